@@ -1,0 +1,109 @@
+#ifndef PARAMDATABASE_H
+#define PARAMDATABASE_H
+
+#include "paramtypes.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+// The parameters of the relay whose settings file is open: descriptors from parameters.txt,
+// the handle and name indexes, the language texts, visibility rules and event descriptions.
+//
+// Two threads use the one database: the GUI thread and the device worker. Name lookups and
+// formatRawValue take `mutex`. The loaders and clear() rebuild the tables in place while holding
+// `tableLock` for writing; formatRawValue, parseValue and the name lookups hold it for reading,
+// so the worker never sees a half-built table. Descriptor pointers stay valid for the life of
+// the database (the tables are allocated once).
+class ParamDatabase
+{
+    Q_DECLARE_TR_FUNCTIONS(ParamDatabase)
+
+public:
+    static constexpr quint32 MaxHandles = 80000;
+    static constexpr quint32 MaxParameters = 80000;
+    static constexpr quint32 MaxTexts = 30000;
+    static constexpr quint32 MaxVisibilityRules = 10000;
+    static constexpr int LineBufferSize = 2048;
+
+    ParamDatabase();
+    ~ParamDatabase();
+    ParamDatabase(const ParamDatabase &) = delete;
+    ParamDatabase &operator=(const ParamDatabase &) = delete;
+
+    // parameters.txt: 0 success, -1 file not openable, a display text missing or a malformed line,
+    // -2 a handle above 79,999. On failure lastError() says why.
+    int loadParameterFile(const QString &path);
+
+    db_param_handle_t handleByName(const QString &name) const;
+    int descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const;
+    int descriptorByName(const char *name, const db_param_desc_t *&out) const;
+
+    QString nameOf(db_param_handle_t handle) const;
+    QString nameOfDescriptor(const db_param_desc_t *desc) const;
+    int setNameOfDescriptor(const db_param_desc_t *desc, const QString &text);
+    QString visibilityRuleOf(db_param_handle_t handle) const;
+
+    qint32 crc() const;
+    void clearCrc();
+    QString lastError() const;
+    void clear();
+
+    quint32 parameterCount() const { return m_parameterCount; }
+    quint32 highestHandle() const { return m_highestHandle; }
+
+    // Value conversion between the relay's raw words and the texts the pages show.
+    QString formatRawValue(db_param_handle_t handle, quint32 raw) const;
+    // `ok` (when given) tells whether the text was a valid value for the parameter; the result
+    // is 0 when it was not.
+    quint32 parseValue(db_param_handle_t handle, const QString &text, bool *ok = nullptr) const;
+
+    // Language file, visibility rules and event descriptions.
+    int loadTranslations(const QString &path);
+    int loadVisibility(const QString &path);
+    int loadEventDescriptions(const QString &path);
+    QString eventText(const QString &key) const;
+    QString eventDescription(quint16 code) const;
+    int setEventDescription(quint16 code, const QString &name);
+    const QVector<EventRecord> &eventDescriptions() const { return m_eventTable; }
+    QStringList eventMaskTexts(const char *tag) const;
+
+    quint32 textCount() const { return m_textCount; }
+    quint32 visibilityCount() const { return m_visibilityCount; }
+
+private:
+    struct Line;
+
+    static constexpr quint32 NoSlot = 0xFFFFFFFFu;
+
+    const TextEntry *findText(quint32 n) const;
+    const TextEntry *findVisibilityRule(quint32 n) const;
+    const db_param_desc_t *resolve(db_param_handle_t handle) const;
+    int parseParameterLine(Line &line);
+    int findEvent(quint16 code) const;
+    const EventRecord &eventAt(int position) const;
+
+    mutable QRecursiveMutex mutex;
+    mutable QReadWriteLock tableLock;
+
+    std::unique_ptr<quint32[]> m_slotTable;
+    QHash<QString, db_param_handle_t> m_nameTable;
+    std::unique_ptr<db_param_desc_t[]> m_descriptors;
+    quint32 m_highestHandle = 0;
+    qint32 m_crc = 0;
+    quint32 m_parameterCount = 0;
+    QString m_lastError;
+
+    std::unique_ptr<TextEntry[]> m_textTable;
+    quint32 m_textCount = 0;
+    QVector<EventRecord> m_eventTable;
+    std::unique_ptr<TextEntry[]> m_visibilityTable;
+    quint32 m_visibilityCount = 0;
+};
+
+#endif // PARAMDATABASE_H

@@ -1,0 +1,42 @@
+# kx_add_qtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>]
+#              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
+#
+# One QtTest program per test, registered with CTest under the module's label. Widgets run on the
+# offscreen platform; KX_TEST_DATA points at tests/data so that fixtures are found from any folder.
+function(kx_add_qtest name)
+    cmake_parse_arguments(T "" "MODULE;TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT T_MODULE)
+        message(FATAL_ERROR "kx_add_qtest(${name}): MODULE is required")
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    kx_set_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${T_MODULE};${T_LABELS}"
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;${T_ENVIRONMENT}")
+endfunction()
+
+# kx_add_gtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [TIMEOUT <seconds>])
+# GoogleTest programs, for the C library.
+function(kx_add_gtest name)
+    cmake_parse_arguments(T "" "MODULE;TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    find_package(GTest REQUIRED)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    kx_set_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${T_MODULE};${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${T_ENVIRONMENT}")
+endfunction()

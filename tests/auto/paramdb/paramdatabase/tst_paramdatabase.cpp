@@ -1,0 +1,498 @@
+#include "paramdb/paramdatabase.h"
+
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+// A small language file: texts 1..6 without gaps.
+static const char *const kLanguage = "# texts\n"
+                                     "TXT_1\tPick-up current\n"
+                                     "TXT_2\tOperate delay\n"
+                                     "TXT_3\t0=Off;1=On\n"
+                                     "TXT_4\tUnit name\n"
+                                     "TXT_5\tStage enable\n"
+                                     "TXT_6\tDelay type\n";
+
+// One well-formed line per type; `handle` and `name` vary per test.
+static QByteArray line(const char *name, int handle, const char *type = "FLOAT", const char *rest = nullptr)
+{
+    const char *tail = rest ? rest : "1.0|0.0|10.0|0.1|RW|CONFIG|A|-|-|1|-|1";
+    return QByteArray(name) + '|' + QByteArray::number(handle) + "|-|TXT_1|" + type + '|' + tail + '\n';
+}
+
+class tst_ParamDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<ParamDatabase> db;
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+        return path;
+    }
+    int loadParameters(const QByteArray &content) { return db->loadParameterFile(write("parameters.txt", content)); }
+    const db_param_desc_t *desc(const char *name)
+    {
+        const db_param_desc_t *d = nullptr;
+        return db->descriptorByName(name, d) == 0 ? d : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        db = std::make_unique<ParamDatabase>();
+        QCOMPARE(db->loadTranslations(write("English.lan", kLanguage)), 0);
+    }
+
+    void sampleRelay()
+    {
+        const QString relay = QStringLiteral(KX_TEST_DATA "/relay/");
+        QCOMPARE(db->loadTranslations(relay + "language.lan"), 0);
+        QCOMPARE(db->loadVisibility(relay + "visibility.txt"), 0);
+        QCOMPARE(db->loadParameterFile(relay + "parameters.txt"), 0);
+        QCOMPARE(db->loadEventDescriptions(relay + "events.txt"), 0);
+        QVERIFY(db->parameterCount() > 200);
+        QVERIFY(db->crc() != 0);
+
+        const db_param_handle_t pickup = db->handleByName("OC1_PICKUP_1");
+        QVERIFY(pickup != 0);
+        QCOMPARE(db->nameOf(pickup), QString("I> pick-up current"));
+        const db_param_desc_t *d = nullptr;
+        QCOMPARE(db->descriptor(pickup, d), 0);
+        QCOMPARE(d->type(), quint16(PARAM_FLOAT));
+        QVERIFY(d->settingGroup());
+        QVERIFY(d->exported());
+        QCOMPARE(d->level(), quint16(CONFIGURATOR));
+        QCOMPARE(d->unitText(), QString("xIn"));
+        QCOMPARE(db->formatRawValue(pickup, db->parseValue(pickup, "1.25")), QString("1.25"));
+        // The stage's rows show only while the stage is enabled.
+        QCOMPARE(db->visibilityRuleOf(pickup), QString("%1==1").arg(db->handleByName("OC1_ENABLE_1")));
+        QCOMPARE(db->eventDescription(65), QString("Overcurrent: I> trip"));
+        QCOMPARE(db->formatRawValue(db->handleByName("UNIT_NAME_2"), desc("UNIT_NAME_2")->defaultValue.u),
+                 QString("ER\\00\\00"));
+    }
+
+    void missingFiles()
+    {
+        const QString nowhere = dir.filePath("missing.txt");
+        QCOMPARE(db->loadParameterFile(nowhere), -1);
+        QCOMPARE(db->lastError(), QString("Could not open the file %1").arg(nowhere));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("missing.txt.*TRANS RET -1"));
+        QCOMPARE(db->loadTranslations(nowhere), -1);
+        QCOMPARE(db->textCount(), 7u); // unchanged
+        QCOMPARE(db->loadVisibility(nowhere), -1);
+        QCOMPARE(db->loadEventDescriptions(nowhere), -1);
+        // A successful load leaves the last message as it was.
+        QCOMPARE(loadParameters(line("A", 1)), 0);
+        QCOMPARE(db->lastError(), QString("Could not open the file %1").arg(nowhere));
+    }
+
+    void crcLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint32>("crc");
+        QTest::newRow("first line") << QByteArray("# CRC: 1234\n" + line("A", 1)) << 1234;
+        QTest::newRow("second line is a comment") << QByteArray(line("A", 1) + "# CRC: 1234\n") << 77;
+        QTest::newRow("no crc line keeps the old value") << line("A", 1) << 77;
+        QTest::newRow("above 2^31 keeps 32 bits") << QByteArray("# CRC: 4294967295\n" + line("A", 1)) << -1;
+        QTest::newRow("3000000000") << QByteArray("# CRC: 3000000000\n" + line("A", 1)) << qint32(3000000000u);
+        QTest::newRow("too short is a comment") << QByteArray("# CRC:\n" + line("A", 1)) << 77;
+    }
+    void crcLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint32, crc);
+        QCOMPARE(loadParameters("# CRC: 77\n" + line("Z", 9)), 0);
+        QCOMPARE(loadParameters(content), 0);
+        QCOMPARE(db->crc(), crc);
+        QVERIFY(db->handleByName("A") == 1);
+        db->clearCrc();
+        QCOMPARE(db->crc(), 0);
+    }
+
+    void crcLineWithoutNumberEndsTheLoad()
+    {
+        QCOMPARE(loadParameters("# CRC: \n" + line("A", 1)), 0);
+        QCOMPARE(db->parameterCount(), 0u);
+    }
+
+    void fieldRules()
+    {
+        QByteArray file;
+        file += " LEADING_BLANK|1|-|TXT_1|INT32|5|0|9|1|RW|-|-|-|-|-|-\n";      // a blank starts no comment
+        file += "DOUBLED|2||-||TXT_2|INT32|7|-3|-|-|W|SUPER|ms|%04d|TXT_3|1|-|1\n"; // "||" is one separator
+        file += "lowertype|3|-|-|float|1.5|0|10|0.5|x|y|-|-|-|-|-|-\n";
+        file += "LONGFORMAT|4|12|TXT_1|FLOAT|1|0|10|1|RW|PZ|12345678|%.3f123|-|2|-\n";
+        file += "STR|5|-|TXT_4|STRING|AB\\00\\20|0|0|0|RW|TOPAZ|-|-|-|3|-\n";
+        file += "UNKNOWN_OPT|6|-|TXT_5|UINT32|?|0|-1|1|RW|CONFIG|-|-|TXT_99|-|VR5\n";
+        file += "\n#comment\n\r\nSIG|7|-|-|SIGNAL_IN|1|0|1|-|-|-|-|-|-|-|-\n";
+        QCOMPARE(loadParameters(file), 0);
+        QCOMPARE(db->parameterCount(), 7u);
+
+        const db_param_desc_t *d = desc(" LEADING_BLANK");
+        QVERIFY(d);
+        QCOMPARE(d->defaultValue.i, 5);
+        QVERIFY(!d->exported()); // only 15 separators
+
+        d = desc("DOUBLED");
+        QVERIFY(d);
+        QCOMPARE(d->type(), quint16(PARAM_INT32));
+        QCOMPARE(d->defaultValue.i, 7);
+        QCOMPARE(d->minimum.i, -3);
+        QCOMPARE(d->maximum.i, 0);
+        QCOMPARE(d->access(), quint16(ACCESS_W));
+        QCOMPARE(d->level(), quint16(SUPER_USER));
+        QCOMPARE(d->unitText(), QString("ms"));
+        QCOMPARE(QByteArray(d->format), QByteArray("%04d"));
+        QCOMPARE(d->optionsText->text, QString("0=Off;1=On"));
+        QVERIFY(d->settingGroup());
+        QVERIFY(d->exported());
+        QCOMPARE(db->nameOf(2), QString("Operate delay"));
+
+        d = desc("lowertype");
+        QCOMPARE(d->type(), quint16(PARAM_FLOAT));
+        QCOMPARE(QByteArray(d->format), QByteArray("%.1f"));
+        QCOMPARE(d->access(), quint16(ACCESS_NONE));
+        QCOMPARE(d->level(), quint16(USER));
+        QCOMPARE(db->nameOf(3), QString()); // display field "-"
+
+        d = desc("LONGFORMAT");
+        QCOMPARE(QByteArray(d->format), QByteArray("%.3f1"));
+        QCOMPARE(QByteArray(d->unit, 8), QByteArray("12345678"));
+        QCOMPARE(d->unitText(), QString("12345678"));
+        QCOMPARE(d->instanceNumber, 12);
+        QCOMPARE(d->level(), quint16(TOPAZ));
+        QVERIFY(!d->settingGroup()); // even number
+
+        d = desc("STR");
+        QCOMPARE(d->defaultValue.u, quint32('A') | quint32('B') << 8 | 0u << 16 | 0x20u << 24);
+        QCOMPARE(QByteArray(d->format), QByteArray("%s"));
+        QCOMPARE(d->level(), quint16(TOPAZ));
+
+        d = desc("UNKNOWN_OPT");
+        QCOMPARE(d->defaultValue.u, 0u);
+        QCOMPARE(d->maximum.u, 0xFFFFFFFFu);
+        QCOMPARE(d->optionsText->text, QString()); // falls back to the empty entry
+        QCOMPARE(d->visibilityRule->text, QString());
+
+        d = desc("SIG");
+        QCOMPARE(d->type(), quint16(PARAM_SIGNAL_IN));
+        QCOMPARE(QByteArray(d->format), QByteArray());
+    }
+
+    void handleLimits()
+    {
+        QCOMPARE(loadParameters(line("LAST", 79999)), 0);
+        QCOMPARE(db->handleByName("LAST"), 79999u);
+
+        QCOMPARE(loadParameters(line("GOOD", 5) + line("BAD", 80000) + line("AFTER", 6)), -2);
+        QCOMPARE(db->lastError(), QString("Param idx over the limit"));
+        QCOMPARE(db->parameterCount(), 1u);
+        QCOMPARE(db->handleByName("BAD"), 0u);
+        QCOMPARE(db->handleByName("AFTER"), 0u);
+
+        QCOMPARE(loadParameters(line("NEG", -1)), -2);
+    }
+
+    void missingTranslationFailsTheLoad()
+    {
+        QByteArray bad = "GOOD|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\nNOTEXT|2|-|TXT_77|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n";
+        QCOMPARE(loadParameters(bad), -1);
+        QCOMPARE(db->lastError(), QString("Could not find a translation for parameter NOTEXT"));
+        QCOMPARE(db->parameterCount(), 1u);
+    }
+
+    void shortLineIsRefused()
+    {
+        QCOMPARE(loadParameters(line("GOOD", 1) + "SHORT|2|-|TXT_1|FLOAT\n"), -1);
+        QVERIFY(db->lastError().contains("line 2"));
+        QCOMPARE(db->parameterCount(), 1u);
+        QCOMPARE(db->handleByName("SHORT"), 0u);
+    }
+
+    void longNameIsCut()
+    {
+        QCOMPARE(loadParameters(line("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 3)), 0);
+        QCOMPARE(db->handleByName("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"), 3u);
+    }
+
+    void highestHandleOnlyGrows()
+    {
+        QCOMPARE(loadParameters(line("FIRST", 10) + line("HIGH", 500)), 0);
+        QCOMPARE(loadParameters(line("LOW", 20) + line("OTHER", 30)), 0);
+        QCOMPARE(db->highestHandle(), 500u);
+        const db_param_desc_t *d = nullptr;
+        // A handle that no line defined has no descriptor: it must not answer as another parameter.
+        QCOMPARE(db->descriptor(250, d), -1);
+        QVERIFY(!d);
+        QCOMPARE(db->descriptor(501, d), -1);
+        // Handle 0 keeps its meaning: the descriptor in slot 0.
+        QCOMPARE(db->descriptor(0, d), 0);
+        QCOMPARE(d->handle, 20u);
+        QCOMPARE(db->formatRawValue(250, 1), QString());
+        bool ok = true;
+        QCOMPARE(db->parseValue(250, "1", &ok), 0u);
+        QVERIFY(!ok);
+        // Names the new file does not define stay until clear().
+        QCOMPARE(db->handleByName("HIGH"), 500u);
+    }
+
+    void eightyThousandLines()
+    {
+        QByteArray file;
+        file.reserve(80001 * 60);
+        for (int i = 0; i < 80001; ++i)
+            file += "P" + QByteArray::number(i) + '|' + QByteArray::number(i % 80000)
+                    + "|-|-|INT32|0|0|1|1|RW|-|-|-|-|-|-\n";
+        QCOMPARE(loadParameters(file), 0);
+        QCOMPARE(db->parameterCount(), 80000u);
+        QCOMPARE(db->handleByName("P79999"), 79999u);
+        QCOMPARE(db->handleByName("P80000"), 0u);
+    }
+
+    void unknownNames()
+    {
+        QCOMPARE(loadParameters(line("A", 1)), 0);
+        const db_param_desc_t *d = reinterpret_cast<const db_param_desc_t *>(this);
+        QCOMPARE(db->handleByName("NOPE"), 0u);
+        QCOMPARE(db->descriptorByName("NOPE", d), -1);
+        QVERIFY(!d);
+        QCOMPARE(db->descriptorByName(nullptr, d), -1);
+        QCOMPARE(db->nameOf(0), QString());
+    }
+
+    void clearAndNames()
+    {
+        QCOMPARE(loadParameters(line("A", 1) + line("B", 2)), 0);
+        const db_param_desc_t *a = desc("A");
+        QCOMPARE(db->setNameOfDescriptor(a, "Renamed"), 0);
+        QCOMPARE(db->nameOf(2), QString("Renamed")); // both share TXT_1
+        QCOMPARE(db->setNameOfDescriptor(nullptr, "x"), -1);
+        db->clear();
+        QCOMPARE(db->nameOf(1), QString());
+        QCOMPARE(db->handleByName("A"), 0u);
+        const db_param_desc_t *d = nullptr;
+        QCOMPARE(db->descriptor(1, d), 0); // handle lookups still reach the old descriptors
+        QCOMPARE(db->crc(), 0);
+    }
+
+    void formatValue_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<quint32>("raw");
+        QTest::addColumn<QString>("text");
+        auto f = [](float v) {
+            quint32 r;
+            std::memcpy(&r, &v, 4);
+            return r;
+        };
+        QTest::newRow("float default") << QByteArray("FLOAT") << QByteArray("-") << f(1.24f) << "1.2";
+        QTest::newRow("float 3 decimals") << QByteArray("FLOAT") << QByteArray("%.3f") << f(0.3f) << "0.300";
+        QTest::newRow("float no digit") << QByteArray("FLOAT") << QByteArray("%f") << f(12.6f) << "13";
+        QTest::newRow("float nan") << QByteArray("FLOAT") << QByteArray("-") << 0x7FC00000u << "nan";
+        QTest::newRow("int32 all bits") << QByteArray("INT32") << QByteArray("-") << 0xFFFFFFFFu << "-1";
+        QTest::newRow("uint32 all bits") << QByteArray("UINT32") << QByteArray("-") << 0xFFFFFFFFu << "4294967295";
+        QTest::newRow("signal raw 2") << QByteArray("SIGNAL_IN") << QByteArray("-") << 2u << "0";
+        QTest::newRow("signal raw 3") << QByteArray("SIGNAL_OUT") << QByteArray("-") << 3u << "1";
+        QTest::newRow("string escapes") << QByteArray("STRING") << QByteArray("-") << 0x20004241u << "AB\\00\\20";
+        QTest::newRow("string latin1") << QByteArray("STRING") << QByteArray("-") << 0x0000E94Bu << "K\u00e9\\00\\00";
+    }
+    void formatValue()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, format);
+        QFETCH(quint32, raw);
+        QFETCH(QString, text);
+        QCOMPARE(loadParameters("V|9|-|-|" + type + "|0|0|1|1|RW|-|-|" + format + "|-|-|-\n"), 0);
+        QCOMPARE(db->formatRawValue(9, raw), text);
+        QCOMPARE(db->formatRawValue(0, raw), QString());
+        if (type != "FLOAT" && type != "SIGNAL_IN" && type != "SIGNAL_OUT") {
+            bool ok = false;
+            QCOMPARE(db->parseValue(9, text, &ok), raw); // the two operations are inverse
+            QVERIFY(ok);
+        }
+    }
+
+    void parseValue_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("raw");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("float") << QByteArray("FLOAT") << " 1.5 " << 0x3FC00000u << true;
+        QTest::newRow("float comma") << QByteArray("FLOAT") << "1,5" << 0u << false;
+        QTest::newRow("float junk") << QByteArray("FLOAT") << "abc" << 0u << false;
+        QTest::newRow("float grouped") << QByteArray("FLOAT") << "1,000.5" << 0u << false;
+        QTest::newRow("int32 negative") << QByteArray("INT32") << "-7" << 0xFFFFFFF9u << true;
+        QTest::newRow("int32 letters") << QByteArray("INT32") << "abc" << 0u << false;
+        QTest::newRow("int32 overflow") << QByteArray("INT32") << "4294967295" << 0u << false;
+        QTest::newRow("uint32 max") << QByteArray("UINT32") << "4294967295" << 0xFFFFFFFFu << true;
+        QTest::newRow("uint32 negative") << QByteArray("UINT32") << "-1" << 0u << false;
+        QTest::newRow("signal not masked") << QByteArray("SIGNAL_IN") << "2" << 2u << true;
+        QTest::newRow("string incomplete escape") << QByteArray("STRING") << "A\\1" << quint32('A') << true;
+        QTest::newRow("string long") << QByteArray("STRING") << "ABCDEFG" << 0x44434241u << true;
+        QTest::newRow("string empty") << QByteArray("STRING") << "" << 0u << true;
+        QTest::newRow("string wide char") << QByteArray("STRING") << "\u0394B" << 0x4200u << true;
+    }
+    void parseValue()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QString, text);
+        QFETCH(quint32, raw);
+        QFETCH(bool, ok);
+        QCOMPARE(loadParameters("V|9|-|-|" + type + "|0|0|1|1|RW|-|-|-|-|-|-\n"), 0);
+        bool parsed = !ok;
+        QCOMPARE(db->parseValue(9, text, &parsed), raw);
+        QCOMPARE(parsed, ok);
+        QCOMPARE(db->parseValue(0, text, &parsed), 0u);
+        QVERIFY(!parsed);
+    }
+
+    void translations()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "Failed to parse TXT_x\tbroken");
+        const QByteArray file = "TXT_12\tTwelve\n"
+                                "13\tThirteen\n"
+                                "TXT_x\tbroken\n"
+                                "\n"
+                                "# comment\n"
+                                "TXT_14\tFirst\tSecond\n"
+                                "TXT_15\tI\xc3\x8e\xc2\xb1 and \xc3\x8e\xe2\x80\x9d\n"
+                                "TXT_16\n";
+        QCOMPARE(db->loadTranslations(write("t.lan", file)), 0);
+        QCOMPARE(db->textCount(), 6u);
+        QCOMPARE(db->eventText("TXT_12"), QString("Twelve"));
+        QCOMPARE(db->eventText("TXT_13"), QString("Thirteen"));
+        QCOMPARE(db->eventText("TXT_14"), QString("First"));
+        QCOMPARE(db->eventText("TXT_15"), QString("I\u03b1 and \u0394"));
+        QCOMPARE(db->eventText("TXT_16"), QString());
+        QCOMPARE(db->eventText("TXT_0"), QString());
+        QCOMPARE(db->eventText("TXT_30000"), QString());
+        QCOMPARE(db->eventText("TXT_17"), QString());
+        QCOMPARE(db->eventText("junk"), QString());
+    }
+
+    void visibility()
+    {
+        const QByteArray file = "# rules\nVR1\t100==1\n\nVR2\tx\t200>=2;AND;201==0\nplain\n";
+        QCOMPARE(db->loadVisibility(write("visibility.txt", file)), 0);
+        QCOMPARE(db->visibilityCount(), 4u);
+        QCOMPARE(loadParameters(line("A", 1, "FLOAT", "1|0|2|1|RW|-|-|-|-|-|VR2")
+                                + line("B", 2, "FLOAT", "1|0|2|1|RW|-|-|-|-|-|VR3")
+                                + line("C", 3, "FLOAT", "1|0|2|1|RW|-|-|-|-|-|VR9")),
+                 0);
+        QCOMPARE(db->visibilityRuleOf(1), QString("200>=2;AND;201==0"));
+        QCOMPARE(db->visibilityRuleOf(2), QString("plain"));
+        QCOMPARE(db->visibilityRuleOf(3), QString());
+        QCOMPARE(db->visibilityRuleOf(0), QString());
+    }
+
+    void events()
+    {
+        const QByteArray lan = "TXT_1\tStage\nTXT_2\tStart\nTXT_3\tTrip\nTXT_4\tBlocked\nTXT_5\tBreaker\nTXT_6\tOpen\n";
+        QCOMPARE(db->loadTranslations(write("e.lan", lan)), 0);
+        QVERIFY(db->eventDescription(10).isEmpty()); // empty table
+        QCOMPARE(db->setEventDescription(10, "x"), -1);
+        const QByteArray file = "# events\n"
+                                "10|T10|TXT_5|TXT_6|1|CB_NAME\n"
+                                "30|T30|TXT_1|TXT_2|2|\n"
+                                "50|T50|TXT_1|TXT_99|3|\n"
+                                "70|MASK|TXT_1|TXT_2|0|\n"
+                                "71|MASK|TXT_1|TXT_3|0|\n"
+                                "73|MASK|TXT_1|TXT_4|0|\n"
+                                "140|OTHER|TXT_1|TXT_3|0|\n"
+                                "200|SHORT\n";
+        QCOMPARE(db->loadEventDescriptions(write("events.txt", file)), 0);
+        QCOMPARE(db->eventDescriptions().size(), 8);
+        QCOMPARE(db->eventDescription(30), QString("Stage: Start"));
+        QCOMPARE(db->eventDescription(10), QString("Breaker: Open"));
+        QCOMPARE(db->eventDescription(50), QString("Stage: ")); // detail text not found: empty
+        QCOMPARE(db->eventDescription(35), QString("Unknown event"));
+        QCOMPARE(db->eventDescription(200), QString(": "));
+        QCOMPARE(db->eventDescriptions().at(0).nameParameter, QString("CB_NAME"));
+        QCOMPARE(db->eventDescriptions().at(0).auxCode, quint16(1));
+
+        // A name given twice replaces the first; the first event works like any other.
+        QCOMPARE(db->setEventDescription(10, "A"), 0);
+        QCOMPARE(db->setEventDescription(10, "B"), 0);
+        QCOMPARE(db->eventDescription(10), QString("Breaker: Open (B)"));
+        QCOMPARE(db->setEventDescription(35, "x"), -1);
+        // An event without a detail text of its own shares the empty text: naming it is refused,
+        // so every other empty reference stays empty.
+        QCOMPARE(db->setEventDescription(50, "x"), -1);
+        QCOMPARE(db->eventDescription(200), QString(": "));
+
+        const QStringList mask = db->eventMaskTexts("MASK");
+        QStringList expected;
+        for (int code = 64; code < 70; ++code)
+            expected << "-";
+        expected << "Start" << "Trip" << "-" << "Blocked";
+        // The next event (140) lies beyond the block: the list stops after code 73.
+        QCOMPARE(mask, expected);
+        QCOMPARE(db->eventMaskTexts("NONE"), QStringList());
+        // Code 50: fifty "-", its text, then the next event (70) lies beyond the block: stop.
+        QCOMPARE(db->eventMaskTexts("T50").size(), 51);
+    }
+
+    void eventMaskStopsAtTheEnd()
+    {
+        QCOMPARE(db->loadEventDescriptions(write("events.txt", "66|LAST|TXT_1|TXT_2|0|\n")), 0);
+        // Codes 64, 65 are "-", then 66, then the table ends.
+        QCOMPARE(db->eventMaskTexts("LAST"), QStringList({"-", "-", "Operate delay"}));
+    }
+
+    void bisectionFindsEveryCode()
+    {
+        QByteArray file;
+        for (int code = 1; code <= 97; code += 3)
+            file += QByteArray::number(code) + "|T|TXT_1|TXT_2|0|\n";
+        QCOMPARE(db->loadEventDescriptions(write("events.txt", file)), 0);
+        for (int code = 0; code <= 100; ++code) {
+            const bool present = code % 3 == 1 && code <= 97;
+            QVERIFY2(db->eventDescription(quint16(code))
+                         == (present ? QString("Pick-up current: Operate delay") : QString("Unknown event")),
+                     qPrintable(QString::number(code)));
+        }
+    }
+
+    void reloadWhileFormatting()
+    {
+        // The worker formats and parses while the GUI thread reloads: it sees either the old or
+        // the new table, never a half-built one.
+        const QByteArray a = line("V", 9, "INT32", "1|0|9|1|RW|-|-|-|-|-|-");
+        const QByteArray b = line("V", 9, "UINT32", "1|0|9|1|RW|-|-|-|-|-|-");
+        QCOMPARE(loadParameters(a), 0);
+        const QString pathA = write("a.txt", a);
+        const QString pathB = write("b.txt", b);
+        std::atomic<bool> stop{false};
+        std::atomic<int> bad{0};
+        auto worker = QtConcurrent::run([&] {
+            while (!stop) {
+                const QString text = db->formatRawValue(9, 0xFFFFFFFFu);
+                if (text != "-1" && text != "4294967295")
+                    ++bad;
+            }
+        });
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(db->loadParameterFile(i % 2 ? pathA : pathB), 0);
+        stop = true;
+        worker.waitForFinished();
+        QCOMPARE(bad.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ParamDatabase)
+#include "tst_paramdatabase.moc"
