@@ -1,0 +1,356 @@
+#include "domnode.h"
+
+#include "ied.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace sclpanel {
+
+namespace {
+
+// SCL nests a few dozen levels at most; anything far deeper is hostile input that would exhaust the
+// stack in the recursive tree operations.
+constexpr int maximumDepth = 512;
+
+QString positionedError(const QString &message, qint64 line, qint64 column)
+{
+    return QObject::tr("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+}
+
+} // namespace
+
+DomNode::DomNode(DomNode *parent)
+    : QObject(nullptr)
+    , m_parent(parent)
+{
+}
+
+DomNode::~DomNode()
+{
+    emit nodeAboutToBeDestroyed();
+    for (DomNode *child : qAsConst(m_children))
+        delete child;
+    m_children.clear();
+}
+
+void DomNode::appendChild(DomNode *child)
+{
+    child->m_parent = this;
+    m_children.append(child);
+    emit childAdded(m_children.size() - 1);
+}
+
+void DomNode::insertChild(int pos, DomNode *child)
+{
+    child->m_parent = this;
+    m_children.insert(pos, child);
+    emit childAdded(pos);
+}
+
+void DomNode::removeChild(DomNode *child)
+{
+    const int i = m_children.indexOf(child);
+    if (i < 0)
+        return;
+    emit childAboutToBeRemoved(i);
+    m_children.remove(i);
+    emit childRemoved(i);
+    delete child;
+}
+
+DomNode *DomNode::clone(bool deep) const
+{
+    auto *copy = new DomNode(nullptr);
+    copy->m_qualifiedName = m_qualifiedName;
+    copy->m_namespaceDeclarations = m_namespaceDeclarations;
+    copy->m_name = m_name;
+    copy->m_text = m_text;
+    copy->m_attributes = m_attributes;
+    copy->m_textEditable = m_textEditable;
+    copy->m_editableAttributes = m_editableAttributes;
+    if (deep) {
+        copy->m_children.reserve(m_children.size());
+        for (const DomNode *child : m_children)
+            copy->appendChild(child->clone(true));
+    }
+    return copy;
+}
+
+DomNode *DomNode::firstChildNamed(const QString &name) const
+{
+    for (DomNode *child : m_children) {
+        if (child->m_name == name)
+            return child;
+    }
+    return nullptr;
+}
+
+DomNode *DomNode::lastChildNamed(const QString &name) const
+{
+    for (auto it = m_children.crbegin(); it != m_children.crend(); ++it) {
+        if ((*it)->m_name == name)
+            return *it;
+    }
+    return nullptr;
+}
+
+DomNode *DomNode::firstChildNamedRecursively(const QString &name) const
+{
+    if (DomNode *direct = firstChildNamed(name))
+        return direct;
+    for (const DomNode *child : m_children) {
+        if (DomNode *found = child->firstChildNamedRecursively(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<DomNode *> DomNode::findChildNodes(const QString &name, const QString &attributeName,
+                                         const QString &attributeValue) const
+{
+    QList<DomNode *> result;
+    for (DomNode *child : m_children) {
+        if (child->m_name != name)
+            continue;
+        if (!attributeName.isEmpty()
+            && (!child->m_attributes.contains(attributeName)
+                || child->m_attributes.value(attributeName) != attributeValue))
+            continue;
+        result.append(child);
+    }
+    return result;
+}
+
+QList<DomNode *> DomNode::findChildNodesRecursively(const QString &name) const
+{
+    QList<DomNode *> result;
+    collectNamed(name, result);
+    return result;
+}
+
+void DomNode::collectNamed(const QString &name, QList<DomNode *> &result) const
+{
+    for (DomNode *child : m_children) {
+        if (child->m_name == name)
+            result.append(child);
+        child->collectNamed(name, result);
+    }
+}
+
+void DomNode::setName(const QString &name)
+{
+    m_name = name;
+    emit nameChanged();
+}
+
+void DomNode::setText(const QString &text)
+{
+    m_text = text;
+    emit textChanged();
+}
+
+void DomNode::setAttribute(const QString &name, const QString &value)
+{
+    for (int i = 0; i < m_attributes.size(); ++i) {
+        if (m_attributes.at(i).name() != name)
+            continue;
+        if (m_attributes.at(i).value() == value)
+            return;
+        m_attributes[i] = NodeAttribute(name, value);
+        emit attributeValueChanged(name, value, i);
+        return;
+    }
+    m_attributes.append(name, value);
+    emit attributeAdded(name, value, m_attributes.size() - 1);
+}
+
+void DomNode::removeAttribute(const QString &name)
+{
+    for (int i = 0; i < m_attributes.size(); ++i) {
+        if (m_attributes.at(i).name() == name) {
+            m_attributes.remove(i);
+            emit attributeRemoved(name, i);
+            return;
+        }
+    }
+}
+
+QStringList DomNode::editableAttributesFor(const QString &elementName)
+{
+    if (elementName == QLatin1String("GOOSE"))
+        return {QStringLiteral("max")};
+    if (elementName == QLatin1String("LDevice"))
+        return {QStringLiteral("ldName"), QStringLiteral("inst")};
+    if (elementName == QLatin1String("LN"))
+        return {QStringLiteral("prefix"), QStringLiteral("inst"), QStringLiteral("desc")};
+    return {};
+}
+
+DomNode *DomNode::parseFile(const QString &fileName, QString &errorText)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = QObject::tr("Cannot open file");
+        return nullptr;
+    }
+
+    // Internal entities are expanded by the reader (each one bounded by its expansion limit); the
+    // budget below also stops a document that references a large entity over and over. External
+    // entities are never fetched: their references arrive unresolved and are skipped.
+    const qint64 characterBudget = 8 * file.size() + (1 << 20);
+    qint64 characters = 0;
+    bool entitiesDeclared = false;
+
+    auto *document = new DomNode(nullptr);
+    DomNode *current = document;
+    int depth = 0;
+    QString failure;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maximumDepth) {
+                failure = QObject::tr("Elements are nested too deeply");
+                break;
+            }
+            auto *node = new DomNode(current);
+            node->m_qualifiedName = reader.qualifiedName().toString();
+            node->m_namespaceDeclarations =
+                NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations());
+            node->setName(reader.name().toString());
+            node->m_attributes = NodeAttributes::fromXmlStreamAttributes(reader.attributes());
+            if (entitiesDeclared) {
+                for (const NodeAttribute &attribute : qAsConst(node->m_attributes))
+                    characters += attribute.value().size();
+            }
+            current->appendChild(node);
+            node->m_editableAttributes = editableAttributesFor(node->m_name);
+            current = node;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (current->m_parent)
+                current = current->m_parent;
+            break;
+        case QXmlStreamReader::Characters:
+            if (entitiesDeclared)
+                characters += reader.text().size();
+            current->setText(reader.text().toString().trimmed());
+            break;
+        case QXmlStreamReader::DTD:
+            entitiesDeclared = entitiesDeclared || !reader.entityDeclarations().isEmpty();
+            break;
+        default:
+            break;
+        }
+        if (failure.isEmpty() && characters > characterBudget)
+            failure = QObject::tr("Entity expansion exceeds the size the document allows");
+        if (!failure.isEmpty())
+            break;
+    }
+    if (failure.isEmpty() && reader.hasError())
+        failure = reader.errorString();
+    if (!failure.isEmpty()) {
+        errorText = positionedError(failure, reader.lineNumber(), reader.columnNumber());
+        file.close();
+        delete document;
+        return nullptr;
+    }
+    file.close();
+    return document;
+}
+
+bool DomNode::saveToFile(const QString &fileName, QString &errorText) const
+{
+    // The target is replaced only once the whole document has been written, so a failed save leaves
+    // the user's file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorText = QObject::tr("Cannot open file");
+        return false;
+    }
+
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(-1);
+    writer.writeStartDocument();
+
+    const QString ldNameKey = QStringLiteral("ldName");
+    const QList<DomNode *> lDevices = findChildNodesRecursively(QStringLiteral("LDevice"));
+    for (DomNode *ld : lDevices) {
+        if (ld->m_attributes.contains(ldNameKey) && ld->m_attributes.value(ldNameKey).isEmpty())
+            ld->removeAttribute(ldNameKey);
+    }
+    const QString revisionKey = QStringLiteral("revision");
+    const QList<DomNode *> headers = findChildNodesRecursively(QStringLiteral("Header"));
+    for (DomNode *header : headers) {
+        if (header->m_attributes.contains(revisionKey))
+            header->removeAttribute(revisionKey);
+    }
+
+    QCollator collator{QLocale()};
+    collator.setNumericMode(true);
+    for (const DomNode *child : m_children) {
+        writeNode(writer, child, collator);
+        if (writer.hasError())
+            break;
+    }
+    writer.writeEndDocument();
+
+    const DomNode *scl = firstChildNamed(QStringLiteral("SCL"));
+    const DomNode *ied = scl ? scl->firstChildNamed(QStringLiteral("IED")) : nullptr;
+    if (ied && IED::edition(ied) != 1) {
+        for (DomNode *ld : lDevices) {
+            if (!ld->m_attributes.contains(ldNameKey))
+                ld->setAttribute(ldNameKey, QString());
+        }
+    }
+
+    if (writer.hasError() || !file.commit()) {
+        file.cancelWriting();
+        errorText = QObject::tr("Fail to write canonical XML.");
+        return false;
+    }
+    return true;
+}
+
+void DomNode::saveNodeCanonically(QXmlStreamWriter &writer, const DomNode *node) const
+{
+    QCollator collator{QLocale()};
+    collator.setNumericMode(true);
+    writeNode(writer, node, collator);
+}
+
+void DomNode::writeNode(QXmlStreamWriter &writer, const DomNode *node, const QCollator &collator)
+{
+    if (writer.hasError())
+        return;
+    writer.writeStartElement(node->m_qualifiedName);
+    for (const NodeNamespaceDeclaration &declaration : node->m_namespaceDeclarations) {
+        if (declaration.prefix().isEmpty())
+            writer.writeDefaultNamespace(declaration.namespaceUri());
+        else
+            writer.writeNamespace(declaration.namespaceUri(), declaration.prefix());
+    }
+    QXmlStreamAttributes attributes = node->m_attributes.toXmlStreamAttributes();
+    std::stable_sort(attributes.begin(), attributes.end(),
+                     [&collator](const QXmlStreamAttribute &a, const QXmlStreamAttribute &b) {
+                         return collator.compare(a.qualifiedName(), b.qualifiedName()) < 0;
+                     });
+    for (const QXmlStreamAttribute &attribute : qAsConst(attributes))
+        writer.writeAttribute(attribute);
+    for (const DomNode *child : node->m_children)
+        writeNode(writer, child, collator);
+    if (!node->m_text.isEmpty())
+        writer.writeCharacters(node->m_text);
+    writer.writeEndElement();
+}
+
+} // namespace sclpanel

@@ -1,0 +1,26 @@
+#ifndef SCLPANEL_LOGICALNODE_H
+#define SCLPANEL_LOGICALNODE_H
+
+#include "domnode.h"
+
+namespace sclpanel {
+
+// A view of an "LN" or "LN0" element; the static forms answer for any node.
+class LogicalNode : public DomNode
+{
+    Q_OBJECT
+
+public:
+    explicit LogicalNode(DomNode *parent = nullptr);
+
+    QString fullName() const { return fullName(this); }
+    int privateIndex() const { return privateIndex(this); }
+
+    static QString fullName(const DomNode *ln);
+    // The largest Field1 of the node's private objects; 0 when it has none.
+    static int privateIndex(const DomNode *ln);
+};
+
+} // namespace sclpanel
+
+#endif // SCLPANEL_LOGICALNODE_H

@@ -1,0 +1,12 @@
+#ifndef SCLPANEL_GLOBAL_H
+#define SCLPANEL_GLOBAL_H
+
+#include <QtGlobal>
+
+#if defined(SCLPANEL_LIBRARY)
+#define SCLPANEL_EXPORT Q_DECL_EXPORT
+#else
+#define SCLPANEL_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // SCLPANEL_GLOBAL_H
