@@ -1,0 +1,41 @@
+#include "extref.h"
+
+#include "domnode.h"
+
+#include <QRegularExpression>
+
+namespace sclpanel {
+
+ExtRef::ExtRef(const DomNode *node)
+{
+    if (!node)
+        return;
+    const NodeAttributes &a = node->attributes();
+    m_iedName = a.value(QStringLiteral("iedName"));
+    m_prefix = a.value(QStringLiteral("prefix"));
+    m_ldInst = a.value(QStringLiteral("ldInst"));
+    m_lnClass = a.value(QStringLiteral("lnClass"));
+    m_lnInst = a.value(QStringLiteral("lnInst"));
+    m_doName = a.value(QStringLiteral("doName"));
+    m_daName = a.value(QStringLiteral("daName"));
+    m_internalAddress = a.value(QStringLiteral("intAddr"));
+    m_serviceType = a.value(QStringLiteral("serviceType"));
+    m_description = a.value(QStringLiteral("desc"));
+}
+
+int ExtRef::gooseInputNumber() const
+{
+    const QStringList parts = m_internalAddress.split(QLatin1Char('/'));
+    if (parts.size() < 5)
+        return -1;
+    const QString &part = parts.at(3);
+    static const QRegularExpression digits(QStringLiteral("\\d{1,2}"));
+    const QRegularExpressionMatch match = digits.match(part);
+    if (!match.hasMatch())
+        return -1;
+    bool ok = false;
+    const int number = part.mid(match.capturedStart()).toInt(&ok, 10);
+    return ok ? number : -1;
+}
+
+} // namespace sclpanel
