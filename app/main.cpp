@@ -1,37 +1,82 @@
-#include "paramdb/paramdatabase.h"
+#include "shell/appglobals.h"
+#include "shell/commandline.h"
+#include "shell/crashreporter.h"
+#include "shell/mainwindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBitmap>
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QTextStream>
+#include <QLocale>
+#include <QSplashScreen>
+#include <QStandardPaths>
 
-// Until the main window lands the program loads a relay's description and says what it found.
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton, true);
+    QApplication app(argc, argv);
 
-    const QStringList args = app.arguments();
-    QString folder = args.size() > 1 ? args.at(1) : QString();
-    if (QFileInfo(folder).isFile())
-        folder = QFileInfo(folder).absolutePath();
+    // Values are read and written with a decimal point whatever the user's locale says.
+    QLocale::setDefault(QLocale::c());
+    // Arguments are resolved before the current folder moves to the program's folder.
+    const QStringList arguments = QCoreApplication::arguments();
+    QStringList absoluteArguments = arguments;
+    if (absoluteArguments.size() >= 2 && !absoluteArguments.at(1).startsWith(QLatin1Char('-')))
+        absoluteArguments[1] = QDir::current().absoluteFilePath(absoluteArguments.at(1));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    if (!folder.isEmpty()) {
-        auto db = std::make_unique<ParamDatabase>();
-        const QDir dir(folder);
-        QString language = dir.filePath(QStringLiteral("language.lan"));
-        if (db->loadTranslations(language) != 0)
-            db->loadTranslations(dir.filePath(QStringLiteral("English.lan")));
-        db->loadVisibility(dir.filePath(QStringLiteral("visibility.txt")));
-        if (db->loadParameterFile(dir.filePath(QStringLiteral("parameters.txt"))) != 0) {
-            QTextStream(stderr) << db->lastError() << '\n';
-            return 1;
-        }
-        db->loadEventDescriptions(dir.filePath(QStringLiteral("events.txt")));
-        out << "Relay description in " << folder << ": " << db->parameterCount() << " parameters, "
-            << db->textCount() - 1 << " texts, " << db->eventDescriptions().size() << " events, CRC "
-            << quint32(db->crc()) << ".\n";
+    QPixmap splashImage;
+    setEdition(EditionOwn);
+    setMakerName(QStringLiteral("Tovenz"));
+    setProductName(QStringLiteral("Kalvento"));
+    setViewerExecutable(QStringLiteral("KXviewer"));
+    splashImage.load(QStringLiteral(":/images/splash.png"));
+    QCoreApplication::setOrganizationName(makerName());
+    QCoreApplication::setApplicationName(productName());
+
+    const QString crashFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1String("/crash_reports");
+    QDir().mkpath(crashFolder);
+    CrashReporter::install(CrashReporter::logFileName(crashFolder, QDateTime::currentDateTime()));
+
+    auto *splash = new QSplashScreen(QPixmap());
+    splash->setPixmap(splashImage);
+    if (!splashImage.isNull())
+        splash->setMask(splashImage.mask());
+    splash->show();
+    QCoreApplication::processEvents();
+
+    auto *window = new MainWindow;
+    static const char *const icons[] = {nullptr, ":/images/lumo.png", ":/images/orvo.png",
+                                        ":/images/vardalogo03.png", ":/images/salvint_square.png"};
+    if (edition() > 0 && edition() < 5)
+        QApplication::setWindowIcon(QIcon(QString::fromLatin1(icons[edition()])));
+    QCoreApplication::processEvents();
+
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setGeometry(100, 100, 1200, 600);
+    window->resize(1200, 800);
+    window->showMaximized();
+    splash->finish(window);
+
+    const CommandLine command = CommandLine::parse(absoluteArguments);
+    switch (command.action) {
+    case CommandLine::OpenFile:
+        window->openFile(command.value, false, false);
+        break;
+    case CommandLine::Connect:
+        window->connectDevice(command.value);
+        break;
+    case CommandLine::Error:
+        std::fprintf(stderr, "%s\n", qPrintable(command.errorText));
+        std::exit(EXIT_FAILURE);
+    case CommandLine::Nothing:
+        break;
     }
-    out << "Kalvento is built; the program has no window yet.\n";
-    return 0;
+    std::exit(QApplication::exec());
 }

@@ -12,6 +12,8 @@ function(kx_add_qtest name)
         set(T_TIMEOUT 300)
     endif()
     add_executable(${name} ${T_SOURCES})
+    # Tests include the forms of the code they check; they have none of their own.
+    set_target_properties(${name} PROPERTIES AUTOUIC OFF)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBRARIES})
     target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         KX_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Draws the program's icons, logos and splash images with ImageMagick's convert.
+
+The images are simple on purpose: a rounded tile in the icon's colour with a short glyph. Run it
+again after changing the table; the PNG files it writes are committed.
+"""
+
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONT = "DejaVu-Sans-Bold"
+
+# name: (tile colour, glyph)
+ICONS = {
+    "open": ("#f0a830", "O"), "save": ("#2a7fd4", "S"), "saveas": ("#2a7fd4", "S+"), "close": ("#8a8a8a", "x"),
+    "exit": ("#c83c3c", "Q"), "getkxs": ("#1f9e89", "G"), "writeallsettings": ("#d4572a", "W"),
+    "writesettings": ("#d4572a", "Wc"), "synctime": ("#5a6fd6", "T"), "timezone": ("#5a6fd6", "TZ"),
+    "timer": ("#5a6fd6", "Ti"), "clearevents": ("#8a8a8a", "E"), "comm": ("#00b9f2", "C"),
+    "resetfacset": ("#c83c3c", "R"), "lan": ("#7a4fd6", "L"), "login": ("#2e9e4f", "Li"),
+    "bullet": ("#00b9f2", "\u2022"), "dr": ("#b8478f", "DR"), "kxv": ("#b8478f", "KX"), "list": ("#6b7b8c", "\u2261"),
+    "mimic": ("#3b8c3b", "M"), "logic": ("#8c5a3b", "&"), "project": ("#6b7b8c", "P"), "wiz": ("#9e6b1f", "Wz"),
+    "settings": ("#6b7b8c", "\u2699"), "uf": ("#c83c3c", "FW"), "ftp": ("#1f9e89", "F"), "device": ("#2a7fd4", "D"),
+    "history": ("#6b7b8c", "H"), "alarm": ("#e0b020", "!"), "send": ("#00b9f2", "61"),
+    "modbusmap": ("#00b9f2", "MB"), "rec": ("#c83c3c", "\u25cf"), "printactive": ("#4a4a4a", "Pa"),
+    "print": ("#4a4a4a", "Pr"), "compare": ("#6b7b8c", "\u2194"), "hide": ("#00000000", "\u25c0"), "show": ("#00000000", "\u25b6"),
+    "lock_lv0": ("#8a8a8a", "\u25a3"), "lock_lv1": ("#e0b020", "\u25a3"),
+    "lock_lv2": ("#2e9e4f", "\u25a3"),
+}
+
+
+def run(*args):
+    subprocess.run(["convert", *args], check=True)
+
+
+def tile(path, colour, glyph, size=32):
+    transparent = colour.endswith("00000000")
+    draw = [] if transparent else ["-fill", colour, "-draw", "roundrectangle 1,1 %d,%d 6,6" % (size - 2, size - 2)]
+    ink = "#00b9f2" if transparent else "white"
+    point = int(size * (0.56 if len(glyph) == 1 else 0.4))
+    run("-size", "%dx%d" % (size, size), "xc:none", *draw, "-font", FONT, "-pointsize", str(point), "-fill", ink,
+        "-gravity", "center", "-annotate", "+0+0", glyph, path)
+
+
+def dot(path, colour, size=16):
+    run("-size", "%dx%d" % (size, size), "xc:none", "-fill", colour, "-stroke", "#404040",
+        "-draw", "circle %d,%d %d,2" % (size // 2, size // 2, size // 2), path)
+
+
+def logo(path, text, colour, width, height, background="none"):
+    run("-size", "%dx%d" % (width, height), "xc:%s" % background, "-font", FONT, "-pointsize", str(int(height * 0.6)),
+        "-fill", colour, "-gravity", "center", "-annotate", "+0+0", text, path)
+
+
+def splash(path, title, colour):
+    run("-size", "480x270", "gradient:%s-#0b1d2e" % colour, "-font", FONT, "-pointsize", "44", "-fill", "white",
+        "-gravity", "center", "-annotate", "+0-20", title, "-pointsize", "16", "-annotate", "+0+40",
+        "Protection relay configuration", path)
+
+
+for name, (colour, glyph) in ICONS.items():
+    tile(os.path.join(HERE, name + ".png"), colour, glyph)
+dot(os.path.join(HERE, "offline.png"), "#ee3b3b")
+dot(os.path.join(HERE, "online.png"), "#11cc23")
+# Access-level indicator: one to four bars lit.
+for level in range(4):
+    draw = []
+    for bar in range(4):
+        fill = "#ff6633" if bar <= level else "#d0d0d0"
+        draw += ["-fill", fill, "-draw", "rectangle %d,2 %d,9" % (bar * 8, bar * 8 + 5)]
+    run("-size", "30x10", "xc:none", *draw, os.path.join(HERE, "st_%d.png" % level))
+tile(os.path.join(HERE, "a.png"), "#00b9f2", "K", 128)
+logo(os.path.join(HERE, "logo_small.png"), "Tovenz", "#00b9f2", 110, 25)
+logo(os.path.join(HERE, "lumo.png"), "LUMO", "#e07b20", 128, 128)
+logo(os.path.join(HERE, "lumo_small.png"), "LUMO", "#e07b20", 80, 25)
+logo(os.path.join(HERE, "orvo.png"), "ORVO", "#2e9e4f", 128, 128)
+logo(os.path.join(HERE, "vardalogo02.png"), "VARDA", "#8d8d8d", 90, 25)
+logo(os.path.join(HERE, "vardalogo03.png"), "V", "#8d8d8d", 64, 64)
+logo(os.path.join(HERE, "varda_viewer.png"), "Vv", "#8d8d8d", 32, 32)
+logo(os.path.join(HERE, "salvint.png"), "Salvint", "#5a6fd6", 120, 40)
+logo(os.path.join(HERE, "salvint_square.png"), "S", "#5a6fd6", 64, 64)
+splash(os.path.join(HERE, "splash.png"), "Kalvento", "#00b9f2")
+splash(os.path.join(HERE, "lumo_splash.png"), "Kalvento LUMO", "#e07b20")
+splash(os.path.join(HERE, "orvo_splash.png"), "Kalvento ORVO", "#2e9e4f")
+splash(os.path.join(HERE, "halvex_splash.png"), "Kalvento Salvint", "#5a6fd6")
+tile(os.path.join(HERE, "..", "res", "info.png"), "#2a7fd4", "i")

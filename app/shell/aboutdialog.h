@@ -1,0 +1,30 @@
+#ifndef ABOUTDIALOG_H
+#define ABOUTDIALOG_H
+
+#include <QDialog>
+
+class Ui_AboutDialog;
+
+// Product, build and edition information.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AboutDialog(QWidget *parent = nullptr);
+    ~AboutDialog() override;
+
+    // The HTML shown for an edition (kept apart from the widget so that it can be checked).
+    static QString aboutText(int edition);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void on_pushButton_clicked();
+
+private:
+    Ui_AboutDialog *ui;
+};
+
+#endif // ABOUTDIALOG_H

@@ -1,0 +1,689 @@
+#include "mainwindow.h"
+
+#include "aboutdialog.h"
+#include "appglobals.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QParallelAnimationGroup>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QSplashScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#ifndef KX_FRONT_PORT_ADDRESS
+#define KX_FRONT_PORT_ADDRESS "192.168.0.254"
+#endif
+
+namespace {
+
+QStringList repeated(const QString &first, int count, const QString &last = QString())
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << first;
+    if (!last.isEmpty())
+        list << last;
+    return list;
+}
+
+QList<QStringList> libraryLists(int languages, bool withChinese)
+{
+    const int plain = withChinese ? languages - 1 : languages;
+    const QString zh = withChinese ? QStringLiteral("_zh") : QString();
+    QList<QStringList> lists;
+    for (const char *base : {"gateway", "iec61850", "modbusconf", "logic_editor", "logic_editor_41x"}) {
+        const QString name = QString::fromLatin1(base);
+        lists << repeated(name + QLatin1String("_en"), plain, withChinese ? name + zh : QString());
+    }
+    return lists;
+}
+
+} // namespace
+
+QList<QStringList> MainWindow::translationListsFor(int edition)
+{
+    QStringList program;
+    QList<QStringList> libraries;
+    switch (edition) {
+    case EditionLumo:
+        program = QStringList{"language_en_lumo", "language_fr_lumo", "language_zh_lumo"};
+        libraries = libraryLists(3, true);
+        break;
+    case EditionOrvo:
+        program = QStringList{"language_en_orvo", "language_zh_orvo"};
+        libraries = libraryLists(2, true);
+        break;
+    case EditionVarda:
+        program = QStringList{"language_en_varda", "language_ru"};
+        libraries = libraryLists(2, false);
+        break;
+    case EditionSalvint:
+        program = QStringList{"language_en_salvint"};
+        libraries = libraryLists(1, false);
+        break;
+    default:
+        program = QStringList{"language_en", "language_fi", "language_de", "language_ua", "language_zh"};
+        libraries = libraryLists(5, true);
+        break;
+    }
+    return QList<QStringList>{program} + libraries;
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui_MainWindow)
+{
+    // The images live in the core library; make sure the linker keeps them.
+    Q_INIT_RESOURCE(kalvento);
+    qApp->installEventFilter(this);
+    ui->setupUi(this);
+    sidebarMinimized = false;
+
+    for (int level = 0; level < 4; ++level)
+        accessLevelImages << QPixmap(QStringLiteral(":/images/st_%1.png").arg(level));
+
+    applyEdition();
+    readStoredLanguage();
+
+    gaugeType = 0;
+    allowScrollCb = false;
+    hTabsOnly = true;
+    compressedMode = true;
+    connectText = tr("Connect");
+    disconnectText = tr("Disconnect");
+
+    static const char *const splashImages[] = {":/images/splash.png", ":/images/lumo_splash.png",
+                                               ":/images/orvo_splash.png", ":/images/splash.png",
+                                               ":/images/halvex_splash.png"};
+    const QPixmap splashImage(QString::fromLatin1(splashImages[qBound(0, edition(), 4)]));
+    splash = new QSplashScreen(QPixmap());
+    splash->setPixmap(splashImage);
+    if (!splashImage.isNull())
+        splash->setMask(splashImage.mask());
+    splash->show();
+
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    createWorkDirectory();
+    updateInterval = 3000;
+    currentViewButton = -1;
+    devicePort = DefaultDevicePort;
+
+    registerMetaTypes();
+    loadTranslators(false);
+
+    // The device link's worker moves to this thread; the thread runs once the wiring is done.
+    m_deviceThread = new QThread(this);
+    m_deviceThread->setObjectName(QStringLiteral("DeviceThread"));
+
+    setupDialogs();
+
+    // Settings kept by this window between runs.
+    {
+        QSettings settings(makerName(), productName());
+        ipHistory = settings.value(QStringLiteral("iphist")).toStringList();
+        settings.beginGroup(QStringLiteral("MainWindow"));
+        if (settings.contains(QStringLiteral("sidebarminimized")))
+            sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
+        if (settings.contains(QStringLiteral("fileDialog")))
+            settingsFileDialog->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
+        settings.endGroup();
+    }
+    loadTranslators(true);
+
+    toolBarContainer = new QWidget(this);
+    auto *toolBarLayout = new QHBoxLayout(toolBarContainer);
+    toolBarLayout->setContentsMargins(0, 0, 0, 0);
+    ui->toolBar->addWidget(toolBarContainer);
+    toolBarLayout->addWidget(ui->menuBar);
+    buildMainLayout();
+
+    ui->progressBar->hide();
+    setMinimumHeight(height() + 50);
+    setMinimumWidth(width());
+
+    for (QWidget *page : qAsConst(centralPages))
+        ui->stackedWidget->addWidget(page);
+    ui->menuBar->raise();
+
+    setInitialActionStates();
+    ui->actionDNP_SA->setVisible(false);
+    centralMode = -1;
+
+    transferProgress = new QProgressDialog(tr("Transfering file. Please wait..."), tr("Cancel"), 0, 0);
+    transferProgress->reset();
+    transferProgress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
+    transferProgress->setStyleSheet(styleSheet());
+    transferProgress->setCancelButton(nullptr);
+    transferProgress->setModal(true);
+
+    connectSignals();
+    m_deviceThread->start(QThread::InheritPriority);
+
+    sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
+    sidebarWidthAnimation = new QPropertyAnimation(ui->frame_buttonFrame, "maximumWidth", this);
+    sidebarAnimationGroup = new QParallelAnimationGroup(this);
+    sidebarAnimationGroup->addAnimation(sidebarSizeAnimation);
+    sidebarAnimationGroup->addAnimation(sidebarWidthAnimation);
+
+    setShortCuts();
+    setOnlineMode(false);
+
+    splash->finish(this);
+    delete splash;
+    splash = nullptr;
+
+    if (sidebarMinimized) {
+        sidebarMinimized = false;
+        sidebarMinimizeClicked();
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    m_deviceThread->quit();
+    m_deviceThread->wait();
+    delete transferProgress;
+    delete ui;
+}
+
+void MainWindow::applyEdition()
+{
+    translationLists = translationListsFor(edition());
+    const auto hideAll = [](std::initializer_list<QAction *> actions) {
+        for (QAction *action : actions)
+            action->setVisible(false);
+    };
+    const auto setIcons = [this](const QString &path) {
+        ui->actionAboutTuneDesk->setIcon(QIcon(path));
+        ui->actionLaunch_KXviewer->setIcon(QIcon(path));
+    };
+    switch (edition()) {
+    case EditionLumo:
+        setIcons(QStringLiteral(":/images/lumo.png"));
+        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
+        break;
+    case EditionOrvo:
+        setIcons(QStringLiteral(":/images/orvo.png"));
+        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
+                 ui->actionWizard});
+        break;
+    case EditionVarda:
+        ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
+        ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
+        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
+        ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        break;
+    case EditionSalvint:
+        setIcons(QStringLiteral(":/images/salvint.png"));
+        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
+                 ui->actionWizard});
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::readStoredLanguage()
+{
+    languageIndex = 0;
+    QSettings settings(makerName(), productName());
+    settings.beginGroup(QStringLiteral("SettingsDialog"));
+    if (settings.contains(QStringLiteral("lanidx"))) {
+        languageIndex = settings.value(QStringLiteral("lanidx")).toInt();
+        if (languageIndex < 0 || languageIndex >= translationLists.first().size())
+            languageIndex = 0;
+    }
+}
+
+// The work directory holds the unpacked settings package. Its name is unique and the folder is
+// private to the user: it is created here, atomically, with mode 0700, and a name that is already
+// taken (by an earlier run or by someone else) is never reused.
+void MainWindow::createWorkDirectory()
+{
+    const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    tempPath = dataLocation + QLatin1String("/tmp");
+    QDir().mkpath(tempPath);
+    settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
+    drFilesPath = dataLocation + QLatin1String("/DRFiles");
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const quint32 random = QRandomGenerator::global()->generate() >> 4;
+        const QString path =
+            tempPath + QLatin1Char('/') + stamp + QLatin1Char('_') + QStringLiteral("%1").arg(random, 7, 16, QLatin1Char('0'));
+        setWorkDirectory(path);
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno != EEXIST)
+            return;
+    }
+}
+
+void MainWindow::registerMetaTypes()
+{
+    qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<QList<db_param_handle_t>>("QList<db_param_handle_t>");
+    qRegisterMetaType<QList<QString>>("QList<QString>");
+    qRegisterMetaType<quint32>("Uint32");
+    qRegisterMetaType<ShortcutList>("ShortcutList");
+    qRegisterMetaType<Qt::Key>("Qt::Key");
+    qRegisterMetaTypeStreamOperators<ShortcutList>("ShortcutList");
+}
+
+void MainWindow::loadTranslators(bool report)
+{
+    const bool create = translators.isEmpty();
+    for (int i = 0; i < translationLists.size(); ++i) {
+        if (create)
+            translators << new QTranslator(this);
+        const QStringList &list = translationLists.at(i);
+        const QString file = list.value(languageIndex, list.value(0));
+        if (translators.at(i)->load(file, QString()))
+            QCoreApplication::installTranslator(translators.at(i));
+        else if (report)
+            showErrorMessage(tr("Could not load language: %1").arg(file), 0);
+    }
+}
+
+void MainWindow::setupDialogs()
+{
+    settingsFileDialog = new QFileDialog(this);
+    settingsFileDialog->resize(settingsFileDialog->width() + 50, settingsFileDialog->height());
+    settingsFileDialog->setSidebarUrls(
+        {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
+         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+
+    refreshTimer = new QTimer(this);
+    idleTimer.setSingleShot(true);
+    idleTimer.setInterval(IdleTimeoutMs);
+
+    // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
+    for (int i = 0; i < 4; ++i) {
+        auto *page = new QWidget(this);
+        auto *layout = new QVBoxLayout(page);
+        if (i == 3) {
+            layout->setObjectName(QStringLiteral("mainLayout"));
+            viewContainer = page;
+        }
+        centralPages << page;
+    }
+}
+
+void MainWindow::buildMainLayout()
+{
+    accessLevelLabel = new QLabel(this);
+    accessLevelLabel->setFixedSize(30, 10);
+    accessLevelLabel->setStyleSheet(QStringLiteral("QLabel{color: #ff6633; font: 14pt;}"));
+    accessLevelLabel->setPixmap(
+        accessLevelImages.first().scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+
+    ipComboBox = new QComboBox(this);
+    ipComboBox->setObjectName(QStringLiteral("ipEdit"));
+    ipComboBox->setFixedWidth(200);
+    ipComboBox->setEditable(true);
+    ipComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ipComboBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
+    ipComboBox->addItems(QStringList{tr("Front Port (%1)").arg(QStringLiteral(KX_FRONT_PORT_ADDRESS)), QString()}
+                         + ipHistory);
+
+    liveEditCheckBox = new QCheckBox(this);
+    liveEditCheckBox->setEnabled(false);
+    liveEditCheckBox->setStyleSheet(QStringLiteral(
+        "QCheckBox:Enabled { color: black; font: bold; }  QCheckBox:Disabled { color: #000000; font: bold; } "
+        "QCheckBox::indicator:Disabled { background-color: #cccccc;}"));
+    liveEditNotAllowedLabel = new QLabel(tr("NOT ALLOWED"), this);
+    liveEditNotAllowedLabel->hide();
+    recordingLabel = new QLabel(tr("Recording..."), this);
+    recordingLabel->setStyleSheet(QStringLiteral("QLabel{color: #ff0000;}"));
+    recordingLabel->hide();
+    liveEditLabel = new QLabel(tr("Live Edit"), this);
+    connectButton = new QPushButton(connectText, this);
+    connectButton->setObjectName(QStringLiteral("conButton"));
+
+    QIcon lockIcon;
+    lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
+    lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
+    connectionInfoButton.setIcon(lockIcon);
+    connectionInfoButton.setIconSize(QSize(20, 20));
+    connectionInfoButton.setToolTip(tr("View connection information"));
+    connectionInfoButton.setEnabled(false);
+
+    connect(ipComboBox->lineEdit(), &QLineEdit::returnPressed, this, qOverload<>(&MainWindow::connectDevice));
+    connect(connectButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::connectDevice));
+
+    auto *connectionBar = new QWidget(this);
+    auto *barLayout = new QHBoxLayout(connectionBar);
+    connectionBar->setFixedHeight(25);
+    connectionBar->setStyleSheet(qApp->styleSheet());
+    barLayout->setContentsMargins(20, 0, 0, 0);
+    barLayout->addWidget(&connectionInfoButton);
+    barLayout->addWidget(ipComboBox);
+    barLayout->addWidget(connectButton);
+    barLayout->addWidget(liveEditCheckBox);
+    barLayout->addWidget(liveEditNotAllowedLabel);
+    barLayout->addWidget(liveEditLabel);
+    barLayout->addWidget(recordingLabel);
+    barLayout->addWidget(accessLevelLabel);
+    barLayout->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    barLayout->setAlignment(Qt::AlignLeft);
+    toolBarContainer->layout()->addWidget(connectionBar);
+
+    safeModeLabel = new QLabel(tr("SAFE MODE"), this);
+    safeModeLabel->setStyleSheet(QStringLiteral("QLabel{color: red;}"));
+    safeModeLabel->hide();
+    toolBarContainer->layout()->addWidget(safeModeLabel);
+
+    protectionResetBox = new QWidget(this);
+    protectionResetBox->setFixedHeight(25);
+    auto *resetLayout = new QHBoxLayout(protectionResetBox);
+    resetLayout->setContentsMargins(20, 0, 0, 0);
+    resetLayout->addWidget(new QLabel(tr("Protection Reset Pending:"), protectionResetBox));
+    protectionResetValueLabel = new QLabel(protectionResetBox);
+    protectionResetValueLabel->setMinimumWidth(30);
+    resetLayout->addWidget(protectionResetValueLabel);
+    protectionResetButton = new QPushButton(tr("Reset"), protectionResetBox);
+    resetLayout->addWidget(protectionResetButton);
+    toolBarContainer->layout()->addWidget(protectionResetBox);
+    protectionResetBox->hide();
+    toolBarContainer->layout()->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logoLabel"));
+    logo->setFixedHeight(25);
+    switch (edition()) {
+    case EditionOwn:
+        logo->setPixmap(QPixmap(QStringLiteral(":/images/logo_small.png")));
+        break;
+    case EditionLumo:
+        logo->setPixmap(QPixmap(QStringLiteral(":/images/lumo_small.png")).scaledToHeight(25, Qt::SmoothTransformation));
+        break;
+    case EditionVarda:
+        logo->setPixmap(QPixmap(QStringLiteral(":/images/vardalogo02.png")));
+        break;
+    case EditionSalvint:
+        logo->setPixmap(QPixmap(QStringLiteral(":/images/salvint.png")).scaledToHeight(25, Qt::SmoothTransformation));
+        break;
+    default: // Orvo: the label stays empty
+        break;
+    }
+    toolBarContainer->layout()->addWidget(logo);
+}
+
+void MainWindow::setInitialActionStates()
+{
+    Ui_MainWindow &f = *ui;
+    for (QAction *action : {f.actionRun_Script, f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator,
+                            f.actionSPA_Map, f.actionIEC103_Map, f.actionDNP, f.actionSave, f.actionSave_As,
+                            f.actionExport_settings, f.actionImport_settings})
+        action->setEnabled(false);
+    for (QAction *action : {f.actionMimic_editor, f.actionLogic_Editor, f.actionCarousel_Designer}) {
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+    for (QAction *action :
+         {f.action450_Mimic_Editor, f.actionLogic_Editor_2, f.action450_Carousel_Designer, f.actionClose,
+          f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionReset_To_Factory_Settings,
+          f.actionReconfigure_Communication_Settings, f.actionGet_DR_Files, f.actionWrite_Settings,
+          f.actionWrite_To_Relay, f.actionSync_Time, f.actionUpgrade_Firmware, f.actionLogin,
+          f.actionToggle_Safe_Settings_Mode, f.actionSet_Alarm_Events, f.actionClear_Event_Buffer, f.actionHMI_View,
+          f.actionClear_Matrix, f.actionFind_Signal_Usage, f.actionCopy_SG_settings, f.actionRear_Panel,
+          f.actionCalibrations, f.actionDI_Configurator})
+        action->setEnabled(false);
+}
+
+void MainWindow::connectSignals()
+{
+    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
+    connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
+    connect(&idleTimer, &QTimer::timeout, this, [this] { idleTimer.stop(); });
+}
+
+void MainWindow::setShortCuts()
+{
+    Ui_MainWindow &f = *ui;
+    QAction *const byIndex[ShortcutList::Count] = {
+        f.actionGet_kxs_file,         f.actionWrite_To_Relay,  f.actionWrite_Settings,      f.actionSync_Time,
+        f.actionLogin,                f.actionGet_DR_Files,    f.actionLaunch_KXviewer,     f.actionRun_Script,
+        f.actionMimic_editor,         f.action450_Mimic_Editor, f.actionLogic_Editor,       f.action61850_Editor,
+        f.actionMeasurement_Recorder, f.actionModbus_Map,      f.actionEvent_List,          f.actionEvent_History,
+        f.actionFTP,                  f.actionDevice_List,     f.actionPrint_Active_View,   f.actionSelect_Views_To_Print};
+    for (int i = 0; i < ShortcutList::Count; ++i)
+        byIndex[i]->setShortcut(QKeySequence(shortcuts[i], QKeySequence::NativeText));
+    // Both logic editors share one entry.
+    f.actionLogic_Editor_2->setShortcut(QKeySequence(shortcuts[10], QKeySequence::NativeText));
+}
+
+void MainWindow::sidebarMinimizeClicked()
+{
+    sidebarSizeAnimation->setDuration(500);
+    sidebarWidthAnimation->setDuration(500);
+    if (sidebarMinimized) {
+        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
+        sidebarSizeAnimation->setEasingCurve(QEasingCurve::InBack);
+        sidebarWidthAnimation->setEasingCurve(QEasingCurve::InBack);
+        sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        sidebarSizeAnimation->setEndValue(QSize(350, 600));
+        sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        sidebarWidthAnimation->setEndValue(350);
+        sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
+        sidebarMinimized = false;
+        ui->progressBar->setMaximumWidth(350);
+    } else {
+        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
+        sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
+        sidebarWidthAnimation->setEasingCurve(QEasingCurve::OutBack);
+        sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        sidebarSizeAnimation->setEndValue(QSize(55, ui->frame_Info->maximumHeight()));
+        sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        sidebarWidthAnimation->setEndValue(55);
+        sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
+        sidebarMinimized = true;
+        ui->progressBar->setMaximumWidth(55);
+    }
+    ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    ui->verticalLayout_Prog->invalidate();
+}
+
+void MainWindow::connectDevice()
+{
+    currentIp = ipComboBox->currentText();
+    emit connectSignal(currentIp, devicePort);
+}
+
+void MainWindow::connectDevice(const QString &ip)
+{
+    ipComboBox->setEditText(ip);
+    connectDevice();
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    statusBar()->showMessage(text, 10000);
+}
+
+void MainWindow::showErrorMessage(const QString &message, int type)
+{
+    Q_UNUSED(type)
+    qWarning().noquote() << message;
+    statusBar()->showMessage(message, 10000);
+}
+
+void MainWindow::setOnlineMode(bool isOnline)
+{
+    online = isOnline;
+    connectButton->setText(online ? tr("Disconnect") : tr("Connect"));
+    connectionInfoButton.setEnabled(online);
+    if (!online) {
+        liveEditCheckBox->setChecked(false);
+        liveEditCheckBox->setEnabled(false);
+    } else {
+        liveEditCheckBox->setEnabled(true);
+    }
+    ui->label_conIndicator->setPixmap(
+        QPixmap(online ? QStringLiteral(":/images/online.png") : QStringLiteral(":/images/offline.png")));
+    ui->label_Main->setText(online ? tr("Online Edit") : tr("Offline Edit"));
+    ui->label_IRF_icon->setEnabled(false);
+    ui->label_DIAG_icon->setEnabled(false);
+    if (!online)
+        safeModeLabel->hide();
+}
+
+bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
+{
+    Q_UNUSED(tmp)
+    Q_UNUSED(fw)
+    showErrorMessage(tr("Could not open the settings file %1: settings files cannot be read by this build yet.")
+                         .arg(QDir::toNativeSeparators(filePath)),
+                     1);
+    return false;
+}
+
+bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
+{
+    QDir dir(path);
+    if (path.isEmpty() || !dir.exists())
+        return true;
+    bool ok = true;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!removeProjects && entry.fileName() == QLatin1String("projects"))
+            continue;
+        // Links are removed, never followed: a link in the package must not lead outside it.
+        if (entry.isDir() && !entry.isSymLink())
+            ok = removeDirectory(entry.filePath(), removeProjects) && ok;
+        else
+            ok = QFile::remove(entry.filePath()) && ok;
+    }
+    return dir.rmdir(path) && ok;
+}
+
+void MainWindow::showAboutTuneDesk()
+{
+    aboutDialog = new AboutDialog(this);
+    aboutDialog->setObjectName(QStringLiteral("AboutDialog"));
+    aboutDialog->setStyleSheet(qApp->styleSheet());
+    aboutDialog->setAttribute(Qt::WA_DeleteOnClose);
+    aboutDialog->exec();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && idleTimer.isActive())
+        idleTimer.start();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMessageBox box;
+    box.setStyleSheet(styleSheet());
+    if (fileOpen) {
+        box.addButton(tr("Save"), QMessageBox::ActionRole);
+        box.addButton(tr("Save As.."), QMessageBox::ActionRole);
+        QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::ActionRole);
+        box.addButton(tr("Cancel"), QMessageBox::ActionRole);
+        box.setText(tr("You're about to exit the program.\nSave the file before exiting?"));
+        box.exec();
+        // Saving a package belongs to the settings-file code; without it only "Don't Save" goes on.
+        if (box.clickedButton() != dontSave) {
+            event->ignore();
+            return;
+        }
+    } else {
+        box.setText(tr("Exit the program?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+
+    {
+        QSettings settings(makerName(), productName());
+        settings.beginGroup(QStringLiteral("MainWindow"));
+        settings.setValue(QStringLiteral("fileDialog"), settingsFileDialog->directory().path());
+        settings.setValue(QStringLiteral("sidebarminimized"), sidebarMinimized);
+        settings.endGroup();
+        removeDirectory(workDirectory(), true);
+        fileOpen = false;
+    }
+    m_deviceThread->quit();
+    m_deviceThread->wait();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return;
+    const QUrl url = data->urls().first();
+    // Only local files; their absolute path is kept as it is.
+    if (!url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    if (!path.endsWith(QLatin1String(".kxs"), Qt::CaseInsensitive))
+        return;
+    // With a package open the settings-file code first asks to close it; no package can be open
+    // before that code is part of the program.
+    if (!fileOpen)
+        openFile(path, false, false);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    ui->retranslateUi(this);
+    retranslateConnectionBar();
+    setOnlineMode(online);
+}
+
+void MainWindow::retranslateConnectionBar()
+{
+    if (connectButton->text() == connectText)
+        connectButton->setText(tr("Connect"));
+    else if (connectButton->text() == disconnectText)
+        connectButton->setText(tr("Disconnect"));
+    connectText = tr("Connect");
+    disconnectText = tr("Disconnect");
+    liveEditNotAllowedLabel->setText(tr("NOT ALLOWED"));
+    recordingLabel->setText(tr("Recording..."));
+    liveEditLabel->setText(tr("Live Edit"));
+}

@@ -1,0 +1,233 @@
+#include "shell/appglobals.h"
+#include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Answers the next message box with the button whose text matches.
+void answerMessageBox(const QString &button)
+{
+    QTimer::singleShot(0, [button] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text().remove('&') == button) {
+                    b->click();
+                    return;
+                }
+            }
+        }
+        answerMessageBox(button); // not shown yet
+    });
+}
+
+struct WindowDeleter
+{
+    void operator()(MainWindow *w) const { delete w; }
+};
+using Window = std::unique_ptr<MainWindow, WindowDeleter>;
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    Window make()
+    {
+        return Window(new MainWindow);
+    }
+    void store(const QString &key, const QVariant &value)
+    {
+        QSettings(makerName(), productName()).setValue(key, value);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoTest");
+        QCoreApplication::setOrganizationName(makerName());
+        QCoreApplication::setApplicationName(productName());
+        // The translations are found beside the program, as in an installed program.
+        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+    }
+    void init()
+    {
+        QSettings(makerName(), productName()).clear();
+        setEdition(EditionOwn);
+    }
+
+    void initialState()
+    {
+        Window w = make();
+        Ui_MainWindow *f = w->form();
+        QVERIFY(!w->isOnline());
+        QVERIFY(w->deviceThread()->isRunning());
+        QVERIFY(!f->actionSave->isEnabled());
+        QVERIFY(!f->actionMimic_editor->isVisible());
+        QVERIFY(!f->actionLogic_Editor->isVisible());
+        QVERIFY(!f->actionWrite_To_Relay->isEnabled());
+        QVERIFY(!f->actionDNP_SA->isVisible());
+        QVERIFY(f->actionOpen->isEnabled());
+        QVERIFY(f->actionExit->isEnabled());
+        QCOMPARE(w->findChildren<QAction *>().size() >= 68, true);
+        // Configurable shortcuts start with their defaults; index 10 serves both logic editors.
+        QCOMPARE(f->actionGet_kxs_file->shortcut(), QKeySequence("Ctrl+G"));
+        QCOMPARE(f->actionWrite_To_Relay->shortcut(), QKeySequence("Ctrl+Alt+W"));
+        QCOMPARE(f->action450_Mimic_Editor->shortcut(), QKeySequence("F5"));
+        QCOMPARE(f->actionLogic_Editor->shortcut(), QKeySequence("F7"));
+        QCOMPARE(f->actionLogic_Editor_2->shortcut(), QKeySequence("F7"));
+        QCOMPARE(f->actionEvent_History->shortcutContext(), Qt::ApplicationShortcut);
+        QCOMPARE(f->actionSave->shortcut(), QKeySequence("Ctrl+S"));
+        // The first entry of the File menu is a separator, above Open.
+        QVERIFY(f->menuFile->actions().at(0)->isSeparator());
+        QCOMPARE(f->menuFile->actions().at(1), f->actionOpen);
+        // An empty address history leaves the front-port entry and an empty entry.
+        QCOMPARE(w->addressBox()->count(), 2);
+        QVERIFY(w->addressBox()->itemText(0).startsWith("Front Port ("));
+        QCOMPARE(w->minimumSize(), QSize(1200, 650));
+    }
+
+    void editions_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<bool>("wizardVisible");
+        QTest::addColumn<bool>("updatesVisible");
+        QTest::addColumn<QString>("aboutIcon");
+        QTest::newRow("own") << int(EditionOwn) << true << true << ":/images/a.png";
+        QTest::newRow("Lumo") << int(EditionLumo) << true << false << ":/images/lumo.png";
+        QTest::newRow("Orvo") << int(EditionOrvo) << false << false << ":/images/orvo.png";
+        QTest::newRow("Varda") << int(EditionVarda) << true << false << ":/images/vardalogo03.png";
+        QTest::newRow("Salvint") << int(EditionSalvint) << false << false << ":/images/salvint.png";
+    }
+    void editions()
+    {
+        QFETCH(int, edition);
+        QFETCH(bool, wizardVisible);
+        QFETCH(bool, updatesVisible);
+        QFETCH(QString, aboutIcon);
+        setEdition(edition);
+        Window w = make();
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->actionWizard->isVisible(), wizardVisible);
+        QCOMPARE(f->actionCheck_For_Updates->isVisible(), updatesVisible);
+        QCOMPARE(f->actionOpenSupport->isVisible(), updatesVisible);
+        QCOMPARE(f->actionKX_400_Documentation->isVisible(), updatesVisible);
+        QCOMPARE(f->actionAboutTuneDesk->icon().pixmap(32).toImage(), QIcon(aboutIcon).pixmap(32).toImage());
+        QCOMPARE(w->translationFileLists().size(), 6);
+        for (const QStringList &list : w->translationFileLists())
+            QCOMPARE(list.size(), w->translationFileLists().first().size());
+        auto *logo = w->findChild<QLabel *>("logoLabel");
+        QVERIFY(logo);
+        QCOMPARE(logo->pixmap(Qt::ReturnByValue).isNull(), edition == EditionOrvo);
+    }
+
+    void storedLanguage()
+    {
+        // An index beyond the edition's languages falls back to the first language, silently.
+        store("SettingsDialog/lanidx", 7);
+        {
+            Window w = make();
+            QCOMPARE(w->languageIndexValue(), 0);
+        }
+        // A missing translation file is reported once per file, after the settings are read.
+        store("SettingsDialog/lanidx", 2);
+        QTest::ignoreMessage(QtWarningMsg, "Could not load language: language_de");
+        for (const char *library : {"gateway_en", "iec61850_en", "modbusconf_en", "logic_editor_en",
+                                    "logic_editor_41x_en"}) {
+            if (!QFile::exists(QString(library) + ".qm"))
+                QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Could not load language: ") + library));
+        }
+        Window w = make();
+        QCOMPARE(w->languageIndexValue(), 2);
+    }
+
+    void workDirectoryIsPrivateAndUnique()
+    {
+        Window a = make();
+        const QString first = workDirectory();
+        Window b = make();
+        const QString second = workDirectory();
+        QVERIFY(first != second);
+        for (const QString &path : {first, second}) {
+            QFileInfo info(path);
+            QVERIFY(info.isDir());
+            QCOMPARE(int(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther)), 0);
+            QVERIFY(QFileInfo(path).fileName().contains(QRegularExpression("^\\d{17}_[0-9a-f]{7}$")));
+        }
+    }
+
+    void sidebarStoredMinimized()
+    {
+        store("MainWindow/sidebarminimized", true);
+        Window w = make();
+        QVERIFY(w->isSidebarMinimized());
+        w->sidebarMinimizeClicked();
+        QVERIFY(!w->isSidebarMinimized());
+    }
+
+    void closeCancelledKeepsEverything()
+    {
+        Window w = make();
+        const QString work = workDirectory();
+        w->show();
+        answerMessageBox("Cancel");
+        QVERIFY(!w->close());
+        QVERIFY(QFileInfo::exists(work));
+        QVERIFY(w->deviceThread()->isRunning());
+        QVERIFY(!QSettings(makerName(), productName()).contains("MainWindow/sidebarminimized"));
+    }
+
+    void closeWritesSettingsAndStops()
+    {
+        Window w = make();
+        const QString work = workDirectory();
+        QFile file(work + "/values.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        w->show();
+        w->sidebarMinimizeClicked();
+        answerMessageBox("Yes");
+        QVERIFY(w->close());
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(w->deviceThread()->isFinished());
+        QSettings settings(makerName(), productName());
+        QCOMPARE(settings.value("MainWindow/sidebarminimized").toBool(), true);
+        QVERIFY(settings.contains("MainWindow/fileDialog"));
+    }
+
+    void removeDirectoryKeepsProjectsOnRequest()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("work/projects/p1"));
+        QVERIFY(QDir(dir.path()).mkpath("work/sub"));
+        QFile(dir.filePath("work/sub/a.txt")).open(QIODevice::WriteOnly);
+        // A link inside the folder is removed, never followed.
+        QVERIFY(QDir(dir.path()).mkpath("outside"));
+        QFile(dir.filePath("outside/keep.txt")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(dir.filePath("outside"), dir.filePath("work/link")));
+        QVERIFY(!MainWindow::removeDirectory(dir.filePath("work"), false)); // "projects" stays, so does work
+        QVERIFY(QFileInfo::exists(dir.filePath("work/projects/p1")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("work/sub")));
+        QVERIFY(QFileInfo::exists(dir.filePath("outside/keep.txt")));
+        QVERIFY(MainWindow::removeDirectory(dir.filePath("work"), true));
+        QVERIFY(!QFileInfo::exists(dir.filePath("work")));
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
