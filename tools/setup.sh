@@ -50,13 +50,14 @@ case "$mode" in
         QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 600
         ;;
     run)
+        args=()
         sample="$root/tests/data/relay/sample.kxs"
-        [ -f "$sample" ] || sample="$root/tests/data/relay"
+        [ -f "$sample" ] && args=("$sample")
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No display found: starting Kalvento under xvfb-run."
-            exec xvfb-run -a "$build/bin/Kalvento" "$sample"
+            exec xvfb-run -a "$build/bin/Kalvento" "${args[@]}"
         fi
-        exec "$build/bin/Kalvento" "$sample"
+        exec "$build/bin/Kalvento" "${args[@]}"
         ;;
     bench)
         for b in "$build"/bin/bench_*; do
