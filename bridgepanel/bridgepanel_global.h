@@ -1,0 +1,12 @@
+#ifndef BRIDGEPANEL_GLOBAL_H
+#define BRIDGEPANEL_GLOBAL_H
+
+#include <QtCore/qglobal.h>
+
+#if defined(BRIDGEPANEL_LIBRARY)
+#define BRIDGEPANEL_EXPORT Q_DECL_EXPORT
+#else
+#define BRIDGEPANEL_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // BRIDGEPANEL_GLOBAL_H
