@@ -1,0 +1,201 @@
+// uplink's own primitives against OpenSSL's, same inputs, same run. Compare the pairs' rates.
+#include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <vector>
+
+#include "crypto/blake3hash.h"
+#include "crypto/curve25519.h"
+#include "crypto/gcm.h"
+#include "crypto/sha512.h"
+
+static std::vector<uint8_t> input(size_t n)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 131 + 7);
+    return v;
+}
+
+static const size_t kBulk = 64 * 1024;
+
+static void Sha512_Uplink(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    uint8_t out[64];
+    for (auto _ : st) {
+        sha512_hash(in.data(), in.size(), out);
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Sha512_Uplink);
+
+static void Sha512_OpenSsl(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    uint8_t out[64];
+    unsigned n;
+    for (auto _ : st) {
+        EVP_Digest(in.data(), in.size(), out, &n, EVP_sha512(), nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Sha512_OpenSsl);
+
+static void Blake3_Uplink(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    uint8_t out[32];
+    for (auto _ : st) {
+        blake3_hash(in.data(), in.size(), out, 32);
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Blake3_Uplink);
+
+// OpenSSL 3.0 has no BLAKE3; BLAKE2b-512 is its closest hash, as a reference point.
+static void Blake2b_OpenSsl(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    uint8_t out[64];
+    unsigned n;
+    for (auto _ : st) {
+        EVP_Digest(in.data(), in.size(), out, &n, EVP_blake2b512(), nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Blake2b_OpenSsl);
+
+static void Aes256Gcm_Uplink(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk);
+    uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
+    gcm_context ctx;
+    gcm_setkey(&ctx, key, 256);
+    for (auto _ : st) {
+        gcm_crypt_and_tag(&ctx, GCM_ENCRYPT, iv, 12, nullptr, 0, in.data(), out.data(), kBulk, tag, 16);
+        benchmark::DoNotOptimize(tag);
+    }
+    gcm_free(&ctx);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Aes256Gcm_Uplink);
+
+static void Aes256Gcm_OpenSsl(benchmark::State &st)
+{
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk + 16);
+    uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
+    EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+    for (auto _ : st) {
+        int n;
+        EVP_EncryptInit_ex(c, EVP_aes_256_gcm(), nullptr, key, iv);
+        EVP_EncryptUpdate(c, out.data(), &n, in.data(), static_cast<int>(kBulk));
+        EVP_EncryptFinal_ex(c, out.data() + n, &n);
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, 16, tag);
+        benchmark::DoNotOptimize(tag);
+    }
+    EVP_CIPHER_CTX_free(c);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK(Aes256Gcm_OpenSsl);
+
+static const uint8_t kSeed[32] = {0x9d, 0x61, 0xb1, 0x9d, 0xef, 0xfd, 0x5a, 0x60, 0xba, 0x84, 0x4a, 0xf4, 0x92, 0xec,
+    0x2c, 0xc4, 0x44, 0x49, 0xc5, 0x69, 0x7b, 0x32, 0x69, 0x19, 0x70, 0x3b, 0xac, 0x03, 0x1c, 0xae, 0x7f, 0x60};
+
+static void Ed25519Sign_Uplink(benchmark::State &st)
+{
+    auto msg = input(256);
+    uint8_t pub[32], sig[64];
+    ed25519_public_key(pub, kSeed);
+    for (auto _ : st) {
+        ed25519_sign(sig, kSeed, pub, msg.data(), 256);
+        benchmark::DoNotOptimize(sig);
+    }
+}
+BENCHMARK(Ed25519Sign_Uplink);
+
+static void Ed25519Sign_OpenSsl(benchmark::State &st)
+{
+    auto msg = input(256);
+    uint8_t sig[64];
+    EVP_PKEY *k = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, kSeed, 32);
+    for (auto _ : st) {
+        EVP_MD_CTX *md = EVP_MD_CTX_new();
+        size_t n = 64;
+        EVP_DigestSignInit(md, nullptr, nullptr, nullptr, k);
+        EVP_DigestSign(md, sig, &n, msg.data(), 256);
+        EVP_MD_CTX_free(md);
+        benchmark::DoNotOptimize(sig);
+    }
+    EVP_PKEY_free(k);
+}
+BENCHMARK(Ed25519Sign_OpenSsl);
+
+static void Ed25519Verify_Uplink(benchmark::State &st)
+{
+    auto msg = input(256);
+    uint8_t pub[32], sig[64];
+    ed25519_public_key(pub, kSeed);
+    ed25519_sign(sig, kSeed, pub, msg.data(), 256);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ed25519_verify(sig, pub, msg.data(), 256));
+}
+BENCHMARK(Ed25519Verify_Uplink);
+
+static void Ed25519Verify_OpenSsl(benchmark::State &st)
+{
+    auto msg = input(256);
+    uint8_t pub[32], sig[64];
+    ed25519_public_key(pub, kSeed);
+    ed25519_sign(sig, kSeed, pub, msg.data(), 256);
+    EVP_PKEY *k = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, pub, 32);
+    for (auto _ : st) {
+        EVP_MD_CTX *md = EVP_MD_CTX_new();
+        EVP_DigestVerifyInit(md, nullptr, nullptr, nullptr, k);
+        benchmark::DoNotOptimize(EVP_DigestVerify(md, sig, 64, msg.data(), 256));
+        EVP_MD_CTX_free(md);
+    }
+    EVP_PKEY_free(k);
+}
+BENCHMARK(Ed25519Verify_OpenSsl);
+
+static void X25519_Uplink(benchmark::State &st)
+{
+    uint8_t a[32] = {7}, pb[32], out[32];
+    x25519_public(pb, kSeed);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(x25519_shared(out, a, pb));
+        a[0]++;
+    }
+}
+BENCHMARK(X25519_Uplink);
+
+static void X25519_OpenSsl(benchmark::State &st)
+{
+    uint8_t a[32] = {7}, pb[32], out[32];
+    x25519_public(pb, kSeed);
+    EVP_PKEY *ka = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, a, 32);
+    EVP_PKEY *kb = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, pb, 32);
+    for (auto _ : st) {
+        EVP_PKEY_CTX *c = EVP_PKEY_CTX_new(ka, nullptr);
+        size_t n = 32;
+        EVP_PKEY_derive_init(c);
+        EVP_PKEY_derive_set_peer(c, kb);
+        EVP_PKEY_derive(c, out, &n);
+        EVP_PKEY_CTX_free(c);
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_PKEY_free(ka);
+    EVP_PKEY_free(kb);
+}
+BENCHMARK(X25519_OpenSsl);
+
+BENCHMARK_MAIN();
