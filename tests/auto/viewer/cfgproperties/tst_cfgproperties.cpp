@@ -1,0 +1,511 @@
+#include "cfgproperties.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KX_TEST_DATA "/records/") + name;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read fixture %s", qPrintable(path));
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+bool load(CFGProperties &m, const QString &path)
+{
+    m.path = path;
+    m.init();
+    return m.loaded;
+}
+
+// The 1999 ASCII configuration as lines (without line ends), for edits.
+QList<QByteArray> templateLines()
+{
+    QList<QByteArray> lines = readAll(fixture(QStringLiteral("sine1999.cfg"))).split('\n');
+    for (QByteArray &l : lines)
+        l = l.trimmed();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray withLine(int lineNumber, const QByteArray &text)
+{
+    QList<QByteArray> lines = templateLines();
+    lines[lineNumber - 1] = text;
+    return lines.join("\r\n") + "\r\n";
+}
+
+QByteArray firstLines(int count)
+{
+    return templateLines().mid(0, count).join("\r\n") + "\r\n";
+}
+
+} // namespace
+
+class tst_CFGProperties : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsAscii1999();
+    void formatsReadTheSame_data();
+    void formatsReadTheSame();
+    void lineEndsAndExtensionCase();
+    void rateAndTimeVariants();
+    void malformedConfig_data();
+    void malformedConfig();
+    void malformedSamples_data();
+    void malformedSamples();
+    void textRecording();
+    void malformedTextRecording_data();
+    void malformedTextRecording();
+    void secondRecordReplacesFirst();
+    void valueAndPhasorLookup();
+    void accessors();
+};
+
+void tst_CFGProperties::readsAscii1999()
+{
+    CFGProperties m;
+    QSignalSpy finished(&m, &CFGProperties::initFinished);
+    QVERIFY2(load(m, fixture(QStringLiteral("sine1999.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(m.errorString.isEmpty());
+    QVERIFY(m.path.endsWith(QLatin1String("sine1999.dat")));
+    QCOMPARE(m.stationName, QStringLiteral("FEEDER 7"));
+    QCOMPARE(m.recDevId, QStringLiteral("KX-REC"));
+    QCOMPARE(m.revYear, QStringLiteral("1999"));
+    QCOMPARE(m.totalChannels, 4);
+    QCOMPARE(m.analogCount, 2);
+    QCOMPARE(m.digitalCount, 2);
+    QCOMPARE(m.lineNumber, 13);
+    QCOMPARE(m.analogIds, (QStringList{QStringLiteral("IA"), QStringLiteral("UA")}));
+    QCOMPARE(m.analogUnits, (QStringList{QStringLiteral("A"), QStringLiteral("kV")}));
+    QCOMPARE(m.analogCircuits.at(0), QStringLiteral("Line 1"));
+    QCOMPARE(m.factorsA.at(0), 0.01f);
+    QCOMPARE(m.psFlags, (QStringList{QStringLiteral("S"), QStringLiteral("P")}));
+    // S with 1000/5: 200 and 1; P with 20000/100: 1 and 0.005.
+    QCOMPARE(m.toPrimary.at(0), 200.0);
+    QCOMPARE(m.toSecondary.at(0), 1.0);
+    QCOMPARE(m.toPrimary.at(1), 1.0);
+    QCOMPARE(m.toSecondary.at(1), 0.005);
+    QCOMPARE(m.digitalIds, (QStringList{QStringLiteral("TRIP"), QStringLiteral("PICKUP")}));
+    QCOMPARE(m.normalStates.at(0), QStringLiteral("0"));
+    QCOMPARE(m.lineFrequency, 50.0);
+    QCOMPARE(m.rateCount, 1);
+    QCOMPARE(m.sampleRate, 1000.0);
+    QCOMPARE(m.lastSample, 60);
+    QCOMPARE(m.durationMs, qint64(60));
+    QCOMPARE(m.samplesPerCycle, 20);
+    QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
+    QCOMPARE(m.startTime, QStringLiteral("10:15:30.123"));
+    QCOMPARE(m.triggerTime, QStringLiteral("10:15:30.153"));
+    QCOMPARE(m.triggerOffsetMs, 30);
+    QCOMPARE(m.fileType, QStringLiteral("ASCII"));
+    QCOMPARE(m.timeMultiplier, 1.0);
+
+    QCOMPARE(m.sampleCount, 60);
+    QCOMPARE(m.times.size(), 60);
+    QCOMPARE(m.times.at(0), 0.0);
+    QCOMPARE(m.times.at(2), 2.0);
+    QCOMPARE(m.analogChannels.size(), 2);
+    const AnalogChannel &ia = m.analogChannels.at(0);
+    QCOMPARE(ia.name, QStringLiteral("IA"));
+    QCOMPARE(ia.rawSamples.at(0), 100.0f);
+    QCOMPARE(ia.values().at(0), 1.0f);
+    QCOMPARE(ia.times(), m.times);
+    QCOMPARE(ia.toPrimary, 200.0);
+    QCOMPARE(ia.primaryRating, 1000.0);
+    QCOMPARE(ia.maxValue(), 1.0f);
+    QCOMPARE(ia.minValue(), -1.0f);
+    QCOMPARE(ia.angles.size(), 60);
+    QCOMPARE(ia.rmsValues.size(), 60);
+    QCOMPARE(m.digitalChannels.size(), 2);
+    QVERIFY(!m.digitalChannels.at(0).isAllZero());
+    QCOMPARE(m.digitalChannels.at(0).values().at(29), 0);
+    QCOMPARE(m.digitalChannels.at(0).values().at(30), 1);
+    QVERIFY(m.digitalChannels.at(1).isAllZero());
+}
+
+void tst_CFGProperties::formatsReadTheSame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ratings");
+    QTest::newRow("1999 binary") << QStringLiteral("sine1999bin.cfg") << true;
+    QTest::newRow("1991 ascii") << QStringLiteral("sine1991.cfg") << false;
+    QTest::newRow("2013 float32") << QStringLiteral("sine2013.cfg") << true;
+}
+
+void tst_CFGProperties::formatsReadTheSame()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ratings);
+    CFGProperties ascii, other;
+    QVERIFY2(load(ascii, fixture(QStringLiteral("sine1999.cfg"))), qPrintable(ascii.errorString));
+    QVERIFY2(load(other, fixture(name)), qPrintable(other.errorString));
+    QCOMPARE(other.analogIds, ascii.analogIds);
+    QCOMPARE(other.digitalIds, ascii.digitalIds);
+    QCOMPARE(other.times, ascii.times);
+    QCOMPARE(other.samplesPerCycle, ascii.samplesPerCycle);
+    QCOMPARE(other.triggerOffsetMs, ascii.triggerOffsetMs);
+    for (int j = 0; j < 2; ++j) {
+        const AnalogChannel &a = ascii.analogChannels.at(j);
+        const AnalogChannel &b = other.analogChannels.at(j);
+        QCOMPARE(b.rawSamples, a.rawSamples);
+        QCOMPARE(b.values(), a.values());
+        QCOMPARE(b.rmsValues, a.rmsValues);
+        QCOMPARE(b.angles, a.angles);
+        if (ratings) {
+            QCOMPARE(b.toPrimary, a.toPrimary);
+            QCOMPARE(b.toSecondary, a.toSecondary);
+        }
+    }
+    for (int d = 0; d < 2; ++d)
+        QCOMPARE(other.digitalChannels.at(d).values(), ascii.digitalChannels.at(d).values());
+    if (name == QLatin1String("sine2013.cfg")) {
+        QCOMPARE(other.timeCode, QStringLiteral("+1h"));
+        QCOMPARE(other.tmqCode, QStringLiteral("0"));
+    }
+    if (name == QLatin1String("sine1991.cfg")) {
+        QCOMPARE(other.revYear, QString());
+        QCOMPARE(other.psFlags.at(0), QStringLiteral("P"));
+    }
+}
+
+void tst_CFGProperties::lineEndsAndExtensionCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray cfg = readAll(fixture(QStringLiteral("sine1999.cfg")));
+    const QByteArray dat = readAll(fixture(QStringLiteral("sine1999.dat")));
+
+    // Line feeds only, and an upper-case pair.
+    QByteArray lf = cfg;
+    lf.replace("\r\n", "\n");
+    writeFile(dir.filePath(QStringLiteral("A.CFG")), lf);
+    writeFile(dir.filePath(QStringLiteral("A.DAT")), dat);
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("A.CFG"))), qPrintable(m.errorString));
+    QVERIFY(m.path.endsWith(QLatin1String("A.DAT")));
+    QCOMPARE(m.sampleCount, 60);
+
+    // An upper-case configuration beside a lower-case sample file.
+    writeFile(dir.filePath(QStringLiteral("b.CFG")), cfg);
+    writeFile(dir.filePath(QStringLiteral("b.dat")), dat);
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("b.CFG"))), qPrintable(m.errorString));
+    QVERIFY(m.path.endsWith(QLatin1String("b.dat")));
+
+    // Only the extension is replaced, not ".cfg" inside a folder name.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("old.cfg.d")));
+    writeFile(dir.filePath(QStringLiteral("old.cfg.d/c.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("old.cfg.d/c.dat")), dat);
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("old.cfg.d/c.cfg"))), qPrintable(m.errorString));
+}
+
+void tst_CFGProperties::rateAndTimeVariants()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cfg = dir.filePath(QStringLiteral("r.cfg"));
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(QStringLiteral("sine1999.dat"))));
+    CFGProperties m;
+
+    writeFile(cfg, withLine(7, "60"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.samplesPerCycle, 17);
+
+    // timemult scales the time stamps.
+    writeFile(cfg, withLine(13, "2"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.times.at(3), 6.0);
+
+    // No fixed rate: "0" and one "0,endsamp" line; the time stamps are the time axis.
+    {
+        QList<QByteArray> lines = templateLines();
+        lines[7] = "0";
+        lines[8] = "0,60";
+        writeFile(cfg, lines.join("\n"));
+    }
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.sampleRate, 0.0);
+    QCOMPARE(m.samplesPerCycle, 0);
+    QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
+    QCOMPARE(m.times.at(5), 5.0);
+    // Without a cycle there are no phasors, but every sample still has its (zero) entry.
+    QCOMPARE(m.analogChannels.at(0).rmsValues.size(), 60);
+    QCOMPARE(m.analogChannels.at(0).rmsValues.at(30), 0.0f);
+
+    // A line frequency of 0 likewise.
+    writeFile(cfg, withLine(7, "0"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.samplesPerCycle, 0);
+    QCOMPARE(m.analogChannels.at(1).angles.size(), 60);
+
+    // Lower-case flags are the same flags.
+    writeFile(cfg, withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,s"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.psFlags.at(0), QStringLiteral("S"));
+    QCOMPARE(m.toPrimary.at(0), 200.0);
+
+    // A zero rating gives no ratio: shown as recorded instead of infinite.
+    writeFile(cfg, withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,0,S"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.toPrimary.at(0), 1.0);
+}
+
+void tst_CFGProperties::malformedConfig_data()
+{
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("line 1:");
+    QTest::newRow("station line short") << withLine(1, "FEEDER 7") << QStringLiteral("line 1:");
+    QTest::newRow("unknown revision") << withLine(1, "FEEDER 7,KX-REC,2001") << QStringLiteral("line 1:");
+    QTest::newRow("counts short") << withLine(2, "4,2A") << QStringLiteral("line 2:");
+    QTest::newRow("total disagrees") << withLine(2, "5,2A,2D") << QStringLiteral("line 2:");
+    QTest::newRow("count not a number") << withLine(2, "4,xA,2D") << QStringLiteral("line 2:");
+    QTest::newRow("analog line short")
+        << withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5") << QStringLiteral("line 3:");
+    QTest::newRow("analog factor text")
+        << withLine(4, "2,UA,A,Line 1,kV,one,0,0,-32767,32767,20000,100,P") << QStringLiteral("line 4:");
+    QTest::newRow("PS other than S/P")
+        << withLine(4, "2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,X") << QStringLiteral("line 4:");
+    QTest::newRow("PS empty") << withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,")
+                              << QStringLiteral("line 3:");
+    QTest::newRow("digital line short") << withLine(6, "2,PICKUP,0") << QStringLiteral("line 6:");
+    // More analog channels than lines: the first digital line is read as an analog line.
+    QTest::newRow("analog count too large") << withLine(2, "4,3A,1D") << QStringLiteral("line 5:");
+    QTest::newRow("line frequency text") << withLine(7, "fifty") << QStringLiteral("line 7:");
+    QTest::newRow("rate count text") << withLine(8, "one") << QStringLiteral("line 8:");
+    QTest::newRow("rate line short") << withLine(9, "1000") << QStringLiteral("line 9:");
+    QTest::newRow("start line short") << withLine(10, "01/02/2024") << QStringLiteral("line 10:");
+    QTest::newRow("unknown file type") << withLine(12, "HEX") << QStringLiteral("line 12:");
+    QTest::newRow("timemult text") << withLine(13, "x") << QStringLiteral("line 13:");
+    QTest::newRow("ends after the channels") << firstLines(6) << QStringLiteral("line 7:");
+    QTest::newRow("ends inside the channels") << firstLines(4) << QStringLiteral("line 5:");
+    QTest::newRow("ends before the file type") << firstLines(11) << QStringLiteral("line 12:");
+}
+
+void tst_CFGProperties::malformedConfig()
+{
+    QFETCH(QByteArray, cfg);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("bad.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("bad.dat")), readAll(fixture(QStringLiteral("sine1999.dat"))));
+    CFGProperties m;
+    QSignalSpy finished(&m, &CFGProperties::initFinished);
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("bad.cfg"))));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(m.errorString.startsWith(QStringLiteral("bad.cfg, ") + expected), qPrintable(m.errorString));
+    // Nothing of a half-read record is left.
+    QCOMPARE(m.analogChannels.size(), 0);
+    QCOMPARE(m.digitalChannels.size(), 0);
+    QCOMPARE(m.analogIds.size(), 0);
+    QCOMPARE(m.times.size(), 0);
+}
+
+void tst_CFGProperties::malformedSamples_data()
+{
+    QTest::addColumn<QString>("cfgName");
+    QTest::addColumn<QByteArray>("dat");
+    QTest::addColumn<QString>("expected");
+
+    const QString ascii = QStringLiteral("sine1999.cfg");
+    const QString binary = QStringLiteral("sine1999bin.cfg");
+    const QByteArray good = readAll(fixture(QStringLiteral("sine1999.dat")));
+    QList<QByteArray> lines = good.split('\n');
+
+    QByteArray shortLine = good;
+    shortLine.replace("3,2000,81,59,0,0", "3,2000,81,59,0");
+    QTest::newRow("short sample line") << ascii << shortLine << QStringLiteral("bad.dat, line 3:");
+    QByteArray garbage = good;
+    garbage.replace("2,1000,95,31", "2,1000,9x,31");
+    QTest::newRow("value not a number") << ascii << garbage << QStringLiteral("bad.dat, line 2:");
+    QByteArray back = good;
+    back.replace("4,3000,", "4,1500,");
+    QTest::newRow("time goes back") << ascii << back << QStringLiteral("bad.dat, line 4:");
+    QTest::newRow("not comma separated") << ascii << QByteArray("1 0 100 0 0 0\r\n")
+                                         << QStringLiteral("bad.dat, line 1:");
+    QTest::newRow("empty") << ascii << QByteArray() << QStringLiteral("bad.dat:");
+    QTest::newRow("only blank lines") << ascii << QByteArray("\r\n\r\n") << QStringLiteral("bad.dat:");
+    const QByteArray bin = readAll(fixture(QStringLiteral("sine1999bin.dat")));
+    QTest::newRow("binary truncated") << binary << bin.left(bin.size() - 3) << QStringLiteral("bad.dat:");
+}
+
+void tst_CFGProperties::malformedSamples()
+{
+    QFETCH(QString, cfgName);
+    QFETCH(QByteArray, dat);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("bad.cfg")), readAll(fixture(cfgName)));
+    writeFile(dir.filePath(QStringLiteral("bad.dat")), dat);
+    CFGProperties m;
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("bad.cfg"))));
+    QVERIFY2(m.errorString.startsWith(expected), qPrintable(m.errorString));
+    QCOMPARE(m.analogChannels.size(), 0);
+    QCOMPARE(m.analogCount, 0);
+
+    // A missing sample file is named.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("bad.dat"))));
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("bad.cfg"))));
+    QVERIFY2(m.errorString.startsWith(QStringLiteral("bad.dat: ")), qPrintable(m.errorString));
+}
+
+void tst_CFGProperties::textRecording()
+{
+    CFGProperties m;
+    QVERIFY2(load(m, fixture(QStringLiteral("relay.txt"))), qPrintable(m.errorString));
+    QCOMPARE(m.analogIds, (QStringList{QStringLiteral("IA"), QStringLiteral("UB")}));
+    QCOMPARE(m.analogUnits, (QStringList{QStringLiteral("A"), QStringLiteral("kV")}));
+    QCOMPARE(m.analogCount, 2);
+    QCOMPARE(m.totalChannels, 2);
+    QCOMPARE(m.digitalCount, 0);
+    QCOMPARE(m.stationName, QString());
+    QCOMPARE(m.times, (QVector<double>{0, 250, 500, 750, 1000, 1250, 1500, 1750}));
+    QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
+    QCOMPARE(m.startTime, QStringLiteral("10:00:00.000"));
+    QCOMPARE(m.sampleCount, 8);
+    QCOMPARE(m.lastSample, 8);
+    QCOMPARE(m.durationMs, qint64(1750));
+    QCOMPARE(m.samplesPerCycle, 1);
+    QCOMPARE(m.psFlags.at(1), QStringLiteral("P"));
+    QCOMPARE(m.analogChannels.at(0).values().at(0), 12.6f);
+    QCOMPARE(m.analogChannels.at(1).rawSamples.at(3), 1.2f);
+    QVERIFY(m.analogChannels.at(0).angles.isEmpty()); // text recordings get no phasors
+
+    // A header field without brackets is its own name and unit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.txt"));
+    writeFile(path, "F,IA[A]\n01/02/2024-10:00:00:000,50.0,1\n");
+    QVERIFY2(load(m, path), qPrintable(m.errorString));
+    QCOMPARE(m.analogIds.at(0), QStringLiteral("F"));
+    QCOMPARE(m.analogUnits.at(0), QStringLiteral("F"));
+}
+
+void tst_CFGProperties::malformedTextRecording_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no header") << QByteArray() << QStringLiteral("t.txt, line 1:");
+    QTest::newRow("no samples") << QByteArray("#IA[A]\n") << QStringLiteral("t.txt:");
+    QTest::newRow("bad time stamp") << QByteArray("#IA[A]\n01/02/2024-10:00:00:000,1\n2024-02-01 10:00,2\n")
+                                    << QStringLiteral("t.txt, line 3:");
+    QTest::newRow("short line") << QByteArray("#IA[A],UB[kV]\n01/02/2024-10:00:00:000,1\n")
+                                << QStringLiteral("t.txt, line 2:");
+    QTest::newRow("value text") << QByteArray("#IA[A]\n01/02/2024-10:00:00:000,one\n")
+                                << QStringLiteral("t.txt, line 2:");
+}
+
+void tst_CFGProperties::malformedTextRecording()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    writeFile(path, text);
+    CFGProperties m;
+    QVERIFY(!load(m, path));
+    QVERIFY2(m.errorString.startsWith(expected), qPrintable(m.errorString));
+    QCOMPARE(m.analogChannels.size(), 0);
+
+    // A recording that cannot be opened is an error too, never an empty success.
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(!m.errorString.isEmpty());
+}
+
+void tst_CFGProperties::secondRecordReplacesFirst()
+{
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    QVERIFY(load(m, fixture(QStringLiteral("relay.txt"))));
+    QCOMPARE(m.analogChannels.size(), 2);
+    QCOMPARE(m.digitalChannels.size(), 0);
+    QCOMPARE(m.times.size(), 8);
+    QCOMPARE(m.analogIds.size(), 2);
+    QCOMPARE(m.normalStates.size(), 0);
+    QCOMPARE(m.analogChannels.at(0).times().size(), 8);
+    QCOMPARE(m.triggerOffsetMs, 0);
+    // A failed read leaves an empty model, not the previous record.
+    QVERIFY(!load(m, fixture(QStringLiteral("missing.cfg"))));
+    QCOMPARE(m.analogChannels.size(), 0);
+    QCOMPARE(m.times.size(), 0);
+}
+
+void tst_CFGProperties::valueAndPhasorLookup()
+{
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    AnalogChannel &ua = m.analogChannels[1]; // samples every 1 ms from 0 to 59
+    const QVector<float> &v = ua.values();
+    QCOMPARE(ua.valueAt(3.0), v.at(3));
+    QCOMPARE(ua.valueAt(2.5), v.at(3)); // halfway: the later sample
+    QCOMPARE(ua.valueAt(2.4), v.at(2));
+    QCOMPARE(ua.valueAt(58.6), v.at(59));
+    QCOMPARE(ua.valueAt(-0.1), 0.0f);
+    QCOMPARE(ua.valueAt(59.1), 0.0f);
+
+    float angle = -1, rms = -1;
+    ua.phasorAt(-1.0, angle, rms, false);
+    QCOMPARE(angle, 0.0f);
+    QCOMPARE(rms, 0.0f);
+    ua.phasorAt(20.0, angle, rms, false);
+    QCOMPARE(angle, ua.angles.at(20));
+    QCOMPARE(rms, ua.rmsValues.at(20));
+    // A forward sweep between samples.
+    ua.searchHint = 1;
+    for (int k = 10; k < 50; ++k) {
+        ua.phasorAt(k + 0.3, angle, rms, true);
+        QCOMPARE(angle, ua.angles.at(k));
+        ua.phasorAt(k + 0.7, angle, rms, true);
+        QCOMPARE(rms, ua.rmsValues.at(k + 1));
+    }
+    // Resuming past the sought time leaves the outputs alone.
+    angle = 42.0f;
+    ua.phasorAt(5.5, angle, rms, true);
+    QCOMPARE(angle, 42.0f);
+    ua.phasorAt(5.5, angle, rms, false);
+    QCOMPARE(angle, ua.angles.at(6));
+}
+
+void tst_CFGProperties::accessors()
+{
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    QCOMPARE(m.analogChannel(1)->name, QStringLiteral("IA"));
+    QCOMPARE(m.analogChannel(2)->name, QStringLiteral("UA"));
+    QCOMPARE(m.analogChannel(3), m.analogChannel(1)); // count + 1 names channel 1 again
+    QCOMPARE(m.analogChannel(4), m.analogChannel(2));
+    QVERIFY(!m.analogChannel(5));
+    QVERIFY(!m.analogChannel(0));
+    QCOMPARE(m.digitalChannel(2)->name, QStringLiteral("PICKUP"));
+    QVERIFY(!m.digitalChannel(3));
+    QCOMPARE(m.maxValue(), 100.0f); // UA, 100 * sin
+    QCOMPARE(m.maxScaled, 100.0f);
+    QCOMPARE(m.minValue(), -100.0f);
+    QCOMPARE(m.minScaled, -100.0f);
+}
+
+QTEST_GUILESS_MAIN(tst_CFGProperties)
+#include "tst_cfgproperties.moc"

@@ -1,0 +1,341 @@
+#include "cfgproperties.h"
+#include "comtradewriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KX_TEST_DATA "/records/") + name;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+bool load(CFGProperties &m, const QString &path)
+{
+    m.path = path;
+    m.init();
+    return m.loaded;
+}
+
+QList<QByteArray> lines(const QString &path)
+{
+    return readAll(path).split('\n');
+}
+
+// A record with one secondary and one primary channel, a sample every millisecond from 0 to
+// 100 ms and the trigger 15 ms after the start.
+void writeMillisecondRecord(const QString &dir)
+{
+    QByteArray cfg = "ST,DEV,1999\n3,2A,1D\n"
+                     "1,IA,A,,A,1,0,0,-32767,32767,1000,5,S\n"
+                     "2,UA,A,,kV,0.5,3,0,-32767,32767,20000,100,P\n"
+                     "1,TRIP,,,0\n50\n1\n1000,101\n"
+                     "01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.015000\nASCII\n1\n";
+    QByteArray dat;
+    for (int i = 0; i <= 100; ++i)
+        dat += QByteArray::number(i + 1) + ',' + QByteArray::number(i * 1000) + ',' + QByteArray::number(100 + i)
+            + ',' + QByteArray::number(-i) + ',' + (i >= 50 ? "1" : "0") + "\n";
+    writeFile(dir + QStringLiteral("/ms.cfg"), cfg);
+    writeFile(dir + QStringLiteral("/ms.dat"), dat);
+}
+
+} // namespace
+
+class tst_ComtradeWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNames_data();
+    void fileNames();
+    void roundTrip_data();
+    void roundTrip();
+    void span();
+    void spanTrigger_data();
+    void spanTrigger();
+    void emptySpan();
+    void primary();
+    void textRecording();
+    void writeFailure();
+};
+
+void tst_ComtradeWriter::fileNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("cfg");
+    QTest::addColumn<QString>("dat");
+    QTest::newRow("b.cfg") << "/x/b.cfg" << "/x/b.cfg" << "/x/b.dat";
+    QTest::newRow("b") << "/x/b" << "/x/b.cfg" << "/x/b.dat";
+    QTest::newRow("b.CFG") << "/x/b.CFG" << "/x/b.CFG.cfg" << "/x/b.CFG.dat";
+}
+
+void tst_ComtradeWriter::fileNames()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, cfg);
+    QFETCH(QString, dat);
+    const ComtradeWriter::FileNames names = ComtradeWriter::fileNames(path);
+    QCOMPARE(names.cfg, cfg);
+    QCOMPARE(names.dat, dat);
+}
+
+void tst_ComtradeWriter::roundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1999 ascii") << QStringLiteral("sine1999.cfg");
+    QTest::newRow("1999 binary") << QStringLiteral("sine1999bin.cfg");
+    QTest::newRow("1991") << QStringLiteral("sine1991.cfg");
+    QTest::newRow("2013 float32") << QStringLiteral("sine2013.cfg");
+}
+
+// The whole record written as a span reads back with the same channels, texts, factors and values.
+void tst_ComtradeWriter::roundTrip()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CFGProperties a, b;
+    QVERIFY2(load(a, fixture(name)), qPrintable(a.errorString));
+    QString error;
+    const QString out = dir.filePath(QStringLiteral("copy.cfg"));
+    QVERIFY2(ComtradeWriter::writeSpan(a, out, a.times.first(), a.times.last(), {}, {}, &error), qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QVERIFY2(load(b, out), qPrintable(b.errorString));
+
+    QCOMPARE(b.stationName, a.stationName);
+    QCOMPARE(b.recDevId, a.recDevId);
+    QCOMPARE(b.analogIds, a.analogIds);
+    QCOMPARE(b.analogPhases, a.analogPhases);
+    QCOMPARE(b.analogCircuits, a.analogCircuits);
+    QCOMPARE(b.analogUnits, a.analogUnits);
+    QCOMPARE(b.factorsA, a.factorsA);
+    QCOMPARE(b.offsetsB, a.offsetsB);
+    QCOMPARE(b.minCodes, a.minCodes);
+    QCOMPARE(b.maxCodes, a.maxCodes);
+    QCOMPARE(b.primaryRatings, a.primaryRatings);
+    QCOMPARE(b.secondaryRatings, a.secondaryRatings);
+    QCOMPARE(b.psFlags, a.psFlags);
+    QCOMPARE(b.toPrimary, a.toPrimary);
+    QCOMPARE(b.digitalIds, a.digitalIds);
+    QCOMPARE(b.normalStates, a.normalStates);
+    QCOMPARE(b.lineFrequency, a.lineFrequency);
+    QCOMPARE(b.sampleRate, a.sampleRate);
+    QCOMPARE(b.samplesPerCycle, a.samplesPerCycle);
+    QCOMPARE(b.startDate, a.startDate);
+    QCOMPARE(b.startTime, a.startTime);
+    QCOMPARE(b.triggerTime, a.triggerTime);
+    QCOMPARE(b.fileType, QStringLiteral("ASCII"));
+    QCOMPARE(b.times, a.times);
+    QCOMPARE(b.lastSample, a.sampleCount);
+    for (int j = 0; j < a.analogCount; ++j) {
+        QCOMPARE(b.analogChannels.at(j).rawSamples, a.analogChannels.at(j).rawSamples);
+        QCOMPARE(b.analogChannels.at(j).values(), a.analogChannels.at(j).values());
+        QCOMPARE(b.analogChannels.at(j).rmsValues, a.analogChannels.at(j).rmsValues);
+    }
+    for (int d = 0; d < a.digitalCount; ++d)
+        QCOMPARE(b.digitalChannels.at(d).values(), a.digitalChannels.at(d).values());
+    if (a.revYear == QLatin1String("2013")) {
+        QCOMPARE(b.revYear, QStringLiteral("2013"));
+        QCOMPARE(b.timeCode, a.timeCode);
+        QCOMPARE(b.leapSecond, a.leapSecond);
+    } else {
+        QCOMPARE(b.revYear, QStringLiteral("1999"));
+    }
+}
+
+void tst_ComtradeWriter::span()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeMillisecondRecord(dir.path());
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("ms.cfg"))), qPrintable(m.errorString));
+    QString error;
+    const QString out = dir.filePath(QStringLiteral("span"));
+    QVERIFY2(ComtradeWriter::writeSpan(m, out, 10.0, 20.0, {QStringLiteral("400"), QString()},
+                                       {QStringLiteral("1"), QString()}, &error),
+             qPrintable(error));
+
+    const QList<QByteArray> dat = lines(out + QStringLiteral(".dat"));
+    QCOMPARE(dat.size(), 11);
+    QCOMPARE(dat.first(), QByteArray("1,0,110,-10,0"));
+    QCOMPARE(dat.at(5), QByteArray("6,5000,115,-15,0"));
+    QCOMPARE(dat.last(), QByteArray("11,10000,120,-20,0"));
+
+    const QList<QByteArray> cfg = lines(out + QStringLiteral(".cfg"));
+    QCOMPARE(cfg.size(), 12);
+    QCOMPARE(cfg.at(0), QByteArray("ST,DEV,1999"));
+    QCOMPARE(cfg.at(1), QByteArray("3,2A,1D"));
+    // The dialog's ratings for the first channel, the record's for the second.
+    QCOMPARE(cfg.at(2), QByteArray("1,IA,A,,A,1,0,0,-32767,32767,400.000000,1.000000,S"));
+    QCOMPARE(cfg.at(3), QByteArray("2,UA,A,,kV,0.5,3,0,-32767,32767,20000.000000,100.000000,P"));
+    QCOMPARE(cfg.at(4), QByteArray("1,TRIP,,,0"));
+    QCOMPARE(cfg.at(5), QByteArray("50.000000"));
+    QCOMPARE(cfg.at(6), QByteArray("1"));
+    QCOMPARE(cfg.at(7), QByteArray("1000.000000,11"));
+    QCOMPARE(cfg.at(8), QByteArray("01/02/2024,10:00:00.010000"));
+    QCOMPARE(cfg.at(9), QByteArray("01/02/2024,10:00:00.015000"));
+    QCOMPARE(cfg.at(10), QByteArray("ASCII"));
+    QCOMPARE(cfg.at(11), QByteArray("1"));
+
+    // And it reads back: times restart at 0, values as in the record.
+    CFGProperties back;
+    QVERIFY2(load(back, out + QStringLiteral(".cfg")), qPrintable(back.errorString));
+    QCOMPARE(back.times.first(), 0.0);
+    QCOMPARE(back.times.last(), 10.0);
+    QCOMPARE(back.analogChannels.at(1).values().first(), m.analogChannels.at(1).values().at(10));
+    QCOMPARE(back.toPrimary.at(0), 400.0);
+    QCOMPARE(back.triggerOffsetMs, 5);
+}
+
+void tst_ComtradeWriter::spanTrigger_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("trigger");
+    QTest::newRow("trigger inside") << 10.0 << 20.0 << QByteArray("10:00:00.010000") << QByteArray("10:00:00.015000");
+    QTest::newRow("trigger before") << 30.0 << 40.0 << QByteArray("10:00:00.030000") << QByteArray("10:00:00.030000");
+    QTest::newRow("trigger after") << 0.0 << 5.0 << QByteArray("10:00:00.000000") << QByteArray("10:00:00.000000");
+    QTest::newRow("between samples") << 9.5 << 15.0 << QByteArray("10:00:00.010000") << QByteArray("10:00:00.015000");
+}
+
+void tst_ComtradeWriter::spanTrigger()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, trigger);
+    QTemporaryDir dir;
+    writeMillisecondRecord(dir.path());
+    CFGProperties m;
+    QVERIFY(load(m, dir.filePath(QStringLiteral("ms.cfg"))));
+    QString error;
+    QVERIFY(ComtradeWriter::writeSpan(m, dir.filePath(QStringLiteral("t.cfg")), from, to, {}, {}, &error));
+    const QList<QByteArray> cfg = lines(dir.filePath(QStringLiteral("t.cfg")));
+    QCOMPARE(cfg.at(8), QByteArray("01/02/2024,") + start);
+    QCOMPARE(cfg.at(9), QByteArray("01/02/2024,") + trigger);
+}
+
+void tst_ComtradeWriter::emptySpan()
+{
+    QTemporaryDir dir;
+    writeMillisecondRecord(dir.path());
+    CFGProperties m;
+    QVERIFY(load(m, dir.filePath(QStringLiteral("ms.cfg"))));
+    QString error;
+    QVERIFY(ComtradeWriter::writeSpan(m, dir.filePath(QStringLiteral("e.cfg")), 200.0, 300.0, {}, {}, &error));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("e.dat"))), QByteArray());
+    QCOMPARE(lines(dir.filePath(QStringLiteral("e.cfg"))).at(7), QByteArray("1000.000000,0"));
+    // Reading such a pair back is refused, not shown as an empty record.
+    CFGProperties back;
+    QVERIFY(!load(back, dir.filePath(QStringLiteral("e.cfg"))));
+}
+
+// Saved as primary, the raw values stay and the factors take the ratio, so the values read back
+// are the primary values without rounding.
+void tst_ComtradeWriter::primary()
+{
+    QTemporaryDir dir;
+    writeMillisecondRecord(dir.path());
+    CFGProperties m;
+    QVERIFY(load(m, dir.filePath(QStringLiteral("ms.cfg"))));
+    QString error;
+    const QString out = dir.filePath(QStringLiteral("p.cfg"));
+    QVERIFY2(ComtradeWriter::writePrimary(m, out, {}, {}, &error), qPrintable(error));
+
+    const QList<QByteArray> cfg = lines(out);
+    // IA: secondary values, 1000/5: a = 1 x 200; UA already primary: unchanged.
+    QCOMPARE(cfg.at(2), QByteArray("1,IA,A,,A,200,0,0,-32767,32767,1000.000000,5.000000,P"));
+    QCOMPARE(cfg.at(3), QByteArray("2,UA,A,,kV,0.5,3,0,-32767,32767,20000.000000,100.000000,P"));
+    QCOMPARE(cfg.at(7), QByteArray("1000.000000,101"));
+    QCOMPARE(cfg.at(8), QByteArray("01/02/2024,10:00:00.000000"));
+    const QList<QByteArray> dat = lines(dir.filePath(QStringLiteral("p.dat")));
+    QCOMPARE(dat.size(), 101);
+    QCOMPARE(dat.at(23), QByteArray("24,23000,123,-23,0"));
+    QCOMPARE(dat.at(60), QByteArray("61,60000,160,-60,1"));
+
+    CFGProperties back;
+    QVERIFY2(load(back, out), qPrintable(back.errorString));
+    QCOMPARE(back.analogChannels.at(0).values().at(23), 24600.0f); // 123 x 200
+    QCOMPARE(back.analogChannels.at(1).values().at(23), m.analogChannels.at(1).values().at(23));
+    QCOMPARE(back.psFlags.at(0), QStringLiteral("P"));
+    QCOMPARE(back.toPrimary.at(0), 1.0);
+    QCOMPARE(back.toSecondary.at(0), 0.005);
+    QCOMPARE(back.analogChannels.at(0).maxValue(), 200.0f * 200);
+    QCOMPARE(back.times, m.times);
+
+    // The ratio set in the CT/VT dialog, with b scaled as well; the dialog's ratings are written.
+    QVERIFY(m.applyRatings(0, 400, 1));
+    m.offsetsB[0] = 0.25f;
+    QVERIFY(ComtradeWriter::writePrimary(m, out, {QStringLiteral("400")}, {QStringLiteral("1")}, &error));
+    QCOMPARE(lines(out).at(2), QByteArray("1,IA,A,,A,400,100,0,-32767,32767,400.000000,1.000000,P"));
+    QVERIFY(load(back, out));
+    QCOMPARE(back.analogChannels.at(0).values().at(23), 123.0f * 400 + 100);
+}
+
+void tst_ComtradeWriter::textRecording()
+{
+    QTemporaryDir dir;
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("relay.txt"))));
+    QString error;
+    const QString out = dir.filePath(QStringLiteral("relay"));
+    QVERIFY2(ComtradeWriter::writeSpan(m, out, 0.0, 1e9, {}, {}, &error), qPrintable(error));
+    const QList<QByteArray> dat = lines(out + QStringLiteral(".dat"));
+    QCOMPARE(dat.first(), QByteArray("1,0,13,0,")); // rounded raw values; no digital channels
+    QCOMPARE(dat.at(1), QByteArray("2,250000,14,0,"));
+    // The text recording's time axis is its time stamps: no fixed rate is claimed.
+    CFGProperties back;
+    QVERIFY2(load(back, out + QStringLiteral(".cfg")), qPrintable(back.errorString));
+    QCOMPARE(back.times, m.times);
+    QCOMPARE(back.sampleRate, 0.0);
+    QCOMPARE(back.analogIds, m.analogIds);
+    QCOMPARE(back.analogUnits, m.analogUnits);
+}
+
+void tst_ComtradeWriter::writeFailure()
+{
+    QTemporaryDir dir;
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    QString error;
+    QVERIFY(!ComtradeWriter::writeSpan(m, dir.filePath(QStringLiteral("no/such/folder/x.cfg")), 0, 100, {}, {},
+                                       &error));
+    QVERIFY2(error.contains(QLatin1String("x.cfg")), qPrintable(error));
+    error.clear();
+    QVERIFY(!ComtradeWriter::writePrimary(m, dir.filePath(QStringLiteral("no/such/y")), {}, {}, &error));
+    QVERIFY(!error.isEmpty());
+
+    // A folder in the way of the sample file: nothing is written, the old configuration stays.
+    const QString cfg = dir.filePath(QStringLiteral("keep.cfg"));
+    writeFile(cfg, "old");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("keep.dat")));
+    error.clear();
+    QVERIFY(!ComtradeWriter::writeSpan(m, cfg, 0, 100, {}, {}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(cfg), QByteArray("old"));
+
+    // Nothing loaded: refused.
+    CFGProperties empty;
+    QVERIFY(!ComtradeWriter::writeSpan(empty, dir.filePath(QStringLiteral("z.cfg")), 0, 1, {}, {}, &error));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("z.cfg"))));
+}
+
+QTEST_GUILESS_MAIN(tst_ComtradeWriter)
+#include "tst_comtradewriter.moc"

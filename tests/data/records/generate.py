@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the small disturbance records the viewer's tests read into this folder.
+
+One feeder fault record (50 Hz, 1000 samples per second, 20 samples per cycle, 60 samples):
+  IA  phase current, recorded as secondary values (CT 1000/5), a = 0.01, 100*cos
+  UA  phase voltage, recorded as primary values (VT 20000/100), a = 1, b = 0, 100*sin
+  TRIP, PICKUP  digital channels (TRIP rises at sample 30, PICKUP stays 0)
+
+in these forms:
+  sine1999.cfg/.dat      1999 layout, ASCII
+  sine1999bin.cfg/.dat   1999 layout, BINARY (16-bit values)
+  sine1991.cfg/.dat      1991 layout, ASCII
+  sine2013.cfg/.dat      2013 layout, FLOAT32, with the time-code and time-quality lines
+  relay.txt              the relay's comma-separated text recording of two channels
+
+Run it again after changing it; the files it writes are committed.
+"""
+
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+SAMPLES = 60
+RATE = 1000
+N = 20
+IA = [round(100 * math.cos(2 * math.pi * j / N)) for j in range(SAMPLES)]
+UA = [round(100 * math.sin(2 * math.pi * j / N)) for j in range(SAMPLES)]
+TRIP = [1 if j >= 30 else 0 for j in range(SAMPLES)]
+PICKUP = [0] * SAMPLES
+STAMPS = [j * 1000 for j in range(SAMPLES)]  # microseconds
+
+
+def cfg(rev, ft):
+    lines = []
+    if rev == 1991:
+        lines.append("FEEDER 7,KX-REC")
+    else:
+        lines.append("FEEDER 7,KX-REC,%d" % rev)
+    lines.append("4,2A,2D")
+    if rev == 1991:
+        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767")
+        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767")
+        lines.append("1,TRIP,0")
+        lines.append("2,PICKUP,0")
+    else:
+        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,S")
+        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,P")
+        lines.append("1,TRIP,,Line 1,0")
+        lines.append("2,PICKUP,,Line 1,0")
+    lines.append("50")
+    lines.append("1")
+    lines.append("%d,%d" % (RATE, SAMPLES))
+    if rev == 1991:
+        lines.append("02/01/24,10:15:30.123456")
+        lines.append("02/01/24,10:15:30.153456")
+    else:
+        lines.append("01/02/2024,10:15:30.123456")
+        lines.append("01/02/2024,10:15:30.153456")
+    lines.append(ft)
+    if rev != 1991:
+        lines.append("1")
+    if rev == 2013:
+        lines.append("+1h,+1h")
+        lines.append("0,0")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def ascii_dat():
+    out = []
+    for j in range(SAMPLES):
+        out.append("%d,%d,%d,%d,%d,%d" % (j + 1, STAMPS[j], IA[j], UA[j], TRIP[j], PICKUP[j]))
+    return "\r\n".join(out) + "\r\n"
+
+
+def binary_dat(kind):
+    out = bytearray()
+    for j in range(SAMPLES):
+        out += struct.pack("<II", j + 1, STAMPS[j])
+        if kind == "BINARY":
+            out += struct.pack("<hh", IA[j], UA[j])
+        else:
+            out += struct.pack("<ff", IA[j], UA[j])
+        out += struct.pack("<H", TRIP[j] | (PICKUP[j] << 1))
+    return bytes(out)
+
+
+def write(name, data):
+    if isinstance(data, str):
+        data = data.encode("ascii")
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(data)
+
+
+write("sine1999.cfg", cfg(1999, "ASCII"))
+write("sine1999.dat", ascii_dat())
+write("sine1999bin.cfg", cfg(1999, "BINARY"))
+write("sine1999bin.dat", binary_dat("BINARY"))
+write("sine1991.cfg", cfg(1991, "ASCII"))
+write("sine1991.dat", ascii_dat())
+write("sine2013.cfg", cfg(2013, "FLOAT32"))
+write("sine2013.dat", binary_dat("FLOAT32"))
+
+txt = ["#IA[A],UB[kV]"]
+for j in range(8):
+    ms = j * 250
+    txt.append("01/02/2024-10:00:%02d:%03d,%.1f,%.2f" % (ms // 1000, ms % 1000, 12.6 + j, 0.4 * j))
+write("relay.txt", "\r\n".join(txt) + "\r\n")

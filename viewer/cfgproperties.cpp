@@ -1,0 +1,838 @@
+#include "cfgproperties.h"
+
+#include "phasorcalculator.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QTime>
+#include <QtEndian>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A configuration file is a few kilobytes; anything far larger is not one.
+constexpr qint64 MaxConfigSize = 16 * 1024 * 1024;
+constexpr quint32 MissingTimeStamp = 0xFFFFFFFFu;
+
+bool parseInt(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+bool parseDouble(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+// Count fields carry their letter ("2A", "1D"); a missing letter is tolerated.
+bool parseCount(QString text, QChar letter, int *value)
+{
+    text = text.trimmed();
+    if (text.endsWith(letter, Qt::CaseInsensitive))
+        text.chop(1);
+    return parseInt(text, value) && *value >= 0;
+}
+
+// Time of day "hh:mm:ss" with any number of decimals (the layouts write three or six).
+QTime parseTimeOfDay(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return QTime();
+    const QString fraction = (m.captured(4) + QStringLiteral("000")).left(3);
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), fraction.toInt());
+}
+
+QString normalisedTime(const QString &text)
+{
+    const QTime t = parseTimeOfDay(text);
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss.zzz")) : text.trimmed().left(12);
+}
+
+// Fields of one sample line, without copying.
+struct FieldReader
+{
+    const char *p;
+    const char *end;
+
+    bool next(const char **begin, const char **stop)
+    {
+        if (p > end)
+            return false;
+        const char *comma = static_cast<const char *>(memchr(p, ',', size_t(end - p)));
+        *begin = p;
+        *stop = comma ? comma : end;
+        p = comma ? comma + 1 : end + 1;
+        return true;
+    }
+};
+
+void trim(const char **b, const char **e)
+{
+    while (*b < *e && (**b == ' ' || **b == '\t'))
+        ++*b;
+    while (*e > *b && ((*e)[-1] == ' ' || (*e)[-1] == '\t' || (*e)[-1] == '\r'))
+        --*e;
+}
+
+// Empty fields read as 0, as missing values are written by some recorders; false on garbage.
+template<typename T>
+bool parseField(const char *b, const char *e, T *value, bool *empty = nullptr)
+{
+    trim(&b, &e);
+    if (empty)
+        *empty = (b == e);
+    if (b == e) {
+        *value = T(0);
+        return true;
+    }
+    if (*b == '+')
+        ++b;
+    const auto r = std::from_chars(b, e, *value);
+    if (r.ec != std::errc() || r.ptr != e)
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(*value);
+    return true;
+}
+
+} // namespace
+
+CFGProperties::CFGProperties(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AnalogChannel *CFGProperties::analogChannel(int n)
+{
+    const int count = analogChannels.size();
+    if (n > count)
+        n -= count;
+    return (n >= 1 && n <= count) ? &analogChannels[n - 1] : nullptr;
+}
+
+DigitalChannel *CFGProperties::digitalChannel(int n)
+{
+    return (n >= 1 && n <= digitalChannels.size()) ? &digitalChannels[n - 1] : nullptr;
+}
+
+float CFGProperties::maxValue()
+{
+    float m = 0.0f;
+    for (int i = 0; i < analogCount && i < analogChannels.size(); ++i)
+        m = qMax(m, analogChannels[i].maxValue());
+    maxScaled = m;
+    return m;
+}
+
+float CFGProperties::minValue()
+{
+    float m = 0.0f;
+    for (int i = 0; i < analogCount && i < analogChannels.size(); ++i)
+        m = qMin(m, analogChannels[i].minValue());
+    minScaled = m;
+    return m;
+}
+
+bool CFGProperties::applyRatings(int index, double primary, double secondary)
+{
+    if (index < 0 || index >= analogChannels.size() || index >= psFlags.size())
+        return false;
+    if (!std::isfinite(primary) || !std::isfinite(secondary) || primary == 0.0 || secondary == 0.0)
+        return false;
+    AnalogChannel &ch = analogChannels[index];
+    if (psFlags[index] == QLatin1String("S")) {
+        ch.toPrimary = (1.0 / secondary) * primary;
+        ch.toSecondary = 1.0;
+    } else if (psFlags[index] == QLatin1String("P")) {
+        ch.toPrimary = 1.0;
+        ch.toSecondary = (1.0 / primary) * secondary;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+double CFGProperties::effectiveTimeMultiplier() const
+{
+    return (std::isfinite(timeMultiplier) && timeMultiplier > 0.0) ? timeMultiplier : 1.0;
+}
+
+bool CFGProperties::fail(const QString &file, int line, const QString &what)
+{
+    errorString = tr("%1, line %2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(what);
+    return false;
+}
+
+bool CFGProperties::fail(const QString &file, const QString &what)
+{
+    errorString = tr("%1: %2").arg(QFileInfo(file).fileName(), what);
+    return false;
+}
+
+void CFGProperties::init()
+{
+    clearConfig();
+    errorString.clear();
+    if (path.endsWith(QLatin1String(".txt"))) {
+        loaded = readTxtFile();
+    } else {
+        loaded = readConfgFile() && setChannelsPoints();
+        if (loaded)
+            fftTransform();
+    }
+    if (!loaded) {
+        const QString why = errorString;
+        clearConfig();
+        errorString = why;
+    }
+    emit initFinished();
+}
+
+void CFGProperties::clearConfig()
+{
+    lineNumber = 0;
+    sampleCount = 0;
+    stationName.clear();
+    recDevId.clear();
+    revYear.clear();
+    totalChannels = analogCount = digitalCount = 0;
+    analogNumbers.clear();
+    analogIds.clear();
+    analogPhases.clear();
+    analogCircuits.clear();
+    analogUnits.clear();
+    factorsA.clear();
+    offsetsB.clear();
+    skews.clear();
+    minCodes.clear();
+    maxCodes.clear();
+    primaryRatings.clear();
+    secondaryRatings.clear();
+    psFlags.clear();
+    toPrimary.clear();
+    toSecondary.clear();
+    times.clear();
+    digitalNumbers.clear();
+    digitalIds.clear();
+    digitalPhases.clear();
+    digitalCircuits.clear();
+    normalStates.clear();
+    lineFrequency = 0.0;
+    rateCount = 0;
+    sampleRate = 0.0;
+    lastSample = 0;
+    durationMs = 0;
+    samplesPerCycle = 0;
+    startDate.clear();
+    startTime.clear();
+    triggerDate.clear();
+    triggerTime.clear();
+    triggerOffsetMs = 0;
+    fileType.clear();
+    timeMultiplier = 0.0;
+    timeCode.clear();
+    localCode.clear();
+    tmqCode.clear();
+    leapSecond.clear();
+    sampleFormat = Ascii;
+    analogChannels.clear();
+    digitalChannels.clear();
+    maxScaled = minScaled = 0.0f;
+}
+
+// Reads the configuration file. Every line is checked against the layout of the record's
+// revision; a short line, a count that disagrees with the lines or an unknown flag refuses the
+// record, naming the line, so that channels never shift against their descriptions.
+bool CFGProperties::readConfgFile()
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "CANNOT OPEN CFG FILE";
+        return fail(path, tr("cannot open the file: %1").arg(file.errorString()));
+    }
+    if (file.size() > MaxConfigSize)
+        return fail(path, tr("the file is too large for a COMTRADE configuration file"));
+    const QByteArray content = file.readAll();
+    QList<QByteArray> rawLines = content.split('\n');
+    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+        rawLines.removeLast();
+
+    int next = 0;
+    auto nextLine = [&](QString *line) -> bool {
+        lineNumber = next + 1;
+        if (next >= rawLines.size())
+            return false;
+        QByteArray bytes = rawLines.at(next++);
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        *line = QString::fromUtf8(bytes);
+        return true;
+    };
+    auto missing = [&](const QString &what) { return fail(path, lineNumber, tr("%1 expected, the file ends").arg(what)); };
+    auto shortLine = [&](int found, int needed) {
+        return fail(path, lineNumber, tr("%1 fields where %2 are expected").arg(found).arg(needed));
+    };
+    auto notNumber = [&](int field, const QString &text) {
+        return fail(path, lineNumber, tr("field %1 is not a number: \"%2\"").arg(field).arg(text.trimmed()));
+    };
+
+    QString line;
+    QStringList f;
+
+    // Station, recording device and revision year (absent in the 1991 layout).
+    if (!nextLine(&line))
+        return missing(tr("the station line"));
+    f = line.split(QLatin1Char(','));
+    if (f.size() < 2)
+        return shortLine(f.size(), 2);
+    stationName = f.at(0);
+    recDevId = f.at(1);
+    revYear = f.size() > 2 ? f.at(2).trimmed() : QString();
+    int revision = 1991;
+    if (revYear == QLatin1String("1999"))
+        revision = 1999;
+    else if (revYear == QLatin1String("2013"))
+        revision = 2013;
+    else if (!revYear.isEmpty() && revYear != QLatin1String("1991"))
+        return fail(path, lineNumber, tr("unknown revision year \"%1\"").arg(revYear));
+
+    // Channel counts.
+    if (!nextLine(&line))
+        return missing(tr("the channel counts"));
+    f = line.split(QLatin1Char(','));
+    if (f.size() < 3)
+        return shortLine(f.size(), 3);
+    if (!parseInt(f.at(0), &totalChannels) || totalChannels < 0)
+        return notNumber(1, f.at(0));
+    if (!parseCount(f.at(1), QLatin1Char('A'), &analogCount))
+        return notNumber(2, f.at(1));
+    if (!parseCount(f.at(2), QLatin1Char('D'), &digitalCount))
+        return notNumber(3, f.at(2));
+    if (qint64(analogCount) + digitalCount != totalChannels)
+        return fail(path, lineNumber,
+                    tr("the total of %1 channels disagrees with %2 analog and %3 digital channels")
+                        .arg(totalChannels)
+                        .arg(analogCount)
+                        .arg(digitalCount));
+
+    // Analog channel lines.
+    const int analogFields = revision == 1991 ? 10 : 13;
+    for (int i = 0; i < analogCount; ++i) {
+        if (!nextLine(&line))
+            return missing(tr("analog channel %1 of %2").arg(i + 1).arg(analogCount));
+        f = line.split(QLatin1Char(','));
+        if (f.size() < analogFields)
+            return shortLine(f.size(), analogFields);
+        int number = 0, minCode = 0, maxCode = 0;
+        double a = 0, b = 0, skew = 0, primary = 1.0, secondary = 1.0;
+        if (!parseInt(f.at(0), &number))
+            return notNumber(1, f.at(0));
+        if (!parseDouble(f.at(5), &a))
+            return notNumber(6, f.at(5));
+        if (!parseDouble(f.at(6), &b))
+            return notNumber(7, f.at(6));
+        if (!f.at(7).trimmed().isEmpty() && !parseDouble(f.at(7), &skew))
+            return notNumber(8, f.at(7));
+        if (!parseInt(f.at(8), &minCode))
+            return notNumber(9, f.at(8));
+        if (!parseInt(f.at(9), &maxCode))
+            return notNumber(10, f.at(9));
+        QString ps = QStringLiteral("P");
+        if (revision != 1991) {
+            if (!parseDouble(f.at(10), &primary))
+                return notNumber(11, f.at(10));
+            if (!parseDouble(f.at(11), &secondary))
+                return notNumber(12, f.at(11));
+            ps = f.at(12).trimmed().left(1).toUpper();
+            if (ps != QLatin1String("S") && ps != QLatin1String("P"))
+                return fail(path, lineNumber,
+                            tr("the primary/secondary flag must be P or S, not \"%1\"").arg(f.at(12).trimmed()));
+        }
+        analogNumbers.append(number);
+        analogIds.append(f.at(1));
+        analogPhases.append(f.at(2));
+        analogCircuits.append(f.at(3));
+        analogUnits.append(f.at(4));
+        factorsA.append(float(a));
+        offsetsB.append(float(b));
+        skews.append(skew);
+        minCodes.append(minCode);
+        maxCodes.append(maxCode);
+        primaryRatings.append(primary);
+        secondaryRatings.append(secondary);
+        psFlags.append(ps);
+        // A zero rating gives no ratio; the values are then shown as recorded.
+        if (ps == QLatin1String("S")) {
+            toPrimary.append(secondary != 0.0 ? 1.0 / secondary * primary : 1.0);
+            toSecondary.append(1.0);
+        } else {
+            toPrimary.append(1.0);
+            toSecondary.append(primary != 0.0 ? secondary / primary : 1.0);
+        }
+    }
+
+    // Digital channel lines.
+    const int digitalFields = revision == 1991 ? 3 : 5;
+    for (int i = 0; i < digitalCount; ++i) {
+        if (!nextLine(&line))
+            return missing(tr("digital channel %1 of %2").arg(i + 1).arg(digitalCount));
+        f = line.split(QLatin1Char(','));
+        if (f.size() < digitalFields)
+            return shortLine(f.size(), digitalFields);
+        int number = 0;
+        if (!parseInt(f.at(0), &number))
+            return notNumber(1, f.at(0));
+        digitalNumbers.append(number);
+        digitalIds.append(f.at(1));
+        if (revision == 1991) {
+            digitalPhases.append(QString());
+            digitalCircuits.append(QString());
+            normalStates.append(f.at(2));
+        } else {
+            digitalPhases.append(f.at(2));
+            digitalCircuits.append(f.at(3));
+            normalStates.append(f.at(4));
+        }
+    }
+
+    // Line frequency and sampling rates.
+    if (!nextLine(&line))
+        return missing(tr("the line frequency"));
+    if (!parseDouble(line, &lineFrequency) || lineFrequency < 0.0)
+        return notNumber(1, line);
+    if (!nextLine(&line))
+        return missing(tr("the number of sampling rates"));
+    if (!parseInt(line, &rateCount) || rateCount < 0)
+        return notNumber(1, line);
+    // Without a fixed rate the layout still has one "0,endsamp" line; accept writers that omit it.
+    int rateLines = rateCount;
+    if (rateCount == 0 && next < rawLines.size()) {
+        const QList<QByteArray> peek = rawLines.at(next).split(',');
+        double dummy = 0;
+        if (peek.size() >= 2 && parseDouble(QString::fromLatin1(peek.at(0)), &dummy)
+            && !QString::fromLatin1(peek.at(0)).contains(QLatin1Char('/')))
+            rateLines = 1;
+    }
+    for (int i = 0; i < rateLines; ++i) {
+        if (!nextLine(&line))
+            return missing(tr("sampling rate %1 of %2").arg(i + 1).arg(rateLines));
+        f = line.split(QLatin1Char(','));
+        if (f.size() < 2)
+            return shortLine(f.size(), 2);
+        if (!parseDouble(f.at(0), &sampleRate) || sampleRate < 0.0)
+            return notNumber(1, f.at(0));
+        if (!parseInt(f.at(1), &lastSample) || lastSample < 0)
+            return notNumber(2, f.at(1));
+        durationMs = sampleRate > 0.0 ? qint64(double(lastSample) / sampleRate * 1000.0) : 0;
+    }
+    samplesPerCycle = 0;
+    if (lineFrequency > 0.0 && sampleRate > 0.0) {
+        const double n = std::round(sampleRate / lineFrequency);
+        samplesPerCycle = n < double(std::numeric_limits<int>::max()) ? int(n) : 0;
+    }
+
+    // Start and trigger time.
+    if (!nextLine(&line))
+        return missing(tr("the start date and time"));
+    f = line.split(QLatin1Char(','));
+    if (f.size() < 2)
+        return shortLine(f.size(), 2);
+    startDate = f.at(0).trimmed();
+    startTime = normalisedTime(f.at(1));
+    if (!nextLine(&line))
+        return missing(tr("the trigger date and time"));
+    f = line.split(QLatin1Char(','));
+    if (f.size() < 2)
+        return shortLine(f.size(), 2);
+    triggerDate = f.at(0).trimmed();
+    triggerTime = normalisedTime(f.at(1));
+    const QTime start = parseTimeOfDay(startTime);
+    const QTime trigger = parseTimeOfDay(triggerTime);
+    triggerOffsetMs = (start.isValid() && trigger.isValid()) ? start.msecsTo(trigger) : 0;
+
+    // Sample file type.
+    if (!nextLine(&line))
+        return missing(tr("the file type"));
+    fileType = line.trimmed();
+    const QString ft = fileType.toUpper();
+    if (ft == QLatin1String("ASCII"))
+        sampleFormat = Ascii;
+    else if (ft == QLatin1String("BINARY"))
+        sampleFormat = Binary16;
+    else if (ft == QLatin1String("BINARY32"))
+        sampleFormat = Binary32;
+    else if (ft == QLatin1String("FLOAT32"))
+        sampleFormat = Float32;
+    else
+        return fail(path, lineNumber, tr("unknown file type \"%1\"").arg(fileType));
+
+    // Time multiplier (from 1999 on), then the 2013 time-code and time-quality lines.
+    timeMultiplier = 1.0;
+    if (revision != 1991 && nextLine(&line) && !line.trimmed().isEmpty()) {
+        if (!parseDouble(line, &timeMultiplier))
+            return notNumber(1, line);
+    }
+    if (revision == 2013) {
+        if (nextLine(&line) && !line.trimmed().isEmpty()) {
+            f = line.split(QLatin1Char(','));
+            timeCode = f.at(0).trimmed();
+            localCode = f.value(1).trimmed();
+        }
+        if (nextLine(&line) && !line.trimmed().isEmpty()) {
+            f = line.split(QLatin1Char(','));
+            tmqCode = f.at(0).trimmed();
+            leapSecond = f.value(1).trimmed();
+        }
+    }
+    lineNumber = next;
+    return true;
+}
+
+// The sample file beside the configuration file: the same name with its extension in the same
+// letter case, else in lower case, else in upper case.
+QString CFGProperties::sampleFilePath() const
+{
+    if (!path.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive))
+        return QString();
+    const QString base = path.left(path.size() - 4);
+    const QString ext = path.right(4);
+    QStringList candidates;
+    if (ext == QLatin1String(".CFG"))
+        candidates << base + QStringLiteral(".DAT");
+    candidates << base + QStringLiteral(".dat") << base + QStringLiteral(".DAT");
+    for (const QString &c : qAsConst(candidates)) {
+        if (QFileInfo::exists(c))
+            return c;
+    }
+    return candidates.first();
+}
+
+bool CFGProperties::setChannelsPoints()
+{
+    const QString dat = sampleFilePath();
+    sampleCount = 0;
+    if (dat.isEmpty())
+        return fail(path, tr("the name does not end in .cfg, so there is no sample file beside it"));
+    path = dat;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(path, tr("the sample file is missing"));
+    if (!info.isFile())
+        return fail(path, tr("the sample file is not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(path, tr("cannot open the sample file: %1").arg(file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        return fail(path, tr("the sample file holds no samples"));
+    QByteArray copy;
+    const char *data = reinterpret_cast<const char *>(file.map(0, size));
+    if (!data) {
+        copy = file.readAll();
+        if (copy.size() != size)
+            return fail(path, tr("cannot read the sample file: %1").arg(file.errorString()));
+        data = copy.constData();
+    }
+    const bool ok =
+        sampleFormat == Ascii ? readAsciiSamples(path, data, size) : readBinarySamples(path, data, size);
+    if (!ok)
+        clearConfig();
+    return ok;
+}
+
+bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint64 size)
+{
+    const char *end = data + size;
+    qint64 lines = 1;
+    for (const char *p = data; (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
+        ++lines;
+    if (lines > std::numeric_limits<int>::max())
+        return fail(file, tr("the sample file has too many lines"));
+    QVector<QVector<float>> raw(analogCount);
+    QVector<QVector<int>> digital(digitalCount);
+    for (auto &v : raw)
+        v.reserve(int(lines));
+    for (auto &v : digital)
+        v.reserve(int(lines));
+    times.reserve(int(lines));
+
+    const double multiplier = effectiveTimeMultiplier();
+    int lineNo = 0;
+    const char *p = data;
+    while (p < end) {
+        const char *eol = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = eol ? eol : end;
+        ++lineNo;
+        const char *b = p, *e = lineEnd;
+        p = eol ? eol + 1 : end;
+        trim(&b, &e);
+        if (b == e)
+            continue; // blank lines (the usual one at the end) carry no sample
+        FieldReader fields{b, e};
+        const char *fb = nullptr, *fe = nullptr;
+        int found = 0;
+        fields.next(&fb, &fe); // the sample number is not used
+        ++found;
+        double stamp = 0;
+        bool noStamp = false;
+        if (!fields.next(&fb, &fe))
+            return fail(file, lineNo, tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
+        ++found;
+        if (!parseField(fb, fe, &stamp, &noStamp))
+            return fail(file, lineNo, tr("the time stamp is not a number"));
+        double t = 0;
+        if (noStamp) {
+            if (sampleRate <= 0.0)
+                return fail(file, lineNo, tr("no time stamp and no sampling rate"));
+            t = double(sampleCount) / sampleRate * 1000.0;
+        } else {
+            t = stamp * multiplier / 1000.0;
+        }
+        if (!times.isEmpty() && t < times.last())
+            return fail(file, lineNo, tr("the time stamp goes back"));
+        for (int j = 0; j < analogCount; ++j) {
+            float v = 0;
+            if (!fields.next(&fb, &fe))
+                return fail(file, lineNo,
+                            tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
+            ++found;
+            if (!parseField(fb, fe, &v))
+                return fail(file, lineNo, tr("value %1 is not a number").arg(found));
+            raw[j].append(v);
+        }
+        for (int d = 0; d < digitalCount; ++d) {
+            int v = 0;
+            if (!fields.next(&fb, &fe))
+                return fail(file, lineNo,
+                            tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
+            ++found;
+            if (!parseField(fb, fe, &v))
+                return fail(file, lineNo, tr("value %1 is not a whole number").arg(found));
+            digital[d].append(v);
+        }
+        times.append(t);
+        ++sampleCount;
+    }
+    if (sampleCount == 0)
+        return fail(file, tr("the sample file holds no samples"));
+    buildChannels(raw, digital);
+    return true;
+}
+
+bool CFGProperties::readBinarySamples(const QString &file, const char *data, qint64 size)
+{
+    const int width = sampleFormat == Binary16 ? 2 : 4;
+    const qint64 words = (qint64(digitalCount) + 15) / 16;
+    const qint64 recordSize = 8 + qint64(analogCount) * width + 2 * words;
+    const qint64 records = size / recordSize;
+    if (size % recordSize != 0)
+        return fail(file, tr("the sample file ends inside sample %1 (%2 bytes per sample)")
+                              .arg(records + 1)
+                              .arg(recordSize));
+    if (records > std::numeric_limits<int>::max())
+        return fail(file, tr("the sample file has too many samples"));
+    const int n = int(records);
+    QVector<QVector<float>> raw(analogCount);
+    QVector<QVector<int>> digital(digitalCount);
+    for (auto &v : raw)
+        v.resize(n);
+    for (auto &v : digital)
+        v.resize(n);
+    times.resize(n);
+
+    const double multiplier = effectiveTimeMultiplier();
+    const auto *rec = reinterpret_cast<const uchar *>(data);
+    for (int i = 0; i < n; ++i, rec += recordSize) {
+        const quint32 stamp = qFromLittleEndian<quint32>(rec + 4);
+        double t = 0;
+        if (stamp == MissingTimeStamp) {
+            if (sampleRate <= 0.0)
+                return fail(file, tr("sample %1 has no time stamp and there is no sampling rate").arg(i + 1));
+            t = double(i) / sampleRate * 1000.0;
+        } else {
+            t = double(stamp) * multiplier / 1000.0;
+        }
+        if (i > 0 && t < times[i - 1])
+            return fail(file, tr("the time stamp of sample %1 goes back").arg(i + 1));
+        times[i] = t;
+        const uchar *v = rec + 8;
+        switch (sampleFormat) {
+        case Binary16:
+            for (int j = 0; j < analogCount; ++j, v += 2)
+                raw[j][i] = float(qFromLittleEndian<qint16>(v));
+            break;
+        case Binary32:
+            for (int j = 0; j < analogCount; ++j, v += 4)
+                raw[j][i] = float(qFromLittleEndian<qint32>(v));
+            break;
+        default:
+            for (int j = 0; j < analogCount; ++j, v += 4) {
+                const quint32 bits = qFromLittleEndian<quint32>(v);
+                float x;
+                memcpy(&x, &bits, sizeof x);
+                raw[j][i] = x;
+            }
+            break;
+        }
+        for (int d = 0; d < digitalCount; ++d) {
+            const quint16 word = qFromLittleEndian<quint16>(v + 2 * (d / 16));
+            digital[d][i] = (word >> (d % 16)) & 1;
+        }
+    }
+    sampleCount = n;
+    buildChannels(raw, digital);
+    return true;
+}
+
+void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital)
+{
+    analogChannels.resize(analogCount);
+    for (int j = 0; j < analogCount; ++j) {
+        AnalogChannel &ch = analogChannels[j];
+        ch.number = analogNumbers.at(j);
+        ch.name = analogIds.at(j);
+        ch.lineFrequency = lineFrequency;
+        ch.sampleRate = sampleRate;
+        ch.factorA = factorsA.at(j);
+        ch.toPrimary = toPrimary.at(j);
+        ch.toSecondary = toSecondary.at(j);
+        ch.psFlag = psFlags.at(j);
+        ch.primaryRating = primaryRatings.at(j);
+        ch.secondaryRating = secondaryRatings.at(j);
+        ch.times_ = times; // shared, not copied
+        ch.rawSamples = std::move(raw[j]);
+        ch.scaledValues.reserve(ch.rawSamples.size());
+        const float a = factorsA.at(j);
+        const float b = offsetsB.at(j);
+        for (float r : qAsConst(ch.rawSamples))
+            ch.appendValue(r, a, b);
+    }
+    digitalChannels.resize(digitalCount);
+    for (int d = 0; d < digitalCount; ++d) {
+        DigitalChannel &ch = digitalChannels[d];
+        ch.number = digitalNumbers.at(d);
+        ch.name = digitalIds.at(d);
+        ch.times_ = times;
+        ch.values_ = std::move(digital[d]);
+        ch.allZero = true;
+        for (int v : qAsConst(ch.values_)) {
+            if (v != 0) {
+                ch.allZero = false;
+                break;
+            }
+        }
+    }
+}
+
+// The comma-separated text recording: a header of channel names with their units in brackets,
+// then one line per sample that starts with its time stamp.
+bool CFGProperties::readTxtFile()
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(path, tr("cannot open the file: %1").arg(file.errorString()));
+    QTextStream in(&file);
+
+    int lineNo = 1;
+    QString header;
+    if (!in.readLineInto(&header) || header.trimmed().isEmpty())
+        return fail(path, 1, tr("the header line with the channel names is missing"));
+    if (header.startsWith(QLatin1Char('#')))
+        header.remove(0, 1);
+    const QStringList columns = header.split(QLatin1Char(','));
+    totalChannels = analogCount = columns.size();
+    digitalCount = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString &c = columns.at(i);
+        analogNumbers.append(i);
+        analogIds.append(c.section(QLatin1Char('['), 0, 0));
+        analogUnits.append(c.split(QLatin1Char('[')).last().section(QLatin1Char(']'), 0, 0));
+        analogPhases.append(QString());
+        analogCircuits.append(QString());
+        factorsA.append(1.0f);
+        offsetsB.append(0.0f);
+        skews.append(0.0);
+        minCodes.append(-99999);
+        maxCodes.append(99999);
+        primaryRatings.append(1.0);
+        secondaryRatings.append(1.0);
+        psFlags.append(QStringLiteral("P"));
+        toPrimary.append(1.0);
+        toSecondary.append(1.0);
+    }
+    rateCount = 1;
+    lineFrequency = 1.0;
+    sampleRate = 1.0;
+    samplesPerCycle = 1;
+    triggerOffsetMs = 0;
+    timeMultiplier = 1.0;
+
+    QVector<QVector<float>> raw(analogCount);
+    QVector<QVector<int>> digital;
+    QDateTime reference;
+    QString line;
+    while (in.readLineInto(&line)) {
+        ++lineNo;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() < analogCount + 1)
+            return fail(path, lineNo, tr("%1 fields where %2 are expected").arg(f.size()).arg(analogCount + 1));
+        // Parsed as UTC so that a change to or from summer time cannot bend the time axis.
+        const QString stamp = f.at(0).trimmed();
+        const QDate date = QDate::fromString(stamp.left(10), QStringLiteral("dd/MM/yyyy"));
+        const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("hh:mm:ss:zzz"));
+        if (stamp.size() != 23 || stamp.at(10) != QLatin1Char('-') || !date.isValid() || !time.isValid())
+            return fail(path, lineNo,
+                        tr("the time stamp \"%1\" is not in the form dd/MM/yyyy-hh:mm:ss:zzz").arg(stamp));
+        const QDateTime when(date, time, Qt::UTC);
+        if (startDate.isEmpty())
+            startDate = date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (startTime.isEmpty())
+            startTime = time.toString(QStringLiteral("hh:mm:ss.zzz"));
+        if (!reference.isValid())
+            reference = when;
+        const double t = double(reference.msecsTo(when));
+        if (!times.isEmpty() && t < times.last())
+            return fail(path, lineNo, tr("the time stamp goes back"));
+        for (int i = 0; i < analogCount; ++i) {
+            const QByteArray field = f.at(i + 1).toLatin1();
+            float v = 0;
+            if (!parseField(field.constData(), field.constData() + field.size(), &v))
+                return fail(path, lineNo, tr("field %1 is not a number: \"%2\"").arg(i + 2).arg(f.at(i + 1).trimmed()));
+            raw[i].append(v);
+        }
+        ++sampleCount;
+        lastSample = sampleCount;
+        durationMs = qint64(t);
+        times.append(t);
+    }
+    if (sampleCount == 0)
+        return fail(path, tr("the recording holds no samples"));
+    buildChannels(raw, digital);
+    return true;
+}
+
+void CFGProperties::fftTransform()
+{
+    PhasorCalculator calculator(samplesPerCycle);
+    for (AnalogChannel &ch : analogChannels)
+        calculator.compute(ch);
+}

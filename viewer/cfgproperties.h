@@ -1,0 +1,116 @@
+#ifndef CFGPROPERTIES_H
+#define CFGPROPERTIES_H
+
+#include "analogchannel.h"
+#include "digitalchannel.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+// The record viewer's model of one disturbance record: a COMTRADE record (.cfg with its .dat, in
+// the 1991, 1999 or 2013 layout, ASCII or binary samples) or a comma-separated text recording.
+// One object lives for the whole program in a thread of its own and is refilled by init() for
+// every record; the window reads the public members directly once initFinished() has come.
+class CFGProperties : public QObject
+{
+    Q_OBJECT
+public:
+    enum SampleFormat { Ascii, Binary16, Binary32, Float32 };
+
+    explicit CFGProperties(QObject *parent = nullptr);
+
+    // 1-based channel numbers; an analog number above the count names the same channels again.
+    // Null when the number names no channel.
+    AnalogChannel *analogChannel(int n);
+    DigitalChannel *digitalChannel(int n);
+    float maxValue();
+    float minValue();
+
+    // Sets the display factors of analog channel index (0-based) from other transformer ratings,
+    // as the CT/VT dialog does. False, and the channel unchanged, when a rating is not a finite
+    // non-zero number or the channel's values are neither primary nor secondary ones.
+    bool applyRatings(int index, double primary, double secondary);
+
+    // Multiplier that turns .dat time stamps into microseconds; the stored timemult when usable.
+    double effectiveTimeMultiplier() const;
+
+    QString path;
+    bool loaded = false;
+    // Why the last init failed: file, line and what is wrong; empty after a good read.
+    QString errorString;
+
+    int lineNumber = 0;
+    int sampleCount = 0;
+    QString stationName;
+    QString recDevId;
+    QString revYear;
+    int totalChannels = 0;
+    int analogCount = 0;
+    int digitalCount = 0;
+    QVector<int> analogNumbers;
+    QStringList analogIds;
+    QStringList analogPhases;
+    QStringList analogCircuits;
+    QStringList analogUnits;
+    QVector<float> factorsA;
+    QVector<float> offsetsB;
+    QVector<double> skews;
+    QVector<int> minCodes;
+    QVector<int> maxCodes;
+    QVector<double> primaryRatings;
+    QVector<double> secondaryRatings;
+    QStringList psFlags;
+    QVector<double> toPrimary;
+    QVector<double> toSecondary;
+    QVector<double> times;
+    QVector<int> digitalNumbers;
+    QStringList digitalIds;
+    QStringList digitalPhases;
+    QStringList digitalCircuits;
+    QStringList normalStates;
+    double lineFrequency = 0.0;
+    int rateCount = 0;
+    double sampleRate = 0.0;
+    int lastSample = 0;
+    qint64 durationMs = 0;
+    int samplesPerCycle = 0;
+    QString startDate;
+    QString startTime;
+    QString triggerDate;
+    QString triggerTime;
+    int triggerOffsetMs = 0;
+    QString fileType;
+    double timeMultiplier = 1.0;
+    // The 2013 layout's time-code and time-quality lines, written back as read.
+    QString timeCode;
+    QString localCode;
+    QString tmqCode;
+    QString leapSecond;
+    SampleFormat sampleFormat = Ascii;
+    QVector<AnalogChannel> analogChannels;
+    QVector<DigitalChannel> digitalChannels;
+    float maxScaled = 0.0f;
+    float minScaled = 0.0f;
+
+signals:
+    void initFinished();
+
+public slots:
+    bool setChannelsPoints();
+    bool readConfgFile();
+    bool readTxtFile();
+    void init();
+    void fftTransform();
+    void clearConfig();
+
+private:
+    bool fail(const QString &file, int line, const QString &what);
+    bool fail(const QString &file, const QString &what);
+    QString sampleFilePath() const;
+    bool readAsciiSamples(const QString &file, const char *data, qint64 size);
+    bool readBinarySamples(const QString &file, const char *data, qint64 size);
+    void buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital);
+};
+
+#endif // CFGPROPERTIES_H

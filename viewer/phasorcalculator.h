@@ -1,0 +1,36 @@
+#ifndef PHASORCALCULATOR_H
+#define PHASORCALCULATOR_H
+
+#include <QVector>
+
+class AnalogChannel;
+
+// Fundamental-frequency phasors over one cycle of samples, by an N-point DFT (FFTW) per sample.
+// One plan serves every window of a record.
+class PhasorCalculator
+{
+public:
+    explicit PhasorCalculator(int samplesPerCycle);
+    ~PhasorCalculator();
+    PhasorCalculator(const PhasorCalculator &) = delete;
+    PhasorCalculator &operator=(const PhasorCalculator &) = delete;
+
+    // False when the record gives no usable cycle (fewer than two samples per cycle).
+    bool isValid() const { return plan_ != nullptr; }
+    int samplesPerCycle() const { return n_; }
+
+    // Appends one angle and one RMS value per sample to the channel and updates its maxima.
+    // Without a usable cycle every sample gets 0 and 0, so the lists still match the samples.
+    void compute(AnalogChannel &channel);
+
+    // Phasor of the window around sample k of samples (each multiplied by a).
+    void phasor(const float *samples, int count, float a, int k, double *rms, double *angle);
+
+private:
+    int n_ = 0;
+    double *in_ = nullptr; // interleaved complex, as fftw_complex
+    double *out_ = nullptr;
+    void *plan_ = nullptr;
+};
+
+#endif // PHASORCALCULATOR_H
