@@ -89,8 +89,7 @@ void trim(const char **b, const char **e)
 }
 
 // Empty fields read as 0, as missing values are written by some recorders; false on garbage.
-template<typename T>
-bool parseField(const char *b, const char *e, T *value, bool *empty = nullptr)
+template<typename T> bool parseField(const char *b, const char *e, T *value, bool *empty = nullptr)
 {
     trim(&b, &e);
     if (empty)
@@ -113,8 +112,7 @@ bool parseField(const char *b, const char *e, T *value, bool *empty = nullptr)
 
 CFGProperties::CFGProperties(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 AnalogChannel *CFGProperties::analogChannel(int n)
 {
@@ -285,7 +283,8 @@ bool CFGProperties::readConfgFile()
         *line = QString::fromUtf8(bytes);
         return true;
     };
-    auto missing = [&](const QString &what) { return fail(path, lineNumber, tr("%1 expected, the file ends").arg(what)); };
+    auto missing
+        = [&](const QString &what) { return fail(path, lineNumber, tr("%1 expected, the file ends").arg(what)); };
     auto shortLine = [&](int found, int needed) {
         return fail(path, lineNumber, tr("%1 fields where %2 are expected").arg(found).arg(needed));
     };
@@ -327,10 +326,10 @@ bool CFGProperties::readConfgFile()
         return notNumber(3, f.at(2));
     if (qint64(analogCount) + digitalCount != totalChannels)
         return fail(path, lineNumber,
-                    tr("the total of %1 channels disagrees with %2 analog and %3 digital channels")
-                        .arg(totalChannels)
-                        .arg(analogCount)
-                        .arg(digitalCount));
+            tr("the total of %1 channels disagrees with %2 analog and %3 digital channels")
+                .arg(totalChannels)
+                .arg(analogCount)
+                .arg(digitalCount));
 
     // Analog channel lines.
     const int analogFields = revision == 1991 ? 10 : 13;
@@ -363,7 +362,7 @@ bool CFGProperties::readConfgFile()
             ps = f.at(12).trimmed().left(1).toUpper();
             if (ps != QLatin1String("S") && ps != QLatin1String("P"))
                 return fail(path, lineNumber,
-                            tr("the primary/secondary flag must be P or S, not \"%1\"").arg(f.at(12).trimmed()));
+                    tr("the primary/secondary flag must be P or S, not \"%1\"").arg(f.at(12).trimmed()));
         }
         analogNumbers.append(number);
         analogIds.append(f.at(1));
@@ -550,8 +549,7 @@ bool CFGProperties::setChannelsPoints()
             return fail(path, tr("cannot read the sample file: %1").arg(file.errorString()));
         data = copy.constData();
     }
-    const bool ok =
-        sampleFormat == Ascii ? readAsciiSamples(path, data, size) : readBinarySamples(path, data, size);
+    const bool ok = sampleFormat == Ascii ? readAsciiSamples(path, data, size) : readBinarySamples(path, data, size);
     if (!ok)
         clearConfig();
     return ok;
@@ -585,7 +583,7 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         trim(&b, &e);
         if (b == e)
             continue; // blank lines (the usual one at the end) carry no sample
-        FieldReader fields{b, e};
+        FieldReader fields {b, e};
         const char *fb = nullptr, *fe = nullptr;
         int found = 0;
         fields.next(&fb, &fe); // the sample number is not used
@@ -610,8 +608,7 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         for (int j = 0; j < analogCount; ++j) {
             float v = 0;
             if (!fields.next(&fb, &fe))
-                return fail(file, lineNo,
-                            tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
+                return fail(file, lineNo, tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
             ++found;
             if (!parseField(fb, fe, &v))
                 return fail(file, lineNo, tr("value %1 is not a number").arg(found));
@@ -620,8 +617,7 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         for (int d = 0; d < digitalCount; ++d) {
             int v = 0;
             if (!fields.next(&fb, &fe))
-                return fail(file, lineNo,
-                            tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
+                return fail(file, lineNo, tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
             ++found;
             if (!parseField(fb, fe, &v))
                 return fail(file, lineNo, tr("value %1 is not a whole number").arg(found));
@@ -643,9 +639,8 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
     const qint64 recordSize = 8 + qint64(analogCount) * width + 2 * words;
     const qint64 records = size / recordSize;
     if (size % recordSize != 0)
-        return fail(file, tr("the sample file ends inside sample %1 (%2 bytes per sample)")
-                              .arg(records + 1)
-                              .arg(recordSize));
+        return fail(
+            file, tr("the sample file ends inside sample %1 (%2 bytes per sample)").arg(records + 1).arg(recordSize));
     if (records > std::numeric_limits<int>::max())
         return fail(file, tr("the sample file has too many samples"));
     const int n = int(records);
@@ -800,8 +795,8 @@ bool CFGProperties::readTxtFile()
         const QDate date = QDate::fromString(stamp.left(10), QStringLiteral("dd/MM/yyyy"));
         const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("hh:mm:ss:zzz"));
         if (stamp.size() != 23 || stamp.at(10) != QLatin1Char('-') || !date.isValid() || !time.isValid())
-            return fail(path, lineNo,
-                        tr("the time stamp \"%1\" is not in the form dd/MM/yyyy-hh:mm:ss:zzz").arg(stamp));
+            return fail(
+                path, lineNo, tr("the time stamp \"%1\" is not in the form dd/MM/yyyy-hh:mm:ss:zzz").arg(stamp));
         const QDateTime when(date, time, Qt::UTC);
         if (startDate.isEmpty())
             startDate = date.toString(QStringLiteral("dd/MM/yyyy"));

@@ -44,8 +44,7 @@ QTime parseTime(const QString &text)
 // The layouts write the time of day with six decimals.
 QByteArray comtradeTime(const QTime &t)
 {
-    return t.isValid() ? (t.toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral("000")).toLatin1()
-                       : QByteArray();
+    return t.isValid() ? (t.toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral("000")).toLatin1() : QByteArray();
 }
 
 QByteArray storedTime(const QString &text)
@@ -77,9 +76,9 @@ QByteArray buildCfg(const CFGProperties &r, const CfgOptions &o)
     // This writer writes the 1999 layout; a 2013 record keeps its year and its extra lines.
     const bool is2013 = r.revYear == QLatin1String("2013");
     lines << r.stationName.toLocal8Bit() + ',' + r.recDevId.toLocal8Bit() + ','
-                 + (is2013 ? QByteArray("2013") : QByteArray("1999"));
+            + (is2013 ? QByteArray("2013") : QByteArray("1999"));
     lines << QByteArray::number(r.totalChannels) + ',' + QByteArray::number(r.analogCount) + "A,"
-                 + QByteArray::number(r.digitalCount) + 'D';
+            + QByteArray::number(r.digitalCount) + 'D';
     for (int i = 0; i < r.analogCount; ++i) {
         const AnalogChannel &ch = r.analogChannels.at(i);
         const double ratio = o.toPrimary ? ch.toPrimary : 1.0;
@@ -129,13 +128,9 @@ public:
         : cfg_(names.cfg)
         , dat_(names.dat)
         , error_(error)
-    {
-    }
+    { }
 
-    bool open()
-    {
-        return openOne(cfg_) && openOne(dat_);
-    }
+    bool open() { return openOne(cfg_) && openOne(dat_); }
 
     bool writeCfg(const QByteArray &text) { return writeOne(cfg_, text); }
 
@@ -162,15 +157,9 @@ public:
     }
 
 private:
-    bool openOne(QSaveFile &f)
-    {
-        return f.open(QIODevice::WriteOnly) || failed(f);
-    }
+    bool openOne(QSaveFile &f) { return f.open(QIODevice::WriteOnly) || failed(f); }
 
-    bool writeOne(QSaveFile &f, const QByteArray &data)
-    {
-        return f.write(data) == data.size() || failed(f);
-    }
+    bool writeOne(QSaveFile &f, const QByteArray &data) { return f.write(data) == data.size() || failed(f); }
 
     bool flush()
     {
@@ -218,7 +207,7 @@ ComtradeWriter::FileNames ComtradeWriter::fileNames(const QString &path)
 }
 
 bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, double fromMs, double toMs,
-                               const QStringList &primaries, const QStringList &secondaries, QString *errorString)
+    const QStringList &primaries, const QStringList &secondaries, QString *errorString)
 {
     if (errorString)
         errorString->clear();
@@ -278,7 +267,7 @@ bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, doub
 }
 
 bool ComtradeWriter::writePrimary(const CFGProperties &r, const QString &path, const QStringList &primaries,
-                                  const QStringList &secondaries, QString *errorString)
+    const QStringList &secondaries, QString *errorString)
 {
     if (errorString)
         errorString->clear();

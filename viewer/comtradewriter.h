@@ -27,12 +27,12 @@ public:
     // as recorded. primaries and secondaries are the ratings to write, one text per analog
     // channel (the CT/VT dialog's); missing entries take the record's own ratings.
     static bool writeSpan(const CFGProperties &record, const QString &path, double fromMs, double toMs,
-                          const QStringList &primaries, const QStringList &secondaries, QString *errorString);
+        const QStringList &primaries, const QStringList &secondaries, QString *errorString);
 
     // The whole record in primary values: the raw samples stay as recorded and the channel
     // factors take the ratio (a' = a x ratio, b' = b x ratio), so nothing is rounded away.
     static bool writePrimary(const CFGProperties &record, const QString &path, const QStringList &primaries,
-                             const QStringList &secondaries, QString *errorString);
+        const QStringList &secondaries, QString *errorString);
 };
 
 #endif // COMTRADEWRITER_H

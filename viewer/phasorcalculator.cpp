@@ -25,8 +25,8 @@ PhasorCalculator::PhasorCalculator(int samplesPerCycle)
     if (!in_ || !out_)
         return;
     QMutexLocker lock(&plannerMutex);
-    plan_ = fftw_plan_dft_1d(n_, reinterpret_cast<fftw_complex *>(in_), reinterpret_cast<fftw_complex *>(out_),
-                             FFTW_FORWARD, FFTW_ESTIMATE);
+    plan_ = fftw_plan_dft_1d(
+        n_, reinterpret_cast<fftw_complex *>(in_), reinterpret_cast<fftw_complex *>(out_), FFTW_FORWARD, FFTW_ESTIMATE);
 }
 
 PhasorCalculator::~PhasorCalculator()

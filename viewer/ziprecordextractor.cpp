@@ -30,8 +30,8 @@ ZipRecordExtractor::ZipRecordExtractor(QObject *parent)
 {
     process_->setProcessChannelMode(QProcess::MergedChannels);
     timer_->setSingleShot(true);
-    connect(process_, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &ZipRecordExtractor::onFinished);
+    connect(
+        process_, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &ZipRecordExtractor::onFinished);
     connect(process_, &QProcess::errorOccurred, this, &ZipRecordExtractor::onErrorOccurred);
     connect(process_, &QProcess::readyRead, this, &ZipRecordExtractor::onOutput);
     connect(timer_, &QTimer::timeout, this, &ZipRecordExtractor::onTimeout);
@@ -82,9 +82,8 @@ bool ZipRecordExtractor::start(const QString &zipPath, const QString &folder)
     }
     // "e" drops the members' folders, so nothing can be written outside the folder; "-p" with
     // no password makes an encrypted archive fail instead of waiting for an answer.
-    const QStringList args{QStringLiteral("e"),   QStringLiteral("-aoa"),         QStringLiteral("-y"),
-                           QStringLiteral("-bd"), QStringLiteral("-p"),           QStringLiteral("-o") + folder_,
-                           QStringLiteral("--"),  zip.absoluteFilePath()};
+    const QStringList args {QStringLiteral("e"), QStringLiteral("-aoa"), QStringLiteral("-y"), QStringLiteral("-bd"),
+        QStringLiteral("-p"), QStringLiteral("-o") + folder_, QStringLiteral("--"), zip.absoluteFilePath()};
     process_->start(program_, args);
     process_->closeWriteChannel();
     timer_->start(timeoutMs_);
@@ -157,21 +156,21 @@ bool ZipRecordExtractor::checkFolder()
         finish(false, tr("The extraction folder %1 is gone.").arg(folder_));
         return false;
     }
-    QDirIterator it(folder_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() || !(info.isFile() || info.isDir()) || !isInside(info.canonicalFilePath(), root)) {
             QDir(folder_).removeRecursively();
-            finish(false, tr("The zip file is not valid: it holds \"%1\", which is not a plain file.")
-                              .arg(info.fileName()));
+            finish(false,
+                tr("The zip file is not valid: it holds \"%1\", which is not a plain file.").arg(info.fileName()));
             return false;
         }
     }
     QDir dir(folder_);
-    const QFileInfoList cfgs =
-        dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList cfgs
+        = dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     if (cfgs.isEmpty()) {
         finish(false, tr("The zip file %1 holds no COMTRADE record (.cfg file).").arg(QFileInfo(zipPath_).fileName()));
         return false;

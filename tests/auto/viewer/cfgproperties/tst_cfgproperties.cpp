@@ -97,17 +97,17 @@ void tst_CFGProperties::readsAscii1999()
     QCOMPARE(m.analogCount, 2);
     QCOMPARE(m.digitalCount, 2);
     QCOMPARE(m.lineNumber, 13);
-    QCOMPARE(m.analogIds, (QStringList{QStringLiteral("IA"), QStringLiteral("UA")}));
-    QCOMPARE(m.analogUnits, (QStringList{QStringLiteral("A"), QStringLiteral("kV")}));
+    QCOMPARE(m.analogIds, (QStringList {QStringLiteral("IA"), QStringLiteral("UA")}));
+    QCOMPARE(m.analogUnits, (QStringList {QStringLiteral("A"), QStringLiteral("kV")}));
     QCOMPARE(m.analogCircuits.at(0), QStringLiteral("Line 1"));
     QCOMPARE(m.factorsA.at(0), 0.01f);
-    QCOMPARE(m.psFlags, (QStringList{QStringLiteral("S"), QStringLiteral("P")}));
+    QCOMPARE(m.psFlags, (QStringList {QStringLiteral("S"), QStringLiteral("P")}));
     // S with 1000/5: 200 and 1; P with 20000/100: 1 and 0.005.
     QCOMPARE(m.toPrimary.at(0), 200.0);
     QCOMPARE(m.toSecondary.at(0), 1.0);
     QCOMPARE(m.toPrimary.at(1), 1.0);
     QCOMPARE(m.toSecondary.at(1), 0.005);
-    QCOMPARE(m.digitalIds, (QStringList{QStringLiteral("TRIP"), QStringLiteral("PICKUP")}));
+    QCOMPARE(m.digitalIds, (QStringList {QStringLiteral("TRIP"), QStringLiteral("PICKUP")}));
     QCOMPARE(m.normalStates.at(0), QStringLiteral("0"));
     QCOMPARE(m.lineFrequency, 50.0);
     QCOMPARE(m.rateCount, 1);
@@ -282,12 +282,12 @@ void tst_CFGProperties::malformedConfig_data()
     QTest::newRow("counts short") << withLine(2, "4,2A") << QStringLiteral("line 2:");
     QTest::newRow("total disagrees") << withLine(2, "5,2A,2D") << QStringLiteral("line 2:");
     QTest::newRow("count not a number") << withLine(2, "4,xA,2D") << QStringLiteral("line 2:");
-    QTest::newRow("analog line short")
-        << withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5") << QStringLiteral("line 3:");
-    QTest::newRow("analog factor text")
-        << withLine(4, "2,UA,A,Line 1,kV,one,0,0,-32767,32767,20000,100,P") << QStringLiteral("line 4:");
-    QTest::newRow("PS other than S/P")
-        << withLine(4, "2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,X") << QStringLiteral("line 4:");
+    QTest::newRow("analog line short") << withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5")
+                                       << QStringLiteral("line 3:");
+    QTest::newRow("analog factor text") << withLine(4, "2,UA,A,Line 1,kV,one,0,0,-32767,32767,20000,100,P")
+                                        << QStringLiteral("line 4:");
+    QTest::newRow("PS other than S/P") << withLine(4, "2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,X")
+                                       << QStringLiteral("line 4:");
     QTest::newRow("PS empty") << withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,")
                               << QStringLiteral("line 3:");
     QTest::newRow("digital line short") << withLine(6, "2,PICKUP,0") << QStringLiteral("line 6:");
@@ -377,13 +377,13 @@ void tst_CFGProperties::textRecording()
 {
     CFGProperties m;
     QVERIFY2(load(m, fixture(QStringLiteral("relay.txt"))), qPrintable(m.errorString));
-    QCOMPARE(m.analogIds, (QStringList{QStringLiteral("IA"), QStringLiteral("UB")}));
-    QCOMPARE(m.analogUnits, (QStringList{QStringLiteral("A"), QStringLiteral("kV")}));
+    QCOMPARE(m.analogIds, (QStringList {QStringLiteral("IA"), QStringLiteral("UB")}));
+    QCOMPARE(m.analogUnits, (QStringList {QStringLiteral("A"), QStringLiteral("kV")}));
     QCOMPARE(m.analogCount, 2);
     QCOMPARE(m.totalChannels, 2);
     QCOMPARE(m.digitalCount, 0);
     QCOMPARE(m.stationName, QString());
-    QCOMPARE(m.times, (QVector<double>{0, 250, 500, 750, 1000, 1250, 1500, 1750}));
+    QCOMPARE(m.times, (QVector<double> {0, 250, 500, 750, 1000, 1250, 1500, 1750}));
     QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
     QCOMPARE(m.startTime, QStringLiteral("10:00:00.000"));
     QCOMPARE(m.sampleCount, 8);

@@ -48,8 +48,8 @@ void writeMillisecondRecord(const QString &dir)
                      "01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.015000\nASCII\n1\n";
     QByteArray dat;
     for (int i = 0; i <= 100; ++i)
-        dat += QByteArray::number(i + 1) + ',' + QByteArray::number(i * 1000) + ',' + QByteArray::number(100 + i)
-            + ',' + QByteArray::number(-i) + ',' + (i >= 50 ? "1" : "0") + "\n";
+        dat += QByteArray::number(i + 1) + ',' + QByteArray::number(i * 1000) + ',' + QByteArray::number(100 + i) + ','
+            + QByteArray::number(-i) + ',' + (i >= 50 ? "1" : "0") + "\n";
     writeFile(dir + QStringLiteral("/ms.cfg"), cfg);
     writeFile(dir + QStringLiteral("/ms.dat"), dat);
 }
@@ -79,9 +79,15 @@ void tst_ComtradeWriter::fileNames_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("cfg");
     QTest::addColumn<QString>("dat");
-    QTest::newRow("b.cfg") << "/x/b.cfg" << "/x/b.cfg" << "/x/b.dat";
-    QTest::newRow("b") << "/x/b" << "/x/b.cfg" << "/x/b.dat";
-    QTest::newRow("b.CFG") << "/x/b.CFG" << "/x/b.CFG.cfg" << "/x/b.CFG.dat";
+    QTest::newRow("b.cfg") << "/x/b.cfg"
+                           << "/x/b.cfg"
+                           << "/x/b.dat";
+    QTest::newRow("b") << "/x/b"
+                       << "/x/b.cfg"
+                       << "/x/b.dat";
+    QTest::newRow("b.CFG") << "/x/b.CFG"
+                           << "/x/b.CFG.cfg"
+                           << "/x/b.CFG.dat";
 }
 
 void tst_ComtradeWriter::fileNames()
@@ -167,9 +173,9 @@ void tst_ComtradeWriter::span()
     QVERIFY2(load(m, dir.filePath(QStringLiteral("ms.cfg"))), qPrintable(m.errorString));
     QString error;
     const QString out = dir.filePath(QStringLiteral("span"));
-    QVERIFY2(ComtradeWriter::writeSpan(m, out, 10.0, 20.0, {QStringLiteral("400"), QString()},
-                                       {QStringLiteral("1"), QString()}, &error),
-             qPrintable(error));
+    QVERIFY2(ComtradeWriter::writeSpan(
+                 m, out, 10.0, 20.0, {QStringLiteral("400"), QString()}, {QStringLiteral("1"), QString()}, &error),
+        qPrintable(error));
 
     const QList<QByteArray> dat = lines(out + QStringLiteral(".dat"));
     QCOMPARE(dat.size(), 11);
@@ -315,8 +321,8 @@ void tst_ComtradeWriter::writeFailure()
     CFGProperties m;
     QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
     QString error;
-    QVERIFY(!ComtradeWriter::writeSpan(m, dir.filePath(QStringLiteral("no/such/folder/x.cfg")), 0, 100, {}, {},
-                                       &error));
+    QVERIFY(
+        !ComtradeWriter::writeSpan(m, dir.filePath(QStringLiteral("no/such/folder/x.cfg")), 0, 100, {}, {}, &error));
     QVERIFY2(error.contains(QLatin1String("x.cfg")), qPrintable(error));
     error.clear();
     QVERIFY(!ComtradeWriter::writePrimary(m, dir.filePath(QStringLiteral("no/such/y")), {}, {}, &error));

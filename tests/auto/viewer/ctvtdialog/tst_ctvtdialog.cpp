@@ -114,7 +114,7 @@ void tst_CTVTDialog::dialog()
     QCOMPARE(m.analogChannels.at(0).toSecondary, 1.0);
     QCOMPARE(m.analogChannels.at(1).toSecondary, 0.005);
     QCOMPARE(p1->text(), QStringLiteral("20000"));
-    QCOMPARE(d.primaryTexts, (QStringList{QStringLiteral("400"), QStringLiteral("20000")}));
+    QCOMPARE(d.primaryTexts, (QStringList {QStringLiteral("400"), QStringLiteral("20000")}));
 
     // An edit closed without "Set" is dropped when the dialog comes back.
     p0->setText(QStringLiteral("800"));

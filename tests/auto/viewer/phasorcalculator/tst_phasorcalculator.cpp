@@ -72,7 +72,7 @@ void tst_PhasorCalculator::steadyCosine()
         QVERIFY2(std::fabs(ch.rmsValues.at(k) - rms) < 1e-3, qPrintable(QString::number(ch.rmsValues.at(k))));
         const double expected = phase + 2 * Pi * (k - 9) / 20;
         QVERIFY2(std::fabs(angleDiff(ch.angles.at(k), expected)) < 1e-5,
-                 qPrintable(QStringLiteral("k %1: %2 against %3").arg(k).arg(ch.angles.at(k)).arg(expected)));
+            qPrintable(QStringLiteral("k %1: %2 against %3").arg(k).arg(ch.angles.at(k)).arg(expected)));
         QVERIFY(ch.angles.at(k) > -Pi - 1e-6 && ch.angles.at(k) <= Pi + 1e-6);
     }
     // The angles step by 18 degrees, so the largest parts come within cos(9 degrees) of the RMS.

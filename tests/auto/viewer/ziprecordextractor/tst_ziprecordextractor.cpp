@@ -22,8 +22,8 @@ bool makeZip(const QString &folder, const QStringList &members, const QString &z
     p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(ZipRecordExtractor::defaultProgram(),
-            QStringList{QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd")} + extra
-                + QStringList{QStringLiteral("--"), zip} + members);
+        QStringList {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd")} + extra
+            + QStringList {QStringLiteral("--"), zip} + members);
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(1000);
@@ -113,9 +113,10 @@ void tst_ZipRecordExtractor::severalRecords()
     copyRecord(QStringLiteral("sine2013"), src_);
     copyRecord(QStringLiteral("sine1999"), src_);
     const QString zip = work_->filePath(QStringLiteral("two.zip"));
-    QVERIFY(makeZip(src_, {QStringLiteral("sine2013.cfg"), QStringLiteral("sine2013.dat"),
-                           QStringLiteral("sine1999.cfg"), QStringLiteral("sine1999.dat")},
-                    zip));
+    QVERIFY(makeZip(src_,
+        {QStringLiteral("sine2013.cfg"), QStringLiteral("sine2013.dat"), QStringLiteral("sine1999.cfg"),
+            QStringLiteral("sine1999.dat")},
+        zip));
     ZipRecordExtractor x;
     QVERIFY2(x.extract(zip, out_), qPrintable(x.errorString()));
     QVERIFY(x.cfgPath().endsWith(QLatin1String("/sine1999.cfg"))); // the first by name
@@ -154,8 +155,8 @@ void tst_ZipRecordExtractor::badArchives()
 
     // Encrypted: fails at once instead of waiting for a password.
     const QString locked = work_->filePath(QStringLiteral("locked.zip"));
-    QVERIFY(makeZip(src_, {QStringLiteral("sine1999.cfg"), QStringLiteral("sine1999.dat")}, locked,
-                    {QStringLiteral("-psecret")}));
+    QVERIFY(makeZip(
+        src_, {QStringLiteral("sine1999.cfg"), QStringLiteral("sine1999.dat")}, locked, {QStringLiteral("-psecret")}));
     x.setTimeout(20000);
     QVERIFY(!x.extract(locked, out_));
     QVERIFY2(!x.errorString().contains(QLatin1String("longer than")), qPrintable(x.errorString()));
@@ -166,8 +167,7 @@ void tst_ZipRecordExtractor::linkInArchive()
     copyRecord(QStringLiteral("sine1999"), src_);
     QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), src_ + QStringLiteral("/evil.dat")));
     const QString zip = work_->filePath(QStringLiteral("link.zip"));
-    QVERIFY(makeZip(src_, {QStringLiteral("sine1999.cfg"), QStringLiteral("evil.dat")}, zip,
-                    {QStringLiteral("-snl")}));
+    QVERIFY(makeZip(src_, {QStringLiteral("sine1999.cfg"), QStringLiteral("evil.dat")}, zip, {QStringLiteral("-snl")}));
     ZipRecordExtractor x;
     QVERIFY(!x.extract(zip, out_));
     QVERIFY2(x.errorString().contains(QLatin1String("evil.dat")), qPrintable(x.errorString()));
