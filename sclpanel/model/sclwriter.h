@@ -1,0 +1,57 @@
+#ifndef SCLPANEL_SCLWRITER_H
+#define SCLPANEL_SCLWRITER_H
+
+#include "dataset.h"
+#include "goosesettings.h"
+#include "mainconfig.h"
+#include "objectcontrolmodel.h"
+
+#include <QVector>
+#include <QWeakPointer>
+
+namespace sclpanel {
+
+class DomNode;
+
+// Writes the editors' results back into one SCL tree, in place, through the tree's own operations.
+// Holds only a weak reference to the document node.
+class SclWriter
+{
+public:
+    SclWriter() = default;
+
+    void setRootNode(const QWeakPointer<DomNode> &root) { m_root = root; }
+
+    void writeDatasets(const QVector<Dataset> &datasets);
+    void writeMainConfig(const MainConfig &config, DomNode *connectedAp);
+    void writeObjectControlModel(ObjectControlModel model);
+    // Returns false, with the reason in errorText, when a subscription could not be written; the
+    // subscriptions that have their place are written all the same.
+    bool writeGooseSettings(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
+                            QString *errorText = nullptr);
+
+    DomNode *dataSetElement(const Dataset &dataset) const;
+    DomNode *fcdaElement(const Fcda &fcda) const;
+    DomNode *reportControlElement(const ReportControl &control, const QString &datasetName) const;
+    DomNode *gseControlElement(const GseControl &control, const QString &datasetName) const;
+    DomNode *gseElement(const Gse &gse, const QString &controlBlockName) const;
+    DomNode *privateElement(quint32 field1, quint32 field2, quint32 field3, quint32 field4, quint32 field5) const;
+    DomNode *cancelElement(quint32 index) const;
+    DomNode *sbowElement(quint32 index) const;
+
+    DomNode *gooseInputLogicalNode(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
+                                   QStringList *refused = nullptr) const;
+    DomNode *inputsElement(const GooseSettings &settings, const DomNode *gi) const;
+
+    // The namespace the relay's private objects live in.
+    static QString privateNamespaceUri();
+
+private:
+    int firstIedEdition() const;
+
+    QWeakPointer<DomNode> m_root;
+};
+
+} // namespace sclpanel
+
+#endif // SCLPANEL_SCLWRITER_H
