@@ -1,0 +1,279 @@
+#ifndef DATATHREAD_H
+#define DATATHREAD_H
+
+#include "kxcertificatechain.h"
+#include "tunedeskprotocol.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#ifndef KX_FRONT_PORT_ADDRESS
+#define KX_FRONT_PORT_ADDRESS "192.168.0.254"
+#endif
+
+class AbstractSocketState;
+class ConErrorTrigger;
+class ParamDatabase;
+class QEventLoop;
+class QTimer;
+
+// The worker that owns the one connection to the relay. It lives in a QThread of its own; the
+// GUI thread reaches it through queued slot calls and hears from it through signals. One request
+// is on the wire at a time: direct requests wait for their answer in place, the others go through
+// a FIFO queue, each with its own time-out.
+class DataThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ErrorLevel { Warning = 0, Error = 1 };
+    Q_ENUM(ErrorLevel)
+
+    // Settings keys (group "SettingsDialog").
+    static constexpr const char *AllowUnencryptedKey = "SettingsDialog/allow_unencrypted";
+    // The front port's fixed address (a build setting), as the connection bar labels it "(...)".
+    static constexpr const char *FrontPortAddress = KX_FRONT_PORT_ADDRESS;
+
+    explicit DataThread(bool autoReconnect = false, QObject *parent = nullptr);
+    ~DataThread() override;
+
+    void setParamDatabase(ParamDatabase *db) { m_db = db; }
+    bool isConnected() const { return m_connected.load(); }
+    bool plainTcpNext() const { return m_plainTcpNext.load(); }
+    bool isEncrypted() const { return m_tlsInUse.load(); }
+    int uacLevel() const { return m_uacLevel.load(); }
+    void setUacLevel(int level) { m_uacLevel.store(level); }
+    QString localAddress() const;
+
+    // List setters: delivered to the worker's thread, never written from the caller's.
+    void setRecordedParams(const QList<db_param_handle_t> &handles);
+    void setCipherSuites(const QStringList &suites);
+    void setPollNames(const QList<QString> &names);
+
+    // Unencrypted links are refused unless the user allowed them (the setting, off by default).
+    void setAllowUnencrypted(bool allow) { m_allowUnencrypted.store(allow); }
+    bool allowUnencrypted() const { return m_allowUnencrypted.load(); }
+
+    // Time-out of the direct exchanges (10,000 ms); the queued codes keep their own.
+    void setDirectTimeout(int ms) { m_directTimeout = ms; }
+    ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
+
+    // Flags the GUI thread and the firmware update set directly.
+    std::atomic<bool> silentConnect{false};
+    std::atomic<bool> pingSuppressed{false};
+    std::atomic<bool> livePaused{false};
+    std::atomic<bool> criticalPaused{false};
+    std::atomic<bool> recording{false};
+    std::atomic<bool> reconfAfterWrite{false};
+    std::atomic<bool> reconnectBlocked{true};
+    std::atomic<int> recorderInterval{1000};
+    std::atomic<qint64> recorderLag{0};
+
+    static QString multiPartName(const QString &firstName, int part, int parts);
+
+public slots:
+    void process();
+    void connectDevice(const QString &ip, int port, bool reconnect);
+    void connectDevice(const QString &ip, int port);
+    void closeConnection();
+    void displayOK();
+    void displayErr();
+    void displayError(QAbstractSocket::SocketError socketError);
+    void readData();
+    void clearReconnectCounter() { m_reconnectAttempts = 0; }
+    void setIdx(QList<db_param_handle_t> idx);
+    void clearIdx();
+    int requestLength(tunedesk_request_t *req);
+
+    // Blocking-queued from the main window.
+    KxCertificateChain peerCertificateChain();
+    KxCertificateChain localCertificateChain();
+    QVector<int> tlsVerifyErrors();
+    QString tlsConnectionInfo();
+
+    // Direct requests.
+    int pingDevice();
+    void pingCheck();
+    int getUACLevel();
+    void getUACLevelSlot();
+    QList<db_param_value_t> readParamValues(QList<db_param_handle_t> paramids);
+    QList<QString> readValues(QList<db_param_handle_t> paramids);
+    QList<QString> readValues(QList<QString> paramnames);
+    void writeValues(QList<db_param_handle_t> paramids, QList<QString> values, bool reconf);
+    QList<int> writeValues(QList<QString> paramnames, QList<QString> values, int wizard);
+    QList<int> writeValues(QList<QString> paramnames, QList<QString> values);
+    void readEvents(int cnt, int seq, bool reverse);
+
+    // Polling.
+    void updateValues();
+    void readCriticalValues();
+    void readFreshValues(QList<db_param_handle_t> paramids);
+    void readFreshValues(QList<QString> paramnames);
+
+    // Queued requests.
+    void reportCapability();
+
+signals:
+    void allowLiveSignal(bool allow);
+    void errorOccurred(DataThread::ErrorLevel error_level, const QString &error_str);
+    void onlineSignal(bool onlineMode);
+    // Emitted before onlineSignal(true): false when the link runs over plain TCP.
+    void linkEncryptedSignal(bool encrypted);
+    void progressSignal(int progress);
+    void sendEventsSignal(QList<db_event_t> events);
+    void kxsReadySignal(bool success);
+    void drReadySignal();
+    void drNReady();
+    void drInfoReady();
+    void generalLogReady();
+    void auditLogReady();
+    void generalLogCleared(bool success);
+    void setStatusSignal(const QString &text);
+    void writeParamCompleteSignal(bool success);
+    void reconnectSignal();
+    void reconfSignal();
+    void validsSignal(const QString &validation, bool success);
+    void menuSetSignal(bool success);
+    void sendFreshData(QList<QString> values);
+    void resetPendingSingal(double val);
+    void irfSignal(int val);
+    void diagSignal(uint val);
+    void uacDoneSignal();
+    void uacClosedSignal(bool success);
+    void uacLoginSignal(int error);
+    void uacStringLoginSignal(int error);
+    void sendValuesListSignal(QList<QString> values_list);
+    void eventBufferCleared(bool success);
+    void iec61850Done(bool success);
+    void gatewayDone(bool success);
+    void opcuaDone(bool success);
+    void iecDefaultReady();
+    void valuesDone(bool success);
+    void recorderSet(int result);
+    void logicDone(bool success);
+    void drecDone(bool success);
+    void mimicDone(bool success);
+    void iec103GIDone(bool success);
+    void iec104GIDone(bool success);
+    void dnpDone(bool success);
+    void modbusConfigDone(bool success);
+    void objectCMDcomplete(int error, int cmd);
+    void writeTrafoWizardParamsComplete(bool success);
+    void writeGeneratorWizardParamsComplete(bool success);
+    void writeMotorWizardParamsComplete(bool success);
+    void ftpSizeAvailable(int size);
+    void vbConnected();
+    void vbValueRead(uint param, uint value);
+    void subsetDone(bool success);
+    void languageDone(bool success);
+    void uacSetFileDone(bool success);
+    void bannerSetDone(bool success);
+    void defCidVendorDone(bool success);
+    void uacGetFileDone(bool success);
+    void uacCheckEmptyFileDone(bool is_empty);
+    void bannerGetDone(const QString &banner);
+    void executeCommandDone(bool success);
+    void preupdateDone(bool success);
+    void fileTransferDone(bool success);
+    void fileFindDone(const QString &filename);
+    void fileRemoveDone(bool success);
+    void frameBufferV1DataReceived(const tunedesk_fb_rsp_v1_t &fb_data);
+    void frameBufferV2DataReceived(const tunedesk_fb_rsp_v2_t &fb_data);
+
+protected:
+    // Request building and the queue, shared by the request operations.
+    void initRequest(tunedesk_request_t &req, qint32 code);
+    void enqueue(const tunedesk_request_t &req);
+    void sendQueuedRequests();
+    void dropConnection();
+
+    // Response access, bounded by what was received.
+    qint32 responseStatus() const;
+    int responseBodySize() const;
+    const quint8 *responseBody() const;
+    qint32 bodyWord(int index) const;
+    QString bodyText(int offset = 0) const;
+
+private:
+    enum TimeoutKind { TimeoutDrop, TimeoutCount, TimeoutReport };
+
+    void installSocketState(AbstractSocketState *state);
+    bool writeRequest(const tunedesk_request_t &req);
+    // Writes the request and waits for the answer with its sequence number; false on time-out.
+    bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
+    void handleQueued();
+    void handleFileChunk();
+    void discardQueuedCodes(int codeA, int codeB);
+    void emptyQueues();
+    void reportOffline();
+    void onSocketStateChanged(QAbstractSocket::SocketState state);
+    QList<db_param_handle_t> buildReadList(const QList<db_param_handle_t> &handles) const;
+    void recorderSample();
+    bool finishReceive();
+
+    // Connection.
+    QString m_address;
+    int m_port = 0;
+    AbstractSocketState *m_socketState = nullptr;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_tlsInUse{false};
+    std::atomic<bool> m_plainTcpNext{false};
+    std::atomic<bool> m_allowUnencrypted{false};
+    bool m_autoReconnect;
+    bool m_reconnectArmed = false;
+    int m_reconnectAttempts = 0;
+    bool m_offlineReported = true;
+    QString m_localAddress;
+    qint32 m_relayCrc = 0;
+    QStringList m_cipherSuites;
+    ParamDatabase *m_db = nullptr;
+    ConErrorTrigger *m_errorTrigger;
+
+    // Requests.
+    quint16 m_sequence = 1;
+    QQueue<std::shared_ptr<tunedesk_request_t>> m_queue;
+    tunedesk_request_t m_current;
+    bool m_requestInFlight = false;
+    bool m_closePending = false;
+    QTimer *m_requestTimer;
+    QEventLoop *m_loop;
+    QByteArray m_response;
+    int m_responseLength = 0;
+    quint16 m_lastSequence = 0;
+    bool m_responseFresh = false;
+    int m_directTimeout = 10000;
+    QQueue<QString> m_receivePaths;
+    QFile m_receiveFile;
+    QQueue<int> m_wizardTags;
+    QQueue<bool> m_writeReconfFlags;
+    int m_sendChunkCount = 0;
+
+    // Polling.
+    QList<db_param_handle_t> m_pollList;
+    QList<QString> m_pollNames;
+    QList<db_param_handle_t> m_recordedParams;
+    QString m_recordFile;
+    QDateTime m_lastSample;
+    bool m_freshBusy = false;
+    QMutex m_pollLock;
+    std::atomic<int> m_uacLevel{0};
+    QTimer *m_valueTimer;
+    QTimer *m_criticalTimer;
+    QTimer *m_pingTimer;
+};
+
+Q_DECLARE_METATYPE(DataThread::ErrorLevel)
+
+#endif // DATATHREAD_H

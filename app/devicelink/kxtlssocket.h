@@ -1,0 +1,89 @@
+#ifndef KXTLSSOCKET_H
+#define KXTLSSOCKET_H
+
+#include "kxcertificatechain.h"
+#include "kxtls.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QVector>
+
+class QSocketNotifier;
+
+// A QTcpSocket-like object whose bytes travel over TLS 1.3 through the kxtls module. Connects to
+// an IPv4 address and runs the handshake synchronously against one root CA; received data goes
+// into a 4 MiB ring that pauses reading while it is full.
+class KxTlsSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 RingSize = 4194304;
+    static constexpr const char *CaResource = ":/files/ca-cert.pem";
+    // Settings key (group "SettingsDialog") naming a PEM file that replaces the built-in CA.
+    static constexpr const char *CaSettingKey = "SettingsDialog/ca_cert_file";
+
+    explicit KxTlsSocket(QObject *parent = nullptr);
+    ~KxTlsSocket() override;
+
+    void connectToHost(const QString &host, quint16 port);
+    void close();
+    qint64 peek(char *data, qint64 maxlen);
+    qint64 read(char *data, qint64 maxlen);
+    qint64 write(const char *data, qint64 len);
+    qint64 bytesAvailable() const { return m_count; }
+    QAbstractSocket::SocketError error() const { return m_error; }
+    QAbstractSocket::SocketState state() const { return m_state; }
+    QString errorString() const { return m_errorText; }
+    QHostAddress localAddress() const { return m_localAddress; }
+    int socketDescriptor() const { return m_conn.sock; }
+
+    void setCipherSuites(const QStringList &suites);
+    QVector<int> tlsVerifyErrors() const { return m_verifyResults; }
+    KxCertificateChain localCertificateChain();
+    KxCertificateChain peerCertificateChain();
+    QString tlsConnectionInfo();
+
+    // The root CA this socket trusts: an explicit certificate when set, otherwise the file named
+    // by the setting, otherwise the built-in resource.
+    void setCaCertificate(const QByteArray &pem) { m_caCertificate = pem; }
+    // Process-wide replacement of the built-in CA (used before the setting is consulted).
+    static void setDefaultCaCertificate(const QByteArray &pem);
+
+    static QString codeGroup(int site, int code);
+
+signals:
+    void errorOccurred(QAbstractSocket::SocketError socket_error);
+    void stateChanged(QAbstractSocket::SocketState socket_state);
+    void connected();
+    void disconnected();
+    void readyRead();
+
+private:
+    void setState(QAbstractSocket::SocketState state);
+    void fail(QAbstractSocket::SocketError error, const QString &text);
+    bool tcpConnect(const QString &host, quint16 port);
+    bool handshake();
+    bool loadCaCertificate(QByteArray *out);
+    void onDataAvailable();
+
+    kxtls_ctx m_ctx;
+    kxtls_conn m_conn;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_ring;
+    qint64 m_count = 0;
+    qint64 m_readPos = 0;
+    qint64 m_writePos = 0;
+    QAbstractSocket::SocketState m_state = QAbstractSocket::UnconnectedState;
+    QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
+    QString m_cipherSuites;
+    QString m_errorText;
+    QVector<int> m_verifyResults;
+    QHostAddress m_localAddress;
+    bool m_closed = true;
+    QByteArray m_caCertificate;
+};
+
+#endif // KXTLSSOCKET_H

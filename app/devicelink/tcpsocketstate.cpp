@@ -1,0 +1,35 @@
+#include "tcpsocketstate.h"
+
+#include <QNetworkProxy>
+#include <QTcpSocket>
+
+TcpSocketState::TcpSocketState(QTcpSocket *socket, QObject *parent)
+    : AbstractSocketState(parent)
+    , m_socket(socket)
+{
+    m_socket->setParent(this);
+    m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy, QString(), 0, QString(), QString()));
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &AbstractSocketState::errorOccurred);
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &AbstractSocketState::stateChanged);
+    connect(m_socket, &QAbstractSocket::connected, this, &AbstractSocketState::connected);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &AbstractSocketState::disconnected);
+    connect(m_socket, &QIODevice::readyRead, this, &AbstractSocketState::readyRead);
+}
+
+void TcpSocketState::connectToHost(const QString &host, quint16 port)
+{
+    m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void TcpSocketState::disconnectFromHost() { m_socket->disconnectFromHost(); }
+void TcpSocketState::abort() { m_socket->abort(); }
+void TcpSocketState::close() { m_socket->close(); }
+qint64 TcpSocketState::peek(char *data, qint64 maxlen) { return m_socket->peek(data, maxlen); }
+qint64 TcpSocketState::read(char *data, qint64 maxlen) { return m_socket->read(data, maxlen); }
+qint64 TcpSocketState::write(const char *data, qint64 len) { return m_socket->write(data, len); }
+bool TcpSocketState::flush() { return m_socket->flush(); }
+qint64 TcpSocketState::bytesAvailable() const { return m_socket->bytesAvailable(); }
+QAbstractSocket::SocketError TcpSocketState::error() const { return m_socket->error(); }
+QAbstractSocket::SocketState TcpSocketState::state() const { return m_socket->state(); }
+QHostAddress TcpSocketState::localAddress() const { return m_socket->localAddress(); }
+QString TcpSocketState::errorString() const { return m_socket->errorString(); }

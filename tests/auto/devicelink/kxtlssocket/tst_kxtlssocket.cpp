@@ -1,0 +1,393 @@
+#include "devicelink/kxtls.h"
+#include "devicelink/kxtlssocket.h"
+#include "devicelink/net.h"
+#include "devicelink/tcpsocketstate.h"
+#include "devicelink/tlssocketstate.h"
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <openssl/evp.h>
+#include <openssl/x509_vfy.h>
+
+#include <cerrno>
+
+namespace {
+quint16 freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// `openssl s_server` as a peer we did not write; stopped when destroyed.
+class OpenSslServer
+{
+public:
+    bool start(const QStringList &extra)
+    {
+        port = freePort();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("openssl"),
+                      QStringList{QStringLiteral("s_server"), QStringLiteral("-accept"),
+                                  QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-naccept"),
+                                  QStringLiteral("1"), QStringLiteral("-ign_eof")}
+                          + extra);
+        if (!process.waitForStarted(5000))
+            return false;
+        // Ready once it says so; bounded.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            process.waitForReadyRead(100);
+            output += process.readAll();
+            if (output.contains("ACCEPT"))
+                return true;
+            if (process.state() != QProcess::Running)
+                return false;
+        }
+        return false;
+    }
+    ~OpenSslServer()
+    {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    QProcess process;
+    QByteArray output;
+    quint16 port = 0;
+};
+} // namespace
+
+class tst_KxTlsSocket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void connectsToSimulatedRelay();
+    void openSslServer_data();
+    void openSslServer();
+    void closedPortIsRefused();
+    void plainPeerGivesWrongVersionMarker();
+    void nonIpv4HostIsRefused();
+    void writeWhenUnconnected();
+    void ringWrapsAndPausesWhenFull();
+    void moduleEdgeCases();
+    void netLayer();
+    void socketStates();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+};
+
+void tst_KxTlsSocket::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_ca = std::make_unique<TestCa>(m_dir.path());
+    QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
+}
+
+void tst_KxTlsSocket::connectsToSimulatedRelay()
+{
+    SimRelay relay;
+    QVERIFY2(relay.startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()), qPrintable(relay.errorString()));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.setCipherSuites({QStringLiteral("TLS_AES_128_GCM_SHA256")});
+    QSignalSpy states(&socket, &KxTlsSocket::stateChanged);
+    QSignalSpy connectedSpy(&socket, &KxTlsSocket::connected);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(connectedSpy.count(), 1);
+    QCOMPARE(states.count(), 3);
+    QCOMPARE(states.at(1).at(0).value<QAbstractSocket::SocketState>(), QAbstractSocket::BoundState);
+    QCOMPARE(socket.tlsVerifyErrors(), QVector<int>({0, 0, 0}));
+    QCOMPARE(socket.peerCertificateChain().size(), 2);
+    QVERIFY(socket.localCertificateChain().isEmpty());
+    const QString info = socket.tlsConnectionInfo();
+    QVERIFY2(info.startsWith(QLatin1String("TLSv1.3 X25519 (128) ED25519 (128) TLS_AES_128_GCM_SHA256 (128)")),
+             qPrintable(info));
+    QCOMPARE(socket.localAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+
+    // A ping round trip through the relay.
+    QByteArray ping = SimRelay::frame(0, 77, QByteArray(4, '\0'));
+    ping[6] = 12;
+    QCOMPARE(socket.write(ping.constData(), ping.size()), qint64(0));
+    QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() >= 12, 5000);
+    char reply[12];
+    QCOMPARE(socket.read(reply, 12), qint64(12));
+    QCOMPARE(SimRelay::sequence(QByteArray(reply, 12)), quint16(77));
+
+    // Certificates handed out stay valid after the connection is gone.
+    const KxCertificateChain chain = socket.peerCertificateChain();
+    QSignalSpy disconnectedSpy(&socket, &KxTlsSocket::disconnected);
+    socket.close();
+    QCOMPARE(disconnectedSpy.count(), 1);
+    QVERIFY(!chain.first().toDer().isEmpty());
+    QVERIFY(socket.peerCertificateChain().isEmpty());
+    QVERIFY(socket.tlsConnectionInfo().isEmpty());
+    socket.close(); // nothing more
+    QCOMPARE(disconnectedSpy.count(), 1);
+}
+
+void tst_KxTlsSocket::openSslServer_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<int>("leafCode");
+    QTest::newRow("valid 3-level chain")
+        << QStringList{QStringLiteral("-cert"), m_ca->leafCertPath(), QStringLiteral("-cert_chain"),
+                       m_ca->intermediateCertPath(), QStringLiteral("-key"), m_ca->leafKeyPath()}
+        << true << 0;
+    QTest::newRow("expired leaf") << QStringList{QStringLiteral("-cert"), m_ca->expiredChainPath(),
+                                                 QStringLiteral("-key"), m_ca->expiredKeyPath(),
+                                                 QStringLiteral("-cert_chain"), m_ca->intermediateCertPath()}
+                                  << false << int(X509_V_ERR_CERT_HAS_EXPIRED);
+    QTest::newRow("leaf of another CA")
+        << QStringList{QStringLiteral("-cert"), m_ca->foreignChainPath(), QStringLiteral("-key"), m_ca->foreignKeyPath()}
+        << false << -1;
+    QTest::newRow("TLS 1.2 only")
+        << QStringList{QStringLiteral("-cert"), m_ca->leafCertPath(), QStringLiteral("-cert_chain"),
+                       m_ca->intermediateCertPath(), QStringLiteral("-key"), m_ca->leafKeyPath(),
+                       QStringLiteral("-tls1_2")}
+        << false << -2;
+}
+
+void tst_KxTlsSocket::openSslServer()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, connects);
+    QFETCH(int, leafCode);
+    OpenSslServer server;
+    QVERIFY2(server.start(args), server.output.constData());
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.setCipherSuites({QStringLiteral("TLS_AES_256_GCM_SHA384")});
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+    if (connects) {
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(socket.tlsVerifyErrors(), QVector<int>({0, 0, 0}));
+        QCOMPARE(errors.count(), 0);
+        socket.close();
+        return;
+    }
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
+    QVERIFY2(socket.errorString().startsWith(QLatin1String("TLS handshake failed: (427-")),
+             qPrintable(socket.errorString()));
+    QVERIFY2(socket.errorString().contains(QLatin1String("error:")), qPrintable(socket.errorString()));
+    const QVector<int> results = socket.tlsVerifyErrors();
+    if (leafCode == -2) {
+        QVERIFY(results.isEmpty()); // never got as far as a certificate
+    } else {
+        QVERIFY(!results.isEmpty());
+        if (leafCode > 0)
+            QCOMPARE(results.first(), leafCode);
+        else
+            QVERIFY(results.first() != 0);
+    }
+    QVERIFY(socket.peerCertificateChain().isEmpty());
+}
+
+void tst_KxTlsSocket::closedPortIsRefused()
+{
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), freePort());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+    QVERIFY2(socket.errorString().startsWith(QLatin1String("TCP connect failed: (332-")), qPrintable(socket.errorString()));
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_KxTlsSocket::plainPeerGivesWrongVersionMarker()
+{
+    SimRelay relay;
+    QVERIFY(relay.startPlain());
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    QSignalSpy disconnected(&socket, &KxTlsSocket::disconnected);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
+    QVERIFY2(socket.errorString().contains(QLatin1String("error:0A00010B")), qPrintable(socket.errorString()));
+    QCOMPARE(disconnected.count(), 1);
+}
+
+void tst_KxTlsSocket::nonIpv4HostIsRefused()
+{
+    for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("::1"), QStringLiteral("300.1.1.1"),
+                                QString()}) {
+        KxTlsSocket socket;
+        socket.setCaCertificate(m_ca->rootCertPem());
+        QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+        socket.connectToHost(host, 1551);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(socket.errorString().contains(QLatin1String("not an IPv4 address")), qPrintable(socket.errorString()));
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    }
+}
+
+void tst_KxTlsSocket::writeWhenUnconnected()
+{
+    KxTlsSocket socket;
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    QCOMPARE(socket.write("abc", 3), qint64(-1));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::UnknownSocketError);
+    QCOMPARE(socket.errorString(), QStringLiteral("TLS write failed: Disconnected (102)"));
+}
+
+void tst_KxTlsSocket::ringWrapsAndPausesWhenFull()
+{
+    SimRelay relay;
+    QVERIFY(relay.startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    // 6 MiB of a counting pattern in answer to one ping.
+    const int total = 6 << 20;
+    QByteArray data(total, '\0');
+    for (int i = 0; i < total; ++i)
+        data[i] = char((i * 7 + i / 251) & 0xFF);
+    SimRelay::Reply reply;
+    reply.raw = data;
+    relay.scriptReply(0, reply);
+
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    QByteArray ping = SimRelay::frame(0, 1, QByteArray(4, '\0'));
+    QCOMPARE(socket.write(ping.constData(), ping.size()), qint64(0));
+
+    QTest::ignoreMessage(QtWarningMsg, "Buffer full! Pausing notifier. onDataAvailable 446");
+    QTRY_COMPARE_WITH_TIMEOUT(socket.bytesAvailable(), KxTlsSocket::RingSize, 10000);
+    QTest::qWait(50);
+    QCOMPARE(socket.bytesAvailable(), KxTlsSocket::RingSize); // paused, not growing
+
+    QByteArray got;
+    QByteArray buf(3 << 20, '\0');
+    // Peek leaves the count alone.
+    QCOMPARE(socket.peek(buf.data(), 16), qint64(16));
+    QCOMPARE(socket.bytesAvailable(), KxTlsSocket::RingSize);
+    qint64 n = socket.read(buf.data(), 3 << 20);
+    got += buf.left(int(n));
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < total && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        n = socket.read(buf.data(), 3 << 20);
+        got += buf.left(int(n));
+    }
+    QCOMPARE(got.size(), total);
+    QVERIFY(got == data); // in order across the wrap
+    socket.close();
+}
+
+void tst_KxTlsSocket::moduleEdgeCases()
+{
+    QCOMPARE(kxtls_init(), 0);
+    kxtls_ctx ctx;
+    kxtls_ctx_clear(&ctx);
+    QCOMPARE(kxtls_ctx_init(&ctx), 0);
+    const unsigned char shortDer[3] = {0x30, 0x01, 0x00};
+    QCOMPARE(kxtls_ctx_load_ca(&ctx, shortDer, 3, 0) >> 16, KXTLS_E_CERT);
+    QCOMPARE(kxtls_ctx_load_ca(nullptr, shortDer, 3, 0) >> 16, KXTLS_E_NULL);
+    const QByteArray pem = m_ca->rootCertPem();
+    QCOMPARE(kxtls_ctx_load_ca(&ctx, reinterpret_cast<const unsigned char *>(pem.constData()), pem.size(), 0), 0);
+    QCOMPARE(kxtls_ctx_use_tls13(&ctx), 0);
+    QCOMPARE(kxtls_ctx_finish(&ctx), 0);
+
+    kxtls_conn conn;
+    kxtls_conn_clear(&conn);
+    QCOMPARE(conn.sock, -1);
+    QCOMPARE(kxtls_write(&conn, "x", -1) >> 16, KXTLS_E_BUFFER); // a negative length is refused
+    QCOMPARE(kxtls_write(&conn, "x", 1), KXTLS_E_UNUSABLE);
+    QCOMPARE(kxtls_read(&conn, nullptr, 1) >> 16, KXTLS_E_NULL);
+    QCOMPARE(kxtls_shutdown(&conn), KXTLS_E_UNUSABLE);
+    conn.flags |= KXTLS_F_ALERT_RECEIVED;
+    conn.ssl = reinterpret_cast<ssl_st *>(&conn); // never touched: the flag answers first
+    conn.state = 4;
+    char b[4];
+    QCOMPARE(kxtls_read(&conn, b, 4), KXTLS_E_CLOSE_ALERT);
+    conn.ssl = nullptr;
+
+    EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    char text[64];
+    QCOMPARE(kxtls_describe_key(key, text, sizeof text), 0);
+    QCOMPARE(QString::fromLatin1(text), QStringLiteral("ED25519 (128)"));
+    QCOMPARE(kxtls_describe_key(key, text, 5) >> 16, KXTLS_E_BUFFER);
+    EVP_PKEY_free(key);
+    QCOMPARE(kxtls_err_next(nullptr, 0), KXTLS_E_NULL);
+    kxtls_ctx_free(&ctx);
+
+    QCOMPARE(KxTlsSocket::codeGroup(337, -110), QStringLiteral("(337-3986-1)"));
+}
+
+void tst_KxTlsSocket::netLayer()
+{
+    const quint32 loopback = 0x7F000001;
+    const int sock = net_connect(4, &loopback, freePort());
+    QVERIFY(sock != -1);
+    int r = NET_RESULT_AGAIN;
+    for (int i = 0; i < 1000 && r == NET_RESULT_AGAIN; ++i)
+        r = net_connect_wait(sock, 10);
+    QCOMPARE(r, NET_RESULT_REFUSED);
+    net_close(sock);
+    QCOMPARE(net_connect(5, &loopback, 1), -1);
+    net_close(-1);
+    QCOMPARE(net_shutdown(-1, 0), 0);
+    QVERIFY(!net_is_valid(-1));
+    char small[4];
+    QCOMPARE(net_error_text(ECONNREFUSED, small, sizeof small), -1);
+    char big[256];
+    QCOMPARE(net_error_text(ECONNREFUSED, big, sizeof big), 0);
+    QVERIFY(qstrlen(big) > 0);
+}
+
+void tst_KxTlsSocket::socketStates()
+{
+    QPointer<QTcpSocket> tcp = new QTcpSocket;
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), 9));
+    {
+        TcpSocketState state(tcp);
+        QCOMPARE(tcp->parent(), &state);
+        QCOMPARE(tcp->proxy().type(), QNetworkProxy::NoProxy);
+        QVERIFY(state.peerCertificateChain().isEmpty());
+        QVERIFY(state.tlsVerifyErrors().isEmpty());
+        QVERIFY(state.tlsConnectionInfo().isEmpty());
+        state.setCipherSuites({QStringLiteral("x")});
+
+        // The plain state reaches a plain relay directly, whatever the application proxy says.
+        SimRelay relay;
+        QVERIFY(relay.startPlain());
+        QSignalSpy connected(&state, &AbstractSocketState::connected);
+        state.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+        QVERIFY(connected.wait(5000));
+        state.abort();
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QVERIFY(tcp.isNull());
+
+    QPointer<KxTlsSocket> tls = new KxTlsSocket;
+    {
+        TlsSocketState state(tls);
+        QVERIFY(!state.flush());
+        QCOMPARE(state.write("x", 1), qint64(-1));
+    }
+    QVERIFY(tls.isNull());
+}
+
+QTEST_GUILESS_MAIN(tst_KxTlsSocket)
+#include "tst_kxtlssocket.moc"

@@ -1,0 +1,155 @@
+#ifndef SIMRELAY_H
+#define SIMRELAY_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class ParamDatabase;
+
+// A simulated relay for tests and for trying the program by hand. It listens on 127.0.0.1
+// (TLS 1.3 with a given certificate chain, or plain TCP), serves one client at a time on a thread
+// of its own, parses request frames and answers them by sequence number. Answers come from a
+// scriptable table first (status, body, delay, no answer), then from the relay's own handlers:
+// ping, access level, capabilities, values by handle and by name, events, file transfer.
+class SimRelay
+{
+public:
+    enum Transport { Tls, Plain };
+
+    struct Reply
+    {
+        qint32 status = 0;
+        QByteArray body;
+        int delayMs = 0;
+        bool noAnswer = false;
+        bool closeAfter = false;
+        QByteArray raw; // sent as it is instead of a frame when not empty
+    };
+    // Custom handler: returns the frames to send (use frame()).
+    using Handler = std::function<QList<QByteArray>(const QByteArray &request)>;
+
+    SimRelay();
+    ~SimRelay();
+    SimRelay(const SimRelay &) = delete;
+    SimRelay &operator=(const SimRelay &) = delete;
+
+    // TLS: the server's certificate chain (leaf first) and key, PEM files.
+    bool startTls(const QString &chainPath, const QString &keyPath);
+    bool startPlain();
+    void stop();
+    quint16 port() const { return m_port; }
+    QString errorString() const;
+
+    // The relay's parameters and their values (defaults from parameters.txt).
+    bool loadParameters(const QString &parametersPath);
+    ParamDatabase *database() const { return m_db.get(); }
+    quint32 value(quint32 handle) const;
+    void setValue(quint32 handle, quint32 raw);
+    void setValueText(const QString &name, const QString &text);
+    QString valueText(const QString &name) const;
+    void setWriteProtected(quint32 handle, bool on = true);
+
+    void setCrc(qint32 crc);
+    void setUacLevel(qint32 level);
+    // Capability reply words (word 0 the protocol version, word 1 the number of words after it).
+    void setCapabilities(const QVector<qint32> &words);
+
+    struct Event
+    {
+        quint16 code;
+        quint16 idx;
+        quint32 msec;
+        quint32 sec;
+    };
+    void setEvents(const QList<Event> &events);
+
+    // Files the relay holds, by folder and name.
+    void setFile(qint32 folder, const QString &name, const QByteArray &content);
+    QByteArray file(qint32 folder, const QString &name) const;
+    bool hasFile(qint32 folder, const QString &name) const;
+    // Sent files land here: name -> content, with whether the digest matched.
+    QByteArray receivedFile(const QString &name) const;
+    bool receivedDigestOk(const QString &name) const;
+    // Corrupts byte `offset` of the next served file's chunks (the digest stays the original).
+    void corruptNextServedFile(qint64 offset);
+    // Answers receive-finish in the older SHA-512 form.
+    void setLegacyDigest(bool on);
+
+    void scriptReply(qint32 code, const Reply &reply, int times = 1);
+    void setHandler(qint32 code, Handler handler);
+    void clearScripts();
+
+    // Every request frame received, in order.
+    QList<QByteArray> requests() const;
+    QList<QByteArray> requests(qint32 code) const;
+    void clearRequests();
+    bool waitForRequest(qint32 code, int timeoutMs) const;
+    int connectionCount() const { return m_connections.load(); }
+    bool clientConnected() const { return m_clientConnected.load(); }
+    // Closes the current client connection from the relay's side.
+    void dropClient();
+
+    static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
+    static qint32 code(const QByteArray &request);
+    static quint16 sequence(const QByteArray &request);
+
+private:
+    struct Conn;
+    struct ScriptEntry
+    {
+        Reply reply;
+        int times;
+    };
+    struct ServedFile;
+
+    bool start(Transport transport, const QString &chainPath, const QString &keyPath);
+    void run();
+    void serve(Conn &conn);
+    QList<QByteArray> answer(const QByteArray &request, bool *closeAfter);
+    QList<QByteArray> builtIn(const QByteArray &request);
+
+    mutable QMutex m_mutex;
+    Transport m_transport = Tls;
+    int m_listenFd = -1;
+    quint16 m_port = 0;
+    void *m_sslCtx = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_drop{false};
+    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_clientConnected{false};
+    QString m_error;
+
+    std::unique_ptr<ParamDatabase> m_db;
+    QHash<quint32, quint32> m_values;
+    QHash<quint32, bool> m_protected;
+    qint32 m_crc = 0;
+    qint32 m_uacLevel = 0;
+    QVector<qint32> m_capabilities;
+    QList<Event> m_events;
+    QHash<qint32, QList<ScriptEntry>> m_scripts;
+    QHash<qint32, Handler> m_handlers;
+    QList<QByteArray> m_requests;
+    QHash<QString, QByteArray> m_files; // "folder/name"
+    QHash<QString, QByteArray> m_received;
+    QHash<QString, bool> m_receivedOk;
+    qint64 m_corruptOffset = -1;
+    bool m_legacyDigest = false;
+    // Transfer in progress.
+    QString m_sendName;
+    quint32 m_sendSize = 0;
+    QByteArray m_sendData;
+    QByteArray m_serveData;
+    bool m_serveValid = false;
+};
+
+#endif // SIMRELAY_H
