@@ -31,7 +31,8 @@ QString datasetsInfoText(const QWeakPointer<DomNode> &root)
     QVector<KeyedSignal> signalList;
     for (const Fcda &f : reader.mappedFcdas())
         signalList.append({signalKey(f.ldInst(), f.prefix(), f.lnClass(), f.lnInst(), f.doName(), f.fc()), f});
-    std::sort(signalList.begin(), signalList.end(),
+    // Stable, so that the attributes of one data object keep the order the file maps them in.
+    std::stable_sort(signalList.begin(), signalList.end(),
               [](const KeyedSignal &a, const KeyedSignal &b) { return a.key < b.key; });
 
     const DomNode *ld = reader.mainLDevice();
