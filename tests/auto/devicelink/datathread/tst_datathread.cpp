@@ -1,0 +1,512 @@
+#include "devicelink/conerrortrigger.h"
+#include "devicelink/datathread.h"
+#include "devicelink/kxtlssocket.h"
+#include "paramdb/paramdatabase.h"
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// Collects the worker's reports on the test's thread (queued connections).
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<bool> online;
+    QList<bool> allowLive;
+    QList<bool> encrypted;
+    QStringList errors;
+    QList<int> errorLevels;
+    QList<QList<db_event_t>> events;
+    int reconf = 0;
+
+public slots:
+    void onOnline(bool on) { online << on; }
+    void onAllowLive(bool on) { allowLive << on; }
+    void onEncrypted(bool on) { encrypted << on; }
+    void onError(DataThread::ErrorLevel level, const QString &text)
+    {
+        errorLevels << int(level);
+        errors << text;
+    }
+    void onEvents(QList<db_event_t> e) { events << e; }
+    void onReconf() { ++reconf; }
+};
+
+QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+} // namespace
+
+class tst_DataThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectsOverTlsWithCrcCheck();
+    void crcMismatchForbidsLive();
+    void plainTcpOnlyWhenAllowed_data();
+    void plainTcpOnlyWhenAllowed();
+    void pingTimeoutDropsLink();
+    void tenTimeoutsDisconnect();
+    void errorTriggerWindow();
+    void readAndWriteByHandle_data();
+    void readAndWriteByHandle();
+    void writeRefusesUnparsableValue();
+    void writePermissionDenied();
+    void readAndWriteByName();
+    void refusedMiddleRequestKeepsPositions();
+    void events();
+    void lateReplyIsIgnored();
+
+private:
+    template<typename F>
+    void inWorker(F f)
+    {
+        QMetaObject::invokeMethod(m_worker, f, Qt::BlockingQueuedConnection);
+    }
+    bool connectWorker();
+    QList<db_param_handle_t> handles(int n) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    ParamDatabase m_db;
+    std::unique_ptr<SimRelay> m_relay;
+    QThread *m_thread = nullptr;
+    DataThread *m_worker = nullptr;
+    Recorder *m_rec = nullptr;
+};
+
+void tst_DataThread::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_ca = std::make_unique<TestCa>(m_dir.path());
+    QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
+    KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
+    QCOMPARE(m_db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")), 0);
+    QVERIFY(m_db.crc() != 0);
+}
+
+void tst_DataThread::init()
+{
+    m_relay = std::make_unique<SimRelay>();
+    QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+    m_thread = new QThread;
+    m_worker = new DataThread(false);
+    m_worker->setParamDatabase(&m_db);
+    m_worker->setAllowUnencrypted(false);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::started, m_worker, &DataThread::process);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_rec = new Recorder;
+    connect(m_worker, &DataThread::onlineSignal, m_rec, &Recorder::onOnline);
+    connect(m_worker, &DataThread::allowLiveSignal, m_rec, &Recorder::onAllowLive);
+    connect(m_worker, &DataThread::linkEncryptedSignal, m_rec, &Recorder::onEncrypted);
+    connect(m_worker, &DataThread::errorOccurred, m_rec, &Recorder::onError);
+    connect(m_worker, &DataThread::sendEventsSignal, m_rec, &Recorder::onEvents);
+    connect(m_worker, &DataThread::reconfSignal, m_rec, &Recorder::onReconf);
+    m_thread->start();
+}
+
+void tst_DataThread::cleanup()
+{
+    m_thread->quit();
+    QVERIFY(m_thread->wait(40000));
+    delete m_thread;
+    m_thread = nullptr;
+    m_worker = nullptr;
+    delete m_rec;
+    m_rec = nullptr;
+    m_relay.reset();
+}
+
+bool tst_DataThread::connectWorker()
+{
+    QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, m_relay->port()));
+    QElapsedTimer clock;
+    clock.start();
+    while (m_rec->online.isEmpty() && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !m_rec->online.isEmpty() && m_rec->online.last();
+}
+
+QList<db_param_handle_t> tst_DataThread::handles(int n) const
+{
+    QList<db_param_handle_t> list;
+    for (quint32 h = 1; h <= m_db.highestHandle() && list.size() < n; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(h, desc) == 0 && desc)
+            list << h;
+    }
+    return list;
+}
+
+void tst_DataThread::connectsOverTlsWithCrcCheck()
+{
+    m_relay->setUacLevel(2);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTRY_COMPARE(m_rec->allowLive, QList<bool>{true});
+    QCOMPARE(m_rec->encrypted, QList<bool>{true});
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+    QVERIFY(m_worker->isConnected());
+    QCOMPARE(m_worker->uacLevel(), 2);
+    // The capabilities come first, then the ping with the CRC, then the access level.
+    const QList<QByteArray> requests = m_relay->requests();
+    QVERIFY(requests.size() >= 3);
+    QCOMPARE(SimRelay::code(requests.at(0)), 57);
+    QCOMPARE(requests.at(0).size(), 20);
+    QCOMPARE(SimRelay::code(requests.at(1)), 0);
+    QCOMPARE(requests.at(1).size(), 12);
+    QCOMPARE(SimRelay::code(requests.at(2)), 19);
+    QVERIFY(deviceCapabilities().handles32);
+    QCOMPARE(deviceCapabilities().parcelVersion, 3);
+    QVERIFY(deviceCapabilities().fileTransfer);
+
+    KxCertificateChain chain;
+    QString info;
+    inWorker([&] {
+        chain = m_worker->peerCertificateChain();
+        info = m_worker->tlsConnectionInfo();
+    });
+    QCOMPARE(chain.size(), 2);
+    QVERIFY(info.startsWith(QLatin1String("TLSv1.3")));
+
+    // Connecting again while connected only disconnects.
+    QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("127.0.0.2")), Q_ARG(int, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
+    QVERIFY(!m_worker->isConnected());
+}
+
+void tst_DataThread::crcMismatchForbidsLive()
+{
+    m_relay->setCrc(12345);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTRY_COMPARE(m_rec->allowLive, QList<bool>{false});
+    QTRY_COMPARE(m_rec->errorLevels, QList<int>{DataThread::Warning});
+    QVERIFY(m_rec->errors.first().startsWith(QLatin1String("The setting file used is different")));
+}
+
+void tst_DataThread::plainTcpOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("not allowed") << false;
+    QTest::newRow("allowed") << true;
+}
+
+void tst_DataThread::plainTcpOnlyWhenAllowed()
+{
+    QFETCH(bool, allowed);
+    m_worker->setAllowUnencrypted(allowed);
+    QVERIFY(m_relay->startPlain());
+    QVERIFY(!connectWorker());
+    QCOMPARE(m_rec->online, QList<bool>{false});
+    QCOMPARE(m_worker->plainTcpNext(), allowed);
+    if (!allowed) {
+        QCOMPARE(m_rec->errors.size(), 1);
+        QVERIFY2(m_rec->errors.first().contains(QLatin1String("Allow unencrypted connections")),
+                 qPrintable(m_rec->errors.first()));
+        QCOMPARE(m_relay->connectionCount(), 1);
+        return;
+    }
+    QVERIFY(m_rec->errors.isEmpty());
+    // What the main window does on going offline with the fall-back flag set.
+    m_rec->online.clear();
+    QVERIFY(connectWorker());
+    QCOMPARE(m_rec->encrypted, QList<bool>{false});
+    QVERIFY(m_rec->errors.contains(QStringLiteral("The connection to the relay is not encrypted.")));
+    QVERIFY(!m_worker->plainTcpNext());
+    KxCertificateChain chain;
+    inWorker([&] { chain = m_worker->peerCertificateChain(); });
+    QVERIFY(chain.isEmpty());
+}
+
+void tst_DataThread::pingTimeoutDropsLink()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    m_worker->setDirectTimeout(300);
+    SimRelay::Reply silent;
+    silent.noAnswer = true;
+    m_relay->scriptReply(0, silent);
+    int result = 0;
+    inWorker([&] { result = m_worker->pingDevice(); });
+    QCOMPARE(result, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
+    QVERIFY(m_rec->errors.contains(QStringLiteral("PING request timeout")));
+}
+
+void tst_DataThread::tenTimeoutsDisconnect()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    m_worker->setDirectTimeout(50);
+    SimRelay::Reply silent;
+    silent.noAnswer = true;
+    m_relay->scriptReply(1, silent, 10);
+    const QList<db_param_handle_t> list = handles(3);
+    for (int i = 0; i < 9; ++i) {
+        QList<QString> texts{QStringLiteral("x")};
+        inWorker([&] { texts = m_worker->readValues(list); });
+        QVERIFY(texts.isEmpty());
+    }
+    QVERIFY(m_worker->isConnected());
+    inWorker([&] { m_worker->readValues(list); });
+    QTRY_VERIFY(m_rec->errors.contains(QStringLiteral("Unstable connection, disconnecting.")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
+}
+
+void tst_DataThread::errorTriggerWindow()
+{
+    ConErrorTrigger trigger;
+    trigger.setResetInterval(40);
+    QSignalSpy tripped(&trigger, &ConErrorTrigger::maxErrorsReached);
+    // Spread wider than the window: the count starts over every time.
+    for (int i = 0; i < 10; ++i) {
+        trigger.count();
+        QTest::qWait(80);
+    }
+    QCOMPARE(tripped.count(), 0);
+    QCOMPARE(trigger.errorCount(), 0);
+    trigger.setResetInterval(600000);
+    for (int i = 0; i < 10; ++i)
+        trigger.count();
+    QCOMPARE(tripped.count(), 1);
+    trigger.count();
+    QCOMPARE(trigger.errorCount(), 1);
+}
+
+void tst_DataThread::readAndWriteByHandle_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("16-bit handles") << 4;
+    QTest::newRow("32-bit handles") << 5;
+}
+
+void tst_DataThread::readAndWriteByHandle()
+{
+    QFETCH(int, version);
+    m_relay->setCapabilities({version, 5, 3, 71, 1, 0, 0});
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QCOMPARE(deviceCapabilities().handles32, version > 4);
+    const QList<db_param_handle_t> list = handles(65);
+    QCOMPARE(list.size(), 65);
+    m_relay->clearRequests();
+    QList<QString> texts;
+    inWorker([&] { texts = m_worker->readValues(list); });
+    QCOMPARE(texts.size(), 65);
+    for (int i = 0; i < 65; ++i)
+        QCOMPARE(texts.at(i), m_db.formatRawValue(list.at(i), m_relay->value(list.at(i))));
+    const QList<QByteArray> reads = m_relay->requests(1);
+    QCOMPARE(reads.size(), 2);
+    QCOMPARE(reads.at(0).size(), 268);
+    QCOMPARE(reads.at(1).size(), 16);
+    const QByteArray first = reads.at(0);
+    QCOMPARE(first.mid(8, 4), le32(64));
+    if (version > 4) {
+        QCOMPARE(first.mid(12, 4), le32(qint32(list.at(0))));
+    } else {
+        QCOMPARE(qFromLittleEndian<quint16>(first.constData() + 12), quint16(list.at(0)));
+        QCOMPARE(qFromLittleEndian<quint16>(first.constData() + 14), quint16(list.at(1)));
+        QCOMPARE(first.mid(140, 128), QByteArray(128, '\0'));
+    }
+
+    // 70 writes go as 64 and 6 pairs, each value with its own handle.
+    QList<db_param_handle_t> writeHandles;
+    QList<QString> values;
+    QList<quint32> expected;
+    for (quint32 h = 1; h <= m_db.highestHandle() && writeHandles.size() < 70; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(h, desc) != 0 || !desc || desc->type() != PARAM_INT32 || desc->maximum.i <= desc->minimum.i)
+            continue;
+        const qint32 v = desc->minimum.i + 1 <= desc->maximum.i ? desc->minimum.i + 1 : desc->minimum.i;
+        bool ok = false;
+        const quint32 raw = m_db.parseValue(h, QString::number(v), &ok);
+        if (!ok)
+            continue;
+        writeHandles << h;
+        values << QString::number(v);
+        expected << raw;
+    }
+    if (writeHandles.size() < 70)
+        QSKIP("the sample relay has too few integer parameters");
+    m_relay->clearRequests();
+    inWorker([&] { m_worker->writeValues(writeHandles, values, true); });
+    const QList<QByteArray> writes = m_relay->requests(3);
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(0).size(), 12 + 8 * 64);
+    QCOMPARE(writes.at(1).size(), 12 + 8 * 6);
+    for (int i = 0; i < 70; ++i)
+        QCOMPARE(m_relay->value(writeHandles.at(i)), expected.at(i));
+    QTRY_COMPARE(m_rec->reconf, 1);
+}
+
+void tst_DataThread::writeRefusesUnparsableValue()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    db_param_handle_t h = 0;
+    for (db_param_handle_t c : handles(250)) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(c, desc) == 0 && desc->type() == PARAM_FLOAT) {
+            h = c;
+            break;
+        }
+    }
+    QVERIFY(h);
+    const quint32 before = m_relay->value(h);
+    m_relay->clearRequests();
+    inWorker([&] { m_worker->writeValues(QList<db_param_handle_t>{h}, QList<QString>{QStringLiteral("abc")}, true); });
+    QVERIFY(m_relay->requests(3).isEmpty());
+    QCOMPARE(m_relay->value(h), before);
+    QTRY_COMPARE(m_rec->errors.size(), 1);
+    QVERIFY(m_rec->errors.first().contains(QLatin1String("\"abc\"")));
+    QVERIFY(m_rec->errors.first().contains(m_db.nameOf(h)));
+    QCOMPARE(m_rec->reconf, 0);
+}
+
+void tst_DataThread::writePermissionDenied()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    const db_param_handle_t h = m_db.handleByName(QStringLiteral("UNIT_NAME_1"));
+    QVERIFY(h);
+    m_relay->setWriteProtected(h);
+    inWorker([&] { m_worker->writeValues(QList<db_param_handle_t>{h}, QList<QString>{QStringLiteral("ABCD")}, true); });
+    QTRY_VERIFY(m_rec->errors.contains(QStringLiteral("Cannot write parameter to device. Permission denied.")));
+    QTest::qWait(50);
+    QCOMPARE(m_rec->reconf, 0); // not confirmed, no reconfigure
+}
+
+void tst_DataThread::readAndWriteByName()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    const QStringList names{QStringLiteral("UNIT_NAME_1"), QStringLiteral("UNIT_LOC_1"), QStringLiteral("NO_SUCH")};
+    QList<QString> texts;
+    inWorker([&] { texts = m_worker->readValues(QList<QString>(names)); });
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.at(0), m_relay->valueText(names.at(0)));
+    QVERIFY(!texts.at(0).isEmpty());
+    QCOMPARE(texts.at(2), QString()); // an error word gives an empty text
+    const QByteArray read = m_relay->requests(2).last();
+    QCOMPARE(read.size(), 12 + 32 * 3);
+    QCOMPARE(read.mid(12, 11), QByteArray("UNIT_NAME_1"));
+
+    QList<int> results;
+    QSignalSpy complete(m_worker, &DataThread::writeParamCompleteSignal);
+    inWorker([&] {
+        results = m_worker->writeValues(QList<QString>{QStringLiteral("UNIT_LOC_1"), QStringLiteral("UNIT_NAME_1")},
+                                        QList<QString>{QStringLiteral("BAY2"), QStringLiteral("LINE")});
+    });
+    QCOMPARE(results, (QList<int>{0, 0}));
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(complete.first().first().toBool(), true);
+    const QByteArray write = m_relay->requests(4).last();
+    QCOMPARE(write.size(), 12 + 64 * 2);
+    QCOMPARE(write.mid(12, 32), QByteArray("BAY2") + QByteArray(28, '\0'));
+    QCOMPARE(write.mid(44, 32), QByteArray("UNIT_LOC_1") + QByteArray(22, '\0'));
+    QCOMPARE(m_relay->valueText(QStringLiteral("UNIT_LOC_1")), m_db.formatRawValue(m_db.handleByName(QStringLiteral("UNIT_LOC_1")), m_db.parseValue(m_db.handleByName(QStringLiteral("UNIT_LOC_1")), QStringLiteral("BAY2"))));
+}
+
+void tst_DataThread::refusedMiddleRequestKeepsPositions()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    SimRelay *relay = m_relay.get();
+    int calls = 0;
+    // The second of three reads is refused; the others answer from the relay's values.
+    m_relay->setHandler(1, [relay, &calls](const QByteArray &req) {
+        const int n = qFromLittleEndian<qint32>(req.constData() + 8);
+        if (++calls == 2)
+            return QList<QByteArray>{SimRelay::frame(5, SimRelay::sequence(req), QByteArray())};
+        QByteArray body = le32(n);
+        for (int i = 0; i < n; ++i) {
+            const quint32 h = qFromLittleEndian<quint32>(req.constData() + 12 + 4 * i);
+            body += le32(qint32(relay->value(h))) + le32(0);
+        }
+        return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(req), body)};
+    });
+    const QList<db_param_handle_t> list = handles(130);
+    QCOMPARE(list.size(), 130);
+    QList<db_param_value_t> values;
+    inWorker([&] { values = m_worker->readParamValues(list); });
+    QCOMPARE(values.size(), 130);
+    for (int i = 0; i < 130; ++i) {
+        if (i >= 64 && i < 128)
+            QCOMPARE(values.at(i).raw, 0xFFFFFFFFu);
+        else
+            QCOMPARE(values.at(i).raw, m_relay->value(list.at(i)));
+    }
+}
+
+void tst_DataThread::events()
+{
+    QList<SimRelay::Event> stored;
+    for (int i = 0; i < 70; ++i)
+        stored << SimRelay::Event{quint16(100 + i), quint16(i), quint32(i * 3), quint32(1700000000 + i)};
+    m_relay->setEvents(stored);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    inWorker([&] { m_worker->readEvents(100, 0, false); });
+    const QByteArray req = m_relay->requests(5).last();
+    QCOMPARE(req.size(), 16);
+    QCOMPARE(req.mid(8, 4), le32(64));
+    QCOMPARE(qFromLittleEndian<quint16>(req.constData() + 12), quint16(0));
+    QCOMPARE(int(req.at(14)), 0);
+    QCOMPARE(int(req.at(15)), 1);
+    QTRY_COMPARE(m_rec->events.size(), 1);
+    const QList<db_event_t> got = m_rec->events.first();
+    QCOMPARE(got.size(), 64);
+    QCOMPARE(got.at(5).code, quint16(105));
+    QCOMPARE(got.at(5).msec, quint32(15));
+    QCOMPARE(got.at(5).sec, quint32(1700000005));
+
+    const int before = m_relay->requests(5).size();
+    inWorker([&] { m_worker->readEvents(0, 3, true); });
+    QCOMPARE(m_relay->requests(5).size(), before);
+    QTest::qWait(20);
+    QCOMPARE(m_rec->events.size(), 1);
+}
+
+void tst_DataThread::lateReplyIsIgnored()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    m_worker->setDirectTimeout(1000);
+    SimRelay::Reply late;
+    late.delayMs = 1500;
+    late.status = 0;
+    QByteArray body = le32(1) + QByteArray("LATE") + QByteArray(28, '\0') + le32(0);
+    late.body = body;
+    m_relay->scriptReply(2, late);
+    QList<QString> first{QStringLiteral("x")};
+    QList<QString> second;
+    const QList<QString> names{QStringLiteral("UNIT_NAME_1")};
+    inWorker([&] {
+        first = m_worker->readValues(names);
+        second = m_worker->readValues(names);
+    });
+    QVERIFY(first.isEmpty());
+    QCOMPARE(second, QList<QString>{m_relay->valueText(QStringLiteral("UNIT_NAME_1"))});
+    QVERIFY(m_worker->isConnected());
+}
+
+QTEST_GUILESS_MAIN(tst_DataThread)
+#include "tst_datathread.moc"
