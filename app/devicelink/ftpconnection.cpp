@@ -135,6 +135,7 @@ public:
     qint64 transferred = 0;
     qint64 total = 0;
     QByteArray getBuffer; // get() without a device
+    QMetaObject::Connection sourceReady; // put() from a sequential device
     QByteArray listBuffer;
 };
 
@@ -362,6 +363,7 @@ void FtpConnectionPrivate::startHead()
 void FtpConnectionPrivate::finishCommand(bool failed)
 {
     inactivity.stop();
+    QObject::disconnect(sourceReady);
     closeData();
     phase = Idle;
     abortRequested = false;
@@ -690,6 +692,8 @@ void FtpConnectionPrivate::startTransfer()
             return;
         }
         total = c->device->isSequential() ? 0 : c->device->size() - c->device->pos();
+        if (c->device->isSequential())
+            sourceReady = QObject::connect(c->device, &QIODevice::readyRead, q, [this] { feedPut(); });
     }
     phase = WaitType;
     const bool ascii = c->command == FtpConnection::List || c->type == FtpConnection::Ascii;

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void largeTransferWithProgress_data();
     void largeTransferWithProgress();
     void abortTransfer();
+    void localWriteFailureStopsTransfer();
     void hostileServer();
     void silentServerTimesOut();
 
@@ -375,6 +376,33 @@ void tst_FtpConnection::abortTransfer()
     QVERIFY2(!after.failed(listId), qPrintable(ftp.errorString()));
     QVERIFY(!after.failed(pwdId));
     QVERIFY(!entries.isEmpty());
+    QCOMPARE(raw.size(), 1);
+    QCOMPARE(raw.first().at(0).toInt(), 257);
+}
+
+void tst_FtpConnection::localWriteFailureStopsTransfer()
+{
+    {
+        QFile big(m_server.path(QStringLiteral("ftp/four.bin")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(4 * 1024 * 1024, 'b'));
+    }
+    QTemporaryDir local;
+    QFile readOnly(local.filePath(QStringLiteral("ro.bin")));
+    QVERIFY(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    QVERIFY(readOnly.open(QIODevice::ReadOnly)); // every write fails
+
+    FtpConnection ftp;
+    connectAndLogin(ftp);
+    Run run(&ftp);
+    const int getId = ftp.get(QStringLiteral("ftp/four.bin"), &readOnly);
+    const int pwdId = ftp.rawCommand(QStringLiteral("PWD"));
+    QSignalSpy raw(&ftp, &FtpConnection::rawCommandReply);
+    QVERIFY(run.wait());
+    QVERIFY(run.failed(getId));
+    QVERIFY2(ftp.errorString().contains(QLatin1String("local file")), qPrintable(ftp.errorString()));
+    QVERIFY(!run.failed(pwdId));
     QCOMPARE(raw.size(), 1);
     QCOMPARE(raw.first().at(0).toInt(), 257);
 }
