@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample relay's description files (parameters.txt, English.lan, language.lan,
-visibility.txt, events.txt) into this folder.
+visibility.txt, events.txt, menustruct.xml) into this folder.
 
 The sample relay is a small feeder protection relay: three phase overcurrent stages and two
 earth-fault stages in four setting groups, breaker failure, circuit-breaker control, digital
@@ -202,6 +202,288 @@ event_block(384, "SYS", "System",
             [(0, "Power on"), (1, "Setting changed"), (2, "Group changed"), (3, "Time synchronised"),
              (4, "Self-supervision alarm"), (5, "User logged in"), (6, "User logged out")])
 
+# --- GUI description (menustruct.xml) ---------------------------------------------------------
+# The menu's own texts are numbered after every text above, so adding the menu renumbers nothing.
+xml = []
+
+
+def T(value):
+    return "TXT_%d" % text(value)
+
+
+def P(name):
+    assert name in handles, "menustruct.xml names an unknown parameter " + name
+    return name
+
+
+def out(depth, line):
+    xml.append("  " * depth + line)
+
+
+def items(depth, *names):
+    for name in names:
+        out(depth, "<item>%s</item>" % P(name))
+
+
+def graph_time_current(depth, g):
+    out(depth, '<graph name="%s">' % T("Time-current characteristic"))
+    out(depth + 1, "<sgsa>%s</sgsa>" % P("ACTIVE_GROUP"))
+    for tag, value in (("defaultxmin", "0.5"), ("defaultxmax", "40"), ("defaultymin", "0.01"), ("defaultymax", "100")):
+        out(depth + 1, "<%s>%s</%s>" % (tag, value, tag))
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC1_ENABLE" + g))
+    out(depth + 1, '<charac type="1">')
+    for tag, name in (("delaytype", "OC1_DELAYTYPE"), ("definitetime", "OC1_DELAY"), ("timedialk", "OC1_TMS"),
+                      ("IMISET", "OC1_PICKUP")):
+        out(depth + 2, "<%s>%s</%s>" % (tag, P(name + g), tag))
+    out(depth + 1, "</charac>")
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC2_ENABLE" + g))
+    out(depth + 1, "<colchar>")
+    for tag, name in (("delaytype", "OC2_DELAYTYPE"), ("pickup", "OC2_PICKUP"), ("definitetime", "OC2_DELAY"),
+                      ("timedialk", "OC2_TMS")):
+        out(depth + 2, "<%s>%s</%s>" % (tag, P(name + g), tag))
+    out(depth + 1, "</colchar>")
+    out(depth + 1, "<!-- the instantaneous stage as a corner: pick-up current and delay -->")
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
+    out(depth + 1, "<vline>%s</vline>" % P("OC3_PICKUP" + g))
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
+    out(depth + 1, "<hline>%s</hline>" % P("OC3_DELAY" + g))
+    out(depth + 1, "<point><x>1.0</x><y>10.0</y></point>")
+    items(depth + 1, "OC1_PICKUP" + g, "OC2_PICKUP" + g, "OC3_PICKUP" + g)
+    out(depth + 1, "<group>")
+    out(depth + 2, '<condition range="1-3" type="visible">%s==%s</condition>' % (P("ACTIVE_GROUP"), g[1:]))
+    items(depth + 2, "OC1_DELAY" + g, "OC2_DELAY" + g, "OC3_DELAY" + g)
+    out(depth + 1, "</group>")
+    out(depth, "</graph>")
+
+
+def graph_directional(depth, g):
+    out(depth, '<graph name="%s">' % T("Directional earth fault"))
+    for tag, value in (("defaultxmin", "-2"), ("defaultxmax", "2"), ("defaultymin", "-2"), ("defaultymax", "2")):
+        out(depth + 1, "<%s>%s</%s>" % (tag, value, tag))
+    for stage, operator in (("EF1", "!=0"), ("EF2", ">=1")):
+        out(depth + 1, "<condition>%s%s</condition>" % (P(stage + "_DIR" + g), operator))
+        out(depth + 1, '<circle ignoreBoundingRect="true">')
+        for tag, name in (("name", "_PICKUP"), ("r", "_PICKUP"), ("centerangle", "_UANGLE"), ("direct", "_DIR")):
+            out(depth + 2, "<%s>%s</%s>" % (tag, P(stage + name + g), tag))
+        out(depth + 1, "</circle>")
+    out(depth + 1, "<vector>")
+    for tag, name in (("name", "MEAS_I0"), ("X2", "MEAS_I0"), ("Y2", "MEAS_I0_ANG")):
+        out(depth + 2, "<%s>%s</%s>" % (tag, P(name), tag))
+    out(depth + 1, "</vector>")
+    out(depth + 1, '<polyline defaultHidden="true">')
+    out(depth + 2, "<name>%s</name>" % P("EF1_UANGLE" + g))
+    for x, y in (("0", "0"), ("1.41", "-1.41")):
+        out(depth + 2, "<x>%s</x>" % x)
+        out(depth + 2, "<y>%s</y>" % y)
+    out(depth + 1, "</polyline>")
+    out(depth, "</graph>")
+
+
+def stage_group(depth, header, stage, g, rows, condition=None):
+    out(depth, '<group header="%s">' % T(header))
+    items(depth + 1, *[stage + row + g for row in rows])
+    if condition:
+        out(depth + 1, '<condition range="2-%d" type="enable">%s==1</condition>' % (len(rows), P(stage + "_ENABLE" + g)))
+    out(depth + 1, "<blockinput><list>list_input</list></blockinput>")
+    out(depth + 1, "<selectoutput><list>outputa</list></selectoutput>")
+    out(depth, "</group>")
+
+
+xml.append('<?xml version="1.0" encoding="UTF-8"?>')
+xml.append("<!-- Sample feeder protection relay: settings menu, logic-editor signal lists, HMI carousel -->")
+out(0, "<menustruct>")
+out(1, "<menu>")
+out(2, '<tabview header="%s">' % T("Feeder protection relay"))
+
+# 0: general settings
+out(3, '<tab name="%s" icon="general.png">' % T("General"))
+out(4, "<page>")
+out(5, '<group header="%s">' % T("Unit"))
+items(6, "UNIT_NAME_1", "UNIT_LOC_1", "NOM_FREQ", "ACTIVE_GROUP", "LANGUAGE")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Measuring transformers"))
+items(6, "CT_PRI", "CT_SEC", "CT0_PRI", "CT0_SEC", "VT_PRI", "VT_SEC")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Communication"))
+items(6, "IP_ADDRESS", "IP_NETMASK", "IP_GATEWAY", "TCP_PORT", "TIME_SYNC")
+out(6, '<group header="%s">' % T("Time synchronisation"))
+out(7, '<condition range="1-2" type="visible">%s==1</condition>' % P("TIME_SYNC"))
+items(7, "SNTP_SERVER", "SNTP_INTERVAL")
+out(6, "</group>")
+out(5, "</group>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 1: protection, one page per setting group
+out(3, '<tab name="%s" icon="protection.png">' % T("Protection"))
+out(4, '<tabview header="%s">' % T("Protection"))
+for group in range(1, 5):
+    g = "_%d" % group
+    out(5, '<tab name="%s" icon="group.png">' % T("Group %d" % group))
+    out(6, "<page>")
+    for header, stage in (("I>", "OC1"), ("I>>", "OC2"), ("I>>>", "OC3")):
+        stage_group(7, header, stage, g, ("_ENABLE", "_PICKUP", "_DELAYTYPE", "_DELAY", "_TMS", "_DIR", "_RESET"),
+                    condition=True)
+    for header, stage in (("I0>", "EF1"), ("I0>>", "EF2")):
+        stage_group(7, header, stage, g, ("_ENABLE", "_PICKUP", "_DELAY", "_UANGLE", "_DIR"), condition=True)
+    out(7, '<group header="%s">' % T("Breaker failure"))
+    items(8, "CBFP_ENABLE" + g, "CBFP_CURRENT" + g, "CBFP_DELAY" + g)
+    out(8, '<group header="%s">' % T("Re-trip"))
+    out(9, '<condition range="1" type="visible">%s==1</condition>' % P("CBFP_ENABLE" + g))
+    items(9, "CBFP_RETRIP" + g)
+    out(8, "</group>")
+    out(7, "</group>")
+    out(7, '<group header="%s">' % T("Time-current characteristic"))
+    graph_time_current(8, g)
+    out(7, "</group>")
+    out(7, '<group header="%s">' % T("Directional earth fault"))
+    graph_directional(8, g)
+    out(7, "</group>")
+    out(6, "</page>")
+    out(5, "</tab>")
+out(4, "</tabview>")
+out(3, "</tab>")
+
+# 2: circuit breaker; the wear group shows only while trip-circuit supervision is on
+out(3, '<tab name="%s" icon="breaker.png">' % T("Circuit breaker"))
+out(4, "<page>")
+out(5, '<group header="%s">' % T("Commands"))
+items(6, "CB_OPEN_PULSE", "CB_CLOSE_PULSE")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Supervision"))
+items(6, "CB_SUPERVISION")
+out(5, "</group>")
+out(5, '<condition type="visible">%s==1</condition>' % P("CB_SUPERVISION"))
+out(5, '<group header="%s">' % T("Breaker wear"))
+items(6, "CB_WEAR_ALARM", "MEAS_CB_OPS")
+out(5, "</group>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 3: inputs and outputs
+out(3, '<tab name="%s" icon="io.png">' % T("Inputs and outputs"))
+out(4, '<tabview header="%s">' % T("Inputs and outputs"))
+out(5, '<tab name="%s" icon="di.png">' % T("Digital inputs"))
+out(6, "<page>")
+for i in range(1, 9):
+    out(7, '<group header="%s">' % T("Digital input %d" % i))
+    items(8, "DI%d_DEBOUNCE" % i, "DI%d_INVERT" % i)
+    out(7, "</group>")
+out(6, "</page>")
+out(5, "</tab>")
+out(5, '<tab name="%s" icon="do.png">' % T("Output relays"))
+out(6, "<page>")
+for i in range(1, 9):
+    out(7, '<group header="%s">' % T("Output relay %d" % i))
+    items(8, "OUT%d_LATCH" % i, "OUT%d_PULSE" % i)
+    out(8, "<selectinput>")
+    out(9, "<condition>%s==0</condition>" % P("OUT%d_LATCH" % i))
+    out(9, "<list>list_input</list>")
+    out(9, "<item>%s</item>" % P("PROT_RESET"))
+    out(8, "</selectinput>")
+    out(7, "</group>")
+out(6, "</page>")
+out(5, "</tab>")
+out(5, '<tab name="%s" icon="matrix.png">' % T("Output matrix"))
+out(6, '<matrixview header="%s">' % T("Output matrix"))
+out(7, "<matrix>")
+out(8, "<list>list_input</list>")
+out(8, "<!-- protection signals after the inputs -->")
+out(8, "<item>%s</item>" % P("PROT_RESET"))
+out(7, "</matrix>")
+out(6, "</matrixview>")
+out(5, "</tab>")
+out(5, '<tab name="%s" icon="block.png">' % T("Blocking"))
+out(6, '<blockview header="%s">' % T("Blocking"))
+out(7, "<blockinput><list>list_input</list></blockinput>")
+out(6, "</blockview>")
+out(5, "</tab>")
+out(4, "</tabview>")
+out(3, "</tab>")
+
+# 4: measurements
+out(3, '<tab name="%s" icon="measurements.png">' % T("Measurements"))
+out(4, "<page>")
+out(5, '<group header="%s">' % T("Currents"))
+items(6, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0", "MEAS_IL1_ANG", "MEAS_IL2_ANG", "MEAS_IL3_ANG", "MEAS_I0_ANG")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Voltages"))
+items(6, "MEAS_UL1", "MEAS_UL2", "MEAS_UL3", "MEAS_U0", "MEAS_U12", "MEAS_U23", "MEAS_U31")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Power and energy"))
+items(6, "MEAS_P", "MEAS_Q", "MEAS_S", "MEAS_PF", "MEAS_FREQ", "MEAS_EP_IMPORT", "MEAS_EQ_IMPORT")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Phasors"))
+out(6, '<graph name="%s">' % T("Phasors"))
+for phase in ("IL1", "IL2", "IL3"):
+    out(7, "<vector>")
+    for tag, name in (("name", "MEAS_" + phase), ("X2", "MEAS_" + phase), ("Y2", "MEAS_%s_ANG" % phase)):
+        out(8, "<%s>%s</%s>" % (tag, P(name), tag))
+    out(7, "</vector>")
+out(6, "</graph>")
+out(5, "</group>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 5: disturbance recorder
+out(3, '<tab name="%s" icon="recorder.png">' % T("Recorder"))
+out(4, "<page>")
+out(5, '<group header="%s">' % T("Disturbance recorder"))
+items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE")
+out(6, "<drinput>")
+out(7, "<list>inputa</list>")
+items(7, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0")
+out(6, "</drinput>")
+out(5, "</group>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 6: events
+out(3, '<tab name="%s" icon="events.png">' % T("Events"))
+out(4, "<page>")
+items(5, "EVT_MASK_OC", "EVT_MASK_EF")
+out(5, "<eventslist><number>0</number></eventslist>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 7: device information, for the factory only
+out(3, '<condition type="visible">%s==1</condition>' % P("FACTORY_PZ"))
+out(3, '<tab name="%s" icon="info.png">' % T("Device information"))
+out(4, "<page>")
+items(5, "SW_VERSION", "SERIAL_NO")
+out(5, "<debug_table>")
+items(6, "MEAS_TEMP_CPU", "MEAS_TRIPS")
+out(6, "<!-- counters -->")
+items(6, "MEAS_CB_OPS")
+out(5, "</debug_table>")
+out(4, "</page>")
+out(3, "</tab>")
+out(2, "</tabview>")
+out(1, "</menu>")
+
+# Signal lists of the logic editor
+out(1, "<logic_editor>")
+for tag, names in (("inputa", ["DI%d_STATE" % i for i in range(1, 9)]),
+                   ("outputa", ["OUT%d_STATE" % i for i in range(1, 9)]),
+                   ("list_input", ["DI%d_STATE" % i for i in range(1, 9)]),
+                   ("list_writeobject", ["PROT_RESET"])):
+    out(2, "<%s>" % tag)
+    items(3, *names)
+    out(2, "</%s>" % tag)
+out(1, "</logic_editor>")
+
+# HMI carousel: the view types with their display values, and the measurements of the mimic view
+out(1, "<carousel>")
+out(2, "<carousel_types>")
+for value, label in ((0, "Measurements"), (1, "Phasors"), (2, "Mimic"), (3, "Events")):
+    out(3, '<type value="%d">%s</type>' % (value, label))
+out(2, "</carousel_types>")
+out(2, "<mimicview>")
+items(3, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0", "MEAS_U12", "MEAS_P", "MEAS_Q")
+out(2, "</mimicview>")
+out(1, "</carousel>")
+out(0, "</menustruct>")
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
@@ -226,5 +508,8 @@ with open(os.path.join(HERE, "events.txt"), "w", encoding="utf-8", newline="\n")
     f.write("# code|tag|source text|detail text|aux code|name parameter\n")
     for code, tag, src, detail, aux, name_parameter in events:
         f.write("%d|%s|TXT_%d|TXT_%d|%d|%s\n" % (code, tag, src, detail, aux, name_parameter))
+
+with open(os.path.join(HERE, "menustruct.xml"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("\n".join(xml) + "\n")
 
 print("%d parameters, %d texts, %d rules, %d events, CRC %d" % (len(params), len(texts), len(rules), len(events), crc))

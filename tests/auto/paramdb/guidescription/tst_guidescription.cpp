@@ -1,0 +1,648 @@
+#include "paramdb/graphstruct.h"
+#include "paramdb/guidescription.h"
+#include "paramdb/menurecords.h"
+#include "paramdb/paramdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString RelayDir = QStringLiteral(KX_TEST_DATA "/relay");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// A package folder with a copy of the sample relay's files, which a test may then break.
+bool copyRelay(const QString &to)
+{
+    for (const char *name : {"menustruct.xml", "visibility.txt", "parameters.txt", "events.txt", "language.lan"}) {
+        if (!QFile::copy(RelayDir + '/' + name, to + '/' + name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_GuiDescription : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The sample relay, loaded the way the main window does it: texts first, then the package.
+    std::unique_ptr<ParamDatabase> relayDb;
+    std::unique_ptr<GuiDescription> relay;
+
+    // Small packages written by the tests: parameters P, Q, R, S (handles 10-13), the register
+    // names REGA_1..REGA_12 (100-111) and REGB_1..REGB_11 (200-210; REGB_12 is missing), and
+    // the texts TXT_1 "Name", TXT_2 "Tab A", TXT_3 "Tab B", TXT_4 "View".
+    std::unique_ptr<ParamDatabase> smallDb;
+    std::unique_ptr<GuiDescription> small;
+    QTemporaryDir smallDir;
+
+    int h(const char *name) const { return int(relayDb->handleByName(QString::fromLatin1(name))); }
+    int sh(const char *name) const { return int(smallDb->handleByName(QString::fromLatin1(name))); }
+
+    // Loads a description whose <menu> holds `menu` and whose document element also holds `rest`.
+    bool loadSmall(const QByteArray &menu, const QByteArray &rest = QByteArray())
+    {
+        QByteArray parameters;
+        const auto add = [&parameters](const QByteArray &name, int handle) {
+            parameters += name + '|' + QByteArray::number(handle) + "|-|TXT_1|INT32|0|0|10|1|RW|CONFIG|-|-|-|0|-|1\n";
+        };
+        add("P", 10);
+        add("Q", 11);
+        add("R", 12);
+        add("S", 13);
+        for (int r = 1; r <= 12; ++r)
+            add("REGA_" + QByteArray::number(r), 99 + r);
+        for (int r = 1; r <= 11; ++r)
+            add("REGB_" + QByteArray::number(r), 199 + r);
+        const QString dir = smallDir.path();
+        if (!writeFile(dir + "/parameters.txt", parameters) || !writeFile(dir + "/visibility.txt", "")
+            || !writeFile(dir + "/events.txt", "")
+            || !writeFile(dir + "/menustruct.xml", "<menustruct><menu>" + menu + "</menu>" + rest + "</menustruct>"))
+            return false;
+        smallDb = std::make_unique<ParamDatabase>();
+        writeFile(dir + "/language.lan", "TXT_1\tName\nTXT_2\tTab A\nTXT_3\tTab B\nTXT_4\tView\n");
+        smallDb->loadTranslations(dir + "/language.lan");
+        small = std::make_unique<GuiDescription>();
+        small->setDatabase(smallDb.get());
+        return small->loadGuiParams(dir) == 0;
+    }
+
+    // One graph inside a group of the page at path "0".
+    std::shared_ptr<GraphStruct> smallGraph(const QByteArray &graphBody, const QByteArray &attributes = "")
+    {
+        if (!loadSmall("<tabview><tab name=\"TXT_2\"><page><group><graph" + attributes + ">" + graphBody
+                       + "</graph></group></page></tab></tabview>"))
+            return nullptr;
+        const auto page = small->parseMenu("0");
+        if (page->pageGroups.size() != 1 || page->pageGroups[0]->graphs.size() != 1)
+            return nullptr;
+        return page->pageGroups[0]->graphs[0];
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(smallDir.isValid());
+        relayDb = std::make_unique<ParamDatabase>();
+        QCOMPARE(relayDb->loadTranslations(RelayDir + "/language.lan"), 0);
+        relay = std::make_unique<GuiDescription>();
+        relay->setDatabase(relayDb.get());
+        QCOMPARE(relay->loadGuiParams(RelayDir), 0);
+        QVERIFY(relayDb->parameterCount() > 200);
+    }
+
+    // --- Loading ------------------------------------------------------------------------------
+
+    void loadResults_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QByteArray>("content"); // empty: remove the file
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("no menustruct.xml") << "menustruct.xml" << QByteArray() << -1 << QString();
+        QTest::newRow("no visibility.txt") << "visibility.txt" << QByteArray() << -2 << QString();
+        QTest::newRow("handle above the limit")
+            << "parameters.txt" << QByteArray("BIG|80000|-|-|INT32|0|0|1|1|RW|CONFIG|-|-|-|0|-|1\n") << -3
+            << "Unable to load gui params: ";
+        QTest::newRow("no events.txt") << "events.txt" << QByteArray() << -4 << QString();
+        QTest::newRow("not well-formed") << "menustruct.xml"
+                                         << QByteArray("<menustruct>\n<menu>\n<tabview>\n</menu>\n</menustruct>\n")
+                                         << -5 << "menustruct.xml: line 4";
+        QTest::newRow("wrong root") << "menustruct.xml" << QByteArray("<?xml version=\"1.0\"?>\n\n<menu><tab/></menu>")
+                                    << -5 << "menustruct.xml: line 3: the document element is <menu>";
+    }
+
+    void loadResults()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QByteArray, content);
+        QFETCH(int, result);
+        QFETCH(QString, error);
+
+        QTemporaryDir dir;
+        QVERIFY(copyRelay(dir.path()));
+        const QString path = dir.path() + '/' + broken;
+        QVERIFY(QFile::remove(path));
+        if (!content.isEmpty())
+            QVERIFY(writeFile(path, content));
+
+        ParamDatabase db;
+        QCOMPARE(db.loadTranslations(dir.path() + "/language.lan"), 0);
+        GuiDescription description;
+        description.setDatabase(&db);
+        QCOMPARE(description.loadGuiParams(dir.path()), result);
+        if (!error.isEmpty())
+            QVERIFY2(description.errorString().contains(error), qPrintable(description.errorString()));
+        else
+            QVERIFY(description.errorString().isEmpty());
+        // Missing or broken descriptions are refused before anything else is read.
+        if (broken == "menustruct.xml") {
+            QCOMPARE(db.visibilityCount(), 0u);
+            QCOMPARE(db.parameterCount(), 0u);
+        }
+        QCOMPARE(description.parseMenu("")->tabCount, 0);
+    }
+
+    void failedLoadKeepsThePreviousDescription()
+    {
+        QTemporaryDir dir;
+        QVERIFY(copyRelay(dir.path()));
+        ParamDatabase db;
+        db.loadTranslations(dir.path() + "/language.lan");
+        GuiDescription description;
+        description.setDatabase(&db);
+        QCOMPARE(description.loadGuiParams(dir.path()), 0);
+        QVERIFY(writeFile(dir.path() + "/menustruct.xml", "<menustruct><menu>"));
+        QCOMPARE(description.loadGuiParams(dir.path()), -5);
+        QCOMPARE(description.parseMenu("")->tabCount, 8);
+        QCOMPARE(description.logicSignalLists().inputs.size(), 8);
+
+        description.clear();
+        QCOMPARE(description.parseMenu("")->tabCount, 0);
+        QVERIFY(description.logicElements("inputa").isEmpty());
+        QVERIFY(description.carouselTypes().isEmpty());
+        QVERIFY(description.mimicViewItems().isEmpty());
+        QCOMPARE(description.registers("").valuesPerRegister, 0);
+        QCOMPARE(db.handleByName("OC1_PICKUP_1"), 0u);
+    }
+
+    // --- The sample relay -----------------------------------------------------------------------
+
+    void relayTopView()
+    {
+        const auto top = relay->parseMenu("");
+        QCOMPARE(top->kind, QString("tabview"));
+        QCOMPARE(top->header, QString("Feeder protection relay"));
+        QCOMPARE(top->tabCount, 8);
+        QCOMPARE(top->tabNames,
+                 QStringList({"General", "Protection", "Circuit breaker", "Inputs and outputs", "Measurements",
+                              "Recorder", "Events", "Device information"}));
+        QCOMPARE(top->tabIcons.first(), QString("general.png"));
+        // The factory-only tab carries a condition; it does not shift the paths of the tabs.
+        QCOMPARE(top->conditionParameters, QStringList({"FACTORY_PZ"}));
+        QCOMPARE(top->conditionTargets, QList<int>({7}));
+        QCOMPARE(top->conditionOperators, QStringList({"=="}));
+        QCOMPARE(top->conditionTypes, QStringList({"visible"}));
+
+        const auto info = relay->parseMenu("7");
+        QCOMPARE(info->itemNames, QStringList({"SW_VERSION", "SERIAL_NO"}));
+        QCOMPARE(info->debugTables.size(), 1);
+        QCOMPARE(info->debugTables[0], QVector<int>({h("MEAS_TEMP_CPU"), h("MEAS_TRIPS"), 0, h("MEAS_CB_OPS")}));
+
+        QVERIFY(relay->parseMenu("8")->itemNames.isEmpty());
+        QVERIFY(relay->parseMenu("1.9")->pageGroups.isEmpty());
+    }
+
+    void relayGeneralPage()
+    {
+        const auto page = relay->parseMenu("0");
+        QCOMPARE(page->header, QString("General")); // from the tab that holds the page
+        QCOMPARE(page->pageGroups.size(), 3);
+        const auto unit = page->pageGroups[0];
+        QCOMPARE(unit->header, QString("Unit"));
+        QCOMPARE(unit->itemNames.size(), 5);
+        QCOMPARE(unit->itemHandles.first(), h("UNIT_NAME_1"));
+        QVERIFY(!unit->hasConditions);
+
+        const auto communication = page->pageGroups[2];
+        QCOMPARE(communication->subGroups.size(), 1);
+        const auto sntp = communication->subGroups[0];
+        QCOMPARE(sntp->header, QString("Time synchronisation"));
+        QVERIFY(sntp->hasConditions);
+        QCOMPARE(sntp->conditionParameter, QString("TIME_SYNC"));
+        QCOMPARE(sntp->conditionValues, QList<int>({1}));
+        QCOMPARE(sntp->conditionRanges, QStringList({"1-2"}));
+        QCOMPARE(sntp->firstConditionIndex, 0);
+        QCOMPARE(sntp->itemHandles, QList<int>({h("SNTP_SERVER"), h("SNTP_INTERVAL")}));
+    }
+
+    void relaySettingGroupPages()
+    {
+        QCOMPARE(relay->parseMenu("1")->tabNames, QStringList({"Group 1", "Group 2", "Group 3", "Group 4"}));
+        QCOMPARE(relay->parseMenu(".1")->tabNames, relay->parseMenu("1")->tabNames);
+
+        const auto page = relay->parseMenu("1.2");
+        QCOMPARE(page->header, QString("Group 3"));
+        QCOMPARE(page->pageGroups.size(), 8);
+        const auto oc1 = page->pageGroups[0];
+        QCOMPARE(oc1->header, QString("I>"));
+        QCOMPARE(oc1->itemNames.first(), QString("OC1_ENABLE_3"));
+        QCOMPARE(oc1->itemHandles.size(), 7);
+        QCOMPARE(oc1->conditionTypes, QStringList({"enable"}));
+        QCOMPARE(oc1->firstConditionIndex, 7);
+        QVERIFY(oc1->hasBlockInput && oc1->hasSelectOutput && !oc1->hasSelectInput && !oc1->hasDRInput);
+        QCOMPARE(oc1->blockInputs[0]->count, 8);
+        QCOMPARE(oc1->blockInputs[0]->names.first(), QString("DI1_STATE"));
+        QCOMPARE(oc1->selectOutputs[0]->names.last(), QString("OUT8_STATE"));
+
+        const auto cbfp = page->pageGroups[5];
+        QCOMPARE(cbfp->subGroups.size(), 1);
+        QCOMPARE(cbfp->subGroups[0]->conditionParameter, QString("CBFP_ENABLE_3"));
+    }
+
+    void relayGraphs()
+    {
+        const auto page = relay->parseMenu("1.0");
+        const auto timeCurrent = page->pageGroups[6];
+        QVERIFY(timeCurrent->hasGraph);
+        const auto g = timeCurrent->graphs[0];
+        QCOMPARE(g->graphKind, 1);
+        QCOMPARE(g->title, QString("Time-current characteristic"));
+        QCOMPARE(g->sgsa, h("ACTIVE_GROUP"));
+        QCOMPARE(g->defaultxmax, 40.0f);
+        QCOMPARE(g->defaultymin, 0.01f);
+        QCOMPARE(g->characs.size(), 1);
+        QCOMPARE(g->characs[0].type, 1);
+        QCOMPARE(g->characs[0].IMISET, h("OC1_PICKUP_1"));
+        QCOMPARE(g->characs[0].timedialk, h("OC1_TMS_1"));
+        QCOMPARE(g->characs[0].A, 0);
+        QVERIFY(g->characs[0].hasCondition);
+        QCOMPARE(g->characs[0].conditionHandle, h("OC1_ENABLE_1"));
+        QCOMPARE(g->colChars[0].pickup, h("OC2_PICKUP_1"));
+        QCOMPARE(g->colChars[0].conditionHandle, h("OC2_ENABLE_1"));
+        // The comment before the vline's condition does not cancel it: only what stands between
+        // a condition and its element does.
+        QCOMPARE(g->vLines[0].value, h("OC3_PICKUP_1"));
+        QVERIFY(g->vLines[0].hasCondition);
+        QCOMPARE(g->hLines[0].value, h("OC3_DELAY_1"));
+        QCOMPARE(g->singlePoints[0].x, QString("1.0"));
+        QVERIFY(!g->singlePoints[0].hasCondition);
+        QCOMPARE(g->items, QList<int>({h("OC1_PICKUP_1"), h("OC2_PICKUP_1"), h("OC3_PICKUP_1")}));
+        QCOMPARE(g->groups.size(), 1);
+        QCOMPARE(g->groups[0]->conditionParameter, QString("ACTIVE_GROUP"));
+        QCOMPARE(g->groups[0]->conditionOperators, QStringList({"=="}));
+        QCOMPARE(g->groups[0]->itemNames.size(), 3);
+
+        const auto d = page->pageGroups[7]->graphs[0];
+        QCOMPARE(d->graphKind, 2);
+        QCOMPARE(d->circles.size(), 2);
+        QCOMPARE(d->circles[0].name, h("EF1_PICKUP_1"));
+        QCOMPARE(d->circles[0].centerangle, h("EF1_UANGLE_1"));
+        QCOMPARE(d->circles[0].conditionOperator, QString("!="));
+        QCOMPARE(d->circles[0].conditionValue, QString("0"));
+        QVERIFY(d->circles[0].ignoreBoundingRect);
+        QCOMPARE(d->circles[1].conditionOperator, QString(">="));
+        QCOMPARE(d->vectors[0].Y2, h("MEAS_I0_ANG"));
+        QCOMPARE(d->vectors[0].X1, 0);
+        QVERIFY(!d->vectors[0].hasCondition);
+        QVERIFY(d->polylines[0].defaultHidden);
+        QCOMPARE(d->polylines[0].x, QStringList({"0", "1.41"}));
+
+        const auto phasors = relay->parseMenu("4")->pageGroups[3]->graphs[0];
+        QCOMPARE(phasors->graphKind, 2);
+        QCOMPARE(phasors->vectors.size(), 3);
+    }
+
+    void relayInputsAndOutputs()
+    {
+        const auto outputs = relay->parseMenu("3.1");
+        QCOMPARE(outputs->pageGroups.size(), 8);
+        const auto select = outputs->pageGroups[0]->selectInputs[0];
+        QVERIFY(select->hasCondition);
+        QCOMPARE(select->conditionHandle, h("OUT1_LATCH"));
+        QCOMPARE(select->conditionOperator, QString("=="));
+        QCOMPARE(select->conditionValue, 0);
+        QCOMPARE(select->count, 9);
+        QCOMPARE(select->names.last(), QString("PROT_RESET"));
+
+        const auto matrix = relay->parseMenu("3.2");
+        QCOMPARE(matrix->kind, QString("matrix"));
+        QCOMPARE(matrix->matrixEntries.size(), 9);
+        QCOMPARE(matrix->sizes, QList<int>({9}));
+        QCOMPARE(matrix->header, QString("Output matrix"));
+
+        const auto blocking = relay->parseMenu("3.3");
+        QCOMPARE(blocking->kind, QString("blockinput"));
+        QCOMPARE(blocking->blockInput->count, 8);
+
+        const auto recorder = relay->parseMenu("5")->pageGroups[0];
+        QVERIFY(recorder->hasDRInput);
+        QCOMPARE(recorder->drInputs[0]->count, 12);
+
+        const auto events = relay->parseMenu("6");
+        QCOMPARE(events->eventLists, QList<int>({0}));
+        QCOMPARE(events->itemHandles, QList<int>({h("EVT_MASK_OC"), h("EVT_MASK_EF")}));
+
+        const auto breaker = relay->parseMenu("2");
+        QCOMPARE(breaker->pageGroups.size(), 3);
+        QCOMPARE(breaker->conditionTargets, QList<int>({2}));
+        QCOMPARE(breaker->conditionParameters, QStringList({"CB_SUPERVISION"}));
+    }
+
+    void relaySideLists()
+    {
+        const LogicSignalLists lists = relay->logicSignalLists();
+        QCOMPARE(lists.inputs.size(), 8);
+        QCOMPARE(lists.outputs.first(), QString("OUT1_STATE"));
+        QCOMPARE(relay->logicElements("list_writeobject"), QStringList({"PROT_RESET"}));
+        QVERIFY(relay->logicElements("list_PCSinput").isEmpty());
+        QCOMPARE(relay->carouselTypes(), QStringList({"Measurements", "Phasors", "Mimic", "Events"}));
+        QCOMPARE(relay->carouselTypeValues(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(relay->mimicViewItems().size(), 7);
+        // Every row of every page names a parameter of the relay.
+        const std::function<void(const GroupStruct &)> check = [&](const GroupStruct &g) {
+            for (int handle : g.itemHandles)
+                QVERIFY(handle != 0);
+            for (const auto &sub : g.subGroups)
+                check(*sub);
+        };
+        for (const char *path : {"0", "1.0", "1.3", "2", "3.0", "3.1", "4", "5", "6", "7"}) {
+            const auto page = relay->parseMenu(path);
+            for (int handle : page->itemHandles)
+                QVERIFY(handle != 0);
+            for (const auto &g : page->pageGroups)
+                check(*g);
+        }
+    }
+
+    // --- Menu paths and page records on small descriptions --------------------------------------
+
+    void viewTabsAndConditions()
+    {
+        QVERIFY(loadSmall("<tabview header=\"TXT_4\"><tab name=\"TXT_2\" icon=\"a.png\"><page><item>P</item></page></tab>"
+                          "<!-- c --><tab name=\"TXT_3\" icon=\"b.png\"><page><item>Q</item></page></tab>"
+                          "<condition type=\"visible\">P==1</condition>"
+                          "<tab name=\"TXT_3\"><page><item>R</item></page></tab></tabview>"));
+        const auto view = small->parseMenu("");
+        QCOMPARE(view->tabCount, 3);
+        QCOMPARE(view->tabNames, QStringList({"Tab A", "Tab B", "Tab B"}));
+        QCOMPARE(view->tabIcons, QStringList({"a.png", "b.png", ""}));
+        QCOMPARE(view->conditionTargets, QList<int>({2}));
+        QCOMPARE(view->kind, QString("tabview"));
+        QCOMPARE(view->header, QString("View"));
+        QCOMPARE(small->parseMenu("1")->itemNames, QStringList({"Q"}));
+        QCOMPARE(small->parseMenu("2")->itemNames, QStringList({"R"}));
+        QCOMPARE(small->parseMenu(".2")->itemNames, QStringList({"R"}));
+        QVERIFY(small->parseMenu("3")->itemNames.isEmpty());
+    }
+
+    void pageConditions()
+    {
+        QVERIFY(loadSmall("<tabview><tab name=\"TXT_2\"><page><item>P</item>"
+                          "<condition type=\"visible\">P==1</condition><group/>"
+                          "<condition type=\"a\">Q>=3</condition><condition type=\"b\">R!=0</condition>"
+                          "<condition type=\"c\">S&lt;=2</condition><condition type=\"d\">noop</condition>"
+                          "<item>Q</item></page></tab></tabview>"));
+        const auto page = small->parseMenu("0");
+        QCOMPARE(page->pageGroups.size(), 1);
+        QCOMPARE(page->header, QString("Tab A"));
+        QCOMPARE(page->conditionParameters, QStringList({"P", "Q", "R", "S"}));
+        QCOMPARE(page->conditionOperators, QStringList({"==", ">=", "!=", "<="}));
+        QCOMPARE(page->conditionValues, QList<int>({1, 3, 0, 2}));
+        QCOMPARE(page->conditionTargets, QList<int>({1, 2, 2, 2}));
+        QCOMPARE(page->conditionTypes, QStringList({"visible", "a", "b", "c"}));
+        QCOMPARE(page->conditionFlags.size(), 4); // the test without an operator is dropped
+        QCOMPARE(page->itemHandles, QList<int>({sh("P"), sh("Q")}));
+    }
+
+    void groupConditionsAndNesting()
+    {
+        QVERIFY(loadSmall("<tabview><tab name=\"TXT_2\"><page><group header=\"TXT_2\"><item>P</item><!-- x -->"
+                          "<condition range=\"1\" type=\"visible\">A==1</condition><item>nope</item>"
+                          "<condition range=\"2\">B==2</condition><condition>C</condition>"
+                          "<group header=\"TXT_3\"><group><group><item>Q</item></group></group></group>"
+                          "</group></page></tab></tabview>"));
+        const auto g = small->parseMenu("0")->pageGroups[0];
+        QCOMPARE(g->header, QString("Tab A"));
+        QCOMPARE(g->conditionParameter, QString("C"));
+        QCOMPARE(g->conditionValues, QList<int>({1, 2, 0}));
+        QCOMPARE(g->conditionRanges, QStringList({"1", "2", ""}));
+        QCOMPARE(g->conditionTypes, QStringList({"visible", "", ""}));
+        QCOMPARE(g->firstConditionIndex, 1); // the comment before it is not counted
+        QVERIFY(g->conditionOperators.isEmpty());
+        QCOMPARE(g->itemNames, QStringList({"P", "nope"}));
+        QCOMPARE(g->itemHandles, QList<int>({sh("P"), 0}));
+        QCOMPARE(g->subGroups.size(), 1);
+        QCOMPARE(g->subGroups[0]->header, QString("Tab B"));
+        QCOMPARE(g->subGroups[0]->subGroups.size(), 1);
+        QCOMPARE(g->subGroups[0]->subGroups[0]->subGroups.size(), 1);
+        QCOMPARE(g->subGroups[0]->subGroups[0]->subGroups[0]->itemNames, QStringList({"Q"}));
+    }
+
+    void viewKindsAndTables()
+    {
+        QVERIFY(loadSmall("<tabview><tab><myview><tab/><matrix><item>A</item><!-- c --><list>sigs</list></matrix>"
+                          "</myview></tab>"
+                          "<tab><myview><matrix><item>A</item></matrix><icon/></myview></tab>"
+                          "<tab><page><eventslist><n>7</n><n>8</n></eventslist><eventslist/>"
+                          "<registers><a/><b/></registers></page></tab></tabview>",
+                          "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
+        const auto matrix = small->parseMenu("0");
+        QCOMPARE(matrix->kind, QString("matrix"));
+        QCOMPARE(matrix->matrixEntries, QStringList({"A", "X", "Y", "Z"}));
+        QCOMPARE(matrix->sizes, QList<int>({4}));
+        QCOMPARE(matrix->tabCount, 1);
+        const auto view = small->parseMenu("1");
+        QCOMPARE(view->kind, QString("myview"));
+        QCOMPARE(view->tabCount, 1);
+        const auto page = small->parseMenu("2");
+        QCOMPARE(page->eventLists, QList<int>({7, 0}));
+        QCOMPARE(page->sizes, QList<int>({2}));
+        QVERIFY(page->kind.isEmpty());
+    }
+
+    void selectionElements()
+    {
+        QVERIFY(loadSmall("<tabview><tab><page><group>"
+                          "<selectoutput><item>A</item><list>sigs</list><item>A</item><list>none</list></selectoutput>"
+                          "<selectinput><condition>P&gt;=4</condition><condition>Q==5</condition><item>B</item>"
+                          "</selectinput><selectinput><condition>P</condition></selectinput>"
+                          "<drinput><condition>P==1</condition><item/></drinput>"
+                          "<group><selectinput><condition>P&gt;=4</condition></selectinput></group>"
+                          "</group></page></tab></tabview>",
+                          "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
+        const auto g = small->parseMenu("0")->pageGroups[0];
+        QCOMPARE(g->selectOutputs[0]->names, QStringList({"A", "X", "Y", "Z", "A"}));
+        QCOMPARE(g->selectOutputs[0]->count, 5);
+        QCOMPARE(g->selectInputs.size(), 2);
+        QCOMPARE(g->selectInputs[0]->conditionHandle, sh("Q")); // the later condition counts
+        QCOMPARE(g->selectInputs[0]->conditionValue, 5);
+        QCOMPARE(g->selectInputs[0]->count, 1);
+        QVERIFY(g->selectInputs[1]->hasCondition);
+        QCOMPARE(g->selectInputs[1]->conditionHandle, 0);
+        QVERIFY(g->selectInputs[1]->conditionOperator.isEmpty());
+        QCOMPARE(g->drInputs[0]->names, QStringList({""}));
+        const auto nested = g->subGroups[0]->selectInputs[0];
+        QVERIFY(nested->hasCondition);
+        QCOMPARE(nested->conditionHandle, sh("P"));
+        QCOMPARE(nested->conditionOperator, QString(">="));
+        QCOMPARE(nested->conditionValue, 4);
+    }
+
+    void sideLists()
+    {
+        QVERIFY(loadSmall("<tabview/>",
+                          "<a><inputa><!-- c --><s/><s>DI1</s></inputa><outputa><s>OUT1</s></outputa>"
+                          "<inputa><s>DI2</s></inputa></a><carousel_types><t v=\"0\">Meas</t><!-- c -->"
+                          "<t>Mimic</t><t v=\"2\">Events</t></carousel_types>"
+                          "<mimicview><item>IL1</item><!-- c --><other>x</other><item>IL2</item></mimicview>"));
+        QCOMPARE(small->logicSignalLists().inputs, QStringList({"", "DI1", "DI2"}));
+        QCOMPARE(small->logicSignalLists().outputs, QStringList({"OUT1"}));
+        QCOMPARE(small->carouselTypes(), QStringList({"Meas", "Mimic", "Events"}));
+        QCOMPARE(small->carouselTypeValues(), QStringList({"0", "2"}));
+        QCOMPARE(small->mimicViewItems(), QStringList({"IL1", "IL2"}));
+    }
+
+    void registerTables()
+    {
+        QVERIFY(loadSmall("<tabview><tab><page><item>P</item>"
+                          "<registers><n>nope</n><!-- c --><n>P</n><n>REGA_1</n><n>REGB_1</n><n>REGA_1</n></registers>"
+                          "<item>nope</item></page></tab></tabview>"));
+        const RegisterDescription d = small->registers("0");
+        QCOMPARE(d.leadHandle, sh("P"));
+        QCOMPARE(d.valuesPerRegister, 2); // the last child is not read
+        QCOMPARE(d.valueNames.size(), 24);
+        QCOMPARE(d.valueNames.mid(0, 4), QStringList({"REGA_1", "REGB_1", "REGA_2", "REGB_2"}));
+        QCOMPARE(d.valueNames.mid(22), QStringList({"REGA_12", "REGB_12"}));
+        QCOMPARE(d.valueHandles.mid(0, 4), QList<int>({100, 200, 101, 201}));
+        QCOMPARE(d.valueHandles[22], 111);
+        QCOMPARE(d.valueHandles[23], 0); // REGB_12 does not exist: no borrowed handle
+        QCOMPARE(d.itemNames, QStringList({"P", "nope"}));
+        QCOMPARE(d.itemHandles, QList<int>({sh("P"), 0}));
+        QCOMPARE(small->parseMenu("0")->sizes, QList<int>({6}));
+        QCOMPARE(small->registers("5").valueNames.size(), 0);
+    }
+
+    // --- Graphs ---------------------------------------------------------------------------------
+
+    void graphDefaultsAndKind()
+    {
+        const auto g = smallGraph("<defaultxmax>10.5</defaultxmax><circle/><defaultymin>abc</defaultymin>");
+        QVERIFY(g);
+        QCOMPARE(g->defaultxmax, 10.5f);
+        QCOMPARE(g->defaultxmin, 0.0f);
+        QCOMPARE(g->defaultymin, 0.0f);
+        QCOMPARE(g->circles.size(), 1);
+        QCOMPARE(g->circles[0].name, -1);
+        QCOMPARE(g->circles[0].r, 0);
+        QCOMPARE(g->graphKind, 2);
+        QCOMPARE(smallGraph("<point/>")->graphKind, 1);
+        QCOMPARE(smallGraph("<charac/>")->graphKind, 1);
+        QCOMPARE(smallGraph("<colchar/>")->graphKind, 1);
+        QCOMPARE(smallGraph("", " name=\"TXT_4\" other=\"TXT_2\"")->title, QString("View"));
+    }
+
+    void graphConditions()
+    {
+        const auto g = smallGraph("<condition>P==2</condition><circle/>"
+                                  "<condition>P==2</condition><!-- c --><circle/>"
+                                  "<condition>P==1</condition><condition>Q!=3</condition><vector/>"
+                                  "<condition>P&gt;=Q==R</condition><vline>P</vline>"
+                                  "<condition>P==1==2</condition><hline>nope</hline>"
+                                  "<condition>P == 4</condition><point/>"
+                                  "<condition>P==1</condition><condition>junk</condition><polyline/>"
+                                  "<condition>P==1</condition><item>P</item><lvrtgraph/>"
+                                  "<condition>Q==1</condition>");
+        QVERIFY(g);
+        QVERIFY(g->circles[0].hasCondition);
+        QCOMPARE(g->circles[0].conditionHandle, sh("P"));
+        QCOMPARE(g->circles[0].conditionValue, QString("2"));
+        QCOMPARE(g->circles[0].conditionOperator, QString("=="));
+        QVERIFY(!g->circles[1].hasCondition);
+        QCOMPARE(g->vectors[0].conditionHandle, sh("Q"));
+        QCOMPARE(g->vectors[0].conditionOperator, QString("!="));
+        QCOMPARE(g->vectors[0].conditionValue, QString("3"));
+        QCOMPARE(g->vLines[0].conditionHandle, 0); // "P>=Q" is no parameter
+        QCOMPARE(g->vLines[0].conditionValue, QString("R"));
+        QCOMPARE(g->vLines[0].value, sh("P"));
+        QCOMPARE(g->hLines[0].conditionHandle, sh("P"));
+        QCOMPARE(g->hLines[0].conditionValue, QString("2"));
+        QCOMPARE(g->hLines[0].value, 0);
+        QCOMPARE(g->singlePoints[0].conditionHandle, 0); // "P " keeps its blank
+        QCOMPARE(g->singlePoints[0].conditionValue, QString(" 4"));
+        QVERIFY(g->polylines[0].hasCondition);
+        QCOMPARE(g->polylines[0].conditionHandle, 0);
+        QVERIFY(g->polylines[0].conditionOperator.isEmpty());
+        QVERIFY(!g->lvrtGraphs[0].hasCondition);
+        QCOMPARE(g->items, QList<int>({sh("P")}));
+    }
+
+    void graphElementKinds()
+    {
+        const auto g = smallGraph(
+            "<sgsa>P</sgsa><gridmax>Q</gridmax>"
+            "<charac><A>P</A><timeconst>Q</timeconst><A>R</A></charac><charac type=\"x\"/><charac type=\"3\"/>"
+            "<colchar><crv12style>P</crv12style><crv910style>Q</crv910style><crv10t>R</crv10t>"
+            "<OPTIMESET>S</OPTIMESET></colchar>"
+            "<diff_charac><pickup>P</pickup><slope2>Q</slope2><l><bias>R</bias><diff>S</diff></l>"
+            "<l><bias>P</bias></l></diff_charac>"
+            "<sync_charac><flimsetlo>P</flimsetlo><l><vdiff>Q</vdiff><fdiff>R</fdiff></l><l><fdiff>S</fdiff></l>"
+            "</sync_charac>"
+            "<sync2_charac><anglimset>P</anglimset><vdrawang>Q</vdrawang></sync2_charac>"
+            "<vector defaultHidden=\"True\" ignoreBoundingRect=\"true\"><name>P</name><X1>Q</X1><Y2>R</Y2></vector>"
+            "<circle defaultHidden=\"true\"><name>nope</name><stod>P</stod><sectsize>Q</sectsize></circle>"
+            "<polyline><x>1</x><y>2</y><x>3</x><y>4</y><x>5</x></polyline>"
+            "<lvrtgraph><x>0</x><y>0.9</y><points>P</points><varx>Q</varx><vary>R</vary></lvrtgraph>"
+            "<point><x>1</x><x>2</x><y>3</y></point>"
+            "<group><!-- c --><condition range=\"1\" type=\"visible\">P==1</condition><item>Q</item>"
+            "<condition range=\"2\">Q&gt;=2</condition><condition>R</condition></group>");
+        QVERIFY(g);
+        QCOMPARE(g->sgsa, sh("P"));
+        QCOMPARE(g->gridmax, sh("Q"));
+        QCOMPARE(g->characs.size(), 3);
+        QCOMPARE(g->characs[0].type, 1);
+        QCOMPARE(g->characs[0].A, sh("R"));
+        QCOMPARE(g->characs[0].timeconst, sh("Q"));
+        QCOMPARE(g->characs[1].type, 0);
+        QCOMPARE(g->characs[2].type, 3);
+        QCOMPARE(g->colChars[0].crv12style, sh("P"));
+        QCOMPARE(g->colChars[0].crv910style, sh("Q"));
+        QCOMPARE(g->colChars[0].crv10t, sh("R"));
+        QCOMPARE(g->colChars[0].OPTIMESET, sh("S"));
+        QCOMPARE(g->diffCharacs[0].pickup, sh("P"));
+        QCOMPARE(g->diffCharacs[0].slope2, sh("Q"));
+        QCOMPARE(g->diffCharacs[0].l.size(), 2);
+        QCOMPARE(g->diffCharacs[0].l[0].first, sh("R"));
+        QCOMPARE(g->diffCharacs[0].l[0].second, sh("S"));
+        QCOMPARE(g->diffCharacs[0].l[1].first, sh("P"));
+        QCOMPARE(g->diffCharacs[0].l[1].second, 0);
+        QCOMPARE(g->syncCharacs[0].flimsetlo, sh("P"));
+        QCOMPARE(g->syncCharacs[0].l[0].first, sh("Q"));
+        QCOMPARE(g->syncCharacs[0].l[1].first, 0);
+        QCOMPARE(g->syncCharacs[0].l[1].second, sh("S"));
+        QCOMPARE(g->sync2Characs[0].vdrawang, sh("Q"));
+        QVERIFY(!g->vectors[0].defaultHidden);
+        QVERIFY(g->vectors[0].ignoreBoundingRect);
+        QCOMPARE(g->vectors[0].name, sh("P"));
+        QCOMPARE(g->vectors[0].X1, sh("Q"));
+        QCOMPARE(g->vectors[0].Y2, sh("R"));
+        QCOMPARE(g->circles[0].name, 0);
+        QCOMPARE(g->circles[0].stod, sh("P"));
+        QVERIFY(g->circles[0].defaultHidden);
+        QCOMPARE(g->polylines[0].x, QStringList({"1", "3", "5"}));
+        QCOMPARE(g->polylines[0].y, QStringList({"2", "4"}));
+        QCOMPARE(g->polylines[0].name, -1);
+        QCOMPARE(g->lvrtGraphs[0].y, QStringList({"0.9"}));
+        QCOMPARE(g->lvrtGraphs[0].vary, sh("R"));
+        QCOMPARE(g->singlePoints[0].x, QString("2"));
+        QCOMPARE(g->singlePoints[0].y, QString("3"));
+        QCOMPARE(g->graphKind, 1);
+
+        QCOMPARE(g->groups.size(), 1);
+        const auto group = g->groups[0];
+        QCOMPARE(group->firstConditionIndex, 1); // the comment counts here
+        QCOMPARE(group->conditionRanges, QStringList({"1", "2", ""}));
+        QCOMPARE(group->conditionTypes, QStringList({"visible", "", ""}));
+        QCOMPARE(group->conditionValues, QList<int>({1, 2, 0}));
+        QCOMPARE(group->conditionOperators, QStringList({"==", ">=", ""}));
+        QCOMPARE(group->conditionParameter, QString("R"));
+        QCOMPARE(group->itemHandles, QList<int>({sh("Q")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_GuiDescription)
+#include "tst_guidescription.moc"
