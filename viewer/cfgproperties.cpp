@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -652,10 +653,20 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
         v.resize(n);
     times.resize(n);
 
+    // Plain pointers: the vectors are sized and unshared here, and per-element detach checks
+    // would cost more than the decoding itself.
+    QVector<float *> analogOut(analogCount);
+    QVector<int *> digitalOut(digitalCount);
+    for (int j = 0; j < analogCount; ++j)
+        analogOut[j] = raw[j].data();
+    for (int d = 0; d < digitalCount; ++d)
+        digitalOut[d] = digital[d].data();
+    double *timeOut = times.data();
+
     const double multiplier = effectiveTimeMultiplier();
-    const auto *rec = reinterpret_cast<const uchar *>(data);
-    for (int i = 0; i < n; ++i, rec += recordSize) {
-        const quint32 stamp = qFromLittleEndian<quint32>(rec + 4);
+    const auto *base = reinterpret_cast<const uchar *>(data);
+    for (int i = 0; i < n; ++i) {
+        const quint32 stamp = qFromLittleEndian<quint32>(base + i * recordSize + 4);
         double t = 0;
         if (stamp == MissingTimeStamp) {
             if (sampleRate <= 0.0)
@@ -664,31 +675,43 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
         } else {
             t = double(stamp) * multiplier / 1000.0;
         }
-        if (i > 0 && t < times[i - 1])
+        if (i > 0 && t < timeOut[i - 1])
             return fail(file, tr("the time stamp of sample %1 goes back").arg(i + 1));
-        times[i] = t;
-        const uchar *v = rec + 8;
-        switch (sampleFormat) {
-        case Binary16:
-            for (int j = 0; j < analogCount; ++j, v += 2)
-                raw[j][i] = float(qFromLittleEndian<qint16>(v));
-            break;
-        case Binary32:
-            for (int j = 0; j < analogCount; ++j, v += 4)
-                raw[j][i] = float(qFromLittleEndian<qint32>(v));
-            break;
-        default:
-            for (int j = 0; j < analogCount; ++j, v += 4) {
-                const quint32 bits = qFromLittleEndian<quint32>(v);
-                float x;
-                memcpy(&x, &bits, sizeof x);
-                raw[j][i] = x;
+        timeOut[i] = t;
+    }
+    // Decoded a block of samples at a time, one channel after the other: each channel's array
+    // is then written in order instead of 128 arrays a value each.
+    constexpr int Block = 512;
+    for (int first = 0; first < n; first += Block) {
+        const int count = qMin(Block, n - first);
+        const uchar *blockBase = base + qint64(first) * recordSize + 8;
+        for (int j = 0; j < analogCount; ++j) {
+            float *out = analogOut[j] + first;
+            const uchar *v = blockBase + qint64(j) * width;
+            switch (sampleFormat) {
+            case Binary16:
+                for (int i = 0; i < count; ++i, v += recordSize)
+                    out[i] = float(qFromLittleEndian<qint16>(v));
+                break;
+            case Binary32:
+                for (int i = 0; i < count; ++i, v += recordSize)
+                    out[i] = float(qFromLittleEndian<qint32>(v));
+                break;
+            default:
+                for (int i = 0; i < count; ++i, v += recordSize) {
+                    const quint32 bits = qFromLittleEndian<quint32>(v);
+                    memcpy(out + i, &bits, sizeof bits);
+                }
+                break;
             }
-            break;
         }
+        const uchar *words = blockBase + qint64(analogCount) * width;
         for (int d = 0; d < digitalCount; ++d) {
-            const quint16 word = qFromLittleEndian<quint16>(v + 2 * (d / 16));
-            digital[d][i] = (word >> (d % 16)) & 1;
+            int *out = digitalOut[d] + first;
+            const uchar *w = words + 2 * (d / 16);
+            const int bit = d % 16;
+            for (int i = 0; i < count; ++i, w += recordSize)
+                out[i] = (qFromLittleEndian<quint16>(w) >> bit) & 1;
         }
     }
     sampleCount = n;
@@ -713,11 +736,22 @@ void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<
         ch.secondaryRating = secondaryRatings.at(j);
         ch.times_ = times; // shared, not copied
         ch.rawSamples = std::move(raw[j]);
-        ch.scaledValues.reserve(ch.rawSamples.size());
+        // What appendValue does per sample, in one pass over plain arrays.
+        const int count = ch.rawSamples.size();
+        ch.scaledValues.resize(count);
         const float a = factorsA.at(j);
         const float b = offsetsB.at(j);
-        for (float r : qAsConst(ch.rawSamples))
-            ch.appendValue(r, a, b);
+        const float *in = ch.rawSamples.constData();
+        float *out = ch.scaledValues.data();
+        float hi = 0.0f, lo = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            const float v = float(static_cast<long double>(a) * in[i] + b);
+            hi = v > hi ? v : hi;
+            lo = v < lo ? v : lo;
+            out[i] = v;
+        }
+        ch.maxValue_ = hi;
+        ch.minValue_ = lo;
     }
     digitalChannels.resize(digitalCount);
     for (int d = 0; d < digitalCount; ++d) {
@@ -726,13 +760,7 @@ void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<
         ch.name = digitalIds.at(d);
         ch.times_ = times;
         ch.values_ = std::move(digital[d]);
-        ch.allZero = true;
-        for (int v : qAsConst(ch.values_)) {
-            if (v != 0) {
-                ch.allZero = false;
-                break;
-            }
-        }
+        ch.allZero = std::all_of(ch.values_.cbegin(), ch.values_.cend(), [](int v) { return v == 0; });
     }
 }
 

@@ -1,0 +1,145 @@
+#include "analogchannel.h"
+#include "cfgproperties.h"
+#include "phasorcalculator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int Analog = 64;
+constexpr int Digital = 64;
+constexpr int Samples = 1000000;
+constexpr int PerCycle = 20; // 50 Hz at 1000 samples per second
+
+// A binary COMTRADE record of 64 analog and 64 digital channels by 1,000,000 samples.
+struct Record
+{
+    QTemporaryDir dir;
+    QString cfg;
+    QString dat;
+    qint64 bytes = 0;
+
+    Record()
+    {
+        if (!dir.isValid())
+            qFatal("no temporary folder");
+        cfg = dir.filePath(QStringLiteral("bench.cfg"));
+        dat = dir.filePath(QStringLiteral("bench.dat"));
+        QByteArray text = "BENCH,KX,1999\n128,64A,64D\n";
+        for (int j = 0; j < Analog; ++j)
+            text += QByteArray::number(j + 1) + ",I" + QByteArray::number(j + 1)
+                + ",A,,A,0.01,0,0,-32767,32767,1000,5,S\n";
+        for (int d = 0; d < Digital; ++d)
+            text += QByteArray::number(d + 1) + ",D" + QByteArray::number(d + 1) + ",,,0\n";
+        text += "50\n1\n1000," + QByteArray::number(Samples)
+            + "\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.100000\nBINARY\n1\n";
+        QFile c(cfg);
+        if (!c.open(QIODevice::WriteOnly) || c.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(cfg));
+
+        QFile f(dat);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(dat));
+        const int recordSize = 8 + 2 * Analog + 2 * ((Digital + 15) / 16);
+        QByteArray chunk;
+        chunk.reserve(recordSize * 4096);
+        for (int i = 0; i < Samples; ++i) {
+            uchar rec[8 + 2 * Analog + 8];
+            qToLittleEndian<quint32>(quint32(i + 1), rec);
+            qToLittleEndian<quint32>(quint32(i * 1000), rec + 4);
+            for (int j = 0; j < Analog; ++j) {
+                const double x = 10000.0 * std::cos(2 * M_PI * i / PerCycle + j * 0.1);
+                qToLittleEndian<qint16>(qint16(std::lround(x)), rec + 8 + 2 * j);
+            }
+            for (int w = 0; w < 4; ++w)
+                qToLittleEndian<quint16>(quint16((i / 1000 + w) & 0xffff), rec + 8 + 2 * Analog + 2 * w);
+            chunk.append(reinterpret_cast<const char *>(rec), recordSize);
+            if (chunk.size() >= recordSize * 4096) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+        f.close();
+        bytes = QFile(dat).size();
+    }
+};
+
+Record &record()
+{
+    static Record *r = new Record;
+    return *r;
+}
+
+// The limit: the same bytes read from disk (page cache after the first pass), nothing parsed.
+void BM_ReadBytes(benchmark::State &state)
+{
+    Record &r = record();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile f(r.dat);
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open");
+        qint64 n = 0, total = 0;
+        while ((n = f.read(buffer.data(), buffer.size())) > 0)
+            total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * r.bytes);
+}
+BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The configuration and sample file into channel records (without the phasors).
+void BM_ReadRecord(benchmark::State &state)
+{
+    Record &r = record();
+    auto model = std::make_unique<CFGProperties>();
+    for (auto _ : state) {
+        model->clearConfig();
+        model->path = r.cfg;
+        if (!model->readConfgFile() || !model->setChannelsPoints())
+            state.SkipWithError(qPrintable(model->errorString));
+        benchmark::DoNotOptimize(model->analogChannels.data());
+    }
+    state.SetBytesProcessed(state.iterations() * r.bytes);
+}
+// The first pass also pays for fresh memory from the system; later passes show the decoding.
+BENCHMARK(BM_ReadRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// One-cycle phasors for every sample of one channel; reported per cycle of the record.
+void BM_PhasorsOneChannel(benchmark::State &state)
+{
+    Record &r = record();
+    CFGProperties model;
+    model.path = r.cfg;
+    if (!model.readConfgFile() || !model.setChannelsPoints()) {
+        state.SkipWithError(qPrintable(model.errorString));
+        return;
+    }
+    const AnalogChannel &source = model.analogChannels.first();
+    for (auto _ : state) {
+        AnalogChannel ch;
+        ch.rawSamples = source.rawSamples;
+        ch.factorA = source.factorA;
+        PhasorCalculator calculator(model.samplesPerCycle);
+        calculator.compute(ch);
+        benchmark::DoNotOptimize(ch.rmsValues.data());
+    }
+    const double cycles = double(Samples) / PerCycle;
+    state.counters["time/cycle"]
+        = benchmark::Counter(cycles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time/sample"] = benchmark::Counter(
+        double(Samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PhasorsOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
