@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -21,6 +22,45 @@ constexpr int maximumDepth = 512;
 QString positionedError(const QString &message, qint64 line, qint64 column)
 {
     return QObject::tr("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+}
+
+// Element and attribute names, prefixes and short values repeat throughout an SCL file; sharing one
+// copy of each keeps large files (SCD) several times smaller in memory.
+class StringPool
+{
+public:
+    QString intern(const QStringRef &text)
+    {
+        if (text.isEmpty())
+            return QString();
+        QString s = text.toString();
+        const auto it = m_strings.constFind(s);
+        if (it != m_strings.constEnd())
+            return *it;
+        m_strings.insert(s);
+        return s;
+    }
+
+private:
+    QSet<QString> m_strings;
+};
+
+NodeAttributes pooledAttributes(const QXmlStreamAttributes &attributes, StringPool &pool)
+{
+    NodeAttributes result;
+    result.reserve(attributes.size());
+    for (const QXmlStreamAttribute &a : attributes) {
+        NodeAttribute attribute;
+        attribute.setName(pool.intern(a.name()));
+        const QStringRef qualified = a.qualifiedName();
+        const int prefixLength = qualified.size() - a.name().size() - 1;
+        if (prefixLength > 0)
+            attribute.setPrefix(pool.intern(qualified.left(prefixLength)));
+        attribute.setNamespaceUri(pool.intern(a.namespaceUri()));
+        attribute.setValue(a.value().size() <= 16 ? pool.intern(a.value()) : a.value().toString());
+        result.append(attribute);
+    }
+    return result;
 }
 
 } // namespace
@@ -210,6 +250,7 @@ DomNode *DomNode::parseFile(const QString &fileName, QString &errorText)
     auto *document = new DomNode(nullptr);
     DomNode *current = document;
     int depth = 0;
+    StringPool pool;
     QString failure;
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {
@@ -220,11 +261,11 @@ DomNode *DomNode::parseFile(const QString &fileName, QString &errorText)
                 break;
             }
             auto *node = new DomNode(current);
-            node->m_qualifiedName = reader.qualifiedName().toString();
+            node->m_qualifiedName = pool.intern(reader.qualifiedName());
             node->m_namespaceDeclarations =
                 NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations());
-            node->setName(reader.name().toString());
-            node->m_attributes = NodeAttributes::fromXmlStreamAttributes(reader.attributes());
+            node->setName(pool.intern(reader.name()));
+            node->m_attributes = pooledAttributes(reader.attributes(), pool);
             if (entitiesDeclared) {
                 for (const NodeAttribute &attribute : qAsConst(node->m_attributes))
                     characters += attribute.value().size();
