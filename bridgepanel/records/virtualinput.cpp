@@ -62,6 +62,9 @@ QString swapText(bool swap)
 VirtualInput::VirtualInput(QObject *parent)
     : QObject(parent)
 {
+    // So that the type signal can be queued or watched by name.
+    static const int registered = qRegisterMetaType<VirtualInput::DataType>("gateway::VirtualInput::DataType");
+    Q_UNUSED(registered)
 }
 
 void VirtualInput::setDescription(const QString &description)

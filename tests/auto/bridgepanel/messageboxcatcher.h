@@ -1,0 +1,43 @@
+#ifndef MESSAGEBOXCATCHER_H
+#define MESSAGEBOXCATCHER_H
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+// Closes every message box the code under test opens, and keeps their texts.
+class MessageBoxCatcher : public QObject
+{
+public:
+    MessageBoxCatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const QWidgetList widgets = QApplication::topLevelWidgets();
+            for (QWidget *widget : widgets) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible()) {
+                    texts.append(box->text());
+                    titles.append(box->windowTitle());
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+    void reset()
+    {
+        texts.clear();
+        titles.clear();
+    }
+
+    QStringList texts;
+    QStringList titles;
+
+private:
+    QTimer m_timer;
+};
+
+#endif // MESSAGEBOXCATCHER_H
