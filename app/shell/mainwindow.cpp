@@ -2,6 +2,7 @@
 
 #include "aboutdialog.h"
 #include "appglobals.h"
+#include "settingsdialog.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,25 +141,16 @@ MainWindow::MainWindow(QWidget *parent)
 
     registerMetaTypes();
     loadTranslators(false);
+    loadColorTheme();
 
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
     m_deviceThread = new QThread(this);
     m_deviceThread->setObjectName(QStringLiteral("DeviceThread"));
 
     setupDialogs();
-
-    // Settings kept by this window between runs.
-    {
-        QSettings settings(makerName(), productName());
-        ipHistory = settings.value(QStringLiteral("iphist")).toStringList();
-        settings.beginGroup(QStringLiteral("MainWindow"));
-        if (settings.contains(QStringLiteral("sidebarminimized")))
-            sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
-        if (settings.contains(QStringLiteral("fileDialog")))
-            settingsFileDialog->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
-        settings.endGroup();
-    }
+    readSettings();
     loadTranslators(true);
+    deleteOldFiles();
 
     toolBarContainer = new QWidget(this);
     auto *toolBarLayout = new QHBoxLayout(toolBarContainer);
@@ -266,8 +259,21 @@ void MainWindow::readStoredLanguage()
 }
 
 // The work directory holds the unpacked settings package. Its name is unique and the folder is
-// private to the user: it is created here, atomically, with mode 0700, and a name that is already
-// taken (by an earlier run or by someone else) is never reused.
+// private to the user: it is created at once, atomically, with mode 0700, and a name that is
+// already taken (by an earlier run or by someone else) is never reused.
+QString MainWindow::newWorkDirectory(const QString &folder) const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
+    QString path;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const quint32 random = QRandomGenerator::global()->generate() >> 4;
+        path = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QStringLiteral("%1").arg(random, 7, 16, QLatin1Char('0'));
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno != EEXIST)
+            break;
+    }
+    return path;
+}
+
 void MainWindow::createWorkDirectory()
 {
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
@@ -275,16 +281,7 @@ void MainWindow::createWorkDirectory()
     QDir().mkpath(tempPath);
     settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
     drFilesPath = dataLocation + QLatin1String("/DRFiles");
-
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const quint32 random = QRandomGenerator::global()->generate() >> 4;
-        const QString path =
-            tempPath + QLatin1Char('/') + stamp + QLatin1Char('_') + QStringLiteral("%1").arg(random, 7, 16, QLatin1Char('0'));
-        setWorkDirectory(path);
-        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno != EEXIST)
-            return;
-    }
+    setWorkDirectory(newWorkDirectory(tempPath));
 }
 
 void MainWindow::registerMetaTypes()
@@ -294,8 +291,10 @@ void MainWindow::registerMetaTypes()
     qRegisterMetaType<QList<QString>>("QList<QString>");
     qRegisterMetaType<quint32>("Uint32");
     qRegisterMetaType<ShortcutList>("ShortcutList");
+    qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
     qRegisterMetaTypeStreamOperators<ShortcutList>("ShortcutList");
+    qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
 }
 
 void MainWindow::loadTranslators(bool report)
@@ -322,6 +321,7 @@ void MainWindow::setupDialogs()
          QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
 
     refreshTimer = new QTimer(this);
+    settingsDialog = new SettingsDialog(this);
     idleTimer.setSingleShot(true);
     idleTimer.setInterval(IdleTimeoutMs);
 
@@ -382,7 +382,7 @@ void MainWindow::buildMainLayout()
     auto *connectionBar = new QWidget(this);
     auto *barLayout = new QHBoxLayout(connectionBar);
     connectionBar->setFixedHeight(25);
-    connectionBar->setStyleSheet(qApp->styleSheet());
+    connectionBar->setStyleSheet(styleSheetFor());
     barLayout->setContentsMargins(20, 0, 0, 0);
     barLayout->addWidget(&connectionInfoButton);
     barLayout->addWidget(ipComboBox);
@@ -463,6 +463,8 @@ void MainWindow::connectSignals()
 {
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
+    connect(ui->actionSettings, &QAction::triggered, this, [this](bool checked) { showSettings(checked ? 1 : 0); });
+    connect(settingsDialog, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
     connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
     connect(&idleTimer, &QTimer::timeout, this, [this] { idleTimer.stop(); });
 }
@@ -476,6 +478,7 @@ void MainWindow::setShortCuts()
         f.actionMimic_editor,         f.action450_Mimic_Editor, f.actionLogic_Editor,       f.action61850_Editor,
         f.actionMeasurement_Recorder, f.actionModbus_Map,      f.actionEvent_List,          f.actionEvent_History,
         f.actionFTP,                  f.actionDevice_List,     f.actionPrint_Active_View,   f.actionSelect_Views_To_Print};
+    const ShortcutList &shortcuts = settingsDialog->shortcuts;
     for (int i = 0; i < ShortcutList::Count; ++i)
         byIndex[i]->setShortcut(QKeySequence(shortcuts[i], QKeySequence::NativeText));
     // Both logic editors share one entry.
@@ -569,8 +572,13 @@ bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
 
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 {
+    if (path.isEmpty())
+        return true;
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile())
+        return QFile::remove(path);
     QDir dir(path);
-    if (path.isEmpty() || !dir.exists())
+    if (!dir.exists())
         return true;
     bool ok = true;
     const QFileInfoList entries =
@@ -591,7 +599,7 @@ void MainWindow::showAboutTuneDesk()
 {
     aboutDialog = new AboutDialog(this);
     aboutDialog->setObjectName(QStringLiteral("AboutDialog"));
-    aboutDialog->setStyleSheet(qApp->styleSheet());
+    aboutDialog->setStyleSheet(styleSheetFor());
     aboutDialog->setAttribute(Qt::WA_DeleteOnClose);
     aboutDialog->exec();
 }
@@ -686,4 +694,227 @@ void MainWindow::retranslateConnectionBar()
     liveEditNotAllowedLabel->setText(tr("NOT ALLOWED"));
     recordingLabel->setText(tr("Recording..."));
     liveEditLabel->setText(tr("Live Edit"));
+}
+
+void MainWindow::readSettings()
+{
+    QSettings settings(makerName(), productName());
+    ipHistory = settings.value(QStringLiteral("iphist")).toStringList();
+
+    settings.beginGroup(QStringLiteral("MainWindow"));
+    if (settings.contains(QStringLiteral("fileDialog")))
+        settingsFileDialog->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
+    if (settings.contains(QStringLiteral("sidebarminimized")))
+        sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
+    settings.endGroup();
+
+    SettingsDialog &d = *settingsDialog;
+    settings.beginGroup(QStringLiteral("SettingsDialog"));
+    const auto has = [&settings](const char *key) { return settings.contains(QLatin1String(key)); };
+    const auto value = [&settings](const char *key) { return settings.value(QLatin1String(key)); };
+    if (has("port"))
+        devicePort = value("port").toInt();
+    if (has("settingFilesPath"))
+        settingFilesPath = value("settingFilesPath").toString();
+    if (has("DRFilesPath"))
+        drFilesPath = value("DRFilesPath").toString();
+    if (has("TempPath")) {
+        tempPath = value("TempPath").toString();
+        // The directory named at construction is replaced by one under the stored folder.
+        const QString previous = workDirectory();
+        QDir().mkpath(tempPath);
+        setWorkDirectory(newWorkDirectory(tempPath));
+        if (previous != workDirectory())
+            QDir().rmdir(previous);
+    }
+    if (has("ud_interval"))
+        updateInterval = value("ud_interval").toInt();
+    if (has("dateIndex"))
+        d.setDateIndex(value("dateIndex").toInt());
+    if (has("lanidx")) {
+        languageIndex = value("lanidx").toInt();
+        if (languageIndex < 0 || languageIndex >= translationLists.first().size())
+            languageIndex = 0;
+        d.setLanguageIndex(languageIndex);
+    }
+    if (has("kxslan"))
+        d.setKxsLanguage(value("kxslan").toInt());
+    if (has("allowscrollcb"))
+        d.setAllowScrollCb(allowScrollCb = value("allowscrollcb").toBool());
+    if (has("cmode"))
+        d.setCompressedMode(compressedMode = value("cmode").toBool());
+    if (has("htabs"))
+        d.setHTabsOnly(hTabsOnly = value("htabs").toBool());
+    if (has("showuac"))
+        d.setShowUac(value("showuac").toInt());
+    if (has("gaugetype"))
+        d.setGaugeType(gaugeType = value("gaugetype").toInt());
+    if (has("shortcuts_new")) {
+        d.shortcuts = value("shortcuts_new").value<ShortcutList>();
+        d.showShortcuts();
+    }
+    if (has("colors"))
+        colorSettings = value("colors").value<ColorSettings>();
+    if (has("system_colors"))
+        d.setSystemColors(useSystemColors = value("system_colors").toBool());
+    if (has("timespec"))
+        d.setTimeSpecUtc(value("timespec").toInt() == 1);
+    if (has("ftpmode"))
+        d.setFtpMode(value("ftpmode").toInt());
+    if (has("cipher_suites"))
+        d.setCipherSuites(value("cipher_suites").toStringList());
+    settings.endGroup();
+
+    d.setPaths(settingFilesPath, drFilesPath, tempPath);
+    d.setUpdateInterval(updateInterval);
+    d.setPort(devicePort);
+    d.setColors(colorSettings);
+    d.storeValues();
+
+    qApp->setStyleSheet(styleSheetFor());
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void MainWindow::showSettings(int tabIndex)
+{
+    if (tabIndex >= 0)
+        settingsDialog->setCurrentTab(tabIndex);
+    if (settingsDialog->exec())
+        applySettings();
+}
+
+void MainWindow::applySettings()
+{
+    SettingsDialog &d = *settingsDialog;
+    const QString previousTemp = tempPath;
+    updateInterval = d.updateInterval;
+    devicePort = d.port();
+    settingFilesPath = d.settingFilesPath;
+    drFilesPath = d.drFilesPath;
+    tempPath = d.tempPath;
+    const QStringList suites = d.cipherSuites();
+
+    if (tempPath != previousTemp) {
+        removeDirectory(workDirectory(), false);
+        setWorkDirectory(newWorkDirectory(tempPath));
+    }
+    if (refreshTimer->isActive())
+        refreshTimer->setInterval(updateInterval);
+    if (d.languageIndex != languageIndex) {
+        languageIndex = d.languageIndex;
+        // Program, the panels, the register map, then the newer and the older logic editor.
+        for (int k : {0, 1, 2, 3, 5, 4}) {
+            const QStringList &list = translationLists.at(k);
+            QCoreApplication::removeTranslator(translators.at(k));
+            if (translators.at(k)->load(list.value(languageIndex, list.value(0)), QString()))
+                QCoreApplication::installTranslator(translators.at(k));
+        }
+    }
+    allowScrollCb = d.allowScrollCb;
+    compressedMode = d.compressedMode;
+    hTabsOnly = d.hTabsOnly;
+    gaugeType = d.gaugeType;
+    colorSettings = d.colors();
+    useSystemColors = d.systemColors();
+    emit settingsChanged();
+
+    QSettings settings(makerName(), productName());
+    settings.beginGroup(QStringLiteral("SettingsDialog"));
+    settings.setValue(QStringLiteral("port"), devicePort);
+    settings.setValue(QStringLiteral("settingFilesPath"), settingFilesPath);
+    settings.setValue(QStringLiteral("DRFilesPath"), drFilesPath);
+    settings.setValue(QStringLiteral("TempPath"), tempPath);
+    settings.setValue(QStringLiteral("ud_interval"), updateInterval);
+    settings.setValue(QStringLiteral("dateIndex"), d.dateIndex);
+    settings.setValue(QStringLiteral("lanidx"), languageIndex);
+    settings.setValue(QStringLiteral("kxslan"), d.kxsLanguage);
+    settings.setValue(QStringLiteral("allowscrollcb"), d.allowScrollCb);
+    settings.setValue(QStringLiteral("cmode"), d.compressedMode);
+    settings.setValue(QStringLiteral("htabs"), d.hTabsOnly);
+    settings.setValue(QStringLiteral("showuac"), d.showUac);
+    settings.setValue(QStringLiteral("shortcuts_new"), QVariant::fromValue(d.shortcuts));
+    settings.setValue(QStringLiteral("gaugetype"), d.gaugeType);
+    settings.setValue(QStringLiteral("colors"), QVariant::fromValue(colorSettings));
+    settings.setValue(QStringLiteral("system_colors"), useSystemColors);
+    settings.setValue(QStringLiteral("timespec"), eventTimeSpec());
+    settings.setValue(QStringLiteral("ftpmode"), ftpTransferMode());
+    settings.setValue(QStringLiteral("cipher_suites"), suites);
+    settings.endGroup();
+
+    setShortCuts();
+    setStyleSheet(styleSheetFor());
+    style()->unpolish(this);
+    style()->polish(this);
+    ensurePolished();
+}
+
+void MainWindow::loadColorTheme()
+{
+    colorSettings = ColorSettings::defaults();
+    static const char *const themes[] = {nullptr, "color_themes/lumo.kxc", "color_themes/orvo.kxc",
+                                         "color_themes/varda.kxc", nullptr};
+    const int ed = edition();
+    if (ed >= 0 && ed < 5 && themes[ed]) {
+        QFile file(QString::fromLatin1(themes[ed]));
+        if (file.open(QIODevice::ReadOnly)) {
+            QDataStream in(&file);
+            in >> colorSettings;
+        }
+    }
+    qApp->setStyleSheet(styleSheetFor() + styleSheet());
+
+    auto *mainShadow = new QGraphicsDropShadowEffect(this);
+    mainShadow->setOffset(2, 2);
+    if (ed != EditionOrvo)
+        ui->label_Main->setGraphicsEffect(mainShadow);
+    QLabel *const shadowed[] = {ui->label_devName, ui->label_devName_Att, ui->label_serNum, ui->label_serNum_Att,
+                                ui->label_Location, ui->label_Location_Att, ui->label_IP, ui->label_IP_Att,
+                                ui->label_HWconf, ui->label_HWconf_att, ui->label_FWver, ui->label_FWver_att,
+                                ui->label_IRF, ui->label_DIAG};
+    for (QLabel *label : shadowed) {
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setOffset(1, 1);
+        shadow->setColor(QColor(0x28, 0x28, 0x28));
+        if (ed != EditionOrvo)
+            label->setGraphicsEffect(shadow);
+    }
+}
+
+QString MainWindow::styleSheetFor() const
+{
+    const auto resource = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString sheet;
+    if (useSystemColors) {
+        sheet = resource(QStringLiteral(":/files/main_stylesheet_system_color.css"));
+    } else {
+        const ColorSettings &c = colorSettings;
+        sheet = resource(QStringLiteral(":/files/main_stylesheet_alter_color.css"));
+        if (!sheet.isEmpty()) {
+            sheet = sheet.arg(c[0].name(), c[1].name(), c[2].name(), c[3].name(), c[4].name(), c[9].name(),
+                              c[5].name(), c[6].name(), c[7].name())
+                        .arg(c[10].name());
+        }
+    }
+    if (!sheet.isEmpty() && edition() == EditionOrvo)
+        sheet += QLatin1String("QLabel#uac_label { color: #ffffff; }");
+    return sheet;
+}
+
+void MainWindow::deleteOldFiles()
+{
+    QDir dir(tempPath);
+    if (tempPath.isEmpty() || !dir.exists())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (entry.lastModified().secsTo(now) > 1296000) // older than 15 days
+            removeDirectory(entry.filePath(), true);
+    }
 }

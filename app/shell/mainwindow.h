@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "colorsettings.h"
 #include "mainwindowservices.h"
 #include "paramdb/paramdatabase.h"
 #include "shortcutlist.h"
@@ -25,6 +26,7 @@ class QSplashScreen;
 class QThread;
 class QTranslator;
 class QVBoxLayout;
+class SettingsDialog;
 class Ui_MainWindow;
 
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
@@ -51,6 +53,14 @@ public:
     const QList<QStringList> &translationFileLists() const { return translationLists; }
     QComboBox *addressBox() const { return ipComboBox; }
     bool isSidebarMinimized() const { return sidebarMinimized; }
+    SettingsDialog *settings() const { return settingsDialog; }
+    const ColorSettings &colors() const { return colorSettings; }
+    int port() const { return devicePort; }
+    int refreshInterval() const { return updateInterval; }
+    QString temporaryFolder() const { return tempPath; }
+
+    // The application style sheet for the current colours.
+    QString styleSheetFor() const;
 
     // The translation files of an edition: six lists (program, gateway panel, IEC 61850 panel,
     // Modbus register-map panel, older logic editor, newer logic editor), indexed by language.
@@ -71,9 +81,13 @@ public slots:
     void sidebarMinimizeClicked();
     void showAboutTuneDesk();
     void setOnlineMode(bool online);
+    void showSettings(int tabIndex = -1);
+    void applySettings();
+    void deleteOldFiles();
 
 signals:
     void connectSignal(const QString &ip, int port);
+    void settingsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +100,9 @@ private:
     void applyEdition();
     void readStoredLanguage();
     void createWorkDirectory();
+    QString newWorkDirectory(const QString &folder) const;
+    void readSettings();
+    void loadColorTheme();
     void registerMetaTypes();
     void loadTranslators(bool report);
     void setupDialogs();
@@ -99,6 +116,7 @@ private:
     QString drFilesPath;
     QString tempPath;
     ParamDatabase paramDb;
+    ColorSettings colorSettings;
     Ui_MainWindow *ui;
     QTimer idleTimer;
     QToolButton connectionInfoButton;
@@ -124,12 +142,12 @@ private:
     QStringList ipHistory;
     QList<QStringList> translationLists;
     QList<QTranslator *> translators;
-    ShortcutList shortcuts = ShortcutList::defaults();
 
     // Objects created by the constructor (Qt parent: the window, unless noted).
     QSplashScreen *splash = nullptr;
     QThread *m_deviceThread = nullptr;
     QFileDialog *settingsFileDialog = nullptr;
+    SettingsDialog *settingsDialog = nullptr;
     QTimer *refreshTimer = nullptr;
     QWidget *toolBarContainer = nullptr;
     QWidget *viewContainer = nullptr;

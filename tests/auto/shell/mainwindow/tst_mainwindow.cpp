@@ -1,5 +1,6 @@
 #include "shell/appglobals.h"
 #include "shell/mainwindow.h"
+#include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/time.h>
 
 namespace {
 
@@ -208,6 +210,77 @@ private slots:
         QSettings settings(makerName(), productName());
         QCOMPARE(settings.value("MainWindow/sidebarminimized").toBool(), true);
         QVERIFY(settings.contains("MainWindow/fileDialog"));
+    }
+
+    void settingsRoundTrip()
+    {
+        {
+            Window w = make();
+            SettingsDialog *d = w->settings();
+            d->setPort(2020);
+            d->setUpdateInterval(1500);
+            d->shortcuts[0] = "Ctrl+K";
+            d->showShortcuts();
+            d->setLanguageIndex(0);
+            d->storeValues();
+            w->applySettings();
+            QCOMPARE(w->port(), 2020);
+            QCOMPARE(w->form()->actionGet_kxs_file->shortcut(), QKeySequence("Ctrl+K"));
+        }
+        QSettings settings(makerName(), productName());
+        QCOMPARE(settings.value("SettingsDialog/port").toInt(), 2020);
+        QVERIFY(settings.contains("SettingsDialog/cipher_suites"));
+        Window again = make();
+        QCOMPARE(again->port(), 2020);
+        QCOMPARE(again->refreshInterval(), 1500);
+        QCOMPARE(again->form()->actionGet_kxs_file->shortcut().toString(), QString("Ctrl+K"));
+        QCOMPARE(again->settings()->port(), 2020);
+    }
+
+    void styleSheetPlaceholders()
+    {
+        Window w = make();
+        const QString sheet = w->styleSheetFor();
+        QVERIFY(!sheet.isEmpty());
+        QVERIFY(!sheet.contains("%1"));
+        // %6 is the disabled colour (9): disabled push buttons use it.
+        QVERIFY(sheet.contains("QPushButton:disabled { border-color: #aaaaaa; color: #aaaaaa; }"));
+        QVERIFY(sheet.contains("QTabBar::tab:selected { background: #ffffff;"));
+    }
+
+    void oldTemporaryEntriesAreRemoved()
+    {
+        Window w = make();
+        const QDir temp(w->temporaryFolder());
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto make = [&](const QString &name, qint64 age, bool folder) {
+            const QString path = temp.filePath(name);
+            if (folder)
+                QVERIFY(temp.mkpath(name + "/inner"));
+            QFile file(folder ? path + "/inner/f" : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QFile target(path);
+            QVERIFY(target.open(QIODevice::ReadWrite) || folder);
+            if (!folder)
+                QVERIFY(target.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+            target.close();
+            if (folder) {
+                const struct timeval times[2] = {{time_t(now.toSecsSinceEpoch() - age), 0},
+                                                 {time_t(now.toSecsSinceEpoch() - age), 0}};
+                QCOMPARE(utimes(QFile::encodeName(path).constData(), times), 0);
+            }
+        };
+        make("old_file", 1296000 + 60, false);
+        make("old_folder", 1296000 + 60, true);
+        make("young_file", 1296000 - 60, false);
+        make(".hidden_old", 1296000 + 60, false);
+        w->deleteOldFiles();
+        QVERIFY(!temp.exists("old_file"));
+        QVERIFY(!temp.exists("old_folder"));
+        QVERIFY(temp.exists("young_file"));
+        QVERIFY(temp.exists(".hidden_old"));
+        QVERIFY(QFileInfo::exists(workDirectory()));
     }
 
     void removeDirectoryKeepsProjectsOnRequest()
