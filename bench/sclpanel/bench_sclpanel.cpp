@@ -20,7 +20,7 @@ const QString outPath = QStringLiteral(KX_BENCH_OUT);
 
 double peakRssMiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }

@@ -68,8 +68,7 @@ NodeAttributes pooledAttributes(const QXmlStreamAttributes &attributes, StringPo
 DomNode::DomNode(DomNode *parent)
     : QObject(nullptr)
     , m_parent(parent)
-{
-}
+{ }
 
 DomNode::~DomNode()
 {
@@ -151,8 +150,8 @@ DomNode *DomNode::firstChildNamedRecursively(const QString &name) const
     return nullptr;
 }
 
-QList<DomNode *> DomNode::findChildNodes(const QString &name, const QString &attributeName,
-                                         const QString &attributeValue) const
+QList<DomNode *> DomNode::findChildNodes(
+    const QString &name, const QString &attributeName, const QString &attributeValue) const
 {
     QList<DomNode *> result;
     for (DomNode *child : m_children) {
@@ -262,8 +261,8 @@ DomNode *DomNode::parseFile(const QString &fileName, QString &errorText)
             }
             auto *node = new DomNode(current);
             node->m_qualifiedName = pool.intern(reader.qualifiedName());
-            node->m_namespaceDeclarations =
-                NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations());
+            node->m_namespaceDeclarations
+                = NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations());
             node->setName(pool.intern(reader.name()));
             node->m_attributes = pooledAttributes(reader.attributes(), pool);
             if (entitiesDeclared) {
@@ -336,7 +335,7 @@ bool DomNode::saveToFile(const QString &fileName, QString &errorText) const
             header->removeAttribute(revisionKey);
     }
 
-    QCollator collator{QLocale()};
+    QCollator collator {QLocale()};
     collator.setNumericMode(true);
     for (const DomNode *child : m_children) {
         writeNode(writer, child, collator);
@@ -364,7 +363,7 @@ bool DomNode::saveToFile(const QString &fileName, QString &errorText) const
 
 void DomNode::saveNodeCanonically(QXmlStreamWriter &writer, const DomNode *node) const
 {
-    QCollator collator{QLocale()};
+    QCollator collator {QLocale()};
     collator.setNumericMode(true);
     writeNode(writer, node, collator);
 }
@@ -381,10 +380,10 @@ void DomNode::writeNode(QXmlStreamWriter &writer, const DomNode *node, const QCo
             writer.writeNamespace(declaration.namespaceUri(), declaration.prefix());
     }
     QXmlStreamAttributes attributes = node->m_attributes.toXmlStreamAttributes();
-    std::stable_sort(attributes.begin(), attributes.end(),
-                     [&collator](const QXmlStreamAttribute &a, const QXmlStreamAttribute &b) {
-                         return collator.compare(a.qualifiedName(), b.qualifiedName()) < 0;
-                     });
+    std::stable_sort(
+        attributes.begin(), attributes.end(), [&collator](const QXmlStreamAttribute &a, const QXmlStreamAttribute &b) {
+            return collator.compare(a.qualifiedName(), b.qualifiedName()) < 0;
+        });
     for (const QXmlStreamAttribute &attribute : qAsConst(attributes))
         writer.writeAttribute(attribute);
     for (const DomNode *child : node->m_children)

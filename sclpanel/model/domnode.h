@@ -1,9 +1,9 @@
 #ifndef SCLPANEL_DOMNODE_H
 #define SCLPANEL_DOMNODE_H
 
-#include "sclpanel_global.h"
 #include "nodeattribute.h"
 #include "nodenamespacedeclaration.h"
+#include "sclpanel_global.h"
 
 #include <QList>
 #include <QObject>
@@ -40,8 +40,8 @@ public:
     DomNode *firstChildNamed(const QString &name) const;
     DomNode *lastChildNamed(const QString &name) const;
     DomNode *firstChildNamedRecursively(const QString &name) const;
-    QList<DomNode *> findChildNodes(const QString &name, const QString &attributeName,
-                                    const QString &attributeValue) const;
+    QList<DomNode *> findChildNodes(
+        const QString &name, const QString &attributeName, const QString &attributeValue) const;
     QList<DomNode *> findChildNodesRecursively(const QString &name) const;
 
     QString name() const { return m_name; }

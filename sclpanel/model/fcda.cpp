@@ -5,7 +5,7 @@
 namespace sclpanel {
 
 Fcda::Fcda(const QString &ldInst, const QString &prefix, const QString &lnClass, const QString &lnInst,
-           const QString &doName, const QString &fc, const QString &daName)
+    const QString &doName, const QString &fc, const QString &daName)
     : m_prefix(prefix)
     , m_ldInst(ldInst)
     , m_lnClass(lnClass)
@@ -13,8 +13,7 @@ Fcda::Fcda(const QString &ldInst, const QString &prefix, const QString &lnClass,
     , m_doName(doName)
     , m_daName(daName)
     , m_fc(fc)
-{
-}
+{ }
 
 Fcda::Fcda(const DomNode *node)
 {
@@ -32,8 +31,7 @@ Fcda::Fcda(const DomNode *node)
 
 QStringList Fcda::referenceParts() const
 {
-    QStringList parts{QLatin1Char('[') + m_fc + QLatin1Char(']'), m_ldInst, m_prefix + m_lnClass + m_lnInst,
-                      m_doName};
+    QStringList parts {QLatin1Char('[') + m_fc + QLatin1Char(']'), m_ldInst, m_prefix + m_lnClass + m_lnInst, m_doName};
     if (!m_daName.isEmpty())
         parts.append(m_daName);
     return parts;

@@ -14,7 +14,7 @@ class Fcda
 public:
     Fcda() = default;
     Fcda(const QString &ldInst, const QString &prefix, const QString &lnClass, const QString &lnInst,
-         const QString &doName, const QString &fc, const QString &daName);
+        const QString &doName, const QString &fc, const QString &daName);
     explicit Fcda(const DomNode *node);
 
     QString prefix() const { return m_prefix; }

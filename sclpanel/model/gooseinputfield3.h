@@ -1,8 +1,8 @@
 #ifndef SCLPANEL_GOOSEINPUTFIELD3_H
 #define SCLPANEL_GOOSEINPUTFIELD3_H
 
-#include "sclpanel_global.h"
 #include "goosedatatype.h"
+#include "sclpanel_global.h"
 
 namespace sclpanel {
 

@@ -1,10 +1,10 @@
 #ifndef SCLPANEL_GOOSESETTING_H
 #define SCLPANEL_GOOSESETTING_H
 
-#include "sclpanel_global.h"
 #include "extref.h"
 #include "gooseinputfield3.h"
 #include "gooseinputfield4.h"
+#include "sclpanel_global.h"
 
 namespace sclpanel {
 

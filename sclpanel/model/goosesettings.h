@@ -1,8 +1,8 @@
 #ifndef SCLPANEL_GOOSESETTINGS_H
 #define SCLPANEL_GOOSESETTINGS_H
 
-#include "sclpanel_global.h"
 #include "goosesetting.h"
+#include "sclpanel_global.h"
 
 #include <QVector>
 

@@ -4,8 +4,7 @@ namespace sclpanel {
 
 IED::IED(DomNode *parent)
     : DomNode(parent)
-{
-}
+{ }
 
 int IED::edition(const DomNode *ied)
 {

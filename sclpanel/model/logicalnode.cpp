@@ -4,8 +4,7 @@ namespace sclpanel {
 
 LogicalNode::LogicalNode(DomNode *parent)
     : DomNode(parent)
-{
-}
+{ }
 
 QString LogicalNode::fullName(const DomNode *ln)
 {

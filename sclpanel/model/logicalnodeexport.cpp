@@ -16,7 +16,7 @@ namespace {
 // own, while analogue values (…mag.f) stay with their data object.
 QString signalGroupKey(const Fcda &f)
 {
-    QStringList parts{f.ldInst(), f.prefix(), f.lnClass(), f.lnInst(), f.doName()};
+    QStringList parts {f.ldInst(), f.prefix(), f.lnClass(), f.lnInst(), f.doName()};
     const QStringList daParts = f.daName().split(QLatin1Char('.'));
     if (daParts.size() >= 2 && !f.daName().endsWith(QLatin1String(".f")))
         parts.append(daParts.first());
@@ -45,7 +45,7 @@ QString logicalNodesInfoText(const QWeakPointer<DomNode> &root)
         if (i == 0 || members.at(i).key != members.at(i - 1).key)
             rows.append(members.at(i));
     }
-    QCollator collator{QLocale()};
+    QCollator collator {QLocale()};
     collator.setNumericMode(true);
     std::stable_sort(rows.begin(), rows.end(), [&collator](const Member &a, const Member &b) {
         const int byPrefix = collator.compare(a.fcda.prefix(), b.fcda.prefix());
@@ -60,13 +60,13 @@ QString logicalNodesInfoText(const QWeakPointer<DomNode> &root)
     int widest = 7;
     for (const Member &row : qAsConst(rows)) {
         const Fcda &r = row.fcda;
-        QStringList columns{r.ldInst(), r.prefix(), r.description(), r.lnClass(), r.lnInst(), r.doName(), r.fc()};
+        QStringList columns {r.ldInst(), r.prefix(), r.description(), r.lnClass(), r.lnInst(), r.doName(), r.fc()};
         const auto first = std::lower_bound(members.begin(), members.end(), row.key, byKey);
         const auto last = std::upper_bound(first, members.end(), row.key, keyBefore);
         for (auto it = first; it != last; ++it) {
             const Fcda &m = it->fcda;
             columns.append(m.prefix() + m.lnClass() + m.lnInst() + QLatin1Char('$') + m.fc() + QLatin1Char('$')
-                           + m.doName() + QLatin1Char('.') + m.daName());
+                + m.doName() + QLatin1Char('.') + m.daName());
         }
         // Written members leave the list, so later searches run over what is left.
         members.erase(first, last);
@@ -74,9 +74,8 @@ QString logicalNodesInfoText(const QWeakPointer<DomNode> &root)
         lines.append(columns);
     }
 
-    QStringList header{QStringLiteral("LdInst"), QStringLiteral("Prefix"), QStringLiteral("Signal name"),
-                       QStringLiteral("LnClass"), QStringLiteral("LnInst"), QStringLiteral("DoName"),
-                       QStringLiteral("FC")};
+    QStringList header {QStringLiteral("LdInst"), QStringLiteral("Prefix"), QStringLiteral("Signal name"),
+        QStringLiteral("LnClass"), QStringLiteral("LnInst"), QStringLiteral("DoName"), QStringLiteral("FC")};
     while (header.size() < widest)
         header.append(QString());
     const QString tab = QStringLiteral("\t");

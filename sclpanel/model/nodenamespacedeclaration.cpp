@@ -7,22 +7,20 @@ namespace sclpanel {
 NodeNamespaceDeclaration::NodeNamespaceDeclaration(const QString &prefix, const QString &namespaceUri)
     : m_prefix(prefix)
     , m_namespaceUri(namespaceUri)
-{
-}
+{ }
 
 NodeNamespaceDeclaration::NodeNamespaceDeclaration(const QXmlStreamNamespaceDeclaration &declaration)
     : m_prefix(declaration.prefix().toString())
     , m_namespaceUri(declaration.namespaceUri().toString())
-{
-}
+{ }
 
 QXmlStreamNamespaceDeclaration NodeNamespaceDeclaration::toXmlStreamNamespaceDeclaration() const
 {
     return QXmlStreamNamespaceDeclaration(m_prefix, m_namespaceUri);
 }
 
-NodeNamespaceDeclarations
-NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(const QXmlStreamNamespaceDeclarations &declarations)
+NodeNamespaceDeclarations NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(
+    const QXmlStreamNamespaceDeclarations &declarations)
 {
     NodeNamespaceDeclarations result;
     result.reserve(declarations.size());

@@ -37,8 +37,8 @@ private:
 class SCLPANEL_EXPORT NodeNamespaceDeclarations : public QVector<NodeNamespaceDeclaration>
 {
 public:
-    static NodeNamespaceDeclarations
-    fromXmlStreamNamespaceDeclarations(const QXmlStreamNamespaceDeclarations &declarations);
+    static NodeNamespaceDeclarations fromXmlStreamNamespaceDeclarations(
+        const QXmlStreamNamespaceDeclarations &declarations);
     QXmlStreamNamespaceDeclarations toXmlStreamNamespaceDeclarations() const;
 };
 

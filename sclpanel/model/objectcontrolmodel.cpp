@@ -4,7 +4,7 @@ namespace sclpanel {
 
 namespace {
 const char *const modelTexts[] = {"direct-with-normal-security", "sbo-with-normal-security",
-                                  "direct-with-enhanced-security", "sbo-with-enhanced-security"};
+    "direct-with-enhanced-security", "sbo-with-enhanced-security"};
 }
 
 ObjectControlModel ObjectControlModel::fromString(const QString &text)

@@ -21,8 +21,7 @@ public:
     ObjectControlModel() = default;
     ObjectControlModel(ObjectControlModelEnum value)
         : m_value(value)
-    {
-    }
+    { }
 
     ObjectControlModelEnum value() const { return m_value; }
     void setValue(ObjectControlModelEnum value) { m_value = value; }

@@ -44,8 +44,8 @@ inline DomNode *ancestor(const DomNode *node, int levels)
 
 // Reads the SCD into a tree that leaves out the content of the elements the rule skips (they stay as
 // empty elements with their attributes). Returns null with the reader's message on an XML error.
-DomNode *readReduced(QFile &file, const std::function<bool(const QXmlStreamReader &)> &skipContent,
-                     bool markEditable, QString &error)
+DomNode *readReduced(
+    QFile &file, const std::function<bool(const QXmlStreamReader &)> &skipContent, bool markEditable, QString &error)
 {
     const qint64 characterBudget = 8 * file.size() + (1 << 20);
     qint64 characters = 0;
@@ -107,8 +107,7 @@ DomNode *readReduced(QFile &file, const std::function<bool(const QXmlStreamReade
 
 ScdHandler::ScdHandler(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 ScdHandler::~ScdHandler() = default;
 
@@ -209,9 +208,8 @@ QSharedPointer<DomNode> ScdHandler::buildCid(const QString &chosen)
     const QString missingConnectedAp = tr("No ConnectedAP@iedName %1 found").arg(chosen);
     QSharedPointer<DomNode> result(new DomNode(nullptr));
     const DomNode *scdScl = firstChild(m_scdTree.data(), "SCL");
-    const QList<DomNode *> ieds = scdScl
-        ? scdScl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), chosen)
-        : QList<DomNode *>();
+    const QList<DomNode *> ieds
+        = scdScl ? scdScl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), chosen) : QList<DomNode *>();
     if (ieds.isEmpty()) {
         m_errorText = missingConnectedAp;
         m_scdTree.reset();
@@ -246,9 +244,9 @@ QSharedPointer<DomNode> ScdHandler::buildCid(const QString &chosen)
     const DomNode *connectedAp = nullptr;
     if (scdCommunication) {
         for (const DomNode *subNetwork :
-             scdCommunication->findChildNodes(QStringLiteral("SubNetwork"), QString(), QString())) {
-            const QList<DomNode *> caps =
-                subNetwork->findChildNodes(QStringLiteral("ConnectedAP"), QStringLiteral("iedName"), chosen);
+            scdCommunication->findChildNodes(QStringLiteral("SubNetwork"), QString(), QString())) {
+            const QList<DomNode *> caps
+                = subNetwork->findChildNodes(QStringLiteral("ConnectedAP"), QStringLiteral("iedName"), chosen);
             if (!caps.isEmpty()) {
                 connectedAp = caps.first();
                 break;
@@ -287,13 +285,13 @@ void ScdHandler::assignLnTypes(const QSharedPointer<DomNode> &result)
     templateReader.setRootNode(m_currentTemplate);
     const DomNode *tld = templateReader.mainLDevice();
     QVector<Indexed> templateNodes;
-    for (const LogicalNode *n : templateReader.findLogicalNodes(attr(ancestor(tld, 3), "name"), attr(tld, "inst"),
-                                                                QString(), QString())) {
+    for (const LogicalNode *n :
+        templateReader.findLogicalNodes(attr(ancestor(tld, 3), "name"), attr(tld, "inst"), QString(), QString())) {
         if (hasPrivateObjects(n))
             templateNodes.append({LogicalNode::privateIndex(n), n});
     }
     std::stable_sort(templateNodes.begin(), templateNodes.end(),
-                     [](const Indexed &a, const Indexed &b) { return a.index < b.index; });
+        [](const Indexed &a, const Indexed &b) { return a.index < b.index; });
 
     SclReader reader;
     reader.setRootNode(result.toWeakRef());
@@ -305,7 +303,7 @@ void ScdHandler::assignLnTypes(const QSharedPointer<DomNode> &result)
     for (LogicalNode *n : qAsConst(nodes)) {
         const int k = LogicalNode::privateIndex(n);
         const auto found = std::lower_bound(templateNodes.cbegin(), templateNodes.cend(), k,
-                                            [](const Indexed &a, int index) { return a.index < index; });
+            [](const Indexed &a, int index) { return a.index < index; });
         if (hasPrivateObjects(n) && found != templateNodes.cend() && found->index == k) {
             n->setAttribute(QStringLiteral("lnType"), attr(found->node, "lnType"));
         } else if (attr(n, "lnClass") == QLatin1String("LLN0")) {
@@ -375,9 +373,8 @@ QVector<GooseSetting> ScdHandler::scdSubscriptions(const QString &iedName)
     reader.setRootNode(m_scdTree.toWeakRef());
     const GooseSettings published = reader.publishedGooseSignals();
     const DomNode *communication = firstChild(firstChild(tree, "SCL"), "Communication");
-    const QList<DomNode *> gses = communication
-        ? communication->findChildNodesRecursively(QStringLiteral("GSE"))
-        : QList<DomNode *>();
+    const QList<DomNode *> gses
+        = communication ? communication->findChildNodesRecursively(QStringLiteral("GSE")) : QList<DomNode *>();
 
     for (const DomNode *ref : tree->findChildNodesRecursively(QStringLiteral("IEDName"))) {
         if (ref->text() != iedName)
@@ -405,8 +402,8 @@ QVector<GooseSetting> ScdHandler::scdSubscriptions(const QString &iedName)
         const QString capIedName = attr(gse->parentNode(), "iedName");
         const QString cbName = attr(gse, "cbName");
         for (const GooseSetting &s : published) {
-            if (s.extRef().iedName() == capIedName
-                && s.gooseControlBlockRef().split(QLatin1Char('$')).last() == cbName && s.field3().appId() == appId)
+            if (s.extRef().iedName() == capIedName && s.gooseControlBlockRef().split(QLatin1Char('$')).last() == cbName
+                && s.field3().appId() == appId)
                 result.append(s);
         }
     }

@@ -71,8 +71,7 @@ DomNode *childWithName(const DomNode *node, const char *element, const QString &
 // Drops at most two trailing digits: URCB12 -> URCB, A1B2 -> A1B.
 QString withoutInstanceDigits(QString name)
 {
-    for (int i = 0; i < 2 && !name.isEmpty() && name.back() >= QLatin1Char('0') && name.back() <= QLatin1Char('9');
-         ++i)
+    for (int i = 0; i < 2 && !name.isEmpty() && name.back() >= QLatin1Char('0') && name.back() <= QLatin1Char('9'); ++i)
         name.chop(1);
     return name;
 }
@@ -104,8 +103,8 @@ DomNode *SclReader::mainLDevice() const
     return nullptr;
 }
 
-QList<DomNode *> SclReader::findLDevices(const QString &iedName, const QString &attrName,
-                                         const QString &attrValue) const
+QList<DomNode *> SclReader::findLDevices(
+    const QString &iedName, const QString &attrName, const QString &attrValue) const
 {
     QList<DomNode *> result;
     const DomNode *scl = sclElement();
@@ -121,8 +120,8 @@ QList<DomNode *> SclReader::findLDevices(const QString &iedName, const QString &
     return result;
 }
 
-QVector<LogicalNode *> SclReader::findLogicalNodes(const QString &iedName, const QString &ldInst,
-                                                   const QString &attrName, const QString &attrValue) const
+QVector<LogicalNode *> SclReader::findLogicalNodes(
+    const QString &iedName, const QString &ldInst, const QString &attrName, const QString &attrValue) const
 {
     QVector<LogicalNode *> result;
     const QList<DomNode *> lds = findLDevices(iedName, QStringLiteral("inst"), ldInst);
@@ -265,8 +264,8 @@ MainConfig SclReader::mainConfig(DomNode *connectedAp) const
     config.setSubNetworkName(attr(connectedAp->parentNode(), "name"));
     config.setApName(attr(connectedAp, "apName"));
     if (const DomNode *scl = sclElement()) {
-        const QList<DomNode *> ieds =
-            scl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), attr(connectedAp, "iedName"));
+        const QList<DomNode *> ieds
+            = scl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), attr(connectedAp, "iedName"));
         if (!ieds.isEmpty()) {
             config.setIedName(attr(ieds.first(), "name"));
             config.setConfigVersion(attr(ieds.first(), "configVersion"));
@@ -404,8 +403,8 @@ GooseSettings SclReader::gooseSettings() const
         return result;
     const QString iedName = attr(ied, "name");
     const QString ldInst = attr(ld, "inst");
-    const QVector<LogicalNode *> gis =
-        findLogicalNodes(iedName, ldInst, QStringLiteral("prefix"), QStringLiteral("GI"));
+    const QVector<LogicalNode *> gis
+        = findLogicalNodes(iedName, ldInst, QStringLiteral("prefix"), QStringLiteral("GI"));
     if (gis.isEmpty())
         return result;
     const DomNode *gi = gis.first();
@@ -521,8 +520,7 @@ GooseSettings SclReader::datasetGooseSignals(const DomNode *dataSet, const Goose
             GooseSetting &last = result.last();
             const ExtRef &prev = last.extRef();
             if (prev.iedName() == ext.iedName() && prev.ldInst() == ext.ldInst() && prev.prefix() == ext.prefix()
-                && prev.lnClass() == ext.lnClass() && prev.lnInst() == ext.lnInst()
-                && prev.doName() == ext.doName()) {
+                && prev.lnClass() == ext.lnClass() && prev.lnInst() == ext.lnInst() && prev.doName() == ext.doName()) {
                 last.field3().setNextIndexQuality(1);
                 continue;
             }
@@ -563,8 +561,8 @@ GooseSettings SclReader::publishedGooseSignals() const
         GooseSetting pattern;
         QString appIdText;
         if (const DomNode *address = firstChild(gse, "Address")) {
-            const QList<DomNode *> ps =
-                address->findChildNodes(QStringLiteral("P"), QStringLiteral("type"), QStringLiteral("APPID"));
+            const QList<DomNode *> ps
+                = address->findChildNodes(QStringLiteral("P"), QStringLiteral("type"), QStringLiteral("APPID"));
             if (!ps.isEmpty())
                 appIdText = ps.first()->text();
         }

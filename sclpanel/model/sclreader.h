@@ -28,8 +28,8 @@ public:
 
     DomNode *mainLDevice() const;
     QList<DomNode *> findLDevices(const QString &iedName, const QString &attrName, const QString &attrValue) const;
-    QVector<LogicalNode *> findLogicalNodes(const QString &iedName, const QString &ldInst, const QString &attrName,
-                                            const QString &attrValue) const;
+    QVector<LogicalNode *> findLogicalNodes(
+        const QString &iedName, const QString &ldInst, const QString &attrName, const QString &attrValue) const;
     QVector<DomNode *> findLogicalNodesByClass(const QString &lnClass) const;
     QVector<DomNode *> controllableSwitches() const;
     ObjectControlModel objectControlModel() const;

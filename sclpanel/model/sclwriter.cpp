@@ -75,8 +75,8 @@ int anchorIndex(const DomNode *parent, std::initializer_list<const char *> ancho
 // Relay-internal index of the control attributes of switching object inst.
 quint32 controlObjectIndex(int inst)
 {
-    static const QHash<int, quint32> table = {{1, 10},  {2, 11},  {3, 12},  {4, 13},  {5, 14},
-                                              {6, 653}, {7, 654}, {8, 655}, {9, 656}, {10, 657}};
+    static const QHash<int, quint32> table
+        = {{1, 10}, {2, 11}, {3, 12}, {4, 13}, {5, 14}, {6, 653}, {7, 654}, {8, 655}, {9, 656}, {10, 657}};
     return table.value(inst, 0);
 }
 
@@ -97,10 +97,9 @@ int SclWriter::firstIedEdition() const
 DomNode *SclWriter::fcdaElement(const Fcda &fcda) const
 {
     DomNode *e = newElement(QStringLiteral("FCDA"));
-    const QPair<const char *, QString> values[] = {{"ldInst", fcda.ldInst()}, {"lnClass", fcda.lnClass()},
-                                                   {"lnInst", fcda.lnInst()}, {"prefix", fcda.prefix()},
-                                                   {"doName", fcda.doName()}, {"daName", fcda.daName()},
-                                                   {"fc", fcda.fc()}};
+    const QPair<const char *, QString> values[]
+        = {{"ldInst", fcda.ldInst()}, {"lnClass", fcda.lnClass()}, {"lnInst", fcda.lnInst()}, {"prefix", fcda.prefix()},
+            {"doName", fcda.doName()}, {"daName", fcda.daName()}, {"fc", fcda.fc()}};
     for (const auto &v : values) {
         if (!v.second.isEmpty())
             e->setAttribute(QLatin1String(v.first), v.second);
@@ -173,10 +172,8 @@ DomNode *SclWriter::gseElement(const Gse &gse, const QString &controlBlockName) 
     e->setAttribute(QStringLiteral("cbName"), controlBlockName);
     e->setAttribute(QStringLiteral("ldInst"), gse.ldInst());
     DomNode *address = newElement(QStringLiteral("Address"));
-    const QPair<const char *, QString> ps[] = {{"APPID", gse.appId()},
-                                               {"VLAN-PRIORITY", gse.vlanPriority()},
-                                               {"VLAN-ID", gse.vlanId()},
-                                               {"MAC-Address", gse.macAddress()}};
+    const QPair<const char *, QString> ps[] = {{"APPID", gse.appId()}, {"VLAN-PRIORITY", gse.vlanPriority()},
+        {"VLAN-ID", gse.vlanId()}, {"MAC-Address", gse.macAddress()}};
     for (const auto &p : ps) {
         DomNode *pe = newElement(QStringLiteral("P"));
         pe->setAttribute(QStringLiteral("type"), QLatin1String(p.first));
@@ -195,8 +192,7 @@ DomNode *SclWriter::gseElement(const Gse &gse, const QString &controlBlockName) 
     return e;
 }
 
-DomNode *SclWriter::privateElement(quint32 field1, quint32 field2, quint32 field3, quint32 field4,
-                                   quint32 field5) const
+DomNode *SclWriter::privateElement(quint32 field1, quint32 field2, quint32 field3, quint32 field4, quint32 field5) const
 {
     const QString prefix = QStringLiteral("RizeveVevo_Generic");
     DomNode *e = newElement(QStringLiteral("Private"));
@@ -262,9 +258,8 @@ void SclWriter::writeDatasets(const QVector<Dataset> &datasets)
     }
     int p = anchorIndex(ln0, {"SampledValueControl", "SettingControl", "SCLControl"});
     int q = cap ? anchorIndex(cap, {"SMV", "PhysConn"}) : -1;
-    std::stable_sort(copy.begin(), copy.end(), [](const Dataset &a, const Dataset &b) {
-        return a.gseControl().name() > b.gseControl().name();
-    });
+    std::stable_sort(copy.begin(), copy.end(),
+        [](const Dataset &a, const Dataset &b) { return a.gseControl().name() > b.gseControl().name(); });
     for (const Dataset &ds : qAsConst(copy)) {
         ln0->insertChild(0, dataSetElement(ds));
         if (!ds.hasGseControl())
@@ -352,7 +347,8 @@ void SclWriter::writeObjectControlModel(ObjectControlModel model)
             for (DomNode *sdi : pos->findChildNodes(QStringLiteral("SDI"), QStringLiteral("name"), QLatin1String(name)))
                 pos->removeChild(sdi);
         }
-        if (value == ObjectControlModel::SboWithNormalSecurity || value == ObjectControlModel::SboWithEnhancedSecurity) {
+        if (value == ObjectControlModel::SboWithNormalSecurity
+            || value == ObjectControlModel::SboWithEnhancedSecurity) {
             const quint32 index = controlObjectIndex(attr(cswi, "inst").toInt(nullptr, 10));
             pos->appendChild(cancelElement(index));
             if (value == ObjectControlModel::SboWithEnhancedSecurity)
@@ -366,16 +362,16 @@ void SclWriter::writeObjectControlModel(ObjectControlModel model)
     }
 }
 
-DomNode *SclWriter::gooseInputLogicalNode(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
-                                          QStringList *refused) const
+DomNode *SclWriter::gooseInputLogicalNode(
+    const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot, QStringList *refused) const
 {
     SclReader templateReader;
     templateReader.setRootNode(templateRoot);
     const DomNode *tld = templateReader.mainLDevice();
     if (!tld)
         return nullptr;
-    const QList<DomNode *> gis =
-        tld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+    const QList<DomNode *> gis
+        = tld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
     if (gis.isEmpty())
         return nullptr;
     DomNode *gi = gis.first()->clone(true);
@@ -391,8 +387,9 @@ DomNode *SclWriter::gooseInputLogicalNode(const GooseSettings &settings, const Q
             const DomNode *first = childWithName(gi, "DOI", stem + QLatin1Char('1'));
             if (!first) {
                 if (refused)
-                    refused->append(QCoreApplication::translate("QObject", "GOOSE input %1 has no place in the "
-                                                                           "CID template and was not written")
+                    refused->append(QCoreApplication::translate("QObject",
+                        "GOOSE input %1 has no place in the "
+                        "CID template and was not written")
                                         .arg(s.inputNumber()));
                 continue;
             }
@@ -442,33 +439,36 @@ DomNode *SclWriter::inputsElement(const GooseSettings &settings, const DomNode *
         extRef->setAttribute(QStringLiteral("doName"), e.doName());
         extRef->setAttribute(QStringLiteral("daName"), e.daName());
         const QString number = QString::number(s.inputNumber());
-        extRef->setAttribute(QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/stVal").arg(ldInst, giName, number));
+        extRef->setAttribute(
+            QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/stVal").arg(ldInst, giName, number));
         if (s.field3().nextIndexQuality()) {
             DomNode *quality = extRef->clone(true);
             quality->setAttribute(QStringLiteral("daName"), QStringLiteral("q"));
-            quality->setAttribute(QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/q").arg(ldInst, giName, number));
+            quality->setAttribute(
+                QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/q").arg(ldInst, giName, number));
             inputs->appendChild(quality);
         }
     }
     return inputs;
 }
 
-bool SclWriter::writeGooseSettings(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
-                                   QString *errorText)
+bool SclWriter::writeGooseSettings(
+    const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot, QString *errorText)
 {
     SclReader reader;
     reader.setRootNode(m_root);
     DomNode *ld = reader.mainLDevice();
-    const bool anyValid = std::any_of(settings.cbegin(), settings.cend(),
-                                      [](const GooseSetting &s) { return s.isValid(); });
+    const bool anyValid
+        = std::any_of(settings.cbegin(), settings.cend(), [](const GooseSetting &s) { return s.isValid(); });
     auto fail = [errorText](const QString &message) {
         if (errorText)
             *errorText = message;
         return false;
     };
     if (!ld)
-        return anyValid ? fail(QCoreApplication::translate("QObject", "The file has no relay logical device; "
-                                                                      "the GOOSE subscriptions were not written"))
+        return anyValid ? fail(QCoreApplication::translate("QObject",
+                   "The file has no relay logical device; "
+                   "the GOOSE subscriptions were not written"))
                         : true;
     const int edition = firstIedEdition();
     DomNode *ln0 = firstChild(ld, "LN0");
@@ -480,18 +480,20 @@ bool SclWriter::writeGooseSettings(const GooseSettings &settings, const QWeakPoi
     if (anyValid) {
         gi = gooseInputLogicalNode(settings, templateRoot, &refused);
         if (!gi)
-            return fail(QCoreApplication::translate("QObject", "The CID template has no GOOSE input logical node; "
-                                                               "the GOOSE subscriptions were not written"));
-        const int validCount = int(std::count_if(settings.cbegin(), settings.cend(),
-                                                 [](const GooseSetting &s) { return s.isValid(); }));
+            return fail(QCoreApplication::translate("QObject",
+                "The CID template has no GOOSE input logical node; "
+                "the GOOSE subscriptions were not written"));
+        const int validCount
+            = int(std::count_if(settings.cbegin(), settings.cend(), [](const GooseSetting &s) { return s.isValid(); }));
         if (refused.size() == validCount) {
             delete gi;
             return fail(refused.join(QLatin1Char('\n')));
         }
         if (edition != 1 && !ln0) {
             delete gi;
-            return fail(QCoreApplication::translate("QObject", "The relay logical device has no LN0; "
-                                                               "the GOOSE subscriptions were not written"));
+            return fail(QCoreApplication::translate("QObject",
+                "The relay logical device has no LN0; "
+                "the GOOSE subscriptions were not written"));
         }
     }
 

@@ -27,8 +27,8 @@ public:
     void writeObjectControlModel(ObjectControlModel model);
     // Returns false, with the reason in errorText, when a subscription could not be written; the
     // subscriptions that have their place are written all the same.
-    bool writeGooseSettings(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
-                            QString *errorText = nullptr);
+    bool writeGooseSettings(
+        const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot, QString *errorText = nullptr);
 
     DomNode *dataSetElement(const Dataset &dataset) const;
     DomNode *fcdaElement(const Fcda &fcda) const;
@@ -39,8 +39,8 @@ public:
     DomNode *cancelElement(quint32 index) const;
     DomNode *sbowElement(quint32 index) const;
 
-    DomNode *gooseInputLogicalNode(const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot,
-                                   QStringList *refused = nullptr) const;
+    DomNode *gooseInputLogicalNode(
+        const GooseSettings &settings, const QWeakPointer<DomNode> &templateRoot, QStringList *refused = nullptr) const;
     DomNode *inputsElement(const GooseSettings &settings, const DomNode *gi) const;
 
     // The namespace the relay's private objects live in.

@@ -91,12 +91,10 @@ void tst_DomNode::removeChildOrder()
     parent.appendChild(b);
 
     QStringList order;
-    connect(&parent, &DomNode::childAboutToBeRemoved, [&](int i) {
-        order << QStringLiteral("about %1 %2").arg(i).arg(parent.childNodes().size());
-    });
-    connect(&parent, &DomNode::childRemoved, [&](int i) {
-        order << QStringLiteral("removed %1 %2").arg(i).arg(parent.childNodes().size());
-    });
+    connect(&parent, &DomNode::childAboutToBeRemoved,
+        [&](int i) { order << QStringLiteral("about %1 %2").arg(i).arg(parent.childNodes().size()); });
+    connect(&parent, &DomNode::childRemoved,
+        [&](int i) { order << QStringLiteral("removed %1 %2").arg(i).arg(parent.childNodes().size()); });
     connect(b, &DomNode::nodeAboutToBeDestroyed, [&] { order << QStringLiteral("destroyed"); });
 
     DomNode stranger;
@@ -104,8 +102,8 @@ void tst_DomNode::removeChildOrder()
     QVERIFY(order.isEmpty());
 
     parent.removeChild(b);
-    QCOMPARE(order, QStringList({QStringLiteral("about 1 2"), QStringLiteral("removed 1 1"),
-                                 QStringLiteral("destroyed")}));
+    QCOMPARE(
+        order, QStringList({QStringLiteral("about 1 2"), QStringLiteral("removed 1 1"), QStringLiteral("destroyed")}));
     QCOMPARE(parent.childNodes().size(), 1);
     QCOMPARE(parent.childNodes().first(), a);
 }
@@ -146,8 +144,9 @@ void tst_DomNode::destructionOrder()
     for (DomNode *n : {doc, scl, a, a1, b})
         connect(n, &DomNode::nodeAboutToBeDestroyed, [&order, n] { order << n->name(); });
     delete doc;
-    QCOMPARE(order, QStringList({QString(), QStringLiteral("SCL"), QStringLiteral("A"), QStringLiteral("A1"),
-                                 QStringLiteral("B")}));
+    QCOMPARE(order,
+        QStringList(
+            {QString(), QStringLiteral("SCL"), QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B")}));
 }
 
 void tst_DomNode::cloning()
@@ -170,7 +169,7 @@ void tst_DomNode::cloning()
     QCOMPARE(shallow->qualifiedName(), QStringLiteral("p:LN"));
     QCOMPARE(shallow->text(), QStringLiteral("t"));
     QVERIFY(shallow->isTextEditable());
-    QCOMPARE(shallow->editableAttributes(), QStringList{QStringLiteral("prefix")});
+    QCOMPARE(shallow->editableAttributes(), QStringList {QStringLiteral("prefix")});
     QCOMPARE(shallow->namespaceDeclarations().size(), 1);
 
     QScopedPointer<DomNode> deep(n->clone(true));
@@ -186,11 +185,11 @@ void tst_DomNode::lookups()
 {
     DomNode ld;
     ld.appendChild(element(QStringLiteral("LN0")));
-    DomNode *ggio = element(QStringLiteral("LN"), {{QStringLiteral("lnClass"), QStringLiteral("GGIO")},
-                                                   {QStringLiteral("prefix"), QString()}});
+    DomNode *ggio = element(QStringLiteral("LN"),
+        {{QStringLiteral("lnClass"), QStringLiteral("GGIO")}, {QStringLiteral("prefix"), QString()}});
     DomNode *ggioLower = element(QStringLiteral("LN"), {{QStringLiteral("lnClass"), QStringLiteral("ggio")}});
-    DomNode *last = element(QStringLiteral("LN"), {{QStringLiteral("lnClass"), QStringLiteral("GGIO")},
-                                                   {QStringLiteral("prefix"), QStringLiteral("IRF")}});
+    DomNode *last = element(QStringLiteral("LN"),
+        {{QStringLiteral("lnClass"), QStringLiteral("GGIO")}, {QStringLiteral("prefix"), QStringLiteral("IRF")}});
     ld.appendChild(ggio);
     ld.appendChild(ggioLower);
     ld.appendChild(last);
@@ -200,10 +199,9 @@ void tst_DomNode::lookups()
     QCOMPARE(ld.firstChildNamed(QStringLiteral("ln")), nullptr);
     QCOMPARE(ld.findChildNodes(QStringLiteral("LN"), QString(), QString()).size(), 3);
     QCOMPARE(ld.findChildNodes(QStringLiteral("LN"), QStringLiteral("lnClass"), QStringLiteral("GGIO")),
-             QList<DomNode *>({ggio, last}));
+        QList<DomNode *>({ggio, last}));
     // An empty prefix attribute matches an empty value; a missing one does not.
-    QCOMPARE(ld.findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QString()),
-             QList<DomNode *>({ggio}));
+    QCOMPARE(ld.findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QString()), QList<DomNode *>({ggio}));
 }
 
 void tst_DomNode::recursiveLookups()

@@ -84,36 +84,36 @@ void tst_DomNodeFile::canonicalForm()
     QVERIFY(doc->saveToFile(out, error));
     const QByteArray bytes = readAll(out);
 
-    const QByteArray expected = QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<SCL Zeta=\"z\" alpha=\"a\" n10=\"ten\" n2=\"two\" version=\"2007\">\n"
-        "\t<Header id=\"H\"/>\n"
-        "\t<Padded>inner  spaces stay</Padded>\n"
-        "\t<Blank/>\n"
-        "\t<Mixed>\n"
-        "\t\t<Child/>after</Mixed>\n"
-        "\t<Cdata>a &lt; b &amp; c</Cdata>\n"
-        "\t<CdataMixed>tail</CdataMixed>\n"
-        "\t<Amp>fish &amp; chips</Amp>\n"
-        "\t<Ent>Rizeve &amp; Co</Ent>\n"
-        "\t<Latin>Gr\xc3\xbcn caf\xc3\xa9 \xc3\xa4</Latin>\n"
-        "\t<Quote note=\"say &quot;hi&quot;&#9;tab&#10;line\">a &gt; b &quot;q&quot;</Quote>\n"
-        "\t<Empty/>\n"
-        "\t<x:Pref xmlns:x=\"urn:x\" plain=\"2\" x:attr=\"1\"/>\n"
-        "\t<IED name=\"I1\">\n"
-        "\t\t<AccessPoint name=\"A\">\n"
-        "\t\t\t<Server>\n"
-        "\t\t\t\t<LDevice inst=\"L1\"/>\n"
-        "\t\t\t\t<LDevice inst=\"L2\"/>\n"
-        "\t\t\t\t<LDevice inst=\"L3\" ldName=\"Named\"/>\n"
-        "\t\t\t</Server>\n"
-        "\t\t</AccessPoint>\n"
-        "\t\t<GOOSE max=\"4\"/>\n"
-        "\t\t<goose max=\"4\"/>\n"
-        "\t\t<LN inst=\"1\" lnClass=\"GGIO\" prefix=\"\"/>\n"
-        "\t\t<LN0 inst=\"\" lnClass=\"LLN0\"/>\n"
-        "\t</IED>\n"
-        "</SCL>\n");
+    const QByteArray expected
+        = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<SCL Zeta=\"z\" alpha=\"a\" n10=\"ten\" n2=\"two\" version=\"2007\">\n"
+                            "\t<Header id=\"H\"/>\n"
+                            "\t<Padded>inner  spaces stay</Padded>\n"
+                            "\t<Blank/>\n"
+                            "\t<Mixed>\n"
+                            "\t\t<Child/>after</Mixed>\n"
+                            "\t<Cdata>a &lt; b &amp; c</Cdata>\n"
+                            "\t<CdataMixed>tail</CdataMixed>\n"
+                            "\t<Amp>fish &amp; chips</Amp>\n"
+                            "\t<Ent>Rizeve &amp; Co</Ent>\n"
+                            "\t<Latin>Gr\xc3\xbcn caf\xc3\xa9 \xc3\xa4</Latin>\n"
+                            "\t<Quote note=\"say &quot;hi&quot;&#9;tab&#10;line\">a &gt; b &quot;q&quot;</Quote>\n"
+                            "\t<Empty/>\n"
+                            "\t<x:Pref xmlns:x=\"urn:x\" plain=\"2\" x:attr=\"1\"/>\n"
+                            "\t<IED name=\"I1\">\n"
+                            "\t\t<AccessPoint name=\"A\">\n"
+                            "\t\t\t<Server>\n"
+                            "\t\t\t\t<LDevice inst=\"L1\"/>\n"
+                            "\t\t\t\t<LDevice inst=\"L2\"/>\n"
+                            "\t\t\t\t<LDevice inst=\"L3\" ldName=\"Named\"/>\n"
+                            "\t\t\t</Server>\n"
+                            "\t\t</AccessPoint>\n"
+                            "\t\t<GOOSE max=\"4\"/>\n"
+                            "\t\t<goose max=\"4\"/>\n"
+                            "\t\t<LN inst=\"1\" lnClass=\"GGIO\" prefix=\"\"/>\n"
+                            "\t\t<LN0 inst=\"\" lnClass=\"LLN0\"/>\n"
+                            "\t</IED>\n"
+                            "</SCL>\n");
     QCOMPARE(QString::fromUtf8(bytes), QString::fromUtf8(expected));
 }
 
@@ -145,13 +145,12 @@ void tst_DomNodeFile::editableAttributes()
     QScopedPointer<DomNode> doc(DomNode::parseFile(dataPath(QStringLiteral("mixed_content.xml")), error));
     QVERIFY(doc);
     const DomNode *ied = doc->firstChildNamedRecursively(QStringLiteral("IED"));
-    QCOMPARE(ied->firstChildNamed(QStringLiteral("GOOSE"))->editableAttributes(), QStringList{"max"});
+    QCOMPARE(ied->firstChildNamed(QStringLiteral("GOOSE"))->editableAttributes(), QStringList {"max"});
     QVERIFY(ied->firstChildNamed(QStringLiteral("goose"))->editableAttributes().isEmpty());
-    QCOMPARE(ied->firstChildNamed(QStringLiteral("LN"))->editableAttributes(),
-             QStringList({"prefix", "inst", "desc"}));
+    QCOMPARE(ied->firstChildNamed(QStringLiteral("LN"))->editableAttributes(), QStringList({"prefix", "inst", "desc"}));
     QVERIFY(ied->firstChildNamed(QStringLiteral("LN0"))->editableAttributes().isEmpty());
     QCOMPARE(doc->firstChildNamedRecursively(QStringLiteral("LDevice"))->editableAttributes(),
-             QStringList({"ldName", "inst"}));
+        QStringList({"ldName", "inst"}));
     QVERIFY(!ied->isTextEditable());
 }
 
@@ -229,8 +228,8 @@ void tst_DomNodeFile::entityExpansionRefused()
     QVERIFY(!error.isEmpty());
 
     // One entity just under the reader's own limit, referenced thousands of times.
-    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE SCL [\n<!ENTITY big \"" + QByteArray(4000, 'x')
-        + "\">\n]>\n<SCL>";
+    QByteArray xml
+        = "<?xml version=\"1.0\"?>\n<!DOCTYPE SCL [\n<!ENTITY big \"" + QByteArray(4000, 'x') + "\">\n]>\n<SCL>";
     for (int i = 0; i < 3000; ++i)
         xml += "<a>&big;</a>";
     xml += "</SCL>\n";
@@ -290,7 +289,7 @@ void tst_DomNodeFile::failedSaveKeepsOldFile()
     QVERIFY(!doc->saveToFile(target, error));
     QCOMPARE(error, QStringLiteral("Fail to write canonical XML."));
     QCOMPARE(readAll(target), QByteArray("old content\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.cid")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("keep.cid")});
 }
 
 void tst_DomNodeFile::saveNodeCanonically()
@@ -308,16 +307,17 @@ void tst_DomNodeFile::saveNodeCanonically()
     DomNode unrelated;
     unrelated.saveNodeCanonically(writer, gse);
     // The writer starts every element on a line of its own.
-    QCOMPARE(out, QByteArray("\n<GSE cbName=\"GCB1\" ldInst=\"Relay\">\n"
-                             "\t<Address>\n"
-                             "\t\t<P type=\"APPID\">000A</P>\n"
-                             "\t\t<P type=\"VLAN-PRIORITY\">4</P>\n"
-                             "\t\t<P type=\"VLAN-ID\">000</P>\n"
-                             "\t\t<P type=\"MAC-Address\">01-0C-CD-01-00-0A</P>\n"
-                             "\t</Address>\n"
-                             "\t<MinTime multiplier=\"m\" unit=\"s\">10</MinTime>\n"
-                             "\t<MaxTime multiplier=\"m\" unit=\"s\">1000</MaxTime>\n"
-                             "</GSE>"));
+    QCOMPARE(out,
+        QByteArray("\n<GSE cbName=\"GCB1\" ldInst=\"Relay\">\n"
+                   "\t<Address>\n"
+                   "\t\t<P type=\"APPID\">000A</P>\n"
+                   "\t\t<P type=\"VLAN-PRIORITY\">4</P>\n"
+                   "\t\t<P type=\"VLAN-ID\">000</P>\n"
+                   "\t\t<P type=\"MAC-Address\">01-0C-CD-01-00-0A</P>\n"
+                   "\t</Address>\n"
+                   "\t<MinTime multiplier=\"m\" unit=\"s\">10</MinTime>\n"
+                   "\t<MaxTime multiplier=\"m\" unit=\"s\">1000</MaxTime>\n"
+                   "</GSE>"));
 }
 
 QTEST_GUILESS_MAIN(tst_DomNodeFile)

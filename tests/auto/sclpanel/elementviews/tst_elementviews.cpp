@@ -45,9 +45,9 @@ void tst_ElementViews::edition()
 
 void tst_ElementViews::fullName()
 {
-    QScopedPointer<DomNode> ln(element(QStringLiteral("LN"), {{QStringLiteral("prefix"), QStringLiteral("IRF")},
-                                                              {QStringLiteral("lnClass"), QStringLiteral("GGIO")},
-                                                              {QStringLiteral("inst"), QStringLiteral("1")}}));
+    QScopedPointer<DomNode> ln(element(QStringLiteral("LN"),
+        {{QStringLiteral("prefix"), QStringLiteral("IRF")}, {QStringLiteral("lnClass"), QStringLiteral("GGIO")},
+            {QStringLiteral("inst"), QStringLiteral("1")}}));
     QCOMPARE(LogicalNode::fullName(ln.data()), QStringLiteral("IRFGGIO1"));
     ln->removeAttribute(QStringLiteral("prefix"));
     QCOMPARE(LogicalNode::fullName(ln.data()), QStringLiteral("GGIO1"));

@@ -54,11 +54,10 @@ void tst_Exports::datasets()
     const QString ref = QStringLiteral("KXx4xxRelay/IRFGGIO1.ST.Beh");
     const QString mod = QStringLiteral("KXx4xxRelay/LLN0.ST.Mod");
     const QString pos = QStringLiteral("KXx4xxRelay/CSWI1.ST.Pos");
-    const QString expected =
-        line({"Internal Relay Fault", "KXx4xx", "Relay", "IRF", "GGIO", "1", "Beh", "ST", "BR", ref, ref + ".stVal",
-              ref + ".q", ref + ".t"})
+    const QString expected = line({"Internal Relay Fault", "KXx4xx", "Relay", "IRF", "GGIO", "1", "Beh", "ST", "BR",
+                                 ref, ref + ".stVal", ref + ".q", ref + ".t"})
         + line({"Relay logical device", "KXx4xx", "Relay", "", "LLN0", "", "Mod", "ST", "BR", mod, mod + ".stVal",
-                mod + ".q"})
+            mod + ".q"})
         + line({"Breaker control", "KXx4xx", "Relay", "", "CSWI", "1", "Pos", "ST", "GOOSE", pos, pos + ".stVal"})
         + line({"Breaker control", "KXx4xx", "Relay", "", "CSWI", "1", "Pos", "ST", "GOOSE", pos, pos + ".stVal"});
     QCOMPARE(datasetsInfoText(doc.toWeakRef()), expected);
@@ -97,22 +96,20 @@ void tst_Exports::logicalNodes()
 {
     const QSharedPointer<DomNode> doc = scltest::parseData("relay_ed2.cid");
     const QString text = logicalNodesInfoText(doc.toWeakRef());
-    const QString expected =
-        line({"LdInst", "Prefix", "Signal name", "LnClass", "LnInst", "DoName", "FC", "", "", ""})
+    const QString expected = line({"LdInst", "Prefix", "Signal name", "LnClass", "LnInst", "DoName", "FC", "", "", ""})
         + line({"Relay", "", "Breaker control", "CSWI", "1", "Pos", "ST", "CSWI1$ST$Pos.stVal"})
         + line({"Relay", "", "Breaker control", "CSWI", "1", "Pos", "CO", "CSWI1$CO$Pos.Oper.ctlVal"})
         + line({"Relay", "", "Relay logical device", "LLN0", "", "Mod", "ST", "LLN0$ST$Mod.stVal", "LLN0$ST$Mod.q"})
-        + line({"Relay", "GI", "GOOSE inputs", "GGIO", "1", "Ind1", "ST", "GIGGIO1$ST$Ind1.stVal",
-                "GIGGIO1$ST$Ind1.q"})
+        + line({"Relay", "GI", "GOOSE inputs", "GGIO", "1", "Ind1", "ST", "GIGGIO1$ST$Ind1.stVal", "GIGGIO1$ST$Ind1.q"})
         + line({"Relay", "GI", "GOOSE inputs", "GGIO", "1", "Ind3", "ST", "GIGGIO1$ST$Ind3.stVal"})
         + line({"Relay", "IRF", "Internal Relay Fault", "GGIO", "1", "Beh", "ST", "IRFGGIO1$ST$Beh.stVal",
-                "IRFGGIO1$ST$Beh.q", "IRFGGIO1$ST$Beh.t"});
+            "IRFGGIO1$ST$Beh.q", "IRFGGIO1$ST$Beh.t"});
     QCOMPARE(text, expected);
 
     // Analogue values stay in their data object's row; a member without daName ends in ".".
     const QSharedPointer<DomNode> ed1 = scltest::parseData("relay_ed1.cid");
     QCOMPARE(logicalNodesInfoText(ed1.toWeakRef()).section('\n', 1, 1),
-             QStringLiteral("Relay\t\t\tMMXU\t1\tA.phsA\tMX\tMMXU1$MX$A.phsA.cVal.mag.f"));
+        QStringLiteral("Relay\t\t\tMMXU\t1\tA.phsA\tMX\tMMXU1$MX$A.phsA.cVal.mag.f"));
     DomNode *dai = ed1->firstChildNamedRecursively("DAI");
     DomNode *doi = ed1->firstChildNamedRecursively("DOI");
     doi->appendChild(dai->firstChildNamed("Private")->clone(true));

@@ -56,8 +56,7 @@ private slots:
 
 void tst_Records::fcdaReferenceParts()
 {
-    const Parsed p =
-        parse("<FCDA ldInst=\"Relay\" lnClass=\"XCBR\" lnInst=\"1\" doName=\"Pos\" fc=\"ST\"/>");
+    const Parsed p = parse("<FCDA ldInst=\"Relay\" lnClass=\"XCBR\" lnInst=\"1\" doName=\"Pos\" fc=\"ST\"/>");
     const Fcda f(p.node);
     QCOMPARE(f.referenceParts(), QStringList({"[ST]", "Relay", "XCBR1", "Pos"}));
     QCOMPARE(f.referenceParts().join(QLatin1Char('.')), QStringLiteral("[ST].Relay.XCBR1.Pos"));
@@ -70,7 +69,7 @@ void tst_Records::fcdaReferenceParts()
 void tst_Records::fcdaEquality()
 {
     Fcda a(QStringLiteral("Relay"), QStringLiteral("GI"), QStringLiteral("GGIO"), QStringLiteral("1"),
-           QStringLiteral("Ind1"), QStringLiteral("ST"), QStringLiteral("stVal"));
+        QStringLiteral("Ind1"), QStringLiteral("ST"), QStringLiteral("stVal"));
     Fcda b = a;
     b.setDescription(QStringLiteral("other"));
     QVERIFY(a == b);
@@ -79,7 +78,7 @@ void tst_Records::fcdaEquality()
     b.setDaName(QString());
     QVERIFY(a != b);
     Fcda c(QStringLiteral("Relay"), QString(), QStringLiteral("GIGGIO"), QStringLiteral("1"), QStringLiteral("Ind1"),
-           QStringLiteral("ST"), QStringLiteral("stVal"));
+        QStringLiteral("ST"), QStringLiteral("stVal"));
     QVERIFY(a == c);
     Fcda d = c;
     d.setFc(QStringLiteral("st"));
@@ -89,7 +88,7 @@ void tst_Records::fcdaEquality()
 void tst_Records::fcdaConstructor()
 {
     const Fcda f(QStringLiteral("Relay"), QString(), QStringLiteral("MMXU"), QStringLiteral("1"),
-                 QStringLiteral("A.phsA"), QStringLiteral("MX"), QStringLiteral("cVal.mag.f"));
+        QStringLiteral("A.phsA"), QStringLiteral("MX"), QStringLiteral("cVal.mag.f"));
     QCOMPARE(f.ldInst(), QStringLiteral("Relay"));
     QCOMPARE(f.prefix(), QString());
     QCOMPARE(f.lnClass(), QStringLiteral("MMXU"));
@@ -164,8 +163,9 @@ void tst_Records::reportControlFlags()
 
 void tst_Records::reportControlNumbers()
 {
-    Parsed p = parse("<ReportControl bufTime=\"abc\" intgPd=\"5000\" confRev=\"7\">"
-                     "<TrgOps dchg=\"true\" qchg=\"true\"/><TrgOps dupd=\"true\"/><RptEnabled max=\"5\"/></ReportControl>");
+    Parsed p
+        = parse("<ReportControl bufTime=\"abc\" intgPd=\"5000\" confRev=\"7\">"
+                "<TrgOps dchg=\"true\" qchg=\"true\"/><TrgOps dupd=\"true\"/><RptEnabled max=\"5\"/></ReportControl>");
     ReportControl rc(p.node);
     QCOMPARE(rc.bufTime(), 0u);
     QCOMPARE(rc.intgPd(), 5000u);
@@ -252,10 +252,10 @@ void tst_Records::controlModel()
     QCOMPARE(int(ObjectControlModel::fromString(QStringLiteral(" direct-with-enhanced-security"))), 0);
     QCOMPARE(int(ObjectControlModel::fromString(QString())), 0);
     QCOMPARE(ObjectControlModel(ObjectControlModel::DirectWithEnhancedSecurity).toString(),
-             QStringLiteral("direct-with-enhanced-security"));
+        QStringLiteral("direct-with-enhanced-security"));
     QCOMPARE(ObjectControlModel().toString(), QStringLiteral("direct-with-normal-security"));
     QCOMPARE(ObjectControlModel(static_cast<ObjectControlModel::ObjectControlModelEnum>(7)).toString(),
-             QStringLiteral("direct-with-normal-security"));
+        QStringLiteral("direct-with-normal-security"));
 }
 
 void tst_Records::mainConfigDefault()

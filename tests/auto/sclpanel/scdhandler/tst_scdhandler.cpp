@@ -63,7 +63,7 @@ private slots:
 
 private:
     QSharedPointer<DomNode> extract(const QString &path, QString &error, const QString &pick = QStringLiteral("REL1"),
-                                    QStringList *offered = nullptr, const QString &manufacturer = "Rizeve");
+        QStringList *offered = nullptr, const QString &manufacturer = "Rizeve");
 
     QSharedPointer<DomNode> m_ed1;
     QSharedPointer<DomNode> m_ed2;
@@ -78,8 +78,8 @@ void tst_ScdHandler::initTestCase()
     QCOMPARE(m_ed2->firstChildNamedRecursively("IED")->attributes().value("manufacturer"), QStringLiteral("Rizeve"));
 }
 
-QSharedPointer<DomNode> tst_ScdHandler::extract(const QString &path, QString &error, const QString &pick,
-                                                QStringList *offered, const QString &manufacturer)
+QSharedPointer<DomNode> tst_ScdHandler::extract(
+    const QString &path, QString &error, const QString &pick, QStringList *offered, const QString &manufacturer)
 {
     ScdHandler handler;
     handler.setManufacturer(manufacturer);
@@ -133,7 +133,7 @@ void tst_ScdHandler::extractEdition2()
     QCOMPARE(ied->attributes().value("name"), QStringLiteral("REL1"));
     QCOMPARE(scl->findChildNodes("IED", "", "").size(), 1);
     QCOMPARE(scl->firstChildNamed("DataTypeTemplates")->childNodes().size(),
-             templateScl->firstChildNamed("DataTypeTemplates")->childNodes().size());
+        templateScl->firstChildNamed("DataTypeTemplates")->childNodes().size());
 
     SclReader reader;
     reader.setRootNode(cid.toWeakRef());
@@ -162,8 +162,8 @@ void tst_ScdHandler::extractEdition2()
         unsigned appId;
         unsigned index;
         unsigned quality;
-    } expected[] = {{0x3001, 0, 1}, {0x3001, 2, 0}, {0x3001, 3, 0}, {0x3002, 0, 0}, {0x3002, 1, 0},
-                    {0x3002, 2, 0}, {0x3002, 3, 0}, {0x3002, 4, 0}, {0x3002, 5, 0}};
+    } expected[] = {{0x3001, 0, 1}, {0x3001, 2, 0}, {0x3001, 3, 0}, {0x3002, 0, 0}, {0x3002, 1, 0}, {0x3002, 2, 0},
+        {0x3002, 3, 0}, {0x3002, 4, 0}, {0x3002, 5, 0}};
     for (int i = 0; i < 9; ++i) {
         const GooseSetting &s = settings.at(i + 1);
         QCOMPARE(s.inputNumber(), i + 2);
@@ -192,7 +192,7 @@ void tst_ScdHandler::extractEdition1()
     SclReader reader;
     reader.setRootNode(cid.toWeakRef());
     QCOMPARE(reader.findLogicalNodes("REL2", "Relay", "", "").at(1)->attributes().value("lnType"),
-             QStringLiteral("GGIO_IRF"));
+        QStringLiteral("GGIO_IRF"));
     // Edition 1: no subscriptions imported although the publisher names REL2.
     QCOMPARE(cid->firstChildNamedRecursively("Inputs"), nullptr);
     QVERIFY(cid->findChildNodesRecursively("LN").size() == 1);
@@ -228,7 +228,8 @@ void tst_ScdHandler::failures_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("manufacturer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/x.scd") << "Rizeve" << "Cannot open file";
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/x.scd") << "Rizeve"
+                             << "Cannot open file";
     QTest::newRow("no manufacturer") << scltest::dataPath("station.scd") << "Nobody"
                                      << "No IED node with manufacturer named Nobody found";
 }
@@ -251,7 +252,8 @@ void tst_ScdHandler::failures()
 void tst_ScdHandler::noConnectedAp()
 {
     const QString path = m_dir.filePath("lone.scd");
-    QVERIFY(scltest::writeAll(path, "<SCL><Header/><Communication/><IED name=\"LONE\" manufacturer=\"Rizeve\"/></SCL>"));
+    QVERIFY(
+        scltest::writeAll(path, "<SCL><Header/><Communication/><IED name=\"LONE\" manufacturer=\"Rizeve\"/></SCL>"));
     QString error;
     QVERIFY(!extract(path, error, "LONE"));
     QCOMPARE(error, QStringLiteral("No ConnectedAP@iedName LONE found"));

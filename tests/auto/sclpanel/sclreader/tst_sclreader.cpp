@@ -33,8 +33,8 @@ Doc file(const char *name)
 }
 
 // A relay IED whose main LDevice LN0 holds the given content, and a Communication section.
-QByteArray relay(const QByteArray &ln0, const QByteArray &communication = QByteArray(),
-                 const QByteArray &templates = QByteArray())
+QByteArray relay(
+    const QByteArray &ln0, const QByteArray &communication = QByteArray(), const QByteArray &templates = QByteArray())
 {
     return "<SCL><Communication>" + communication
         + "</Communication><IED name=\"R\"><AccessPoint name=\"AP1\"><Server>"
@@ -195,15 +195,15 @@ void tst_SclReader::gseAddressFromOwnConnectedAp()
 {
     // The first ConnectedAP is another IED's; the relay's address comes from its own entry.
     const QByteArray gse = "<GSE ldInst=\"Relay\" cbName=\"G\"><Address><P type=\"APPID\">%1</P></Address></GSE>";
-    const QByteArray comm = "<SubNetwork><ConnectedAP iedName=\"Other\" apName=\"AP1\">" + QByteArray(gse).replace("%1", "0001")
-        + "</ConnectedAP><ConnectedAP iedName=\"R\" apName=\"AP1\">" + QByteArray(gse).replace("%1", "0002")
-        + "</ConnectedAP></SubNetwork>";
+    const QByteArray comm = "<SubNetwork><ConnectedAP iedName=\"Other\" apName=\"AP1\">"
+        + QByteArray(gse).replace("%1", "0001") + "</ConnectedAP><ConnectedAP iedName=\"R\" apName=\"AP1\">"
+        + QByteArray(gse).replace("%1", "0002") + "</ConnectedAP></SubNetwork>";
     Doc d = text(relay("<DataSet name=\"D\"/><GSEControl name=\"G\" datSet=\"D\"/>", comm));
     QCOMPARE(d.reader.datasets().first().gseControl().gse().appId(), QStringLiteral("0002"));
 
     Doc none = text(relay("<DataSet name=\"D\"/><GSEControl name=\"G\" datSet=\"D\"/>",
-                          "<SubNetwork><ConnectedAP iedName=\"Other\" apName=\"AP1\">"
-                              + QByteArray(gse).replace("%1", "0001") + "</ConnectedAP></SubNetwork>"));
+        "<SubNetwork><ConnectedAP iedName=\"Other\" apName=\"AP1\">" + QByteArray(gse).replace("%1", "0001")
+            + "</ConnectedAP></SubNetwork>"));
     const Gse address = none.reader.datasets().first().gseControl().gse();
     QVERIFY(address.appId().isEmpty());
     QCOMPARE(address.minTime(), 200u);
@@ -255,7 +255,7 @@ void tst_SclReader::expandFcda()
 {
     Doc d = file("relay_ed2.cid");
     const DomNode *cswi = d.reader.findLogicalNodesByClass("CSWI").first();
-    QStringList path{"Pos", "Oper", "ctlVal"};
+    QStringList path {"Pos", "Oper", "ctlVal"};
     Fcda f;
     d.reader.expandFcda(cswi, path, f);
     QCOMPARE(f.doName(), QStringLiteral("Pos"));
@@ -266,16 +266,16 @@ void tst_SclReader::expandFcda()
     QCOMPARE(f.description(), QStringLiteral("Breaker control"));
     QVERIFY(path.isEmpty());
 
-    QStringList missing{"Pos", "Nothing", "x"};
+    QStringList missing {"Pos", "Nothing", "x"};
     Fcda g;
     d.reader.expandFcda(cswi, missing, g);
     QCOMPARE(g.doName(), QStringLiteral("Pos"));
     QVERIFY(g.daName().isEmpty());
-    QCOMPARE(missing, QStringList{"x"});
+    QCOMPARE(missing, QStringList {"x"});
 
     // Sub data objects extend doName, attributes and their structures daName.
     Doc ed1 = file("relay_ed1.cid");
-    QStringList deep{"A", "phsA", "cVal", "mag", "f"};
+    QStringList deep {"A", "phsA", "cVal", "mag", "f"};
     Fcda h;
     ed1.reader.expandFcda(ed1.reader.findLogicalNodesByClass("MMXU").first(), deep, h);
     QCOMPARE(h.doName(), QStringLiteral("A.phsA"));
@@ -291,10 +291,11 @@ void tst_SclReader::mappedFcdas()
     for (const Fcda &f : mapped)
         refs << f.referenceParts().join('.');
     // Field1 2000000000 and above are not relay signals; LPHD and NamPlt drop out.
-    QCOMPARE(refs, QStringList({"[ST].Relay.LLN0.Mod.stVal", "[ST].Relay.LLN0.Mod.q", "[ST].Relay.IRFGGIO1.Beh.stVal",
-                                "[ST].Relay.IRFGGIO1.Beh.q", "[ST].Relay.IRFGGIO1.Beh.t", "[ST].Relay.CSWI1.Pos.stVal",
-                                "[CO].Relay.CSWI1.Pos.Oper.ctlVal", "[ST].Relay.GIGGIO1.Ind1.stVal",
-                                "[ST].Relay.GIGGIO1.Ind1.q", "[ST].Relay.GIGGIO1.Ind3.stVal"}));
+    QCOMPARE(refs,
+        QStringList({"[ST].Relay.LLN0.Mod.stVal", "[ST].Relay.LLN0.Mod.q", "[ST].Relay.IRFGGIO1.Beh.stVal",
+            "[ST].Relay.IRFGGIO1.Beh.q", "[ST].Relay.IRFGGIO1.Beh.t", "[ST].Relay.CSWI1.Pos.stVal",
+            "[CO].Relay.CSWI1.Pos.Oper.ctlVal", "[ST].Relay.GIGGIO1.Ind1.stVal", "[ST].Relay.GIGGIO1.Ind1.q",
+            "[ST].Relay.GIGGIO1.Ind3.stVal"}));
     QCOMPARE(mapped.at(1).description(), QStringLiteral("Relay logical device"));
     QCOMPARE(mapped.at(2).description(), QStringLiteral("Internal Relay Fault"));
 
@@ -359,15 +360,24 @@ void tst_SclReader::dataTypes_data()
     QTest::addColumn<QString>("doName");
     QTest::addColumn<QString>("daName");
     QTest::addColumn<int>("type");
-    QTest::newRow("BOOLEAN") << "A" << "stVal" << 0;
-    QTest::newRow("INT128") << "D" << "stVal" << 1;
-    QTest::newRow("INT16U") << "E" << "stVal" << 2;
-    QTest::newRow("FLOAT64") << "F" << "mag.f" << 3;
-    QTest::newRow("Timestamp") << "G" << "t" << 4;
-    QTest::newRow("Dbpos") << "H" << "stVal" << 4;
-    QTest::newRow("Quality") << "A" << "q" << 4;
-    QTest::newRow("data object only") << "A" << "" << 4;
-    QTest::newRow("unknown member") << "Z" << "stVal" << 4;
+    QTest::newRow("BOOLEAN") << "A"
+                             << "stVal" << 0;
+    QTest::newRow("INT128") << "D"
+                            << "stVal" << 1;
+    QTest::newRow("INT16U") << "E"
+                            << "stVal" << 2;
+    QTest::newRow("FLOAT64") << "F"
+                             << "mag.f" << 3;
+    QTest::newRow("Timestamp") << "G"
+                               << "t" << 4;
+    QTest::newRow("Dbpos") << "H"
+                           << "stVal" << 4;
+    QTest::newRow("Quality") << "A"
+                             << "q" << 4;
+    QTest::newRow("data object only") << "A"
+                                      << "" << 4;
+    QTest::newRow("unknown member") << "Z"
+                                    << "stVal" << 4;
 }
 
 void tst_SclReader::dataTypes()

@@ -135,24 +135,23 @@ private slots:
 void tst_SclWriter::emptyDatasetList()
 {
     Doc d(scltest::parseText(relay("", "<DataSet name=\"A\"/><ReportControl/><GSEControl/><Private/>",
-                                   "<Address/><GSE ldInst=\"Relay\" cbName=\"x\"/><GSE ldInst=\"Other\"/>")));
+        "<Address/><GSE ldInst=\"Relay\" cbName=\"x\"/><GSE ldInst=\"Other\"/>")));
     d.writer.writeDatasets({});
-    QCOMPARE(childSummary(d.ln0()), QStringList{"Private"});
+    QCOMPARE(childSummary(d.ln0()), QStringList {"Private"});
     const QList<DomNode *> caps = d.root->findChildNodesRecursively("ConnectedAP");
-    QCOMPARE(childSummary(caps.at(1)), QStringList{"Address"});
+    QCOMPARE(childSummary(caps.at(1)), QStringList {"Address"});
     // Another IED's address entry is left alone.
-    QCOMPARE(childSummary(caps.at(0)), QStringList{"GSE keep"});
+    QCOMPARE(childSummary(caps.at(0)), QStringList {"GSE keep"});
 }
 
 void tst_SclWriter::datasetOrder()
 {
-    Doc d(scltest::parseText(relay("", "<DOI name=\"Mod\"/><SampledValueControl name=\"sv\"/><Private/>",
-                                   "<Address/><SMV/><PhysConn/>")));
+    Doc d(scltest::parseText(
+        relay("", "<DOI name=\"Mod\"/><SampledValueControl name=\"sv\"/><Private/>", "<Address/><SMV/><PhysConn/>")));
     d.writer.writeDatasets({reportSet("R1"), gooseSet("G", "gcb2"), reportSet("R2"), gooseSet("H", "gcb1")});
     QCOMPARE(childSummary(d.ln0()),
-             QStringList({"DataSet R1", "DataSet R2", "DataSet H", "DataSet G", "ReportControl R1",
-                          "ReportControl R2", "DOI Mod", "GSEControl gcb1", "GSEControl gcb2",
-                          "SampledValueControl sv", "Private"}));
+        QStringList({"DataSet R1", "DataSet R2", "DataSet H", "DataSet G", "ReportControl R1", "ReportControl R2",
+            "DOI Mod", "GSEControl gcb1", "GSEControl gcb2", "SampledValueControl sv", "Private"}));
     const DomNode *cap = d.root->findChildNodesRecursively("ConnectedAP").at(1);
     QCOMPARE(childSummary(cap), QStringList({"Address", "GSE gcb1", "GSE gcb2", "SMV", "PhysConn"}));
 
@@ -169,21 +168,23 @@ void tst_SclWriter::gseAnchors()
     d.writer.writeDatasets({gooseSet("G", "g1")});
     QCOMPARE(childSummary(d.ln0()), QStringList({"DataSet G", "GSEControl g1", "SettingControl", "SCLControl"}));
     QCOMPARE(childSummary(d.root->findChildNodesRecursively("ConnectedAP").at(1)),
-             QStringList({"Address", "GSE g1", "PhysConn"}));
+        QStringList({"Address", "GSE g1", "PhysConn"}));
 
     Doc end(scltest::parseText(relay("", "<Log/>", "<Address/>")));
     end.writer.writeDatasets({gooseSet("G", "g1"), gooseSet("F", "g0")});
     QCOMPARE(childSummary(end.ln0()), QStringList({"DataSet F", "DataSet G", "Log", "GSEControl g0", "GSEControl g1"}));
     QCOMPARE(childSummary(end.root->findChildNodesRecursively("ConnectedAP").at(1)),
-             QStringList({"Address", "GSE g0", "GSE g1"}));
+        QStringList({"Address", "GSE g0", "GSE g1"}));
 }
 
 void tst_SclWriter::controlBlockNameOrder()
 {
     Doc d(scltest::parseText(relay("", "", "")));
-    d.writer.writeDatasets({gooseSet("a", "gcb0"), gooseSet("b", "GCB2"), gooseSet("c", "GCB10"), gooseSet("d", "GCB1")});
-    QCOMPARE(childSummary(d.ln0()), QStringList({"DataSet d", "DataSet c", "DataSet b", "DataSet a", "GSEControl GCB1",
-                                                 "GSEControl GCB10", "GSEControl GCB2", "GSEControl gcb0"}));
+    d.writer.writeDatasets(
+        {gooseSet("a", "gcb0"), gooseSet("b", "GCB2"), gooseSet("c", "GCB10"), gooseSet("d", "GCB1")});
+    QCOMPARE(childSummary(d.ln0()),
+        QStringList({"DataSet d", "DataSet c", "DataSet b", "DataSet a", "GSEControl GCB1", "GSEControl GCB10",
+            "GSEControl GCB2", "GSEControl gcb0"}));
 }
 
 void tst_SclWriter::elementForms()
@@ -194,15 +195,15 @@ void tst_SclWriter::elementForms()
     ds.fcdas().append(Fcda("Relay", "IRF", "GGIO", "1", "Beh", "ST", "stVal"));
     ed2.writer.writeDatasets({ds});
     QCOMPARE(canonical(ed2.ln0()->firstChildNamed("DataSet")),
-             QByteArray("<DataSet name=\"D\"><FCDA doName=\"Pos\" fc=\"ST\" ldInst=\"Relay\" lnClass=\"XCBR\" "
-                        "lnInst=\"1\"/><FCDA daName=\"stVal\" doName=\"Beh\" fc=\"ST\" ldInst=\"Relay\" "
-                        "lnClass=\"GGIO\" lnInst=\"1\" prefix=\"IRF\"/></DataSet>"));
+        QByteArray("<DataSet name=\"D\"><FCDA doName=\"Pos\" fc=\"ST\" ldInst=\"Relay\" lnClass=\"XCBR\" "
+                   "lnInst=\"1\"/><FCDA daName=\"stVal\" doName=\"Beh\" fc=\"ST\" ldInst=\"Relay\" "
+                   "lnClass=\"GGIO\" lnInst=\"1\" prefix=\"IRF\"/></DataSet>"));
     QCOMPARE(canonical(ed2.ln0()->firstChildNamed("ReportControl")),
-             QByteArray("<ReportControl bufTime=\"1000\" buffered=\"false\" confRev=\"1\" datSet=\"D\" "
-                        "indexed=\"true\" intgPd=\"0\" name=\"\" rptID=\"\"><TrgOps dchg=\"false\" dupd=\"false\" "
-                        "period=\"false\" qchg=\"false\"/><OptFields configRef=\"true\" dataRef=\"true\" "
-                        "dataSet=\"true\" reasonCode=\"true\" seqNum=\"true\" timeStamp=\"true\"/>"
-                        "<RptEnabled max=\"1\"/></ReportControl>"));
+        QByteArray("<ReportControl bufTime=\"1000\" buffered=\"false\" confRev=\"1\" datSet=\"D\" "
+                   "indexed=\"true\" intgPd=\"0\" name=\"\" rptID=\"\"><TrgOps dchg=\"false\" dupd=\"false\" "
+                   "period=\"false\" qchg=\"false\"/><OptFields configRef=\"true\" dataRef=\"true\" "
+                   "dataSet=\"true\" reasonCode=\"true\" seqNum=\"true\" timeStamp=\"true\"/>"
+                   "<RptEnabled max=\"1\"/></ReportControl>"));
 
     Doc ed1(scltest::parseText(relay("", "", "")));
     Dataset buffered = reportSet("B", "BRCB", true);
@@ -226,14 +227,15 @@ void tst_SclWriter::elementForms()
     gc.gse().setMinTime(10);
     gc.gse().setMaxTime(2000);
     QScopedPointer<DomNode> gce(ed1.writer.gseControlElement(gc, "DS"));
-    QCOMPARE(canonical(gce.data()), QByteArray("<GSEControl appID=\"app\" confRev=\"4\" datSet=\"DS\" name=\"G\" "
-                                               "type=\"GOOSE\"><IEDName apRef=\"AP1\">BAY3</IEDName></GSEControl>"));
+    QCOMPARE(canonical(gce.data()),
+        QByteArray("<GSEControl appID=\"app\" confRev=\"4\" datSet=\"DS\" name=\"G\" "
+                   "type=\"GOOSE\"><IEDName apRef=\"AP1\">BAY3</IEDName></GSEControl>"));
     QScopedPointer<DomNode> gse(ed1.writer.gseElement(gc.gse(), "G"));
     QCOMPARE(canonical(gse.data()),
-             QByteArray("<GSE cbName=\"G\" ldInst=\"Relay\"><Address><P type=\"APPID\">000B</P>"
-                        "<P type=\"VLAN-PRIORITY\"/><P type=\"VLAN-ID\">005</P><P type=\"MAC-Address\"/></Address>"
-                        "<MinTime multiplier=\"m\" unit=\"s\">10</MinTime>"
-                        "<MaxTime multiplier=\"m\" unit=\"s\">2000</MaxTime></GSE>"));
+        QByteArray("<GSE cbName=\"G\" ldInst=\"Relay\"><Address><P type=\"APPID\">000B</P>"
+                   "<P type=\"VLAN-PRIORITY\"/><P type=\"VLAN-ID\">005</P><P type=\"MAC-Address\"/></Address>"
+                   "<MinTime multiplier=\"m\" unit=\"s\">10</MinTime>"
+                   "<MaxTime multiplier=\"m\" unit=\"s\">2000</MaxTime></GSE>"));
 }
 
 void tst_SclWriter::mainConfig()
@@ -284,15 +286,16 @@ void tst_SclWriter::controlModel()
     const DomNode *ln = d.reader.controllableSwitches().first();
     QCOMPARE(ln->attributes().value("lnType"), QStringLiteral("CSWI_3"));
     const QByteArray once = canonical(ln);
-    QCOMPARE(once, QByteArray(
-        "<LN inst=\"1\" lnClass=\"CSWI\" lnType=\"CSWI_3\"><DOI name=\"Pos\"><DAI name=\"ctlModel\">"
-        "<Val>sbo-with-enhanced-security</Val></DAI><SDI name=\"Oper\"/>"
-        "<SDI name=\"Cancel\"><DAI name=\"ctlVal\"><Private type=\"RizeveVevo_Generic\">"
-        "<RizeveVevo_Generic:GenericPrivateObject xmlns:RizeveVevo_Generic=\"http://www.rizevevo.com/SCL/Generic\" "
-        "Field1=\"10\" Field2=\"1\" Field3=\"0\" Field4=\"0\" Field5=\"2\"/></Private></DAI></SDI>"
-        "<SDI name=\"SBOw\"><DAI name=\"ctlVal\"><Private type=\"RizeveVevo_Generic\">"
-        "<RizeveVevo_Generic:GenericPrivateObject xmlns:RizeveVevo_Generic=\"http://www.rizevevo.com/SCL/Generic\" "
-        "Field1=\"10\" Field2=\"1\" Field3=\"0\" Field4=\"0\" Field5=\"1\"/></Private></DAI></SDI></DOI></LN>"));
+    QCOMPARE(once,
+        QByteArray(
+            "<LN inst=\"1\" lnClass=\"CSWI\" lnType=\"CSWI_3\"><DOI name=\"Pos\"><DAI name=\"ctlModel\">"
+            "<Val>sbo-with-enhanced-security</Val></DAI><SDI name=\"Oper\"/>"
+            "<SDI name=\"Cancel\"><DAI name=\"ctlVal\"><Private type=\"RizeveVevo_Generic\">"
+            "<RizeveVevo_Generic:GenericPrivateObject xmlns:RizeveVevo_Generic=\"http://www.rizevevo.com/SCL/Generic\" "
+            "Field1=\"10\" Field2=\"1\" Field3=\"0\" Field4=\"0\" Field5=\"2\"/></Private></DAI></SDI>"
+            "<SDI name=\"SBOw\"><DAI name=\"ctlVal\"><Private type=\"RizeveVevo_Generic\">"
+            "<RizeveVevo_Generic:GenericPrivateObject xmlns:RizeveVevo_Generic=\"http://www.rizevevo.com/SCL/Generic\" "
+            "Field1=\"10\" Field2=\"1\" Field3=\"0\" Field4=\"0\" Field5=\"1\"/></Private></DAI></SDI></DOI></LN>"));
     const DomNode *yltc = d.reader.findLogicalNodesByClass("YLTC").first();
     QCOMPARE(yltc->firstChildNamedRecursively("Val")->text(), QStringLiteral("sbo-with-enhanced-security"));
     QCOMPARE(yltc->attributes().value("lnType"), QStringLiteral("Y"));
@@ -370,14 +373,14 @@ void tst_SclWriter::subscriptionsEdition2()
     // The edition 2 template marks stVal and q as values alike.
     QCOMPARE(ind5.at(1)->attributes().value("Field3"), QString::number(list.at(0).field3().value()));
     QCOMPARE(doi("Ind5")->findChildNodes("DAI", "name", "d").first()->childNodes().first()->text(),
-             QStringLiteral("PUB1CTRL/LLN0$GO$GCB5"));
+        QStringLiteral("PUB1CTRL/LLN0$GO$GCB5"));
     QCOMPARE(doi("Ind7")->findChildNodesRecursively("GenericPrivateObject").first()->attributes().value("Field3"),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
     // An input the template has no object for gets a copy of the first input's.
     const DomNode *ind70 = doi("Ind70");
     QVERIFY(ind70);
     QCOMPARE(ind70->findChildNodesRecursively("GenericPrivateObject").first()->attributes().value("Field1"),
-             QStringLiteral("1001"));
+        QStringLiteral("1001"));
 }
 
 void tst_SclWriter::subscriptionRoundTrip()
@@ -436,7 +439,7 @@ void tst_SclWriter::subscriptionsEdition1()
     QVERIFY(plain.writer.writeGooseSettings(one, tmpl.toWeakRef()));
     const DomNode *in2 = plain.reader.mainLDevice()->childNodes().last()->findChildNodes("DOI", "name", "In2").first();
     QCOMPARE(in2->findChildNodesRecursively("GenericPrivateObject").at(1)->attributes().value("Field3"),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
 }
 
 void tst_SclWriter::edition1RefusedWithoutPlace()
