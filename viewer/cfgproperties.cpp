@@ -355,7 +355,8 @@ bool CFGProperties::readConfgFile()
         if (!parseInt(f.at(9), &maxCode))
             return notNumber(10, f.at(9));
         QString ps = QStringLiteral("P");
-        if (revision != 1991) {
+        // Some writers leave out the year but still write the later, longer channel lines.
+        if (revision != 1991 || f.size() >= 13) {
             if (!parseDouble(f.at(10), &primary))
                 return notNumber(11, f.at(10));
             if (!parseDouble(f.at(11), &secondary))
@@ -401,7 +402,7 @@ bool CFGProperties::readConfgFile()
             return notNumber(1, f.at(0));
         digitalNumbers.append(number);
         digitalIds.append(f.at(1));
-        if (revision == 1991) {
+        if (revision == 1991 && f.size() < 5) {
             digitalPhases.append(QString());
             digitalCircuits.append(QString());
             normalStates.append(f.at(2));

@@ -265,6 +265,12 @@ void tst_CFGProperties::rateAndTimeVariants()
     QCOMPARE(m.psFlags.at(0), QStringLiteral("S"));
     QCOMPARE(m.toPrimary.at(0), 200.0);
 
+    // No year, yet the longer channel lines of the later layouts: their ratings count.
+    writeFile(cfg, withLine(1, "FEEDER 7,KX-REC"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.toPrimary.at(0), 200.0);
+    QCOMPARE(m.digitalCircuits.at(0), QStringLiteral("Line 1"));
+
     // A zero rating gives no ratio: shown as recorded instead of infinite.
     writeFile(cfg, withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,0,S"));
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));

@@ -124,9 +124,6 @@ void tst_CTVTDialog::dialog()
     QCOMPARE(p0->text(), QStringLiteral("400"));
     QCOMPARE(m.analogChannels.at(0).toPrimary, 400.0);
 
-    const QString shot = QStringLiteral(KX_BINARY_DIR "/tst_ctvtdialog.png");
-    d.grab().save(shot);
-
     d.clearChannels();
     QCOMPARE(d.findChildren<QLineEdit *>().size(), 0);
     QVERIFY(d.primaryTexts.isEmpty());
