@@ -1,0 +1,97 @@
+#ifndef UANODEPANEL_UANODEPANEL_H
+#define UANODEPANEL_UANODEPANEL_H
+
+#include "uanodepanel_global.h"
+#include "encryptiondialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace sclpanel {
+class CenterCheckboxDelegate;
+}
+
+namespace uanodepanel {
+
+// Chooses the IEC 61850 logical nodes that the relay's OPC UA server publishes (opcua.csv) and the TLS
+// files of that server. The host drives it through the setters and listens to its signals.
+class UANODEPANEL_EXPORT UaNodePanel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit UaNodePanel(QWidget *parent = nullptr);
+    ~UaNodePanel() override;
+
+    // False when the file cannot be read; the check boxes then stay as they are.
+    bool openConfigFile(const QString &path);
+    void setFileName(const QString &name);
+    QString fileName() const { return m_fileName; }
+    QString getConfigFileContent() const;
+    void setKxsActionsEnabled(bool enabled);
+    void setNetworkActionsEnabled(bool enabled);
+
+    void loadFromFile();
+    void saveFile();
+    void saveAs();
+    void saveKxsHandler();
+    void sendToRelayHandler();
+    void selectAllLns();
+    void search();
+    void filterChecked();
+    void filterUnchecked();
+
+    // Writes the selection text to a file; reports a failure and returns false.
+    bool writeSelection(const QString &path);
+
+    QTableView *table() { return &m_table; }
+    QStandardItemModel *model() { return &m_model; }
+    int rowCount() const { return m_rowCount; }
+
+signals:
+    void saveToKxs(const QString &content);
+    void sendConfigContent(const QString &content);
+    void sendCertificateFiles(const QString &private_key_file, const QString &certificate_file);
+    void purgeCertificateFiles();
+
+private:
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    void applyCaptionRule(bool visibleOnly);
+    void setSelectAllCaption(bool allSelected);
+    void setFilterIcon(bool filtered);
+    void clearSearchQuietly();
+    void loadNodeList();
+
+    QString m_fileName;
+    QToolBar m_toolBar;
+    QTableView m_table;
+    QStandardItemModel m_model;
+    int m_rowCount = 0;
+    bool m_allSelected = false;
+    QToolButton m_openButton;
+    QToolButton m_saveButton;
+    QToolButton m_saveKxsButton;
+    QToolButton m_saveAsButton;
+    QToolButton m_tlsButton;
+    QToolButton m_sendButton;
+    QToolButton m_filterButton;
+    QPushButton m_selectAllButton;
+    QLineEdit m_searchField;
+    QMenu m_filterMenu;
+    QCheckBox m_uncheckedBox;
+    QCheckBox m_checkedBox;
+    sclpanel::CenterCheckboxDelegate *m_delegate = nullptr;
+    EncryptionDialog m_encryptionDialog;
+};
+
+} // namespace uanodepanel
+
+#endif // UANODEPANEL_UANODEPANEL_H

@@ -1,0 +1,12 @@
+#ifndef UANODEPANEL_GLOBAL_H
+#define UANODEPANEL_GLOBAL_H
+
+#include <QtCore/qglobal.h>
+
+#if defined(UANODEPANEL_LIBRARY)
+#define UANODEPANEL_EXPORT Q_DECL_EXPORT
+#else
+#define UANODEPANEL_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // UANODEPANEL_GLOBAL_H
