@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "devicelink/datathread.h"
 #include "appglobals.h"
 #include "settingsdialog.h"
 #include "ui_mainwindow.h"
@@ -146,6 +147,9 @@ MainWindow::MainWindow(QWidget *parent)
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
     m_deviceThread = new QThread(this);
     m_deviceThread->setObjectName(QStringLiteral("DeviceThread"));
+    worker = new DataThread(false);
+    worker->setParamDatabase(&paramDb);
+    worker->moveToThread(m_deviceThread);
 
     setupDialogs();
     readSettings();
@@ -293,6 +297,7 @@ void MainWindow::registerMetaTypes()
     qRegisterMetaType<ShortcutList>("ShortcutList");
     qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
+    qRegisterMetaType<DataThread::ErrorLevel>("DataThread::ErrorLevel");
     qRegisterMetaTypeStreamOperators<ShortcutList>("ShortcutList");
     qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
 }
@@ -461,6 +466,15 @@ void MainWindow::setInitialActionStates()
 
 void MainWindow::connectSignals()
 {
+    // The device link: started with its thread, deleted when the thread ends.
+    connect(m_deviceThread, &QThread::started, worker, &DataThread::process);
+    connect(m_deviceThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &MainWindow::connectSignal, worker, qOverload<const QString &, int>(&DataThread::connectDevice));
+    connect(worker, &DataThread::onlineSignal, this, &MainWindow::setOnlineMode);
+    connect(worker, &DataThread::setStatusSignal, this, &MainWindow::setStatusText);
+    connect(worker, &DataThread::errorOccurred, this,
+            [this](DataThread::ErrorLevel level, const QString &text) { showErrorMessage(text, int(level)); });
+
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
     connect(ui->actionSettings, &QAction::triggered, this, [this](bool checked) { showSettings(checked ? 1 : 0); });
@@ -794,6 +808,8 @@ void MainWindow::applySettings()
     drFilesPath = d.drFilesPath;
     tempPath = d.tempPath;
     const QStringList suites = d.cipherSuites();
+    // Queued into the device thread ahead of any later connect request.
+    worker->setCipherSuites(suites);
 
     if (tempPath != previousTemp) {
         removeDirectory(workDirectory(), false);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 class AboutDialog;
+class DataThread;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -49,6 +50,7 @@ public:
     bool isOnline() const override { return online; }
     bool isFileOpen() const { return fileOpen; }
     QThread *deviceThread() const { return m_deviceThread; }
+    DataThread *dataThread() const { return worker; }
     int languageIndexValue() const { return languageIndex; }
     const QList<QStringList> &translationFileLists() const { return translationLists; }
     QComboBox *addressBox() const { return ipComboBox; }
@@ -146,6 +148,7 @@ private:
     // Objects created by the constructor (Qt parent: the window, unless noted).
     QSplashScreen *splash = nullptr;
     QThread *m_deviceThread = nullptr;
+    DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
     QFileDialog *settingsFileDialog = nullptr;
     SettingsDialog *settingsDialog = nullptr;
     QTimer *refreshTimer = nullptr;
