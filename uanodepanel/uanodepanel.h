@@ -54,6 +54,9 @@ public:
     QTableView *table() { return &m_table; }
     QStandardItemModel *model() { return &m_model; }
     int rowCount() const { return m_rowCount; }
+    // The filter menu holds these; until it is first shown they have no parent to be found through.
+    QCheckBox *checkedFilterBox() { return &m_checkedBox; }
+    QCheckBox *uncheckedFilterBox() { return &m_uncheckedBox; }
 
 signals:
     void saveToKxs(const QString &content);
