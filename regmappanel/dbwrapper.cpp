@@ -57,12 +57,16 @@ DbWrapper::DbWrapper(QObject *parent)
 
 DbWrapper::~DbWrapper()
 {
+    // A store made later under the same default name has replaced our connection; that one is not
+    // ours to close.
+    bool ours = false;
     {
-        QSqlDatabase db = QSqlDatabase::database();
-        if (db.isOpen())
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+        ours = db.isValid() && db.driver() == driver;
+        if (ours && db.isOpen())
             db.close();
     }
-    if (!connectionName.isEmpty())
+    if (ours && !connectionName.isEmpty())
         QSqlDatabase::removeDatabase(connectionName);
 }
 
@@ -71,6 +75,7 @@ void DbWrapper::openDatabase()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
         connectionName = db.connectionName();
+        driver = db.driver();
         db.setDatabaseName(dbName);
         if (!db.open()) {
             reportError(QStringLiteral("DB open error"));

@@ -79,6 +79,7 @@ private:
     QString dbName;
     QString connectionName;
     quint64 errorCount = 0;
+    const void *driver = nullptr;
 };
 
 } // namespace regmappanel

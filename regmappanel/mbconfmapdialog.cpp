@@ -79,7 +79,9 @@ MbConfMapDialog::MbConfMapDialog(QWidget *parent)
     makeLogBox();
 
     statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
     limitLabel = new QLabel;
+    limitLabel->setObjectName(QStringLiteral("limitLabel"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -332,6 +334,9 @@ void MbConfMapDialog::checkLimits()
     const QString confMap = DbWrapper::tableNames.value(DbWrapper::ConfMapTable);
     const int maxHr = dbWrapper->findMax(confMap);
     const int length = dbWrapper->sumLength(confMap, maxHr, maxHr);
+    // The queries above may themselves have failed and locked the dialog; that lock stays.
+    if (limitLabel->text().contains(errorSuffix))
+        return;
     if (maxHr + length > 65535) {
         limitLabel->setText(tr("HR limit reached (%1). Please undo (Ctrl + Z).").arg(65535));
         disableFurtherChanges(true);
