@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QSettings>
 #include <QTcpSocket>
@@ -37,6 +40,11 @@ void registerTypes()
     qRegisterMetaType<tunedesk_fb_rsp_v1_t>("tunedesk_fb_rsp_v1_t");
     qRegisterMetaType<tunedesk_fb_rsp_v2_t>("tunedesk_fb_rsp_v2_t");
     qRegisterMetaType<KxCertificateChain>("KxCertificateChain");
+    qRegisterMetaType<quint32>("Uint32");
+    qRegisterMetaType<qint32>("dbs_file_id_type");
+    qRegisterMetaType<tunedesk_preupdate_req_t>("tunedesk_preupdate_req_t");
+    qRegisterMetaType<tunedesk_crypto_file_type_t>("tunedesk_crypto_file_type_t");
+    qRegisterMetaType<std::shared_ptr<QByteArray>>("std::shared_ptr<QByteArray>");
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
 }
@@ -54,7 +62,8 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
     std::memset(&m_current, 0, sizeof m_current);
     m_cipherSuites << QStringLiteral("TLS_CHACHA20_POLY1305_SHA256") << QStringLiteral("TLS_AES_128_GCM_SHA256")
                    << QStringLiteral("TLS_AES_256_GCM_SHA384");
-    m_recordFile = QStringLiteral("records.txt");
+    setRecordFile(QStringLiteral("records.txt"));
+    m_clock = [] { return QDateTime::currentDateTime(); };
     m_allowUnencrypted.store(QSettings().value(QLatin1String(AllowUnencryptedKey), false).toBool());
     m_response = QByteArray(Tunedesk::ResponseBufferSize, '\0');
 
@@ -1009,6 +1018,7 @@ void DataThread::reportCapability()
 {
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_REPORT_CAPABILITY);
+    tdWriteI32(req.payload, 6); // this program's capability word
     req.length = quint16(tunedeskRequestLength(&req));
     enqueue(req);
     sendQueuedRequests();
@@ -1548,7 +1558,7 @@ void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
 
 void DataThread::recorderSample()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock();
     const qint64 elapsed = m_lastSample.isValid() ? m_lastSample.msecsTo(now) : std::numeric_limits<qint64>::max() / 2;
     const qint64 interval = recorderInterval.load();
     if (elapsed < interval - recorderLag.load() - 100)
@@ -1564,6 +1574,7 @@ void DataThread::recorderSample()
         return;
     m_lastSample = now;
     QFile file(m_recordFile);
+    QDir().mkpath(QFileInfo(m_recordFile).absolutePath());
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     QTextStream out(&file);

@@ -82,6 +82,9 @@ public:
     std::atomic<qint64> recorderLag{0};
 
     static QString multiPartName(const QString &firstName, int part, int parts);
+    QString recordFile() const { return m_recordFile; }
+    // The recorder's clock; tests inject their own.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 public slots:
     void process();
@@ -124,6 +127,70 @@ public slots:
 
     // Queued requests.
     void reportCapability();
+    void setValids();
+    void clearEventBuffer();
+    void getDefaultCid();
+    void setTZ(const QString &filename);
+    void setLanguageFw();
+    void getUacFile();
+    void checkUacFileEmpty();
+    void getBanner();
+    void vbConnect();
+    void resetSettings();
+    void getDR();
+    void updateDrInfo();
+    void clearGeneralLog();
+    void closeUAC();
+    void getFrameBufferData();
+    void sendObjectCMD(int cmd);
+    void getDrN(int index);
+    void getGeneralLog();
+    void getAuditLog();
+    void setMenu(const QString &filename);
+    void setupMeasRec(const QString &filename);
+    void setupLogic(const QString &filename);
+    void writeDrec(const QString &filename);
+    void setCidVendor(const QString &vendor);
+    void getKXS(const QString &filename);
+    void writeSettings(const QString &filename);
+    void setupMimic(const QString &filename);
+    void sendIEC103GI(const QString &filename);
+    void sendIEC104GI(const QString &filename);
+    void sendModbusMapConfig(const QString &filename);
+    void setTimers(const QString &filename);
+    void setLanguage(const QString &filename);
+    void setDnp(const QString &filename);
+    void setSubset(const QString &filename);
+    void setUacFile(const QString &filename);
+    void setAlarms(const QString &filename);
+    void linuxCommand(const QString &lx_cmd);
+    void setIEC61850(const QString &filename);
+    void setModbusGatewayConfig(const QString &filename);
+    void setOpcuaConfig(const QString &filename);
+    void executeBoxScript(const QString &filename);
+    void syncTime(Uint32 secs, Uint32 msecs);
+    void sendKeyPressEvent(Uint32 key);
+    void vbRead(uint param);
+    void vbWrite(uint param, uint value);
+    void loginUAC(int userlevel, int password);
+    void loginUACString(int userlevel, const QString &str);
+    void setBanner(const QString &banner);
+    void startPreupdate(const tunedesk_preupdate_req_t &preupdate_request);
+
+    // File transfer over the device protocol.
+    void sendFile(const QString &filename);
+    void sendFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
+    void receiveFile(const QString &filename, dbs_file_id_type containing_folder, const QString &receive_file_path);
+    void findFile(const QString &extension, dbs_file_id_type containing_folder);
+    void removeFile(const QString &filename, dbs_file_id_type containing_folder);
+    void setCryptoFile(tunedesk_crypto_file_type_t file_type, const QString &filename);
+    void removeCryptoFile(tunedesk_crypto_file_type_t file_type);
+    void getFtpSpace();
+
+    // Measurement recorder: the record file (a relative name lands in the user's data folder)
+    // and the start of a recording (the next poll takes a sample).
+    void setRecordFile(const QString &path);
+    void restartRecorderClock();
 
 signals:
     void allowLiveSignal(bool allow);
@@ -221,6 +288,8 @@ private:
     void onSocketStateChanged(QAbstractSocket::SocketState state);
     QList<db_param_handle_t> buildReadList(const QList<db_param_handle_t> &handles) const;
     void recorderSample();
+    void queueText(qint32 code, const QString &text, bool utf8);
+    void queueWord(qint32 code, qint32 word);
     bool finishReceive();
 
     // Connection.
@@ -266,6 +335,7 @@ private:
     QList<db_param_handle_t> m_recordedParams;
     QString m_recordFile;
     QDateTime m_lastSample;
+    std::function<QDateTime()> m_clock;
     bool m_freshBusy = false;
     QMutex m_pollLock;
     std::atomic<int> m_uacLevel{0};

@@ -7,7 +7,10 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <QByteArray>
+
 #include <cstring>
+#include <memory>
 
 // The relay's binary request/response protocol. All integers are little-endian; frames are
 // packed. A request record always has room for the longest frame (1,416 bytes); only its first
@@ -208,5 +211,8 @@ Q_DECLARE_METATYPE(db_param_value_t)
 Q_DECLARE_METATYPE(db_event_t)
 Q_DECLARE_METATYPE(tunedesk_fb_rsp_v1_t)
 Q_DECLARE_METATYPE(tunedesk_fb_rsp_v2_t)
+Q_DECLARE_METATYPE(tunedesk_preupdate_req_t)
+Q_DECLARE_METATYPE(tunedesk_crypto_file_type_t)
+Q_DECLARE_METATYPE(std::shared_ptr<QByteArray>)
 
 #endif // TUNEDESKPROTOCOL_H

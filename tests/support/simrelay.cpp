@@ -465,6 +465,17 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 36:
         body = QByteArray("123456") + '\0';
         break;
+    case 50:
+    case 69: { // the front panel image: fixed sizes, the head's length is not used
+        QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
+        qToLittleEndian<qint32>(0, image.data());
+        qToLittleEndian<quint16>(seq, image.data() + 4);
+        qToLittleEndian<qint32>(2, image.data() + 8);  // width
+        qToLittleEndian<qint32>(2, image.data() + 12); // height
+        for (int i = 0; i < 16; ++i)
+            image[20 + i] = char(0x80 + i);
+        return {image};
+    }
     case 53: { // receive start: the relay serves one of its files
         const QString name = fixedText(request, 8, 128);
         const qint32 folder = rdI32(request, 136);

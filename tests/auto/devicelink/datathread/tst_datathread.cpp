@@ -5,7 +5,9 @@
 #include "simrelay.h"
 #include "testca.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -70,6 +72,15 @@ private slots:
     void refusedMiddleRequestKeepsPositions();
     void events();
     void lateReplyIsIgnored();
+    void queuedBuilders();
+    void queuedOutcomes();
+    void sendFileInChunks();
+    void receiveFile_data();
+    void receiveFile();
+    void corruptedChunkIsDetected();
+    void hugeChunkIndexIsRefused();
+    void multiPartText();
+    void recorderLineAndLag();
 
 private:
     template<typename F>
@@ -506,6 +517,327 @@ void tst_DataThread::lateReplyIsIgnored()
     QVERIFY(first.isEmpty());
     QCOMPARE(second, QList<QString>{m_relay->valueText(QStringLiteral("UNIT_NAME_1"))});
     QVERIFY(m_worker->isConnected());
+}
+
+namespace {
+QByteArray zeros(int n)
+{
+    return QByteArray(n, '\0');
+}
+QByteArray padded(const QByteArray &text, int width)
+{
+    return text.left(width) + zeros(qMax(0, width - text.size()));
+}
+} // namespace
+
+void tst_DataThread::queuedBuilders()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    struct Case
+    {
+        const char *name;
+        std::function<void(DataThread *)> call;
+        qint32 code;
+        QByteArray payload; // bytes from offset 8 up to the frame's length
+    };
+    const QString eName = QString::fromUtf8("r\xc3\xa9gl.xml");
+    const QString longName = QString(130, QLatin1Char('n'));
+    tunedesk_preupdate_req_t pre;
+    std::memset(&pre, 0, sizeof pre);
+    std::memcpy(pre.data, "fw.box", 6);
+    pre.data[124] = 1;
+    const std::vector<Case> cases = {
+        {"audit log", [](DataThread *w) { w->getAuditLog(); }, 31, le32(1)},
+        {"general log", [](DataThread *w) { w->getGeneralLog(); }, 31, le32(0)},
+        {"valids", [](DataThread *w) { w->setValids(); }, 17, le32(0)},
+        {"time zone sends no name", [](DataThread *w) { w->setTZ(QStringLiteral("tz.txt")); }, 22, le32(0)},
+        {"object command", [](DataThread *w) { w->sendObjectCMD(5); }, 28, le32(5)},
+        {"record n", [](DataThread *w) { w->getDrN(9); }, 40, le32(9)},
+        {"capability", [](DataThread *w) { w->reportCapability(); }, 57, le32(6) + le32(0) + le32(0)},
+        {"sync time", [](DataThread *w) { w->syncTime(1700000000u, 250u); }, 16, le32(1700000000) + le32(250)},
+        {"key press", [](DataThread *w) { w->sendKeyPressEvent(7u); }, 51, le32(0) + le32(7)},
+        {"vb read", [](DataThread *w) { w->vbRead(3u); }, 42, le32(0) + le32(3)},
+        {"vb write", [](DataThread *w) { w->vbWrite(3u, 9u); }, 43, le32(0) + le32(3) + le32(9)},
+        {"login", [](DataThread *w) { w->loginUAC(1, 1234); }, 20, le32(1) + le32(1234)},
+        {"login text", [](DataThread *w) { w->loginUACString(2, QStringLiteral("abcd")); }, 52,
+         le32(2) + QByteArray("abcd") + zeros(125) + zeros(3)},
+        {"menu latin-1", [eName](DataThread *w) { w->setMenu(eName); }, 18, padded(eName.toLatin1(), 128)},
+        {"iec 61850 utf-8", [eName](DataThread *w) { w->setIEC61850(eName); }, 23, padded(eName.toUtf8(), 128)},
+        {"long name cut", [longName](DataThread *w) { w->setupLogic(longName); }, 6, QByteArray(128, 'n')},
+        {"banner cut", [](DataThread *w) { w->setBanner(QString(500, QLatin1Char('B'))); }, 56, QByteArray(401, 'B')},
+        {"short banner", [](DataThread *w) { w->setBanner(QStringLiteral("0123456789")); }, 56,
+         padded("0123456789", 401)},
+        {"frame buffer v2", [](DataThread *w) { w->getFrameBufferData(); }, 69, le32(0)},
+        {"find file", [](DataThread *w) { w->findFile(QStringLiteral("zip"), 2); }, 65,
+         padded("zip", 10) + zeros(2) + le32(2)},
+        {"remove file", [](DataThread *w) { w->removeFile(QStringLiteral("/x/y/general.log"), 3); }, 64,
+         padded("general.log", 128) + le32(3)},
+        {"remove crypto", [](DataThread *w) { w->removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); }, 71, le32(1)},
+        {"preupdate", [pre](DataThread *w) { w->startPreupdate(pre); }, 59,
+         QByteArray(reinterpret_cast<const char *>(pre.data), 264)},
+    };
+    for (const Case &c : cases) {
+        m_relay->clearRequests();
+        inWorker([&] { c.call(m_worker); });
+        QVERIFY2(m_relay->waitForRequest(c.code, 5000), c.name);
+        const QByteArray req = m_relay->requests(c.code).first();
+        QVERIFY2(req.size() == 8 + c.payload.size(), c.name);
+        QVERIFY2(qFromLittleEndian<quint16>(req.constData() + 6) == req.size(), c.name);
+        QVERIFY2(req.mid(8) == c.payload, c.name);
+    }
+}
+
+void tst_DataThread::queuedOutcomes()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QStringList status;
+    QList<bool> logic;
+    connect(m_worker, &DataThread::setStatusSignal, m_rec, [&](const QString &t) { status << t; });
+    connect(m_worker, &DataThread::logicDone, m_rec, [&](bool ok) { logic << ok; });
+    inWorker([&] { m_worker->setupLogic(QStringLiteral("logic.txt")); });
+    QTRY_COMPARE(logic, QList<bool>{true});
+    QTRY_VERIFY(status.contains(QStringLiteral("Logic has been set.")));
+
+    status.clear();
+    SimRelay::Reply refused;
+    refused.status = 1;
+    refused.body = QByteArray("no space") + '\0';
+    m_relay->scriptReply(6, refused);
+    inWorker([&] { m_worker->setupLogic(QStringLiteral("logic.txt")); });
+    QTRY_COMPARE(logic, (QList<bool>{true, false}));
+    QTRY_VERIFY(m_rec->errors.contains(QStringLiteral("Setup logic error: no space")));
+    QVERIFY(!status.contains(QStringLiteral("Logic has been set.")));
+
+    // A login text the relay cannot take is refused without echoing it anywhere.
+    const QString secret = QString(130, QLatin1Char('s'));
+    QList<int> logins;
+    connect(m_worker, &DataThread::uacStringLoginSignal, m_rec, [&](int e) { logins << e; });
+    m_relay->clearRequests();
+    inWorker([&] { m_worker->loginUACString(3, secret); });
+    QTRY_COMPARE(logins, QList<int>{-1});
+    QVERIFY(m_relay->requests(52).isEmpty());
+    for (const QString &e : qAsConst(m_rec->errors))
+        QVERIFY(!e.contains(QLatin1String("sss")));
+
+    // Two image requests before the first is sent leave one in the queue.
+    QList<int> images;
+    connect(m_worker, &DataThread::frameBufferV2DataReceived, m_rec,
+            [&](const tunedesk_fb_rsp_v2_t &fb) { images << fb.fb.width; });
+    m_relay->clearRequests();
+    inWorker([&] {
+        m_worker->pingDevice(); // keep the wire busy from inside a direct exchange: queue only
+    });
+    SimRelay::Reply slow;
+    slow.delayMs = 300;
+    m_relay->scriptReply(0, slow);
+    inWorker([&] {
+        QTimer::singleShot(20, m_worker, [this] {
+            m_worker->getFrameBufferData();
+            m_worker->getFrameBufferData();
+        });
+        m_worker->pingDevice();
+    });
+    QVERIFY(m_relay->waitForRequest(69, 5000));
+    QTRY_COMPARE(images.size(), 1);
+    QCOMPARE(m_relay->requests(69).size(), 1);
+    QCOMPARE(images.first(), 2);
+}
+
+void tst_DataThread::sendFileInChunks()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.kxs"));
+    QByteArray content(2801, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 13);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    m_relay->clearRequests();
+    inWorker([&] { m_worker->sendFile(path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{true}, 10000);
+    QVERIFY(m_relay->receivedDigestOk(QStringLiteral("settings.kxs")));
+    QCOMPARE(m_relay->receivedFile(QStringLiteral("settings.kxs")), content);
+    const QList<QByteArray> start = m_relay->requests(61);
+    QCOMPARE(start.size(), 1);
+    QCOMPARE(start.first().mid(8, 12), QByteArray("settings.kxs"));
+    QCOMPARE(start.first().mid(136, 4), le32(2801));
+    const QList<QByteArray> chunks = m_relay->requests(62);
+    QCOMPARE(chunks.size(), 3);
+    QCOMPARE(chunks.at(2).size(), 1416);
+    QCOMPARE(chunks.at(2).mid(8, 8), le32(2) + le32(1));
+    QCOMPARE(m_relay->requests(63).size(), 1);
+
+    // An unreadable file queues nothing.
+    m_relay->clearRequests();
+    inWorker([&] { m_worker->sendFile(dir.filePath(QStringLiteral("missing"))); });
+    QTRY_COMPARE(done, (QList<bool>{true, false}));
+    QVERIFY(m_relay->requests(61).isEmpty());
+}
+
+void tst_DataThread::receiveFile_data()
+{
+    QTest::addColumn<bool>("legacy");
+    QTest::newRow("BLAKE3") << false;
+    QTest::newRow("SHA-512") << true;
+}
+
+void tst_DataThread::receiveFile()
+{
+    QFETCH(bool, legacy);
+    QByteArray content(5000, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i ^ (i >> 8));
+    m_relay->setFile(3, QStringLiteral("general.log"), content);
+    m_relay->setLegacyDigest(legacy);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("general.log"));
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    inWorker([&] {
+        m_worker->receiveFile(QStringLiteral("general.log"), 3, path);
+        m_worker->receiveFile(QStringLiteral("absent.log"), 3, dir.filePath(QStringLiteral("absent.log")));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(done, (QList<bool>{true, false}), 10000);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("absent.log"))));
+}
+
+void tst_DataThread::corruptedChunkIsDetected()
+{
+    m_relay->setFile(2, QStringLiteral("rec.zip"), QByteArray(3000, 'z'));
+    m_relay->corruptNextServedFile(1500);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.zip"));
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    inWorker([&] { m_worker->receiveFile(QStringLiteral("rec.zip"), 2, path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{false}, 10000);
+    QVERIFY(!QFile::exists(path)); // the partial file is gone
+    QTRY_VERIFY(!m_rec->errors.isEmpty());
+}
+
+void tst_DataThread::hugeChunkIndexIsRefused()
+{
+    m_relay->setFile(3, QStringLiteral("audit.log"), QByteArray(10, 'a'));
+    m_relay->setHandler(54, [](const QByteArray &req) {
+        QByteArray chunk = le32(0x7FFFFFF0) + le32(10) + QByteArray(10, 'a');
+        QByteArray oversized = le32(1) + le32(5000) + QByteArray(100, 'b'); // claims more than it carries
+        return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(req), chunk),
+                                 SimRelay::frame(0, SimRelay::sequence(req), oversized)};
+    });
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("audit.log"));
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    inWorker([&] { m_worker->receiveFile(QStringLiteral("audit.log"), 3, path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{false}, 10000);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(m_worker->isConnected());
+}
+
+void tst_DataThread::multiPartText()
+{
+    QCOMPARE(DataThread::multiPartName(QStringLiteral("NAME_01"), 5, 12), QStringLiteral("NAME_05"));
+    QCOMPARE(DataThread::multiPartName(QStringLiteral("NAME_1"), 3, 4), QStringLiteral("NAME_3"));
+    QCOMPARE(DataThread::multiPartName(QStringLiteral("NAME_001"), 120, 120), QStringLiteral("NAME_120"));
+
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    auto pack = [](const char *b) {
+        return quint32(quint8(b[0])) | quint32(quint8(b[1])) << 8 | quint32(quint8(b[2])) << 16
+            | quint32(quint8(b[3])) << 24;
+    };
+    const db_param_handle_t first = m_db.handleByName(QStringLiteral("UNIT_NAME_1"));
+    m_relay->setValue(first, pack("LINE"));
+    m_relay->setValue(m_db.handleByName(QStringLiteral("UNIT_NAME_2")), pack("\xC3\xA9 \0"));
+    m_relay->setValue(m_db.handleByName(QStringLiteral("UNIT_NAME_3")), pack("XYZW"));
+    QList<QList<QString>> fresh;
+    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    const db_param_handle_t other = m_db.handleByName(QStringLiteral("UNIT_LOC_2"));
+    inWorker([&] { m_worker->readFreshValues(QList<db_param_handle_t>{first}); });
+    QTRY_COMPARE(fresh.size(), 1);
+    QCOMPARE(fresh.first(), QList<QString>{QString::fromUtf8("LINE\xc3\xa9 ")});
+    Q_UNUSED(other)
+    // All four parts went out in one read by handle.
+    QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 4);
+}
+
+void tst_DataThread::recorderLineAndLag()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("records.txt"));
+    const QList<db_param_handle_t> recorded = handles(3);
+    QDateTime now = QDateTime(QDate(2025, 3, 5), QTime(14, 3, 7, 250));
+    QDateTime *clock = &now;
+    m_worker->livePaused = true; // only the explicit polls below
+    inWorker([&] {
+        m_worker->setClock([clock] { return *clock; });
+        m_worker->setRecordFile(file);
+        m_worker->setRecordedParams(recorded);
+        m_worker->setPollNames(QVector<QString>(300).toList());
+    });
+    inWorker([&] {
+        m_worker->setIdx(recorded);
+        m_worker->restartRecorderClock();
+        m_worker->recording = true;
+        m_worker->recorderInterval = 1000;
+        m_worker->livePaused = false;
+        m_worker->updateValues();
+        m_worker->livePaused = true;
+    });
+    auto lines = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+    };
+    QList<QByteArray> got = lines();
+    QCOMPARE(got.size(), 2);
+    QStringList texts;
+    for (db_param_handle_t h : recorded)
+        texts << m_db.formatRawValue(h, m_relay->value(h));
+    QCOMPARE(QString::fromUtf8(got.first()), QStringLiteral("05/03/2025-14:03:07:250,") + texts.join(QLatin1Char(',')));
+
+    auto pollAt = [&](int ms) {
+        now = QDateTime(QDate(2025, 3, 5), QTime(14, 3, 7, 250)).addMSecs(ms);
+        inWorker([&] {
+            m_worker->livePaused = false;
+            m_worker->updateValues();
+            m_worker->livePaused = true;
+        });
+    };
+    pollAt(890);
+    QCOMPARE(lines().size(), 2); // too early
+    pollAt(950);
+    QCOMPARE(lines().size(), 3); // early but within the margin
+    QCOMPARE(m_worker->recorderLag.load(), qint64(0));
+    pollAt(950 + 1030);
+    QCOMPARE(lines().size(), 4);
+    QCOMPARE(m_worker->recorderLag.load(), qint64(30));
+    pollAt(950 + 1030 + 860);
+    QCOMPARE(lines().size(), 4); // due 870 ms after the last one
+    pollAt(950 + 1030 + 870);
+    QCOMPARE(lines().size(), 5);
+
+    // A bare file name goes to the user's data folder, not the program's.
+    inWorker([&] { m_worker->setRecordFile(QStringLiteral("records.txt")); });
+    QVERIFY(m_worker->recordFile().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
 QTEST_GUILESS_MAIN(tst_DataThread)
