@@ -661,6 +661,7 @@ bool BridgePanel::openConfigFile()
         for (Slave *slave : qAsConst(m_slaves))
             m_slaveTree.appendSlave(slave);
         m_editorStack.hide();
+        m_slaveTree.view()->clearSelection();
     };
 
     QFile file(m_currentConfigFile);
@@ -702,6 +703,8 @@ bool BridgePanel::openConfigFile()
     qDeleteAll(saved.slaves);
     m_configSource = m_currentConfigFile;
     m_editorStack.hide();
+    // Reading selected each new row in turn; with the editor hidden no row is the chosen one.
+    m_slaveTree.view()->clearSelection();
     return true;
 }
 
