@@ -72,6 +72,7 @@ private slots:
     void refusedMiddleRequestKeepsPositions();
     void events();
     void lateReplyIsIgnored();
+    void closeDuringRequestWaitsForIt();
     void queuedBuilders();
     void queuedOutcomes();
     void sendFileInChunks();
@@ -529,6 +530,30 @@ QByteArray padded(const QByteArray &text, int width)
     return text.left(width) + zeros(qMax(0, width - text.size()));
 }
 } // namespace
+
+void tst_DataThread::closeDuringRequestWaitsForIt()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    SimRelay::Reply slow;
+    slow.delayMs = 400;
+    slow.body = le32(1) + QByteArray("SLOW") + zeros(28) + le32(0);
+    m_relay->scriptReply(2, slow);
+    QList<QString> texts;
+    bool connectedAfter = false;
+    inWorker([&] {
+        QTimer::singleShot(50, m_worker, [this] {
+            m_worker->closeConnection();
+            m_worker->setupLogic(QStringLiteral("logic.txt")); // queued behind the close: never sent
+        });
+        texts = m_worker->readValues(QList<QString>{QStringLiteral("UNIT_NAME_1")});
+        connectedAfter = m_worker->isConnected();
+    });
+    QCOMPARE(texts, QList<QString>{QStringLiteral("SLOW")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
+    Q_UNUSED(connectedAfter)
+    QVERIFY(m_relay->requests(6).isEmpty());
+}
 
 void tst_DataThread::queuedBuilders()
 {
