@@ -73,6 +73,7 @@ private slots:
     void events();
     void lateReplyIsIgnored();
     void closeDuringRequestWaitsForIt();
+    void malformedResponseDropsLink();
     void queuedBuilders();
     void queuedOutcomes();
     void sendFileInChunks();
@@ -553,6 +554,28 @@ void tst_DataThread::closeDuringRequestWaitsForIt()
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
     Q_UNUSED(connectedAfter)
     QVERIFY(m_relay->requests(6).isEmpty());
+}
+
+void tst_DataThread::malformedResponseDropsLink()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    m_worker->setDirectTimeout(2000);
+    // A head whose length is below the head size, and a count far beyond the frame.
+    SimRelay::Reply bad;
+    bad.raw = le32(0) + QByteArray("\x00\x00\x04\x00", 4) + le32(1000);
+    m_relay->setHandler(1, [](const QByteArray &req) {
+        return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(req), le32(100000) + le32(7) + le32(0))};
+    });
+    QList<db_param_value_t> values;
+    inWorker([&] { values = m_worker->readParamValues(handles(3)); });
+    QCOMPARE(values.size(), 3); // one record present, the rest unavailable
+    QCOMPARE(values.at(0).raw, 7u);
+    QCOMPARE(values.at(1).raw, 0xFFFFFFFFu);
+    m_relay->scriptReply(2, bad);
+    inWorker([&] { m_worker->readValues(QList<QString>{QStringLiteral("UNIT_NAME_1")}); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
+    QVERIFY(m_rec->errors.first().contains(QLatin1String("malformed")));
 }
 
 void tst_DataThread::queuedBuilders()
