@@ -682,8 +682,8 @@ void DataThread::handleQueued()
         return;
     }
 
-    const QueuedCode *spec = findQueuedCode(code);
-    if (!spec)
+    const QueuedCode *entry = findQueuedCode(code);
+    if (!entry)
         return; // codes without handling are dropped unsent
 
     if (code == TUNEDESK_REQ_WRITE_BY_HANDLE || code == TUNEDESK_REQ_WRITE_BY_NAME
@@ -708,7 +708,7 @@ void DataThread::handleQueued()
         return;
     }
 
-    int timeout = spec->timeout;
+    int timeout = entry->timeout;
     if (code == TUNEDESK_REQ_SEND_FILE_FINISH)
         timeout = 10000 + 7 * m_sendChunkCount;
 
@@ -760,30 +760,30 @@ void DataThread::handleQueued()
     const qint32 status = answered ? responseStatus() : -1;
     const bool success = answered && status == 0;
     if (!answered) {
-        emit errorOccurred(Error, tr(spec->timeoutText));
+        emit errorOccurred(Error, tr(entry->timeoutText));
     } else if (code == TUNEDESK_REQ_REPORT_CAPABILITY && status == 7) {
         emit errorOccurred(Error, tr("%1 version too old. Please update %1.").arg(productName()));
-    } else if (!success && !(spec->silent2 && status == 2)) {
+    } else if (!success && !(entry->silent2 && status == 2)) {
         const QString b = bodyText();
-        switch (spec->kind) {
+        switch (entry->kind) {
         case MsgFixed:
-            emit errorOccurred(Error, tr(spec->failure));
+            emit errorOccurred(Error, tr(entry->failure));
             break;
         case MsgPrefixB:
-            emit errorOccurred(Error, tr(spec->failure) + b);
+            emit errorOccurred(Error, tr(entry->failure) + b);
             break;
         case MsgArgB:
-            emit errorOccurred(Error, tr(spec->failure).arg(b));
+            emit errorOccurred(Error, tr(entry->failure).arg(b));
             break;
         case MsgW0W1:
-            emit errorOccurred(Error, tr(spec->failure).arg(bodyWord(0)).arg(bodyWord(1)));
+            emit errorOccurred(Error, tr(entry->failure).arg(bodyWord(0)).arg(bodyWord(1)));
             break;
         case MsgNone:
             break;
         }
     }
-    if (success && spec->success)
-        emit setStatusSignal(tr(spec->success));
+    if (success && entry->success)
+        emit setStatusSignal(tr(entry->success));
 
     switch (code) {
     case TUNEDESK_REQ_WRITE_BY_HANDLE:
