@@ -45,8 +45,9 @@ void MbConfMapDialog::newDropData(int beginRow, int endRow)
     const int rows = defMapModel->rowCount();
     if (beginRow < 0 || endRow < 0 || beginRow >= rows || endRow >= rows)
         return;
-    const int firstHr = cellInt(defMapModel, beginRow, DbWrapper::HrColumn);
-    const int lastHr = cellInt(defMapModel, endRow, DbWrapper::HrColumn);
+    // A selection dragged upwards may name its rows the other way round.
+    const int firstHr = cellInt(defMapModel, qMin(beginRow, endRow), DbWrapper::HrColumn);
+    const int lastHr = cellInt(defMapModel, qMax(beginRow, endRow), DbWrapper::HrColumn);
     undoStack->push(new CmdDrop(dbWrapper, confMapModel, firstHr, lastHr));
 }
 
