@@ -9,10 +9,9 @@ namespace sclpanel {
 
 namespace {
 
-QString signalKey(const QString &ldInst, const QString &prefix, const QString &lnClass, const QString &lnInst,
-    const QString &doName, const QString &fc)
+QString signalKey(const Fcda &f)
 {
-    return QStringList {ldInst, prefix, lnClass, lnInst, doName, fc}.join(QLatin1Char('.'));
+    return QStringList {f.ldInst(), f.prefix(), f.lnClass(), f.lnInst(), f.doName(), f.fc()}.join(QLatin1Char('.'));
 }
 
 struct KeyedSignal
@@ -30,7 +29,7 @@ QString datasetsInfoText(const QWeakPointer<DomNode> &root)
 
     QVector<KeyedSignal> signalList;
     for (const Fcda &f : reader.mappedFcdas())
-        signalList.append({signalKey(f.ldInst(), f.prefix(), f.lnClass(), f.lnInst(), f.doName(), f.fc()), f});
+        signalList.append({signalKey(f), f});
     // Stable, so that the attributes of one data object keep the order the file maps them in.
     std::stable_sort(
         signalList.begin(), signalList.end(), [](const KeyedSignal &a, const KeyedSignal &b) { return a.key < b.key; });
@@ -56,10 +55,7 @@ QString datasetsInfoText(const QWeakPointer<DomNode> &root)
                 : QStringLiteral("UR");
 
         for (const DomNode *member : dataSet->findChildNodes(QStringLiteral("FCDA"), QString(), QString())) {
-            const NodeAttributes &a = member->attributes();
-            const QString key = signalKey(a.value(QStringLiteral("ldInst")), a.value(QStringLiteral("prefix")),
-                a.value(QStringLiteral("lnClass")), a.value(QStringLiteral("lnInst")),
-                a.value(QStringLiteral("doName")), a.value(QStringLiteral("fc")));
+            const QString key = signalKey(Fcda(member));
             const auto range = std::make_pair(std::lower_bound(signalList.cbegin(), signalList.cend(), key,
                                                   [](const KeyedSignal &l, const QString &r) { return l.key < r; }),
                 std::upper_bound(signalList.cbegin(), signalList.cend(), key,

@@ -40,7 +40,15 @@ public:
     void setGateway(const QString &v) { m_gateway = v; }
     void setMacAddress(const QString &v) { m_macAddress = v; }
 
+    // The access point's Address/P values by their type ("IP", "OSI-PSEL", ...), one mapping for the
+    // reader and the writer. A type the relay does not use reads as a null string and is not set.
+    static bool isAddressType(const QString &type) { return addressMember(type) != nullptr; }
+    QString addressValue(const QString &type) const;
+    void setAddressValue(const QString &type, const QString &value);
+
 private:
+    static QString MainConfig::*addressMember(const QString &type);
+
     QString m_subNetworkName;
     QString m_apName;
     QString m_iedName;

@@ -271,28 +271,8 @@ MainConfig SclReader::mainConfig(DomNode *connectedAp) const
             config.setConfigVersion(attr(ieds.first(), "configVersion"));
         }
     }
-    for (const DomNode *p : children(firstChild(connectedAp, "Address"), "P")) {
-        const QString type = attr(p, "type");
-        const QString text = p->text();
-        if (type == QLatin1String("OSI-AP-Title"))
-            config.setApTitle(text);
-        else if (type == QLatin1String("OSI-AE-Qualifier"))
-            config.setAeQualifier(text);
-        else if (type == QLatin1String("OSI-PSEL"))
-            config.setPSelector(text);
-        else if (type == QLatin1String("OSI-SSEL"))
-            config.setSSelector(text);
-        else if (type == QLatin1String("OSI-TSEL"))
-            config.setTSelector(text);
-        else if (type == QLatin1String("IP"))
-            config.setIp(text);
-        else if (type == QLatin1String("IP-SUBNET"))
-            config.setSubnetMask(text);
-        else if (type == QLatin1String("IP-GATEWAY"))
-            config.setGateway(text);
-        else if (type == QLatin1String("MAC-Address"))
-            config.setMacAddress(text);
-    }
+    for (const DomNode *p : children(firstChild(connectedAp, "Address"), "P"))
+        config.setAddressValue(attr(p, "type"), p->text());
     return config;
 }
 

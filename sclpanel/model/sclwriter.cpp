@@ -306,24 +306,8 @@ void SclWriter::writeMainConfig(const MainConfig &config, DomNode *connectedAp)
         subNetwork->setAttribute(QStringLiteral("name"), config.subNetworkName());
     for (DomNode *p : children(firstChild(connectedAp, "Address"), "P")) {
         const QString type = attr(p, "type");
-        if (type == QLatin1String("OSI-AP-Title"))
-            p->setText(config.apTitle());
-        else if (type == QLatin1String("OSI-AE-Qualifier"))
-            p->setText(config.aeQualifier());
-        else if (type == QLatin1String("OSI-PSEL"))
-            p->setText(config.pSelector());
-        else if (type == QLatin1String("OSI-SSEL"))
-            p->setText(config.sSelector());
-        else if (type == QLatin1String("OSI-TSEL"))
-            p->setText(config.tSelector());
-        else if (type == QLatin1String("IP"))
-            p->setText(config.ip());
-        else if (type == QLatin1String("IP-SUBNET"))
-            p->setText(config.subnetMask());
-        else if (type == QLatin1String("IP-GATEWAY"))
-            p->setText(config.gateway());
-        else if (type == QLatin1String("MAC-Address"))
-            p->setText(config.macAddress());
+        if (MainConfig::isAddressType(type))
+            p->setText(config.addressValue(type));
     }
 }
 
