@@ -197,6 +197,34 @@ bool consistent(const CFGProperties &r, QString *error)
     return ok;
 }
 
+// Each digital channel's states, decoded once for the whole write.
+QVector<QVector<int>> digitalValues(const CFGProperties &r)
+{
+    QVector<QVector<int>> digital;
+    for (const DigitalChannel &ch : r.digitalChannels)
+        digital.append(ch.values());
+    return digital;
+}
+
+// One .dat line: the sample's number and time stamp, its raw analogue values, then its digital states.
+void sampleLine(
+    QByteArray &line, const CFGProperties &r, const QVector<QVector<int>> &digital, int i, int number, double stamp)
+{
+    line.clear();
+    line.append(QByteArray::number(number)).append(',');
+    appendRounded(line, stamp);
+    line.append(',');
+    for (int j = 0; j < r.analogCount; ++j) {
+        appendRounded(line, r.analogChannels.at(j).rawSamples.at(i));
+        line.append(',');
+    }
+    for (int d = 0; d < r.digitalCount; ++d) {
+        if (d > 0)
+            line.append(',');
+        line.append(QByteArray::number(digital.at(d).at(i)));
+    }
+}
+
 } // namespace
 
 ComtradeWriter::FileNames ComtradeWriter::fileNames(const QString &path)
@@ -217,9 +245,7 @@ bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, doub
     if (!out.open())
         return false;
 
-    QVector<QVector<int>> digital;
-    for (const DigitalChannel &ch : r.digitalChannels)
-        digital.append(ch.values());
+    const QVector<QVector<int>> digital = digitalValues(r);
     const double multiplier = r.effectiveTimeMultiplier();
     double first = 0.0, last = 0.0;
     int written = 0;
@@ -234,19 +260,7 @@ bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, doub
             first = t;
         last = t - first;
         ++written;
-        line.clear();
-        line.append(QByteArray::number(written)).append(',');
-        appendRounded(line, (t * 1000.0 - first * 1000.0) / multiplier);
-        line.append(',');
-        for (int j = 0; j < r.analogCount; ++j) {
-            appendRounded(line, r.analogChannels.at(j).rawSamples.at(i));
-            line.append(',');
-        }
-        for (int d = 0; d < r.digitalCount; ++d) {
-            if (d > 0)
-                line.append(',');
-            line.append(QByteArray::number(digital.at(d).at(i)));
-        }
+        sampleLine(line, r, digital, i, written, (t * 1000.0 - first * 1000.0) / multiplier);
         out.datLine(line);
     }
 
@@ -277,25 +291,11 @@ bool ComtradeWriter::writePrimary(const CFGProperties &r, const QString &path, c
     if (!out.open())
         return false;
 
-    QVector<QVector<int>> digital;
-    for (const DigitalChannel &ch : r.digitalChannels)
-        digital.append(ch.values());
+    const QVector<QVector<int>> digital = digitalValues(r);
     const double multiplier = r.effectiveTimeMultiplier();
     QByteArray line;
     for (int i = 0; i < r.sampleCount; ++i) {
-        line.clear();
-        line.append(QByteArray::number(i + 1)).append(',');
-        appendRounded(line, r.times.at(i) * 1000.0 / multiplier);
-        line.append(',');
-        for (int j = 0; j < r.analogCount; ++j) {
-            appendRounded(line, r.analogChannels.at(j).rawSamples.at(i));
-            line.append(',');
-        }
-        for (int d = 0; d < r.digitalCount; ++d) {
-            if (d > 0)
-                line.append(',');
-            line.append(QByteArray::number(digital.at(d).at(i)));
-        }
+        sampleLine(line, r, digital, i, i + 1, r.times.at(i) * 1000.0 / multiplier);
         out.datLine(line);
     }
 

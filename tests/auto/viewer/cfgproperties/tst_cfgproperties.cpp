@@ -1,3 +1,4 @@
+#include "../recordfixtures.h"
 #include "cfgproperties.h"
 
 #include <QDir>
@@ -8,31 +9,12 @@
 
 namespace {
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KX_TEST_DATA "/records/") + name;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read fixture %s", qPrintable(path));
     return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-bool load(CFGProperties &m, const QString &path)
-{
-    m.path = path;
-    m.init();
-    return m.loaded;
 }
 
 // The 1999 ASCII configuration as lines (without line ends), for edits.

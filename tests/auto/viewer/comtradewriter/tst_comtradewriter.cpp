@@ -1,3 +1,4 @@
+#include "../recordfixtures.h"
 #include "cfgproperties.h"
 #include "comtradewriter.h"
 
@@ -7,29 +8,10 @@
 
 namespace {
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KX_TEST_DATA "/records/") + name;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-bool load(CFGProperties &m, const QString &path)
-{
-    m.path = path;
-    m.init();
-    return m.loaded;
 }
 
 QList<QByteArray> lines(const QString &path)

@@ -1,3 +1,4 @@
+#include "../recordfixtures.h"
 #include "cfgproperties.h"
 #include "ziprecordextractor.h"
 
@@ -9,11 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KX_TEST_DATA "/records/") + name;
-}
 
 // Packs the given paths (relative to folder) into zip with 7z itself.
 bool makeZip(const QString &folder, const QStringList &members, const QString &zip, const QStringList &extra = {})
