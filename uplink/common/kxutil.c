@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 int hex_encode(const void *in, size_t in_len, char *out, size_t out_size)
 {
@@ -60,6 +61,12 @@ int read_whole_file(const char *path, uint8_t **buf, size_t *len)
     FILE *f = fopen(path, "rb");
     if (!f)
         return -2;
+    /* a folder opens on POSIX systems but is no file to read */
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(f);
+        return -2;
+    }
     int err;
     if (fseek(f, 0, SEEK_END) != 0) {
         err = errno;

@@ -1,12 +1,14 @@
 /* Build-time generator of the library's constant tables (CRC-32, AES S-boxes, Curve25519 base
  * point multiples and constants). Every value is derived from its definition, so no table is
- * typed in by hand. Usage: gentables <output folder>. */
+ * typed in by hand; the trust anchors come from the build's key-set file.
+ * Usage: gentables <output folder> <key-set file>. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #define CURVE_GENERATOR 1
 #include "../crypto/curve25519_impl.h"
+#include "../pki/keyset.h"
 
 static FILE *open_out(const char *dir, const char *name)
 {
@@ -218,12 +220,41 @@ static void gen_curve(const char *dir)
     close_out(f);
 }
 
+static void gen_roots(const char *dir, const char *keyset)
+{
+    FILE *in = fopen(keyset, "rb");
+    if (!in) {
+        perror(keyset);
+        exit(1);
+    }
+    static char text[65536];
+    size_t n = fread(text, 1, sizeof(text) - 1, in);
+    fclose(in);
+    text[n] = 0;
+    kxkeyset_root roots[3];
+    int bad = kxkeyset_parse(text, roots);
+    if (bad) {
+        fprintf(stderr, "%s:%d: not a key-set line\n", keyset, bad);
+        exit(1);
+    }
+    FILE *f = open_out(dir, "builtin_roots.h");
+    const char *names[3] = {"DEV", "PROD", "SUPPORT"};
+    for (int i = 0; i < 3; ++i) {
+        fprintf(f, "#define KXROOT_%s_SERIAL %uu\n#define KXROOT_%s_PUB {", names[i],
+            roots[i].present ? roots[i].serial : 0u, names[i]);
+        for (int j = 0; j < 32; ++j)
+            fprintf(f, "0x%02X%s", roots[i].pub[j], j < 31 ? "," : "}\n");
+    }
+    close_out(f);
+}
+
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: gentables <output folder>\n");
+    if (argc != 3) {
+        fprintf(stderr, "usage: gentables <output folder> <key-set file>\n");
         return 2;
     }
+    gen_roots(argv[1], argv[2]);
     gen_crc(argv[1]);
     gen_aes(argv[1]);
     gen_curve(argv[1]);
