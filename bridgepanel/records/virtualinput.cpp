@@ -57,6 +57,19 @@ QString swapText(bool swap)
     return swap ? QStringLiteral("SWAP") : QStringLiteral("NO_SWAP");
 }
 
+// The type, value number, register kind, start address and word swap that value and converted inputs share.
+void readValueFields(VirtualInput &input, const QStringList &fields, VirtualInput::DataType type)
+{
+    input.setDataType(type);
+    const int number = toNumber(fields.at(2));
+    if (number < 1 || number > 128)
+        fail("Imported value number out of range (1-128)");
+    input.setInputNumber(number);
+    input.setHoldingRegister(readHoldingRegister(fields.at(3)));
+    input.setStartAddress(readStartAddress(fields.at(4)));
+    input.setRegisterSwap(readSwap(fields.at(5)));
+}
+
 } // namespace
 
 VirtualInput::VirtualInput(QObject *parent)
@@ -189,14 +202,7 @@ VirtualInput *VirtualInput::fromValueFields(const QStringList &fields, DataType 
     if (fields.size() != 6)
         fail("Invalid input configuration. Expecting 6 values");
     std::unique_ptr<VirtualInput> input(new VirtualInput);
-    input->setDataType(type);
-    const int number = toNumber(fields.at(2));
-    if (number < 1 || number > 128)
-        fail("Imported value number out of range (1-128)");
-    input->setInputNumber(number);
-    input->setHoldingRegister(readHoldingRegister(fields.at(3)));
-    input->setStartAddress(readStartAddress(fields.at(4)));
-    input->setRegisterSwap(readSwap(fields.at(5)));
+    readValueFields(*input, fields, type);
     return input.release();
 }
 
@@ -205,14 +211,7 @@ VirtualInput *VirtualInput::fromConvertedFields(const QStringList &fields, DataT
     if (fields.size() != 8)
         fail("Invalid input configuration. Expecting 8 values");
     std::unique_ptr<VirtualInput> input(new VirtualInput);
-    input->setDataType(type);
-    const int number = toNumber(fields.at(2));
-    if (number < 1 || number > 128)
-        fail("Imported value number out of range (1-128)");
-    input->setInputNumber(number);
-    input->setHoldingRegister(readHoldingRegister(fields.at(3)));
-    input->setStartAddress(readStartAddress(fields.at(4)));
-    input->setRegisterSwap(readSwap(fields.at(5)));
+    readValueFields(*input, fields, type);
     if (fields.at(6) == QLatin1String("FROM_UINT"))
         input->setConversionSource(FROM_UINT);
     else if (fields.at(6) == QLatin1String("FROM_INT"))
