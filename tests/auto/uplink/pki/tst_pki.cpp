@@ -641,3 +641,40 @@ TEST_F(Pki, Keyrings)
     kxkeyring_del_ref(&ring);
     unlink(path.c_str());
 }
+
+TEST_F(Pki, MergeEncodeAndCopies)
+{
+    DevChain a(dev());
+    // a public-only twin of the leaf, as parsed from a key list or signature record
+    kxkey pub_only;
+    kxkey_init(&pub_only);
+    std::vector<uint8_t> rec(a.leaf->raw, a.leaf->raw + a.leaf->raw_len);
+    ASSERT_GT(kxkey_parse(&pub_only, rec.data(), rec.size()), 0);
+    kxkey *merged = nullptr;
+    kxkey_set_name(a.leaf, "merged", 6);
+    ASSERT_EQ(kxkey_merge(&pub_only, a.leaf, &merged), 0);
+    EXPECT_EQ(kxkey_compare(merged, a.leaf), 0);
+    EXPECT_TRUE(kxkey_can_sign(merged));
+    EXPECT_EQ(std::string(merged->name, merged->name_len), "merged");
+    rec.assign(rec.size(), 0); // the merged key owns its bytes
+    EXPECT_EQ(kxkey_verify_record(merged, a.inter, nullptr), 0);
+    kxkey_del_ref(&merged);
+
+    // encode gives the key its own record storage of exactly the record size
+    kxkey *k = make_key(1, 3000, 0, nullptr);
+    ASSERT_EQ(kxkey_encode(k), 0);
+    EXPECT_EQ(k->record_len, 96u);
+    EXPECT_EQ(k->raw, k->record);
+    kxkey_del_ref(&k);
+
+    // a copied signature object survives the original
+    auto data = random_bytes_of(50);
+    kxsign *s = kxsign_new();
+    ASSERT_EQ(kxsign_sign(s, a.chain, data.data(), data.size()), 0);
+    kxsign copy;
+    kxsign_init(&copy);
+    ASSERT_EQ(kxsign_copy(&copy, s), 0);
+    kxsign_del_ref(&s);
+    EXPECT_EQ(kxsign_verify(&copy, 0, -1, nullptr, data.data(), data.size()), 0);
+    kxsign_clear(&copy);
+}
