@@ -344,30 +344,25 @@ void UaNodePanel::search()
 
 void UaNodePanel::filterChecked()
 {
-    if (m_checkedBox.isChecked()) {
-        clearSearchQuietly();
-        m_uncheckedBox.setCheckState(Qt::Unchecked);
-        for (int row = 0; row < m_rowCount; ++row)
-            m_table.setRowHidden(row, !isChecked(row));
-        setFilterIcon(true);
-        setSelectAllCaption(true);
-    } else {
-        for (int row = 0; row < m_rowCount; ++row)
-            m_table.setRowHidden(row, false);
-        setFilterIcon(false);
-        applyCaptionRule(false);
-    }
+    filterRows(m_checkedBox, m_uncheckedBox, true);
 }
 
 void UaNodePanel::filterUnchecked()
 {
-    if (m_uncheckedBox.isChecked()) {
+    filterRows(m_uncheckedBox, m_checkedBox, false);
+}
+
+// While `box` is ticked only the rows whose check state is `checked` show and the other filter is
+// cleared; once it is unticked every row shows again.
+void UaNodePanel::filterRows(const QCheckBox &box, QCheckBox &other, bool checked)
+{
+    if (box.isChecked()) {
         clearSearchQuietly();
-        m_checkedBox.setCheckState(Qt::Unchecked);
+        other.setCheckState(Qt::Unchecked);
         for (int row = 0; row < m_rowCount; ++row)
-            m_table.setRowHidden(row, isChecked(row));
+            m_table.setRowHidden(row, isChecked(row) != checked);
         setFilterIcon(true);
-        setSelectAllCaption(false);
+        setSelectAllCaption(checked);
     } else {
         for (int row = 0; row < m_rowCount; ++row)
             m_table.setRowHidden(row, false);

@@ -71,6 +71,7 @@ private:
     void setSelectAllCaption(bool allSelected);
     void setFilterIcon(bool filtered);
     void clearSearchQuietly();
+    void filterRows(const QCheckBox &box, QCheckBox &other, bool checked);
     void loadNodeList();
 
     QString m_fileName;
