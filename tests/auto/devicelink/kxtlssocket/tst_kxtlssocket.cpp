@@ -184,7 +184,9 @@ void tst_KxTlsSocket::openSslServer()
     QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
-    QVERIFY2(socket.errorString().startsWith(QLatin1String("TLS handshake failed: (427-")),
+    // A server that refuses at once (its alert already waiting) fails in the first handshake step (387),
+    // otherwise in the polling loop (427): both are the handshake's own failure.
+    QVERIFY2(socket.errorString().contains(QRegularExpression(QStringLiteral("^TLS handshake failed: \\((387|427)-"))),
              qPrintable(socket.errorString()));
     QVERIFY2(socket.errorString().contains(QLatin1String("error:")), qPrintable(socket.errorString()));
     const QVector<int> results = socket.tlsVerifyErrors();
