@@ -7,6 +7,8 @@
 #include <QDebug>
 
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -432,6 +434,17 @@ std::shared_ptr<GroupStruct> GuiDescription::buildGroup(const QDomNode &groupEle
     QStringList rowNames;
     int comments = 0;
     int index = 0;
+    // A selection record (block, select or disturbance-recorder inputs, select outputs): its
+    // entries and their count, and the group's note that it has one.
+    const auto addSelection = [this](const QDomNode &element, auto &records, bool &present) -> auto & {
+        using Record = typename std::decay_t<decltype(records)>::value_type::element_type;
+        auto record = std::make_shared<Record>();
+        readSelection(element, record->names);
+        record->count = record->names.size();
+        records.append(record);
+        present = true;
+        return *record;
+    };
     for (QDomNode child = groupElement.firstChild(); !child.isNull(); child = child.nextSibling(), ++index) {
         const QString name = child.nodeName();
         if (name == QLatin1String("graph")) {
@@ -441,44 +454,24 @@ std::shared_ptr<GroupStruct> GuiDescription::buildGroup(const QDomNode &groupEle
             group->graphs.append(graph);
             group->hasGraph = true;
         } else if (name == QLatin1String("blockinput")) {
-            auto record = std::make_shared<BlockInputStruct>();
-            readSelection(child, record->names);
-            record->count = record->names.size();
-            group->blockInputs.append(record);
-            group->hasBlockInput = true;
+            addSelection(child, group->blockInputs, group->hasBlockInput);
         } else if (name == QLatin1String("selectinput")) {
             // Nested groups read the element's condition too, so that a selection behaves the
             // same at every depth.
-            auto record = std::make_shared<SelectInputStruct>();
+            SelectInputStruct &record = addSelection(child, group->selectInputs, group->hasSelectInput);
             for (QDomNode entry = child.firstChild(); !entry.isNull(); entry = entry.nextSibling()) {
-                const QString entryName = entry.nodeName();
-                if (entryName == QLatin1String("item")) {
-                    record->names.append(entryText(entry));
-                } else if (entryName == QLatin1String("list")) {
-                    record->names.append(logicElements(entryText(entry)));
-                } else if (entryName == QLatin1String("condition")) {
+                if (entry.nodeName() == QLatin1String("condition")) {
                     const ConditionText condition = splitCondition(entryText(entry));
-                    record->hasCondition = true;
-                    record->conditionOperator = condition.op;
-                    record->conditionHandle = condition.hasOperator ? handleOf(condition.parameter) : 0;
-                    record->conditionValue = condition.hasOperator ? decimal(condition.value) : 0;
+                    record.hasCondition = true;
+                    record.conditionOperator = condition.op;
+                    record.conditionHandle = condition.hasOperator ? handleOf(condition.parameter) : 0;
+                    record.conditionValue = condition.hasOperator ? decimal(condition.value) : 0;
                 }
             }
-            record->count = record->names.size();
-            group->selectInputs.append(record);
-            group->hasSelectInput = true;
         } else if (name == QLatin1String("selectoutput")) {
-            auto record = std::make_shared<SelectOutputStruct>();
-            readSelection(child, record->names);
-            record->count = record->names.size();
-            group->selectOutputs.append(record);
-            group->hasSelectOutput = true;
+            addSelection(child, group->selectOutputs, group->hasSelectOutput);
         } else if (name == QLatin1String("drinput")) {
-            auto record = std::make_shared<DRInputStruct>();
-            readSelection(child, record->names);
-            record->count = record->names.size();
-            group->drInputs.append(record);
-            group->hasDRInput = true;
+            addSelection(child, group->drInputs, group->hasDRInput);
         } else if (name == QLatin1String("item")) {
             rowNames.append(entryText(child));
         } else if (name == QLatin1String("condition")) {
