@@ -52,6 +52,7 @@ private slots:
     void gseAddress();
     void controlModel();
     void mainConfigDefault();
+    void mainConfigAddressTypes();
 };
 
 void tst_Records::fcdaReferenceParts()
@@ -266,6 +267,31 @@ void tst_Records::mainConfigDefault()
     c.setGateway(QStringLiteral("10.0.0.1"));
     const MainConfig copy = c;
     QCOMPARE(copy.gateway(), QStringLiteral("10.0.0.1"));
+}
+
+// Each Address/P type reaches its own field, in both directions; other types are neither kept nor read.
+void tst_Records::mainConfigAddressTypes()
+{
+    using Getter = QString (MainConfig::*)() const;
+    const QVector<QPair<QString, Getter>> types {{"OSI-AP-Title", &MainConfig::apTitle},
+        {"OSI-AE-Qualifier", &MainConfig::aeQualifier}, {"OSI-PSEL", &MainConfig::pSelector},
+        {"OSI-SSEL", &MainConfig::sSelector}, {"OSI-TSEL", &MainConfig::tSelector}, {"IP", &MainConfig::ip},
+        {"IP-SUBNET", &MainConfig::subnetMask}, {"IP-GATEWAY", &MainConfig::gateway},
+        {"MAC-Address", &MainConfig::macAddress}};
+    MainConfig c;
+    for (int i = 0; i < types.size(); ++i)
+        c.setAddressValue(types.at(i).first, QString::number(i));
+    for (int i = 0; i < types.size(); ++i) {
+        QVERIFY(MainConfig::isAddressType(types.at(i).first));
+        QCOMPARE((c.*types.at(i).second)(), QString::number(i));
+        QCOMPARE(c.addressValue(types.at(i).first), QString::number(i));
+    }
+    c.setAddressValue(QStringLiteral("APPID"), QStringLiteral("x"));
+    c.setAddressValue(QStringLiteral("ip"), QStringLiteral("x"));
+    QVERIFY(!MainConfig::isAddressType(QStringLiteral("APPID")));
+    QVERIFY(c.addressValue(QStringLiteral("APPID")).isNull());
+    QCOMPARE(c.ip(), QStringLiteral("5"));
+    QVERIFY(c.iedName().isEmpty() && c.apName().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Records)
