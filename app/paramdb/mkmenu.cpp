@@ -19,6 +19,15 @@ constexpr int MaxItemText = 255;
 constexpr int MaxKeyPrefix = 127;
 constexpr int UsedKeyPrefix = 117;
 
+// What follows a marker up to the last "$" of the line (empty without one): a block's name or a
+// requirement's number.
+QByteArray textAfterMarker(const QByteArray &line, int markerAt, int markerSize)
+{
+    const int start = markerAt + markerSize;
+    const int end = line.lastIndexOf('$');
+    return end > start ? line.mid(start, end - start) : QByteArray();
+}
+
 // A requirement marker's number: the span between the marker and the last "$" of the line,
 // read as a signed decimal of at most 15 characters that must use the whole span. A marker that
 // does not parse reads -1, so it never leaves a line out, and `*parsed` is false.
@@ -28,9 +37,7 @@ int requirement(const QByteArray &line, const QByteArray &marker, bool *parsed)
     const int at = line.indexOf(marker);
     if (at < 0)
         return 0;
-    const int start = at + marker.size();
-    const int end = line.lastIndexOf('$');
-    const QByteArray span = end > start ? line.mid(start, end - start) : QByteArray();
+    const QByteArray span = textAfterMarker(line, at, marker.size());
     const QByteArray number = span.left(MaxNumberChars);
     char *stop = nullptr;
     errno = 0;
@@ -62,14 +69,6 @@ QByteArray withoutMarkers(const QByteArray &line)
     }
     kept += line.mid(from);
     return kept;
-}
-
-// The block name after `marker`: up to the last "$" of the line (empty without one).
-QByteArray blockName(const QByteArray &line, int markerAt, int markerSize)
-{
-    const int start = markerAt + markerSize;
-    const int end = line.lastIndexOf('$');
-    return end > start ? line.mid(start, end - start) : QByteArray();
 }
 
 bool isCommentLine(const QByteArray &line)
@@ -155,7 +154,7 @@ int mkmenu(int di, int dout, int arc, int hs, const QString &templatePath, const
 
         if (skipping) {
             const int end = line.indexOf("$VAL_END:");
-            if (end >= 0 && blockName(line, end, 9) == skippedBlock)
+            if (end >= 0 && textAfterMarker(line, end, 9) == skippedBlock)
                 skipping = false;
             continue;
         }
@@ -176,7 +175,7 @@ int mkmenu(int di, int dout, int arc, int hs, const QString &templatePath, const
 
         const int start = line.indexOf("$VAL_START:");
         if (start >= 0) {
-            const QByteArray name = blockName(line, start, 11);
+            const QByteArray name = textAfterMarker(line, start, 11);
             if (validatorOff(validators, name)) {
                 skipping = true;
                 skippedBlock = name;
