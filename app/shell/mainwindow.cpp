@@ -1,9 +1,15 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
-#include "devicelink/datathread.h"
 #include "appglobals.h"
+#include "devicelink/datathread.h"
+#include "errordialog.h"
 #include "settingsdialog.h"
+#include "warningdialog.h"
+
+#include <mbconfmapdialog.h>
+#include <bridgepanel/panel/bridgepanel.h>
+#include <uanodepanel.h>
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -172,6 +178,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui->menuBar->raise();
 
     setInitialActionStates();
+    // The panels stay windows of their own, owned by the main window.
+    bridgePanel = new gateway::BridgePanel;
+    bridgePanel->setKxsActionsEnabled(false);
+    bridgePanel->setParent(this, bridgePanel->windowFlags());
+    uaNodePanel = new uanodepanel::UaNodePanel;
+    uaNodePanel->setKxsActionsEnabled(false);
+    uaNodePanel->setParent(this, uaNodePanel->windowFlags());
     ui->actionDNP_SA->setVisible(false);
     centralMode = -1;
 
@@ -181,6 +194,7 @@ MainWindow::MainWindow(QWidget *parent)
     transferProgress->setStyleSheet(styleSheet());
     transferProgress->setCancelButton(nullptr);
     transferProgress->setModal(true);
+    transferProgress->hide();
 
     connectSignals();
     m_deviceThread->start(QThread::InheritPriority);
@@ -291,6 +305,7 @@ void MainWindow::createWorkDirectory()
 void MainWindow::registerMetaTypes()
 {
     qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<QList<db_event_t>>("QList<db_event_t>");
     qRegisterMetaType<QList<db_param_handle_t>>("QList<db_param_handle_t>");
     qRegisterMetaType<QList<QString>>("QList<QString>");
     qRegisterMetaType<quint32>("Uint32");
@@ -298,6 +313,9 @@ void MainWindow::registerMetaTypes()
     qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
     qRegisterMetaType<DataThread::ErrorLevel>("DataThread::ErrorLevel");
+    qRegisterMetaType<dbs_file_id_type>("dbs_file_id_type");
+    qRegisterMetaType<std::shared_ptr<QByteArray>>("std::shared_ptr<QByteArray>");
+    qRegisterMetaType<tunedesk_crypto_file_type_t>("tunedesk_crypto_file_type_t");
     qRegisterMetaTypeStreamOperators<ShortcutList>("ShortcutList");
     qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
 }
@@ -326,9 +344,17 @@ void MainWindow::setupDialogs()
          QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
 
     refreshTimer = new QTimer(this);
-    settingsDialog = new SettingsDialog(this);
+    errorDialog = new ErrorDialog(this);
+    progressTimer = new QTimer(this);
+    progressTimer->setSingleShot(true);
     idleTimer.setSingleShot(true);
     idleTimer.setInterval(IdleTimeoutMs);
+    warningDialog = new WarningDialog(this);
+    warningDialog->setWarningText(
+        tr("You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
+    protectionResetTimer = new QTimer(this);
+    settingsDialog = new SettingsDialog(this);
+    mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
@@ -383,6 +409,7 @@ void MainWindow::buildMainLayout()
 
     connect(ipComboBox->lineEdit(), &QLineEdit::returnPressed, this, qOverload<>(&MainWindow::connectDevice));
     connect(connectButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::connectDevice));
+    connect(&connectionInfoButton, &QToolButton::clicked, this, &MainWindow::showConnectionInfo);
 
     auto *connectionBar = new QWidget(this);
     auto *barLayout = new QHBoxLayout(connectionBar);
@@ -464,25 +491,6 @@ void MainWindow::setInitialActionStates()
         action->setEnabled(false);
 }
 
-void MainWindow::connectSignals()
-{
-    // The device link: started with its thread, deleted when the thread ends.
-    connect(m_deviceThread, &QThread::started, worker, &DataThread::process);
-    connect(m_deviceThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(this, &MainWindow::connectSignal, worker, qOverload<const QString &, int>(&DataThread::connectDevice));
-    connect(worker, &DataThread::onlineSignal, this, &MainWindow::setOnlineMode);
-    connect(worker, &DataThread::setStatusSignal, this, &MainWindow::setStatusText);
-    connect(worker, &DataThread::errorOccurred, this,
-            [this](DataThread::ErrorLevel level, const QString &text) { showErrorMessage(text, int(level)); });
-
-    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui->actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
-    connect(ui->actionSettings, &QAction::triggered, this, [this](bool checked) { showSettings(checked ? 1 : 0); });
-    connect(settingsDialog, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
-    connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
-    connect(&idleTimer, &QTimer::timeout, this, [this] { idleTimer.stop(); });
-}
-
 void MainWindow::setShortCuts()
 {
     Ui_MainWindow &f = *ui;
@@ -528,50 +536,6 @@ void MainWindow::sidebarMinimizeClicked()
     }
     ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
     ui->verticalLayout_Prog->invalidate();
-}
-
-void MainWindow::connectDevice()
-{
-    currentIp = ipComboBox->currentText();
-    emit connectSignal(currentIp, devicePort);
-}
-
-void MainWindow::connectDevice(const QString &ip)
-{
-    ipComboBox->setEditText(ip);
-    connectDevice();
-}
-
-void MainWindow::setStatusText(const QString &text)
-{
-    statusBar()->showMessage(text, 10000);
-}
-
-void MainWindow::showErrorMessage(const QString &message, int type)
-{
-    Q_UNUSED(type)
-    qWarning().noquote() << message;
-    statusBar()->showMessage(message, 10000);
-}
-
-void MainWindow::setOnlineMode(bool isOnline)
-{
-    online = isOnline;
-    connectButton->setText(online ? tr("Disconnect") : tr("Connect"));
-    connectionInfoButton.setEnabled(online);
-    if (!online) {
-        liveEditCheckBox->setChecked(false);
-        liveEditCheckBox->setEnabled(false);
-    } else {
-        liveEditCheckBox->setEnabled(true);
-    }
-    ui->label_conIndicator->setPixmap(
-        QPixmap(online ? QStringLiteral(":/images/online.png") : QStringLiteral(":/images/offline.png")));
-    ui->label_Main->setText(online ? tr("Online Edit") : tr("Offline Edit"));
-    ui->label_IRF_icon->setEnabled(false);
-    ui->label_DIAG_icon->setEnabled(false);
-    if (!online)
-        safeModeLabel->hide();
 }
 
 bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)

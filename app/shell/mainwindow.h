@@ -2,10 +2,14 @@
 #define MAINWINDOW_H
 
 #include "colorsettings.h"
+#include "connectioninfopopup.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "mainwindowservices.h"
 #include "paramdb/paramdatabase.h"
 #include "shortcutlist.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -13,8 +17,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 class AboutDialog;
 class DataThread;
+class ErrorDialog;
+class WarningDialog;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -29,6 +38,16 @@ class QTranslator;
 class QVBoxLayout;
 class SettingsDialog;
 class Ui_MainWindow;
+
+namespace gateway {
+class BridgePanel;
+}
+namespace uanodepanel {
+class UaNodePanel;
+}
+namespace regmappanel {
+class MbConfMapDialog;
+}
 
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
 // dialogs and tools, and shows the relay's views. Subsystems add their dialogs to the dialog
@@ -71,14 +90,106 @@ public:
     // Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
     static bool removeDirectory(const QString &path, bool removeProjects);
 
+    // Dialogs and panels, for the parts that use them and for tests.
+    ErrorDialog *errorHistory() const { return errorDialog; }
+    WarningDialog *warning() const { return warningDialog; }
+    ConnectionInfoPopup &connectionInfo() { return connectionInfoPopup; }
+    QToolButton &connectionInfoLockButton() { return connectionInfoButton; }
+    gateway::BridgePanel *gatewayPanel() const { return bridgePanel; }
+    uanodepanel::UaNodePanel *opcuaPanel() const { return uaNodePanel; }
+    regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
+    QStringList addressHistory() const { return ipHistory; }
+    QString lastAddress() const { return currentIp; }
+    QString bannerText() const { return banner; }
+    bool areErrorsSuppressed() const { return errorsSuppressed; }
+    QTimer &sessionTimer() { return idleTimer; }
+    QWidget *protectionResetIndicator() const { return protectionResetBox; }
+    QLabel *protectionResetValue() const { return protectionResetValueLabel; }
+    QPushButton *protectionResetNowButton() const { return protectionResetButton; }
+    QLabel *safeModeIndicator() const { return safeModeLabel; }
+    bool isOperatorLoginDisabled() const { return operatorLoginDisabled; }
+    bool isConfiguratorLoginDisabled() const { return configuratorLoginDisabled; }
+    int shownAccessLevel() const { return shownLevel; }
+    // Firmware-update state the session and reporting follow; set by the firmware update.
+    void setFirmwareUpdateRunning(bool running) { firmwareUpdateRunning = running; }
+
+    // Text helpers of the relay's escaped strings.
+    static QString fixString(QString text);
+    static QString unescapeHexBytes(QString text);
+
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
     bool openFile(const QString &filePath, bool tmp, bool fw);
 
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
+    void forceConnect();
     void setStatusText(const QString &text);
     void showErrorMessage(const QString &message, int type = 0);
+    void setProgress(int value);
+    void progressReset();
+    void showConnectionInfo();
+    void updateDeviceInfo();
+
+    // Relay requests.
+    void writeParam(const QStringList &names, const QStringList &values, int wizard = 0);
+    void writeValues(const QStringList &names, const QStringList &values);
+    void writeIdxParam(db_param_handle_t idx, const QString &value);
+    void protectionReset();
+    void clearDrRecord(int index);
+    void reconfComSettings();
+    void syncTime();
+    void executeLinuxCmd(const QString &command);
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles);
+    QStringList getFreshData(const QStringList &names);
+    void receiveFreshData(const QList<QString> &data);
+    QString readFirmwareVersion();
+    uint readMinToolVersion();
+    bool uploadFile(const QString &filename);
+    bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
+    bool downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
+    void takeEvents(const QList<db_event_t> &events);
+    void irfSlot(int value);
+    void diagSlot(uint value);
+    void emitSaved() { emit savedSignal(); }
+    void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
+    void emitValids() { emit validsSignal(); }
+    void emitSetSubset(const QString &filename) { emit setSubset(filename); }
+    void emitSetLanguageFile() { emit setLanguageFile(); }
+
+    // Completion flags.
+    void doneDrec() { drecDoneFlag = true; }
+    void doneIEC61850() { iec61850DoneFlag = true; }
+    void doneFileTransfer(bool success);
+    void doneFileFind(const QString &filename);
+    void doneFileRemove() { fileRemoveDoneFlag = true; }
+    void doneGateway() { gatewayDoneFlag = true; }
+    void doneOpcua() { opcuaDoneFlag = true; }
+    void doneIEC103() { iec103DoneFlag = true; }
+    void doneIEC104() { iec104DoneFlag = true; }
+    void doneDnp() { dnpDoneFlag = true; }
+    void doneModbusConfig() { modbusConfigDoneFlag = true; }
+    void doneBannerSet() { bannerDoneFlag = true; }
+    void doneBannerGet(const QString &text);
+    void doneLogic() { logicDoneFlag = true; }
+    void doneMimic() { mimicDoneFlag = true; }
+    void doneValues() { valuesDoneFlag = true; }
+    void writeParamComplete() { fwParamWritePending = false; }
+
+    // Access-level session, safe mode and protection reset.
+    int getUAClevel();
+    void setAccessLevel(bool isOnline = true);
+    void updateUacSettings();
+    void restartIdleTimer();
+    void idleTimerHandler();
+    void closeUAC();
+    void waitUACEnd() { uacWaiting = false; }
+    void updateBannerText();
+    void checkSafeMode();
+    void toggleSafeMode();
+    void resetPendingSlot(double value);
+    void protectionTimeout();
+    void resetErrors() { errorsSuppressed = false; }
     void setShortCuts();
     void sidebarMinimizeClicked();
     void showAboutTuneDesk();
@@ -90,6 +201,53 @@ public slots:
 signals:
     void connectSignal(const QString &ip, int port);
     void settingsChanged();
+    void savedSignal();
+    void logicSentSignal();
+    void translationChanged();
+
+    // Requests to the device link.
+    void sendFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
+    void sendFile(const QString &filename);
+    void receiveFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
+    void findFile(const QString &extension, dbs_file_id_type containingFolder);
+    void removeFile(const QString &filename, dbs_file_id_type containingFolder);
+    void executeBoxScript(const QString &filename);
+    void setCryptoFile(tunedesk_crypto_file_type_t fileType, const QString &filename);
+    void removeCryptoFile(tunedesk_crypto_file_type_t fileType);
+    void readEventsSignal(int count, int seq, bool reverse);
+    void writeSettingsSignal(const QString &file);
+    void setupLogicSignal(const QString &file);
+    void writeDrecSignal(const QString &file);
+    void setupMimicSignal(const QString &file);
+    void packKxsSignal(const QString &filename);
+    void getDRSignal();
+    void resetSettingsSignal();
+    void writeParamSignal(const QList<QString> &names, const QList<QString> &values, int wizard);
+    void executeLinuxCommandSignal(const QString &command);
+    void syncTimeSignal(Uint32 secs, Uint32 msecs);
+    void clearIdxSignal();
+    void validsSignal();
+    void setSubset(const QString &filename);
+    void setLanguageFile();
+    void setMenuSignal(const QString &filename);
+    void readFreshDatasignal(const QList<QString> &names);
+    void readFreshDatalIdxSignal(const QList<db_param_handle_t> &handles);
+    void getUACsignal();
+    void closeUACsignal();
+    void writeIdxSignal(const QList<db_param_handle_t> &handles, const QList<QString> &values, bool reconf);
+    void tzSignal(const QString &filename);
+    void setLanSignal(const QString &filename);
+    void setAlarms(const QString &filename);
+    void setTimersSignal(const QString &filename);
+    void setModbusConf(const QString &filename);
+    void setIEC61850(const QString &filename);
+    void setBanner(const QString &banner);
+    void getBanner();
+    void setModbusGatewayConfig(const QString &filename);
+    void setOpcuaConfig(const QString &filename);
+    void setIEC103(const QString &filename);
+    void setIEC104(const QString &filename);
+    void setDnp(const QString &filename);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +270,21 @@ private:
     void setInitialActionStates();
     void connectSignals();
     void retranslateConnectionBar();
+    void showDeviceError(int level, const QString &text);
+    void updateConnectionSecurity();
+    void addToHistory(const QString &address);
+    void setNetworkActionsEnabled(bool enabled);
+    // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
+    bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
+    bool runTransfer(const std::function<void()> &start);
+    void sendGatewayConfig(const QString &text);
+    void saveGatewayConfig(const QString &text);
+    void sendOpcuaConfig(const QString &text);
+    void saveOpcuaConfig(const QString &text);
+    void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
+    void purgeOpcuaCertificates();
+    void modbusConfigUploadRequested(const QString &path);
+    bool saveTextFile(const QString &path, const QString &text);
 
     // Members in construction order.
     QString settingFilesPath;
@@ -171,6 +344,60 @@ private:
     QPropertyAnimation *sidebarWidthAnimation = nullptr;
     QParallelAnimationGroup *sidebarAnimationGroup = nullptr;
     AboutDialog *aboutDialog = nullptr;
+    ErrorDialog *errorDialog = nullptr;
+    WarningDialog *warningDialog = nullptr;
+    QTimer *progressTimer = nullptr;
+    QTimer *protectionResetTimer = nullptr;
+    ConnectionInfoPopup connectionInfoPopup;
+    gateway::BridgePanel *bridgePanel = nullptr;
+    uanodepanel::UaNodePanel *uaNodePanel = nullptr;
+    regmappanel::MbConfMapDialog *mbConfMapDialog = nullptr;
+
+public:
+    // Completion flags: the sender clears one, emits its request and polls it.
+    bool drecDoneFlag = false;
+    bool iec61850DoneFlag = false;
+    bool fileTransferDoneFlag = false;
+    bool fileFindDoneFlag = false;
+    bool fileRemoveDoneFlag = false;
+    bool gatewayDoneFlag = false;
+    bool opcuaDoneFlag = false;
+    bool iec103DoneFlag = false;
+    bool iec104DoneFlag = false;
+    bool dnpDoneFlag = false;
+    bool modbusConfigDoneFlag = false;
+    bool bannerDoneFlag = false;
+    bool logicDoneFlag = false;
+    bool mimicDoneFlag = false;
+    bool valuesDoneFlag = false;
+    bool fileTransferSucceeded = false;
+    QString foundFileName;
+    bool fwParamWritePending = false;
+    bool safeModeBackupPending = false;
+
+    // Time limits of the blocking waits (tests shorten them).
+    int freshReadTimeoutMs = 5000;
+    int uacWaitTimeoutMs = 15000;
+    int bannerTimeoutMs = 35000;
+
+private:
+    // One fresh read is with the device link at a time; its answer belongs to it alone.
+    quint64 freshSerial = 0;
+    quint64 freshInFlight = 0;
+    QElapsedTimer freshInFlightClock;
+    QHash<quint64, QList<QString>> freshAnswers;
+    bool reconfQuestionOpen = false;
+    int eventReadSeq = 0;
+    int newestEventSeq = 0;
+    bool eventsBackwards = true;
+    int liveEventCount = 0;
+    bool uacWaiting = false;
+    bool errorsSuppressed = false;
+    bool firmwareUpdateRunning = false;
+    bool operatorLoginDisabled = false;
+    bool configuratorLoginDisabled = false;
+    int shownLevel = 0;
+    QString banner;
 };
 
 #endif // MAINWINDOW_H

@@ -25,7 +25,8 @@ ICONS = {
     "modbusmap": ("#00b9f2", "MB"), "rec": ("#c83c3c", "\u25cf"), "printactive": ("#4a4a4a", "Pa"),
     "textcolorwheel": ("#d4572a", "A"), "colorwheel": ("#2e9e4f", "\u25d0"), "print": ("#4a4a4a", "Pr"), "compare": ("#6b7b8c", "\u2194"), "hide": ("#00000000", "\u25c0"), "show": ("#00000000", "\u25b6"),
     "lock_lv0": ("#8a8a8a", "\u25a3"), "lock_lv1": ("#e0b020", "\u25a3"),
-    "lock_lv2": ("#2e9e4f", "\u25a3"),
+    "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
+    "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
 }
 
 

@@ -1,4 +1,5 @@
 #include "shell/appglobals.h"
+#include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"
@@ -146,15 +147,20 @@ private slots:
             Window w = make();
             QCOMPARE(w->languageIndexValue(), 0);
         }
-        // A missing translation file is reported once per file, after the settings are read.
+        // A missing translation file is reported once per file in the error history, after the
+        // settings are read.
         store("SettingsDialog/lanidx", 2);
-        QTest::ignoreMessage(QtWarningMsg, "Could not load language: language_de");
+        QStringList expected{"Could not load language: language_de"};
         for (const char *library : {"gateway_en", "iec61850_en", "modbusconf_en", "logic_editor_en",
                                     "logic_editor_41x_en"}) {
             if (!QFile::exists(QString(library) + ".qm"))
-                QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Could not load language: ") + library));
+                expected << QString("Could not load language: ") + library;
         }
         Window w = make();
+        QStringList shown;
+        for (int i = 0; i < w->errorHistory()->messageCount(); ++i)
+            shown << w->errorHistory()->messageAt(i);
+        QCOMPARE(shown, expected);
         QCOMPARE(w->languageIndexValue(), 2);
     }
 

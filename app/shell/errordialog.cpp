@@ -1,0 +1,108 @@
+#include "errordialog.h"
+
+#include "ui_errordialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+
+ErrorDialog::ErrorDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui_ErrorDialog)
+{
+    ui->setupUi(this);
+    connect(ui->pushButtonClose, &QPushButton::clicked, this, &QWidget::close);
+    setHeaderLabels();
+    ui->treeWidget->setColumnWidth(0, 40);
+    ui->treeWidget->setColumnWidth(1, 25);
+    ui->treeWidget->setColumnWidth(2, 150);
+    ui->treeWidget->header()->setStretchLastSection(true);
+    connect(ui->treeWidget, &QWidget::customContextMenuRequested, this, &ErrorDialog::showContextMenu);
+}
+
+ErrorDialog::~ErrorDialog()
+{
+    delete ui;
+}
+
+void ErrorDialog::setHeaderLabels()
+{
+    ui->treeWidget->setHeaderLabels({QStringLiteral("#"), QString(), tr("Time"), tr("Error/Warning")});
+}
+
+void ErrorDialog::addMessage(const QString &time, const QString &message, int type)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setText(0, QString::number(ui->treeWidget->topLevelItemCount()));
+    item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    switch (type) {
+    case 0: icon = QStyle::SP_MessageBoxWarning; break;
+    case 1: icon = QStyle::SP_MessageBoxCritical; break;
+    case 2: icon = QStyle::SP_MessageBoxInformation; break;
+    default: break;
+    }
+    if (icon != QStyle::SP_CustomBase)
+        item->setIcon(1, style()->standardIcon(icon));
+    item->setText(2, time);
+    ui->treeWidget->addTopLevelItem(item);
+
+    auto *label = new QLabel(message, this);
+    label->setObjectName(QStringLiteral("messageLabel"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    ui->treeWidget->setItemWidget(item, 3, label);
+    messageLabels.append(label);
+    ui->treeWidget->scrollToBottom();
+}
+
+int ErrorDialog::messageCount() const
+{
+    return ui->treeWidget->topLevelItemCount();
+}
+
+QString ErrorDialog::messageAt(int row) const
+{
+    auto *label = qobject_cast<QLabel *>(ui->treeWidget->itemWidget(ui->treeWidget->topLevelItem(row), 3));
+    return label ? label->text() : QString();
+}
+
+void ErrorDialog::on_pushButtonClear_clicked()
+{
+    ui->treeWidget->clear();
+    qDeleteAll(messageLabels);
+    messageLabels.clear();
+}
+
+void ErrorDialog::showContextMenu(const QPoint &pos)
+{
+    chosenText.clear();
+    QTreeWidgetItem *item = ui->treeWidget->itemAt(pos);
+    if (!item)
+        return;
+    if (auto *label = qobject_cast<QLabel *>(ui->treeWidget->itemWidget(item, 3)))
+        chosenText = label->text();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("Copy"), this, &ErrorDialog::copyMessage);
+    menu->popup(ui->treeWidget->viewport()->mapToGlobal(pos));
+}
+
+void ErrorDialog::copyMessage()
+{
+    QApplication::clipboard()->setText(chosenText);
+}
+
+void ErrorDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        setHeaderLabels();
+    }
+}

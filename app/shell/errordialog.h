@@ -1,0 +1,44 @@
+#ifndef ERRORDIALOG_H
+#define ERRORDIALOG_H
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QPoint;
+class Ui_ErrorDialog;
+
+// The history of errors and warnings of this run. Rows accumulate until Clear; closing only hides
+// the dialog, and the next message shows it again with every earlier row.
+class ErrorDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ErrorDialog(QWidget *parent = nullptr);
+    ~ErrorDialog() override;
+
+    // Type 0 warning, 1 error, 2 information; any other type gets no icon.
+    void addMessage(const QString &time, const QString &message, int type);
+    int messageCount() const;
+    QString messageAt(int row) const;
+    QString chosenMessage() const { return chosenText; }
+
+public slots:
+    void on_pushButtonClear_clicked();
+    void showContextMenu(const QPoint &pos);
+    void copyMessage();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setHeaderLabels();
+
+    Ui_ErrorDialog *ui;
+    QList<QLabel *> messageLabels;
+    QString chosenText;
+};
+
+#endif // ERRORDIALOG_H

@@ -1,0 +1,955 @@
+// The main window's side of the relay link: wiring, reporting, connecting and the online state,
+// the requests it sends and waits for, and the access-level session.
+
+#include "mainwindow.h"
+
+#include "appglobals.h"
+#include "devicelink/datathread.h"
+#include "errordialog.h"
+#include "settingsdialog.h"
+#include "ui_mainwindow.h"
+#include "warningdialog.h"
+
+#include <mbconfmapdialog.h>
+#include <bridgepanel/panel/bridgepanel.h>
+#include <uanodepanel.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QThread>
+
+#include <openssl/x509.h>
+
+namespace {
+
+constexpr int MaxHistory = 5;
+// Longer than the device link's time-out of a direct exchange (10 s).
+constexpr qint64 StaleFreshReadMs = 12000;
+// A transfer that shows no progress for this long has been lost by the device link.
+constexpr int TransferIdleMs = 120000;
+
+// Processes events for a short slice; the waits below call it in their loops.
+void pumpEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+} // namespace
+
+void MainWindow::connectSignals()
+{
+    DataThread *w = worker;
+    // The device link: started with its thread, deleted when the thread ends.
+    connect(m_deviceThread, &QThread::started, w, &DataThread::process);
+    connect(m_deviceThread, &QThread::finished, w, &QObject::deleteLater);
+
+    // Form widgets and GUI timers.
+    connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
+    connect(progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
+    connect(&idleTimer, &QTimer::timeout, this, &MainWindow::idleTimerHandler);
+
+    // Actions.
+    Ui_MainWindow &f = *ui;
+    connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(f.actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
+    // The checked flag arrives as the tab index: an unchecked trigger opens the first tab.
+    connect(f.actionSettings, &QAction::triggered, this, [this](bool checked) { showSettings(int(checked)); });
+    connect(f.actionReconfigure_Communication_Settings, &QAction::triggered, this, &MainWindow::reconfComSettings);
+    connect(f.actionSync_Time, &QAction::triggered, this, &MainWindow::syncTime);
+    connect(f.actionToggle_Safe_Settings_Mode, &QAction::triggered, this, &MainWindow::toggleSafeMode);
+    connect(f.actionModbus_Gateway, &QAction::triggered, this, [this] {
+        bridgePanel->show();
+        bridgePanel->raise();
+    });
+    connect(f.actionOPCUA, &QAction::triggered, this, [this] {
+        uaNodePanel->show();
+        uaNodePanel->raise();
+    });
+    connect(f.actionModbus_Configurator, &QAction::triggered, mbConfMapDialog, &QWidget::show);
+    connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
+
+    // Requests to the device link.
+    connect(this, &MainWindow::connectSignal, w, qOverload<const QString &, int>(&DataThread::connectDevice));
+    connect(this, &MainWindow::sendFileContent, w, &DataThread::sendFileContent);
+    connect(this, &MainWindow::sendFile, w, &DataThread::sendFile);
+    connect(this, &MainWindow::receiveFile, w, &DataThread::receiveFile);
+    connect(this, &MainWindow::findFile, w, &DataThread::findFile);
+    connect(this, &MainWindow::removeFile, w, &DataThread::removeFile);
+    connect(this, &MainWindow::executeBoxScript, w, &DataThread::executeBoxScript);
+    connect(this, &MainWindow::setCryptoFile, w, &DataThread::setCryptoFile);
+    connect(this, &MainWindow::removeCryptoFile, w, &DataThread::removeCryptoFile);
+    connect(this, &MainWindow::readEventsSignal, w, &DataThread::readEvents);
+    connect(this, &MainWindow::writeSettingsSignal, w, &DataThread::writeSettings);
+    connect(this, &MainWindow::setupLogicSignal, w, &DataThread::setupLogic);
+    connect(this, &MainWindow::writeDrecSignal, w, &DataThread::writeDrec);
+    connect(this, &MainWindow::setupMimicSignal, w, &DataThread::setupMimic);
+    connect(this, &MainWindow::packKxsSignal, w, &DataThread::getKXS);
+    connect(this, &MainWindow::getDRSignal, w, &DataThread::getDR);
+    connect(this, &MainWindow::resetSettingsSignal, w, &DataThread::resetSettings);
+    connect(this, &MainWindow::writeParamSignal, w,
+            qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
+    connect(this, &MainWindow::executeLinuxCommandSignal, w, &DataThread::linuxCommand);
+    connect(this, &MainWindow::syncTimeSignal, w, &DataThread::syncTime);
+    connect(this, &MainWindow::clearIdxSignal, w, &DataThread::clearIdx);
+    connect(this, &MainWindow::validsSignal, w, &DataThread::setValids);
+    connect(this, &MainWindow::setSubset, w, &DataThread::setSubset);
+    connect(this, &MainWindow::setLanguageFile, w, &DataThread::setLanguageFw);
+    connect(this, &MainWindow::setMenuSignal, w, &DataThread::setMenu);
+    connect(this, &MainWindow::readFreshDatasignal, w, qOverload<QList<QString>>(&DataThread::readFreshValues));
+    connect(this, &MainWindow::readFreshDatalIdxSignal, w,
+            qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
+    connect(this, &MainWindow::getUACsignal, w, &DataThread::getUACLevelSlot);
+    connect(this, &MainWindow::closeUACsignal, w, &DataThread::closeUAC);
+    connect(this, &MainWindow::writeIdxSignal, w,
+            qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
+    connect(this, &MainWindow::tzSignal, w, &DataThread::setTZ);
+    connect(this, &MainWindow::setLanSignal, w, &DataThread::setLanguage);
+    connect(this, &MainWindow::setAlarms, w, &DataThread::setAlarms);
+    connect(this, &MainWindow::setTimersSignal, w, &DataThread::setTimers);
+    connect(this, &MainWindow::setModbusConf, w, &DataThread::sendModbusMapConfig);
+    connect(this, &MainWindow::setIEC61850, w, &DataThread::setIEC61850);
+    connect(this, &MainWindow::setBanner, w, &DataThread::setBanner);
+    connect(this, &MainWindow::getBanner, w, &DataThread::getBanner);
+    connect(this, &MainWindow::setModbusGatewayConfig, w, &DataThread::setModbusGatewayConfig);
+    connect(this, &MainWindow::setOpcuaConfig, w, &DataThread::setOpcuaConfig);
+    connect(this, &MainWindow::setIEC103, w, &DataThread::sendIEC103GI);
+    connect(this, &MainWindow::setIEC104, w, &DataThread::sendIEC104GI);
+    connect(this, &MainWindow::setDnp, w, &DataThread::setDnp);
+
+    // Answers of the device link. The online switch runs before the access level.
+    connect(w, &DataThread::onlineSignal, this, &MainWindow::setOnlineMode);
+    connect(w, &DataThread::onlineSignal, this, &MainWindow::setAccessLevel);
+    connect(w, &DataThread::progressSignal, this, &MainWindow::setProgress);
+    connect(w, &DataThread::errorOccurred, this,
+            [this](DataThread::ErrorLevel level, const QString &text) { showDeviceError(int(level), text); });
+    connect(w, &DataThread::sendEventsSignal, this, &MainWindow::takeEvents);
+    connect(w, &DataThread::setStatusSignal, this, &MainWindow::setStatusText);
+    connect(w, &DataThread::writeParamCompleteSignal, this, &MainWindow::writeParamComplete);
+    connect(w, &DataThread::reconnectSignal, this, &MainWindow::forceConnect);
+    connect(w, &DataThread::reconfSignal, this, &MainWindow::reconfComSettings);
+    connect(w, &DataThread::sendFreshData, this, &MainWindow::receiveFreshData);
+    connect(w, &DataThread::resetPendingSingal, this, &MainWindow::resetPendingSlot);
+    connect(w, &DataThread::uacDoneSignal, this, &MainWindow::waitUACEnd);
+    connect(w, &DataThread::irfSignal, this, &MainWindow::irfSlot);
+    connect(w, &DataThread::diagSignal, this, &MainWindow::diagSlot);
+    connect(w, &DataThread::drecDone, this, &MainWindow::doneDrec);
+    connect(w, &DataThread::iec61850Done, this, &MainWindow::doneIEC61850);
+    connect(w, &DataThread::fileTransferDone, this, &MainWindow::doneFileTransfer);
+    connect(w, &DataThread::fileFindDone, this, &MainWindow::doneFileFind);
+    connect(w, &DataThread::fileRemoveDone, this, &MainWindow::doneFileRemove);
+    connect(w, &DataThread::gatewayDone, this, &MainWindow::doneGateway);
+    connect(w, &DataThread::opcuaDone, this, &MainWindow::doneOpcua);
+    connect(w, &DataThread::iec103GIDone, this, &MainWindow::doneIEC103);
+    connect(w, &DataThread::iec104GIDone, this, &MainWindow::doneIEC104);
+    connect(w, &DataThread::modbusConfigDone, this, &MainWindow::doneModbusConfig);
+    connect(w, &DataThread::logicDone, this, &MainWindow::doneLogic);
+    connect(w, &DataThread::mimicDone, this, &MainWindow::doneMimic);
+    connect(w, &DataThread::bannerSetDone, this, &MainWindow::doneBannerSet);
+    connect(w, &DataThread::bannerGetDone, this, &MainWindow::doneBannerGet);
+    connect(w, &DataThread::valuesDone, this, &MainWindow::doneValues);
+    connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
+    connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
+
+    // The configuration panels.
+    connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
+    connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayConfig);
+    connect(bridgePanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayConfig);
+    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
+    connect(uaNodePanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
+    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
+    connect(uaNodePanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaConfig);
+    // The path is taken at the time of the click: another package has another work directory.
+    connect(mbConfMapDialog, &regmappanel::MbConfMapDialog::sendRequested, this,
+            [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
+
+    // Dialogs and tools.
+    connect(protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
+    connect(protectionResetButton, &QPushButton::clicked, this, &MainWindow::protectionReset);
+    connect(settingsDialog, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
+    connect(&connectionInfoPopup, &ConnectionInfoPopup::buttonClicked, this, [this] {
+        connectionInfoPopup.hide();
+        showSettings(3);
+    });
+}
+
+// ---- Reporting ----
+
+void MainWindow::setStatusText(const QString &text)
+{
+    if (text.contains(tr("Logic has been set.")))
+        emit logicSentSignal();
+    else if (text.contains(tr("New settings have been set.")))
+        emit savedSignal();
+    statusBar()->showMessage(text, 10000);
+}
+
+void MainWindow::showErrorMessage(const QString &message, int type)
+{
+    const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    errorDialog->addMessage(time, message, type);
+    // Around a protection reset the relay's expected complaints stay off the screen, but the
+    // history keeps them.
+    if (!errorsSuppressed)
+        errorDialog->show();
+}
+
+void MainWindow::showDeviceError(int level, const QString &text)
+{
+    showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
+}
+
+void MainWindow::setProgress(int value)
+{
+    if (ui->progressBar->isHidden())
+        ui->progressBar->show();
+    ui->progressBar->setValue(value);
+    // The first 100 arms the hiding; a second one within the two seconds does not push it back.
+    if (value == 100 && !progressTimer->isActive())
+        progressTimer->start(2000);
+}
+
+void MainWindow::progressReset()
+{
+    ui->progressBar->hide();
+}
+
+// ---- Connecting ----
+
+void MainWindow::addToHistory(const QString &address)
+{
+    ipHistory.removeAll(address);
+    ipHistory.append(address);
+    while (ipHistory.size() > MaxHistory)
+        ipHistory.removeFirst();
+    QSettings settings(makerName(), productName());
+    settings.setValue(QStringLiteral("iphist"), ipHistory);
+
+    const QString typed = ipComboBox->currentText();
+    while (ipComboBox->count() > 2)
+        ipComboBox->removeItem(2);
+    ipComboBox->addItems(ipHistory);
+    ipComboBox->setCurrentIndex(ipComboBox->findText(typed));
+    ipComboBox->setEditText(typed);
+}
+
+void MainWindow::connectDevice()
+{
+    currentIp = ipComboBox->currentText();
+    const QString front = ipComboBox->itemText(0);
+    // The front port and an empty line are not remembered; nor is anything while disconnecting.
+    if (!online && !currentIp.trimmed().isEmpty() && currentIp != front)
+        addToHistory(currentIp);
+    emit connectSignal(currentIp, devicePort);
+}
+
+void MainWindow::connectDevice(const QString &ip)
+{
+    currentIp = ip;
+    ipComboBox->setEditText(ip);
+    emit connectSignal(currentIp, devicePort);
+}
+
+void MainWindow::forceConnect()
+{
+    if (worker->isConnected())
+        return;
+    worker->silentConnect = true;
+    emit connectSignal(currentIp, devicePort);
+}
+
+void MainWindow::setNetworkActionsEnabled(bool enabled)
+{
+    mbConfMapDialog->setNetworkActionsEnabled(enabled);
+    bridgePanel->setNetworkActionsEnabled(enabled);
+    uaNodePanel->setNetworkActionsEnabled(enabled);
+}
+
+void MainWindow::setOnlineMode(bool isOnline)
+{
+    Ui_MainWindow &f = *ui;
+    if (isOnline) {
+        worker->silentConnect = false;
+        if (!online) {
+            eventReadSeq = 0;
+            newestEventSeq = 0;
+            eventsBackwards = true;
+            liveEventCount = 0;
+        }
+        online = true;
+        ui->label_IRF_icon->setEnabled(false);
+        ui->label_DIAG_icon->setEnabled(false);
+        updateDeviceInfo();
+        // The device information read may have seen the link drop.
+        if (!online)
+            return;
+        setNetworkActionsEnabled(true);
+        liveEditCheckBox->setEnabled(true);
+        connectButton->setText(tr("Disconnect"));
+        updateConnectionSecurity();
+        connectionInfoButton.setEnabled(true);
+        for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionSet_Time_Zone,
+                           f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
+                           f.actionGet_DR_Files, f.actionSync_Time, f.actionLogin, f.actionRun_Script,
+                           f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
+            a->setEnabled(true);
+        if (!fileOpen) {
+            f.actionUpgrade_Firmware->setEnabled(true);
+        } else {
+            f.actionWrite_Settings->setEnabled(true);
+            f.actionWrite_To_Relay->setEnabled(true);
+        }
+        checkSafeMode();
+        updateUacSettings();
+        updateBannerText();
+        return;
+    }
+
+    // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
+    // the plain attempt; the window stays as it is meanwhile.
+    if (worker->plainTcpNext()) {
+        emit connectSignal(currentIp, devicePort);
+        return;
+    }
+    online = false;
+    ui->label_IRF_icon->setEnabled(false);
+    ui->label_DIAG_icon->setEnabled(false);
+    safeModeLabel->hide();
+    ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
+    setNetworkActionsEnabled(false);
+    liveEditCheckBox->setChecked(false);
+    liveEditCheckBox->setEnabled(false);
+    connectButton->setText(tr("Connect"));
+    QIcon lockIcon;
+    lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
+    lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
+    connectionInfoButton.setIcon(lockIcon);
+    connectionInfoButton.setEnabled(false);
+    connectionInfoPopup.hide();
+    for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers,
+                       f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
+                       f.actionGet_DR_Files, f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSync_Time,
+                       f.actionUpgrade_Firmware, f.actionLogin, f.actionRun_Script,
+                       f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
+        a->setEnabled(false);
+    // A fresh read still with the device link gets no answer that counts any more.
+    freshInFlight = 0;
+    updateDeviceInfo();
+}
+
+void MainWindow::updateConnectionSecurity()
+{
+    QVector<int> codes;
+    KxCertificateChain chain;
+    QString description;
+    DataThread *w = worker;
+    QMetaObject::invokeMethod(w, [&] { codes = w->tlsVerifyErrors(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(w, [&] { chain = w->peerCertificateChain(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(w, [&] { description = w->tlsConnectionInfo(); }, Qt::BlockingQueuedConnection);
+
+    QVector<x509_st *> certificates;
+    for (const KxCertificate &c : qAsConst(chain))
+        certificates << c.handle();
+
+    QString iconPath;
+    if (chain.isEmpty() || !w->isEncrypted()) {
+        // Only reached when the user allowed unencrypted links; it is shown as such.
+        settingsDialog->setServerCertificates({}, {});
+        settingsDialog->setConnectionParameters(QString());
+        iconPath = QStringLiteral(":/images/lock_lv1.png");
+        connectionInfoPopup.setEncryptionText(tr("Connection is not encrypted"));
+        connectionInfoPopup.setCertificateText(tr("No certificate available"));
+    } else {
+        settingsDialog->setServerCertificates(certificates, codes);
+        settingsDialog->setConnectionParameters(description);
+        connectionInfoPopup.setEncryptionText(tr("Connection is encrypted"));
+        int code = 0;
+        for (int c : qAsConst(codes)) {
+            if (c != 0) {
+                code = c;
+                break;
+            }
+        }
+        if (code == 0) {
+            connectionInfoPopup.setCertificateText(tr("Certificate is valid"));
+            iconPath = QStringLiteral(":/images/lock_lv3.png");
+        } else {
+            QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
+            if (text.isEmpty())
+                text = tr("Unknown error");
+            else
+                text[0] = text.at(0).toUpper();
+            connectionInfoPopup.setCertificateText(text);
+            iconPath = QStringLiteral(":/images/lock_lv2.png");
+        }
+    }
+    QIcon icon;
+    icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
+    icon.addFile(iconPath, QSize(), QIcon::Disabled, QIcon::Off);
+    connectionInfoButton.setIcon(icon);
+    connectionInfoButton.setToolTip(connectionInfoPopup.encryptionText());
+}
+
+void MainWindow::showConnectionInfo()
+{
+    connectionInfoPopup.resize(connectionInfoPopup.sizeHint());
+    connectionInfoPopup.move(connectionInfoButton.mapToGlobal(QPoint(0, connectionInfoButton.height())));
+    connectionInfoPopup.show();
+}
+
+QString MainWindow::unescapeHexBytes(QString text)
+{
+    while (text.contains(QLatin1Char('\\'))) {
+        const QString piece = text.split(QLatin1Char('\\')).value(1);
+        if (piece == QLatin1String("00"))
+            break;
+        bool ok = false;
+        const int code = piece.left(2).toInt(&ok, 16);
+        const int at = text.indexOf(QLatin1Char('\\'));
+        text.replace(at, 3, QChar(ok ? (code & 0xff) : 0));
+    }
+    return text;
+}
+
+QString MainWindow::fixString(QString text)
+{
+    return unescapeHexBytes(std::move(text));
+}
+
+void MainWindow::updateDeviceInfo()
+{
+    Ui_MainWindow &f = *ui;
+    QLabel *const captions[] = {f.label_devName, f.label_serNum, f.label_Location, f.label_IP, f.label_HWconf,
+                                f.label_FWver};
+    QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
+                              f.label_HWconf_att, f.label_FWver_att};
+    const QString captionTexts[] = {tr("Device Name:"), tr("Serial Number:"), tr("Location:"),
+                                    tr("IP Address:"),  tr("HW Conf:"),       tr("FW Version:")};
+    const bool orvo = edition() == EditionOrvo;
+    const auto applyStyle = [&](const QString &sheet) {
+        const QString s = orvo ? QStringLiteral("QLabel{color: #ffffff;}") : sheet;
+        f.frame_Info->setStyleSheet(s);
+        f.label_IRF->setStyleSheet(s);
+        f.label_DIAG->setStyleSheet(s);
+    };
+    for (int i = 0; i < 6; ++i)
+        captions[i]->setText(captionTexts[i]);
+
+    if (!online) {
+        f.label_Main->setText(tr("Offline Edit"));
+        applyStyle(QStringLiteral("QLabel{color: #EE3B3B;}"));
+        for (QLabel *v : values)
+            v->setText(QStringLiteral("-"));
+        return;
+    }
+    f.label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
+    f.label_Main->setText(tr("Online Edit"));
+    if (!f.label_serNum_Att->text().contains(QLatin1Char('-'))) {
+        applyStyle(QStringLiteral("QLabel{color: #11CC23;}"));
+        return;
+    }
+
+    const bool partner = edition() >= 1 && edition() <= 4;
+    QStringList names;
+    const auto nine = [&names](const char *prefix) {
+        for (int i = 1; i <= 9; ++i)
+            names << QString::fromLatin1(prefix) + QString::number(i);
+    };
+    nine("DEV_NAME_");
+    names << QStringLiteral("DEV_SERNO");
+    nine("DEV_LOCATION_");
+    nine("NCOM1_IP_");
+    nine(partner ? "DEV_BRAND_LBL_TYPE_" : "DEV_HWCONF_");
+    nine("DEV_SWVERMI_");
+
+    QStringList answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < freshReadTimeoutMs)
+        answer = getFreshData(names);
+
+    QString texts[6];
+    if (answer.size() == names.size()) {
+        const auto joined = [&answer](int from) {
+            QString t;
+            for (int i = from; i < from + 9; ++i)
+                t += answer.at(i);
+            return t;
+        };
+        const auto clean = [](QString t) {
+            const int nul = t.indexOf(QLatin1String("\\00"));
+            if (nul >= 0)
+                t.truncate(nul);
+            return t.replace(QLatin1String("\\20"), QLatin1String(" "));
+        };
+        const auto decode = [](const QString &t) {
+            const QByteArray bytes = unescapeHexBytes(t).toLatin1();
+            const int nul = bytes.indexOf('\0');
+            return QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
+        };
+        texts[0] = decode(clean(joined(0)));
+        texts[1] = answer.at(9);
+        texts[2] = decode(clean(joined(10)));
+        texts[3] = clean(joined(19));
+        texts[4] = clean(joined(28));
+        texts[5] = clean(joined(37));
+    }
+    if (!online)
+        return;
+    applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
+    for (int i = 0; i < 6; ++i)
+        values[i]->setText(texts[i]);
+}
+
+// ---- Requests ----
+
+void MainWindow::writeParam(const QStringList &names, const QStringList &values, int wizard)
+{
+    // The value cache is not part of this build: every name goes to the relay by name.
+    emit writeParamSignal(names, values, wizard);
+}
+
+void MainWindow::writeValues(const QStringList &names, const QStringList &values)
+{
+    if (!names.isEmpty() && names.size() == values.size())
+        writeParam(names, values, 0);
+}
+
+void MainWindow::writeIdxParam(db_param_handle_t idx, const QString &value)
+{
+    emit writeIdxSignal({idx}, {value}, false);
+}
+
+void MainWindow::protectionReset()
+{
+    emit writeParamSignal({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
+}
+
+void MainWindow::clearDrRecord(int index)
+{
+    emit writeParamSignal({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
+}
+
+void MainWindow::reconfComSettings()
+{
+    if (firmwareUpdateRunning || reconfQuestionOpen)
+        return;
+    reconfQuestionOpen = true;
+    const int answer = QMessageBox::warning(
+        this, tr("Reconf communication settings?"),
+        tr("Do you want to reconfigure relay's communication settings?\nThis might disconnect you from the device."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        writeParam({QStringLiteral("NCOM1_RECONF")}, {QStringLiteral("1")}, 0);
+    reconfQuestionOpen = false;
+}
+
+void MainWindow::syncTime()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 secs = ms / 1000;
+    emit syncTimeSignal(Uint32(secs), Uint32(ms - secs * 1000));
+}
+
+void MainWindow::executeLinuxCmd(const QString &command)
+{
+    emit executeLinuxCommandSignal(command);
+}
+
+bool MainWindow::freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Wait for the device link to finish the read before this one (an outer read whose wait
+    // this one runs inside, or one that timed out): its answer belongs to it, not to us. A read
+    // unanswered for longer than the device link's own exchange time-out gets no answer any more.
+    while (freshInFlight != 0 && online && clock.elapsed() < timeoutMs
+           && freshInFlightClock.elapsed() < StaleFreshReadMs)
+        pumpEvents();
+    if (freshInFlight != 0 && freshInFlightClock.elapsed() < StaleFreshReadMs)
+        return false;
+    if (!online)
+        return false;
+    const quint64 id = ++freshSerial;
+    freshInFlight = id;
+    freshInFlightClock.start();
+    send();
+    while (!freshAnswers.contains(id) && online && worker->isConnected() && clock.elapsed() < timeoutMs)
+        pumpEvents();
+    if (!freshAnswers.contains(id))
+        return false; // a late answer is taken for this read and dropped
+    *result = freshAnswers.take(id);
+    return true;
+}
+
+void MainWindow::receiveFreshData(const QList<QString> &data)
+{
+    if (freshInFlight == 0)
+        return;
+    freshAnswers.insert(freshInFlight, data);
+    freshInFlight = 0;
+    // Answers nobody waits for any more (timed out) are not kept.
+    while (freshAnswers.size() > 8)
+        freshAnswers.erase(freshAnswers.begin());
+}
+
+QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
+{
+    if (handles.isEmpty())
+        return {};
+    // The device link answers a read it cannot serve now (a poll under way) with a short list;
+    // such a read is asked again within the time limit.
+    QElapsedTimer clock;
+    clock.start();
+    while (online && clock.elapsed() < freshReadTimeoutMs) {
+        QList<QString> result;
+        if (!freshRequest([&] { emit readFreshDatalIdxSignal(handles); },
+                          int(freshReadTimeoutMs - clock.elapsed()), &result))
+            break;
+        if (result.size() == handles.size())
+            return result;
+        pumpEvents();
+    }
+    // No values are made up: the caller gets nothing and the user is told.
+    showErrorMessage(tr("DB read timeout."), 0);
+    return {};
+}
+
+QStringList MainWindow::getFreshData(const QStringList &names)
+{
+    if (names.isEmpty())
+        return {};
+    // A few tries, each within the read time-out, while the relay answers with empty lists.
+    for (int attempt = 0; attempt < 3 && online; ++attempt) {
+        QList<QString> result;
+        if (!freshRequest([&] { emit readFreshDatasignal(names); }, freshReadTimeoutMs, &result))
+            break;
+        if (!result.isEmpty())
+            return result;
+    }
+    return {};
+}
+
+QString MainWindow::readFirmwareVersion()
+{
+    QStringList names;
+    for (int i = 1; i <= 9; ++i)
+        names << QStringLiteral("DEV_SWVERMI_%1").arg(i);
+    return getFreshData(names).join(QString()).remove(QLatin1String("\\00"));
+}
+
+uint MainWindow::readMinToolVersion()
+{
+    return getFreshData(QStringList{QStringLiteral("DEV_MINTDESK")}).value(0).toUInt();
+}
+
+bool MainWindow::runTransfer(const std::function<void()> &start)
+{
+    fileTransferDoneFlag = false;
+    fileTransferSucceeded = false;
+    QEventLoop loop;
+    // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
+    connect(worker, &DataThread::fileTransferDone, &loop, &QEventLoop::quit);
+    connect(worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    // The wait also ends when the link is gone or the transfer has stalled.
+    QTimer idle;
+    idle.setSingleShot(true);
+    connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    QTimer linkCheck;
+    connect(&linkCheck, &QTimer::timeout, &loop, [&loop, this] {
+        if (!worker->isConnected())
+            loop.quit();
+    });
+    transferProgress->show();
+    start();
+    idle.start(TransferIdleMs);
+    linkCheck.start(500);
+    if (!fileTransferDoneFlag)
+        loop.exec();
+    transferProgress->reset();
+    transferProgress->hide();
+    if (!fileTransferDoneFlag && idle.remainingTime() <= 0)
+        showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
+    return fileTransferDoneFlag && fileTransferSucceeded;
+}
+
+bool MainWindow::uploadFile(const QString &filename)
+{
+    if (!QFile::exists(filename) || !online)
+        return false;
+    if (!deviceCapabilities().fileTransfer) {
+        showErrorMessage(tr("The relay does not offer file transfer over the device link; use FTP to send %1.")
+                             .arg(QDir::toNativeSeparators(filename)),
+                         1);
+        return false;
+    }
+    return runTransfer([&] { emit sendFile(filename); });
+}
+
+bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
+{
+    if (!deviceCapabilities().fileTransfer || !online)
+        return false;
+    return runTransfer([&] { emit sendFileContent(content, filename); });
+}
+
+bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
+{
+    if (!online)
+        return false;
+    return runTransfer([&] { emit receiveFile(filename, containingFolder, saveFilePath); });
+}
+
+void MainWindow::doneFileTransfer(bool success)
+{
+    fileTransferDoneFlag = true;
+    fileTransferSucceeded = success;
+}
+
+void MainWindow::doneFileFind(const QString &filename)
+{
+    fileFindDoneFlag = true;
+    foundFileName = filename;
+}
+
+void MainWindow::doneBannerGet(const QString &text)
+{
+    bannerDoneFlag = true;
+    banner = text;
+}
+
+void MainWindow::takeEvents(const QList<db_event_t> &events)
+{
+    for (int i = 0; i < events.size(); ++i) {
+        eventReadSeq = events.at(i).idx;
+        if (eventsBackwards && i == 0 && liveEventCount == 0)
+            newestEventSeq = eventReadSeq;
+    }
+    // The event list widget is not part of this build; the count stands in for its live rows.
+    liveEventCount += events.size();
+    if (eventsBackwards && (events.isEmpty() || liveEventCount > 200)) {
+        eventsBackwards = false;
+        eventReadSeq = newestEventSeq;
+    }
+}
+
+void MainWindow::irfSlot(int value)
+{
+    ui->label_IRF_icon->setEnabled(value != 0);
+}
+
+void MainWindow::diagSlot(uint value)
+{
+    ui->label_DIAG_icon->setEnabled(value != 0);
+}
+
+// ---- Panels ----
+
+bool MainWindow::saveTextFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 1);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::sendGatewayConfig(const QString &text)
+{
+    const QString path = workDirectory() + QLatin1String("/gateway_send.csv");
+    if (saveTextFile(path, text) && uploadFile(path))
+        emit setModbusGatewayConfig(QStringLiteral("gateway_send.csv"));
+}
+
+void MainWindow::saveGatewayConfig(const QString &text)
+{
+    saveTextFile(workDirectory() + QLatin1String("/gateway.csv"), text);
+}
+
+void MainWindow::sendOpcuaConfig(const QString &text)
+{
+    const QString path = workDirectory() + QLatin1String("/opcua_send.csv");
+    if (saveTextFile(path, text) && uploadFile(path))
+        emit setOpcuaConfig(QStringLiteral("opcua_send.csv"));
+}
+
+void MainWindow::saveOpcuaConfig(const QString &text)
+{
+    saveTextFile(workDirectory() + QLatin1String("/opcua.csv"), text);
+}
+
+void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)
+{
+    if (uploadFile(keyFile))
+        emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, QFileInfo(keyFile).fileName());
+    if (uploadFile(certificateFile))
+        emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, QFileInfo(certificateFile).fileName());
+}
+
+void MainWindow::purgeOpcuaCertificates()
+{
+    emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY);
+    emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE);
+}
+
+void MainWindow::modbusConfigUploadRequested(const QString &path)
+{
+    if (uploadFile(path))
+        emit setModbusConf(QFileInfo(path).fileName());
+    else
+        showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+}
+
+// ---- Access-level session, safe mode, protection reset ----
+
+int MainWindow::getUAClevel()
+{
+    worker->setUacLevel(-1);
+    QElapsedTimer clock;
+    clock.start();
+    while (worker->uacLevel() < 0 && online && clock.elapsed() < uacWaitTimeoutMs) {
+        uacWaiting = true;
+        emit getUACsignal();
+        while (uacWaiting && online && clock.elapsed() < uacWaitTimeoutMs)
+            pumpEvents();
+    }
+    uacWaiting = false;
+    setAccessLevel(true);
+    return online ? worker->uacLevel() : -1;
+}
+
+void MainWindow::setAccessLevel(bool isOnline)
+{
+    const int level = isOnline ? worker->uacLevel() : 0;
+    if (level < 0 || level >= accessLevelImages.size())
+        return;
+    shownLevel = level;
+    accessLevelLabel->setPixmap(
+        accessLevelImages.at(level).scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+}
+
+void MainWindow::updateUacSettings()
+{
+    const QStringList values = getFreshData(QStringList{QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
+                                                        QStringLiteral("DEV_ENABLE_UAC_OPER"),
+                                                        QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
+    if (values.isEmpty())
+        return;
+    const QString period = values.at(0);
+    bool ok = false;
+    const uint seconds = period.toUInt(&ok);
+    // An empty or unreadable period keeps the default of a quarter of an hour.
+    idleTimer.setInterval(ok && seconds > 0 ? int(qMin<uint>(seconds, 2000000u) * 1000) : IdleTimeoutMs);
+    if (idleTimer.isActive())
+        idleTimer.start();
+    if (values.size() > 1 && !values.at(1).isEmpty())
+        operatorLoginDisabled = values.at(1).toInt() == 0;
+    if (values.size() > 2 && !values.at(2).isEmpty())
+        configuratorLoginDisabled = values.at(2).toInt() == 0;
+}
+
+void MainWindow::restartIdleTimer()
+{
+    idleTimer.start();
+}
+
+void MainWindow::idleTimerHandler()
+{
+    if (firmwareUpdateRunning) {
+        idleTimer.start();
+        return;
+    }
+    emit closeUACsignal();
+}
+
+void MainWindow::closeUAC()
+{
+    emit closeUACsignal();
+}
+
+void MainWindow::updateBannerText()
+{
+    bannerDoneFlag = false;
+    QElapsedTimer clock;
+    clock.start();
+    emit getBanner();
+    while (!bannerDoneFlag && online && clock.elapsed() < bannerTimeoutMs)
+        pumpEvents();
+    if (!bannerDoneFlag && online)
+        showErrorMessage(tr("Couldn't get the banner."), 1);
+}
+
+void MainWindow::checkSafeMode()
+{
+    if (!online || firmwareUpdateRunning)
+        return;
+    const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
+    safeModeLabel->setVisible(mode.value(0) == QLatin1String("1"));
+}
+
+void MainWindow::toggleSafeMode()
+{
+    QMessageBox box(QMessageBox::Question, QString(), tr("Are you sure you want to toggle the safe settings mode?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
+    if (mode.isEmpty()) {
+        // Without the current mode a toggle could switch the wrong way.
+        showErrorMessage(tr("Could not read the safe settings mode from the relay."), 1);
+        return;
+    }
+    const QString next = mode.first() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+    writeParam({QStringLiteral("RELE_MODE")}, {next}, 0);
+    if (next == QLatin1String("1")) {
+        safeModeBackupPending = true;
+        setStatusText(tr("Creating a backup..."));
+        emit packKxsSignal(QStringLiteral("settingfile.kxs"));
+    }
+    checkSafeMode();
+}
+
+void MainWindow::resetPendingSlot(double value)
+{
+    protectionResetTimer->stop();
+    if (value < 3.0 && !errorsSuppressed) {
+        errorsSuppressed = true;
+        QTimer::singleShot(5000, this, &MainWindow::resetErrors);
+    }
+    const db_param_handle_t handle = paramDb.handleByName(QStringLiteral("SYS_FRESET"));
+    const db_param_desc_t *desc = nullptr;
+    const bool allowed = handle > 0 && paramDb.descriptor(handle, desc) == 0 && desc
+                         && worker->uacLevel() >= int(desc->level());
+    protectionResetButton->setVisible(allowed);
+    protectionResetBox->show();
+    protectionResetValueLabel->setText(QString::number(value, 'g', 6));
+    protectionResetTimer->start(100);
+}
+
+void MainWindow::protectionTimeout()
+{
+    const double left = protectionResetValueLabel->text().toDouble() - protectionResetTimer->interval() / 1000.0;
+    if (left < 0.1) {
+        protectionResetBox->hide();
+        protectionResetTimer->stop();
+        return;
+    }
+    protectionResetValueLabel->setText(QString::number(left, 'g', 6));
+}

@@ -1,0 +1,32 @@
+#include "warningdialog.h"
+
+#include "ui_warningdialog.h"
+
+WarningDialog::WarningDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui_WarningDialog)
+{
+    ui->setupUi(this);
+}
+
+WarningDialog::~WarningDialog()
+{
+    delete ui;
+}
+
+void WarningDialog::setWarningText(const QString &text)
+{
+    ui->textBrowser->setHtml(QLatin1String("<center>") + text + QLatin1String("</center>"));
+}
+
+QString WarningDialog::warningHtml() const
+{
+    return ui->textBrowser->toPlainText();
+}
+
+void WarningDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}

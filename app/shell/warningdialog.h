@@ -1,0 +1,27 @@
+#ifndef WARNINGDIALOG_H
+#define WARNINGDIALOG_H
+
+#include <QDialog>
+
+class Ui_WarningDialog;
+
+// A small modal OK/Cancel question that its callers fill and run themselves.
+class WarningDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WarningDialog(QWidget *parent = nullptr);
+    ~WarningDialog() override;
+
+    void setWarningText(const QString &text);
+    QString warningHtml() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    Ui_WarningDialog *ui;
+};
+
+#endif // WARNINGDIALOG_H

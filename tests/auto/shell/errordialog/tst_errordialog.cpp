@@ -1,0 +1,97 @@
+#include "shell/connectioninfopopup.h"
+#include "shell/errordialog.h"
+#include "shell/warningdialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+class tst_ErrorDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsAreNumberedFromZeroAfterClear()
+    {
+        ErrorDialog d;
+        d.addMessage("t1", "first", 0);
+        d.addMessage("t2", "second", 1);
+        auto *tree = d.findChild<QTreeWidget *>("treeWidget");
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("0"));
+        QCOMPARE(tree->topLevelItem(1)->text(0), QString("1"));
+        QCOMPARE(tree->topLevelItem(1)->text(2), QString("t2"));
+        QCOMPARE(d.messageAt(1), QString("second"));
+        QCOMPARE(tree->topLevelItem(0)->flags(), Qt::ItemIsEnabled);
+        d.on_pushButtonClear_clicked();
+        QCOMPARE(d.messageCount(), 0);
+        QVERIFY(d.findChildren<QLabel *>("messageLabel").isEmpty());
+        d.addMessage("t3", "third", 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("0"));
+    }
+
+    void iconByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("warning") << 0 << true;
+        QTest::newRow("error") << 1 << true;
+        QTest::newRow("information") << 2 << true;
+        QTest::newRow("other") << 5 << false;
+    }
+    void iconByType()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, icon);
+        ErrorDialog d;
+        d.addMessage("t", "m", type);
+        QCOMPARE(!d.findChild<QTreeWidget *>()->topLevelItem(0)->icon(1).isNull(), icon);
+    }
+
+    void copyTakesTheRowUnderThePointer()
+    {
+        ErrorDialog d;
+        d.resize(500, 300);
+        d.show();
+        d.addMessage("t", "first message", 0);
+        d.addMessage("t", "second message", 0);
+        auto *tree = d.findChild<QTreeWidget *>();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QPoint onSecond = tree->visualItemRect(tree->topLevelItem(1)).center();
+        d.showContextMenu(onSecond);
+        QCOMPARE(d.chosenMessage(), QString("second message"));
+        d.copyMessage();
+        QCOMPARE(QApplication::clipboard()->text(), QString("second message"));
+        // Below the last row: no menu and nothing chosen.
+        d.showContextMenu(QPoint(5, tree->viewport()->height() - 2));
+        QVERIFY(d.chosenMessage().isEmpty());
+    }
+
+    void warningTextIsCentredAndEmptiedByALanguageChange()
+    {
+        WarningDialog d;
+        d.setWarningText("Careful");
+        QCOMPARE(d.warningHtml(), QString("Careful"));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&d, &change);
+        QVERIFY(d.warningHtml().trimmed().isEmpty());
+    }
+
+    void popupButtonsBothSignal()
+    {
+        ConnectionInfoPopup p;
+        QSignalSpy clicked(&p, &ConnectionInfoPopup::buttonClicked);
+        const auto buttons = p.findChildren<QToolButton *>();
+        QCOMPARE(buttons.size(), 2);
+        for (QToolButton *b : buttons)
+            b->click();
+        QCOMPARE(clicked.size(), 2);
+        QVERIFY(p.windowFlags() & Qt::Popup);
+    }
+};
+
+QTEST_MAIN(tst_ErrorDialog)
+#include "tst_errordialog.moc"

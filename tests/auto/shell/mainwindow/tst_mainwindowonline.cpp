@@ -1,0 +1,452 @@
+// The main window against the simulated relay on 127.0.0.1: connecting, the online state, the
+// connection's security, fresh reads, writes, file transfers and the access-level session.
+
+#include "devicelink/datathread.h"
+#include "devicelink/kxtlssocket.h"
+#include "shell/appglobals.h"
+#include "shell/errordialog.h"
+#include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void answerMessageBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible()) {
+                box->button(button)->click();
+                return;
+            }
+        }
+        answerMessageBox(button);
+    });
+}
+
+QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+
+QByteArray field32(const QString &text)
+{
+    QByteArray b = text.toUtf8().left(32);
+    b.append(QByteArray(32 - b.size(), '\0'));
+    return b;
+}
+
+} // namespace
+
+class tst_MainWindowOnline : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    std::unique_ptr<SimRelay> m_relay;
+    std::unique_ptr<MainWindow> m_window;
+    QHash<QString, QString> m_extraValues;
+
+    MainWindow *make(bool allowPlain = false)
+    {
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
+        m_window.reset(new MainWindow);
+        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->dataThread()->setAllowUnencrypted(allowPlain);
+        m_window->bannerTimeoutMs = 3000;
+        m_window->freshReadTimeoutMs = 2000;
+        return m_window.get();
+    }
+    bool connectFromBar(MainWindow *w)
+    {
+        w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
+        w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (!w->isOnline() && clock.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return w->isOnline();
+    }
+    QStringList history(MainWindow *w) const
+    {
+        QStringList rows;
+        for (int i = 0; i < w->errorHistory()->messageCount(); ++i)
+            rows << w->errorHistory()->messageAt(i);
+        return rows;
+    }
+    // Names the sample relay does not hold, answered from m_extraValues.
+    void serveExtraNames()
+    {
+        m_relay->setHandler(TUNEDESK_REQ_READ_BY_NAME, [this](const QByteArray &request) {
+            const int n = qFromLittleEndian<qint32>(request.constData() + 8);
+            QByteArray body = le32(n);
+            for (int i = 0; i < n; ++i) {
+                const QByteArray raw = request.mid(12 + 32 * i, 32);
+                const QString name = QString::fromLatin1(raw.left(raw.indexOf('\0') < 0 ? 32 : raw.indexOf('\0')));
+                QString text;
+                bool known = m_extraValues.contains(name);
+                if (known)
+                    text = m_extraValues.value(name);
+                else if (m_relay->database()->handleByName(name)) {
+                    text = m_relay->valueText(name);
+                    known = true;
+                }
+                body += field32(text) + le32(known ? 0 : 1);
+            }
+            return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(request), body)};
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoOnlineTest");
+        QCoreApplication::setOrganizationName(makerName());
+        QCoreApplication::setApplicationName(productName());
+        QVERIFY(m_dir.isValid());
+        m_ca = std::make_unique<TestCa>(m_dir.path());
+        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
+        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
+    }
+    void init()
+    {
+        QSettings(makerName(), productName()).clear();
+        m_extraValues.clear();
+        m_relay = std::make_unique<SimRelay>();
+        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_relay.reset();
+    }
+
+    void connectsFromTheBarAndGoesOfflineOnDisconnect()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Disconnect"));
+        QVERIFY(w->connectionInfoLockButton().isEnabled());
+        QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is encrypted"));
+        QCOMPARE(w->connectionInfo().certificateText(), QString("Certificate is valid"));
+        QVERIFY(f->actionSync_Time->isEnabled());
+        QVERIFY(f->actionUpgrade_Firmware->isEnabled()); // no settings file open
+        QVERIFY(!f->actionWrite_Settings->isEnabled());
+        QCOMPARE(f->label_Main->text(), QString("Online Edit"));
+        QCOMPARE(QSettings(makerName(), productName()).value("iphist").toStringList(), QStringList{"127.0.0.1"});
+
+        // The relay drops the link: the window goes offline.
+        m_relay->dropClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isOnline(), 15000);
+        QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Connect"));
+        QVERIFY(!w->connectionInfoLockButton().isEnabled());
+        QVERIFY(!f->actionSync_Time->isEnabled());
+        QVERIFY(f->actionSet_Time_Zone->isEnabled());
+        QCOMPARE(f->label_serNum_Att->text(), QString("-"));
+    }
+
+    void historyKeepsTheFiveLatest()
+    {
+        QVERIFY(m_relay->startPlain()); // any closed port would do; nothing connects here
+        MainWindow *w = make();
+        w->dataThread()->silentConnect = true;
+        for (int i = 1; i <= 6; ++i) {
+            w->addressBox()->setEditText(QStringLiteral("127.0.0.%1").arg(i + 10));
+            w->connectDevice();
+        }
+        const QStringList expected{"127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15", "127.0.0.16"};
+        QCOMPARE(w->addressHistory(), expected);
+        QCOMPARE(QSettings(makerName(), productName()).value("iphist").toStringList(), expected);
+        QCOMPARE(w->addressBox()->count(), 7);
+        QCOMPARE(w->addressBox()->itemText(2), QString("127.0.0.12"));
+        // Again an address already listed: it moves to the end.
+        w->addressBox()->setEditText("127.0.0.13");
+        w->connectDevice();
+        QCOMPARE(w->addressHistory().last(), QString("127.0.0.13"));
+        QCOMPARE(w->addressHistory().size(), 5);
+        // The front port, an empty line and connectDevice(ip) leave the history alone.
+        w->addressBox()->setCurrentIndex(0);
+        w->connectDevice();
+        w->addressBox()->setEditText(QString());
+        w->connectDevice();
+        w->connectDevice(QStringLiteral("127.0.0.99"));
+        QCOMPARE(w->addressHistory().size(), 5);
+        QVERIFY(!w->addressHistory().contains("127.0.0.99"));
+        QCOMPARE(w->lastAddress(), QString("127.0.0.99"));
+    }
+
+    void plainRelayNeedsConsent_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("refused") << false;
+        QTest::newRow("allowed and marked") << true;
+    }
+    void plainRelayNeedsConsent()
+    {
+        QFETCH(bool, allowed);
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make(allowed);
+        if (!allowed) {
+            QVERIFY(!connectFromBar(w));
+            QTRY_VERIFY(!history(w).isEmpty());
+            QTRY_VERIFY(history(w).join('\n').contains("Allow unencrypted connections"));
+            QVERIFY(w->errorHistory()->isVisible());
+            return;
+        }
+        QVERIFY(connectFromBar(w));
+        QVERIFY(!w->dataThread()->isEncrypted());
+        QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is not encrypted"));
+        QCOMPARE(w->connectionInfo().certificateText(), QString("No certificate available"));
+        QCOMPARE(w->connectionInfoLockButton().toolTip(), QString("Connection is not encrypted"));
+    }
+
+    void certificateFromAnotherCaIsRefused()
+    {
+        QVERIFY(m_relay->startTls(m_ca->foreignChainPath(), m_ca->foreignKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(!connectFromBar(w));
+        QTRY_VERIFY_WITH_TIMEOUT(!history(w).isEmpty(), 10000);
+        QVERIFY(!w->isOnline());
+        QVERIFY(w->errorHistory()->isVisible());
+    }
+
+    void writeAndReadBackFresh()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        w->writeParam({"CT_PRI"}, {"500.0"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_relay->valueText("CT_PRI").startsWith("500"), 10000);
+        const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+        const QList<QString> byHandle = w->getFreshData(QList<db_param_handle_t>{ct});
+        QCOMPARE(byHandle.size(), 1);
+        QVERIFY2(byHandle.first().startsWith("500"), qPrintable(byHandle.first()));
+        QCOMPARE(w->getFreshData(QStringList{"CT_PRI"}).value(0), m_relay->valueText("CT_PRI"));
+        // Lists of different lengths write nothing.
+        m_relay->clearRequests();
+        w->writeValues({"CT_PRI", "VT_PRI"}, {"1.0"});
+        w->writeValues({}, {});
+        QTest::qWait(300);
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+    }
+
+    void nestedFreshReadsGetTheirOwnAnswers()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QStringList inner;
+        QTimer::singleShot(0, w, [&] { inner = w->getFreshData(QStringList{"VT_PRI"}); });
+        const QStringList outer = w->getFreshData(QStringList{"CT_PRI"});
+        QTRY_VERIFY(!inner.isEmpty());
+        QCOMPARE(outer, QStringList{m_relay->valueText("CT_PRI")});
+        QCOMPARE(inner, QStringList{m_relay->valueText("VT_PRI")});
+    }
+
+    void silentRelayMakesTheFreshReadFail()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        SimRelay::Reply silent;
+        silent.noAnswer = true;
+        m_relay->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silent, 5);
+        const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+        QElapsedTimer clock;
+        clock.start();
+        const QList<QString> values = w->getFreshData(QList<db_param_handle_t>{ct});
+        QVERIFY(values.isEmpty()); // nothing padded with made-up values
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(history(w).contains("DB read timeout."));
+    }
+
+    void uploadAndDownloadThroughTheWindow()
+    {
+        m_relay->setFile(3, QStringLiteral("general.log"), QByteArray("log line\n").repeated(300));
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alarms.txt");
+        const QByteArray content = QByteArray("alarm;1\n").repeated(400);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QVERIFY(w->uploadFile(path));
+        QCOMPARE(m_relay->receivedFile("alarms.txt"), content);
+        QVERIFY(!w->uploadFile(dir.filePath("missing.txt")));
+
+        const QString target = dir.filePath("general.log");
+        QVERIFY(w->downloadFile("general.log", 3, target));
+        QFile g(target);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(g.readAll(), QByteArray("log line\n").repeated(300));
+        QVERIFY(!w->downloadFile("absent.log", 3, dir.filePath("absent.log")));
+    }
+
+    void sessionSettingsFromTheRelay_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("oper");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("operDisabled");
+        QTest::newRow("empty period") << "" << "" << 900000 << false;
+        QTest::newRow("sixty seconds") << "60" << "0" << 60000 << true;
+        QTest::newRow("operator on") << "120" << "1" << 120000 << false;
+    }
+    void sessionSettingsFromTheRelay()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, oper);
+        QFETCH(int, interval);
+        QFETCH(bool, operDisabled);
+        m_extraValues = {{"DEV_PWD_TDESK_SESSION_PERIOD", period}, {"DEV_ENABLE_UAC_OPER", oper},
+                         {"DEV_ENABLE_UAC_CONFIG", "1"}, {"RELE_MODE", "1"}};
+        serveExtraNames();
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QCOMPARE(w->sessionTimer().interval(), interval);
+        QCOMPARE(w->isOperatorLoginDisabled(), operDisabled);
+        QVERIFY(!w->isConfiguratorLoginDisabled());
+        QVERIFY(!w->sessionTimer().isActive()); // starts with a login only
+        QVERIFY(!w->safeModeIndicator()->isHidden());
+    }
+
+    void accessLevelAndIdleExpiry()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        m_relay->setUacLevel(2);
+        QCOMPARE(w->getUAClevel(), 2);
+        QCOMPARE(w->shownAccessLevel(), 2);
+        // TOPAZ has no image: the label keeps the last one.
+        m_relay->setUacLevel(4);
+        QCOMPARE(w->getUAClevel(), 4);
+        QCOMPARE(w->shownAccessLevel(), 2);
+
+        QSignalSpy closes(w, &MainWindow::closeUACsignal);
+        w->setFirmwareUpdateRunning(true);
+        w->restartIdleTimer();
+        w->idleTimerHandler();
+        QVERIFY(closes.isEmpty());
+        QVERIFY(w->sessionTimer().isActive());
+        w->setFirmwareUpdateRunning(false);
+        w->idleTimerHandler();
+        QCOMPARE(closes.size(), 1);
+        QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_CLOSE_UAC, 5000));
+    }
+
+    void toggleSafeMode_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("leave") << "1" << "0";
+        QTest::newRow("enter") << "0" << "1";
+        QTest::newRow("other text enters") << "x" << "1";
+    }
+    void toggleSafeMode()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        m_extraValues = {{"RELE_MODE", current}};
+        serveExtraNames();
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QSignalSpy writes(w, &MainWindow::writeParamSignal);
+        QSignalSpy packs(w, &MainWindow::packKxsSignal);
+        answerMessageBox(QMessageBox::Yes);
+        w->toggleSafeMode();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(0)), QStringList{"RELE_MODE"});
+        QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(1)), QStringList{next});
+        QCOMPARE(packs.size(), next == "1" ? 1 : 0);
+        QCOMPARE(w->safeModeBackupPending, next == "1");
+        // No answers nothing.
+        answerMessageBox(QMessageBox::No);
+        w->toggleSafeMode();
+        QCOMPARE(writes.size(), 1);
+    }
+
+    void protectionResetCountdown()
+    {
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        w->resetPendingSlot(0.35);
+        QVERIFY(!w->protectionResetIndicator()->isHidden());
+        QVERIFY(w->areErrorsSuppressed());
+        w->protectionTimeout();
+        w->protectionTimeout();
+        QVERIFY(!w->protectionResetIndicator()->isHidden());
+        w->protectionTimeout();
+        QVERIFY(w->protectionResetIndicator()->isHidden());
+        // Offline, at level 0, the button to reset at once is not offered.
+        QVERIFY(w->protectionResetNowButton()->isHidden());
+        // Suppressed messages stay off the screen but are kept in the history.
+        w->errorHistory()->hide();
+        w->showErrorMessage("relay fault during reset", 1);
+        QVERIFY(!w->errorHistory()->isVisible());
+        QCOMPARE(history(w).last(), QString("relay fault during reset"));
+        w->resetErrors();
+        w->showErrorMessage("later fault", 1);
+        QVERIFY(w->errorHistory()->isVisible());
+    }
+
+    void statusAndProgress()
+    {
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        QSignalSpy logic(w, &MainWindow::logicSentSignal);
+        QSignalSpy saved(w, &MainWindow::savedSignal);
+        w->setStatusText("Logic has been set. New settings have been set.");
+        QCOMPARE(logic.size(), 1);
+        QCOMPARE(saved.size(), 0);
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Logic has been set. New settings have been set."));
+        w->setStatusText("New settings have been set.");
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(w->form()->progressBar->isHidden());
+        w->setProgress(40);
+        QVERIFY(!w->form()->progressBar->isHidden());
+        w->setProgress(100);
+        QTRY_VERIFY_WITH_TIMEOUT(w->form()->progressBar->isHidden(), 4000);
+    }
+
+    void textHelpers()
+    {
+        QCOMPARE(MainWindow::fixString("A\\41B"), QString("AAB"));
+        QCOMPARE(MainWindow::fixString("AB\\00\\41"), QString("AB\\00\\41"));
+        QCOMPARE(MainWindow::fixString("plain"), QString("plain"));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowOnline)
+#include "tst_mainwindowonline.moc"
