@@ -58,6 +58,8 @@ void ErrorDialog::addMessage(const QString &time, const QString &message, int ty
     label->setTextFormat(Qt::PlainText);
     ui->treeWidget->setItemWidget(item, 3, label);
     messageLabels.append(label);
+    // The locale's short date and time must stay readable.
+    ui->treeWidget->setColumnWidth(2, qMax(ui->treeWidget->columnWidth(2), ui->treeWidget->fontMetrics().horizontalAdvance(time) + 20));
     ui->treeWidget->scrollToBottom();
 }
 

@@ -34,6 +34,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QSplashScreen>
@@ -741,6 +742,8 @@ void MainWindow::readSettings()
         d.setFtpMode(value("ftpmode").toInt());
     if (has("cipher_suites"))
         d.setCipherSuites(value("cipher_suites").toStringList());
+    if (has("allow_unencrypted"))
+        d.setAllowUnencrypted(value("allow_unencrypted").toBool());
     settings.endGroup();
 
     d.setPaths(settingFilesPath, drFilesPath, tempPath);
@@ -748,6 +751,7 @@ void MainWindow::readSettings()
     d.setPort(devicePort);
     d.setColors(colorSettings);
     d.storeValues();
+    worker->setAllowUnencrypted(d.allowUnencrypted());
 
     qApp->setStyleSheet(styleSheetFor());
     style()->unpolish(this);
@@ -774,9 +778,14 @@ void MainWindow::applySettings()
     const QStringList suites = d.cipherSuites();
     // Queued into the device thread ahead of any later connect request.
     worker->setCipherSuites(suites);
+    worker->setAllowUnencrypted(d.allowUnencrypted());
 
-    if (tempPath != previousTemp) {
+    // The open settings file lives in the work directory: it stays where it is until the file is
+    // closed, so that a later save still finds every member. Without a file a new, empty work
+    // directory is made under the new folder.
+    if (tempPath != previousTemp && !fileOpen) {
         removeDirectory(workDirectory(), false);
+        QDir().mkpath(tempPath);
         setWorkDirectory(newWorkDirectory(tempPath));
     }
     if (refreshTimer->isActive())
@@ -820,6 +829,7 @@ void MainWindow::applySettings()
     settings.setValue(QStringLiteral("timespec"), eventTimeSpec());
     settings.setValue(QStringLiteral("ftpmode"), ftpTransferMode());
     settings.setValue(QStringLiteral("cipher_suites"), suites);
+    settings.setValue(QStringLiteral("allow_unencrypted"), d.allowUnencrypted());
     settings.endGroup();
 
     setShortCuts();
@@ -889,10 +899,16 @@ void MainWindow::deleteOldFiles()
     QDir dir(tempPath);
     if (tempPath.isEmpty() || !dir.exists())
         return;
+    // Only work directories this program made (time stamp, then a random suffix) are removed;
+    // whatever else the user keeps in the folder stays, and links are never followed.
+    static const QRegularExpression ownName(QStringLiteral("^\\d{17}(_[0-9a-f]{7})?$"));
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    const QString current = QFileInfo(workDirectory()).absoluteFilePath();
+    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        if (entry.fileName().startsWith(QLatin1Char('.')))
+        if (entry.isSymLink() || !ownName.match(entry.fileName()).hasMatch())
+            continue;
+        if (entry.absoluteFilePath() == current)
             continue;
         if (entry.lastModified().secsTo(now) > 1296000) // older than 15 days
             removeDirectory(entry.filePath(), true);

@@ -233,6 +233,19 @@ void SettingsDialog::buildEncryptionPage()
     row->addLayout(buttons);
     layout->addLayout(row, 2);
 
+    allowUnencryptedBox = new QCheckBox(tr("Allow unencrypted connections"), ui->tab_Encryption);
+    allowUnencryptedBox->setObjectName(QStringLiteral("checkBox_allowUnencrypted"));
+    layout->addWidget(allowUnencryptedBox);
+    auto *unencryptedWarning = new QLabel(
+        tr("Warning: without encryption, passwords and settings travel in clear text and the relay's identity is "
+           "not checked. Allow this only for older relays on a network you trust."),
+        ui->tab_Encryption);
+    unencryptedWarning->setObjectName(QStringLiteral("label_unencryptedWarning"));
+    unencryptedWarning->setWordWrap(true);
+    unencryptedWarning->setStyleSheet(QStringLiteral("QLabel{color: #EE3B3B;}"));
+    layout->addWidget(unencryptedWarning);
+    connect(allowUnencryptedBox, &QCheckBox::toggled, this, &SettingsDialog::enableApply);
+
     layout->addSpacing(10);
     layout->addWidget(new QLabel(tr("TLS connection parameters"), ui->tab_Encryption));
     connectionText.setReadOnly(true);
@@ -391,6 +404,7 @@ void SettingsDialog::storeValues()
     gaugeType = ui->comboBox_GaugeType->currentIndex();
     committedColors = editedColors;
     useSystemColors = ui->checkBox_systemColors->isChecked();
+    allowUnencryptedCommitted = allowUnencryptedBox->isChecked();
     for (int p = 0; p < ShortcutList::Count; ++p)
         shortcuts[kShortcutIndex[p]] = shortcutEdits.at(p)->text();
 }
@@ -421,7 +435,14 @@ void SettingsDialog::on_buttonBox_rejected()
     ui->comboBox_showUAC->setCurrentIndex(showUac);
     ui->comboBox_GaugeType->setCurrentIndex(gaugeType);
     ui->checkBox_systemColors->setChecked(useSystemColors);
+    allowUnencryptedBox->setChecked(allowUnencryptedCommitted);
     showShortcuts();
+}
+
+void SettingsDialog::setAllowUnencrypted(bool allow)
+{
+    allowUnencryptedCommitted = allow;
+    allowUnencryptedBox->setChecked(allow);
 }
 
 void SettingsDialog::applyButtonClicked()

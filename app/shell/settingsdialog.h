@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QVector>
 
+class QCheckBox;
 class QPushButton;
 class QToolButton;
 class ShortcutEdit;
@@ -72,6 +73,9 @@ public:
 
     // The encryption page.
     QStringList cipherSuites() const;
+    // Consent to links without encryption (off by default); committed with OK or Apply.
+    bool allowUnencrypted() const { return allowUnencryptedCommitted; }
+    void setAllowUnencrypted(bool allow);
     void setCipherSuites(const QStringList &stored);
     void setConnectionParameters(const QString &description);
     void setServerCertificates(const QVector<x509_st *> &chain, const QVector<int> &verification);
@@ -126,6 +130,8 @@ private:
     QTreeView certificateView;
     QStandardItemModel certificateModel;
     QTextEdit connectionText;
+    QCheckBox *allowUnencryptedBox = nullptr;
+    bool allowUnencryptedCommitted = false;
 };
 
 #endif // SETTINGSDIALOG_H

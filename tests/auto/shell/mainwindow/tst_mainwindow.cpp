@@ -1,10 +1,13 @@
 #include "shell/appglobals.h"
+#include "devicelink/datathread.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -277,16 +280,58 @@ private slots:
                 QCOMPARE(utimes(QFile::encodeName(path).constData(), times), 0);
             }
         };
+        const QString oldWork = "01012020101010123_0abcdef";
+        const QString youngWork = "01012020101010124_0abcdef";
+        for (const QString &name : {oldWork, youngWork, QString("old_folder")})
+            MainWindow::removeDirectory(temp.filePath(name), true);
+        make(oldWork, 1296000 + 60, true);
+        make(youngWork, 1296000 - 60, true);
         make("old_file", 1296000 + 60, false);
         make("old_folder", 1296000 + 60, true);
-        make("young_file", 1296000 - 60, false);
         make(".hidden_old", 1296000 + 60, false);
+        // A link with a work directory's name leads elsewhere: it is neither followed nor removed.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(elsewhere.path()).mkpath("keep"));
+        const QString linkName = "01012020101010125_0abcdef";
+        QFile::remove(temp.filePath(linkName)); // left by an earlier run
+        QVERIFY(QFile::link(elsewhere.path(), temp.filePath(linkName)));
+        const struct timeval times[2] = {{time_t(now.toSecsSinceEpoch() - 1296000 - 60), 0},
+                                         {time_t(now.toSecsSinceEpoch() - 1296000 - 60), 0}};
+        QCOMPARE(utimes(QFile::encodeName(workDirectory()).constData(), times), 0);
         w->deleteOldFiles();
-        QVERIFY(!temp.exists("old_file"));
-        QVERIFY(!temp.exists("old_folder"));
-        QVERIFY(temp.exists("young_file"));
+        QVERIFY(!temp.exists(oldWork));
+        QVERIFY(temp.exists(youngWork));
+        QVERIFY(temp.exists("old_file"));
+        QVERIFY(temp.exists("old_folder/inner/f"));
         QVERIFY(temp.exists(".hidden_old"));
+        QVERIFY(QFileInfo(temp.filePath(linkName)).isSymLink());
+        QVERIFY(QDir(elsewhere.path()).exists("keep"));
+        // The open work directory stays, however old.
         QVERIFY(QFileInfo::exists(workDirectory()));
+    }
+
+    void unencryptedLinksNeedTheSetting()
+    {
+        {
+            Window w = make();
+            QVERIFY(!w->settings()->allowUnencrypted());
+            QVERIFY(!w->dataThread()->allowUnencrypted());
+            auto *box = w->settings()->findChild<QCheckBox *>("checkBox_allowUnencrypted");
+            QVERIFY(box);
+            QVERIFY(w->settings()->findChild<QLabel *>("label_unencryptedWarning"));
+            // Cancel keeps the committed value; OK commits and stores it.
+            box->setChecked(true);
+            QMetaObject::invokeMethod(w->settings(), "on_buttonBox_rejected");
+            QVERIFY(!box->isChecked());
+            box->setChecked(true);
+            QMetaObject::invokeMethod(w->settings(), "on_buttonBox_accepted");
+            w->applySettings();
+            QVERIFY(w->dataThread()->allowUnencrypted());
+        }
+        QVERIFY(QSettings(makerName(), productName()).value("SettingsDialog/allow_unencrypted").toBool());
+        Window w = make();
+        QVERIFY(w->settings()->allowUnencrypted());
+        QVERIFY(w->dataThread()->allowUnencrypted());
     }
 
     void removeDirectoryKeepsProjectsOnRequest()
