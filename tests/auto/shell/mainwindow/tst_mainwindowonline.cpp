@@ -6,6 +6,7 @@
 #include "shell/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"
 
 #include "simrelay.h"
@@ -155,6 +156,10 @@ private slots:
         QVERIFY(w->connectionInfoLockButton().isEnabled());
         QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is encrypted"));
         QCOMPARE(w->connectionInfo().certificateText(), QString("Certificate is valid"));
+        // The encryption page shows the test CA's chain, leaf first, and the TLS parameters.
+        QCOMPARE(w->settings()->certificates().rowCount(), 2);
+        QVERIFY(!w->settings()->certificates().item(0, 0)->text().isEmpty());
+        QVERIFY(w->settings()->connectionParametersText().startsWith("TLSv1.3"));
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionUpgrade_Firmware->isEnabled()); // no settings file open
         QVERIFY(!f->actionWrite_Settings->isEnabled());
