@@ -1026,18 +1026,20 @@ void DataThread::reportCapability()
 
 // ---- direct requests ----
 
-int DataThread::pingDevice()
+// A direct request without payload whose answer is one word: -1 when the wire is busy, the link is
+// down, the relay refuses or no answer comes (which also drops the link).
+int DataThread::directWordRequest(qint32 code, const QString &timeoutText, const QString &errorText)
 {
     if (m_requestInFlight || !m_connected.load())
         return -1;
     tunedesk_request_t req;
-    initRequest(req, TUNEDESK_REQ_PING);
+    initRequest(req, code);
     req.length = quint16(tunedeskRequestLength(&req));
     m_requestInFlight = true;
     const bool answered = exchange(req, m_directTimeout);
     int result = -1;
     if (!answered) {
-        emit errorOccurred(Error, tr("PING request timeout"));
+        emit errorOccurred(Error, timeoutText);
         m_requestInFlight = false;
         m_reconnectArmed = false;
         if (m_connected.load())
@@ -1045,12 +1047,17 @@ int DataThread::pingDevice()
         return -1;
     }
     if (responseStatus() != 0)
-        emit errorOccurred(Error, tr("PING error"));
+        emit errorOccurred(Error, errorText);
     else
         result = bodyWord(0);
     m_requestInFlight = false;
     sendQueuedRequests();
     return result;
+}
+
+int DataThread::pingDevice()
+{
+    return directWordRequest(TUNEDESK_REQ_PING, tr("PING request timeout"), tr("PING error"));
 }
 
 void DataThread::pingCheck()
@@ -1061,29 +1068,7 @@ void DataThread::pingCheck()
 
 int DataThread::getUACLevel()
 {
-    if (m_requestInFlight || !m_connected.load())
-        return -1;
-    tunedesk_request_t req;
-    initRequest(req, TUNEDESK_REQ_GET_UAC_LEVEL);
-    req.length = quint16(tunedeskRequestLength(&req));
-    m_requestInFlight = true;
-    const bool answered = exchange(req, m_directTimeout);
-    int result = -1;
-    if (!answered) {
-        emit errorOccurred(Error, tr("UAC level request timeout"));
-        m_requestInFlight = false;
-        m_reconnectArmed = false;
-        if (m_connected.load())
-            dropConnection();
-        return -1;
-    }
-    if (responseStatus() != 0)
-        emit errorOccurred(Error, tr("UAC level request error"));
-    else
-        result = bodyWord(0);
-    m_requestInFlight = false;
-    sendQueuedRequests();
-    return result;
+    return directWordRequest(TUNEDESK_REQ_GET_UAC_LEVEL, tr("UAC level request timeout"), tr("UAC level request error"));
 }
 
 void DataThread::getUACLevelSlot()

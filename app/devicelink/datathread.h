@@ -262,6 +262,7 @@ signals:
 protected:
     // Request building and the queue, shared by the request operations.
     void initRequest(tunedesk_request_t &req, qint32 code);
+    int directWordRequest(qint32 code, const QString &timeoutText, const QString &errorText);
     void enqueue(const tunedesk_request_t &req);
     void sendQueuedRequests();
     void dropConnection();
