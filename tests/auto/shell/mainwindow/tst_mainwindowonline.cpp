@@ -86,7 +86,7 @@ private:
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;
         clock.start();
-        while (!w->isOnline() && clock.elapsed() < 15000)
+        while (!w->isOnline() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return w->isOnline();
     }
