@@ -339,6 +339,8 @@ void MainWindow::loadTranslators(bool report)
 void MainWindow::setupDialogs()
 {
     settingsFileDialog = new QFileDialog(this);
+    // The relay's GUI description reads into the window's own parameter database.
+    guiDescription.setDatabase(&paramDb);
     settingsFileDialog->resize(settingsFileDialog->width() + 50, settingsFileDialog->height());
     settingsFileDialog->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),

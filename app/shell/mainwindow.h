@@ -5,6 +5,7 @@
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "mainwindowservices.h"
+#include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shortcutlist.h"
 
@@ -66,6 +67,7 @@ public:
 
     Ui_MainWindow *form() const { return ui; }
     ParamDatabase &paramDatabase() { return paramDb; }
+    GuiDescription &guiDescriptionReader() { return guiDescription; }
     bool isOnline() const override { return online; }
     bool isFileOpen() const { return fileOpen; }
     QThread *deviceThread() const { return m_deviceThread; }
@@ -287,6 +289,7 @@ private:
     bool saveTextFile(const QString &path, const QString &text);
 
     // Members in construction order.
+    GuiDescription guiDescription;
     QString settingFilesPath;
     QString drFilesPath;
     QString tempPath;

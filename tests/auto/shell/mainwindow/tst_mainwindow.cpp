@@ -83,6 +83,7 @@ private slots:
         Ui_MainWindow *f = w->form();
         QVERIFY(!w->isOnline());
         QVERIFY(w->deviceThread()->isRunning());
+        QCOMPARE(w->guiDescriptionReader().database(), &w->paramDatabase());
         QVERIFY(!f->actionSave->isEnabled());
         QVERIFY(!f->actionMimic_editor->isVisible());
         QVERIFY(!f->actionLogic_Editor->isVisible());
