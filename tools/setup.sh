@@ -20,7 +20,7 @@ packages=(
     libssl-dev openssl libfftw3-dev liblua5.4-dev zlib1g-dev libbz2-dev libargon2-dev librust-blake3-dev
     7zip p7zip-full ftp
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
-    python3 python3-pyftpdlib socat tftp-hpa xvfb xauth
+    python3 python3-pyftpdlib socat tftp-hpa lrzsz xvfb xauth
 )
 
 missing=()
