@@ -1,0 +1,58 @@
+/* Helpers shared by the script modules of the uplink library.
+ *
+ * Every module follows one pattern: a metatable registered as "kx." + its name (its own __index,
+ * with the methods and __gc), a global table of constructors (usually just `new`), and its
+ * constants as integer globals. Success returns nothing or a result, failure the error code. */
+#ifndef UPLINK_KXLUA_H
+#define UPLINK_KXLUA_H
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "uplink_global.h"
+
+UPLINK_BEGIN_DECLS
+
+struct kxbox;
+
+/* Declares (or defines) a module's open function, called by the host from its module table. */
+#define KX_LUA_OPEN(name) void kx_open_##name(lua_State *L)
+
+/* Longest registry type name the helpers build ("kx." + module name). */
+#define KX_LUA_TYPE_MAX 64
+
+/* An integer constant set as a global; a list ends with a null name. */
+typedef struct kx_lua_const {
+    const char *name;
+    lua_Integer value;
+} kx_lua_const;
+
+/* Raises a Lua error unless the state is Lua 5.4 with this build's integer and number sizes. */
+void kx_lua_check_version(lua_State *L);
+/* Creates metatable "kx."+name, its own __index, with methods (may be null; an "__index" or
+ * "__newindex" entry replaces the default) and gc (may be null); leaves the stack unchanged. */
+void kx_lua_new_type(lua_State *L, const char *name, const luaL_Reg *methods, lua_CFunction gc);
+/* Sets the global table `name` holding funcs (null-terminated list). */
+void kx_lua_set_global_table(lua_State *L, const char *name, const luaL_Reg *funcs);
+/* Sets each constant of the list as an integer global. */
+void kx_lua_set_constants(lua_State *L, const kx_lua_const *consts);
+/* Pushes a new userdata of size bytes (zeroed) with metatable "kx."+name; returns its memory. */
+void *kx_lua_new_udata(lua_State *L, size_t size, const char *name);
+/* The userdata at arg when its metatable is "kx."+name, else raises a type error. */
+void *kx_lua_check_udata(lua_State *L, int arg, const char *name);
+/* The userdata at arg when its metatable is "kx."+name, else null. */
+void *kx_lua_test_udata(lua_State *L, int arg, const char *name);
+/* Pushes code as an integer and returns 1: `return kx_lua_fail(L, err);`. */
+int kx_lua_fail(lua_State *L, int code);
+/* Pushes nil and code and returns 2. */
+int kx_lua_fail_nil(lua_State *L, int code);
+/* Pushes code and the C error number err and returns 2. */
+int kx_lua_fail_errno(lua_State *L, int code, int err);
+
+/* Provided by the box bindings: pushes a "kx.kxbox" value around box, taking a counted
+ * reference; 0, or a negative code when no value could be made (nothing is pushed then). */
+int kxbox_push(lua_State *L, struct kxbox *box);
+
+UPLINK_END_DECLS
+
+#endif
