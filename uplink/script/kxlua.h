@@ -6,14 +6,16 @@
 #ifndef UPLINK_KXLUA_H
 #define UPLINK_KXLUA_H
 
+#ifdef __cplusplus
+#include <lua.hpp>
+#else
 #include <lauxlib.h>
 #include <lua.h>
+#endif
 
 #include "uplink_global.h"
 
 UPLINK_BEGIN_DECLS
-
-struct kxbox;
 
 /* Declares (or defines) a module's open function, called by the host from its module table. */
 #define KX_LUA_OPEN(name) void kx_open_##name(lua_State *L)
@@ -36,7 +38,7 @@ void kx_lua_new_type(lua_State *L, const char *name, const luaL_Reg *methods, lu
 void kx_lua_set_global_table(lua_State *L, const char *name, const luaL_Reg *funcs);
 /* Sets each constant of the list as an integer global. */
 void kx_lua_set_constants(lua_State *L, const kx_lua_const *consts);
-/* Pushes a new userdata of size bytes (zeroed) with metatable "kx."+name; returns its memory. */
+/* Pushes a new zeroed userdata of size bytes (one user value) with metatable "kx."+name. */
 void *kx_lua_new_udata(lua_State *L, size_t size, const char *name);
 /* The userdata at arg when its metatable is "kx."+name, else raises a type error. */
 void *kx_lua_check_udata(lua_State *L, int arg, const char *name);
@@ -48,10 +50,6 @@ int kx_lua_fail(lua_State *L, int code);
 int kx_lua_fail_nil(lua_State *L, int code);
 /* Pushes code and the C error number err and returns 2. */
 int kx_lua_fail_errno(lua_State *L, int code, int err);
-
-/* Provided by the box bindings: pushes a "kx.kxbox" value around box, taking a counted
- * reference; 0, or a negative code when no value could be made (nothing is pushed then). */
-int kxbox_push(lua_State *L, struct kxbox *box);
 
 UPLINK_END_DECLS
 

@@ -22,11 +22,6 @@ struct kxbox;
 #define KXSCRIPT_ERR_COMPILE (-3)
 #define KXSCRIPT_ERR_RUN (-4)
 
-#ifndef KXBOX_ERR_META_FLAG
-/* A box lacks the meta flag its use requires (here: the script flag). */
-#define KXBOX_ERR_META_FLAG (-583)
-#endif
-
 /* Process set-up for the socket layer; 0. */
 UPLINK_API int uplink_init(void);
 /* Undoes every set-up made so far; -1. */
