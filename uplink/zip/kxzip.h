@@ -89,6 +89,7 @@ struct zip_entry {
     uint32_t crc;            /* CRC-32 of the uncompressed data */
     uint8_t *decoded;        /* opened obfuscation envelope (box layer) */
     uint32_t decoded_size;
+    char *source_path;       /* owned: file read at writing for members added without data */
 };
 
 /* Clears the archive state (not counted: refs = -64). A null archive is ignored. */
