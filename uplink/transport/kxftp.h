@@ -82,6 +82,8 @@ typedef struct ftp_client
 int ftp_connect(ftp_client *c, uint32_t address, int port);
 int ftp_user(ftp_client *c, const char *user);
 int ftp_pass(ftp_client *c, const char *password);
+/* TYPE: "I" asks for image (binary) transfers, so that a server never rewrites line ends. */
+int ftp_type(ftp_client *c, const char *type);
 /* path may be null for LIST without an argument. */
 int ftp_list(ftp_client *c, const char *path, void *buf, uint32_t size);
 int ftp_retr(ftp_client *c, const char *path, void *buf, uint32_t size);
