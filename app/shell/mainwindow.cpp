@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "appglobals.h"
 #include "devicelink/datathread.h"
+#include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
 #include "settingsdialog.h"
 #include "warningdialog.h"
@@ -336,6 +337,15 @@ void MainWindow::loadTranslators(bool report)
     }
 }
 
+quint16 MainWindow::s_discoveryPort = DeviceListDialog::DiscoveryPort;
+bool MainWindow::s_discoveryJoinInterfaces = true;
+
+void MainWindow::setDeviceDiscovery(quint16 port, bool joinInterfaces)
+{
+    s_discoveryPort = port;
+    s_discoveryJoinInterfaces = joinInterfaces;
+}
+
 void MainWindow::setupDialogs()
 {
     settingsFileDialog = new QFileDialog(this);
@@ -357,6 +367,7 @@ void MainWindow::setupDialogs()
         tr("You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
     protectionResetTimer = new QTimer(this);
     settingsDialog = new SettingsDialog(this);
+    deviceListDialog = new DeviceListDialog(this, s_discoveryPort, s_discoveryJoinInterfaces);
     mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.

@@ -37,6 +37,7 @@ class QSplashScreen;
 class QThread;
 class QTranslator;
 class QVBoxLayout;
+class DeviceListDialog;
 class SettingsDialog;
 class Ui_MainWindow;
 
@@ -62,6 +63,10 @@ public:
     static constexpr int DefaultDevicePort = 1551;
     static constexpr int IdleTimeoutMs = 900000;
 
+    // Where the device list listens for relay announcements; windows made afterwards use it.
+    // Tests move it to a free port and leave the network interfaces alone.
+    static void setDeviceDiscovery(quint16 port, bool joinInterfaces);
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -77,6 +82,7 @@ public:
     QComboBox *addressBox() const { return ipComboBox; }
     bool isSidebarMinimized() const { return sidebarMinimized; }
     SettingsDialog *settings() const { return settingsDialog; }
+    DeviceListDialog *deviceList() const { return deviceListDialog; }
     const ColorSettings &colors() const { return colorSettings; }
     int port() const { return devicePort; }
     int refreshInterval() const { return updateInterval; }
@@ -327,6 +333,7 @@ private:
     DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
     QFileDialog *settingsFileDialog = nullptr;
     SettingsDialog *settingsDialog = nullptr;
+    DeviceListDialog *deviceListDialog = nullptr; // listens from start-up on, shown by the Tools menu
     QTimer *refreshTimer = nullptr;
     QWidget *toolBarContainer = nullptr;
     QWidget *viewContainer = nullptr;
@@ -384,6 +391,8 @@ public:
     int bannerTimeoutMs = 35000;
 
 private:
+    static quint16 s_discoveryPort;
+    static bool s_discoveryJoinInterfaces;
     // One fresh read is with the device link at a time; its answer belongs to it alone.
     quint64 freshSerial = 0;
     quint64 freshInFlight = 0;

@@ -5,6 +5,7 @@
 
 #include "appglobals.h"
 #include "devicelink/datathread.h"
+#include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
 #include "settingsdialog.h"
 #include "ui_mainwindow.h"
@@ -82,6 +83,7 @@ void MainWindow::connectSignals()
         uaNodePanel->raise();
     });
     connect(f.actionModbus_Configurator, &QAction::triggered, mbConfMapDialog, &QWidget::show);
+    connect(f.actionDevice_List, &QAction::triggered, deviceListDialog, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
 
     // Requests to the device link.

@@ -298,8 +298,8 @@ int kxbox_chain_sign_required(const kxbox *box);
 int kxbox_deobfuscate(const uint8_t *data, uint32_t len, uint8_t **plain, uint32_t *plain_len, uint32_t *orig_len);
 int kxbox_bzip2_unpack(const uint8_t *data, uint32_t len, uint32_t orig_len, uint8_t **out, uint32_t *out_len);
 int kxbox_bzip2_pack(const uint8_t *data, uint32_t len, uint8_t **out, uint32_t *out_len);
-/* Wraps data in an envelope of len + 64 bytes (C heap). */
-int kxbox_obfuscate(const uint8_t *data, uint32_t len, uint8_t **out, uint32_t *out_len);
+/* Wraps data (orig_len: its length before bzip2) in an envelope of len + 64 bytes (C heap). */
+int kxbox_obfuscate(const uint8_t *data, uint32_t len, uint32_t orig_len, uint8_t **out, uint32_t *out_len);
 int kxbox_layout(kxbox *box);
 /* The three built-in brand key cores (index 0..2), or null. */
 const struct kxkey *kxbox_builtin_brand_key(int index);

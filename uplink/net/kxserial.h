@@ -51,7 +51,8 @@ serial_port *serial_open_name(const char *name);
  * then the buffers are flushed. 0, -1 settings not readable, -2 not accepted, -3 flush failed. */
 int serial_configure(serial_port *port, int baud, int parity, int stop_bits);
 /* Read time-out: a read returns at once with what is waiting, else waits up to read_ms for the
- * first data; a negative read_ms never waits. A write waits up to write_ms for room. 0 or -1. */
+ * first data; a negative read_ms never waits. A write waits up to write_ms for room (0 or less:
+ * without limit). 0 or -1. */
 int serial_set_timeouts(serial_port *port, int read_ms, int write_ms);
 /* One read with its own time-out, the port's time-outs stay; bytes read, -1 failure,
  * -2 bad arguments. */

@@ -13,6 +13,7 @@ UPLINK_BEGIN_DECLS
 
 #define UBOOT_PORT 6666
 #define UBOOT_BUFSIZE 2048
+#define UBOOT_DGRAM_MAX 2048 /* longest console datagram taken whole */
 
 /* Console flags and receive flags. */
 #define UBOOT_FLAG_PROMPT 1 /* a prompt has been seen (console flag) */
@@ -38,6 +39,11 @@ typedef struct uboot_console {
     uint32_t ring_pos; /* next write position once the buffer wrapped; 0 before */
     uint32_t flags;
     int match[2]; /* progress through the two prompt patterns */
+    /* The datagram being taken in: what did not fit yet waits here, so that no text is cut at
+     * the end of the buffer or lost while it is full. */
+    uint8_t pend[UBOOT_DGRAM_MAX];
+    uint32_t pend_pos;
+    uint32_t pend_len;
 } uboot_console;
 
 /* Closed console, port 6666, zeroed 2048-byte buffer; 0, -23 or -22. */
@@ -66,6 +72,9 @@ uint32_t uboot_text_length(const uboot_console *c);
 int uboot_take_prompt_flag(uboot_console *c);
 /* Waits up to timeout_s seconds (5 when 0 or less) for a prompt; the bytes received, or a code. */
 int uboot_wait_prompt(uboot_console *c, int timeout_s, uint32_t flags);
+/* Like uboot_wait_prompt with a time-out in ms, but it also returns once a buffer without ring
+ * mode is full, so that the caller can take the text out and wait on. */
+int uboot_wait_prompt_part(uboot_console *c, int64_t ms, uint32_t flags);
 /* Waits for the autoboot banner (timeout_s, 300 when 0 or less), interrupts the boot and waits for
  * the prompt; 0 or a code. */
 int uboot_stop_autoboot(uboot_console *c, int timeout_s);

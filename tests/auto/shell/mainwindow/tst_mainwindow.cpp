@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,10 @@ private slots:
         QCoreApplication::setApplicationName(productName());
         // The translations are found beside the program, as in an installed program.
         QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+        // The device list listens on a free loopback-chosen port and joins no network interface.
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        MainWindow::setDeviceDiscovery(probe.localPort(), false);
     }
     void init()
     {

@@ -2,6 +2,8 @@
 // connection's security, fresh reads, writes, file transfers and the access-level session.
 
 #include "devicelink/datathread.h"
+#include "devicelink/devicelistdialog.h"
+#include "devicelink/devicerecord.h"
 #include "devicelink/kxtlssocket.h"
 #include "shell/appglobals.h"
 #include "shell/errordialog.h"
@@ -23,6 +25,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<SimRelay> m_relay;
     std::unique_ptr<MainWindow> m_window;
     QHash<QString, QString> m_extraValues;
+    quint16 m_discoveryPort = 0;
 
     MainWindow *make(bool allowPlain = false)
     {
@@ -132,6 +137,11 @@ private slots:
         m_ca = std::make_unique<TestCa>(m_dir.path());
         QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
         KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
+        // The device list hears only what this test sends it on loopback.
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        m_discoveryPort = probe.localPort();
+        MainWindow::setDeviceDiscovery(m_discoveryPort, false);
     }
     void init()
     {
@@ -174,6 +184,33 @@ private slots:
         QVERIFY(!f->actionSync_Time->isEnabled());
         QVERIFY(f->actionSet_Time_Zone->isEnabled());
         QCOMPARE(f->label_serNum_Att->text(), QString("-"));
+    }
+
+    void deviceListConnectsToTheChosenRelay()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        // A relay announces itself; the list, made at start-up, has heard it before it is shown.
+        QByteArray datagram(DeviceRecord::DatagramSize, '\0');
+        datagram.replace(0, 10, "HEAD012345");
+        datagram.replace(10, 6, "KX-500");
+        datagram.replace(111, 9, "127.0.0.1");
+        datagram.replace(147, 8, "Feeder 1");
+        QUdpSocket sender;
+        QCOMPARE(sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_discoveryPort),
+            qint64(datagram.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->deviceList()->deviceCount(), 1, 5000);
+
+        w->form()->actionDevice_List->trigger();
+        QVERIFY(w->deviceList()->isVisible());
+        auto *tree = w->deviceList()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        QVERIFY(tree);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        tree->topLevelItem(0)->setSelected(true);
+        w->deviceList()->on_pushButton_Connect_clicked();
+        QVERIFY(!w->deviceList()->isVisible());
+        QCOMPARE(w->addressBox()->currentText(), QString("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 30000);
     }
 
     void historyKeepsTheFiveLatest()
