@@ -377,7 +377,10 @@ void MainWindow::updateConnectionSecurity()
         connectionInfoPopup.setEncryptionText(tr("Connection is not encrypted"));
         connectionInfoPopup.setCertificateText(tr("No certificate available"));
     } else {
-        settingsDialog->setServerCertificates(certificates, codes);
+        // The handshake records one code per depth, leaf first, including the trusted root that
+        // the relay does not send; the page lists the sent chain, so it gets the codes of those
+        // depths only (otherwise no certificate would ever show its status).
+        settingsDialog->setServerCertificates(certificates, codes.mid(0, certificates.size()));
         settingsDialog->setConnectionParameters(description);
         connectionInfoPopup.setEncryptionText(tr("Connection is encrypted"));
         int code = 0;

@@ -169,6 +169,9 @@ private slots:
         // The encryption page shows the test CA's chain, leaf first, and the TLS parameters.
         QCOMPARE(w->settings()->certificates().rowCount(), 2);
         QVERIFY(!w->settings()->certificates().item(0, 0)->text().isEmpty());
+        // Each certificate shows its depth's verification result.
+        QCOMPARE(w->settings()->certificates().item(0, 1)->text(), QString("(0) Ok"));
+        QCOMPARE(w->settings()->certificates().item(1, 1)->text(), QString("(0) Ok"));
         QVERIFY(w->settings()->connectionParametersText().startsWith("TLSv1.3"));
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionUpgrade_Firmware->isEnabled()); // no settings file open
