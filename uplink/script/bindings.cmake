@@ -1,0 +1,6 @@
+# Script bindings of the key infrastructure and of boxes.
+list(APPEND UPLINK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/lpki.c
+)
+list(APPEND UPLINK_LINK_LIBS PkgConfig::LUA)
+list(APPEND UPLINK_SCRIPT_MODULES pki)
