@@ -1,0 +1,50 @@
+// libFuzzer target for box reading. The input is a box file; its envelope hash is recomputed
+// first, so that the section, signature, cipher and zip checks behind it are reached. The
+// first byte picks the reader's policy and whether a box key is set. Built only with clang
+// (-DKX_FUZZ=ON); run it by hand, e.g. fuzz_uplink_box -max_total_time=180.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "box/kxbox.h"
+#include "crypto/blake3hash.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t mode = data[0];
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    if (bytes.size() >= 32)
+        blake3_hash(bytes.data() + 32, bytes.size() - 32, bytes.data(), 32);
+    static const uint32_t policies[4]
+        = {KXBOX_POLICY_NO_SECURITY, KXBOX_POLICY_DEFAULT, KXBOX_FLAG_SKIPPABLE_BRAND, KXBOX_POLICY_FIRMWARE};
+    kxbox box;
+    kxbox_init(&box);
+    kxbox_set_policy(&box, policies[mode & 3]);
+    uplink_add_brand_keys(&box);
+    if (mode & 4) {
+        uint8_t key[32];
+        memset(key, 0x5A, sizeof(key));
+        kxbox_set_enc_key(&box, key, sizeof(key));
+    }
+    if (kxbox_read(&box, bytes.data(), bytes.size(), nullptr) == 0) {
+        for (int i = 0;; ++i) {
+            zip_entry *e = nullptr;
+            if (zip_get_file(&box.archive, i, &e) != 0 || !e)
+                break;
+            uint8_t *out = nullptr;
+            uint32_t n = 0;
+            uint32_t flags = (mode & 8) ? KXBOX_FILE_OBFUSCATE | ((mode & 16) ? KXBOX_FILE_BZIP2 : 0) : 0;
+            if (kxbox_get_contents(&box, e, flags | KXBOX_FILE_TAKE, &out, &n) == 0)
+                free(out);
+            kxbox_get_contents(&box, e, flags, &out, &n);
+        }
+        const kxbox_tts *t = nullptr;
+        kxbox_get_tts(&box, 0, &t);
+        kxbox_verify(&box, nullptr);
+    }
+    kxbox_free(&box);
+    return 0;
+}
