@@ -205,6 +205,37 @@ TEST(NetTcp, ConnectRefused)
     net_close(h);
 }
 
+TEST(NetTcp, Ipv6Loopback)
+{
+    int s = net_tcp_server(6, 0, 0);
+    if (s < 0)
+        GTEST_SKIP() << "no IPv6 on this machine";
+    uint8_t one[16] = {};
+    ASSERT_EQ(net_parse_ip(6, one, "::1"), 1);
+    int c = net_tcp_connect(6, one, net_local_port(s));
+    ASSERT_GE(c, 0);
+    net_addr from;
+    int p = net_accept(s, 2000, &from);
+    if (p < 0) {
+        net_close(c);
+        net_close(s);
+        GTEST_SKIP() << "IPv6 loopback not reachable";
+    }
+    EXPECT_EQ(from.family, 6);
+    EXPECT_EQ(memcmp(from.addr, one, 16), 0);
+    EXPECT_EQ(connectBounded(c), 0);
+    ASSERT_EQ(net_send_wait(c, "six", 3, 1000), 3);
+    char buf[8];
+    EXPECT_EQ(net_recv_wait(p, buf, 3, 2000), 3);
+    // An IPv4 caller never reaches an IPv6 listener.
+    int c4 = net_tcp_connect(4, &kLoopback, net_local_port(s));
+    EXPECT_NE(connectBounded(c4), 0);
+    net_close(c4);
+    net_close(p);
+    net_close(c);
+    net_close(s);
+}
+
 TEST(NetTcp, AcceptWithoutCaller)
 {
     int s = net_tcp_server(4, 0, 3);

@@ -6,8 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -253,6 +257,72 @@ TEST(SerialPort, DataAndTimeouts)
     pty.master = -1;
     EXPECT_EQ(serial_read(p, buf, sizeof(buf)), -1);
     serial_close(p);
+}
+
+// A pair of linked pseudo-terminals made by socat, so that both ends are our ports.
+TEST(SerialPort, SocatPair)
+{
+    if (access("/usr/bin/socat", X_OK) != 0)
+        GTEST_SKIP() << "socat is not installed";
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
+    const char *argv[] = {"socat", "-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0", nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, "/usr/bin/socat", &fa, nullptr, const_cast<char *const *>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(err[1]);
+
+    // socat names each pseudo-terminal on a line "... PTY is /dev/pts/N".
+    std::string text, names[2];
+    int found = 0;
+    uint32_t start = timer_ms();
+    while (found < 2 && timer_ms_since(start) < 5000) {
+        struct pollfd p = {err[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[256];
+        ssize_t n = read(err[0], buf, sizeof(buf));
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+        size_t at;
+        while (found < 2 && (at = text.find("PTY is ")) != std::string::npos) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            names[found++] = text.substr(at + 7, end - at - 7);
+            text.erase(0, end + 1);
+        }
+    }
+    serial_port *a = found == 2 ? serial_open_name(names[0].c_str()) : nullptr;
+    serial_port *b = found == 2 ? serial_open_name(names[1].c_str()) : nullptr;
+    EXPECT_EQ(found, 2);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    if (a && b) {
+        EXPECT_EQ(serial_configure(a, 115200, 0, 0), 0);
+        EXPECT_EQ(serial_configure(b, 115200, 0, 0), 0);
+        const std::string msg("\x01\x00line\r\n\xfe", 9);
+        EXPECT_EQ(serial_write(a, msg.data(), static_cast<int>(msg.size())), static_cast<int>(msg.size()));
+        std::string got;
+        char buf[64];
+        for (int i = 0; i < 20 && got.size() < msg.size(); ++i) {
+            int r = serial_read_timed(b, buf, sizeof(buf), 100);
+            if (r > 0)
+                got.append(buf, static_cast<size_t>(r));
+        }
+        EXPECT_EQ(got, msg);
+    }
+    serial_close(a);
+    serial_close(b);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(err[0]);
 }
 
 namespace {
