@@ -190,8 +190,8 @@ int net_socket(int family, int type, int port)
         errno = EINVAL;
         return -1;
     }
-    fd = socket(af, (type == NET_TCP ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC,
-                type == NET_TCP ? IPPROTO_TCP : IPPROTO_UDP);
+    fd = socket(
+        af, (type == NET_TCP ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, type == NET_TCP ? IPPROTO_TCP : IPPROTO_UDP);
     if (fd < 0)
         return -1;
     /* An IPv6 socket serves IPv6 only, so a caller is always of the socket's family. */
@@ -256,8 +256,7 @@ int net_tcp_connect(int family, const void *addr, int port)
     fd = net_socket(family, NET_TCP, 0);
     if (fd < 0)
         return -1;
-    if (connect(fd, (struct sockaddr *)&ss, len) != 0 && errno != EINPROGRESS && errno != EAGAIN
-        && errno != EINTR) {
+    if (connect(fd, (struct sockaddr *)&ss, len) != 0 && errno != EINPROGRESS && errno != EAGAIN && errno != EINTR) {
         close_keep_errno(fd);
         return -1;
     }

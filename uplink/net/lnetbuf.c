@@ -389,10 +389,18 @@ static int nb_write_file(lua_State *L)
 }
 
 static const luaL_Reg nb_methods[] = {
-    {"alloc", nb_alloc},         {"reset", nb_reset},         {"add_string", nb_add_string},
-    {"add_hex", nb_add_hex},     {"add_integer", nb_add_integer}, {"tostring", nb_tostring},
-    {"tohex", nb_tohex},         {"tointeger", nb_tointeger}, {"read", nb_read},
-    {"read_file", nb_read_file}, {"write_file", nb_write_file}, {NULL, NULL},
+    {"alloc", nb_alloc},
+    {"reset", nb_reset},
+    {"add_string", nb_add_string},
+    {"add_hex", nb_add_hex},
+    {"add_integer", nb_add_integer},
+    {"tostring", nb_tostring},
+    {"tohex", nb_tohex},
+    {"tointeger", nb_tointeger},
+    {"read", nb_read},
+    {"read_file", nb_read_file},
+    {"write_file", nb_write_file},
+    {NULL, NULL},
 };
 
 static int push_method(lua_State *L, const luaL_Reg *methods, const char *name)

@@ -199,8 +199,14 @@ static int sk_close(lua_State *L)
 }
 
 static const luaL_Reg sk_methods[] = {
-    {"connect", sk_connect}, {"accept", sk_accept},     {"is_open", sk_is_open}, {"send", sk_send},
-    {"recv", sk_recv},       {"shutdown", sk_shutdown}, {"close", sk_close},     {NULL, NULL},
+    {"connect", sk_connect},
+    {"accept", sk_accept},
+    {"is_open", sk_is_open},
+    {"send", sk_send},
+    {"recv", sk_recv},
+    {"shutdown", sk_shutdown},
+    {"close", sk_close},
+    {NULL, NULL},
 };
 
 static int sk_index(lua_State *L)

@@ -10,9 +10,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -412,5 +412,5 @@ TEST(SerialModule, Scripts)
         assert(rest == "cdef")
         P:close()
     )"),
-              "");
+        "");
 }
