@@ -2,13 +2,13 @@
 #include "kxzip.h"
 #include "zipwrap_p.h"
 
-#include "crypto/crc32.h"
 #include "kxutil.h"
 
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <zlib.h>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -27,6 +27,13 @@
  * would only make us allocate for it. */
 #define DEFLATE_MAX_RATIO 1032u
 #define DEFLATE_SLACK 1024u
+
+/* The standard CRC-32 (the same as crc32_compute); zlib's version of it runs several bytes per
+ * step, which matters for archives of many megabytes. */
+static uint32_t member_crc(const void *p, uint32_t n)
+{
+    return (uint32_t)crc32(0L, (const Bytef *)p, n);
+}
 
 /* ---- names ---------------------------------------------------------------------------- */
 
@@ -151,7 +158,7 @@ int zip_add_file(zip_archive *a, int method, const char *name, const void *data,
     if (data) {
         e->data = (uint8_t *)(uintptr_t)data;
         e->size = size;
-        e->crc = crc32_compute(data, size);
+        e->crc = member_crc(data, size);
     } else {
         /* The name is the source file's path; only its size is taken now. */
         FILE *f = fopen(name, "rb");
@@ -270,7 +277,7 @@ static int load_source(zip_entry *e)
     }
     e->data = buf;
     e->flags |= ZIP_ENTRY_OWN_DATA;
-    e->crc = crc32_compute(buf, e->size);
+    e->crc = member_crc(buf, e->size);
     return 0;
 }
 
@@ -648,7 +655,7 @@ int zip_decompress_entry(zip_entry *e)
     }
     if (!e->data)
         return KX_ERR(ZIP_ERR_NO_DATA);
-    if (crc32_compute(e->data, e->size) != e->crc) {
+    if (member_crc(e->data, e->size) != e->crc) {
         /* Damaged data is not kept, or a second request would hand it out as good. */
         if (e->flags & ZIP_ENTRY_OWN_DATA)
             free(e->data);
