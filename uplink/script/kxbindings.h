@@ -16,9 +16,10 @@ void kx_open_pki(lua_State *L);
 void kx_open_kxbox(lua_State *L);
 void kx_open_embf(lua_State *L);
 
-/* Pushes a "kx.kxbox" value around an existing box (the same as kxbox_push of kxlua.h), taking a counted reference (an uncounted box,
- * count -64, is held without one and never released by the value). 0, or a packed -2 when no value
- * could be made (nothing pushed then); a packed -1 for a null state or box. */
+/* Pushes a "kx.kxbox" value around an existing box (the same as kxbox_push of kxlua.h), taking a
+ * counted reference (an uncounted box, count -64, is held without one and never released by the
+ * value). 0, or a packed -2 when no value could be made (nothing pushed then); a packed -1 for a
+ * null state or box. */
 int kx_push_kxbox(lua_State *L, struct kxbox *box);
 
 /* Pushes a "kx.kxbox" value around a new heap box (kxbox_init, count 1) and returns the box, or
