@@ -47,7 +47,10 @@ kxbox *kx_to_kxbox(lua_State *L, int idx)
     return p ? *p : NULL;
 }
 
-static void **new_box_value(lua_State *L) { return (void **)kx_lua_new_udata(L, sizeof(void *), BOX_TYPE); }
+static void **new_box_value(lua_State *L)
+{
+    return (void **)kx_lua_new_udata(L, sizeof(void *), BOX_TYPE);
+}
 
 int kxbox_push(lua_State *L, struct kxbox *box)
 {
@@ -61,7 +64,10 @@ int kxbox_push(lua_State *L, struct kxbox *box)
     return 0;
 }
 
-int kx_push_kxbox(lua_State *L, struct kxbox *box) { return kxbox_push(L, box); }
+int kx_push_kxbox(lua_State *L, struct kxbox *box)
+{
+    return kxbox_push(L, box);
+}
 
 struct kxbox *kx_new_kxbox(lua_State *L)
 {
@@ -114,7 +120,8 @@ static int box_stack(lua_State *L)
 
 /* ---- option words ---- */
 
-typedef struct words {
+typedef struct words
+{
     uint32_t bits;
     int method;
     const char *data;
@@ -151,7 +158,10 @@ static void read_words(lua_State *L, int from, uint32_t accepted, int take_data,
     }
 }
 
-static uint32_t content_bits(uint32_t bits) { return bits & (KXBOX_FILE_OBFUSCATE | KXBOX_FILE_BZIP2); }
+static uint32_t content_bits(uint32_t bits)
+{
+    return bits & (KXBOX_FILE_OBFUSCATE | KXBOX_FILE_BZIP2);
+}
 
 /* ---- members ---- */
 
@@ -581,7 +591,10 @@ static int box_add_key(lua_State *L)
     return r < 0 ? kx_lua_fail(L, r) : 0;
 }
 
-static double seconds_of(clock_t ticks) { return (double)ticks / (double)CLOCKS_PER_SEC; }
+static double seconds_of(clock_t ticks)
+{
+    return (double)ticks / (double)CLOCKS_PER_SEC;
+}
 
 static int box_password(lua_State *L)
 {

@@ -19,8 +19,14 @@
 
 #define PK(e) KX_ERR(e)
 
-static void **check_ptr(lua_State *L, int idx, const char *type) { return (void **)kx_lua_check_udata(L, idx, type); }
-static kxkey *check_key(lua_State *L, int idx) { return (kxkey *)*check_ptr(L, idx, LB_KEY); }
+static void **check_ptr(lua_State *L, int idx, const char *type)
+{
+    return (void **)kx_lua_check_udata(L, idx, type);
+}
+static kxkey *check_key(lua_State *L, int idx)
+{
+    return (kxkey *)*check_ptr(L, idx, LB_KEY);
+}
 
 kxkey *lb_test_key(lua_State *L, int idx)
 {
@@ -28,7 +34,10 @@ kxkey *lb_test_key(lua_State *L, int idx)
     return p ? (kxkey *)*p : NULL;
 }
 
-static void **new_ptr(lua_State *L, const char *type) { return (void **)kx_lua_new_udata(L, sizeof(void *), type); }
+static void **new_ptr(lua_State *L, const char *type)
+{
+    return (void **)kx_lua_new_udata(L, sizeof(void *), type);
+}
 
 void lb_push_key(lua_State *L, kxkey *key)
 {
@@ -494,7 +503,8 @@ static int push_text(lua_State *L, const char *s, uint32_t len)
 /* Integer fields of a key, by name. */
 static uint32_t *key_u32_field(kxkey *k, const char *name)
 {
-    static const struct {
+    static const struct
+    {
         const char *name;
         size_t offset;
     } fields[] = {
@@ -664,7 +674,10 @@ static int key_newindex(lua_State *L)
 
 /* ---- chains ---- */
 
-static kxchain *check_chain(lua_State *L, int idx) { return (kxchain *)*check_ptr(L, idx, LB_CHAIN); }
+static kxchain *check_chain(lua_State *L, int idx)
+{
+    return (kxchain *)*check_ptr(L, idx, LB_CHAIN);
+}
 
 static int chain_new(lua_State *L)
 {
@@ -732,7 +745,10 @@ static const luaL_Reg chain_methods[] = {
 
 /* ---- signature records ---- */
 
-static kxsign *check_sign(lua_State *L, int idx) { return (kxsign *)*check_ptr(L, idx, LB_SIGN); }
+static kxsign *check_sign(lua_State *L, int idx)
+{
+    return (kxsign *)*check_ptr(L, idx, LB_SIGN);
+}
 
 static int sign_gc(lua_State *L)
 {
@@ -786,7 +802,10 @@ static int sign_index(lua_State *L)
 
 /* ---- verification contexts ---- */
 
-static kxvctx *check_vctx(lua_State *L, int idx) { return (kxvctx *)*check_ptr(L, idx, LB_VCTX); }
+static kxvctx *check_vctx(lua_State *L, int idx)
+{
+    return (kxvctx *)*check_ptr(L, idx, LB_VCTX);
+}
 
 static int vctx_new(lua_State *L)
 {
@@ -852,7 +871,10 @@ static const luaL_Reg vctx_methods[] = {
 
 /* ---- key lists ---- */
 
-static kxkeylist *check_keylist(lua_State *L, int idx) { return (kxkeylist *)*check_ptr(L, idx, LB_KEYLIST); }
+static kxkeylist *check_keylist(lua_State *L, int idx)
+{
+    return (kxkeylist *)*check_ptr(L, idx, LB_KEYLIST);
+}
 
 static int keylist_new(lua_State *L)
 {
@@ -924,7 +946,10 @@ static const luaL_Reg keylist_methods[] = {
 
 /* ---- keyrings ---- */
 
-static kxkeyring *check_keyring(lua_State *L, int idx) { return (kxkeyring *)*check_ptr(L, idx, LB_KEYRING); }
+static kxkeyring *check_keyring(lua_State *L, int idx)
+{
+    return (kxkeyring *)*check_ptr(L, idx, LB_KEYRING);
+}
 
 static int keyring_new(lua_State *L)
 {
@@ -1288,32 +1313,81 @@ static void new_field_type(lua_State *L, const char *name, const luaL_Reg *metho
     lua_pop(L, 2);
 }
 
-#define C(name) {#name, name}
+#define C(name)                                                                                                        \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
 
 static const kx_lua_const key_constants[] = {
-    C(KXPKI_FOREST_DEV), C(KXPKI_FOREST_DEV_TEST), C(KXPKI_FOREST_SSH_USER), C(KXPKI_FOREST_SSH_HOST),
-    C(KXPKI_FOREST_SSH_TEST), C(KXPKI_FOREST_PROD), C(KXPKI_FOREST_PROD_TEST), C(KXPKI_FOREST_SUPPORT),
+    C(KXPKI_FOREST_DEV),
+    C(KXPKI_FOREST_DEV_TEST),
+    C(KXPKI_FOREST_SSH_USER),
+    C(KXPKI_FOREST_SSH_HOST),
+    C(KXPKI_FOREST_SSH_TEST),
+    C(KXPKI_FOREST_PROD),
+    C(KXPKI_FOREST_PROD_TEST),
+    C(KXPKI_FOREST_SUPPORT),
     C(KXPKI_FOREST_SUPPORT_TEST),
-    C(KXKEY_FLAG_PREHASH), C(KXKEY_FLAG_ROOT), C(KXKEY_FLAG_HC), C(KXKEY_FLAG_HSM), C(KXKEY_FLAG_CA),
-    C(KXKEY_FLAG_KEYLIST), C(KXKEY_FLAG_RESERVED_1), C(KXKEY_FLAG_RESERVED_2), C(KXKEY_FLAG_SMALL_CERT),
-    C(KXKEY_FLAG_DATA), C(KXKEY_FLAG_RELAY_SCRIPT), C(KXKEY_FLAG_FW), C(KXKEY_FLAG_TLS), C(KXKEY_FLAG_SSH),
-    C(KXKEY_FLAG_KALVENTO_SCRIPT), C(KXKEY_FLAG_RESERVED_5), C(KXKEY_FLAG_RESERVED_6), C(KXKEY_FLAG_RESERVED_7),
-    C(KXKEY_FLAG_RESERVED_8), C(KXKEY_FLAG_RESERVED_9), C(KXKEY_FLAG_RESERVED_10), C(KXKEY_FLAG_RESERVED_11),
-    C(KXKEY_FLAG_RESERVED_12), C(KXKEY_FLAG_GPG_AUTH), C(KXKEY_FLAG_OMITTED), C(KXKEY_FLAG_FIDO),
-    C(KXSIGN_ALG_ED25519), C(KXSIGN_ALG_ED25519PH), C(KXSIGN_ALG_X25519),
-    C(KXKEY_STATE_NONE), C(KXKEY_STATE_CREATED), C(KXKEY_STATE_ACTIVE), C(KXKEY_STATE_SUSPENDED),
-    C(KXKEY_STATE_REVOKED), C(KXKEY_STATE_DESTROYED),
+    C(KXKEY_FLAG_PREHASH),
+    C(KXKEY_FLAG_ROOT),
+    C(KXKEY_FLAG_HC),
+    C(KXKEY_FLAG_HSM),
+    C(KXKEY_FLAG_CA),
+    C(KXKEY_FLAG_KEYLIST),
+    C(KXKEY_FLAG_RESERVED_1),
+    C(KXKEY_FLAG_RESERVED_2),
+    C(KXKEY_FLAG_SMALL_CERT),
+    C(KXKEY_FLAG_DATA),
+    C(KXKEY_FLAG_RELAY_SCRIPT),
+    C(KXKEY_FLAG_FW),
+    C(KXKEY_FLAG_TLS),
+    C(KXKEY_FLAG_SSH),
+    C(KXKEY_FLAG_KALVENTO_SCRIPT),
+    C(KXKEY_FLAG_RESERVED_5),
+    C(KXKEY_FLAG_RESERVED_6),
+    C(KXKEY_FLAG_RESERVED_7),
+    C(KXKEY_FLAG_RESERVED_8),
+    C(KXKEY_FLAG_RESERVED_9),
+    C(KXKEY_FLAG_RESERVED_10),
+    C(KXKEY_FLAG_RESERVED_11),
+    C(KXKEY_FLAG_RESERVED_12),
+    C(KXKEY_FLAG_GPG_AUTH),
+    C(KXKEY_FLAG_OMITTED),
+    C(KXKEY_FLAG_FIDO),
+    C(KXSIGN_ALG_ED25519),
+    C(KXSIGN_ALG_ED25519PH),
+    C(KXSIGN_ALG_X25519),
+    C(KXKEY_STATE_NONE),
+    C(KXKEY_STATE_CREATED),
+    C(KXKEY_STATE_ACTIVE),
+    C(KXKEY_STATE_SUSPENDED),
+    C(KXKEY_STATE_REVOKED),
+    C(KXKEY_STATE_DESTROYED),
     {NULL, 0},
 };
 
 static const kx_lua_const bmimg_constants[] = {
-    C(KXIMG_MAGIC_PCPU_FIRST), C(KXIMG_MAGIC_PCPU_FIRST_UPGRADE), C(KXIMG_MAGIC_PCPU_SECOND),
-    C(KXIMG_MAGIC_PCPU_SECOND_UPGRADE), C(KXIMG_MAGIC_PCPU_FW), C(KXIMG_MAGIC_MCPU),
-    {"PCPU_RAM", KXIMG_MEM_PCPU_RAM}, {"PCPU_SPI", KXIMG_MEM_PCPU_SPI}, {"PCPU_MMC", KXIMG_MEM_PCPU_MMC},
-    {"MCPU_RAM", KXIMG_MEM_MCPU_RAM}, {"MCPU_FLASH", KXIMG_MEM_MCPU_FLASH},
-    {"PCPU_BL1_SPI", 0}, {"PCPU_BL1_MMC", 0}, {"PCPU_BL1_RAM", 0x402F0400}, {"PCPU_BL2_FLASH1", 0x20000},
-    {"PCPU_BL2_FLASH2", 0x120000}, {"PCPU_BL2_RAM", 0x84000000}, {"PCPU_FW_FLASH", 0x20000},
-    {"PCPU_FW_RAM", 0x80000000}, {"MCPU_FLASH_START", 0x8000000}, {"KXIMG_MEM_MCPU_RAM", 0x20003000},
+    C(KXIMG_MAGIC_PCPU_FIRST),
+    C(KXIMG_MAGIC_PCPU_FIRST_UPGRADE),
+    C(KXIMG_MAGIC_PCPU_SECOND),
+    C(KXIMG_MAGIC_PCPU_SECOND_UPGRADE),
+    C(KXIMG_MAGIC_PCPU_FW),
+    C(KXIMG_MAGIC_MCPU),
+    {"PCPU_RAM", KXIMG_MEM_PCPU_RAM},
+    {"PCPU_SPI", KXIMG_MEM_PCPU_SPI},
+    {"PCPU_MMC", KXIMG_MEM_PCPU_MMC},
+    {"MCPU_RAM", KXIMG_MEM_MCPU_RAM},
+    {"MCPU_FLASH", KXIMG_MEM_MCPU_FLASH},
+    {"PCPU_BL1_SPI", 0},
+    {"PCPU_BL1_MMC", 0},
+    {"PCPU_BL1_RAM", 0x402F0400},
+    {"PCPU_BL2_FLASH1", 0x20000},
+    {"PCPU_BL2_FLASH2", 0x120000},
+    {"PCPU_BL2_RAM", 0x84000000},
+    {"PCPU_FW_FLASH", 0x20000},
+    {"PCPU_FW_RAM", 0x80000000},
+    {"MCPU_FLASH_START", 0x8000000},
+    {"KXIMG_MEM_MCPU_RAM", 0x20003000},
     {NULL, 0},
 };
 
@@ -1330,8 +1404,8 @@ void kx_open_pki(lua_State *L)
     kx_lua_set_global_table(L, "kxpki", pki_funcs);
 
     new_field_type(L, LB_KEY, key_methods, key_index, key_newindex, key_gc);
-    static const luaL_Reg key_funcs[] = {
-        {"new", key_new}, {"make_id", key_make_id}, {"verify_data", key_verify_data}, {NULL, NULL}};
+    static const luaL_Reg key_funcs[]
+        = {{"new", key_new}, {"make_id", key_make_id}, {"verify_data", key_verify_data}, {NULL, NULL}};
     kx_lua_set_global_table(L, "kxkey", key_funcs);
     kx_lua_set_constants(L, key_constants);
 
@@ -1354,8 +1428,8 @@ void kx_open_pki(lua_State *L)
 
     new_field_type(L, LB_SIGN, sign_methods, sign_index, NULL, sign_gc);
 
-    static const luaL_Reg utils_funcs[] = {
-        {"hex_enc", utils_hex_enc}, {"hex_dec", utils_hex_dec}, {"hash", utils_hash}, {NULL, NULL}};
+    static const luaL_Reg utils_funcs[]
+        = {{"hex_enc", utils_hex_enc}, {"hex_dec", utils_hex_dec}, {"hash", utils_hash}, {NULL, NULL}};
     kx_lua_set_global_table(L, "kxutils", utils_funcs);
 
     kx_lua_new_type(L, LB_VCTX, vctx_methods, vctx_gc);

@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Case {
+struct Case
+{
     std::string file;
     std::string name;
     std::string body;
@@ -29,7 +30,10 @@ struct Case {
 };
 
 // Test names and failure messages show the case's name only.
-void PrintTo(const Case &c, std::ostream *os) { *os << c.file << ":" << c.line << " " << c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.file << ":" << c.line << " " << c.name;
+}
 
 std::string readText(const fs::path &path)
 {
@@ -61,7 +65,8 @@ std::vector<Case> loadCases()
     return cases;
 }
 
-class Bindings : public ::testing::TestWithParam<Case> {
+class Bindings : public ::testing::TestWithParam<Case>
+{
 protected:
     void SetUp() override
     {

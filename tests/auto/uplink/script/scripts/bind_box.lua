@@ -343,3 +343,22 @@ eq(#ch:get_sub(1), 2, "chain holds the cleared key")
 eq(bmimg.new().signature:chain_count(), 0, "empty signature")
 fails(-702, 2, bmimg.new().signature:get_chain())
 assert(bmimg.new():verify() ~= nil, "nothing to verify")
+
+--- case: box_damaged_member
+-- a stored member whose bytes no longer match its CRC, in a box whose hashes were redone
+local b = kxbox.new()
+b.policy = 0
+ok(b:add("x", "m.txt", "none", string.rep("M", 64)))
+ok(b:write("d.box"))
+local d = read_file("d.box")
+local at = d:find(string.rep("M", 64), 1, true)
+d = d:sub(1, at - 1) .. "N" .. d:sub(at + 1)
+d = d:sub(1, 108) .. kxutils.hex_dec(kxcrypt.blake3_data(d:sub(141), 32)) .. d:sub(141)
+d = kxutils.hex_dec(kxcrypt.blake3_data(d:sub(33), 32)) .. d:sub(33)
+write_file("d.box", d)
+local r = kxbox.new()
+r.policy = KXBOX_POLICY_NO_SECURITY
+ok(r:read("d.box"))
+fails(-504, 2, r:decompress("m.txt"))
+fails(-573, 1, r:extract("m.txt"))
+eq(read_file("m.txt"), nil, "nothing written")
