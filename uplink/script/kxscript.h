@@ -27,7 +27,8 @@ UPLINK_API int uplink_init(void);
 /* Undoes every set-up made so far; -1. */
 UPLINK_API int uplink_deinit(void);
 
-/* Opens the host state with context[1] = progname; 0, or packed -2 (no state), -1 (null name). */
+/* Opens the host state (closing an open one first) with context[1] = progname and every module
+ * of the build; 0, or packed -1 (null name) or -2 (no state, or a module failed to open). */
 UPLINK_API int app_open_lua(const char *progname);
 /* app_open_lua("uplink"). */
 UPLINK_API int uplink_open_lua(void);
@@ -54,7 +55,9 @@ UPLINK_API int uplink_push_kxbox(struct kxbox *box);
 UPLINK_API struct kxbox *app_pop_kxbox(struct lua_State *L);
 UPLINK_API struct kxbox *uplink_pop_kxbox(void);
 /* Runs member name of box (null: "default.lua", "default.luac" or "default.box"; none: -510
- * unpacked) with the extraction flags; a nested box runs only once it verified as a script box. */
+ * unpacked) with the extraction flags. Only a box read through under its policy runs (else
+ * packed -1); a nested box is read under the outer one's demands plus signature and brand and
+ * must be a script box (else KXBOX_ERR_META_FLAG, packed). */
 UPLINK_API int app_kxbox_run(struct kxbox *box, const char *name, unsigned flags);
 UPLINK_API int uplink_kxbox_run(struct kxbox *box, const char *name, unsigned flags);
 
