@@ -753,3 +753,23 @@ TEST_F(ZipTest, WeReadOthersArchives)
         zip_free(&a);
     }
 }
+
+TEST(ZipTime, DosFields)
+{
+    const char *old = getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    uint16_t t = 0, d = 0;
+    zip_dos_time(1709646330u, &t, &d); // 2024-03-05 13:45:30
+    EXPECT_EQ(t, 15 | (45 << 5) | (13 << 11));
+    EXPECT_EQ(d, 5 | (3 << 5) | (44 << 9));
+    zip_dos_time(0, &t, &d); // before 1980: the earliest date the fields can hold
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(d, 1 | (1 << 5));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
