@@ -398,9 +398,9 @@ TEST(HostLog, StampCarriesTheZoneOffset)
 // separate test-forest root anchors a chain that only a root given with -r makes valid.
 struct Keys {
     pkitest::Roots roots;
-    kxkey *inter = nullptr, *leaf = nullptr, *troot = nullptr, *tleaf = nullptr;
-    kxchain *chain = nullptr, *tchain = nullptr;
-    std::string troot_path;
+    kxkey *inter = nullptr, *leaf = nullptr, *troot = nullptr, *tleaf = nullptr, *revoked = nullptr, *lister = nullptr;
+    kxchain *chain = nullptr, *tchain = nullptr, *rchain = nullptr;
+    std::string troot_path, list_path;
 
     Keys()
     {
@@ -414,11 +414,34 @@ struct Keys {
         setenv("UPLINK_BRAND_KEY_FILE", seed_path.c_str(), 1);
 
         const uint32_t script = KXKEY_FLAG_KALVENTO_SCRIPT;
-        inter = pkitest::make_key(KXPKI_FOREST_DEV, 3000, KXKEY_FLAG_CA | script, roots.key[0], KXSIGN_ALG_ED25519PH);
+        inter = pkitest::make_key(KXPKI_FOREST_DEV, 3000, KXKEY_FLAG_CA | KXKEY_FLAG_KEYLIST | script, roots.key[0],
+            KXSIGN_ALG_ED25519PH);
         leaf = pkitest::make_key(KXPKI_FOREST_DEV, 3001, script, inter);
         chain = kxchain_new();
         kxchain_add(chain, leaf);
         kxchain_add(chain, inter);
+
+        // A second script signer, revoked by a key list that a run may be given with -L.
+        revoked = pkitest::make_key(KXPKI_FOREST_DEV, 3002, script, inter);
+        rchain = kxchain_new();
+        kxchain_add(rchain, revoked);
+        kxchain_add(rchain, inter);
+        lister = pkitest::make_key(KXPKI_FOREST_DEV, 3003, KXKEY_FLAG_KEYLIST, inter);
+        kxchain *lchain = kxchain_new();
+        kxchain_add(lchain, lister);
+        kxchain_add(lchain, inter);
+        kxkeylist *list = kxkeylist_new();
+        uint32_t state = revoked->state;
+        revoked->state = KXKEY_STATE_REVOKED;
+        kxkeylist_add(list, revoked);
+        kxkeylist_set_signer(list, lchain);
+        list_path = tmp_dir() + "/revoked.list";
+        int r = kxkeylist_write_file(list, list_path.c_str());
+        revoked->state = state;
+        kxkeylist_del_ref(&list);
+        kxchain_del_ref(&lchain);
+        if (r != 0)
+            std::abort();
 
         troot = pkitest::make_key(KXPKI_FOREST_DEV_TEST, 5, KXKEY_FLAG_ROOT | KXKEY_FLAG_CA | script, nullptr);
         troot->ca_id = troot->id;
@@ -434,7 +457,8 @@ struct Keys {
     {
         kxchain_del_ref(&chain);
         kxchain_del_ref(&tchain);
-        for (kxkey **k : {&inter, &leaf, &troot, &tleaf})
+        kxchain_del_ref(&rchain);
+        for (kxkey **k : {&inter, &leaf, &troot, &tleaf, &revoked, &lister})
             kxkey_del_ref(k);
     }
 };
@@ -445,7 +469,7 @@ struct Member {
     std::string name, data;
 };
 
-enum Signing { Signed, BrandOnly, Unsigned, TestForest };
+enum Signing { Signed, BrandOnly, Unsigned, TestForest, Revoked };
 
 // Writes a box with the given members; 0 or the writer's code.
 int write_box(const std::string &path, const std::vector<Member> &members, Signing signing = Signed,
@@ -453,7 +477,7 @@ int write_box(const std::string &path, const std::vector<Member> &members, Signi
 {
     kxbox b;
     kxbox_init(&b);
-    if (signing == Signed || signing == BrandOnly || signing == TestForest)
+    if (signing != Unsigned)
         app_add_brand_keys(&b);
     else
         kxbox_set_policy(&b, KXBOX_POLICY_NONE);
@@ -461,6 +485,8 @@ int write_box(const std::string &path, const std::vector<Member> &members, Signi
         kxbox_add_sign_key(&b, keys->chain);
     if (signing == TestForest)
         kxbox_add_sign_key(&b, keys->tchain);
+    if (signing == Revoked)
+        kxbox_add_sign_key(&b, keys->rchain);
     kxbox_set_meta(&b, meta);
     int r = 0;
     for (const Member &m : members)
@@ -843,6 +869,22 @@ TEST_F(Runner, ScriptBoxes)
     o = runner({path});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("error -564, line ", 0), 0u) << o.out;
+    EXPECT_FALSE(exists(marker));
+
+    // A key list given with -L revokes a signer, for the box and for boxes nested in it.
+    ASSERT_EQ(write_box(path, {{"default.lua", script}}, Revoked), 0);
+    EXPECT_EQ(runner({path}).status, 0);
+    unlink(marker.c_str());
+    o = runner({"-L", keys->list_path, path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.rfind("error -566, line ", 0), 0u) << o.out;
+    EXPECT_FALSE(exists(marker));
+    ASSERT_EQ(write_box(path, {{"default.box", box_bytes({{"default.lua", script}}, Revoked)}}), 0);
+    EXPECT_EQ(runner({path}).status, 0);
+    unlink(marker.c_str());
+    o = runner({"-L", keys->list_path, path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.rfind("error -566, line ", 0), 0u) << o.out;
     EXPECT_FALSE(exists(marker));
 
     std::string bytes = slurp(path);
