@@ -791,6 +791,8 @@ TEST_F(Runner, CommandLines)
         {{"-C"}, 1, "error -554, line *"},
         {{dir + "/args.lua", "-S"}, 0, "1\tnil\t-S\tnil\n"},
         {{"-r"}, 1, "error -554, line *"},
+        {{"-b", "-S"}, 1, "error -554, line *"},
+        {{"-L"}, 1, "error -554, line *"},
         {{"-r", dir + "/none.key", "x.lua"}, 1, "error -708, line *"},
         {{"-L", dir + "/none.list", "x.lua"}, 1, "error -708, line *"},
         {{dir + "/err.lua"}, 1, "Error in Lua: " + dir + "/err.lua:1: bad\nerror -4, line *"},
