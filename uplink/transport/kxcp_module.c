@@ -1,6 +1,4 @@
 /* Script module kx.kxcp: device protocol clients with blocking, time-limited calls. */
-#include <stdlib.h>
-
 #include "net/kxnet.h"
 #include "script/kxlua.h"
 #include "transport/kxcp.h"

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "kxerror.h"
 #include "net/kxnet.h"
+#include "script/kxscript.h"
 #include "transport/kxcp.h"
 
 #include <QtEndian>
@@ -413,6 +414,27 @@ TEST_F(KxcpRelay, ScriptTimeOutAndRefusal)
     ASSERT_EQ(luaL_dostring(L, "return kxcp.new():connect('127.0.0.1', PORT, 2)"), LUA_OK) << lua_tostring(L, -1);
     EXPECT_EQ(lua_tointeger(L, -1), NET_RESULT_REFUSED);
     lua_close(L);
+}
+
+TEST_F(KxcpRelay, ScriptHostOpensBothModules)
+{
+    app_open_lua("kxcptest");
+    lua_State *L = app_lua_state();
+    ASSERT_NE(L, nullptr);
+    lua_pushinteger(L, relay.port());
+    lua_setglobal(L, "PORT");
+    const std::string script = R"(
+        local c = kxcp.new()
+        assert(c:connect("127.0.0.1", PORT) == nil)
+        assert(c:read_param("CT_PRI") == "400")
+        -- a packed refusal reads as the client's error number
+        local code = c:make_kxs(5, string.rep("n", 200))
+        local err = kxerror(code)
+        assert(err == -1502, "make_kxs " .. tostring(code))
+        assert(ftp.new():close() == -26)
+    )";
+    EXPECT_EQ(app_run_lua("host", script.data(), script.size()), 0);
+    app_close_lua();
 }
 
 } // namespace
