@@ -433,6 +433,10 @@ int kxbox_read(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
 {
     if (!box)
         return BOX_ERR(KXBOX_ERR_ARG);
+    if (data && data == box->data) {
+        /* the record's own buffer handed back: read it in place, never release it first */
+        data = NULL;
+    }
     if (data) {
         if (box->state & KXBOX_STATE_OWNS_DATA)
             kx_free_secret(box->data, box->capacity);

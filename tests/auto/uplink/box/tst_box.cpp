@@ -604,6 +604,10 @@ TEST_F(Box, WritingRules)
     ASSERT_EQ(kxbox_write(&box, path.c_str()), 0);
     EXPECT_EQ(box.section[KXBOX_SEC_IDX_SIGN], 264u);
     EXPECT_EQ(kxbox_get_brand_mask(&box), 3);
+    // the record keeps what it wrote, and reads it back in place
+    ASSERT_EQ(kxbox_read(&box, box.data, box.length, nullptr), 0);
+    EXPECT_EQ(box.archive.count, 2u);
+    EXPECT_EQ(kxbox_get_brand_mask(&box), 3);
     kxbox_free(&box);
 
     kxbox_init(&box);

@@ -1,13 +1,14 @@
 // libFuzzer target for box reading. The input is a box file; its envelope hash is recomputed
-// first, so that the section, signature, cipher and zip checks behind it are reached. The
-// first byte picks the reader's policy and whether a box key is set. Built only with clang
-// (-DKX_FUZZ=ON); run it by hand, e.g. fuzz_uplink_box -max_total_time=180.
+// first, so that the section, signature, cipher and zip checks behind it are reached. The first
+// byte picks the reader's policy, whether a box key is set and how members are opened. Built only
+// with clang (-DKX_FUZZ=ON); run it by hand, e.g. fuzz_uplink_box -max_total_time=180.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "box/kxbox.h"
+#include "common/kxutil.h"
 #include "crypto/blake3hash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -16,6 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     std::vector<uint8_t> bytes(data + 1, data + size);
+    // bit 5: refresh a payload hash found among plain sections, to reach the zip behind it
+    if ((mode & 32) && bytes.size() > 88) {
+        size_t at = 88;
+        while (at + 8 <= bytes.size()) {
+            const uint32_t len = kx_get_be32(bytes.data() + at);
+            if (len < 8 || len > bytes.size() - at)
+                break;
+            if (bytes[at + 4] == KXBOX_SECTION_HASH && len == 40) {
+                blake3_hash(bytes.data() + at + 40, bytes.size() - at - 40, bytes.data() + at + 8, 32);
+                break;
+            }
+            at += len;
+        }
+    }
     if (bytes.size() >= 32)
         blake3_hash(bytes.data() + 32, bytes.size() - 32, bytes.data(), 32);
     static const uint32_t policies[4]
