@@ -89,6 +89,7 @@ const std::vector<Member> &sample_members()
             text[i] = static_cast<uint8_t>("relay settings\n"[i % 15]);
         return std::vector<Member> {
             {"meta.txt", 0, 0, Bytes {'v', '=', '1', '\n'}},
+            // incompressible: bzip2 makes it larger inside the envelope
             {"fw/image.bin", 0, KXBOX_FILE_OBFUSCATE | KXBOX_FILE_BZIP2, uplinktest::random_bytes_of(700)},
             {"deflated.txt", 8, 0, text},
             {"bzip2.txt", 12, KXBOX_FILE_STORE_IF_LARGER, text},
