@@ -21,6 +21,10 @@
 #define END_LEN 22u
 #define VERSION_NEEDED 46u
 #define VERSION_MADE_BY 0x032Eu
+/* Regular file, rw-r--r--: with no mode at all, unzip on Unix extracts members unreadable. */
+#define UNIX_FILE_ATTRIBUTES (0100644u << 16)
+/* bzip2 needs 1 % plus 600 bytes over its input when the input does not compress. */
+#define BZIP2_EXTRA_ROOM 600u
 #define END_SEARCH_SPAN 65535u
 
 /* Raw deflate never expands more than 1032:1; a larger recorded size cannot be honest and
@@ -193,7 +197,7 @@ static uint64_t data_room(const zip_entry *e)
         return e->compressed_size;
     if (e->method == ZIP_METHOD_STORE)
         return e->size;
-    return (uint64_t)e->size + e->size / 4 + 61;
+    return (uint64_t)e->size + e->size / 4 + 61 + (e->method == ZIP_METHOD_BZIP2 ? BZIP2_EXTRA_ROOM : 0);
 }
 
 uint32_t zip_est_outsize(const zip_archive *a)
@@ -224,7 +228,7 @@ int zip_compress_entry(zip_entry *e)
     }
     if (e->method != ZIP_METHOD_DEFLATE && e->method != ZIP_METHOD_BZIP2)
         return KX_ERR(ZIP_ERR_METHOD);
-    uint64_t room64 = (uint64_t)e->size + e->size / 4 + 61;
+    uint64_t room64 = data_room(e);
     if (room64 > UINT32_MAX)
         return KX_ERR(ZIP_ERR_ROOM);
     uint32_t room = (uint32_t)room64;
@@ -313,6 +317,7 @@ static void put_central(uint8_t *p, const zip_entry *e, uint16_t nlen)
     kx_put_le32(p + 20, e->compressed_size);
     kx_put_le32(p + 24, e->size);
     kx_put_le16(p + 28, nlen);
+    kx_put_le32(p + 38, UNIX_FILE_ATTRIBUTES);
     kx_put_le32(p + 42, e->local_offset);
     memcpy(p + CENTRAL_LEN, e->name, nlen);
 }

@@ -313,22 +313,24 @@ TEST_F(ZipTest, StoresWhenCompressionDoesNotHelp)
     ASSERT_EQ(zip_add_file(&za, ZIP_METHOD_DEFLATE, "r1.bin", rnd.data(), 3000), 0);
     ASSERT_EQ(zip_add_file(&za, ZIP_METHOD_BZIP2, "r2.bin", rnd.data(), 3000), 0);
     ASSERT_EQ(zip_add_file(&za, ZIP_METHOD_DEFLATE, "r3.bin", rnd.data(), 3000), 0);
+    // A few bytes that bzip2 cannot shrink: its block overhead exceeds a quarter of the input.
+    ASSERT_EQ(zip_add_file(&za, ZIP_METHOD_BZIP2, "r4.bin", rnd.data(), 16), 0);
     zip_entry *e;
-    ASSERT_EQ(zip_get_file(&za, 0, &e), 0);
-    e->flags |= ZIP_ENTRY_STORE_IF_LARGER;
-    ASSERT_EQ(zip_get_file(&za, 1, &e), 0);
-    e->flags |= ZIP_ENTRY_STORE_IF_LARGER;
+    for (int i : {0, 1, 3}) {
+        ASSERT_EQ(zip_get_file(&za, i, &e), 0);
+        e->flags |= ZIP_ENTRY_STORE_IF_LARGER;
+    }
     ASSERT_EQ(zip_write(&za, nullptr), 0);
     Bytes img(za.image, za.image + za.image_length);
     zip_archive rd;
     ASSERT_EQ(readImage(&rd, img), 0);
-    const int expect[] = {ZIP_METHOD_STORE, ZIP_METHOD_STORE, ZIP_METHOD_DEFLATE};
-    for (int i = 0; i < 3; ++i) {
+    const int expect[] = {ZIP_METHOD_STORE, ZIP_METHOD_STORE, ZIP_METHOD_DEFLATE, ZIP_METHOD_STORE};
+    for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(zip_get_file(&rd, i, &e), 0);
         EXPECT_EQ(e->method, expect[i]);
         // Both records carry the method.
         EXPECT_EQ(kx_get_le16(img.data() + e->local_offset + 8), expect[i]);
-        EXPECT_EQ(contentsOf(&rd, e->name), rnd);
+        EXPECT_EQ(contentsOf(&rd, e->name), i == 3 ? Bytes(rnd.begin(), rnd.begin() + 16) : rnd);
     }
     zip_free(&rd);
 }
@@ -682,6 +684,7 @@ TEST_F(ZipTest, OthersReadOurArchives)
                          "assert z.testzip() is None\n"
                          "for i in z.infolist():\n"
                          "    d = z.read(i.filename)\n"
+                         "    assert i.external_attr >> 16 == 0o100644, oct(i.external_attr)\n"
                          "    print(i.filename, i.compress_type, len(d), zlib.crc32(d))\n";
     ASSERT_EQ(run({kPython, "-c", script, file.string()}, &out), 0) << out;
     std::string expect;
