@@ -15,6 +15,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "box/kxbox.h"
 #include "script/kxscript.h"
 
 namespace {
@@ -102,6 +103,28 @@ TEST_P(Bindings, Runs)
     const std::string chunk = std::string(static_cast<size_t>(c.line), '\n') + c.body;
     const std::string name = "@" + c.file;
     EXPECT_EQ(app_run_lua(name.c_str(), chunk.data(), chunk.size()), 0) << c.file << ": " << c.name;
+}
+
+// A box the host pushes is seen by scripts as kxbox.current(); a record in caller memory is not
+// counted and outlives the script value that wraps it.
+TEST(BindingsHost, CurrentBoxIsThePushedOne)
+{
+    ASSERT_EQ(app_open_lua("tst_uplink_bindings"), 0);
+    kxbox box;
+    kxbox_init(&box);
+    box.refs = KX_REF_UNCOUNTED;
+    kxbox_set_meta(&box, KXBOX_META_FLAG_SCRIPT);
+    ASSERT_EQ(app_push_kxbox(nullptr, &box), 0);
+    const std::string script = "local b = kxbox.current()\n"
+                               "assert(b.meta_flags == KXBOX_META_FLAG_SCRIPT)\n"
+                               "assert(#kxbox.stack() == 1 and kxbox.stack()[1] == b)\n";
+    EXPECT_EQ(app_run_lua("current", script.data(), script.size()), 0);
+    EXPECT_EQ(app_pop_kxbox(nullptr), nullptr);
+    const std::string after = "assert(kxbox.current() == nil)\n collectgarbage() collectgarbage()\n";
+    EXPECT_EQ(app_run_lua("after", after.data(), after.size()), 0);
+    app_close_lua();
+    EXPECT_EQ(box.refs, KX_REF_UNCOUNTED);
+    kxbox_free(&box);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Bindings, ::testing::ValuesIn(loadCases()),
