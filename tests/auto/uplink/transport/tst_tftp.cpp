@@ -179,8 +179,14 @@ public:
         auto deadline = Clock::now() + std::chrono::seconds(20);
         int status = 0;
         while (Clock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid)
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                // The client may leave as soon as its last ACK is sent: take that in too.
+                for (int i = 0; i < 500 && server.state != TFTP_STATE_IDLE; ++i) {
+                    if (step() == TFTP_OK)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
             if (step() == TFTP_OK)
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
