@@ -76,16 +76,28 @@ int kxbox_parse_header(kxbox *box)
 
 /* ---- sections; each starts at the cursor, whose head the loop has checked ---- */
 
+/* A step checks its head again: read once, within the box (else past_end) and of its own type. */
+static int section_head(const kxbox *box, uint32_t seen, uint32_t type, int past_end, uint32_t *len)
+{
+    if (box->state & seen)
+        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    const uint8_t *p = box->data + box->cursor;
+    *len = kx_get_be32(p);
+    if (*len > box->length - box->cursor)
+        return BOX_ERR(past_end);
+    if (p[4] != type)
+        return BOX_ERR(KXBOX_ERR_MALFORMED);
+    return 0;
+}
+
 int kxbox_read_signatures(kxbox *box)
 {
-    if (box->state & KXBOX_STATE_SEEN_BRAND)
-        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    uint32_t len;
+    int r = section_head(box, KXBOX_STATE_SEEN_BRAND, KXBOX_SECTION_BRAND, KXBOX_ERR_SHORT, &len);
+    if (r < 0)
+        return r;
     const uint32_t off = box->cursor;
-    const uint8_t *p = box->data + off;
-    const uint32_t len = kx_get_be32(p);
     box->section[KXBOX_SEC_IDX_BRAND] = off;
-    if (p[4] != KXBOX_SECTION_BRAND)
-        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t end = off + len;
     const uint8_t *msg = box->data + end;
     const size_t msg_len = box->length - end;
@@ -155,16 +167,13 @@ int kxbox_verify_chains(kxbox *box)
 
 int kxbox_read_chains(kxbox *box)
 {
-    if (box->state & KXBOX_STATE_SEEN_SIGN)
-        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    uint32_t len;
+    int r = section_head(box, KXBOX_STATE_SEEN_SIGN, KXBOX_SECTION_SIGN, KXBOX_ERR_FRAMING, &len);
+    if (r < 0)
+        return r;
     const uint32_t off = box->cursor;
     const uint8_t *p = box->data + off;
-    const uint32_t len = kx_get_be32(p);
     box->section[KXBOX_SEC_IDX_SIGN] = off;
-    if (len > box->length - off)
-        return BOX_ERR(KXBOX_ERR_FRAMING);
-    if (p[4] != KXBOX_SECTION_SIGN)
-        return BOX_ERR(KXBOX_ERR_MALFORMED);
     box->sign_read = box->sign_valid = 0;
     kxbox_release_sigobjs(box);
     /* the objects get their own copy of the records, so that they outlive the box data */
@@ -174,7 +183,6 @@ int kxbox_read_chains(kxbox *box)
         return BOX_ERR(KXBOX_ERR_MEMORY);
     kxbox_sigobj **tail = &box->sigs;
     uint32_t pos = 0;
-    int r = 0;
     while (pos < body) {
         const uint32_t left = body - pos;
         if (left < 8 || kx_get_be32(copy->data + pos + 4) > left) {
@@ -225,15 +233,14 @@ int kxbox_read_chains(kxbox *box)
 
 int kxbox_read_tts(kxbox *box)
 {
-    if (box->state & KXBOX_STATE_SEEN_TTS)
-        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    uint32_t len;
+    int r = section_head(box, KXBOX_STATE_SEEN_TTS, KXBOX_SECTION_TTS, KXBOX_ERR_SHORT, &len);
+    if (r < 0)
+        return r;
+    if (len <= 11)
+        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t off = box->cursor;
     const uint8_t *p = box->data + off;
-    const uint32_t len = kx_get_be32(p);
-    if (len > box->length - off)
-        return BOX_ERR(KXBOX_ERR_SHORT);
-    if (len <= 11 || p[4] != KXBOX_SECTION_TTS)
-        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t count = p[11];
     if (count > 3)
         return BOX_ERR(KXBOX_ERR_TTS_COUNT);
@@ -264,15 +271,14 @@ int kxbox_read_tts(kxbox *box)
 
 int kxbox_read_hash(kxbox *box)
 {
-    if (box->state & KXBOX_STATE_SEEN_HASH)
-        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    uint32_t len;
+    int r = section_head(box, KXBOX_STATE_SEEN_HASH, KXBOX_SECTION_HASH, KXBOX_ERR_SHORT, &len);
+    if (r < 0)
+        return r;
+    if (len != 40)
+        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t off = box->cursor;
     const uint8_t *p = box->data + off;
-    const uint32_t len = kx_get_be32(p);
-    if (len > box->length - off)
-        return BOX_ERR(KXBOX_ERR_SHORT);
-    if (len != 40 || p[4] != KXBOX_SECTION_HASH)
-        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t end = off + 40;
     uint8_t hash[32];
     blake3_hash(box->data + end, box->length - end, hash, sizeof(hash));
@@ -286,15 +292,14 @@ int kxbox_read_hash(kxbox *box)
 
 int kxbox_read_meta(kxbox *box)
 {
-    if (box->state & KXBOX_STATE_SEEN_META)
-        return BOX_ERR(KXBOX_ERR_DUPLICATE);
+    uint32_t len;
+    int r = section_head(box, KXBOX_STATE_SEEN_META, KXBOX_SECTION_META, KXBOX_ERR_SHORT, &len);
+    if (r < 0)
+        return r;
+    if (len != 12)
+        return BOX_ERR(KXBOX_ERR_MALFORMED);
     const uint32_t off = box->cursor;
     const uint8_t *p = box->data + off;
-    const uint32_t len = kx_get_be32(p);
-    if (len > box->length - off)
-        return BOX_ERR(KXBOX_ERR_SHORT);
-    if (len != 12 || p[4] != KXBOX_SECTION_META)
-        return BOX_ERR(KXBOX_ERR_MALFORMED);
     if (!(box->policy & KXBOX_FLAG_NO_SECURITY)) {
         /* the header is unsigned: the signed copy must agree with it (the cipher bit aside) */
         if ((kx_get_be32(p + 8) ^ box->meta) & ~KXBOX_META_FLAG_ENCRYPTED)
