@@ -5,6 +5,7 @@
 
 #include <bzlib.h>
 #include <stdlib.h>
+#include <string.h>
 #include <zlib.h>
 
 #define ZIP_FILE_CHUNK 262144u
@@ -99,119 +100,133 @@ int bzip2_decompress_buffer(const void *in, uint32_t in_len, void *out, uint32_t
     return 0;
 }
 
-int deflate_file(int framing, FILE *in, FILE *out)
+/* A file pass: the stream and its two chunk buffers. */
+typedef struct {
+    z_stream s;
+    unsigned char *ibuf, *obuf;
+} file_pass;
+
+/* Checks the arguments, takes the buffers, starts the stream and rewinds both files; on failure
+ * nothing is kept. */
+static int pass_begin(file_pass *p, int deflating, int framing, FILE *in, FILE *out)
 {
     int wbits = window_bits(framing);
     if (!wbits || !in || !out)
         return ZIP_WRAP_ERR_ARG;
-    unsigned char *ibuf = malloc(ZIP_FILE_CHUNK);
-    unsigned char *obuf = malloc(ZIP_FILE_CHUNK);
-    if (!ibuf || !obuf) {
-        free(ibuf);
-        free(obuf);
-        return Z_MEM_ERROR;
-    }
-    z_stream s = {0};
-    int rc = deflateInit2(&s, 9, Z_DEFLATED, wbits, 8, Z_DEFAULT_STRATEGY);
+    memset(p, 0, sizeof(*p));
+    p->ibuf = malloc(ZIP_FILE_CHUNK);
+    p->obuf = malloc(ZIP_FILE_CHUNK);
+    int rc = Z_MEM_ERROR;
+    if (p->ibuf && p->obuf)
+        rc = deflating ? deflateInit2(&p->s, 9, Z_DEFLATED, wbits, 8, Z_DEFAULT_STRATEGY) : inflateInit2(&p->s, wbits);
     if (rc != Z_OK) {
-        free(ibuf);
-        free(obuf);
+        free(p->ibuf);
+        free(p->obuf);
         return rc;
     }
     rewind(in);
     rewind(out);
+    return 0;
+}
+
+static int pass_end(file_pass *p, int deflating, int result)
+{
+    if (deflating)
+        deflateEnd(&p->s);
+    else
+        inflateEnd(&p->s);
+    free(p->ibuf);
+    free(p->obuf);
+    return result;
+}
+
+/* Reads the next chunk as the stream's input; *got is its size. */
+static int pass_read(file_pass *p, FILE *in, size_t *got)
+{
+    *got = fread(p->ibuf, 1, ZIP_FILE_CHUNK, in);
+    if (ferror(in))
+        return ZIP_WRAP_ERR_IO;
+    p->s.next_in = p->ibuf;
+    p->s.avail_in = (uInt)*got;
+    return 0;
+}
+
+static void pass_room(file_pass *p)
+{
+    p->s.next_out = p->obuf;
+    p->s.avail_out = ZIP_FILE_CHUNK;
+}
+
+/* Writes what the last round left in the output buffer. */
+static int pass_write(const file_pass *p, FILE *out)
+{
+    size_t have = ZIP_FILE_CHUNK - p->s.avail_out;
+    if (have && fwrite(p->obuf, 1, have, out) != have)
+        return ZIP_WRAP_ERR_IO;
+    return 0;
+}
+
+int deflate_file(int framing, FILE *in, FILE *out)
+{
+    file_pass p;
+    int rc = pass_begin(&p, 1, framing, in, out);
+    if (rc != 0)
+        return rc;
     int result = 0;
     int flush;
     do {
-        size_t got = fread(ibuf, 1, ZIP_FILE_CHUNK, in);
-        if (ferror(in)) {
-            result = ZIP_WRAP_ERR_IO;
+        size_t got;
+        result = pass_read(&p, in, &got);
+        if (result)
             break;
-        }
         flush = feof(in) ? Z_FINISH : Z_NO_FLUSH;
-        s.next_in = ibuf;
-        s.avail_in = (uInt)got;
         do {
-            s.next_out = obuf;
-            s.avail_out = ZIP_FILE_CHUNK;
-            rc = deflate(&s, flush);
+            pass_room(&p);
+            rc = deflate(&p.s, flush);
             if (rc == Z_STREAM_ERROR) {
                 result = Z_STREAM_ERROR;
                 break;
             }
-            size_t have = ZIP_FILE_CHUNK - s.avail_out;
-            if (have && fwrite(obuf, 1, have, out) != have) {
-                result = ZIP_WRAP_ERR_IO;
-                break;
-            }
-        } while (s.avail_out == 0);
+            result = pass_write(&p, out);
+        } while (!result && p.s.avail_out == 0);
         if (result)
             break;
-        if (s.avail_in != 0) {
+        if (p.s.avail_in != 0) {
             result = ZIP_WRAP_ERR_UNCONSUMED;
             break;
         }
     } while (flush != Z_FINISH);
     if (!result && rc != Z_STREAM_END)
         result = ZIP_WRAP_ERR_NO_END;
-    deflateEnd(&s);
-    free(ibuf);
-    free(obuf);
-    return result;
+    return pass_end(&p, 1, result);
 }
 
 int inflate_file(int framing, FILE *in, FILE *out)
 {
-    int wbits = window_bits(framing);
-    if (!wbits || !in || !out)
-        return ZIP_WRAP_ERR_ARG;
-    unsigned char *ibuf = malloc(ZIP_FILE_CHUNK);
-    unsigned char *obuf = malloc(ZIP_FILE_CHUNK);
-    if (!ibuf || !obuf) {
-        free(ibuf);
-        free(obuf);
-        return Z_MEM_ERROR;
-    }
-    z_stream s = {0};
-    int rc = inflateInit2(&s, wbits);
-    if (rc != Z_OK) {
-        free(ibuf);
-        free(obuf);
+    file_pass p;
+    int rc = pass_begin(&p, 0, framing, in, out);
+    if (rc != 0)
         return rc;
-    }
-    rewind(in);
-    rewind(out);
     int result = 0;
     do {
-        size_t got = fread(ibuf, 1, ZIP_FILE_CHUNK, in);
-        if (ferror(in)) {
-            result = ZIP_WRAP_ERR_IO;
+        size_t got;
+        result = pass_read(&p, in, &got);
+        if (result)
             break;
-        }
         if (got == 0) {
             /* Input ended before the stream did. */
             result = Z_DATA_ERROR;
             break;
         }
-        s.next_in = ibuf;
-        s.avail_in = (uInt)got;
         do {
-            s.next_out = obuf;
-            s.avail_out = ZIP_FILE_CHUNK;
-            rc = inflate(&s, Z_NO_FLUSH);
+            pass_room(&p);
+            rc = inflate(&p.s, Z_NO_FLUSH);
             if (rc == Z_NEED_DICT || rc == Z_STREAM_ERROR || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR) {
                 result = rc;
                 break;
             }
-            size_t have = ZIP_FILE_CHUNK - s.avail_out;
-            if (have && fwrite(obuf, 1, have, out) != have) {
-                result = ZIP_WRAP_ERR_IO;
-                break;
-            }
-        } while (s.avail_out == 0 && rc != Z_STREAM_END);
+            result = pass_write(&p, out);
+        } while (!result && p.s.avail_out == 0 && rc != Z_STREAM_END);
     } while (!result && rc != Z_STREAM_END);
-    inflateEnd(&s);
-    free(ibuf);
-    free(obuf);
-    return result;
+    return pass_end(&p, 0, result);
 }
