@@ -31,6 +31,7 @@ extern "C" {
 
 #include "../uplinktest.h"
 #include "net/kxnet.h"
+#include "script/kxscript.h"
 #include "transport/kxtftp.h"
 
 namespace {
@@ -617,6 +618,22 @@ TEST_F(Tftp, ScriptModuleServesAFile)
         << lua_tostring(L, -1);
     close(fd);
     lua_close(L); // the finalizer releases the server
+}
+
+TEST(TftpHost, HostOpensTheTransportModules)
+{
+    ASSERT_EQ(app_open_lua("tst_tftp"), 0);
+    const char *script = "assert(type(tftp.new) == 'function' and TFTP_FINISH == 4)\n"
+                         "assert(type(uboot.new) == 'function' and UBOOT_FLAG_DROP == 2)\n"
+                         "assert(type(xmodem.new) == 'function')\n"
+                         "local s = tftp.new()\n"
+                         "assert(s:add_file('a', 'b') == nil and s:get_progress() == 100)\n"
+                         "local c = uboot.new()\n"
+                         "local t, e = c:read()\n"
+                         "assert(t == nil and e == -26)\n"
+                         "assert(not pcall(xmodem.new, c))\n";
+    EXPECT_EQ(app_run_lua("transports", script, strlen(script)), 0);
+    app_close_lua();
 }
 
 } // namespace
