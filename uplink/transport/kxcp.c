@@ -56,17 +56,21 @@ static int put_text(uint8_t *field, size_t width, const char *text)
     return 0;
 }
 
-/* Steps 2 and 3 of every preparation: a new sequence number and an idle client. */
-static void begin_request(kxcp *c, int code)
+/* Steps 2 and 3 of every preparation: a new sequence number and an idle client. Only a framed
+ * client goes on to build the request: false for one that is not. */
+static int begin_request(kxcp *c, int code)
 {
     c->sequence++;
     c->sent = 0;
     c->state = KXCP_STATE_IDLE;
     c->last_request = code;
+    return (c->flags & KXCP_FLAG_FRAMED) != 0;
 }
 
+/* Clears the whole request and writes its head. */
 static void put_head(uint8_t *req, int code, const kxcp *c, uint32_t total)
 {
+    memset(req, 0, total);
     put_u32(req, (uint32_t)code);
     put_u16(req + 4, (uint32_t)c->sequence & 0xFFFFu);
     put_u16(req + 6, total);
@@ -264,11 +268,9 @@ int kxcp_ping(kxcp *c)
 {
     if (!c)
         return KX_ERR(KXCP_ERR_ARG);
-    begin_request(c, KXCP_REQ_PING);
-    if (!(c->flags & KXCP_FLAG_FRAMED))
+    if (!begin_request(c, KXCP_REQ_PING))
         return KX_ERR(KXCP_ERR_STATE);
     uint8_t req[PING_SIZE];
-    memset(req, 0, sizeof req);
     put_head(req, KXCP_REQ_PING, c, PING_SIZE);
     return commit_request(c, req, PING_SIZE);
 }
@@ -277,11 +279,9 @@ int kxcp_read_params_str(kxcp *c, int count, const char *const *names)
 {
     if (!c || !names || count < 0 || count > KXCP_MAX_PARAMS)
         return KX_ERR(KXCP_ERR_ARG);
-    begin_request(c, KXCP_REQ_READ_BY_NAME);
-    if (!(c->flags & KXCP_FLAG_FRAMED))
+    if (!begin_request(c, KXCP_REQ_READ_BY_NAME))
         return KX_ERR(KXCP_ERR_STATE);
     uint8_t req[READ_SIZE];
-    memset(req, 0, sizeof req);
     put_head(req, KXCP_REQ_READ_BY_NAME, c, READ_SIZE);
     put_u32(req + HEAD_SIZE, (uint32_t)count);
     for (int i = 0; i < count; ++i) {
@@ -300,11 +300,9 @@ int kxcp_write_params_str(kxcp *c, int count, const char *const *names, const ch
 {
     if (!c || !names || !values || count < 0 || count > KXCP_MAX_PARAMS)
         return KX_ERR(KXCP_ERR_ARG);
-    begin_request(c, KXCP_REQ_WRITE_BY_NAME);
-    if (!(c->flags & KXCP_FLAG_FRAMED))
+    if (!begin_request(c, KXCP_REQ_WRITE_BY_NAME))
         return KX_ERR(KXCP_ERR_STATE);
     uint8_t req[WRITE_SIZE];
-    memset(req, 0, sizeof req);
     put_head(req, KXCP_REQ_WRITE_BY_NAME, c, WRITE_SIZE);
     put_u32(req + HEAD_SIZE, (uint32_t)count);
     for (int i = 0; i < count; ++i) {
@@ -324,15 +322,13 @@ int kxcp_read_events(kxcp *c, int count, int first, int reverse)
 {
     if (!c)
         return KX_ERR(KXCP_ERR_ARG);
-    begin_request(c, KXCP_REQ_READ_EVENTS);
-    if (!(c->flags & KXCP_FLAG_FRAMED))
+    if (!begin_request(c, KXCP_REQ_READ_EVENTS))
         return KX_ERR(KXCP_ERR_STATE);
     if (count > KXCP_MAX_EVENTS)
         count = KXCP_MAX_EVENTS;
     if (count < 0)
         count = 0;
     uint8_t req[EVENTS_SIZE];
-    memset(req, 0, sizeof req);
     put_head(req, KXCP_REQ_READ_EVENTS, c, EVENTS_SIZE);
     put_u32(req + HEAD_SIZE, (uint32_t)count);
     put_u16(req + 12, (uint32_t)first & 0xFFFFu);
@@ -344,7 +340,6 @@ int kxcp_read_events(kxcp *c, int count, int first, int reverse)
 static int text_request(kxcp *c, int code, const char *text)
 {
     uint8_t req[TEXT_REQ_SIZE];
-    memset(req, 0, sizeof req);
     put_head(req, code, c, TEXT_REQ_SIZE);
     if (put_text(req + HEAD_SIZE, TEXT_FIELD, text) != 0)
         return KX_ERR(KXCP_ERR_ARG);
@@ -358,8 +353,7 @@ int kxcp_kxs(kxcp *c, const char *name)
         return KX_ERR(KXCP_ERR_ARG);
     if (c->state != KXCP_STATE_IDLE)
         return KX_ERR(KXCP_ERR_STATE);
-    begin_request(c, KXCP_REQ_GET_KXS);
-    if (!(c->flags & KXCP_FLAG_FRAMED))
+    if (!begin_request(c, KXCP_REQ_GET_KXS))
         return KX_ERR(KXCP_ERR_STATE);
     return text_request(c, KXCP_REQ_GET_KXS, name ? name : "settings.kxs");
 }
@@ -370,7 +364,7 @@ int kxcp_linux_cmd(kxcp *c, const char *command)
         return KX_ERR(KXCP_ERR_ARG);
     if (c->state != KXCP_STATE_IDLE || !(c->flags & KXCP_FLAG_FRAMED))
         return KX_ERR(KXCP_ERR_STATE);
-    begin_request(c, KXCP_REQ_LINUX_COMMAND);
+    (void)begin_request(c, KXCP_REQ_LINUX_COMMAND); /* framed, checked above */
     return text_request(c, KXCP_REQ_LINUX_COMMAND, command);
 }
 

@@ -57,6 +57,12 @@ static int pump(kxcp *c, lua_Integer timeout, int start)
     }
 }
 
+/* A request prepared without fault (r is 0) is pumped; else the preparation's code stands. */
+static int pump_request(kxcp *c, int r, lua_Integer timeout, int start)
+{
+    return r == 0 ? pump(c, timeout, start) : r;
+}
+
 static int l_new(lua_State *L)
 {
     kxcp *c = (kxcp *)lua_newuserdatauv(L, sizeof(kxcp), 0);
@@ -95,9 +101,7 @@ static int l_connect(lua_State *L)
     const lua_Integer port = opt_int(L, 3, KXCP_DEFAULT_PORT);
     const lua_Integer timeout = opt_int(L, 4, 5);
     const int start = now_sec();
-    int r = kxcp_connect_ipv4(c, addr, (int)port);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_connect_ipv4(c, addr, (int)port), timeout, start);
     return result_or_code(L, r);
 }
 
@@ -113,9 +117,7 @@ static int l_ping(lua_State *L)
     kxcp *c = check_client(L);
     const lua_Integer timeout = opt_int(L, 2, 5);
     const int start = now_sec();
-    int r = kxcp_ping(c);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_ping(c), timeout, start);
     return result_or_code(L, r);
 }
 
@@ -142,9 +144,7 @@ static int l_write_param(lua_State *L)
     const char *value = luaL_checkstring(L, 3);
     const lua_Integer timeout = opt_int(L, 4, 5);
     const int start = now_sec();
-    int r = kxcp_write_param_str(c, name, value);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_write_param_str(c, name, value), timeout, start);
     return result_or_code(L, r);
 }
 
@@ -156,9 +156,7 @@ static int l_read_events(lua_State *L)
     const lua_Integer timeout = opt_int(L, 4, 5);
     const int start = now_sec();
     const int n = count < 0 ? 0 : count > KXCP_MAX_EVENTS ? KXCP_MAX_EVENTS : (int)count;
-    int r = kxcp_read_events(c, n, (int)(first & 0xFFFF), 0);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_read_events(c, n, (int)(first & 0xFFFF), 0), timeout, start);
     if (r != 0)
         return kx_lua_fail(L, r);
     kxcp_event events[KXCP_MAX_EVENTS];
@@ -183,9 +181,7 @@ static int l_make_kxs(lua_State *L)
     const lua_Integer timeout = opt_int(L, 2, 300);
     const char *name = luaL_optstring(L, 3, NULL);
     const int start = now_sec();
-    int r = kxcp_kxs(c, name);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_kxs(c, name), timeout, start);
     lua_pushinteger(L, r);
     return 1;
 }
@@ -196,9 +192,7 @@ static int l_shell(lua_State *L)
     const char *command = luaL_checkstring(L, 2);
     const lua_Integer timeout = opt_int(L, 3, 5);
     const int start = now_sec();
-    int r = kxcp_linux_cmd(c, command);
-    if (r == 0)
-        r = pump(c, timeout, start);
+    const int r = pump_request(c, kxcp_linux_cmd(c, command), timeout, start);
     lua_pushinteger(L, r);
     return 1;
 }
