@@ -177,26 +177,42 @@ static int nb_add_integer(lua_State *L)
     return append_padded(L, b, bytes, (size_t)count, count);
 }
 
+/* nil and the parameter code: a reading method's answer to a negative count. */
+static int push_bad_count(lua_State *L)
+{
+    lua_pushnil(L);
+    lua_pushinteger(L, NET_RESULT_PARAM);
+    return 2;
+}
+
+/* The optional count (argument 2) of a reading method: *take is how many of the unread bytes it
+ * reads, all of them without a count. False for a negative count. */
+static int read_extent(lua_State *L, net_buf *b, int *has_n, uint32_t *take)
+{
+    *has_n = lua_isinteger(L, 2);
+    lua_Integer n = *has_n ? lua_tointeger(L, 2) : 0;
+
+    clamp_data(b);
+    if (*has_n && n < 0)
+        return 0;
+    *take = unread_of(b);
+    if (*has_n && (uint64_t)n < *take)
+        *take = (uint32_t)n;
+    return 1;
+}
+
 static int nb_tostring(lua_State *L)
 {
     net_buf *b = kx_check_net_buf(L, 1);
-    int has_n = lua_isinteger(L, 2);
-    lua_Integer n = has_n ? lua_tointeger(L, 2) : 0;
+    int has_n;
+    uint32_t take;
 
-    clamp_data(b);
-    if (has_n && n < 0) {
-        lua_pushnil(L);
-        lua_pushinteger(L, NET_RESULT_PARAM);
-        return 2;
-    }
-    uint32_t unread = unread_of(b);
-    if ((has_n && n == 0) || unread == 0) {
+    if (!read_extent(L, b, &has_n, &take))
+        return push_bad_count(L);
+    if (take == 0) {
         lua_pushliteral(L, "");
         return 1;
     }
-    uint32_t take = unread;
-    if (has_n && (uint64_t)n < take)
-        take = (uint32_t)n;
     const uint8_t *p = b->buffer + b->read_idx;
     const uint8_t *nul = memchr(p, 0, take);
     size_t text = nul ? (size_t)(nul - p) : take;
@@ -208,18 +224,11 @@ static int nb_tostring(lua_State *L)
 static int nb_tohex(lua_State *L)
 {
     net_buf *b = kx_check_net_buf(L, 1);
-    int has_n = lua_isinteger(L, 2);
-    lua_Integer n = has_n ? lua_tointeger(L, 2) : 0;
+    int has_n;
+    uint32_t take;
 
-    clamp_data(b);
-    if (has_n && n < 0) {
-        lua_pushnil(L);
-        lua_pushinteger(L, NET_RESULT_PARAM);
-        return 2;
-    }
-    uint32_t take = unread_of(b);
-    if (has_n && (uint64_t)n < take)
-        take = (uint32_t)n;
+    if (!read_extent(L, b, &has_n, &take))
+        return push_bad_count(L);
     if (take == 0) {
         lua_pushliteral(L, "");
         return 1;
@@ -255,11 +264,8 @@ static int nb_tointeger(lua_State *L)
         else if (strcmp(o, "sign") == 0 || strcmp(o, "signed") == 0)
             sign = 1;
     }
-    if (count < 0) {
-        lua_pushnil(L);
-        lua_pushinteger(L, NET_RESULT_PARAM);
-        return 2;
-    }
+    if (count < 0)
+        return push_bad_count(L);
     if ((uint64_t)count > unread)
         count = unread;
     uint64_t v = 0;
