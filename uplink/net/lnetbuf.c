@@ -12,6 +12,7 @@
 #include "kxerror.h"
 #include "kxnet.h"
 #include "kxutil.h"
+#include "lnet_p.h"
 
 #define NETBUF_TYPE "kx.net_buf"
 
@@ -38,12 +39,6 @@ net_buf *kx_new_net_buf(lua_State *L)
     if (!*pp)
         luaL_error(L, "kxnetbuf.new: no mem");
     return *pp;
-}
-
-/* Optional integers count only when they are Lua integers; anything else gives the default. */
-static lua_Integer opt_integer(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
 }
 
 /* Fields assigned by scripts may disagree; no reader may go past the storage or the data. */

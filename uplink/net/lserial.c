@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "kxserial.h"
+#include "lnet_p.h"
 
 #define SERIAL_TYPE "kx.serial"
 #define SERIAL_READ_MAX 1024
@@ -13,20 +14,6 @@ serial_port *kx_check_serial(lua_State *L, int idx)
 {
     serial_port **pp = luaL_checkudata(L, idx, SERIAL_TYPE);
     return *pp;
-}
-
-static lua_Integer opt_integer(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
-}
-
-static int clamp_int(lua_Integer v)
-{
-    if (v > 0x7fffffff)
-        return 0x7fffffff;
-    if (v < -0x7fffffff)
-        return -0x7fffffff;
-    return (int)v;
 }
 
 static int sp_list_ports(lua_State *L)

@@ -8,6 +8,7 @@
 #include "kxerror.h"
 #include "kxnet.h"
 #include "kxutil.h"
+#include "lnet_p.h"
 
 #define SOCKET_TYPE "kx.socket"
 #define RECV_SIZE 1024
@@ -37,20 +38,6 @@ static int *new_socket_object(lua_State *L)
         luaL_error(L, "kxsocket.new: no mem");
     **pp = -1;
     return *pp;
-}
-
-static lua_Integer opt_integer(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
-}
-
-static int clamp_int(lua_Integer v)
-{
-    if (v > 0x7fffffff)
-        return 0x7fffffff;
-    if (v < -0x7fffffff)
-        return -0x7fffffff;
-    return (int)v;
 }
 
 static int family_arg(lua_State *L, int idx)
