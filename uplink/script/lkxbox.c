@@ -328,18 +328,25 @@ static int box_read(lua_State *L)
     return r < 0 ? kx_lua_fail_errno(L, r, err) : 0;
 }
 
-static int box_find(lua_State *L)
+/* A member lookup's answer: nothing when there is no such member, nil and the code when the
+ * lookup failed, else the member of the box at argument 1. */
+static int push_lookup(lua_State *L, int r, zip_entry *e)
 {
-    kxbox *box = check_box(L, 1);
-    const char *name = luaL_checkstring(L, 2);
-    zip_entry *e = NULL;
-    int r = kxbox_find_file(box, name, &e);
     if (r == ZIP_NO_FILE)
         return 0;
     if (r < 0)
         return kx_lua_fail_nil(L, r);
     push_member(L, 1, e);
     return 1;
+}
+
+static int box_find(lua_State *L)
+{
+    kxbox *box = check_box(L, 1);
+    const char *name = luaL_checkstring(L, 2);
+    zip_entry *e = NULL;
+    int r = kxbox_find_file(box, name, &e);
+    return push_lookup(L, r, e);
 }
 
 static int box_idx(lua_State *L)
@@ -350,12 +357,7 @@ static int box_idx(lua_State *L)
         return kx_lua_fail_nil(L, BE(KXBOX_ERR_ARG));
     zip_entry *e = NULL;
     int r = i > 0x7FFFFFFF || i < 0 ? ZIP_NO_FILE : zip_get_file(&box->archive, (int)(i - 1), &e);
-    if (r == ZIP_NO_FILE)
-        return 0;
-    if (r < 0)
-        return kx_lua_fail_nil(L, r);
-    push_member(L, 1, e);
-    return 1;
+    return push_lookup(L, r, e);
 }
 
 static int box_decompress(lua_State *L)
