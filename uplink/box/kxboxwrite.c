@@ -13,6 +13,20 @@ static zip_entry *last_member(kxbox *box)
     return e;
 }
 
+/* Moves a member on to what a packing step made of it: the copy the step read is wiped either
+ * way, and only a step that worked (r >= 0) hands its result over. */
+static int adopt_step(int r, uint8_t **own, const void **data, uint32_t *size, uint8_t *next, uint32_t next_len)
+{
+    kx_free_secret(*own, *own ? *size : 0);
+    *own = NULL;
+    if (r < 0)
+        return r;
+    *own = next;
+    *data = next;
+    *size = next_len;
+    return 0;
+}
+
 int kxbox_add_file(
     kxbox *box, const char *path, const char *name, int method, uint32_t options, const void *data, uint32_t size)
 {
@@ -54,22 +68,14 @@ int kxbox_add_file(
         uint32_t next_len = 0;
         if (options & KXBOX_FILE_BZIP2) {
             r = kxbox_bzip2_pack((const uint8_t *)data, size, &next, &next_len);
-            kx_free_secret(own, own ? size : 0);
-            own = NULL;
+            r = adopt_step(r, &own, &data, &size, next, next_len);
             if (r < 0)
                 return r;
-            own = next;
-            data = next;
-            size = next_len;
         }
         r = kxbox_obfuscate((const uint8_t *)data, size, plain_len, &next, &next_len);
-        kx_free_secret(own, own ? size : 0);
-        own = NULL;
+        r = adopt_step(r, &own, &data, &size, next, next_len);
         if (r < 0)
             return r;
-        own = next;
-        data = next;
-        size = next_len;
         method = ZIP_METHOD_STORE;
     }
     r = zip_add_file(&box->archive, method, name, data, size);
