@@ -285,18 +285,24 @@ static int load_source(zip_entry *e)
     return 0;
 }
 
+/* The fields both headers carry in the same order, from the flags to the name length. */
+static void put_shared_fields(uint8_t *p, const zip_entry *e, uint16_t dt, uint16_t dd, uint16_t nlen)
+{
+    kx_put_le16(p, e->gp_flags);
+    kx_put_le16(p + 2, (uint16_t)e->method);
+    kx_put_le16(p + 4, dt);
+    kx_put_le16(p + 6, dd);
+    kx_put_le32(p + 8, e->crc);
+    kx_put_le32(p + 12, e->compressed_size);
+    kx_put_le32(p + 16, e->size);
+    kx_put_le16(p + 20, nlen);
+}
+
 static void put_local(uint8_t *p, const zip_entry *e, uint16_t dt, uint16_t dd, uint16_t nlen)
 {
     kx_put_le32(p, SIG_LOCAL);
     kx_put_le16(p + 4, VERSION_NEEDED);
-    kx_put_le16(p + 6, e->gp_flags);
-    kx_put_le16(p + 8, (uint16_t)e->method);
-    kx_put_le16(p + 10, dt);
-    kx_put_le16(p + 12, dd);
-    kx_put_le32(p + 14, e->crc);
-    kx_put_le32(p + 18, e->compressed_size);
-    kx_put_le32(p + 22, e->size);
-    kx_put_le16(p + 26, nlen);
+    put_shared_fields(p + 6, e, dt, dd, nlen);
     kx_put_le16(p + 28, 0);
     memcpy(p + LOCAL_LEN, e->name, nlen);
 }
@@ -309,14 +315,7 @@ static void put_central(uint8_t *p, const zip_entry *e, uint16_t nlen)
     kx_put_le32(p, SIG_CENTRAL);
     kx_put_le16(p + 4, VERSION_MADE_BY);
     kx_put_le16(p + 6, VERSION_NEEDED);
-    kx_put_le16(p + 8, e->gp_flags);
-    kx_put_le16(p + 10, (uint16_t)e->method);
-    kx_put_le16(p + 12, dt);
-    kx_put_le16(p + 14, dd);
-    kx_put_le32(p + 16, e->crc);
-    kx_put_le32(p + 20, e->compressed_size);
-    kx_put_le32(p + 24, e->size);
-    kx_put_le16(p + 28, nlen);
+    put_shared_fields(p + 8, e, dt, dd, nlen);
     kx_put_le32(p + 38, UNIX_FILE_ATTRIBUTES);
     kx_put_le32(p + 42, e->local_offset);
     memcpy(p + CENTRAL_LEN, e->name, nlen);
