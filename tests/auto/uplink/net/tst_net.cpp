@@ -10,14 +10,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "kxerror.h"
 #include "net/kxnet.h"
+#include "netlua.h"
 
 namespace {
 
@@ -470,26 +465,9 @@ TEST(NetClock, CountsForward)
 
 namespace {
 
-struct Lua
+struct Lua : uplinktest::LuaState
 {
-    lua_State *L;
-    Lua()
-    {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        kx_open_net_buf(L);
-        kx_open_socket(L);
-    }
-    ~Lua() { lua_close(L); }
-    // Runs a chunk; an empty string on success, else the error text.
-    std::string run(const std::string &code)
-    {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return std::string();
-        std::string e = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_pop(L, 1);
-        return e.empty() ? "error" : e;
-    }
+    Lua() : LuaState({kx_open_net_buf, kx_open_socket}) {}
 };
 
 struct Script

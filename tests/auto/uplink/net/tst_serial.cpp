@@ -16,14 +16,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "net/kxnet.h"
 #include "net/kxserial.h"
+#include "netlua.h"
 
 namespace {
 
@@ -327,24 +322,9 @@ TEST(SerialPort, SocatPair)
 
 namespace {
 
-struct Lua
+struct Lua : uplinktest::LuaState
 {
-    lua_State *L;
-    Lua()
-    {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        kx_open_serial(L);
-    }
-    ~Lua() { lua_close(L); }
-    std::string run(const std::string &code)
-    {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return std::string();
-        std::string e = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_pop(L, 1);
-        return e.empty() ? "error" : e;
-    }
+    Lua() : LuaState({kx_open_serial}) {}
 };
 
 } // namespace
