@@ -190,6 +190,19 @@ protected:
         ASSERT_EQ(c->state, KXCP_STATE_IDLE);
     }
 
+    // A Lua state with the kxcp module and the relay's port as PORT; the caller closes it.
+    lua_State *scriptState()
+    {
+        lua_State *L = luaL_newstate();
+        if (!L)
+            return nullptr;
+        luaL_openlibs(L);
+        kx_open_kxcp(L);
+        lua_pushinteger(L, relay.port());
+        lua_setglobal(L, "PORT");
+        return L;
+    }
+
     SimRelay relay;
 };
 
@@ -331,12 +344,8 @@ TEST_F(KxcpRelay, RepliesStayInTheirOwnClient)
 TEST_F(KxcpRelay, ScriptModule)
 {
     relay.setEvents({{21, 5, 77, 1}, {22, 6, 78, 1}});
-    lua_State *L = luaL_newstate();
+    lua_State *L = scriptState();
     ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-    kx_open_kxcp(L);
-    lua_pushinteger(L, relay.port());
-    lua_setglobal(L, "PORT");
     const char *script = R"(
         local c = kxcp.new()
         local r = c:connect("127.0.0.1", PORT, 5)
@@ -388,11 +397,8 @@ TEST_F(KxcpRelay, ScriptTimeOutAndRefusal)
     SimRelay::Reply silent;
     silent.noAnswer = true;
     relay.scriptReply(KXCP_REQ_PING, silent);
-    lua_State *L = luaL_newstate();
-    luaL_openlibs(L);
-    kx_open_kxcp(L);
-    lua_pushinteger(L, relay.port());
-    lua_setglobal(L, "PORT");
+    lua_State *L = scriptState();
+    ASSERT_NE(L, nullptr);
     const char *script = R"(
         local c = kxcp.new()
         assert(c:connect("127.0.0.1", PORT) == nil)
@@ -406,11 +412,8 @@ TEST_F(KxcpRelay, ScriptTimeOutAndRefusal)
 
     // A connect to a port nobody listens on reports the refusal.
     relay.stop();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    kx_open_kxcp(L);
-    lua_pushinteger(L, relay.port());
-    lua_setglobal(L, "PORT");
+    L = scriptState();
+    ASSERT_NE(L, nullptr);
     ASSERT_EQ(luaL_dostring(L, "return kxcp.new():connect('127.0.0.1', PORT, 2)"), LUA_OK) << lua_tostring(L, -1);
     EXPECT_EQ(lua_tointeger(L, -1), NET_RESULT_REFUSED);
     lua_close(L);
