@@ -874,20 +874,25 @@ TEST_F(Runner, ScriptBoxes)
     EXPECT_FALSE(exists(marker));
 
     // A key list given with -L revokes a signer, for the box and for boxes nested in it.
-    ASSERT_EQ(write_box(path, {{"default.lua", script}}, Revoked), 0);
-    EXPECT_EQ(runner({path}).status, 0);
-    unlink(marker.c_str());
-    o = runner({"-L", keys->list_path, path});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out.rfind("error -566, line ", 0), 0u) << o.out;
-    EXPECT_FALSE(exists(marker));
-    ASSERT_EQ(write_box(path, {{"default.box", box_bytes({{"default.lua", script}}, Revoked)}}), 0);
-    EXPECT_EQ(runner({path}).status, 0);
-    unlink(marker.c_str());
-    o = runner({"-L", keys->list_path, path});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out.rfind("error -566, line ", 0), 0u) << o.out;
-    EXPECT_FALSE(exists(marker));
+    const std::vector<Member> signedByRevoked = {{"default.lua", script}};
+    const struct
+    {
+        const char *name;
+        std::vector<Member> members;
+        Signing signing;
+    } revoked[] = {
+        {"box", signedByRevoked, Revoked},
+        {"nested box", {{"default.box", box_bytes(signedByRevoked, Revoked)}}, Signed},
+    };
+    for (const auto &c : revoked) {
+        ASSERT_EQ(write_box(path, c.members, c.signing), 0) << c.name;
+        EXPECT_EQ(runner({path}).status, 0) << c.name;
+        unlink(marker.c_str());
+        o = runner({"-L", keys->list_path, path});
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_EQ(o.out.rfind("error -566, line ", 0), 0u) << c.name << ": " << o.out;
+        EXPECT_FALSE(exists(marker)) << c.name;
+    }
 
     std::string bytes = slurp(path);
     bytes[bytes.size() / 2] ^= 0x40;
