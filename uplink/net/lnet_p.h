@@ -2,6 +2,7 @@
 #ifndef UPLINK_LNET_P_H
 #define UPLINK_LNET_P_H
 
+#include <lauxlib.h>
 #include <lua.h>
 
 /* Optional integers count only when they are Lua integers; anything else gives the default. */
@@ -18,6 +19,20 @@ static inline int clamp_int(lua_Integer v)
     if (v < -0x7fffffff)
         return -0x7fffffff;
     return (int)v;
+}
+
+/* Registers the metatable of an object type whose fields go through index and newindex. */
+static inline void new_field_type(lua_State *L, const char *name, lua_CFunction index, lua_CFunction newindex,
+    lua_CFunction gc)
+{
+    luaL_newmetatable(L, name);
+    lua_pushcfunction(L, index);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, newindex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, gc);
+    lua_setfield(L, -2, "__gc");
+    lua_pop(L, 1);
 }
 
 #endif

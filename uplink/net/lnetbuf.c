@@ -505,14 +505,7 @@ static int nb_gc(lua_State *L)
 void kx_open_net_buf(lua_State *L)
 {
     luaL_checkversion(L);
-    luaL_newmetatable(L, NETBUF_TYPE);
-    lua_pushcfunction(L, nb_index);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, nb_newindex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, nb_gc);
-    lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);
+    new_field_type(L, NETBUF_TYPE, nb_index, nb_newindex, nb_gc);
 
     lua_newtable(L);
     lua_pushcfunction(L, nb_new);

@@ -257,14 +257,7 @@ void kx_open_socket(lua_State *L)
 {
     net_init();
     luaL_checkversion(L);
-    luaL_newmetatable(L, SOCKET_TYPE);
-    lua_pushcfunction(L, sk_index);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, sk_newindex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, sk_gc);
-    lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);
+    new_field_type(L, SOCKET_TYPE, sk_index, sk_newindex, sk_gc);
 
     static const luaL_Reg funcs[] = {
         {"new_server", sk_new_server},
