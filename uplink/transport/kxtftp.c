@@ -338,7 +338,8 @@ int tftp_handle_packet(tftp_server *s, uint32_t len)
                 s->error_code = blk;
             return TFTP_CANCEL;
         }
-        if (blk != (uint16_t)(s->block + 1))
+        /* Nothing follows the last block; a stray packet must not touch the taken-over data. */
+        if (blk != (uint16_t)(s->block + 1) || (s->flags & TFTP_FLAG_LAST) || !s->incoming)
             return TFTP_AGAIN;
         s->send_count = 0;
         s->last_activity = now_seconds();

@@ -7,3 +7,15 @@ foreach(_t tftp uboot xmodem)
             LIBRARIES uplink_static PkgConfig::LUA Threads::Threads TIMEOUT 120)
     endif()
 endforeach()
+
+# Hostile requests and transfer packets for the TFTP server; its source is compiled into the
+# target so that the fuzzer sees its coverage.
+if(KX_FUZZ_ENABLED)
+    add_executable(fuzz_uplink_tftp ${CMAKE_CURRENT_LIST_DIR}/fuzz_tftp.cpp
+        ${PROJECT_SOURCE_DIR}/uplink/transport/kxtftp.c)
+    set_target_properties(fuzz_uplink_tftp PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_compile_definitions(fuzz_uplink_tftp PRIVATE _DEFAULT_SOURCE _GNU_SOURCE)
+    target_compile_options(fuzz_uplink_tftp PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_uplink_tftp PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_uplink_tftp PRIVATE uplink_static)
+endif()

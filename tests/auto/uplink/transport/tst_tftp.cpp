@@ -534,7 +534,8 @@ TEST_F(Tftp, BadRequestsAreRefusedWithoutAnswer)
 TEST_F(Tftp, RequestDuringATransferIsRefused)
 {
     ASSERT_EQ(tftp_add_file(&server, "a", "0123456789", 10), 0);
-    ASSERT_EQ(tftp_add_file(&server, "b", std::string(600, 'b').c_str(), 600), 0);
+    const std::string b(600, 'b'); // lent to the server: must outlive it
+    ASSERT_EQ(tftp_add_file(&server, "b", b.data(), 600), 0);
     RawClient c(*this, port);
     c.toServer(request(1, "b"));
     ASSERT_EQ(c.receive().size(), 516u);
