@@ -2,14 +2,7 @@
 #ifndef UPLINK_LNET_P_H
 #define UPLINK_LNET_P_H
 
-#include <lauxlib.h>
-#include <lua.h>
-
-/* Optional integers count only when they are Lua integers; anything else gives the default. */
-static inline lua_Integer opt_integer(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
-}
+#include "script/kxlua.h"
 
 /* A script's integer for a C int argument, saturated at the int range. */
 static inline int clamp_int(lua_Integer v)

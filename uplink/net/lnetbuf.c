@@ -65,7 +65,7 @@ static int nb_new(lua_State *L)
 static int nb_alloc(lua_State *L)
 {
     net_buf *b = kx_check_net_buf(L, 1);
-    lua_Integer size = opt_integer(L, 2, 4096);
+    lua_Integer size = kx_lua_opt_integer(L, 2, 4096);
     if (size < 0 || size > (lua_Integer)UINT32_MAX) {
         net_buf_free(b);
         lua_pushinteger(L, KX_ERR(NET_RESULT_ERROR));
@@ -111,7 +111,7 @@ static int nb_add_string(lua_State *L)
     net_buf *b = kx_check_net_buf(L, 1);
     size_t len;
     const char *s = luaL_checklstring(L, 2, &len);
-    return append_padded(L, b, (const uint8_t *)s, len, opt_integer(L, 3, (lua_Integer)len));
+    return append_padded(L, b, (const uint8_t *)s, len, kx_lua_opt_integer(L, 3, (lua_Integer)len));
 }
 
 static int nb_add_hex(lua_State *L)
@@ -132,7 +132,7 @@ static int nb_add_hex(lua_State *L)
         return 1;
     }
     /* The bytes are copied before anything can raise, so tmp never leaks. */
-    lua_Integer n = opt_integer(L, 3, got);
+    lua_Integer n = kx_lua_opt_integer(L, 3, got);
     int r = 0;
     if (n < 0)
         r = NET_RESULT_PARAM;

@@ -33,9 +33,9 @@ static int sp_list_ports(lua_State *L)
 
 static int sp_open(lua_State *L)
 {
-    int baud = clamp_int(opt_integer(L, 2, 115200));
-    int parity = clamp_int(opt_integer(L, 3, -1));
-    int stop = clamp_int(opt_integer(L, 4, -1));
+    int baud = clamp_int(kx_lua_opt_integer(L, 2, 115200));
+    int parity = clamp_int(kx_lua_opt_integer(L, 3, -1));
+    int stop = clamp_int(kx_lua_opt_integer(L, 4, -1));
     const char *name = NULL;
     lua_Integer number = -1;
 
@@ -81,7 +81,7 @@ static int sp_write(lua_State *L)
 static int sp_read(lua_State *L)
 {
     serial_port *port = kx_check_serial(L, 1);
-    lua_Integer n = opt_integer(L, 2, SERIAL_READ_MAX);
+    lua_Integer n = kx_lua_opt_integer(L, 2, SERIAL_READ_MAX);
     char buf[SERIAL_READ_MAX];
 
     if (!port) {

@@ -42,7 +42,7 @@ static int *new_socket_object(lua_State *L)
 
 static int family_arg(lua_State *L, int idx)
 {
-    return clamp_int(opt_integer(L, idx, 4));
+    return clamp_int(kx_lua_opt_integer(L, idx, 4));
 }
 
 static int push_failure(lua_State *L, int code, int err)
@@ -55,9 +55,9 @@ static int push_failure(lua_State *L, int code, int err)
 
 static int sk_new_server(lua_State *L)
 {
-    int port = clamp_int(opt_integer(L, 1, 0));
+    int port = clamp_int(kx_lua_opt_integer(L, 1, 0));
     int family = family_arg(L, 2);
-    int backlog = clamp_int(opt_integer(L, 3, 5));
+    int backlog = clamp_int(kx_lua_opt_integer(L, 3, 5));
     int *h = new_socket_object(L);
     *h = net_tcp_server(family, port, backlog);
     if (*h < 0)
@@ -96,7 +96,7 @@ static int sk_connect(lua_State *L)
 {
     int *h = check_handle_ptr(L, 1);
     errno = 0;
-    int r = net_connect_check(*h, clamp_int(opt_integer(L, 2, 3000)));
+    int r = net_connect_check(*h, clamp_int(kx_lua_opt_integer(L, 2, 3000)));
     lua_pushinteger(L, r);
     lua_pushinteger(L, r < 0 ? errno : 0);
     return 2;
@@ -105,7 +105,7 @@ static int sk_connect(lua_State *L)
 static int sk_accept(lua_State *L)
 {
     int *h = check_handle_ptr(L, 1);
-    int ms = clamp_int(opt_integer(L, 2, 100));
+    int ms = clamp_int(kx_lua_opt_integer(L, 2, 100));
     net_addr addr;
     char text[64];
     /* The object exists before the caller is taken, so a raised memory error cannot leak it. */
@@ -130,7 +130,7 @@ static int sk_send(lua_State *L)
 {
     int *h = check_handle_ptr(L, 1);
     net_buf *b = kx_test_net_buf(L, 2);
-    int ms = clamp_int(opt_integer(L, 3, 0));
+    int ms = clamp_int(kx_lua_opt_integer(L, 3, 0));
     int r;
     if (b) {
         r = net_send_buf(*h, b, ms);
@@ -148,12 +148,12 @@ static int sk_recv(lua_State *L)
     int *h = check_handle_ptr(L, 1);
     net_buf *b = kx_test_net_buf(L, 2);
     if (b) {
-        lua_pushinteger(L, net_recv_buf(*h, b, clamp_int(opt_integer(L, 3, 0))));
+        lua_pushinteger(L, net_recv_buf(*h, b, clamp_int(kx_lua_opt_integer(L, 3, 0))));
         return 1;
     }
     uint8_t data[RECV_SIZE];
     char hex[RECV_SIZE * 2];
-    int r = net_recv_wait(*h, data, RECV_SIZE, clamp_int(opt_integer(L, 2, 0)));
+    int r = net_recv_wait(*h, data, RECV_SIZE, clamp_int(kx_lua_opt_integer(L, 2, 0)));
     lua_pushinteger(L, r);
     if (r <= 0)
         return 1;
@@ -170,7 +170,7 @@ static int sk_recv(lua_State *L)
 static int sk_shutdown(lua_State *L)
 {
     int *h = check_handle_ptr(L, 1);
-    int r = net_shutdown(*h, clamp_int(opt_integer(L, 2, NET_RD | NET_WR)));
+    int r = net_shutdown(*h, clamp_int(kx_lua_opt_integer(L, 2, NET_RD | NET_WR)));
     if (r == 0)
         return 0;
     lua_pushinteger(L, r);

@@ -29,6 +29,12 @@ typedef struct kx_lua_const {
     lua_Integer value;
 } kx_lua_const;
 
+/* An optional numeric argument: it counts only when it is an integer, else the default. */
+static inline lua_Integer kx_lua_opt_integer(lua_State *L, int idx, lua_Integer def)
+{
+    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
+}
+
 /* Raises a Lua error unless the state is Lua 5.4 with this build's integer and number sizes. */
 void kx_lua_check_version(lua_State *L);
 /* Creates metatable "kx."+name, its own __index, with methods (may be null; an "__index" or

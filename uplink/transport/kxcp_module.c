@@ -10,12 +10,6 @@ static kxcp *check_client(lua_State *L)
     return (kxcp *)kx_lua_check_udata(L, 1, KXCP_TYPE);
 }
 
-/* Optional numeric arguments count only when they are integers. */
-static lua_Integer opt_int(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
-}
-
 static int now_sec(void)
 {
     timer_value t;
@@ -98,8 +92,8 @@ static int l_connect(lua_State *L)
     uint32_t addr = 0;
     if (!net_parse_ip(4, &addr, host))
         return luaL_error(L, "kxcp.connect: invalid address");
-    const lua_Integer port = opt_int(L, 3, KXCP_DEFAULT_PORT);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer port = kx_lua_opt_integer(L, 3, KXCP_DEFAULT_PORT);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     const int start = now_sec();
     const int r = pump_request(c, kxcp_connect_ipv4(c, addr, (int)port), timeout, start);
     return result_or_code(L, r);
@@ -108,14 +102,14 @@ static int l_connect(lua_State *L)
 static int l_run(lua_State *L)
 {
     kxcp *c = check_client(L);
-    const lua_Integer timeout = opt_int(L, 2, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 2, 5);
     return result_or_code(L, pump(c, timeout, now_sec()));
 }
 
 static int l_ping(lua_State *L)
 {
     kxcp *c = check_client(L);
-    const lua_Integer timeout = opt_int(L, 2, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 2, 5);
     const int start = now_sec();
     const int r = pump_request(c, kxcp_ping(c), timeout, start);
     return result_or_code(L, r);
@@ -125,7 +119,7 @@ static int l_read_param(lua_State *L)
 {
     kxcp *c = check_client(L);
     const char *name = luaL_checkstring(L, 2);
-    const lua_Integer timeout = opt_int(L, 3, 15);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 3, 15);
     const int start = now_sec();
     int r = kxcp_read_param_str(c, name);
     if (r != 0)
@@ -142,7 +136,7 @@ static int l_write_param(lua_State *L)
     kxcp *c = check_client(L);
     const char *name = luaL_checkstring(L, 2);
     const char *value = luaL_checkstring(L, 3);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     const int start = now_sec();
     const int r = pump_request(c, kxcp_write_param_str(c, name, value), timeout, start);
     return result_or_code(L, r);
@@ -153,7 +147,7 @@ static int l_read_events(lua_State *L)
     kxcp *c = check_client(L);
     const lua_Integer count = luaL_checkinteger(L, 2);
     const lua_Integer first = luaL_checkinteger(L, 3);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     const int start = now_sec();
     const int n = count < 0 ? 0 : count > KXCP_MAX_EVENTS ? KXCP_MAX_EVENTS : (int)count;
     const int r = pump_request(c, kxcp_read_events(c, n, (int)(first & 0xFFFF), 0), timeout, start);
@@ -178,7 +172,7 @@ static int l_read_events(lua_State *L)
 static int l_make_kxs(lua_State *L)
 {
     kxcp *c = check_client(L);
-    const lua_Integer timeout = opt_int(L, 2, 300);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 2, 300);
     const char *name = luaL_optstring(L, 3, NULL);
     const int start = now_sec();
     const int r = pump_request(c, kxcp_kxs(c, name), timeout, start);
@@ -190,7 +184,7 @@ static int l_shell(lua_State *L)
 {
     kxcp *c = check_client(L);
     const char *command = luaL_checkstring(L, 2);
-    const lua_Integer timeout = opt_int(L, 3, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 3, 5);
     const int start = now_sec();
     const int r = pump_request(c, kxcp_linux_cmd(c, command), timeout, start);
     lua_pushinteger(L, r);

@@ -15,12 +15,6 @@ static ftp_client *check_client(lua_State *L)
     return (ftp_client *)kx_lua_check_udata(L, 1, FTP_TYPE);
 }
 
-/* The time-out is the last argument; it counts only when it is an integer. */
-static lua_Integer opt_int(lua_State *L, int idx, lua_Integer def)
-{
-    return lua_isinteger(L, idx) ? lua_tointeger(L, idx) : def;
-}
-
 /* A text argument; null when it is missing or holds a NUL (which would cut it short), a CR or
  * a LF (which would start a command of its own). Checked before anything is sent, so that a bad
  * password does not leave a half-done login behind. */
@@ -107,8 +101,8 @@ static int l_connect(lua_State *L)
     uint32_t addr = 0;
     if (!net_parse_ip(4, &addr, host))
         return luaL_error(L, "ftp.connect: invalid address");
-    const lua_Integer port = opt_int(L, 3, FTP_DEFAULT_PORT);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer port = kx_lua_opt_integer(L, 3, FTP_DEFAULT_PORT);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     const int start = now_sec();
     /* Drop the data kept for an earlier transfer. */
     lua_pushnil(L);
@@ -124,7 +118,7 @@ static int l_login(lua_State *L)
     ftp_client *c = check_client(L);
     const char *user = text_arg(L, 2);
     const char *password = text_arg(L, 3);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     if (!user || !password)
         return done_or_code(L, FTP_ERR_ARG);
     int start = now_sec();
@@ -158,8 +152,8 @@ static int receive(lua_State *L, int list)
     const int has_path = !list || lua_type(L, 2) == LUA_TSTRING;
     const char *path = has_path ? text_arg(L, 2) : NULL;
     const int size_idx = shifted ? 2 : 3;
-    lua_Integer size = opt_int(L, size_idx, list ? LIST_BUFFER : GET_BUFFER);
-    const lua_Integer timeout = opt_int(L, size_idx + 1, 5);
+    lua_Integer size = kx_lua_opt_integer(L, size_idx, list ? LIST_BUFFER : GET_BUFFER);
+    const lua_Integer timeout = kx_lua_opt_integer(L, size_idx + 1, 5);
     if (has_path && !path)
         return done_or_code(L, FTP_ERR_ARG);
     if (size < 1 || size > 0x7FFFFFFF)
@@ -210,7 +204,7 @@ static int l_put(lua_State *L)
     const char *path = text_arg(L, 2);
     size_t len = 0;
     const char *data = luaL_checklstring(L, 3, &len);
-    const lua_Integer timeout = opt_int(L, 4, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 4, 5);
     if (!path || len > 0xFFFFFFFFu)
         return done_or_code(L, FTP_ERR_ARG);
     const int start = now_sec();
@@ -231,7 +225,7 @@ static int simple(lua_State *L, path_command command)
 {
     ftp_client *c = check_client(L);
     const char *path = text_arg(L, 2);
-    const lua_Integer timeout = opt_int(L, 3, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 3, 5);
     if (!path)
         return done_or_code(L, FTP_ERR_ARG);
     const int start = now_sec();
@@ -264,7 +258,7 @@ static int l_rmdir(lua_State *L)
 static int l_close(lua_State *L)
 {
     ftp_client *c = check_client(L);
-    const lua_Integer timeout = opt_int(L, 2, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 2, 5);
     const int start = now_sec();
     int r = ftp_quit(c);
     if (r == 0)
@@ -290,7 +284,7 @@ static int l_gc(lua_State *L)
 static int l_run(lua_State *L)
 {
     ftp_client *c = check_client(L);
-    const lua_Integer timeout = opt_int(L, 2, 5);
+    const lua_Integer timeout = kx_lua_opt_integer(L, 2, 5);
     lua_pushinteger(L, pump(c, timeout, now_sec()));
     return 1;
 }

@@ -12,11 +12,6 @@ static uboot_console *check_console(lua_State *L)
 }
 
 /* An optional integer argument; anything else gives the default. */
-static lua_Integer opt_int(lua_State *L, int arg, lua_Integer def)
-{
-    return lua_isinteger(L, arg) ? lua_tointeger(L, arg) : def;
-}
-
 static int result(lua_State *L, int r)
 {
     return r < 0 ? kx_lua_fail(L, r) : 0;
@@ -34,7 +29,7 @@ static int l_new(lua_State *L)
 static int l_open(lua_State *L)
 {
     uboot_console *c = check_console(L);
-    lua_Integer port = opt_int(L, 2, UBOOT_PORT);
+    lua_Integer port = kx_lua_opt_integer(L, 2, UBOOT_PORT);
     return result(L, uboot_open(c, (port <= 0 || port > 65535) ? UBOOT_PORT : (int)port));
 }
 
@@ -47,7 +42,7 @@ static int l_set_remote(lua_State *L)
 {
     uboot_console *c = check_console(L);
     const char *host = luaL_checkstring(L, 2);
-    lua_Integer port = opt_int(L, 3, UBOOT_PORT);
+    lua_Integer port = kx_lua_opt_integer(L, 3, UBOOT_PORT);
     uint32_t addr = 0;
     if (!net_parse_ip(4, &addr, host))
         return luaL_error(L, "uboot.remote: invalid address");
@@ -85,7 +80,7 @@ static void take_text(uboot_console *c, luaL_Buffer *b)
 static int l_read(lua_State *L)
 {
     uboot_console *c = check_console(L);
-    int r = uboot_receive(c, (uint32_t)opt_int(L, 2, 0));
+    int r = uboot_receive(c, (uint32_t)kx_lua_opt_integer(L, 2, 0));
     if (r < 0)
         return kx_lua_fail_nil(L, r);
     luaL_Buffer b;
@@ -112,8 +107,8 @@ static int l_cmd(lua_State *L)
 static int l_prompt(lua_State *L)
 {
     uboot_console *c = check_console(L);
-    lua_Integer timeout = opt_int(L, 2, 5);
-    uint32_t flags = (uint32_t)opt_int(L, 3, 0);
+    lua_Integer timeout = kx_lua_opt_integer(L, 2, 5);
+    uint32_t flags = (uint32_t)kx_lua_opt_integer(L, 3, 0);
     if (timeout <= 0)
         timeout = 5;
     if (uboot_take_prompt_flag(c)) {
@@ -172,7 +167,7 @@ static int l_set_prompt_flag(lua_State *L)
 static int l_stop_autoboot(lua_State *L)
 {
     uboot_console *c = check_console(L);
-    return result(L, uboot_stop_autoboot(c, (int)opt_int(L, 2, 300)));
+    return result(L, uboot_stop_autoboot(c, (int)kx_lua_opt_integer(L, 2, 300)));
 }
 
 static int l_gc(lua_State *L)
