@@ -1019,9 +1019,7 @@ void DataThread::reportCapability()
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_REPORT_CAPABILITY);
     tdWriteI32(req.payload, 6); // this program's capability word
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 // ---- direct requests ----
@@ -1131,12 +1129,12 @@ QList<QString> DataThread::readValues(QList<db_param_handle_t> paramids)
     return texts;
 }
 
-QList<QString> DataThread::readValues(QList<QString> paramnames)
+// Reads the named values over the wire, a request at a time; a name the relay does not know
+// gives an empty text. A part without an answer counts for the error trigger and is skipped, or
+// ends the read when `stopOnTimeout` is set (or the link is gone).
+QList<QString> DataThread::readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout)
 {
     QList<QString> texts;
-    if (m_requestInFlight || !m_connected.load())
-        return texts;
-    m_requestInFlight = true;
     for (int start = 0; start < paramnames.size(); start += Tunedesk::MaxNamesPerRequest) {
         const int n = qMin(Tunedesk::MaxNamesPerRequest, paramnames.size() - start);
         tunedesk_request_t req;
@@ -1149,7 +1147,7 @@ QList<QString> DataThread::readValues(QList<QString> paramnames)
         req.length = quint16(tunedeskRequestLength(&req));
         if (!exchange(req, m_directTimeout)) {
             m_errorTrigger->count();
-            if (!m_connected.load())
+            if (stopOnTimeout || !m_connected.load())
                 break;
             continue;
         }
@@ -1164,9 +1162,47 @@ QList<QString> DataThread::readValues(QList<QString> paramnames)
             texts.append(tdReadI32(rec + 32) != 0 ? QString() : QString::fromUtf8(text, int(qstrnlen(text, 32))));
         }
     }
+    return texts;
+}
+
+QList<QString> DataThread::readValues(QList<QString> paramnames)
+{
+    if (m_requestInFlight || !m_connected.load())
+        return {};
+    m_requestInFlight = true;
+    const QList<QString> texts = readNamesDirect(paramnames, false);
     m_requestInFlight = false;
     sendQueuedRequests();
     return texts;
+}
+
+bool DataThread::writeInParts(int total, int perRequest, const BuildPart &build, const QString &timeoutText,
+    const QString &statusText, const std::function<bool(int results)> &takeResults)
+{
+    bool allConfirmed = true;
+    for (int start = 0; start < total; start += perRequest) {
+        const int count = qMin(perRequest, total - start);
+        tunedesk_request_t req;
+        build(start, count, req);
+        m_requestInFlight = true;
+        const bool answered = exchange(req, m_directTimeout);
+        m_requestInFlight = false;
+        if (!answered) {
+            allConfirmed = false;
+            emit errorOccurred(Error, timeoutText);
+            if (!m_connected.load())
+                break;
+            continue;
+        }
+        if (responseStatus() != 0) {
+            allConfirmed = false;
+            emit errorOccurred(Error, statusText);
+            continue;
+        }
+        if (!takeResults(qBound(0, bodyWord(0), (responseBodySize() - 4) / 4)))
+            allConfirmed = false;
+    }
+    return allConfirmed;
 }
 
 void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> values, bool reconf)
@@ -1216,35 +1252,16 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
         return;
     }
 
-    bool allConfirmed = true;
-    for (int start = 0; start < pairs.size(); start += Tunedesk::MaxHandlesPerRequest) {
-        const int count = qMin(Tunedesk::MaxHandlesPerRequest, pairs.size() - start);
-        tunedesk_request_t req;
-        build(start, count, req);
-        m_requestInFlight = true;
-        const bool answered = exchange(req, m_directTimeout);
-        m_requestInFlight = false;
-        if (!answered) {
-            allConfirmed = false;
-            emit errorOccurred(Error, tr("Write values request timeout"));
-            if (!m_connected.load())
-                break;
-            continue;
-        }
-        if (responseStatus() != 0) {
-            allConfirmed = false;
-            emit errorOccurred(Error, tr("Write values error writing to device"));
-            continue;
-        }
-        const int results = qBound(0, bodyWord(0), (responseBodySize() - 4) / 4);
-        for (int i = 0; i < results; ++i) {
-            if (bodyWord(1 + i) == 6) {
-                allConfirmed = false;
-                emit errorOccurred(Error, tr("Cannot write parameter to device. Permission denied."));
-                break;
+    const bool allConfirmed = writeInParts(pairs.size(), Tunedesk::MaxHandlesPerRequest, build,
+        tr("Write values request timeout"), tr("Write values error writing to device"), [this](int results) {
+            for (int i = 0; i < results; ++i) {
+                if (bodyWord(1 + i) == 6) {
+                    emit errorOccurred(Error, tr("Cannot write parameter to device. Permission denied."));
+                    return false;
+                }
             }
-        }
-    }
+            return true;
+        });
     sendQueuedRequests();
     if (reconf && allConfirmed)
         emit reconfSignal();
@@ -1287,33 +1304,16 @@ QList<int> DataThread::writeValues(QList<QString> paramnames, QList<QString> val
         return results;
     }
 
-    bool allOk = true;
-    for (int start = 0; start < n; start += Tunedesk::MaxNamesPerRequest) {
-        const int count = qMin(Tunedesk::MaxNamesPerRequest, n - start);
-        tunedesk_request_t req;
-        build(start, count, req);
-        m_requestInFlight = true;
-        const bool answered = exchange(req, m_directTimeout);
-        m_requestInFlight = false;
-        if (!answered) {
-            allOk = false;
-            emit errorOccurred(Error, tr("Write value request timeout"));
-            if (!m_connected.load())
-                break;
-            continue;
-        }
-        if (responseStatus() != 0) {
-            allOk = false;
-            emit errorOccurred(Error, tr("DBWN error writing to device"));
-            continue;
-        }
-        const int got = qBound(0, bodyWord(0), (responseBodySize() - 4) / 4);
-        for (int i = 0; i < got; ++i) {
-            results.append(bodyWord(1 + i));
-            if (bodyWord(1 + i) != 0)
-                allOk = false;
-        }
-    }
+    const bool allOk = writeInParts(n, Tunedesk::MaxNamesPerRequest, build, tr("Write value request timeout"),
+        tr("DBWN error writing to device"), [&](int got) {
+            bool confirmed = true;
+            for (int i = 0; i < got; ++i) {
+                results.append(bodyWord(1 + i));
+                if (bodyWord(1 + i) != 0)
+                    confirmed = false;
+            }
+            return confirmed;
+        });
     emit writeParamCompleteSignal(allOk && n > 0);
     if (wizard == 1)
         emit writeTrafoWizardParamsComplete(allOk);
@@ -1451,33 +1451,8 @@ void DataThread::readFreshValues(QList<QString> paramnames)
         emit sendFreshData(QList<QString>());
         return;
     }
-    QList<QString> texts;
     m_requestInFlight = true;
-    for (int start = 0; start < paramnames.size(); start += Tunedesk::MaxNamesPerRequest) {
-        const int n = qMin(Tunedesk::MaxNamesPerRequest, paramnames.size() - start);
-        tunedesk_request_t req;
-        initRequest(req, TUNEDESK_REQ_READ_BY_NAME);
-        tdWriteI32(req.payload, n);
-        for (int i = 0; i < n; ++i) {
-            const QByteArray name = paramnames.at(start + i).toLatin1().left(32);
-            std::memcpy(req.payload + 4 + 32 * i, name.constData(), size_t(name.size()));
-        }
-        req.length = quint16(tunedeskRequestLength(&req));
-        if (!exchange(req, m_directTimeout)) {
-            m_errorTrigger->count();
-            break;
-        }
-        if (responseStatus() != 0) {
-            emit errorOccurred(Error, tr("DBRN error reading from device: %1").arg(responseStatus()));
-            continue;
-        }
-        const int count = qBound(0, bodyWord(0), (responseBodySize() - 4) / 36);
-        for (int i = 0; i < count; ++i) {
-            const quint8 *rec = responseBody() + 4 + 36 * i;
-            const char *text = reinterpret_cast<const char *>(rec);
-            texts.append(tdReadI32(rec + 32) != 0 ? QString() : QString::fromUtf8(text, int(qstrnlen(text, 32))));
-        }
-    }
+    const QList<QString> texts = readNamesDirect(paramnames, true);
     m_requestInFlight = false;
     m_freshBusy = false;
     if (texts.size() == paramnames.size())

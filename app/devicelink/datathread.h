@@ -281,6 +281,14 @@ private:
     bool writeRequest(const tunedesk_request_t &req);
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
+    QList<QString> readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout);
+    using BuildPart = std::function<void(int start, int count, tunedesk_request_t &req)>;
+    // Sends `total` items directly, `perRequest` at a time. A part that gets no answer or a failing
+    // status reports its text and counts as failed, and a lost link ends the run; `takeResults`
+    // reads the result words of each answered part and says whether they confirmed it. True when
+    // every part was confirmed.
+    bool writeInParts(int total, int perRequest, const BuildPart &build, const QString &timeoutText,
+        const QString &statusText, const std::function<bool(int results)> &takeResults);
     void handleQueued();
     void handleFileChunk();
     void discardQueuedCodes(int codeA, int codeB);
@@ -289,6 +297,8 @@ private:
     void onSocketStateChanged(QAbstractSocket::SocketState state);
     QList<db_param_handle_t> buildReadList(const QList<db_param_handle_t> &handles) const;
     void recorderSample();
+    // Sets the request's length, queues it and sends what the wire allows.
+    void sendRequest(tunedesk_request_t &req);
     void queueText(qint32 code, const QString &text, bool utf8);
     void queueWord(qint32 code, qint32 word);
     bool finishReceive();

@@ -23,14 +23,19 @@ QString baseName(const QString &path)
 }
 } // namespace
 
+void DataThread::sendRequest(tunedesk_request_t &req)
+{
+    req.length = quint16(tunedeskRequestLength(&req));
+    enqueue(req);
+    sendQueuedRequests();
+}
+
 void DataThread::queueWord(qint32 code, qint32 word)
 {
     tunedesk_request_t req;
     initRequest(req, code);
     tdWriteI32(req.payload, word);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::queueText(qint32 code, const QString &text, bool utf8)
@@ -38,9 +43,7 @@ void DataThread::queueText(qint32 code, const QString &text, bool utf8)
     tunedesk_request_t req;
     initRequest(req, code);
     putText(req.payload, 128, utf8 ? text.toUtf8() : text.toLatin1());
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::setValids() { queueWord(TUNEDESK_REQ_SET_VALIDS, 0); }
@@ -110,9 +113,7 @@ void DataThread::syncTime(Uint32 secs, Uint32 msecs)
     initRequest(req, TUNEDESK_REQ_SYNC_TIME);
     tdWriteU32(req.payload, secs);
     tdWriteU32(req.payload + 4, msecs);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::sendKeyPressEvent(Uint32 key)
@@ -120,9 +121,7 @@ void DataThread::sendKeyPressEvent(Uint32 key)
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_SEND_KEY_PRESS);
     tdWriteU32(req.payload + 4, key);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::vbRead(uint param)
@@ -130,9 +129,7 @@ void DataThread::vbRead(uint param)
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_VB_READ);
     tdWriteU32(req.payload + 4, param);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::vbWrite(uint param, uint value)
@@ -141,9 +138,7 @@ void DataThread::vbWrite(uint param, uint value)
     initRequest(req, TUNEDESK_REQ_VB_WRITE);
     tdWriteU32(req.payload + 4, param);
     tdWriteU32(req.payload + 8, value);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::loginUAC(int userlevel, int password)
@@ -184,9 +179,7 @@ void DataThread::setBanner(const QString &banner)
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_SET_BANNER);
     putText(req.payload, 401, banner.toLatin1());
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::startPreupdate(const tunedesk_preupdate_req_t &preupdate_request)
@@ -194,9 +187,7 @@ void DataThread::startPreupdate(const tunedesk_preupdate_req_t &preupdate_reques
     tunedesk_request_t req;
     initRequest(req, TUNEDESK_REQ_START_PREUPDATE);
     std::memcpy(req.payload, &preupdate_request, sizeof preupdate_request);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 // ---- files ----
@@ -316,9 +307,7 @@ void DataThread::findFile(const QString &extension, dbs_file_id_type containing_
     initRequest(req, TUNEDESK_REQ_FIND_FILE);
     putText(req.payload, 10, extension.toUtf8());
     tdWriteI32(req.payload + 12, containing_folder);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::removeFile(const QString &filename, dbs_file_id_type containing_folder)
@@ -327,9 +316,7 @@ void DataThread::removeFile(const QString &filename, dbs_file_id_type containing
     initRequest(req, TUNEDESK_REQ_REMOVE_FILE);
     putText(req.payload, 128, baseName(filename).toUtf8());
     tdWriteI32(req.payload + 128, containing_folder);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::setCryptoFile(tunedesk_crypto_file_type_t file_type, const QString &filename)
@@ -358,9 +345,7 @@ void DataThread::setCryptoFile(tunedesk_crypto_file_type_t file_type, const QStr
     putText(req.payload + 4, 128, baseName(filename).toUtf8());
     tdWriteI32(req.payload + 132, 1);
     blake3_hasher_finalize(&hasher, req.payload + 136, 32);
-    req.length = quint16(tunedeskRequestLength(&req));
-    enqueue(req);
-    sendQueuedRequests();
+    sendRequest(req);
 }
 
 void DataThread::removeCryptoFile(tunedesk_crypto_file_type_t file_type)
