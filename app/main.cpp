@@ -1,4 +1,4 @@
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
 #include "shell/mainwindow.h"

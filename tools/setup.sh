@@ -5,6 +5,12 @@
 #   tools/setup.sh test    install, build, run every test through CTest
 #   tools/setup.sh build   install and build only
 #   tools/setup.sh bench   install, build and run the benchmark programs
+#   tools/setup.sh sanitize [ctest args]
+#                          Debug build with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/,
+#                          then every test, stopping at the first report
+#   tools/setup.sh fuzz [seconds] [name-filter]
+#                          clang build of the libFuzzer targets in build-fuzz/, then runs each for the given
+#                          time (default 600 s), its corpus seeded from tests/data
 #
 # KX_BUILD_DIR chooses the build folder (default: build/ in the source tree).
 set -euo pipefail
@@ -12,6 +18,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-build}
 build=${KX_BUILD_DIR:-$root/build}
+case "$mode" in
+    sanitize) build=${KX_BUILD_DIR:-$root/build-sanitize} ;;
+    fuzz) build=${KX_BUILD_DIR:-$root/build-fuzz} ;;
+esac
 
 packages=(
     g++ cmake ninja-build pkg-config ccache
@@ -22,6 +32,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
     python3 python3-pyftpdlib socat tftp-hpa lrzsz xvfb xauth
 )
+# The fuzz targets need clang with its sanitizer and libFuzzer runtimes.
+[ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,10 +50,21 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-bench=OFF
-[ "$mode" = bench ] && bench=ON
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_BENCH=$bench
-cmake --build "$build" --parallel "$jobs"
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_BENCH=OFF)
+case "$mode" in
+    bench) config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_BENCH=ON) ;;
+    sanitize) config=(-DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON) ;;
+    fuzz) config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON -DKX_BUILD_TESTS=ON
+                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+esac
+cmake -S "$root" -B "$build" -G Ninja "${config[@]}"
+if [ "$mode" = fuzz ]; then
+    # Only the fuzz targets (and what they link) are built here.
+    mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+    cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+else
+    cmake --build "$build" --parallel "$jobs"
+fi
 
 case "$mode" in
     build) ;;
@@ -64,8 +87,51 @@ case "$mode" in
             [ -x "$b" ] && "$b"
         done
         ;;
+    sanitize)
+        cd "$build"
+        shift
+        # Qt and fontconfig keep caches until exit that LeakSanitizer would list; leaks are not what this run
+        # looks for.
+        export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1
+        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+        ;;
+    fuzz)
+        seconds=${2:-600}
+        filter=${3:-}
+        export ASAN_OPTIONS=detect_leaks=0
+        export QT_QPA_PLATFORM=offscreen
+        status=0
+        for f in "$build"/bin/fuzz_*; do
+            name=$(basename "$f")
+            [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+            corpus="$build/corpus/$name"
+            mkdir -p "$corpus"
+            if [ -f "$build/fuzz/$name.seeds" ]; then
+                while IFS= read -r seed; do
+                    [ -z "$seed" ] && continue
+                    if [ -d "$seed" ]; then
+                        find "$seed" -maxdepth 1 -type f -size -1M -exec cp -n {} "$corpus/" \;
+                    elif [ -f "$seed" ]; then
+                        cp -n "$seed" "$corpus/"
+                    fi
+                done < "$build/fuzz/$name.seeds"
+            fi
+            echo "== $name: $seconds s"
+            mkdir -p "$build/fuzz"
+            log="$build/fuzz/$name.log"
+            if (cd "$build" && "$f" -max_total_time="$seconds" -print_final_stats=1 "$corpus" > "$log" 2>&1); then
+                grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$log" || true
+            else
+                echo "$name found a fault; see $log" >&2
+                grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || true
+                status=1
+            fi
+        done
+        exit $status
+        ;;
     *)
-        echo "usage: $0 run|test|build|bench" >&2
+        echo "usage: $0 run|test|build|bench|sanitize|fuzz" >&2
         exit 2
         ;;
 esac

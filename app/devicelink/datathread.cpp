@@ -5,7 +5,7 @@
 #include "tlssocketstate.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -52,6 +52,12 @@ void registerTypes()
 // The marker of a TLS handshake answered by a peer that speaks no TLS.
 const char WrongVersionMarker[] = "error:0A00010B";
 } // namespace
+
+QString DataThread::frontPortAddress()
+{
+    // A build setting (KX_FRONT_PORT_ADDRESS), defined in one place: the device link's CMake file.
+    return QStringLiteral(KX_FRONT_PORT_ADDRESS);
+}
 
 DataThread::DataThread(bool autoReconnect, QObject *parent)
     : QObject(parent)
@@ -173,9 +179,9 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
     }
     m_reconnectArmed = reconnect;
     QString ip = ipText;
-    const QString front = QLatin1Char('(') + QLatin1String(FrontPortAddress) + QLatin1Char(')');
+    const QString front = QLatin1Char('(') + frontPortAddress() + QLatin1Char(')');
     if (ip.contains(front))
-        ip = QLatin1String(FrontPortAddress);
+        ip = frontPortAddress();
 
     if (m_connected.load()) {
         m_reconnectArmed = false;
@@ -194,7 +200,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
     m_socketState->abort();
     emptyQueues();
     m_pollList.clear();
-    deviceCapabilities().reset();
+    setDeviceCapabilities(DeviceCapabilities());
     m_offlineReported = false;
 
     AbstractSocketState *state;
@@ -928,8 +934,10 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_SET_BANNER: emit bannerSetDone(success); break;
     case TUNEDESK_REQ_REPORT_CAPABILITY:
         if (success) {
-            deviceCapabilities().fillFromReply(responseBody(), responseBodySize(),
-                                               tdReadU16(reinterpret_cast<const quint8 *>(m_response.constData()) + 6));
+            DeviceCapabilities capabilities = deviceCapabilities();
+            capabilities.fillFromReply(responseBody(), responseBodySize(),
+                                       tdReadU16(reinterpret_cast<const quint8 *>(m_response.constData()) + 6));
+            setDeviceCapabilities(capabilities);
         }
         break;
     case TUNEDESK_REQ_CHECK_UAC_FILE_EMPTY: emit uacCheckEmptyFileDone(success && bodyWord(0) == 1); break;

@@ -19,10 +19,6 @@
 #include <functional>
 #include <memory>
 
-#ifndef KX_FRONT_PORT_ADDRESS
-#define KX_FRONT_PORT_ADDRESS "192.168.0.254"
-#endif
-
 class AbstractSocketState;
 class ConErrorTrigger;
 class ParamDatabase;
@@ -44,7 +40,7 @@ public:
     // Settings keys (group "SettingsDialog").
     static constexpr const char *AllowUnencryptedKey = "SettingsDialog/allow_unencrypted";
     // The front port's fixed address (a build setting), as the connection bar labels it "(...)".
-    static constexpr const char *FrontPortAddress = KX_FRONT_PORT_ADDRESS;
+    static QString frontPortAddress();
 
     explicit DataThread(bool autoReconnect = false, QObject *parent = nullptr);
     ~DataThread() override;

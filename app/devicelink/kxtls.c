@@ -1,5 +1,5 @@
 #include "kxtls.h"
-#include "net.h"
+#include "tlsnet.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -38,7 +38,7 @@ int kxtls_init(void)
             return KXERR(KXTLS_E_OPENSSL);
         g_conn_idx = idx;
     }
-    net_init();
+    tlsnet_init();
     return 0;
 }
 
@@ -186,7 +186,7 @@ void kxtls_conn_free(kxtls_conn *conn)
         return;
     SSL_free(conn->ssl);
     conn->ssl = NULL;
-    net_close(conn->sock);
+    tlsnet_close(conn->sock);
     conn->sock = -1;
 }
 
@@ -253,7 +253,7 @@ static int handshake_step(kxtls_conn *conn, int first)
         conn->flags |= KXTLS_F_SOCKET_ERROR;
         conn->state = 8;
         conn->last_sys_error = errno;
-        net_close(conn->sock);
+        tlsnet_close(conn->sock);
         conn->sock = -1;
         return KXERR(KXTLS_E_HANDSHAKE);
     }
@@ -284,7 +284,7 @@ int kxtls_poll(kxtls_conn *conn)
 
 static int close_conn(kxtls_conn *conn)
 {
-    net_close(conn->sock);
+    tlsnet_close(conn->sock);
     conn->sock = -1;
     conn->flags &= ~KXTLS_F_ESTABLISHED;
     conn->state = 6;
@@ -405,7 +405,7 @@ int kxtls_shutdown(kxtls_conn *conn)
         return KXTLS_E_CLOSED;
     }
     if (conn->flags & KXTLS_F_SOCKET_ERROR) {
-        net_close(conn->sock);
+        tlsnet_close(conn->sock);
         conn->sock = -1;
         conn->flags &= ~KXTLS_F_ESTABLISHED;
         conn->state = 9;
@@ -452,12 +452,12 @@ int kxtls_shutdown(kxtls_conn *conn)
     r = SSL_shutdown(conn->ssl);
     if (r == 0) {
         conn->flags |= KXTLS_F_ALERT_SENT;
-        net_shutdown(conn->sock, NET_WR);
+        tlsnet_shutdown(conn->sock, TLSNET_WR);
         return 1;
     }
     if (r == 1) {
         conn->flags |= KXTLS_F_ALERT_SENT | KXTLS_F_ALERT_RECEIVED;
-        net_close(conn->sock);
+        tlsnet_close(conn->sock);
         conn->sock = -1;
         conn->flags &= ~KXTLS_F_ESTABLISHED;
         return 1;

@@ -1,5 +1,5 @@
 #include "kxtlssocket.h"
-#include "net.h"
+#include "tlsnet.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -200,11 +200,11 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
                               prefix + tr("\"%1\" is not an IPv4 address ").arg(host) + QStringLiteral("(%1)").arg(290));
     }
     const quint32 ipv4 = address.toIPv4Address();
-    m_conn.sock = net_connect(4, &ipv4, port);
+    m_conn.sock = tlsnet_connect(4, &ipv4, port);
     if (m_conn.sock == -1) {
-        const int e = net_last_error();
+        const int e = tlsnet_last_error();
         char message[256];
-        if (net_error_text(e, message, sizeof message) == 0)
+        if (tlsnet_error_text(e, message, sizeof message) == 0)
             return connectFailure(QAbstractSocket::UnknownSocketError,
                                   prefix + QString::fromLocal8Bit(message) + QLatin1Char(' ')
                                       + QStringLiteral("(%1-%2)").arg(298).arg(e));
@@ -214,15 +214,15 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
     const qint64 start = nowSeconds();
     for (;;) {
         if (nowSeconds() - start >= 60)
-            return connectFailure(QAbstractSocket::SocketTimeoutError, prefix + codeGroup(337, NET_RESULT_TIMEOUT));
-        r = net_connect_wait(m_conn.sock, 1);
-        if (r == NET_RESULT_AGAIN)
+            return connectFailure(QAbstractSocket::SocketTimeoutError, prefix + codeGroup(337, TLSNET_RESULT_TIMEOUT));
+        r = tlsnet_connect_wait(m_conn.sock, 1);
+        if (r == TLSNET_RESULT_AGAIN)
             continue;
-        if (r == NET_RESULT_OK)
+        if (r == TLSNET_RESULT_OK)
             break;
-        if (r == NET_RESULT_TIMEOUT)
+        if (r == TLSNET_RESULT_TIMEOUT)
             return connectFailure(QAbstractSocket::SocketTimeoutError, prefix + codeGroup(337, r));
-        if (r == NET_RESULT_REFUSED)
+        if (r == TLSNET_RESULT_REFUSED)
             return connectFailure(QAbstractSocket::ConnectionRefusedError, prefix + codeGroup(332, r));
         return connectFailure(QAbstractSocket::UnknownSocketError, prefix + codeGroup(342, r));
     }
@@ -230,7 +230,7 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
     socklen_t length = sizeof local;
     std::memset(&local, 0, sizeof local);
     if (getsockname(m_conn.sock, reinterpret_cast<sockaddr *>(&local), &length) != 0) {
-        const int e = net_last_error();
+        const int e = tlsnet_last_error();
         return connectFailure(QAbstractSocket::UnknownSocketError, prefix + QStringLiteral("(%1-%2)").arg(357).arg(e));
     }
     m_localAddress = QHostAddress(qFromBigEndian<quint32>(local.sin_addr.s_addr));
@@ -262,7 +262,7 @@ bool KxTlsSocket::handshake()
             m_verifyResults.prepend(m_conn.verify_code);
         } else if (m_conn.sock != -1) {
             // Waiting on the socket costs nothing and spares a busy loop.
-            net_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
+            tlsnet_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
         }
         r = kxtls_poll(&m_conn);
         if (r != 1 && r != KXTLS_E_VERIFY_PAUSE)
@@ -357,7 +357,7 @@ qint64 KxTlsSocket::write(const char *data, qint64 len)
         }
         if (r == 0) {
             if (m_conn.sock != -1 && (m_conn.flags & (KXTLS_F_WANT_READ | KXTLS_F_WANT_WRITE)))
-                net_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
+                tlsnet_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
             continue;
         }
         const bool peerClosed = r == KXTLS_E_BROKEN || r == KXTLS_E_BUFFER || r == KXTLS_E_NO_PEER_CERT
@@ -392,7 +392,7 @@ void KxTlsSocket::close()
         int r = kxtls_shutdown(&m_conn);
         while (r >= 0 && nowSeconds() - start < 30) {
             if (m_conn.sock != -1 && (m_conn.flags & KXTLS_F_WANT_READ))
-                net_wait(m_conn.sock, 0, 10);
+                tlsnet_wait(m_conn.sock, 0, 10);
             r = kxtls_poll(&m_conn);
         }
     }

@@ -1,9 +1,22 @@
 #include "tunedeskprotocol.h"
 
-DeviceCapabilities &deviceCapabilities()
+#include <QMutex>
+
+namespace {
+QMutex capabilitiesMutex;
+DeviceCapabilities currentCapabilities;
+} // namespace
+
+DeviceCapabilities deviceCapabilities()
 {
-    static DeviceCapabilities capabilities;
-    return capabilities;
+    QMutexLocker lock(&capabilitiesMutex);
+    return currentCapabilities;
+}
+
+void setDeviceCapabilities(const DeviceCapabilities &capabilities)
+{
+    QMutexLocker lock(&capabilitiesMutex);
+    currentCapabilities = capabilities;
 }
 
 void DeviceCapabilities::fillFromReply(const quint8 *body, int bodySize, int frameLength)

@@ -193,8 +193,10 @@ struct DeviceCapabilities
     void fillFromReply(const quint8 *body, int bodySize, int frameLength);
 };
 
-// The one record of the program; the worker writes it, file, record and firmware operations read it.
-DeviceCapabilities &deviceCapabilities();
+// The one record of the program. The device worker publishes it; any thread reads a copy. Both take a
+// lock, so a reader never sees a record half written.
+DeviceCapabilities deviceCapabilities();
+void setDeviceCapabilities(const DeviceCapabilities &capabilities);
 
 // Frame length of a request by its code (and item count for codes 1 to 4); 0 for unknown codes.
 int tunedeskRequestLength(const tunedesk_request_t *req);

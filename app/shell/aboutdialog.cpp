@@ -1,6 +1,6 @@
 #include "aboutdialog.h"
 
-#include "appglobals.h"
+#include "shell/base/appglobals.h"
 #include "ui_aboutdialog.h"
 
 #ifndef KX_BUILD_TAG

@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
-#include "appglobals.h"
+#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
@@ -47,10 +47,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-
-#ifndef KX_FRONT_PORT_ADDRESS
-#define KX_FRONT_PORT_ADDRESS "192.168.0.254"
-#endif
 
 namespace {
 
@@ -396,7 +392,7 @@ void MainWindow::buildMainLayout()
     ipComboBox->setEditable(true);
     ipComboBox->setInsertPolicy(QComboBox::NoInsert);
     ipComboBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
-    ipComboBox->addItems(QStringList{tr("Front Port (%1)").arg(QStringLiteral(KX_FRONT_PORT_ADDRESS)), QString()}
+    ipComboBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
                          + ipHistory);
 
     liveEditCheckBox = new QCheckBox(this);

@@ -4,7 +4,7 @@
 #include "colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
-#include "mainwindowservices.h"
+#include "shell/base/mainwindowservices.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shortcutlist.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow.h"
 
-#include "appglobals.h"
+#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"

@@ -1,6 +1,6 @@
 #include "settingsdialog.h"
 
-#include "appglobals.h"
+#include "shell/base/appglobals.h"
 #include "devicelink/kxtls.h"
 #include "shortcutedit.h"
 #include "ui_settingsdialog.h"

@@ -1,6 +1,6 @@
 #include "devicelink/kxtls.h"
 #include "devicelink/kxtlssocket.h"
-#include "devicelink/net.h"
+#include "devicelink/tlsnet.h"
 #include "devicelink/tcpsocketstate.h"
 #include "devicelink/tlssocketstate.h"
 #include "simrelay.h"
@@ -340,21 +340,21 @@ void tst_KxTlsSocket::moduleEdgeCases()
 void tst_KxTlsSocket::netLayer()
 {
     const quint32 loopback = 0x7F000001;
-    const int sock = net_connect(4, &loopback, freePort());
+    const int sock = tlsnet_connect(4, &loopback, freePort());
     QVERIFY(sock != -1);
-    int r = NET_RESULT_AGAIN;
-    for (int i = 0; i < 1000 && r == NET_RESULT_AGAIN; ++i)
-        r = net_connect_wait(sock, 10);
-    QCOMPARE(r, NET_RESULT_REFUSED);
-    net_close(sock);
-    QCOMPARE(net_connect(5, &loopback, 1), -1);
-    net_close(-1);
-    QCOMPARE(net_shutdown(-1, 0), 0);
-    QVERIFY(!net_is_valid(-1));
+    int r = TLSNET_RESULT_AGAIN;
+    for (int i = 0; i < 1000 && r == TLSNET_RESULT_AGAIN; ++i)
+        r = tlsnet_connect_wait(sock, 10);
+    QCOMPARE(r, TLSNET_RESULT_REFUSED);
+    tlsnet_close(sock);
+    QCOMPARE(tlsnet_connect(5, &loopback, 1), -1);
+    tlsnet_close(-1);
+    QCOMPARE(tlsnet_shutdown(-1, 0), 0);
+    QVERIFY(!tlsnet_is_valid(-1));
     char small[4];
-    QCOMPARE(net_error_text(ECONNREFUSED, small, sizeof small), -1);
+    QCOMPARE(tlsnet_error_text(ECONNREFUSED, small, sizeof small), -1);
     char big[256];
-    QCOMPARE(net_error_text(ECONNREFUSED, big, sizeof big), 0);
+    QCOMPARE(tlsnet_error_text(ECONNREFUSED, big, sizeof big), 0);
     QVERIFY(qstrlen(big) > 0);
 }
 

@@ -3,7 +3,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 class tst_TunedeskProtocol : public QObject
 {
@@ -15,6 +17,7 @@ private slots:
     void capabilities_data();
     void capabilities();
     void frameLayout();
+    void capabilitiesAcrossThreads();
 };
 
 void tst_TunedeskProtocol::requestLength_data()
@@ -111,6 +114,41 @@ void tst_TunedeskProtocol::frameLayout()
     QCOMPARE(int(offsetof(db_event_t, msec)), 8);
     QCOMPARE(int(offsetof(db_event_t, sec)), 12);
     QCOMPARE(int(offsetof(tunedesk_fb_rsp_v1_t, pixels)), 12);
+}
+
+// The worker publishes the record while other threads read it: every copy a reader takes is one of the
+// records that was published, never a mix of two.
+void tst_TunedeskProtocol::capabilitiesAcrossThreads()
+{
+    DeviceCapabilities a;
+    DeviceCapabilities b;
+    b.handles32 = true;
+    b.parcelVersion = 7;
+    b.fileTransfer = true;
+    b.frameBufferV2 = true;
+    b.featureFlags = 0x7fffffff;
+    b.frontPanelKind = 3;
+    b.reserved6 = -1;
+    auto same = [](const DeviceCapabilities &x, const DeviceCapabilities &y) {
+        return x.handles32 == y.handles32 && x.parcelVersion == y.parcelVersion && x.fileTransfer == y.fileTransfer
+               && x.frameBufferV2 == y.frameBufferV2 && x.featureFlags == y.featureFlags
+               && x.frontPanelKind == y.frontPanelKind && x.reserved6 == y.reserved6;
+    };
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const DeviceCapabilities c = deviceCapabilities();
+            if (!same(c, a) && !same(c, b))
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 200000; ++i)
+        setDeviceCapabilities(i % 2 ? a : b);
+    stop = true;
+    reader.join();
+    setDeviceCapabilities(DeviceCapabilities());
+    QCOMPARE(torn.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TunedeskProtocol)

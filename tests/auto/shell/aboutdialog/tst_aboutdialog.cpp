@@ -1,5 +1,5 @@
 #include "shell/aboutdialog.h"
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "ui_aboutdialog.h"
 
 #include <QtTest>

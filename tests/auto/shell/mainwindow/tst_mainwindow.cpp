@@ -1,4 +1,4 @@
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"

@@ -1,4 +1,4 @@
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "shell/settingsdialog.h"
 #include "shell/shortcutedit.h"
 #include "ui_settingsdialog.h"

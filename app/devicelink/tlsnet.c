@@ -1,5 +1,5 @@
 #define _GNU_SOURCE
-#include "net.h"
+#include "tlsnet.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-int net_init(void)
+int tlsnet_init(void)
 {
     /* A peer that closes while we write must not end the program: the TLS module writes
      * through OpenSSL's socket BIO, which does not pass MSG_NOSIGNAL. */
@@ -20,7 +20,7 @@ int net_init(void)
     return 0;
 }
 
-int net_connect(int family, const void *address, unsigned short port)
+int tlsnet_connect(int family, const void *address, unsigned short port)
 {
     struct sockaddr_storage local;
     struct sockaddr_storage remote;
@@ -86,7 +86,7 @@ int net_connect(int family, const void *address, unsigned short port)
     return -1;
 }
 
-int net_connect_wait(int sock, int timeout_ms)
+int tlsnet_connect_wait(int sock, int timeout_ms)
 {
     struct pollfd p;
     int r;
@@ -104,61 +104,61 @@ int net_connect_wait(int sock, int timeout_ms)
         r = poll(&p, 1, timeout_ms);
     } while (r < 0 && errno == EINTR);
     if (r == 0)
-        return NET_RESULT_AGAIN;
+        return TLSNET_RESULT_AGAIN;
     if (r < 0)
-        return NET_RESULT_ERROR;
+        return TLSNET_RESULT_ERROR;
     if (getsockopt(sock, SOL_SOCKET, SO_ERROR, &err, &len) == 0) {
         switch (err) {
         case ENETUNREACH:
         case EHOSTUNREACH:
-            return NET_RESULT_UNREACHABLE;
+            return TLSNET_RESULT_UNREACHABLE;
         case ENOBUFS:
         case EISCONN:
-            return NET_RESULT_ERROR;
+            return TLSNET_RESULT_ERROR;
         case ETIMEDOUT:
-            return NET_RESULT_TIMEOUT;
+            return TLSNET_RESULT_TIMEOUT;
         case ECONNREFUSED:
-            return NET_RESULT_REFUSED;
+            return TLSNET_RESULT_REFUSED;
         default:
             break;
         }
     }
     if (getpeername(sock, (struct sockaddr *)&peer, &peer_len) == 0)
-        return NET_RESULT_OK;
-    return NET_RESULT_ERROR;
+        return TLSNET_RESULT_OK;
+    return TLSNET_RESULT_ERROR;
 }
 
-int net_shutdown(int sock, int how)
+int tlsnet_shutdown(int sock, int how)
 {
     int h;
-    if ((how & (NET_RD | NET_WR)) == 0)
+    if ((how & (TLSNET_RD | TLSNET_WR)) == 0)
         return 0;
-    if ((how & NET_RD) && (how & NET_WR))
+    if ((how & TLSNET_RD) && (how & TLSNET_WR))
         h = SHUT_RDWR;
-    else if (how & NET_RD)
+    else if (how & TLSNET_RD)
         h = SHUT_RD;
     else
         h = SHUT_WR;
-    return shutdown(sock, h) == 0 ? 0 : NET_RESULT_ERROR;
+    return shutdown(sock, h) == 0 ? 0 : TLSNET_RESULT_ERROR;
 }
 
-void net_close(int sock)
+void tlsnet_close(int sock)
 {
     if (sock != -1)
         close(sock);
 }
 
-int net_is_valid(int sock)
+int tlsnet_is_valid(int sock)
 {
     return sock != -1;
 }
 
-int net_last_error(void)
+int tlsnet_last_error(void)
 {
     return errno;
 }
 
-int net_error_text(int error, char *buffer, int size)
+int tlsnet_error_text(int error, char *buffer, int size)
 {
     char local[256];
     const char *text;
@@ -179,7 +179,7 @@ int net_error_text(int error, char *buffer, int size)
     return 0;
 }
 
-int net_wait(int sock, int want_write, int timeout_ms)
+int tlsnet_wait(int sock, int want_write, int timeout_ms)
 {
     struct pollfd p;
     p.fd = sock;

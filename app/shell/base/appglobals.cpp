@@ -1,4 +1,4 @@
-#include "appglobals.h"
+#include "shell/base/appglobals.h"
 
 namespace {
 int g_edition = EditionOwn;
