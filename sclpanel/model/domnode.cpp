@@ -1,6 +1,7 @@
 #include "domnode.h"
 
 #include "ied.h"
+#include "logicalnode.h"
 
 #include <QCollator>
 #include <QFile>
@@ -103,9 +104,23 @@ void DomNode::removeChild(DomNode *child)
     delete child;
 }
 
+DomNode *DomNode::createElement(const QString &name, DomNode *parent)
+{
+    DomNode *node = nullptr;
+    if (name == QLatin1String("IED"))
+        node = new IED(parent);
+    else if (name == QLatin1String("LN") || name == QLatin1String("LN0"))
+        node = new LogicalNode(parent);
+    else
+        node = new DomNode(parent);
+    node->m_name = name;
+    node->m_qualifiedName = name;
+    return node;
+}
+
 DomNode *DomNode::clone(bool deep) const
 {
-    auto *copy = new DomNode(nullptr);
+    DomNode *copy = createElement(m_name);
     copy->m_qualifiedName = m_qualifiedName;
     copy->m_namespaceDeclarations = m_namespaceDeclarations;
     copy->m_name = m_name;
@@ -259,11 +274,10 @@ DomNode *DomNode::parseFile(const QString &fileName, QString &errorText)
                 failure = QObject::tr("Elements are nested too deeply");
                 break;
             }
-            auto *node = new DomNode(current);
+            DomNode *node = createElement(pool.intern(reader.name()), current);
             node->m_qualifiedName = pool.intern(reader.qualifiedName());
             node->m_namespaceDeclarations
                 = NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations());
-            node->setName(pool.intern(reader.name()));
             node->m_attributes = pooledAttributes(reader.attributes(), pool);
             if (entitiesDeclared) {
                 for (const NodeAttribute &attribute : qAsConst(node->m_attributes))

@@ -28,6 +28,11 @@ public:
     explicit DomNode(DomNode *parent = nullptr);
     ~DomNode() override;
 
+    // A new element of the class that stands for its name (IED for "IED", LogicalNode for "LN" and
+    // "LN0", DomNode otherwise), with that name as local and qualified name. Every element of a tree
+    // is made here, so that the element views may be taken of any of them.
+    static DomNode *createElement(const QString &name, DomNode *parent = nullptr);
+
     const QVector<DomNode *> &childNodes() const { return m_children; }
     DomNode *parentNode() const { return m_parent; }
     void setParentNode(DomNode *parent) { m_parent = parent; }

@@ -5,8 +5,8 @@
 
 namespace sclpanel {
 
-// A view of an "IED" element. Tree nodes are plain DomNode objects; the static form answers for any
-// node so that callers need not cast.
+// An "IED" element: DomNode::createElement makes every IED element of a tree one of these. The static
+// form answers for any node, so that callers holding a DomNode need not cast.
 class IED : public DomNode
 {
     Q_OBJECT

@@ -5,7 +5,8 @@
 
 namespace sclpanel {
 
-// A view of an "LN" or "LN0" element; the static forms answer for any node.
+// An "LN" or "LN0" element: DomNode::createElement makes every such element of a tree one of these.
+// The static forms answer for any node.
 class LogicalNode : public DomNode
 {
     Q_OBJECT

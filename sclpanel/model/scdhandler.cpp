@@ -67,11 +67,10 @@ DomNode *readReduced(
                 continue;
             }
             skipping = skipContent(reader);
-            auto *node = new DomNode(current);
+            DomNode *node = DomNode::createElement(reader.name().toString(), current);
             node->setQualifiedName(reader.qualifiedName().toString());
             node->setNamespaceDeclarations(
                 NodeNamespaceDeclarations::fromXmlStreamNamespaceDeclarations(reader.namespaceDeclarations()));
-            node->setName(reader.name().toString());
             node->setAttributes(NodeAttributes::fromXmlStreamAttributes(reader.attributes()));
             current->appendChild(node);
             if (markEditable)

@@ -128,10 +128,13 @@ QVector<LogicalNode *> SclReader::findLogicalNodes(
     if (lds.isEmpty())
         return result;
     const DomNode *ld = lds.first();
-    for (DomNode *n : ld->findChildNodes(QStringLiteral("LN0"), attrName, attrValue))
-        result.append(static_cast<LogicalNode *>(n));
-    for (DomNode *n : ld->findChildNodes(QStringLiteral("LN"), attrName, attrValue))
-        result.append(static_cast<LogicalNode *>(n));
+    // Elements made through DomNode::createElement are LogicalNode objects; the cast checks that.
+    for (const char *name : {"LN0", "LN"}) {
+        for (DomNode *n : ld->findChildNodes(QLatin1String(name), attrName, attrValue)) {
+            Q_ASSERT(qobject_cast<LogicalNode *>(n));
+            result.append(static_cast<LogicalNode *>(n));
+        }
+    }
     return result;
 }
 

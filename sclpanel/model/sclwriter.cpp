@@ -44,10 +44,7 @@ inline DomNode *valueElement(const DomNode *dai)
 
 DomNode *newElement(const QString &name)
 {
-    auto *node = new DomNode(nullptr);
-    node->setName(name);
-    node->setQualifiedName(name);
-    return node;
+    return DomNode::createElement(name);
 }
 
 inline QString boolText(bool value)

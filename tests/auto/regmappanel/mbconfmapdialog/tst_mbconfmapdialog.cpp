@@ -60,18 +60,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // Answers the next modal message box with the given button and keeps its text.
 void answerNextBox(QMessageBox::StandardButton answer, QString *text)
 {
+    // The timer deletes itself once it has answered or given up.
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
     auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, text, attempts, poll]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, text, attempts]() {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
             *text = box->text();
             box->button(answer)->click();
-        } else if (++*attempts < 200) {
-            QTimer::singleShot(10, *poll);
         }
-    };
-    QTimer::singleShot(0, *poll);
+        if (box || ++*attempts >= 200) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 } // namespace

@@ -55,9 +55,7 @@ inline QSharedPointer<sclpanel::DomNode> parseData(const QString &name)
 
 inline sclpanel::DomNode *element(const QString &name, const QList<QPair<QString, QString>> &attributes = {})
 {
-    auto *n = new sclpanel::DomNode(nullptr);
-    n->setName(name);
-    n->setQualifiedName(name);
+    auto *n = sclpanel::DomNode::createElement(name);
     for (const auto &a : attributes)
         n->setAttribute(a.first, a.second);
     return n;

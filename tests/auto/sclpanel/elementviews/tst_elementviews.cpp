@@ -17,6 +17,7 @@ private slots:
     void edition();
     void fullName();
     void privateIndex();
+    void elementsAreTheirViews();
 };
 
 void tst_ElementViews::edition_data()
@@ -72,6 +73,43 @@ void tst_ElementViews::privateIndex()
     QCOMPARE(LogicalNode::privateIndex(low->firstChildNamed(QStringLiteral("LN"))), 0);
     const auto negative = scltest::parseText("<LN><GenericPrivateObject Field1=\"-5\"/><GenericPrivateObject/></LN>");
     QCOMPARE(LogicalNode::privateIndex(negative->firstChildNamed(QStringLiteral("LN"))), 0);
+}
+
+// The views are taken of tree nodes by casting, so every IED, LN and LN0 element must be one: read
+// from a file, cloned, or made one by one.
+void tst_ElementViews::elementsAreTheirViews()
+{
+    const auto doc = scltest::parseText("<SCL><IED name=\"R\"><AccessPoint><Server><LDevice inst=\"L\">"
+                                        "<LN0 lnClass=\"LLN0\" inst=\"\"/><LN lnClass=\"GGIO\" inst=\"1\"/>"
+                                        "</LDevice></Server></AccessPoint></IED></SCL>");
+    QVERIFY(doc);
+    DomNode *scl = doc->firstChildNamed(QStringLiteral("SCL"));
+    DomNode *ied = scl->firstChildNamed(QStringLiteral("IED"));
+    QVERIFY(qobject_cast<IED *>(ied));
+    const QList<DomNode *> lns
+        = ied->findChildNodesRecursively(QStringLiteral("LN")) + ied->findChildNodesRecursively(QStringLiteral("LN0"));
+    QCOMPARE(lns.size(), 2);
+    for (DomNode *ln : lns)
+        QVERIFY(qobject_cast<LogicalNode *>(ln));
+    QVERIFY(!qobject_cast<IED *>(scl));
+    QVERIFY(!qobject_cast<LogicalNode *>(scl));
+    QCOMPARE(scl->metaObject()->className(), "sclpanel::DomNode");
+
+    QScopedPointer<DomNode> copy(ied->clone(true));
+    QVERIFY(qobject_cast<IED *>(copy.data()));
+    QCOMPARE(copy->findChildNodesRecursively(QStringLiteral("LN")).size(), 1);
+    QVERIFY(qobject_cast<LogicalNode *>(copy->findChildNodesRecursively(QStringLiteral("LN")).first()));
+    QScopedPointer<DomNode> shallow(lns.first()->clone(false));
+    QVERIFY(qobject_cast<LogicalNode *>(shallow.data()));
+
+    QScopedPointer<DomNode> made(DomNode::createElement(QStringLiteral("LN0")));
+    QVERIFY(qobject_cast<LogicalNode *>(made.data()));
+    QCOMPARE(made->name(), QStringLiteral("LN0"));
+    QCOMPARE(made->qualifiedName(), QStringLiteral("LN0"));
+    QScopedPointer<DomNode> other(DomNode::createElement(QStringLiteral("LNode")));
+    QVERIFY(!qobject_cast<LogicalNode *>(other.data()));
+    QCOMPARE(QScopedPointer<DomNode>(DomNode::createElement(QStringLiteral("IED")))->metaObject()->className(),
+        "sclpanel::IED");
 }
 
 QTEST_GUILESS_MAIN(tst_ElementViews)
