@@ -245,6 +245,10 @@ void MbConfMapDialog::makeConfMapBox()
         confMapView->hideColumn(columnOf(confMapModel.data(), key));
     auto *delegate = new ConfMapDelegate(hrColumn, lengthColumn, confMapView);
     confMapView->setItemDelegate(delegate);
+    // An HR edit ends with its editor. A changed value has been handled by then (the delegate commits
+    // before it closes); Escape or an unchanged value leave nothing to handle, and the next change of
+    // another row must not be taken for the edit.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this]() { hrEditing = false; });
     // Edits reach the map only through the double-click handling, which turns them into commands.
     confMapView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     confMapView->setEditColumns({hrColumn, lengthColumn});

@@ -101,6 +101,8 @@ private slots:
     void dropAppendsBehindLastRow();
     void editOntoOccupiedRegister_data();
     void editOntoOccupiedRegister();
+    void editLeftWithoutChange_data();
+    void editLeftWithoutChange();
     void deleteSelection();
     void limits();
     void storeErrorLocksForGood();
@@ -388,6 +390,35 @@ void tst_MbConfMapDialog::editOntoOccupiedRegister()
     QCOMPARE(confRows(), afterYes);
     while (stack()->canUndo())
         stack()->undo();
+    QCOMPARE(confRows(), defaultLayout);
+}
+
+void tst_MbConfMapDialog::editLeftWithoutChange_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("unchanged Enter") << int(Qt::Key_Return);
+}
+
+// An HR editor closed without a new value ends the edit: the next change of a row is not taken for it.
+void tst_MbConfMapDialog::editLeftWithoutChange()
+{
+    QFETCH(int, key);
+    load();
+    dialog->confMapDoubleClicked(confModel()->index(rowOfHr(20), column("HR")));
+    QPointer<QSpinBox> editor(confView()->findChild<QSpinBox *>());
+    QVERIFY(editor);
+    QTest::keyClick(editor.data(), Qt::Key(key));
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(stack()->count(), 0);
+
+    // Packing the rows below HR10 moves the row at HR20 to HR13.
+    dialog->tableViewFillingDone(rowOfHr(10), rowOfHr(10), rowOfHr(20));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(stack()->text(0), QStringLiteral("Fill HR10 until HR20"));
+    const Rows packed = {{1, 1, 1}, {2, 2, 2}, {4, 4, 1}, {10, 10, 2}, {12, 12, 1}, {13, 20, 1}, {21, 21, 2}};
+    QCOMPARE(confRows(), packed);
+    stack()->undo();
     QCOMPARE(confRows(), defaultLayout);
 }
 
