@@ -129,6 +129,7 @@ BridgePanel::BridgePanel(QWidget *parent)
     policy.setRetainSizeWhenHidden(true);
     m_editorStack.setSizePolicy(policy);
     m_editorStack.hide();
+    reserveEditorRoom();
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -297,6 +298,22 @@ int BridgePanel::inputRow(VirtualInput *input) const
 {
     auto *slave = qobject_cast<Slave *>(input->parent());
     return slave ? slave->virtualInputs().indexOf(input) : -1;
+}
+
+void BridgePanel::reserveEditorRoom()
+{
+    // The input editor grows with what its input shows (bit pictures, the conversion panel); the
+    // editor area keeps room for the tallest, so that choosing a row never resizes the window.
+    m_editorStack.ensurePolished();
+    m_editorStack.setMinimumHeight(qMax(m_slaveEditor.sizeHint().height(), m_virtualInputEditor.tallestHeight()));
+}
+
+void BridgePanel::showEvent(QShowEvent *event)
+{
+    // The host's style sheet may have changed the fonts since construction.
+    reserveEditorRoom();
+    layout()->activate();
+    QDialog::showEvent(event);
 }
 
 void BridgePanel::slaveTreeLeftClicked(int slave_index, int virtual_input_index)

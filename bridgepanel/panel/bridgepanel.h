@@ -80,8 +80,10 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void reserveEditorRoom();
     void showMessage(const QString &text);
     void takeInSlave(gateway::Slave *slave);
     void connectInput(gateway::VirtualInput *input);

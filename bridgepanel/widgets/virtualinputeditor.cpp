@@ -280,6 +280,36 @@ void VirtualInputEditor::setupLayout()
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Fixed, QSizePolicy::MinimumExpanding));
 }
 
+int VirtualInputEditor::tallestHeight()
+{
+    // Measured through the layout rather than added up, so that its spacing and the start-bit row of
+    // the form count as they do on screen. The widgets' own states are put back afterwards.
+    QWidget *const bitWidgets[] = {&m_startBitCaption, &m_startBit, &m_lowBits, &m_highBits};
+    QWidget *const optional[] = {&m_startBitCaption, &m_startBit, &m_lowBits, &m_highBits, m_conversionPanel};
+    bool hidden[5];
+    for (int i = 0; i < 5; ++i)
+        hidden[i] = optional[i]->isHidden();
+    QWidget *const form = m_startBit.parentWidget();
+    const auto relayout = [this, form] {
+        // The editor's layout keeps the form's size until the form says it changed.
+        form->layout()->invalidate();
+        form->updateGeometry();
+        layout()->invalidate();
+    };
+    const auto heightShowing = [&](bool bits) {
+        for (QWidget *widget : bitWidgets)
+            widget->setHidden(!bits);
+        m_conversionPanel->setHidden(bits);
+        relayout();
+        return sizeHint().height();
+    };
+    const int tallest = qMax(heightShowing(true), heightShowing(false));
+    for (int i = 0; i < 5; ++i)
+        optional[i]->setHidden(hidden[i]);
+    relayout();
+    return tallest;
+}
+
 void VirtualInputEditor::setVirtualInput(VirtualInput *input)
 {
     m_input = input;

@@ -45,6 +45,9 @@ public:
     void setSpinboxMaximum(QSpinBox &box, int maximum);
     void setSpinboxMinimum(QSpinBox &box, int minimum);
     void setupLayout();
+    // The height the editor asks for in its tallest state (both bit pictures, or the conversion
+    // panel), whatever it shows now, so that its container can keep that much room for every input.
+    int tallestHeight();
 
     const RegisterRow &registerPicture() const { return m_registerRow; }
     const BitRow &lowBitPicture() const { return m_lowBits; }

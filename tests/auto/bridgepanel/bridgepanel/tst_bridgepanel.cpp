@@ -20,6 +20,7 @@ class tst_BridgePanel : public QObject
 private slots:
     void init();
     void newPanel();
+    void sizeKeptWhenRowsChosen();
     void slaveNumbers();
     void slaveLimit();
     void renumberSlave();
@@ -85,6 +86,40 @@ void tst_BridgePanel::newPanel()
     QVERIFY(panel.editorStack()->isHidden());
     QCOMPARE(treeTexts(panel), QStringList{QString()});
     QVERIFY(panel.configurationText().isEmpty());
+}
+
+// Whichever editor a chosen row shows, and whatever it shows for its object, the window keeps its size.
+void tst_BridgePanel::sizeKeptWhenRowsChosen()
+{
+    BridgePanel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const auto settledSize = [&panel] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return panel.size();
+    };
+    const QSize size = settledSize();
+    panel.slaveAddClicked();
+    QCOMPARE(settledSize(), size);
+    panel.virtualInputAddClicked(0);
+    QCOMPARE(panel.editorStack()->currentWidget(), panel.virtualInputEditor());
+    QCOMPARE(settledSize(), size);
+    panel.slaveTreeLeftClicked(0, -1);
+    QCOMPARE(panel.editorStack()->currentWidget(), panel.slaveEditor());
+    QCOMPARE(settledSize(), size);
+    // A TCP slave shows its address instead of the serial settings; a converted measurement shows its
+    // conversion, a bit of two registers both bit pictures.
+    panel.slaves().at(0)->setType(Slave::TCP);
+    panel.slaveTreeLeftClicked(0, -1);
+    QCOMPARE(settledSize(), size);
+    for (VirtualInput::DataType type : {VirtualInput::FLOAT_CONV_4, VirtualInput::SINGLE_POINT_2}) {
+        panel.slaves().at(0)->virtualInputs().at(0)->setDataType(type);
+        panel.slaveTreeLeftClicked(0, 0);
+        QCOMPARE(settledSize(), size);
+    }
+    panel.slaveTreeLeftClicked(-1, -1);
+    QCOMPARE(settledSize(), size);
 }
 
 void tst_BridgePanel::slaveNumbers()
