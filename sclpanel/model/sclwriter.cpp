@@ -231,22 +231,25 @@ DomNode *SclWriter::sbowElement(quint32 index) const
     return controlSdi(*this, "SBOw", index, 1);
 }
 
-void SclWriter::writeDatasets(const QVector<Dataset> &datasets)
+bool SclWriter::writeDatasets(const QVector<Dataset> &datasets, QString *errorText)
 {
     SclReader reader;
     reader.setRootNode(m_root);
-    DomNode *ln0 = firstChild(reader.mainLDevice(), "LN0");
+    DomNode *const ld = reader.mainLDevice();
+    DomNode *ln0 = firstChild(ld, "LN0");
     if (!ln0)
-        return;
+        return true;
     removeChildren(ln0, "DataSet");
     removeChildren(ln0, "ReportControl");
     removeChildren(ln0, "GSEControl");
 
     // The GOOSE addresses belong to the ConnectedAP of the relay's own IED and access point; another
-    // IED's entry is never touched. Without one there is no place for them.
+    // entry is never touched. Without one there is no place for them: none is written anywhere, and the
+    // caller is told, since an entry left elsewhere may still carry old addresses.
     DomNode *cap = reader.mainConnectedAp();
     if (cap)
         removeChildren(cap, "GSE");
+    QStringList homeless;
 
     QVector<Dataset> copy(datasets.crbegin(), datasets.crend());
     for (const Dataset &ds : qAsConst(copy)) {
@@ -268,8 +271,10 @@ void SclWriter::writeDatasets(const QVector<Dataset> &datasets)
         } else {
             ln0->insertChild(++p, gc);
         }
-        if (!cap)
+        if (!cap) {
+            homeless.prepend(ds.gseControl().name());
             continue;
+        }
         DomNode *gse = gseElement(ds.gseControl().gse(), ds.gseControl().name());
         if (q < 0) {
             cap->appendChild(gse);
@@ -278,6 +283,16 @@ void SclWriter::writeDatasets(const QVector<Dataset> &datasets)
             cap->insertChild(q, gse);
         }
     }
+    if (homeless.isEmpty())
+        return true;
+    if (errorText) {
+        const DomNode *accessPoint = ld->parentNode() ? ld->parentNode()->parentNode() : nullptr;
+        const DomNode *ied = accessPoint ? accessPoint->parentNode() : nullptr;
+        *errorText = QObject::tr("No ConnectedAP for IED %1 and access point %2: the GOOSE addresses of %3 were not "
+                                 "written")
+                         .arg(attr(ied, "name"), attr(accessPoint, "name"), homeless.join(QStringLiteral(", ")));
+    }
+    return false;
 }
 
 void SclWriter::writeMainConfig(const MainConfig &config, DomNode *connectedAp)

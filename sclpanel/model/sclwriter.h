@@ -22,7 +22,9 @@ public:
 
     void setRootNode(const QWeakPointer<DomNode> &root) { m_root = root; }
 
-    void writeDatasets(const QVector<Dataset> &datasets);
+    // Returns false, with the reason in errorText, when GOOSE addresses had no place: the relay's IED
+    // and access point have no ConnectedAP. Everything else is written all the same.
+    bool writeDatasets(const QVector<Dataset> &datasets, QString *errorText = nullptr);
     void writeMainConfig(const MainConfig &config, DomNode *connectedAp);
     void writeObjectControlModel(ObjectControlModel model);
     // Returns false, with the reason in errorText, when a subscription could not be written; the

@@ -120,6 +120,7 @@ private slots:
     void emptyDatasetList();
     void datasetOrder();
     void gseAnchors();
+    void gseWithoutConnectedAp();
     void controlBlockNameOrder();
     void elementForms();
     void mainConfig();
@@ -175,6 +176,46 @@ void tst_SclWriter::gseAnchors()
     QCOMPARE(childSummary(end.ln0()), QStringList({"DataSet F", "DataSet G", "Log", "GSEControl g0", "GSEControl g1"}));
     QCOMPARE(childSummary(end.root->findChildNodesRecursively("ConnectedAP").at(1)),
         QStringList({"Address", "GSE g0", "GSE g1"}));
+}
+
+// The relay's IED has no ConnectedAP for its access point (here one names another access point): the
+// addresses read empty, none is written anywhere, and the writer says so.
+void tst_SclWriter::gseWithoutConnectedAp()
+{
+    const QByteArray text = "<SCL><Communication><SubNetwork name=\"S\"><ConnectedAP iedName=\"R\" apName=\"S1\">"
+                            "<Address/><GSE ldInst=\"Relay\" cbName=\"gcb1\"><Address><P type=\"APPID\">0009</P>"
+                            "</Address></GSE></ConnectedAP></SubNetwork></Communication><IED name=\"R\"><AccessPoint "
+                            "name=\"AP1\"><Server><LDevice inst=\"Relay\"><LN0 lnClass=\"LLN0\" inst=\"\">"
+                            "<DataSet name=\"G\"/><GSEControl name=\"gcb1\" datSet=\"G\"/></LN0></LDevice></Server>"
+                            "</AccessPoint></IED></SCL>";
+    Doc d(scltest::parseText(text));
+    QVERIFY(!d.reader.mainConnectedAp());
+    const QVector<Dataset> read = d.reader.datasets();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().gseControl().name(), QStringLiteral("gcb1"));
+    QVERIFY(read.first().gseControl().gse().appId().isEmpty());
+
+    QString error;
+    QVERIFY(!d.writer.writeDatasets({gooseSet("G", "gcb2"), reportSet("R1"), gooseSet("H", "gcb1")}, &error));
+    QCOMPARE(error,
+        QStringLiteral("No ConnectedAP for IED R and access point AP1: the GOOSE addresses of gcb1, gcb2 "
+                       "were not written"));
+    QCOMPARE(childSummary(d.ln0()),
+        QStringList(
+            {"DataSet R1", "DataSet H", "DataSet G", "ReportControl R1", "GSEControl gcb1", "GSEControl gcb2"}));
+    // The other access point's entry keeps what it had.
+    const DomNode *cap = d.root->firstChildNamedRecursively("ConnectedAP");
+    QCOMPARE(childSummary(cap), QStringList({"Address", "GSE gcb1"}));
+    QCOMPARE(cap->firstChildNamed("GSE")->firstChildNamedRecursively("P")->text(), QStringLiteral("0009"));
+
+    // Report datasets need no address: nothing to report.
+    error.clear();
+    QVERIFY(d.writer.writeDatasets({reportSet("R1")}, &error));
+    QVERIFY(error.isEmpty());
+    // With its ConnectedAP the relay's addresses are written as before.
+    Doc home(scltest::parseText(relay("", "", "<Address/>")));
+    QVERIFY(home.writer.writeDatasets({gooseSet("G", "g1")}, &error));
+    QVERIFY(error.isEmpty());
 }
 
 void tst_SclWriter::controlBlockNameOrder()
