@@ -55,6 +55,8 @@ function(kx_add_fuzzer name)
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBRARIES})
+    # The helpers fuzz targets share (an input file, a closer of modal dialogs) live with the tests' support.
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
     target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     kx_set_warnings(${name})
     set(seeds)

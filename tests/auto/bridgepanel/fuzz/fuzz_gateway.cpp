@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (panel.openConfigFile()) {
         const QByteArray text = panel.configurationText().toUtf8();
         panel.clear();
-        panel.setCurrentConfigFile(input.write(reinterpret_cast<const uint8_t *>(text.constData()), size_t(text.size())));
+        panel.setCurrentConfigFile(
+            input.write(reinterpret_cast<const uint8_t *>(text.constData()), size_t(text.size())));
         if (!panel.openConfigFile() || panel.configurationText().toUtf8() != text) {
-            std::fprintf(stderr, "the configuration text does not read back as it was written:\n%s\n", text.constData());
+            std::fprintf(
+                stderr, "the configuration text does not read back as it was written:\n%s\n", text.constData());
             std::abort();
         }
     }
