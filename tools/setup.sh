@@ -100,6 +100,7 @@ case "$mode" in
         seconds=${2:-600}
         filter=${3:-}
         export ASAN_OPTIONS=detect_leaks=0
+        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         export QT_QPA_PLATFORM=offscreen
         status=0
         for f in "$build"/bin/fuzz_*; do
