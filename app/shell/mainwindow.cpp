@@ -107,6 +107,9 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_MainWindow)
 {
+    // The stored colour theme and shortcuts are read back only if their stream types are known
+    // when the settings file is first parsed, which the stored language below already does.
+    registerMetaTypes();
     // The images live in the core library; make sure the linker keeps them.
     Q_INIT_RESOURCE(kalvento);
     qApp->installEventFilter(this);
@@ -144,7 +147,6 @@ MainWindow::MainWindow(QWidget *parent)
     currentViewButton = -1;
     devicePort = DefaultDevicePort;
 
-    registerMetaTypes();
     loadTranslators(false);
     loadColorTheme();
 

@@ -6,6 +6,7 @@
 #include "ui_settingsdialog.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -16,9 +17,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSignalMapper>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
@@ -127,6 +132,7 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     , ui(new Ui_SettingsDialog)
 {
     ui->setupUi(this);
+    formTexts = translatedFormTexts();
     ui->comboBox_Language->addItems(languageNames(edition()));
     if (edition() == EditionOrvo)
         ui->tabWidget->removeTab(1);
@@ -560,11 +566,58 @@ void SettingsDialog::showEvent(QShowEvent *event)
     applyButton->setEnabled(false);
 }
 
+QStringList SettingsDialog::translatedFormTexts()
+{
+    // A form of our own, built in the translation now installed, says what the dialog's texts
+    // would become; its widgets are created in the same order as the dialog's.
+    QDialog scratch;
+    Ui_SettingsDialog form;
+    form.setupUi(&scratch);
+    QStringList texts{scratch.windowTitle()};
+    const QList<QWidget *> widgets = scratch.findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        texts << widget->toolTip() << widget->statusTip() << widget->whatsThis();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text();
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            texts << edit->text() << edit->placeholderText();
+        else if (auto *box = qobject_cast<QComboBox *>(widget))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        else if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    }
+    return texts;
+}
+
 void SettingsDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // Every translator installed posts a language change, also at start-up in the language the
+    // dialog already shows: only new texts are applied.
+    QStringList texts = translatedFormTexts();
+    if (texts == formTexts)
+        return;
+    formTexts = std::move(texts);
+    // The form's retranslation also puts its default port back; what the user has in the fields
+    // stays, and the language change alone enables nothing.
+    QLineEdit *const fields[] = {ui->lineEdit_Port, ui->lineEdit_SettingsPath, ui->lineEdit_DRPath,
+                                 ui->lineEdit_TempPath};
+    QStringList kept;
+    for (QLineEdit *field : fields)
+        kept << field->text();
+    const bool applyEnabled = applyButton->isEnabled();
+    ui->retranslateUi(this);
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        const QSignalBlocker blocker(fields[i]);
+        fields[i]->setText(kept.at(i));
+    }
+    applyButton->setEnabled(applyEnabled);
 }
 
 QStringList SettingsDialog::cipherSuites() const

@@ -116,8 +116,11 @@ private:
     void moveCipherSuite(int step);
     void cipherSuiteChanged(QListWidgetItem *item);
     QString chooseFolder(const QString &current);
+    // The form's translatable texts in the translation now installed.
+    static QStringList translatedFormTexts();
 
     Ui_SettingsDialog *ui;
+    QStringList formTexts; // the texts the form shows now
     QList<QToolButton *> colorButtons;
     ColorSettings committedColors;
     ColorSettings editedColors;

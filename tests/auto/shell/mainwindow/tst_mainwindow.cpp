@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
@@ -44,6 +45,34 @@ struct WindowDeleter
     void operator()(MainWindow *w) const { delete w; }
 };
 using Window = std::unique_ptr<MainWindow, WindowDeleter>;
+
+// Runs this program again as a fresh Kalvento start (see settingsChild below) with its settings
+// under `home`; returns what the child printed, one "key=value" a line.
+QMap<QString, QString> runSettingsChild(const QString &mode, const QString &home, QString *errors)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KX_SETTINGS_CHILD", mode);
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QMap<QString, QString> values;
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *errors = QString("child %1 failed: %2").arg(mode, QString::fromLocal8Bit(child.readAllStandardError()));
+        return values;
+    }
+    *errors = QString::fromLocal8Bit(child.readAllStandardError());
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
 
 } // namespace
 
@@ -227,6 +256,40 @@ private slots:
         QVERIFY(settings.contains("MainWindow/fileDialog"));
     }
 
+    void settingsSurviveAFreshStart()
+    {
+        // A second program start must find the colours and shortcuts of the first: in a fresh
+        // process nothing has registered their stream types before the store is first read.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QString errors;
+        QMap<QString, QString> stored = runSettingsChild("store", home.path(), &errors);
+        QVERIFY2(stored.value("stored") == "yes", qPrintable(errors));
+        const QMap<QString, QString> again = runSettingsChild("report", home.path(), &errors);
+        QVERIFY2(!again.isEmpty(), qPrintable(errors));
+        QVERIFY2(!errors.contains("unknown user type"), qPrintable(errors));
+        QCOMPARE(again.value("color3"), QString("#123456"));
+        QCOMPARE(again.value("color0"), QString("#00b9f2"));
+        QCOMPARE(again.value("devicelist"), QString("F4"));
+        QCOMPARE(again.value("kxs"), QString("Ctrl+G"));
+        // The first OK after the start keeps the stored port.
+        QCOMPARE(again.value("port"), QString("2020"));
+        QCOMPARE(again.value("portAfterOk"), QString("2020"));
+    }
+
+    void storedPortSurvivesTheFirstOk()
+    {
+        store("SettingsDialog/port", 2020);
+        Window w = make();
+        // The translators installed at start-up post their language change to every window.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QMetaObject::invokeMethod(w->settings(), "on_buttonBox_accepted");
+        w->applySettings();
+        QCOMPARE(w->port(), 2020);
+        QCOMPARE(QSettings(makerName(), productName()).value("SettingsDialog/port").toInt(), 2020);
+    }
+
     void settingsRoundTrip()
     {
         {
@@ -359,5 +422,56 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MainWindow)
+// The child of settingsSurviveAFreshStart: starts the window as Kalvento does, then stores
+// changed settings ("store") or prints what it found ("report").
+static int settingsChild(int argc, char **argv, const QByteArray &mode)
+{
+    QApplication app(argc, argv);
+    setMakerName("Tovenz");
+    setProductName("KalventoFreshStart");
+    QCoreApplication::setOrganizationName(makerName());
+    QCoreApplication::setApplicationName(productName());
+    QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+    MainWindow::setDeviceDiscovery(0, false);
+    auto *w = new MainWindow;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    SettingsDialog *d = w->settings();
+    QTextStream out(stdout);
+    if (mode == "store") {
+        ColorSettings colors = d->colors();
+        colors[3] = QColor("#123456");
+        d->setColors(colors);
+        d->shortcuts[17] = "F4";
+        d->showShortcuts();
+        d->setPort(2020);
+        QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+        w->applySettings();
+        out << "stored=yes\n";
+    } else {
+        out << "color0=" << w->colors()[0].name() << "\n";
+        out << "color3=" << w->colors()[3].name() << "\n";
+        out << "devicelist=" << w->form()->actionDevice_List->shortcut().toString() << "\n";
+        out << "kxs=" << w->form()->actionGet_kxs_file->shortcut().toString() << "\n";
+        out << "port=" << w->port() << "\n";
+        QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+        w->applySettings();
+        out << "portAfterOk=" << w->port() << "\n";
+    }
+    out.flush();
+    delete w;
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray child = qgetenv("KX_SETTINGS_CHILD");
+    if (!child.isEmpty())
+        return settingsChild(argc, argv, child);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_MainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -121,6 +122,53 @@ private slots:
         QCOMPARE(d.dateFormat, QString("dd.MM.yyyy"));
         d.setDateIndex(2);
         QCOMPARE(d.dateFormat, QString("yyyy-MM-dd"));
+    }
+
+    void languageChangeKeepsTheUsersValues_data()
+    {
+        QTest::addColumn<bool>("otherLanguage");
+        QTest::newRow("the same language again") << false;
+        QTest::newRow("another language") << true;
+    }
+    void languageChangeKeepsTheUsersValues()
+    {
+        QFETCH(bool, otherLanguage);
+        SettingsDialog d;
+        Ui_SettingsDialog *f = d.form();
+        d.setPort(2020);
+        d.setPaths("/a", "/b", "/c");
+        f->lineEdit_DRPath->setText("/typed");
+        d.setDateIndex(2);
+        d.apply()->setEnabled(false);
+        // A text only a retranslation would replace.
+        d.setWindowTitle("Custom");
+        QTranslator finnish;
+        if (otherLanguage) {
+#ifdef KX_TEST_QM
+            QVERIFY(finnish.load(QStringLiteral(KX_TEST_QM)));
+            QVERIFY(QCoreApplication::installTranslator(&finnish));
+#else
+            QSKIP("Qt Linguist tools are not installed");
+#endif
+        }
+        // What every installed translator sends each window, at start-up too.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&d, &change);
+        QCOMPARE(f->label->text(), otherLanguage ? QString("Portti:") : QString("Port:"));
+        // The same language again changes no text.
+        QCOMPARE(d.windowTitle(), otherLanguage ? QString("Asetukset") : QString("Custom"));
+        QCOMPARE(f->lineEdit_Port->text(), QString("2020"));
+        QCOMPARE(f->lineEdit_DRPath->text(), QString("/typed"));
+        QCOMPARE(f->comboBox_dateFormat->currentIndex(), 2);
+        QVERIFY(!d.apply()->isEnabled());
+        d.storeValues();
+        QCOMPARE(d.port(), 2020);
+        QCOMPARE(d.drFilesPath, QString("/typed"));
+        // Back to the program's own texts.
+        QCoreApplication::removeTranslator(&finnish);
+        QCoreApplication::sendEvent(&d, &change);
+        QCOMPARE(f->label->text(), QString("Port:"));
+        QCOMPARE(f->lineEdit_Port->text(), QString("2020"));
     }
 
     void cipherSuites()
