@@ -147,14 +147,35 @@ void DataThread::installSocketState(AbstractSocketState *state)
     m_socketState = state;
     state->setParent(this);
     state->setCipherSuites(m_cipherSuites);
-    connect(state, &AbstractSocketState::readyRead, this, &DataThread::readData);
-    connect(state, &AbstractSocketState::connected, this, &DataThread::displayOK);
+    // Events the replaced state has queued already (its loss, above all) still arrive after this:
+    // they would end the new connection. Only the current state's events count.
+    const quint64 generation = ++m_socketGeneration;
+    const auto current = [this, generation] { return generation == m_socketGeneration; };
+    connect(state, &AbstractSocketState::readyRead, this, [this, current] {
+        if (current())
+            readData();
+    });
+    connect(state, &AbstractSocketState::connected, this, [this, current] {
+        if (current())
+            displayOK();
+    });
     // The TLS state reports the loss before its error; hearing it after the error lets the
     // fall-back decision be made before the main window learns that the link is down.
-    connect(state, &AbstractSocketState::disconnected, this, &DataThread::displayErr,
-            qobject_cast<TlsSocketState *>(state) ? Qt::QueuedConnection : Qt::AutoConnection);
-    connect(state, &AbstractSocketState::errorOccurred, this, &DataThread::displayError);
-    connect(state, &AbstractSocketState::stateChanged, this, &DataThread::onSocketStateChanged);
+    connect(
+        state, &AbstractSocketState::disconnected, this,
+        [this, current] {
+            if (current())
+                displayErr();
+        },
+        qobject_cast<TlsSocketState *>(state) ? Qt::QueuedConnection : Qt::AutoConnection);
+    connect(state, &AbstractSocketState::errorOccurred, this, [this, current](QAbstractSocket::SocketError error) {
+        if (current())
+            displayError(error);
+    });
+    connect(state, &AbstractSocketState::stateChanged, this, [this, current](QAbstractSocket::SocketState socketState) {
+        if (current())
+            onSocketStateChanged(socketState);
+    });
 }
 
 void DataThread::onSocketStateChanged(QAbstractSocket::SocketState state)
@@ -193,6 +214,10 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
         return;
     }
 
+    // A link that was up and is being replaced before its loss arrived is reported down now: the
+    // loss of the replaced socket is never heard. Quiet reconnection keeps its own reporting.
+    if (m_linkUp && !reconnect)
+        reportOffline();
     emit setStatusSignal(tr("Connecting..."));
     m_address = ip;
     m_port = port;
@@ -261,8 +286,12 @@ void DataThread::displayOK()
 
     m_relayCrc = pingDevice();
     if (m_relayCrc == -1) {
-        m_connected = false;
+        // The relay does not answer as one: the link is closed, and its loss ends the attempt.
         emit errorOccurred(Error, tr("Connection failed."));
+        m_reconnectArmed = false;
+        if (m_connected.load())
+            dropConnection();
+        m_connected = false;
         return;
     }
     emit setStatusSignal(tr("Connected"));
@@ -272,6 +301,7 @@ void DataThread::displayOK()
     if (!encrypted)
         emit errorOccurred(Warning, tr("The connection to the relay is not encrypted."));
     m_offlineReported = false;
+    m_linkUp = true;
     emit onlineSignal(true);
 
     const qint32 dbCrc = m_db ? m_db->crc() : 0;
@@ -291,6 +321,10 @@ void DataThread::reportOffline()
     if (m_offlineReported)
         return;
     m_offlineReported = true;
+    // An attempt that never came up says so, unless the plain-TCP attempt follows at once.
+    if (!m_linkUp && !m_plainTcpNext.load())
+        emit setStatusSignal(tr("Connection failed."));
+    m_linkUp = false;
     emit onlineSignal(false);
 }
 

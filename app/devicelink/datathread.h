@@ -311,6 +311,8 @@ private:
     bool m_reconnectArmed = false;
     int m_reconnectAttempts = 0;
     bool m_offlineReported = true;
+    bool m_linkUp = false;            // online has been reported for the current link
+    quint64 m_socketGeneration = 0;   // the installed socket state's number
     QString m_localAddress;
     qint32 m_relayCrc = 0;
     QStringList m_cipherSuites;

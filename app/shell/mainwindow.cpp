@@ -208,7 +208,9 @@ MainWindow::MainWindow(QWidget *parent)
     setShortCuts();
     setOnlineMode(false);
 
-    splash->finish(this);
+    // The window is not shown before the constructor returns: finishing on it would only wait
+    // (a second) for it to appear. main's own splash stays until the window is shown.
+    splash->close();
     delete splash;
     splash = nullptr;
 

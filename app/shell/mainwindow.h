@@ -389,6 +389,8 @@ public:
     int freshReadTimeoutMs = 5000;
     int uacWaitTimeoutMs = 15000;
     int bannerTimeoutMs = 35000;
+    // How long a finished progress bar stays on screen.
+    int progressHideDelayMs = 2000;
 
 private:
     static quint16 s_discoveryPort;

@@ -223,7 +223,7 @@ void MainWindow::setProgress(int value)
     ui->progressBar->setValue(value);
     // The first 100 arms the hiding; a second one within the two seconds does not push it back.
     if (value == 100 && !progressTimer->isActive())
-        progressTimer->start(2000);
+        progressTimer->start(progressHideDelayMs);
 }
 
 void MainWindow::progressReset()

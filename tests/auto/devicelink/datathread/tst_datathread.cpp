@@ -23,6 +23,7 @@ public:
     QList<bool> allowLive;
     QList<bool> encrypted;
     QStringList errors;
+    QStringList status;
     QList<int> errorLevels;
     QList<QList<db_event_t>> events;
     int reconf = 0;
@@ -36,6 +37,7 @@ public slots:
         errorLevels << int(level);
         errors << text;
     }
+    void onStatus(const QString &text) { status << text; }
     void onEvents(QList<db_event_t> e) { events << e; }
     void onReconf() { ++reconf; }
 };
@@ -58,6 +60,8 @@ private slots:
     void cleanup();
 
     void connectsOverTlsWithCrcCheck();
+    void disconnectThenConnectAtOnce();
+    void failedConnectEndsTheConnectingStatus();
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
@@ -129,6 +133,7 @@ void tst_DataThread::init()
     connect(m_worker, &DataThread::linkEncryptedSignal, m_rec, &Recorder::onEncrypted);
     connect(m_worker, &DataThread::errorOccurred, m_rec, &Recorder::onError);
     connect(m_worker, &DataThread::sendEventsSignal, m_rec, &Recorder::onEvents);
+    connect(m_worker, &DataThread::setStatusSignal, m_rec, &Recorder::onStatus);
     connect(m_worker, &DataThread::reconfSignal, m_rec, &Recorder::onReconf);
     m_thread->start();
 }
@@ -203,6 +208,43 @@ void tst_DataThread::connectsOverTlsWithCrcCheck()
                               Q_ARG(QString, QStringLiteral("127.0.0.2")), Q_ARG(int, 1));
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
     QVERIFY(!m_worker->isConnected());
+}
+
+void tst_DataThread::disconnectThenConnectAtOnce()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QTRY_COMPARE(m_rec->allowLive, QList<bool>{true});
+    // What "Connect" in the device list does while online: the first request disconnects, the
+    // second connects again, one right after the other.
+    const QString ip = QStringLiteral("127.0.0.1");
+    const int port = m_relay->port();
+    inWorker([&] {
+        m_worker->connectDevice(ip, port);
+        m_worker->connectDevice(ip, port);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false, true}), 10000);
+    // The old link's late events change nothing any more.
+    QTest::qWait(300);
+    QCOMPARE(m_rec->online, (QList<bool>{true, false, true}));
+    QVERIFY(m_worker->isConnected());
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+    QCOMPARE(m_rec->status.last(), QStringLiteral("Connected"));
+    QTRY_COMPARE(m_relay->connectionCount(), 2);
+}
+
+void tst_DataThread::failedConnectEndsTheConnectingStatus()
+{
+    // A port nobody listens on: the relay is started and stopped to find one.
+    QVERIFY(m_relay->startPlain());
+    const int port = m_relay->port();
+    m_relay->stop();
+    QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, port));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, QList<bool>{false}, 10000);
+    QTRY_VERIFY(!m_rec->status.isEmpty());
+    QCOMPARE(m_rec->status.first(), QStringLiteral("Connecting..."));
+    QCOMPARE(m_rec->status.last(), QStringLiteral("Connection failed."));
 }
 
 void tst_DataThread::crcMismatchForbidsLive()

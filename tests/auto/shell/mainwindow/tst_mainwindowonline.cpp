@@ -83,15 +83,26 @@ private:
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
         m_window->bannerTimeoutMs = 3000;
         m_window->freshReadTimeoutMs = 2000;
+        m_window->progressHideDelayMs = 200;
+        // The device link's own exchanges give up after longer than the window's waits, as with
+        // the built-in limits, but soon enough that no test waits for them.
+        DataThread *worker = m_window->dataThread();
+        QMetaObject::invokeMethod(worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
         return m_window.get();
     }
     bool connectFromBar(MainWindow *w)
     {
         w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
+        return waitForAttempt(w);
+    }
+    // Until the window is online or the attempt has failed (the status bar says so).
+    bool waitForAttempt(MainWindow *w)
+    {
         QElapsedTimer clock;
         clock.start();
-        while (!w->isOnline() && clock.elapsed() < 30000)
+        while (!w->isOnline() && w->statusBar()->currentMessage() != QLatin1String("Connection failed.")
+               && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return w->isOnline();
     }
@@ -216,6 +227,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 30000);
     }
 
+    void deviceListConnectsAgainWhileOnline()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QByteArray datagram(DeviceRecord::DatagramSize, '\0');
+        datagram.replace(111, 9, "127.0.0.1");
+        QUdpSocket sender;
+        sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_discoveryPort);
+        QTRY_COMPARE_WITH_TIMEOUT(w->deviceList()->deviceCount(), 1, 5000);
+        auto *tree = w->deviceList()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        tree->topLevelItem(0)->setSelected(true);
+        // Online, "Connect" disconnects and connects again at once.
+        QSignalSpy online(w->dataThread(), &DataThread::onlineSignal);
+        w->deviceList()->on_pushButton_Connect_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(online.size(), 2, 10000);
+        QCOMPARE(online.at(0).at(0).toBool(), false);
+        QCOMPARE(online.at(1).at(0).toBool(), true);
+        QTRY_VERIFY(w->isOnline());
+        QCOMPARE(m_relay->connectionCount(), 2);
+        QVERIFY2(!history(w).contains("Connection failed."), qPrintable(history(w).join('\n')));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Connected"));
+        QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Disconnect"));
+    }
+
     void historyKeepsTheFiveLatest()
     {
         QVERIFY(m_relay->startPlain()); // any closed port would do; nothing connects here
@@ -259,6 +295,8 @@ private slots:
         MainWindow *w = make(allowed);
         if (!allowed) {
             QVERIFY(!connectFromBar(w));
+            // The failed attempt is over: the status bar says so instead of "Connecting...".
+            QCOMPARE(w->statusBar()->currentMessage(), QString("Connection failed."));
             QTRY_VERIFY(!history(w).isEmpty());
             QTRY_VERIFY(history(w).join('\n').contains("Allow unencrypted connections"));
             QVERIFY(w->errorHistory()->isVisible());
@@ -306,6 +344,12 @@ private slots:
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
         QVERIFY(connectFromBar(w));
+        // The relay answers the outer read a little later, so that the inner one starts while the
+        // outer waits for its answer.
+        SimRelay::Reply slow;
+        slow.delayMs = 100;
+        slow.body = le32(1) + field32(m_relay->valueText("CT_PRI")) + le32(0);
+        m_relay->scriptReply(TUNEDESK_REQ_READ_BY_NAME, slow);
         QStringList inner;
         QTimer::singleShot(0, w, [&] { inner = w->getFreshData(QStringList{"VT_PRI"}); });
         const QStringList outer = w->getFreshData(QStringList{"CT_PRI"});
