@@ -27,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QParallelAnimationGroup>
@@ -197,6 +199,7 @@ MainWindow::MainWindow(QWidget *parent)
     transferProgress->hide();
 
     connectSignals();
+    disableUnansweredCommands();
     m_deviceThread->start(QThread::InheritPriority);
 
     sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
@@ -505,6 +508,60 @@ void MainWindow::setInitialActionStates()
         action->setEnabled(false);
 }
 
+namespace {
+
+// Reaches QObject's protected receivers() for any object.
+struct SignalProbe : QObject
+{
+    static int triggeredReceivers(const QAction *action)
+    {
+        return (action->*(&SignalProbe::receivers))(SIGNAL(triggered(bool)));
+    }
+};
+
+void collectCommands(const QList<QAction *> &actions, QList<QAction *> *commands)
+{
+    for (QAction *action : actions) {
+        if (action->menu())
+            collectCommands(action->menu()->actions(), commands);
+        else if (!action->isSeparator())
+            commands->append(action);
+    }
+}
+
+} // namespace
+
+bool MainWindow::isAnswered(const QAction *action)
+{
+    if (!action)
+        return false;
+    // Every menu, menu bar and tool button that shows the action connects to it itself.
+    int shownBy = 0;
+    const QList<QWidget *> widgets = action->associatedWidgets();
+    for (const QWidget *widget : widgets) {
+        if (qobject_cast<const QMenu *>(widget) || qobject_cast<const QMenuBar *>(widget)
+            || qobject_cast<const QToolButton *>(widget))
+            ++shownBy;
+    }
+    return SignalProbe::triggeredReceivers(action) > shownBy;
+}
+
+void MainWindow::setCommandEnabled(QAction *action, bool enabled)
+{
+    action->setEnabled(enabled && isAnswered(action));
+}
+
+void MainWindow::disableUnansweredCommands()
+{
+    // A menu entry that nothing answers yet would do nothing when chosen.
+    QList<QAction *> commands;
+    collectCommands(ui->menuBar->actions(), &commands);
+    for (QAction *action : qAsConst(commands)) {
+        if (!isAnswered(action))
+            action->setEnabled(false);
+    }
+}
+
 void MainWindow::setShortCuts()
 {
     Ui_MainWindow &f = *ui;
@@ -519,6 +576,43 @@ void MainWindow::setShortCuts()
         byIndex[i]->setShortcut(QKeySequence(shortcuts[i], QKeySequence::NativeText));
     // Both logic editors share one entry.
     f.actionLogic_Editor_2->setShortcut(QKeySequence(shortcuts[10], QKeySequence::NativeText));
+}
+
+void MainWindow::resetSettings()
+{
+    // The relay's own settings go back to the factory values; the program's stay as they are.
+    const char *const questions[] = {
+        QT_TR_NOOP("This will reset everything to it's default settings.\nThere is no turning back.\nAre you sure "
+                   "you want to continue?"),
+        QT_TR_NOOP("Are you really sure you want to continue?"),
+        QT_TR_NOOP("This is your final warning.\nContinuing will reset all settings to the factory "
+                   "defaults.\nContinue?")};
+    for (const char *question : questions) {
+        warningDialog->setWarningText(tr(question));
+        if (warningDialog->exec() != QDialog::Accepted)
+            return;
+    }
+    emit resetSettingsSignal();
+}
+
+void MainWindow::setLanguage()
+{
+    QFileDialog dialog;
+    dialog.setSidebarUrls({QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
+                           QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+    dialog.setDefaultSuffix(QStringLiteral("lan"));
+    dialog.setStyleSheet(styleSheet());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(tr("Language (*.lan)"));
+    QString file;
+    if (dialog.exec() == QDialog::Accepted)
+        file = dialog.selectedFiles().value(0);
+    if (file.isEmpty())
+        return;
+    // The relay loads the file by its name: after a failed upload it would load an older file of
+    // that name, or none.
+    if (uploadFile(file))
+        emit setLanSignal(QFileInfo(file).fileName());
 }
 
 void MainWindow::sidebarMinimizeClicked()

@@ -95,6 +95,10 @@ public:
     // Modbus register-map panel, older logic editor, newer logic editor), indexed by language.
     static QList<QStringList> translationListsFor(int edition);
 
+    // True when something is connected to the action's triggered signal: only such a command is
+    // ever enabled.
+    static bool isAnswered(const QAction *action);
+
     // Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
     static bool removeDirectory(const QString &path, bool removeProjects);
 
@@ -199,6 +203,8 @@ public slots:
     void protectionTimeout();
     void resetErrors() { errorsSuppressed = false; }
     void setShortCuts();
+    void resetSettings();
+    void setLanguage();
     void sidebarMinimizeClicked();
     void showAboutTuneDesk();
     void setOnlineMode(bool online);
@@ -276,6 +282,9 @@ private:
     void setupDialogs();
     void buildMainLayout();
     void setInitialActionStates();
+    // Enables a menu command only when it is answered; disables it otherwise.
+    void setCommandEnabled(QAction *action, bool enabled);
+    void disableUnansweredCommands();
     void connectSignals();
     void retranslateConnectionBar();
     void showDeviceError(int level, const QString &text);

@@ -85,6 +85,8 @@ void MainWindow::connectSignals()
     connect(f.actionModbus_Configurator, &QAction::triggered, mbConfMapDialog, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, deviceListDialog, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
+    connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
+    connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
 
     // Requests to the device link.
     connect(this, &MainWindow::connectSignal, w, qOverload<const QString &, int>(&DataThread::connectDevice));
@@ -309,12 +311,12 @@ void MainWindow::setOnlineMode(bool isOnline)
                            f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
                            f.actionGet_DR_Files, f.actionSync_Time, f.actionLogin, f.actionRun_Script,
                            f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
-            a->setEnabled(true);
+            setCommandEnabled(a, true);
         if (!fileOpen) {
-            f.actionUpgrade_Firmware->setEnabled(true);
+            setCommandEnabled(f.actionUpgrade_Firmware, true);
         } else {
-            f.actionWrite_Settings->setEnabled(true);
-            f.actionWrite_To_Relay->setEnabled(true);
+            setCommandEnabled(f.actionWrite_Settings, true);
+            setCommandEnabled(f.actionWrite_To_Relay, true);
         }
         checkSafeMode();
         updateUacSettings();

@@ -3,11 +3,14 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
+#include "shell/warningdialog.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -38,6 +41,57 @@ void answerMessageBox(const QString &button)
         }
         answerMessageBox(button); // not shown yet
     });
+}
+
+// Answers the next warning dialog: accepts it, or rejects it when `accept` is false; `texts`
+// gets the text it showed.
+void answerWarning(bool accept, QStringList *texts)
+{
+    QTimer::singleShot(0, [accept, texts] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<WarningDialog *>(w);
+            if (dialog && dialog->isVisible()) {
+                *texts << dialog->warningHtml();
+                accept ? dialog->accept() : dialog->reject();
+                return;
+            }
+        }
+        answerWarning(accept, texts);
+    });
+}
+
+// Chooses `file` in the next file dialog, or cancels it when `file` is empty; `seen` gets the
+// dialog's name filters.
+void answerFileDialog(const QString &file, QStringList *seen)
+{
+    QTimer::singleShot(0, [file, seen] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (dialog && dialog->isVisible()) {
+                *seen = dialog->nameFilters();
+                if (file.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(file);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+                return;
+            }
+        }
+        answerFileDialog(file, seen);
+    });
+}
+
+QList<QAction *> menuCommands(const QList<QAction *> &actions)
+{
+    QList<QAction *> commands;
+    for (QAction *action : actions) {
+        if (action->menu())
+            commands += menuCommands(action->menu()->actions());
+        else if (!action->isSeparator())
+            commands << action;
+    }
+    return commands;
 }
 
 struct WindowDeleter
@@ -123,7 +177,8 @@ private slots:
         QVERIFY(!f->actionLogic_Editor->isVisible());
         QVERIFY(!f->actionWrite_To_Relay->isEnabled());
         QVERIFY(!f->actionDNP_SA->isVisible());
-        QVERIFY(f->actionOpen->isEnabled());
+        // Nothing opens settings files yet: the command is not offered.
+        QVERIFY(!f->actionOpen->isEnabled());
         QVERIFY(f->actionExit->isEnabled());
         QCOMPARE(w->findChildren<QAction *>().size() >= 68, true);
         // Configurable shortcuts start with their defaults; index 10 serves both logic editors.
@@ -141,6 +196,73 @@ private slots:
         QCOMPARE(w->addressBox()->count(), 2);
         QVERIFY(w->addressBox()->itemText(0).startsWith("Front Port ("));
         QCOMPARE(w->minimumSize(), QSize(1200, 650));
+    }
+
+    void onlyAnsweredCommandsAreEnabled()
+    {
+        Window w = make();
+        Ui_MainWindow *f = w->form();
+        const QList<QAction *> commands = menuCommands(f->menuBar->actions());
+        QVERIFY(commands.size() > 60);
+        QStringList idle;
+        for (QAction *action : commands) {
+            if (action->isEnabled() && !MainWindow::isAnswered(action))
+                idle << action->objectName();
+        }
+        QVERIFY2(idle.isEmpty(), qPrintable(idle.join(", ")));
+        QVERIFY(f->actionSettings->isEnabled());
+        QVERIFY(f->actionExit->isEnabled());
+        QVERIFY(f->actionDevice_List->isEnabled());
+        QVERIFY(MainWindow::isAnswered(f->actionReset_To_Factory_Settings));
+        QVERIFY(MainWindow::isAnswered(f->actionLoad_Language));
+        QVERIFY(!MainWindow::isAnswered(f->actionOpen));
+    }
+
+    void factoryResetAsksThreeTimes_data()
+    {
+        QTest::addColumn<int>("accepted");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("first cancelled") << 0 << 0;
+        QTest::newRow("second cancelled") << 1 << 0;
+        QTest::newRow("third cancelled") << 2 << 0;
+        QTest::newRow("all accepted") << 3 << 1;
+    }
+    void factoryResetAsksThreeTimes()
+    {
+        QFETCH(int, accepted);
+        QFETCH(int, requests);
+        Window w = make();
+        QSignalSpy reset(w.get(), &MainWindow::resetSettingsSignal);
+        QStringList texts;
+        for (int i = 0; i <= accepted && i < 3; ++i)
+            answerWarning(i < accepted, &texts);
+        w->resetSettings();
+        QCOMPARE(reset.size(), requests);
+        QCOMPARE(texts.size(), qMin(accepted + 1, 3));
+        QVERIFY(texts.first().startsWith("This will reset everything"));
+        if (accepted == 3)
+            QVERIFY(texts.last().startsWith("This is your final warning."));
+    }
+
+    void relayLanguageFileOffline()
+    {
+        Window w = make();
+        QSignalSpy language(w.get(), &MainWindow::setLanSignal);
+        QSignalSpy sent(w.get(), &MainWindow::sendFile);
+        QStringList filters;
+        answerFileDialog(QString(), &filters);
+        w->setLanguage();
+        QCOMPARE(filters, QStringList{"Language (*.lan)"});
+        QVERIFY(language.isEmpty());
+        // Offline the file cannot be sent, and the relay is not told to load it.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("suomi.lan"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        answerFileDialog(file.fileName(), &filters);
+        w->setLanguage();
+        QVERIFY(sent.isEmpty());
+        QVERIFY(language.isEmpty());
     }
 
     void editions_data()

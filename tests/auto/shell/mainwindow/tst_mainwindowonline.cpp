@@ -15,8 +15,10 @@
 #include "testca.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +46,22 @@ void answerMessageBox(QMessageBox::StandardButton button)
             }
         }
         answerMessageBox(button);
+    });
+}
+
+// Chooses `path` in the next file dialog.
+void chooseInFileDialog(const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (dialog && dialog->isVisible()) {
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept");
+                return;
+            }
+        }
+        chooseInFileDialog(path);
     });
 }
 
@@ -171,8 +189,11 @@ private slots:
     {
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
-        QVERIFY(connectFromBar(w));
         Ui_MainWindow *f = w->form();
+        // Stand-ins for the handlers that later parts of the program connect.
+        connect(f->actionUpgrade_Firmware, &QAction::triggered, w, [] {});
+        connect(f->actionSet_Time_Zone, &QAction::triggered, w, [] {});
+        QVERIFY(connectFromBar(w));
         QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Disconnect"));
         QVERIFY(w->connectionInfoLockButton().isEnabled());
         QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is encrypted"));
@@ -198,6 +219,49 @@ private slots:
         QVERIFY(!f->actionSync_Time->isEnabled());
         QVERIFY(f->actionSet_Time_Zone->isEnabled());
         QCOMPARE(f->label_serNum_Att->text(), QString("-"));
+    }
+
+    void onlineOnlyAnsweredCommandsAreEnabled()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        Ui_MainWindow *f = w->form();
+        QStringList idle;
+        const std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+            for (QAction *action : actions) {
+                if (action->menu())
+                    walk(action->menu()->actions());
+                else if (!action->isSeparator() && action->isEnabled() && !MainWindow::isAnswered(action))
+                    idle << action->objectName();
+            }
+        };
+        walk(f->menuBar->actions());
+        QVERIFY2(idle.isEmpty(), qPrintable(idle.join(", ")));
+        QVERIFY(!f->actionLogin->isEnabled());
+        QVERIFY(!f->actionGet_kxs_file->isEnabled());
+        QVERIFY(f->actionSync_Time->isEnabled());
+        QVERIFY(f->actionReset_To_Factory_Settings->isEnabled());
+        QVERIFY(f->actionLoad_Language->isEnabled());
+    }
+
+    void relayLanguageFileIsSentAndLoaded()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QTemporaryDir dir;
+        QFile file(dir.filePath("suomi.lan"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("TXT_1\tYksikön nimi\n");
+        file.close();
+        chooseInFileDialog(file.fileName());
+        QSignalSpy language(w, &MainWindow::setLanSignal);
+        w->form()->actionLoad_Language->trigger();
+        QCOMPARE(language.size(), 1);
+        QCOMPARE(language.first().at(0).toString(), QString("suomi.lan"));
+        QCOMPARE(m_relay->receivedFile("suomi.lan"), QByteArray("TXT_1\tYksikön nimi\n"));
+        QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_SET_LANGUAGE, 5000));
     }
 
     void deviceListConnectsToTheChosenRelay()
