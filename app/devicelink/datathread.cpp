@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QEventLoop>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -21,6 +22,8 @@
 
 #include <blake3.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -93,7 +96,7 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
 
 DataThread::~DataThread()
 {
-    m_receiveFile.close();
+    discardReceiveFile();
     m_queue.clear();
     if (m_socketState) {
         m_socketState->blockSignals(true);
@@ -247,6 +250,8 @@ void DataThread::emptyQueues()
     m_wizardTags.clear();
     m_writeReconfFlags.clear();
     m_receivePaths.clear();
+    // A transfer cut off with the queue leaves nothing behind.
+    discardReceiveFile();
 }
 
 void DataThread::dropConnection()
@@ -953,11 +958,8 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_RECEIVE_FILE_START: {
         const QString path = m_receivePaths.isEmpty() ? QString() : m_receivePaths.dequeue();
         bool opened = false;
-        if (success && !path.isEmpty()) {
-            m_receiveFile.close();
-            m_receiveFile.setFileName(path);
-            opened = m_receiveFile.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        }
+        if (success && !path.isEmpty())
+            opened = openReceiveFile(path);
         if (!opened) {
             emit fileTransferDone(false);
             discardQueuedCodes(TUNEDESK_REQ_RECEIVE_FILE_CHUNK, TUNEDESK_REQ_RECEIVE_FILE_FINISH);
@@ -980,11 +982,9 @@ void DataThread::handleQueued()
         bool ok = false;
         if (success) {
             ok = finishReceive();
-        } else if (m_receiveFile.isOpen()) {
-            // An unfinished transfer leaves no partial file behind.
-            const QString path = m_receiveFile.fileName();
-            m_receiveFile.close();
-            QFile::remove(path);
+        } else {
+            // An unfinished transfer leaves no partial file behind, and the old one as it was.
+            discardReceiveFile();
         }
         emit fileTransferDone(ok);
         break;
@@ -1045,14 +1045,68 @@ bool DataThread::finishReceive()
             ok = readOk && std::memcmp(digest, responseBody() + 4, 32) == 0;
         }
     }
-    const QString path = m_receiveFile.fileName();
-    m_receiveFile.close();
-    if (!ok && !path.isEmpty()) {
+    if (!ok) {
         // A file that does not match the relay's digest is not kept for anyone to trust.
-        QFile::remove(path);
-        emit errorOccurred(Error, tr("The received file %1 does not match the relay's digest; it was removed.")
-                                      .arg(path));
+        const QString target = m_receiveTarget;
+        discardReceiveFile();
+        if (!target.isEmpty())
+            emit errorOccurred(Error, tr("The received file %1 does not match the relay's digest; it was not saved.")
+                                          .arg(target));
+        return false;
     }
+    return commitReceiveFile();
+}
+
+// A download goes to a new file beside its target; the target is replaced only once the digest
+// has matched, so that a failed transfer leaves what was there before.
+bool DataThread::openReceiveFile(const QString &target)
+{
+    discardReceiveFile();
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString part = QStringLiteral("%1/.%2.%3.part")
+                                 .arg(info.absolutePath(), info.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_receiveFile.setFileName(part);
+        if (m_receiveFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            m_receiveTarget = target;
+            return true;
+        }
+        if (!QFileInfo::exists(part))
+            break; // not a name clash: the folder cannot be written
+    }
+    emit errorOccurred(Error, tr("Could not write the received file %1: %2").arg(target, m_receiveFile.errorString()));
+    m_receiveFile.setFileName(QString());
+    return false;
+}
+
+void DataThread::discardReceiveFile()
+{
+    if (m_receiveFile.fileName().isEmpty())
+        return;
+    m_receiveFile.close();
+    m_receiveFile.remove();
+    m_receiveFile.setFileName(QString());
+    m_receiveTarget.clear();
+}
+
+bool DataThread::commitReceiveFile()
+{
+    const QString part = m_receiveFile.fileName();
+    const QString target = m_receiveTarget;
+    bool ok = m_receiveFile.flush();
+    m_receiveFile.close();
+    // The replaced file keeps its permissions.
+    if (ok && QFileInfo::exists(target))
+        m_receiveFile.setPermissions(QFile::permissions(target));
+    ok = ok && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!ok) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        emit errorOccurred(Error, tr("Could not write the received file %1: %2").arg(target, reason));
+    }
+    m_receiveFile.setFileName(QString());
+    m_receiveTarget.clear();
     return ok;
 }
 

@@ -298,6 +298,9 @@ private:
     void queueText(qint32 code, const QString &text, bool utf8);
     void queueWord(qint32 code, qint32 word);
     bool finishReceive();
+    bool openReceiveFile(const QString &target);
+    void discardReceiveFile();
+    bool commitReceiveFile();
 
     // Connection.
     QString m_address;
@@ -333,7 +336,8 @@ private:
     bool m_responseFresh = false;
     int m_directTimeout = 10000;
     QQueue<QString> m_receivePaths;
-    QFile m_receiveFile;
+    QFile m_receiveFile;     // the new file beside the target while a download runs
+    QString m_receiveTarget; // the file it replaces once complete
     QQueue<int> m_wizardTags;
     QQueue<bool> m_writeReconfFlags;
     int m_sendChunkCount = 0;

@@ -84,6 +84,8 @@ private slots:
     void receiveFile_data();
     void receiveFile();
     void corruptedChunkIsDetected();
+    void downloadReplacesAnExistingFileOnlyWhenComplete_data();
+    void downloadReplacesAnExistingFileOnlyWhenComplete();
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void recorderLineAndLag();
@@ -818,6 +820,64 @@ void tst_DataThread::corruptedChunkIsDetected()
     QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{false}, 10000);
     QVERIFY(!QFile::exists(path)); // the partial file is gone
     QTRY_VERIFY(!m_rec->errors.isEmpty());
+}
+
+void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("corrupt");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("complete") << "rec.zip" << false << true;
+    QTest::newRow("digest mismatch") << "rec.zip" << true << false;
+    QTest::newRow("absent on the relay") << "absent.zip" << false << false;
+}
+
+void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, corrupt);
+    QFETCH(bool, replaced);
+    const QByteArray fresh = QByteArray("fresh record ").repeated(300);
+    m_relay->setFile(2, QStringLiteral("rec.zip"), fresh);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.zip"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the record kept from last time");
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    // The relay streams the chunks itself, after looking at what the old file holds by then.
+    QByteArray seenDuringTransfer;
+    m_relay->setHandler(54, [&](const QByteArray &req) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            seenDuringTransfer = f.readAll();
+        QByteArray sent = fresh;
+        if (corrupt)
+            sent[2000] = 'X';
+        QList<QByteArray> frames;
+        for (int index = 0; index * 1400 < sent.size(); ++index) {
+            const QByteArray part = sent.mid(index * 1400, 1400);
+            frames << SimRelay::frame(0, SimRelay::sequence(req), le32(index) + le32(part.size()) + part);
+        }
+        return frames;
+    });
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    inWorker([&] { m_worker->receiveFile(name, 2, path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{replaced}, 10000);
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), replaced ? fresh : QByteArray("the record kept from last time"));
+    QCOMPARE(result.permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    // While the chunks arrived the old file was still whole.
+    if (name == QLatin1String("rec.zip"))
+        QCOMPARE(seenDuringTransfer, QByteArray("the record kept from last time"));
+    // Nothing is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rec.zip"});
 }
 
 void tst_DataThread::hugeChunkIndexIsRefused()
