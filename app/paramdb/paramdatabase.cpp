@@ -387,6 +387,7 @@ db_param_handle_t ParamDatabase::handleByName(const QString &name) const
 
 int ParamDatabase::descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const
 {
+    QReadLocker readLock(&tableLock);
     out = resolve(handle);
     return out ? 0 : -1;
 }
@@ -395,6 +396,7 @@ int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&ou
 {
     out = nullptr;
     const QString key = QString::fromUtf8(name ? name : "");
+    QReadLocker readLock(&tableLock);
     db_param_handle_t handle;
     {
         QMutexLocker locker(&mutex);
@@ -408,6 +410,7 @@ int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&ou
 
 QString ParamDatabase::nameOf(db_param_handle_t handle) const
 {
+    QReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];
@@ -418,6 +421,7 @@ QString ParamDatabase::nameOf(db_param_handle_t handle) const
 
 QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 {
+    QReadLocker readLock(&tableLock);
     if (!desc || !desc->nameText)
         return QString();
     return desc->nameText->text;
@@ -425,6 +429,7 @@ QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 
 int ParamDatabase::setNameOfDescriptor(const db_param_desc_t *desc, const QString &text)
 {
+    QWriteLocker writeLock(&tableLock);
     if (!desc || !desc->nameText)
         return -1;
     desc->nameText->text = text;
@@ -433,6 +438,7 @@ int ParamDatabase::setNameOfDescriptor(const db_param_desc_t *desc, const QStrin
 
 QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 {
+    QReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];

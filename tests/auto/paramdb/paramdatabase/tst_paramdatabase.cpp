@@ -492,6 +492,39 @@ private slots:
         worker.waitForFinished();
         QCOMPARE(bad.load(), 0);
     }
+
+    void reloadWhileLookingUp()
+    {
+        // The worker looks parameters up while the GUI thread reloads the same table: a parameter
+        // present before and after is found throughout, with its own name.
+        QByteArray table;
+        for (int h = 1; h <= 2000; ++h)
+            table += line(QByteArray("P" + QByteArray::number(h)).constData(), h);
+        const QString path = write("big.txt", table);
+        QCOMPARE(db->loadParameterFile(path), 0);
+        const db_param_desc_t *expected = nullptr;
+        QCOMPARE(db->descriptor(1500, expected), 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> missing{0};
+        std::atomic<int> lookups{0};
+        auto worker = QtConcurrent::run([&] {
+            while (!stop) {
+                // The descriptor keeps its place; a reload rewrites its fields in place.
+                const db_param_desc_t *d = nullptr;
+                if (db->descriptor(1500, d) != 0 || d != expected)
+                    ++missing;
+                if (db->nameOf(1500) != QLatin1String("Pick-up current"))
+                    ++missing;
+                ++lookups;
+            }
+        });
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(db->loadParameterFile(path), 0);
+        stop = true;
+        worker.waitForFinished();
+        QVERIFY(lookups.load() > 0);
+        QCOMPARE(missing.load(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ParamDatabase)
