@@ -1,3 +1,4 @@
+#include "devicelink/kxtlssocket.h"
 #include "shell/base/appglobals.h"
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
@@ -7,6 +8,7 @@
 #include <QBitmap>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QSplashScreen>
 #include <QStandardPaths>
@@ -28,6 +30,20 @@ int main(int argc, char *argv[])
     QStringList absoluteArguments = arguments;
     if (absoluteArguments.size() >= 2 && !absoluteArguments.at(1).startsWith(QLatin1Char('-')))
         absoluteArguments[1] = QDir::current().absoluteFilePath(absoluteArguments.at(1));
+    const CommandLine command = CommandLine::parse(absoluteArguments);
+    // A root certificate named on the command line serves this run only; it is read before the
+    // current folder changes.
+    if (!command.caFile.isEmpty()) {
+        QFile caFile(QDir::current().absoluteFilePath(command.caFile));
+        const QByteArray pem = caFile.open(QIODevice::ReadOnly) ? caFile.read(1 << 20) : QByteArray();
+        if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate("main", "Cannot read a PEM certificate from %1.")
+                                        .arg(QDir::toNativeSeparators(caFile.fileName()))));
+            return EXIT_FAILURE;
+        }
+        KxTlsSocket::setDefaultCaCertificate(pem);
+    }
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     QPixmap splashImage;
@@ -64,13 +80,12 @@ int main(int argc, char *argv[])
     window->showMaximized();
     splash->finish(window);
 
-    const CommandLine command = CommandLine::parse(absoluteArguments);
     switch (command.action) {
     case CommandLine::OpenFile:
         window->openFile(command.value, false, false);
         break;
     case CommandLine::Connect:
-        window->connectDevice(command.value);
+        window->connectDevice(command.value, command.port);
         break;
     case CommandLine::Error:
         std::fprintf(stderr, "%s\n", qPrintable(command.errorText));

@@ -112,6 +112,7 @@ public:
     regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
     QStringList addressHistory() const { return ipHistory; }
     QString lastAddress() const { return currentIp; }
+    int lastPort() const { return currentPort; }
     QString bannerText() const { return banner; }
     bool areErrorsSuppressed() const { return errorsSuppressed; }
     QTimer &sessionTimer() { return idleTimer; }
@@ -135,6 +136,8 @@ public:
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
+    // Connects to `ip` at `port` (the configured port when 0).
+    void connectDevice(const QString &ip, int port);
     void forceConnect();
     void setStatusText(const QString &text);
     void showErrorMessage(const QString &message, int type = 0);
@@ -329,6 +332,7 @@ private:
     int currentViewButton = -1;
     bool online = false;
     QString currentIp;
+    int currentPort = DefaultDevicePort; // the port of the last connect request
     QString connectText;
     QString disconnectText;
     QList<QPixmap> accessLevelImages;

@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "commandline.h"
 #include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
@@ -254,19 +255,35 @@ void MainWindow::addToHistory(const QString &address)
 
 void MainWindow::connectDevice()
 {
-    currentIp = ipComboBox->currentText();
+    const QString typed = ipComboBox->currentText();
     const QString front = ipComboBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
-    if (!online && !currentIp.trimmed().isEmpty() && currentIp != front)
-        addToHistory(currentIp);
-    emit connectSignal(currentIp, devicePort);
+    if (!online && !typed.trimmed().isEmpty() && typed != front)
+        addToHistory(typed);
+    // "host:port" reaches a relay on another port than the configured one.
+    QString host;
+    int port = 0;
+    if (!CommandLine::splitAddress(typed, &host, &port)) {
+        host = typed;
+        port = 0;
+    }
+    currentIp = host;
+    currentPort = port > 0 ? port : devicePort;
+    emit connectSignal(currentIp, currentPort);
 }
 
 void MainWindow::connectDevice(const QString &ip)
 {
+    connectDevice(ip, 0);
+}
+
+void MainWindow::connectDevice(const QString &ip, int port)
+{
     currentIp = ip;
-    ipComboBox->setEditText(ip);
-    emit connectSignal(currentIp, devicePort);
+    currentPort = port > 0 ? port : devicePort;
+    // The bar holds what connects to the same relay again.
+    ipComboBox->setEditText(currentPort == devicePort ? ip : CommandLine::joinAddress(ip, currentPort));
+    emit connectSignal(currentIp, currentPort);
 }
 
 void MainWindow::forceConnect()
@@ -274,7 +291,7 @@ void MainWindow::forceConnect()
     if (worker->isConnected())
         return;
     worker->silentConnect = true;
-    emit connectSignal(currentIp, devicePort);
+    emit connectSignal(currentIp, currentPort);
 }
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
@@ -327,7 +344,7 @@ void MainWindow::setOnlineMode(bool isOnline)
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
     if (worker->plainTcpNext()) {
-        emit connectSignal(currentIp, devicePort);
+        emit connectSignal(currentIp, currentPort);
         return;
     }
     online = false;
@@ -460,8 +477,10 @@ void MainWindow::updateDeviceInfo()
     if (!online) {
         f.label_Main->setText(tr("Offline Edit"));
         applyStyle(QStringLiteral("QLabel{color: #EE3B3B;}"));
-        for (QLabel *v : values)
+        for (QLabel *v : values) {
             v->setText(QStringLiteral("-"));
+            v->setToolTip(QString());
+        }
         return;
     }
     f.label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
@@ -519,8 +538,11 @@ void MainWindow::updateDeviceInfo()
     if (!online)
         return;
     applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
-    for (int i = 0; i < 6; ++i)
+    // A value wider than the panel is cut at its edge; the tool tip shows all of it.
+    for (int i = 0; i < 6; ++i) {
         values[i]->setText(texts[i]);
+        values[i]->setToolTip(texts[i]);
+    }
 }
 
 // ---- Requests ----

@@ -16,7 +16,9 @@ WarningDialog::~WarningDialog()
 
 void WarningDialog::setWarningText(const QString &text)
 {
-    ui->textBrowser->setHtml(QLatin1String("<center>") + text + QLatin1String("</center>"));
+    // The texts break their lines with line feeds, which HTML would fold into spaces.
+    ui->textBrowser->setHtml(QLatin1String("<center>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))
+                             + QLatin1String("</center>"));
 }
 
 QString WarningDialog::warningHtml() const

@@ -45,6 +45,8 @@ public:
     // TLS: the server's certificate chain (leaf first) and key, PEM files.
     bool startTls(const QString &chainPath, const QString &keyPath);
     bool startPlain();
+    // The port the next start listens on (0, the default: any free one).
+    void setListenPort(quint16 port) { m_listenPort = port; }
     void stop();
     quint16 port() const { return m_port; }
     QString errorString() const;
@@ -121,6 +123,7 @@ private:
     Transport m_transport = Tls;
     int m_listenFd = -1;
     quint16 m_port = 0;
+    quint16 m_listenPort = 0;
     void *m_sslCtx = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

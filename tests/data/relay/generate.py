@@ -484,6 +484,51 @@ out(2, "</mimicview>")
 out(1, "</carousel>")
 out(0, "</menustruct>")
 
+# --- Device information and status the main window reads (handles 5000..) ---------------------
+# Defined after the menu, so that their texts are numbered after every text above.
+def text_value(value, parts):
+    """The relay's packing of a text over `parts` STRING parameters of four bytes each."""
+    assert len(value) <= 4 * parts, value
+    codes = [("\\20" if c == " " else c) for c in value] + ["\\00"] * (4 * parts - len(value))
+    return ["".join(codes[4 * k:4 * k + 4]) for k in range(parts)]
+
+
+def text_parameter(prefix, display, value, level="-", access="-", parts=9):
+    global h
+    for k, chunk in enumerate(text_value(value, parts), 1):
+        param("%s%d" % (prefix, k), h, display, "STRING", chunk, str(k), str(4 * parts), str(parts),
+              access=access, level=level, export=0)
+        h += 1
+
+
+h = 5000
+text_parameter("DEV_NAME_", "Device name", "J07 Riverside", level="CONFIG", access="RW")
+param("DEV_SERNO", h, "Serial number", "UINT32", "24071187", "0", "-1", "-", access="-", level="-", export=0); h += 1
+text_parameter("DEV_LOCATION_", "Device location", "Riverside, bay 7", level="CONFIG", access="RW")
+text_parameter("NCOM1_IP_", "Port 1 IP address", "192.168.1.100", level="SUPER", access="RW")
+text_parameter("DEV_HWCONF_", "Hardware configuration", "KX410-3A1B-0021")
+text_parameter("DEV_BRAND_LBL_TYPE_", "Device type label", "KX-410")
+text_parameter("DEV_SWVERMI_", "Firmware version", "3.12.4 build 2207")
+param("DEV_MINTDESK", h, "Lowest tool version accepted", "UINT32", "6", "0", "-1", "-", access="-", level="-",
+      export=0); h += 1
+param("DEV_PWD_TDESK_SESSION_PERIOD", h, "Tool session idle period", "INT32", "900", "60", "86400", "1", unit="s",
+      level="SUPER"); h += 1
+param("DEV_ENABLE_UAC_OPER", h, "Operator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
+      level="SUPER"); h += 1
+param("DEV_ENABLE_UAC_CONFIG", h, "Configurator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
+      level="SUPER"); h += 1
+param("RELE_MODE", h, "Relay mode", "INT32", "0", "0", "3", "1",
+      options="0=Normal;1=Safe settings;2=Configuration restore;3=Test", export=0); h += 1
+param("SYS_RESPEND", h, "Protection reset pending", "FLOAT", "0", "0", "600", "-", unit="s", fmt="%.1f",
+      access="-", level="-", export=0); h += 1
+param("SYS_FRESET", h, "Reset protection now", "INT32", "0", "0", "1", "1", access="W", level="-", export=0); h += 1
+param("IRF_IRFACTIVE", h, "Internal relay fault", "INT32", "0", "0", "1", "-", options="0=No fault;1=Fault",
+      access="-", level="-", export=0); h += 1
+param("DIAG_STATUS", h, "Diagnostic status", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1
+param("NCOM1_RECONF", h, "Reconfigure communication", "INT32", "0", "0", "1", "1", access="W", level="SUPER",
+      export=0); h += 1
+param("DR_CLEAR_DR_IDX", h, "Clear disturbance record", "INT32", "0", "0", "100", "1", access="W", export=0); h += 1
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

@@ -80,6 +80,13 @@ private slots:
         QVERIFY(d.warningHtml().trimmed().isEmpty());
     }
 
+    void warningTextKeepsItsLineBreaks()
+    {
+        WarningDialog d;
+        d.setWarningText("First line.\nSecond <line> & more.");
+        QCOMPARE(d.warningHtml(), QString("First line.\nSecond <line> & more."));
+    }
+
     void popupButtonsBothSignal()
     {
         ConnectionInfoPopup p;

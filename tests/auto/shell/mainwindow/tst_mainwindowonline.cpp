@@ -108,9 +108,10 @@ private:
         QMetaObject::invokeMethod(worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
         return m_window.get();
     }
-    bool connectFromBar(MainWindow *w)
+    bool connectFromBar(MainWindow *w) { return connectFromBarText(w, QStringLiteral("127.0.0.1")); }
+    bool connectFromBarText(MainWindow *w, const QString &address)
     {
-        w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
+        w->addressBox()->setEditText(address);
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         return waitForAttempt(w);
     }
@@ -314,6 +315,27 @@ private slots:
         QVERIFY2(!history(w).contains("Connection failed."), qPrintable(history(w).join('\n')));
         QCOMPARE(w->statusBar()->currentMessage(), QString("Connected"));
         QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Disconnect"));
+    }
+
+    void connectsToAGivenPort()
+    {
+        // What "-c host:port" does: the relay listens elsewhere than on the configured port.
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        w->settings()->setPort(1551);
+        w->settings()->storeValues();
+        w->applySettings();
+        QCOMPARE(w->port(), 1551);
+        w->connectDevice(QStringLiteral("127.0.0.1"), m_relay->port());
+        QVERIFY(waitForAttempt(w));
+        QCOMPARE(w->lastPort(), int(m_relay->port()));
+        const QString typed = QStringLiteral("127.0.0.1:%1").arg(m_relay->port());
+        QCOMPARE(w->addressBox()->currentText(), typed);
+        w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
+        QTRY_VERIFY(!w->isOnline());
+        QVERIFY(connectFromBarText(w, typed));
+        QCOMPARE(w->lastAddress(), QString("127.0.0.1"));
+        QCOMPARE(w->addressHistory().last(), typed);
     }
 
     void historyKeepsTheFiveLatest()
