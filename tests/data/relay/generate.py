@@ -508,7 +508,7 @@ text_parameter("DEV_LOCATION_", "Device location", "Riverside, bay 7", level="CO
 text_parameter("NCOM1_IP_", "Port 1 IP address", "192.168.1.100", level="SUPER", access="RW")
 text_parameter("DEV_HWCONF_", "Hardware configuration", "KX410-3A1B-0021")
 text_parameter("DEV_BRAND_LBL_TYPE_", "Device type label", "KX-410")
-text_parameter("DEV_SWVERMI_", "Firmware version", "3.12.4 build 2207")
+text_parameter("DEV_SWVERMI_", "Firmware version", "3.12.4.2207")
 param("DEV_MINTDESK", h, "Lowest tool version accepted", "UINT32", "6", "0", "-1", "-", access="-", level="-",
       export=0); h += 1
 param("DEV_PWD_TDESK_SESSION_PERIOD", h, "Tool session idle period", "INT32", "900", "60", "86400", "1", unit="s",

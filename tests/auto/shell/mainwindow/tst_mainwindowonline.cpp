@@ -338,6 +338,36 @@ private slots:
         QCOMPARE(w->addressHistory().last(), typed);
     }
 
+    void sampleRelayFillsTheDevicePanel()
+    {
+        // The sample relay holds everything the window reads about the device.
+        m_relay->setValueText("RELE_MODE", "1");
+        m_relay->setValueText("IRF_IRFACTIVE", "1");
+        m_relay->setValueText("DIAG_STATUS", "4");
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->label_devName_Att->text(), QString("J07 Riverside"));
+        QCOMPARE(f->label_serNum_Att->text(), QString("24071187"));
+        QCOMPARE(f->label_Location_Att->text(), QString("Riverside, bay 7"));
+        QCOMPARE(f->label_IP_Att->text(), QString("192.168.1.100"));
+        QCOMPARE(f->label_HWconf_att->text(), QString("KX410-3A1B-0021"));
+        QCOMPARE(f->label_FWver_att->text(), QString("3.12.4.2207"));
+        QCOMPARE(w->readFirmwareVersion(), QString("3.12.4.2207"));
+        QCOMPARE(w->readMinToolVersion(), 6u);
+        QVERIFY(!w->safeModeIndicator()->isHidden());
+        QCOMPARE(w->sessionTimer().interval(), 900000);
+        // The health values of the critical poll.
+        QVERIFY(!f->label_IRF_icon->isEnabled());
+        QMetaObject::invokeMethod(w->dataThread(), "readCriticalValues");
+        QTRY_VERIFY(f->label_IRF_icon->isEnabled());
+        QVERIFY(f->label_DIAG_icon->isEnabled());
+        // A protection reset writes the relay's reset parameter.
+        w->protectionReset();
+        QTRY_COMPARE(m_relay->valueText("SYS_FRESET"), QString("1"));
+    }
+
     void historyKeepsTheFiveLatest()
     {
         QVERIFY(m_relay->startPlain()); // any closed port would do; nothing connects here
