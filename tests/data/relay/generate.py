@@ -521,7 +521,7 @@ param("RELE_MODE", h, "Relay mode", "INT32", "0", "0", "3", "1",
       options="0=Normal;1=Safe settings;2=Configuration restore;3=Test", export=0); h += 1
 param("SYS_RESPEND", h, "Protection reset pending", "FLOAT", "0", "0", "600", "-", unit="s", fmt="%.1f",
       access="-", level="-", export=0); h += 1
-param("SYS_FRESET", h, "Reset protection now", "INT32", "0", "0", "1", "1", access="W", level="-", export=0); h += 1
+param("SYS_FRESET", h, "Reset protection now", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0); h += 1
 param("IRF_IRFACTIVE", h, "Internal relay fault", "INT32", "0", "0", "1", "-", options="0=No fault;1=Fault",
       access="-", level="-", export=0); h += 1
 param("DIAG_STATUS", h, "Diagnostic status", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1

@@ -232,6 +232,10 @@ private slots:
         QFETCH(int, accepted);
         QFETCH(int, requests);
         Window w = make();
+        // The start-up language change (posted to the application, then by it to every window)
+        // is delivered first, as in the running program.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
         QSignalSpy reset(w.get(), &MainWindow::resetSettingsSignal);
         QStringList texts;
         for (int i = 0; i <= accepted && i < 3; ++i)
@@ -239,7 +243,7 @@ private slots:
         w->resetSettings();
         QCOMPARE(reset.size(), requests);
         QCOMPARE(texts.size(), qMin(accepted + 1, 3));
-        QVERIFY(texts.first().startsWith("This will reset everything"));
+        QVERIFY2(texts.first().startsWith("This will reset everything"), qPrintable(texts.join('|')));
         if (accepted == 3)
             QVERIFY(texts.last().startsWith("This is your final warning."));
     }
