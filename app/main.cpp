@@ -38,8 +38,8 @@ int main(int argc, char *argv[])
         const QByteArray pem = caFile.open(QIODevice::ReadOnly) ? caFile.read(1 << 20) : QByteArray();
         if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
             std::fprintf(stderr, "%s\n",
-                         qPrintable(QCoreApplication::translate("main", "Cannot read a PEM certificate from %1.")
-                                        .arg(QDir::toNativeSeparators(caFile.fileName()))));
+                qPrintable(QCoreApplication::translate("main", "Cannot read a PEM certificate from %1.")
+                               .arg(QDir::toNativeSeparators(caFile.fileName()))));
             return EXIT_FAILURE;
         }
         KxTlsSocket::setDefaultCaCertificate(pem);

@@ -11,11 +11,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
@@ -1050,8 +1050,8 @@ bool DataThread::finishReceive()
         const QString target = m_receiveTarget;
         discardReceiveFile();
         if (!target.isEmpty())
-            emit errorOccurred(Error, tr("The received file %1 does not match the relay's digest; it was not saved.")
-                                          .arg(target));
+            emit errorOccurred(
+                Error, tr("The received file %1 does not match the relay's digest; it was not saved.").arg(target));
         return false;
     }
     return commitReceiveFile();

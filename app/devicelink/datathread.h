@@ -314,8 +314,8 @@ private:
     bool m_reconnectArmed = false;
     int m_reconnectAttempts = 0;
     bool m_offlineReported = true;
-    bool m_linkUp = false;            // online has been reported for the current link
-    quint64 m_socketGeneration = 0;   // the installed socket state's number
+    bool m_linkUp = false; // online has been reported for the current link
+    quint64 m_socketGeneration = 0; // the installed socket state's number
     QString m_localAddress;
     qint32 m_relayCrc = 0;
     QStringList m_cipherSuites;
@@ -336,7 +336,7 @@ private:
     bool m_responseFresh = false;
     int m_directTimeout = 10000;
     QQueue<QString> m_receivePaths;
-    QFile m_receiveFile;     // the new file beside the target while a download runs
+    QFile m_receiveFile; // the new file beside the target while a download runs
     QString m_receiveTarget; // the file it replaces once complete
     QQueue<int> m_wizardTags;
     QQueue<bool> m_writeReconfFlags;

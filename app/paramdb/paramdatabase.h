@@ -18,8 +18,9 @@
 // Two threads use the one database: the GUI thread and the device worker. Name lookups and
 // formatRawValue take `mutex`. The loaders and clear() rebuild the tables in place while holding
 // `tableLock` for writing; every lookup (descriptors, names, visibility rules), formatRawValue and
-// parseValue hold it for reading, so the worker never sees a half-built table. Descriptor pointers stay valid for the life of
-// the database (the tables are allocated once).
+// parseValue hold it for reading, so the worker never sees a half-built table. Descriptor
+// pointers stay valid for the life of the database (the tables are allocated once); a reload
+// rewrites what they point to in place.
 class ParamDatabase
 {
     Q_DECLARE_TR_FUNCTIONS(ParamDatabase)

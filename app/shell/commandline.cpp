@@ -44,11 +44,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine result;
     QCommandLineParser parser;
-    const QCommandLineOption connect(QStringLiteral("c"), QCoreApplication::translate("main", "Ip to connect to"),
-                                     QStringLiteral("ip"));
+    const QCommandLineOption connect(
+        QStringLiteral("c"), QCoreApplication::translate("main", "Ip to connect to"), QStringLiteral("ip"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
-                                    QCoreApplication::translate("main", "Root certificate to check relays against"),
-                                    QStringLiteral("file"));
+        QCoreApplication::translate("main", "Root certificate to check relays against"), QStringLiteral("file"));
     parser.addOption(connect);
     parser.addOption(caFile);
     const bool parsed = parser.parse(arguments);
@@ -70,8 +69,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             result.action = Error;
             result.value.clear();
             result.port = 0;
-            result.errorText = QCoreApplication::translate("main", "Invalid relay port in \"%1\".")
-                                   .arg(parser.value(connect));
+            result.errorText
+                = QCoreApplication::translate("main", "Invalid relay port in \"%1\".").arg(parser.value(connect));
         }
     }
     return result;

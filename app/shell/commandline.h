@@ -13,9 +13,9 @@ struct CommandLine
     enum Action { Nothing, OpenFile, Connect, Error };
 
     Action action = Nothing;
-    QString value;     // the settings file or the relay address
-    int port = 0;      // the relay port given with the address; 0 for the configured one
-    QString caFile;    // the root certificate file, empty for the configured one
+    QString value; // the settings file or the relay address
+    int port = 0; // the relay port given with the address; 0 for the configured one
+    QString caFile; // the root certificate file, empty for the configured one
     QString errorText; // the parser's message for Error
 
     static CommandLine parse(const QStringList &arguments);

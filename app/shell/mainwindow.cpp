@@ -581,12 +581,12 @@ void MainWindow::setShortCuts()
 void MainWindow::resetSettings()
 {
     // The relay's own settings go back to the factory values; the program's stay as they are.
-    const char *const questions[] = {
-        QT_TR_NOOP("This will reset everything to it's default settings.\nThere is no turning back.\nAre you sure "
-                   "you want to continue?"),
-        QT_TR_NOOP("Are you really sure you want to continue?"),
-        QT_TR_NOOP("This is your final warning.\nContinuing will reset all settings to the factory "
-                   "defaults.\nContinue?")};
+    const char *const questions[]
+        = {QT_TR_NOOP("This will reset everything to it's default settings.\nThere is no turning back.\nAre you sure "
+                      "you want to continue?"),
+            QT_TR_NOOP("Are you really sure you want to continue?"),
+            QT_TR_NOOP("This is your final warning.\nContinuing will reset all settings to the factory "
+                       "defaults.\nContinue?")};
     for (const char *question : questions) {
         warningDialog->setWarningText(tr(question));
         if (warningDialog->exec() != QDialog::Accepted)
@@ -599,7 +599,7 @@ void MainWindow::setLanguage()
 {
     QFileDialog dialog;
     dialog.setSidebarUrls({QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
-                           QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+        QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
     dialog.setDefaultSuffix(QStringLiteral("lan"));
     dialog.setStyleSheet(styleSheet());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -4,11 +4,11 @@
 #include "mainwindow.h"
 
 #include "commandline.h"
-#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
 #include "settingsdialog.h"
+#include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 #include "warningdialog.h"
 

@@ -573,7 +573,7 @@ QStringList SettingsDialog::translatedFormTexts()
     QDialog scratch;
     Ui_SettingsDialog form;
     form.setupUi(&scratch);
-    QStringList texts{scratch.windowTitle()};
+    QStringList texts {scratch.windowTitle()};
     const QList<QWidget *> widgets = scratch.findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         texts << widget->toolTip() << widget->statusTip() << widget->whatsThis();
@@ -606,8 +606,8 @@ void SettingsDialog::changeEvent(QEvent *event)
     formTexts = std::move(texts);
     // The form's retranslation also puts its default port back; what the user has in the fields
     // stays, and the language change alone enables nothing.
-    QLineEdit *const fields[] = {ui->lineEdit_Port, ui->lineEdit_SettingsPath, ui->lineEdit_DRPath,
-                                 ui->lineEdit_TempPath};
+    QLineEdit *const fields[]
+        = {ui->lineEdit_Port, ui->lineEdit_SettingsPath, ui->lineEdit_DRPath, ui->lineEdit_TempPath};
     QStringList kept;
     for (QLineEdit *field : fields)
         kept << field->text();

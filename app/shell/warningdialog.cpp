@@ -17,8 +17,8 @@ WarningDialog::~WarningDialog()
 void WarningDialog::setWarningText(const QString &text)
 {
     // The texts break their lines with line feeds, which HTML would fold into spaces.
-    ui->textBrowser->setHtml(QLatin1String("<center>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))
-                             + QLatin1String("</center>"));
+    ui->textBrowser->setHtml(QLatin1String("<center>")
+        + text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")) + QLatin1String("</center>"));
 }
 
 QString WarningDialog::warningHtml() const

@@ -73,19 +73,18 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("A simulated relay for trying Kalvento by hand."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port to listen on (default 1551 if free, 0 for any)."),
-                                        QStringLiteral("port"));
-    const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("Start with a parameter's value."),
-                                       QStringLiteral("NAME=VALUE"));
+        QStringLiteral("Port to listen on (default 1551 if free, 0 for any)."), QStringLiteral("port"));
+    const QCommandLineOption setOption(
+        QStringLiteral("set"), QStringLiteral("Start with a parameter's value."), QStringLiteral("NAME=VALUE"));
     parser.addOption(portOption);
     parser.addOption(setOption);
     parser.addPositionalArgument(QStringLiteral("parameters"), QStringLiteral("The relay's parameters.txt."),
-                                 QStringLiteral("[parameters.txt]"));
+        QStringLiteral("[parameters.txt]"));
     parser.process(app);
     QTextStream err(stderr);
 
-    const QString parameters = parser.positionalArguments().value(
-        0, QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+    const QString parameters
+        = parser.positionalArguments().value(0, QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
     bool portOk = true;
     const int port = parser.isSet(portOption) ? parser.value(portOption).toInt(&portOk) : -1;
     if (!portOk || port < -1 || port > 65535) {
@@ -138,8 +137,8 @@ int main(int argc, char **argv)
     // Kalvento's device list hears the relay on this computer, as it hears relays on the network.
     QUdpSocket announcer;
     const auto announce = [&] {
-        announcer.writeDatagram(announcement(relay), QHostAddress(QHostAddress::LocalHost),
-                                DeviceListDialog::DiscoveryPort);
+        announcer.writeDatagram(
+            announcement(relay), QHostAddress(QHostAddress::LocalHost), DeviceListDialog::DiscoveryPort);
     };
     QTimer announceTimer;
     QObject::connect(&announceTimer, &QTimer::timeout, &app, announce);

@@ -216,7 +216,7 @@ void tst_DataThread::disconnectThenConnectAtOnce()
 {
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     QVERIFY(connectWorker());
-    QTRY_COMPARE(m_rec->allowLive, QList<bool>{true});
+    QTRY_COMPARE(m_rec->allowLive, QList<bool> {true});
     // What "Connect" in the device list does while online: the first request disconnects, the
     // second connects again, one right after the other.
     const QString ip = QStringLiteral("127.0.0.1");
@@ -225,10 +225,10 @@ void tst_DataThread::disconnectThenConnectAtOnce()
         m_worker->connectDevice(ip, port);
         m_worker->connectDevice(ip, port);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false, true}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool> {true, false, true}), 10000);
     // The old link's late events change nothing any more.
     QTest::qWait(300);
-    QCOMPARE(m_rec->online, (QList<bool>{true, false, true}));
+    QCOMPARE(m_rec->online, (QList<bool> {true, false, true}));
     QVERIFY(m_worker->isConnected());
     QVERIFY2(m_rec->errors.isEmpty(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
     QCOMPARE(m_rec->status.last(), QStringLiteral("Connected"));
@@ -241,9 +241,9 @@ void tst_DataThread::failedConnectEndsTheConnectingStatus()
     QVERIFY(m_relay->startPlain());
     const int port = m_relay->port();
     m_relay->stop();
-    QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
-                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, port));
-    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, QList<bool>{false}, 10000);
+    QMetaObject::invokeMethod(
+        m_worker, "connectDevice", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, port));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, QList<bool> {false}, 10000);
     QTRY_VERIFY(!m_rec->status.isEmpty());
     QCOMPARE(m_rec->status.first(), QStringLiteral("Connecting..."));
     QCOMPARE(m_rec->status.last(), QStringLiteral("Connection failed."));
@@ -867,17 +867,17 @@ void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete()
     QList<bool> done;
     connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
     inWorker([&] { m_worker->receiveFile(name, 2, path); });
-    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{replaced}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool> {replaced}, 10000);
     QFile result(path);
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), replaced ? fresh : QByteArray("the record kept from last time"));
     QCOMPARE(result.permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     // While the chunks arrived the old file was still whole.
     if (name == QLatin1String("rec.zip"))
         QCOMPARE(seenDuringTransfer, QByteArray("the record kept from last time"));
     // Nothing is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rec.zip"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"rec.zip"});
 }
 
 void tst_DataThread::hugeChunkIndexIsRefused()

@@ -504,9 +504,9 @@ private slots:
         QCOMPARE(db->loadParameterFile(path), 0);
         const db_param_desc_t *expected = nullptr;
         QCOMPARE(db->descriptor(1500, expected), 0);
-        std::atomic<bool> stop{false};
-        std::atomic<int> missing{0};
-        std::atomic<int> lookups{0};
+        std::atomic<bool> stop {false};
+        std::atomic<int> missing {0};
+        std::atomic<int> lookups {0};
         auto worker = QtConcurrent::run([&] {
             while (!stop) {
                 // The descriptor keeps its place; a reload rewrites its fields in place.

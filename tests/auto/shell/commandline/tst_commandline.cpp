@@ -14,43 +14,41 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("caFile");
-        QTest::newRow("nothing") << QStringList{"Kalvento"} << int(CommandLine::Nothing) << QString() << 0 << QString();
-        QTest::newRow("settings file, any case")
-            << QStringList{"Kalvento", "/data/relay.KXS", "-c", "10.1.1.5"} << int(CommandLine::OpenFile)
-            << "/data/relay.KXS" << 0 << QString();
-        QTest::newRow(".kxs anywhere") << QStringList{"Kalvento", "old.kxs.bak"} << int(CommandLine::OpenFile)
+        QTest::newRow("nothing") << QStringList {"Kalvento"} << int(CommandLine::Nothing) << QString() << 0
+                                 << QString();
+        QTest::newRow("settings file, any case") << QStringList {"Kalvento", "/data/relay.KXS", "-c", "10.1.1.5"}
+                                                 << int(CommandLine::OpenFile) << "/data/relay.KXS" << 0 << QString();
+        QTest::newRow(".kxs anywhere") << QStringList {"Kalvento", "old.kxs.bak"} << int(CommandLine::OpenFile)
                                        << "old.kxs.bak" << 0 << QString();
-        QTest::newRow("connect after a positional")
-            << QStringList{"Kalvento", "notes.txt", "-c", "10.1.1.5"} << int(CommandLine::Connect) << "10.1.1.5" << 0
-            << QString();
-        QTest::newRow("connect") << QStringList{"Kalvento", "-c", "10.1.1.6"} << int(CommandLine::Connect)
+        QTest::newRow("connect after a positional") << QStringList {"Kalvento", "notes.txt", "-c", "10.1.1.5"}
+                                                    << int(CommandLine::Connect) << "10.1.1.5" << 0 << QString();
+        QTest::newRow("connect") << QStringList {"Kalvento", "-c", "10.1.1.6"} << int(CommandLine::Connect)
                                  << "10.1.1.6" << 0 << QString();
-        QTest::newRow("connect with a port") << QStringList{"Kalvento", "-c", "127.0.0.1:40123"}
+        QTest::newRow("connect with a port") << QStringList {"Kalvento", "-c", "127.0.0.1:40123"}
                                              << int(CommandLine::Connect) << "127.0.0.1" << 40123 << QString();
-        QTest::newRow("IPv6 with a port") << QStringList{"Kalvento", "-c", "[::1]:1552"} << int(CommandLine::Connect)
-                                          << "::1" << 1552 << QString();
-        QTest::newRow("IPv6 without a port") << QStringList{"Kalvento", "-c", "fe80::1"} << int(CommandLine::Connect)
-                                             << "fe80::1" << 0 << QString();
-        QTest::newRow("CA file") << QStringList{"Kalvento", "-c", "127.0.0.1:1551", "--ca-file", "/tmp/root.pem"}
+        QTest::newRow("IPv6 with a port")
+            << QStringList {"Kalvento", "-c", "[::1]:1552"} << int(CommandLine::Connect) << "::1" << 1552 << QString();
+        QTest::newRow("IPv6 without a port")
+            << QStringList {"Kalvento", "-c", "fe80::1"} << int(CommandLine::Connect) << "fe80::1" << 0 << QString();
+        QTest::newRow("CA file") << QStringList {"Kalvento", "-c", "127.0.0.1:1551", "--ca-file", "/tmp/root.pem"}
                                  << int(CommandLine::Connect) << "127.0.0.1" << 1551 << "/tmp/root.pem";
-        QTest::newRow("CA file with a settings file")
-            << QStringList{"Kalvento", "a.kxs", "--ca-file", "root.pem"} << int(CommandLine::OpenFile) << "a.kxs" << 0
-            << "root.pem";
-        QTest::newRow("CA file alone") << QStringList{"Kalvento", "--ca-file=root.pem"} << int(CommandLine::Nothing)
+        QTest::newRow("CA file with a settings file") << QStringList {"Kalvento", "a.kxs", "--ca-file", "root.pem"}
+                                                      << int(CommandLine::OpenFile) << "a.kxs" << 0 << "root.pem";
+        QTest::newRow("CA file alone") << QStringList {"Kalvento", "--ca-file=root.pem"} << int(CommandLine::Nothing)
                                        << QString() << 0 << "root.pem";
-        QTest::newRow("port zero") << QStringList{"Kalvento", "-c", "10.1.1.5:0"} << int(CommandLine::Error)
+        QTest::newRow("port zero") << QStringList {"Kalvento", "-c", "10.1.1.5:0"} << int(CommandLine::Error)
                                    << QString() << 0 << QString();
-        QTest::newRow("port too big") << QStringList{"Kalvento", "-c", "10.1.1.5:65536"} << int(CommandLine::Error)
+        QTest::newRow("port too big") << QStringList {"Kalvento", "-c", "10.1.1.5:65536"} << int(CommandLine::Error)
                                       << QString() << 0 << QString();
-        QTest::newRow("port no number") << QStringList{"Kalvento", "-c", "relay:http"} << int(CommandLine::Error)
+        QTest::newRow("port no number") << QStringList {"Kalvento", "-c", "relay:http"} << int(CommandLine::Error)
                                         << QString() << 0 << QString();
-        QTest::newRow("unknown option") << QStringList{"Kalvento", "--frobnicate"} << int(CommandLine::Error)
+        QTest::newRow("unknown option") << QStringList {"Kalvento", "--frobnicate"} << int(CommandLine::Error)
                                         << QString() << 0 << QString();
-        QTest::newRow("missing value") << QStringList{"Kalvento", "-c"} << int(CommandLine::Error) << QString() << 0
+        QTest::newRow("missing value") << QStringList {"Kalvento", "-c"} << int(CommandLine::Error) << QString() << 0
                                        << QString();
-        QTest::newRow("missing CA file") << QStringList{"Kalvento", "--ca-file"} << int(CommandLine::Error)
+        QTest::newRow("missing CA file") << QStringList {"Kalvento", "--ca-file"} << int(CommandLine::Error)
                                          << QString() << 0 << QString();
-        QTest::newRow("no help option") << QStringList{"Kalvento", "--help"} << int(CommandLine::Error) << QString()
+        QTest::newRow("no help option") << QStringList {"Kalvento", "--help"} << int(CommandLine::Error) << QString()
                                         << 0 << QString();
     }
     void parse()

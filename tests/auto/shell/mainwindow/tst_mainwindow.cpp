@@ -1,5 +1,5 @@
-#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
+#include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
@@ -256,7 +256,7 @@ private slots:
         QStringList filters;
         answerFileDialog(QString(), &filters);
         w->setLanguage();
-        QCOMPARE(filters, QStringList{"Language (*.lan)"});
+        QCOMPARE(filters, QStringList {"Language (*.lan)"});
         QVERIFY(language.isEmpty());
         // Offline the file cannot be sent, and the relay is not told to load it.
         QTemporaryDir dir;

@@ -105,7 +105,8 @@ private:
         // The device link's own exchanges give up after longer than the window's waits, as with
         // the built-in limits, but soon enough that no test waits for them.
         DataThread *worker = m_window->dataThread();
-        QMetaObject::invokeMethod(worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
         return m_window.get();
     }
     bool connectFromBar(MainWindow *w) { return connectFromBarText(w, QStringLiteral("127.0.0.1")); }
@@ -121,7 +122,7 @@ private:
         QElapsedTimer clock;
         clock.start();
         while (!w->isOnline() && w->statusBar()->currentMessage() != QLatin1String("Connection failed.")
-               && clock.elapsed() < 30000)
+            && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return w->isOnline();
     }
