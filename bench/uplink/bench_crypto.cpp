@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "crypto/aes.h"
 #include "crypto/blake3hash.h"
+#include "crypto/cpu.h"
 #include "crypto/curve25519.h"
 #include "crypto/gcm.h"
 #include "crypto/sha512.h"
@@ -72,8 +74,17 @@ static void Blake2b_OpenSsl(benchmark::State &st)
 }
 BENCHMARK(Blake2b_OpenSsl);
 
-static void Aes256Gcm_Uplink(benchmark::State &st)
+// The AES paths: "Uplink" runs what this processor gets (AES-NI and PCLMULQDQ when present),
+// "UplinkPortable" the constant-time fallback with those features hidden.
+struct PortableOnly
 {
+    explicit PortableOnly(bool on) { kx_cpu_hide(on ? KX_CPU_AES : 0u); }
+    ~PortableOnly() { kx_cpu_hide(0); }
+};
+
+static void aes256Gcm(benchmark::State &st, bool portable)
+{
+    PortableOnly path(portable);
     auto in = input(kBulk);
     std::vector<uint8_t> out(kBulk);
     uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
@@ -86,7 +97,16 @@ static void Aes256Gcm_Uplink(benchmark::State &st)
     gcm_free(&ctx);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
+static void Aes256Gcm_Uplink(benchmark::State &st)
+{
+    aes256Gcm(st, false);
+}
 BENCHMARK(Aes256Gcm_Uplink);
+static void Aes256Gcm_UplinkPortable(benchmark::State &st)
+{
+    aes256Gcm(st, true);
+}
+BENCHMARK(Aes256Gcm_UplinkPortable);
 
 static void Aes256Gcm_OpenSsl(benchmark::State &st)
 {
@@ -106,6 +126,103 @@ static void Aes256Gcm_OpenSsl(benchmark::State &st)
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
 BENCHMARK(Aes256Gcm_OpenSsl);
+
+// The box counter mode (its own counter layout) against OpenSSL's standard CTR: the same work.
+static void aes256BoxCtr(benchmark::State &st, bool portable)
+{
+    PortableOnly path(portable);
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk);
+    uint8_t key[32] = {3}, counter[16] = {4};
+    uint32_t ks[AES_SCHEDULE_WORDS];
+    aes_key_expand(key, ks, 256);
+    for (auto _ : st) {
+        aes_ctr_box(in.data(), out.data(), kBulk, ks, 256, counter);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+static void Aes256BoxCtr_Uplink(benchmark::State &st)
+{
+    aes256BoxCtr(st, false);
+}
+BENCHMARK(Aes256BoxCtr_Uplink);
+static void Aes256BoxCtr_UplinkPortable(benchmark::State &st)
+{
+    aes256BoxCtr(st, true);
+}
+BENCHMARK(Aes256BoxCtr_UplinkPortable);
+
+static void opensslCipher(benchmark::State &st, const EVP_CIPHER *cipher, bool decrypt)
+{
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk + 16);
+    uint8_t key[32] = {3}, iv[16] = {4};
+    EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+    for (auto _ : st) {
+        int n;
+        EVP_CipherInit_ex(c, cipher, nullptr, key, iv, decrypt ? 0 : 1);
+        EVP_CIPHER_CTX_set_padding(c, 0);
+        EVP_CipherUpdate(c, out.data(), &n, in.data(), static_cast<int>(kBulk));
+        EVP_CipherFinal_ex(c, out.data() + n, &n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_CTX_free(c);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+static void Aes256Ctr_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_ctr(), false);
+}
+BENCHMARK(Aes256Ctr_OpenSsl);
+
+static void aes256Cbc(benchmark::State &st, bool portable, bool decrypt)
+{
+    PortableOnly path(portable);
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk);
+    uint8_t key[32] = {3}, iv[16] = {4};
+    uint32_t ks[AES_SCHEDULE_WORDS];
+    aes_key_expand(key, ks, 256);
+    for (auto _ : st) {
+        if (decrypt)
+            aes_cbc_decrypt(in.data(), kBulk, out.data(), ks, 256, iv);
+        else
+            aes_cbc_encrypt(in.data(), kBulk, out.data(), ks, 256, iv);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+static void Aes256CbcEncrypt_Uplink(benchmark::State &st)
+{
+    aes256Cbc(st, false, false);
+}
+BENCHMARK(Aes256CbcEncrypt_Uplink);
+static void Aes256CbcEncrypt_UplinkPortable(benchmark::State &st)
+{
+    aes256Cbc(st, true, false);
+}
+BENCHMARK(Aes256CbcEncrypt_UplinkPortable);
+static void Aes256CbcEncrypt_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_cbc(), false);
+}
+BENCHMARK(Aes256CbcEncrypt_OpenSsl);
+static void Aes256CbcDecrypt_Uplink(benchmark::State &st)
+{
+    aes256Cbc(st, false, true);
+}
+BENCHMARK(Aes256CbcDecrypt_Uplink);
+static void Aes256CbcDecrypt_UplinkPortable(benchmark::State &st)
+{
+    aes256Cbc(st, true, true);
+}
+BENCHMARK(Aes256CbcDecrypt_UplinkPortable);
+static void Aes256CbcDecrypt_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_cbc(), true);
+}
+BENCHMARK(Aes256CbcDecrypt_OpenSsl);
 
 static const uint8_t kSeed[32] = {0x9d, 0x61, 0xb1, 0x9d, 0xef, 0xfd, 0x5a, 0x60, 0xba, 0x84, 0x4a, 0xf4, 0x92, 0xec,
     0x2c, 0xc4, 0x44, 0x49, 0xc5, 0x69, 0x7b, 0x32, 0x69, 0x19, 0x70, 0x3b, 0xac, 0x03, 0x1c, 0xae, 0x7f, 0x60};
