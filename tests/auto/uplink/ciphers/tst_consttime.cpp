@@ -17,6 +17,14 @@
 #include "crypto/cpu.h"
 #include "crypto/gcm.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KX_UNDER_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 const char *const kChildMode = "KX_CONSTTIME_CHILD";
@@ -95,6 +103,9 @@ TEST(ConstantTime, SecretsNeverSteerBranchesOrAddresses)
         runPrimitives(mode);
         return;
     }
+#ifdef KX_UNDER_SANITIZER
+    GTEST_SKIP() << "memcheck cannot run a sanitized build";
+#endif
     const char *valgrind = "/usr/bin/valgrind";
     if (access(valgrind, X_OK) != 0)
         GTEST_SKIP() << "valgrind is not installed";
