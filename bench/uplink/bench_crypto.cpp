@@ -23,17 +23,30 @@ static std::vector<uint8_t> input(size_t n)
 
 static const size_t kBulk = 64 * 1024;
 
-static void Sha512_Uplink(benchmark::State &st)
+// "Uplink" runs the rounds this processor gets (compiled for BMI2 where it has it),
+// "UplinkPlainRounds" the variant for processors without BMI2.
+static void sha512(benchmark::State &st, unsigned hide)
 {
+    kx_cpu_hide(hide);
     auto in = input(kBulk);
     uint8_t out[64];
     for (auto _ : st) {
         sha512_hash(in.data(), in.size(), out);
         benchmark::DoNotOptimize(out);
     }
+    kx_cpu_hide(0);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
+static void Sha512_Uplink(benchmark::State &st)
+{
+    sha512(st, 0);
+}
 BENCHMARK(Sha512_Uplink);
+static void Sha512_UplinkPlainRounds(benchmark::State &st)
+{
+    sha512(st, KX_CPU_BMI2);
+}
+BENCHMARK(Sha512_UplinkPlainRounds);
 
 static void Sha512_OpenSsl(benchmark::State &st)
 {
