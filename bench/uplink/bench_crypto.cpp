@@ -23,9 +23,9 @@ static std::vector<uint8_t> input(size_t n)
 
 static const size_t kBulk = 64 * 1024;
 
-// "Uplink" runs the rounds this processor gets (compiled for BMI2 where it has it),
-// "UplinkPlainRounds" the variant for processors without BMI2.
-static void sha512(benchmark::State &st, unsigned hide)
+// Sha512/Uplink runs the rounds this processor gets (compiled for BMI2 where it has it),
+// Sha512/UplinkPlainRounds the variant for processors without BMI2.
+static void Sha512(benchmark::State &st, unsigned hide)
 {
     kx_cpu_hide(hide);
     auto in = input(kBulk);
@@ -37,16 +37,8 @@ static void sha512(benchmark::State &st, unsigned hide)
     kx_cpu_hide(0);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-static void Sha512_Uplink(benchmark::State &st)
-{
-    sha512(st, 0);
-}
-BENCHMARK(Sha512_Uplink);
-static void Sha512_UplinkPlainRounds(benchmark::State &st)
-{
-    sha512(st, KX_CPU_BMI2);
-}
-BENCHMARK(Sha512_UplinkPlainRounds);
+BENCHMARK_CAPTURE(Sha512, Uplink, 0);
+BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_BMI2);
 
 static void Sha512_OpenSsl(benchmark::State &st)
 {
@@ -87,15 +79,15 @@ static void Blake2b_OpenSsl(benchmark::State &st)
 }
 BENCHMARK(Blake2b_OpenSsl);
 
-// The AES paths: "Uplink" runs what this processor gets (AES-NI and PCLMULQDQ when present),
-// "UplinkPortable" the constant-time fallback with those features hidden.
+// The AES paths: <mode>/Uplink runs what this processor gets (AES-NI and PCLMULQDQ when present),
+// <mode>/UplinkPortable the constant-time fallback with those features hidden.
 struct PortableOnly
 {
     explicit PortableOnly(bool on) { kx_cpu_hide(on ? KX_CPU_AES : 0u); }
     ~PortableOnly() { kx_cpu_hide(0); }
 };
 
-static void aes256Gcm(benchmark::State &st, bool portable)
+static void Aes256Gcm(benchmark::State &st, bool portable)
 {
     PortableOnly path(portable);
     auto in = input(kBulk);
@@ -110,16 +102,8 @@ static void aes256Gcm(benchmark::State &st, bool portable)
     gcm_free(&ctx);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-static void Aes256Gcm_Uplink(benchmark::State &st)
-{
-    aes256Gcm(st, false);
-}
-BENCHMARK(Aes256Gcm_Uplink);
-static void Aes256Gcm_UplinkPortable(benchmark::State &st)
-{
-    aes256Gcm(st, true);
-}
-BENCHMARK(Aes256Gcm_UplinkPortable);
+BENCHMARK_CAPTURE(Aes256Gcm, Uplink, false);
+BENCHMARK_CAPTURE(Aes256Gcm, UplinkPortable, true);
 
 static void Aes256Gcm_OpenSsl(benchmark::State &st)
 {
@@ -141,7 +125,7 @@ static void Aes256Gcm_OpenSsl(benchmark::State &st)
 BENCHMARK(Aes256Gcm_OpenSsl);
 
 // The box counter mode (its own counter layout) against OpenSSL's standard CTR: the same work.
-static void aes256BoxCtr(benchmark::State &st, bool portable)
+static void Aes256BoxCtr(benchmark::State &st, bool portable)
 {
     PortableOnly path(portable);
     auto in = input(kBulk);
@@ -155,16 +139,8 @@ static void aes256BoxCtr(benchmark::State &st, bool portable)
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-static void Aes256BoxCtr_Uplink(benchmark::State &st)
-{
-    aes256BoxCtr(st, false);
-}
-BENCHMARK(Aes256BoxCtr_Uplink);
-static void Aes256BoxCtr_UplinkPortable(benchmark::State &st)
-{
-    aes256BoxCtr(st, true);
-}
-BENCHMARK(Aes256BoxCtr_UplinkPortable);
+BENCHMARK_CAPTURE(Aes256BoxCtr, Uplink, false);
+BENCHMARK_CAPTURE(Aes256BoxCtr, UplinkPortable, true);
 
 static void opensslCipher(benchmark::State &st, const EVP_CIPHER *cipher, bool decrypt)
 {
@@ -206,31 +182,23 @@ static void aes256Cbc(benchmark::State &st, bool portable, bool decrypt)
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-static void Aes256CbcEncrypt_Uplink(benchmark::State &st)
+static void Aes256CbcEncrypt(benchmark::State &st, bool portable)
 {
-    aes256Cbc(st, false, false);
+    aes256Cbc(st, portable, false);
 }
-BENCHMARK(Aes256CbcEncrypt_Uplink);
-static void Aes256CbcEncrypt_UplinkPortable(benchmark::State &st)
-{
-    aes256Cbc(st, true, false);
-}
-BENCHMARK(Aes256CbcEncrypt_UplinkPortable);
+BENCHMARK_CAPTURE(Aes256CbcEncrypt, Uplink, false);
+BENCHMARK_CAPTURE(Aes256CbcEncrypt, UplinkPortable, true);
 static void Aes256CbcEncrypt_OpenSsl(benchmark::State &st)
 {
     opensslCipher(st, EVP_aes_256_cbc(), false);
 }
 BENCHMARK(Aes256CbcEncrypt_OpenSsl);
-static void Aes256CbcDecrypt_Uplink(benchmark::State &st)
+static void Aes256CbcDecrypt(benchmark::State &st, bool portable)
 {
-    aes256Cbc(st, false, true);
+    aes256Cbc(st, portable, true);
 }
-BENCHMARK(Aes256CbcDecrypt_Uplink);
-static void Aes256CbcDecrypt_UplinkPortable(benchmark::State &st)
-{
-    aes256Cbc(st, true, true);
-}
-BENCHMARK(Aes256CbcDecrypt_UplinkPortable);
+BENCHMARK_CAPTURE(Aes256CbcDecrypt, Uplink, false);
+BENCHMARK_CAPTURE(Aes256CbcDecrypt, UplinkPortable, true);
 static void Aes256CbcDecrypt_OpenSsl(benchmark::State &st)
 {
     opensslCipher(st, EVP_aes_256_cbc(), true);

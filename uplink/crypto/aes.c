@@ -62,38 +62,31 @@ int aes_key_expand(const uint8_t *key, uint32_t *schedule, int key_bits)
     return 1;
 }
 
-int aes_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t *schedule, int key_bits)
+static int one_block(const uint8_t in[16], uint8_t out[16], const uint32_t *schedule, int key_bits, int decrypt)
 {
     const int nr = rounds_for(key_bits);
     if (!in || !out || !schedule || !nr)
         return 0;
     prepared k;
     if (use_hw()) {
-        aes_hw_prepare(&k.hw, schedule, nr, 0);
-        aes_hw_encrypt(&k.hw, in, out, 1);
+        aes_hw_prepare(&k.hw, schedule, nr, decrypt);
+        (decrypt ? aes_hw_decrypt : aes_hw_encrypt)(&k.hw, in, out, 1);
     } else {
         aes_ct_prepare(&k.ct, schedule, nr);
-        aes_ct_encrypt(&k.ct, in, out, 1);
+        (decrypt ? aes_ct_decrypt : aes_ct_encrypt)(&k.ct, in, out, 1);
     }
     kx_wipe(&k, sizeof(k));
     return 1;
 }
 
+int aes_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t *schedule, int key_bits)
+{
+    return one_block(in, out, schedule, key_bits, 0);
+}
+
 int aes_decrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t *schedule, int key_bits)
 {
-    const int nr = rounds_for(key_bits);
-    if (!in || !out || !schedule || !nr)
-        return 0;
-    prepared k;
-    if (use_hw()) {
-        aes_hw_prepare(&k.hw, schedule, nr, 1);
-        aes_hw_decrypt(&k.hw, in, out, 1);
-    } else {
-        aes_ct_prepare(&k.ct, schedule, nr);
-        aes_ct_decrypt(&k.ct, in, out, 1);
-    }
-    kx_wipe(&k, sizeof(k));
-    return 1;
+    return one_block(in, out, schedule, key_bits, 1);
 }
 
 int aes_cbc_encrypt(

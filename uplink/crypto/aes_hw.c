@@ -29,48 +29,39 @@ HW_INLINE void load_keys(__m128i k[AES_MAX_ROUNDS + 1], const uint8_t (*src)[16]
         k[i] = _mm_loadu_si128((const __m128i *)src[i]);
 }
 
-HW_INLINE __m128i encrypt1(__m128i b, const __m128i *k, int nr)
+/* One block's rounds; with decrypt, the inverse cipher with the equivalent inverse cipher's keys.
+ * Every caller passes a constant, so each use compiles to one of the two. */
+HW_INLINE __m128i rounds1(__m128i b, const __m128i *k, int nr, int decrypt)
 {
     b = _mm_xor_si128(b, k[0]);
     for (int r = 1; r < nr; ++r)
-        b = _mm_aesenc_si128(b, k[r]);
-    return _mm_aesenclast_si128(b, k[nr]);
+        b = decrypt ? _mm_aesdec_si128(b, k[r]) : _mm_aesenc_si128(b, k[r]);
+    return decrypt ? _mm_aesdeclast_si128(b, k[nr]) : _mm_aesenclast_si128(b, k[nr]);
 }
 
-HW_INLINE __m128i decrypt1(__m128i b, const __m128i *k, int nr)
+HW_INLINE __m128i encrypt1(__m128i b, const __m128i *k, int nr)
 {
-    b = _mm_xor_si128(b, k[0]);
+    return rounds1(b, k, nr, 0);
+}
+
+/* The rounds of eight blocks at once. */
+HW_INLINE void rounds8(__m128i b[LANES], const __m128i *k, int nr, int decrypt)
+{
+#pragma GCC unroll 8
+    for (int j = 0; j < LANES; ++j)
+        b[j] = _mm_xor_si128(b[j], k[0]);
     for (int r = 1; r < nr; ++r)
-        b = _mm_aesdec_si128(b, k[r]);
-    return _mm_aesdeclast_si128(b, k[nr]);
+#pragma GCC unroll 8
+        for (int j = 0; j < LANES; ++j)
+            b[j] = decrypt ? _mm_aesdec_si128(b[j], k[r]) : _mm_aesenc_si128(b[j], k[r]);
+#pragma GCC unroll 8
+    for (int j = 0; j < LANES; ++j)
+        b[j] = decrypt ? _mm_aesdeclast_si128(b[j], k[nr]) : _mm_aesenclast_si128(b[j], k[nr]);
 }
 
 HW_INLINE void encrypt8(__m128i b[LANES], const __m128i *k, int nr)
 {
-#pragma GCC unroll 8
-    for (int j = 0; j < LANES; ++j)
-        b[j] = _mm_xor_si128(b[j], k[0]);
-    for (int r = 1; r < nr; ++r)
-#pragma GCC unroll 8
-        for (int j = 0; j < LANES; ++j)
-            b[j] = _mm_aesenc_si128(b[j], k[r]);
-#pragma GCC unroll 8
-    for (int j = 0; j < LANES; ++j)
-        b[j] = _mm_aesenclast_si128(b[j], k[nr]);
-}
-
-HW_INLINE void decrypt8(__m128i b[LANES], const __m128i *k, int nr)
-{
-#pragma GCC unroll 8
-    for (int j = 0; j < LANES; ++j)
-        b[j] = _mm_xor_si128(b[j], k[0]);
-    for (int r = 1; r < nr; ++r)
-#pragma GCC unroll 8
-        for (int j = 0; j < LANES; ++j)
-            b[j] = _mm_aesdec_si128(b[j], k[r]);
-#pragma GCC unroll 8
-    for (int j = 0; j < LANES; ++j)
-        b[j] = _mm_aesdeclast_si128(b[j], k[nr]);
+    rounds8(b, k, nr, 0);
 }
 
 HW void aes_hw_prepare(aes_hw_keys *keys, const uint32_t *schedule, int nr, int with_decrypt)
@@ -88,42 +79,34 @@ HW void aes_hw_prepare(aes_hw_keys *keys, const uint32_t *schedule, int nr, int 
     _mm_storeu_si128((__m128i *)keys->dec[nr], _mm_loadu_si128((const __m128i *)keys->enc[0]));
 }
 
-HW void aes_hw_encrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *out, size_t nblocks)
+/* Blocks each on their own, eight at a time. */
+HW_INLINE void each_block(const aes_hw_keys *keys, const uint8_t *in, uint8_t *out, size_t nblocks, int decrypt)
 {
     __m128i k[AES_MAX_ROUNDS + 1];
     const int nr = keys->nr;
-    load_keys(k, keys->enc, nr);
+    load_keys(k, decrypt ? keys->dec : keys->enc, nr);
     for (; nblocks >= LANES; nblocks -= LANES, in += 16 * LANES, out += 16 * LANES) {
         __m128i b[LANES];
 #pragma GCC unroll 8
         for (int j = 0; j < LANES; ++j)
             b[j] = _mm_loadu_si128((const __m128i *)(in + 16 * j));
-        encrypt8(b, k, nr);
+        rounds8(b, k, nr, decrypt);
 #pragma GCC unroll 8
         for (int j = 0; j < LANES; ++j)
             _mm_storeu_si128((__m128i *)(out + 16 * j), b[j]);
     }
     for (; nblocks; --nblocks, in += 16, out += 16)
-        _mm_storeu_si128((__m128i *)out, encrypt1(_mm_loadu_si128((const __m128i *)in), k, nr));
+        _mm_storeu_si128((__m128i *)out, rounds1(_mm_loadu_si128((const __m128i *)in), k, nr, decrypt));
+}
+
+HW void aes_hw_encrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *out, size_t nblocks)
+{
+    each_block(keys, in, out, nblocks, 0);
 }
 
 HW void aes_hw_decrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *out, size_t nblocks)
 {
-    __m128i k[AES_MAX_ROUNDS + 1];
-    const int nr = keys->nr;
-    load_keys(k, keys->dec, nr);
-    for (; nblocks >= LANES; nblocks -= LANES, in += 16 * LANES, out += 16 * LANES) {
-        __m128i b[LANES];
-#pragma GCC unroll 8
-        for (int j = 0; j < LANES; ++j)
-            b[j] = _mm_loadu_si128((const __m128i *)(in + 16 * j));
-        decrypt8(b, k, nr);
-#pragma GCC unroll 8
-        for (int j = 0; j < LANES; ++j)
-            _mm_storeu_si128((__m128i *)(out + 16 * j), b[j]);
-    }
-    for (; nblocks; --nblocks, in += 16, out += 16)
-        _mm_storeu_si128((__m128i *)out, decrypt1(_mm_loadu_si128((const __m128i *)in), k, nr));
+    each_block(keys, in, out, nblocks, 1);
 }
 
 HW void aes_hw_cbc_encrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *out, size_t nblocks, uint8_t iv[16])
@@ -151,7 +134,7 @@ HW void aes_hw_cbc_decrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *
 #pragma GCC unroll 8
         for (int j = 0; j < LANES; ++j)
             b[j] = c[j] = _mm_loadu_si128((const __m128i *)(in + 16 * j));
-        decrypt8(b, k, nr);
+        rounds8(b, k, nr, 1);
         _mm_storeu_si128((__m128i *)out, _mm_xor_si128(b[0], chain));
 #pragma GCC unroll 8
         for (int j = 1; j < LANES; ++j)
@@ -160,7 +143,7 @@ HW void aes_hw_cbc_decrypt(const aes_hw_keys *keys, const uint8_t *in, uint8_t *
     }
     for (; nblocks; --nblocks, in += 16, out += 16) {
         const __m128i c = _mm_loadu_si128((const __m128i *)in);
-        _mm_storeu_si128((__m128i *)out, _mm_xor_si128(decrypt1(c, k, nr), chain));
+        _mm_storeu_si128((__m128i *)out, _mm_xor_si128(rounds1(c, k, nr, 1), chain));
         chain = c;
     }
     _mm_storeu_si128((__m128i *)iv, chain);

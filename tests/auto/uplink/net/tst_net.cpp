@@ -653,18 +653,25 @@ TEST(SocketModule, Scripts)
             assert(s == nil and e // 65536 == NET_RESULT_ADDRESS and math.type(errno) == "integer")
         )"},
         {"refused connect", R"(
-            local srv = kxsocket.new_server()
-            local port = srv.local_port
-            srv:close()
-            assert(srv.socket == -1 and srv:is_open() == 0)
-            local c = kxsocket.new_client("127.0.0.1", port)
-            local r = NET_RESULT_AGAIN
-            for i = 1, 50 do
-                r = c:connect(100)
-                if r ~= NET_RESULT_AGAIN then break end
+            local r
+            for attempt = 1, 20 do
+                local srv = kxsocket.new_server()
+                local port = srv.local_port
+                srv:close()
+                assert(srv.socket == -1 and srv:is_open() == 0)
+                local c = kxsocket.new_client("127.0.0.1", port)
+                r = NET_RESULT_AGAIN
+                for i = 1, 50 do
+                    r = c:connect(100)
+                    if r ~= NET_RESULT_AGAIN then break end
+                end
+                -- the kernel may give the client the freed port as its own: TCP then connects the
+                -- socket to itself, which is no answer from a listener; try another port
+                local to_itself = r == 0 and c.local_port == port
+                c:close()
+                if not to_itself then break end
             end
             assert(r == NET_RESULT_REFUSED, r)
-            c:close()
         )"},
         {"connect, accept, send and receive", R"(
             local srv = kxsocket.new_server(0, 4, 2)
