@@ -29,7 +29,7 @@ packages=(
     qtmultimedia5-dev libqt5serialport5-dev libqt5sql5-sqlite
     libssl-dev openssl libfftw3-dev liblua5.4-dev zlib1g-dev libbz2-dev libargon2-dev librust-blake3-dev
     7zip p7zip-full ftp
-    libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
+    libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils valgrind
     python3 python3-pyftpdlib socat tftp-hpa lrzsz xvfb xauth
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes.

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "crypto/aes.h"
 #include "crypto/blake3hash.h"
+#include "crypto/cpu.h"
 #include "crypto/curve25519.h"
 #include "crypto/gcm.h"
 #include "crypto/sha512.h"
@@ -21,17 +23,22 @@ static std::vector<uint8_t> input(size_t n)
 
 static const size_t kBulk = 64 * 1024;
 
-static void Sha512_Uplink(benchmark::State &st)
+// Sha512/Uplink runs the rounds this processor gets (compiled for BMI2 where it has it),
+// Sha512/UplinkPlainRounds the variant for processors without BMI2.
+static void Sha512(benchmark::State &st, unsigned hide)
 {
+    kx_cpu_hide(hide);
     auto in = input(kBulk);
     uint8_t out[64];
     for (auto _ : st) {
         sha512_hash(in.data(), in.size(), out);
         benchmark::DoNotOptimize(out);
     }
+    kx_cpu_hide(0);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-BENCHMARK(Sha512_Uplink);
+BENCHMARK_CAPTURE(Sha512, Uplink, 0);
+BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_BMI2);
 
 static void Sha512_OpenSsl(benchmark::State &st)
 {
@@ -72,8 +79,17 @@ static void Blake2b_OpenSsl(benchmark::State &st)
 }
 BENCHMARK(Blake2b_OpenSsl);
 
-static void Aes256Gcm_Uplink(benchmark::State &st)
+// The AES paths: <mode>/Uplink runs what this processor gets (AES-NI and PCLMULQDQ when present),
+// <mode>/UplinkPortable the constant-time fallback with those features hidden.
+struct PortableOnly
 {
+    explicit PortableOnly(bool on) { kx_cpu_hide(on ? KX_CPU_AES : 0u); }
+    ~PortableOnly() { kx_cpu_hide(0); }
+};
+
+static void Aes256Gcm(benchmark::State &st, bool portable)
+{
+    PortableOnly path(portable);
     auto in = input(kBulk);
     std::vector<uint8_t> out(kBulk);
     uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
@@ -86,7 +102,8 @@ static void Aes256Gcm_Uplink(benchmark::State &st)
     gcm_free(&ctx);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
-BENCHMARK(Aes256Gcm_Uplink);
+BENCHMARK_CAPTURE(Aes256Gcm, Uplink, false);
+BENCHMARK_CAPTURE(Aes256Gcm, UplinkPortable, true);
 
 static void Aes256Gcm_OpenSsl(benchmark::State &st)
 {
@@ -106,6 +123,87 @@ static void Aes256Gcm_OpenSsl(benchmark::State &st)
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
 BENCHMARK(Aes256Gcm_OpenSsl);
+
+// The box counter mode (its own counter layout) against OpenSSL's standard CTR: the same work.
+static void Aes256BoxCtr(benchmark::State &st, bool portable)
+{
+    PortableOnly path(portable);
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk);
+    uint8_t key[32] = {3}, counter[16] = {4};
+    uint32_t ks[AES_SCHEDULE_WORDS];
+    aes_key_expand(key, ks, 256);
+    for (auto _ : st) {
+        aes_ctr_box(in.data(), out.data(), kBulk, ks, 256, counter);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+BENCHMARK_CAPTURE(Aes256BoxCtr, Uplink, false);
+BENCHMARK_CAPTURE(Aes256BoxCtr, UplinkPortable, true);
+
+static void opensslCipher(benchmark::State &st, const EVP_CIPHER *cipher, bool decrypt)
+{
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk + 16);
+    uint8_t key[32] = {3}, iv[16] = {4};
+    EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+    for (auto _ : st) {
+        int n;
+        EVP_CipherInit_ex(c, cipher, nullptr, key, iv, decrypt ? 0 : 1);
+        EVP_CIPHER_CTX_set_padding(c, 0);
+        EVP_CipherUpdate(c, out.data(), &n, in.data(), static_cast<int>(kBulk));
+        EVP_CipherFinal_ex(c, out.data() + n, &n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_CTX_free(c);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+static void Aes256Ctr_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_ctr(), false);
+}
+BENCHMARK(Aes256Ctr_OpenSsl);
+
+static void aes256Cbc(benchmark::State &st, bool portable, bool decrypt)
+{
+    PortableOnly path(portable);
+    auto in = input(kBulk);
+    std::vector<uint8_t> out(kBulk);
+    uint8_t key[32] = {3}, iv[16] = {4};
+    uint32_t ks[AES_SCHEDULE_WORDS];
+    aes_key_expand(key, ks, 256);
+    for (auto _ : st) {
+        if (decrypt)
+            aes_cbc_decrypt(in.data(), kBulk, out.data(), ks, 256, iv);
+        else
+            aes_cbc_encrypt(in.data(), kBulk, out.data(), ks, 256, iv);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
+}
+static void Aes256CbcEncrypt(benchmark::State &st, bool portable)
+{
+    aes256Cbc(st, portable, false);
+}
+BENCHMARK_CAPTURE(Aes256CbcEncrypt, Uplink, false);
+BENCHMARK_CAPTURE(Aes256CbcEncrypt, UplinkPortable, true);
+static void Aes256CbcEncrypt_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_cbc(), false);
+}
+BENCHMARK(Aes256CbcEncrypt_OpenSsl);
+static void Aes256CbcDecrypt(benchmark::State &st, bool portable)
+{
+    aes256Cbc(st, portable, true);
+}
+BENCHMARK_CAPTURE(Aes256CbcDecrypt, Uplink, false);
+BENCHMARK_CAPTURE(Aes256CbcDecrypt, UplinkPortable, true);
+static void Aes256CbcDecrypt_OpenSsl(benchmark::State &st)
+{
+    opensslCipher(st, EVP_aes_256_cbc(), true);
+}
+BENCHMARK(Aes256CbcDecrypt_OpenSsl);
 
 static const uint8_t kSeed[32] = {0x9d, 0x61, 0xb1, 0x9d, 0xef, 0xfd, 0x5a, 0x60, 0xba, 0x84, 0x4a, 0xf4, 0x92, 0xec,
     0x2c, 0xc4, 0x44, 0x49, 0xc5, 0x69, 0x7b, 0x32, 0x69, 0x19, 0x70, 0x3b, 0xac, 0x03, 0x1c, 0xae, 0x7f, 0x60};

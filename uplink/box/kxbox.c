@@ -211,8 +211,9 @@ void kxbox_set_policy(kxbox *box, uint32_t policy)
 
 void kxbox_set_meta(kxbox *box, uint32_t meta)
 {
+    /* the cipher bit is the encryption choice made with the key: other flags never clear it */
     if (box)
-        box->meta = meta;
+        box->meta = meta | (box->meta & KXBOX_META_FLAG_ENCRYPTED);
 }
 
 int kxbox_require_firmware(kxbox *box)

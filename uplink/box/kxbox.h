@@ -273,7 +273,8 @@ UPLINK_API int kxbox_set_enc_key(kxbox *box, const uint8_t *key, size_t len);
 /* Stores the KDF fields for the header. */
 UPLINK_API int kxbox_set_kdf_params(
     kxbox *box, uint32_t time_cost, uint32_t memory_kib, uint32_t lanes, const uint8_t *salt);
-/* Null boxes are ignored. */
+/* Null boxes are ignored. Setting the meta flags never clears KXBOX_META_FLAG_ENCRYPTED once it
+ * is set (by kxbox_set_enc_key or a read): the encryption choice outlives later flag changes. */
 UPLINK_API void kxbox_set_policy(kxbox *box, uint32_t policy);
 UPLINK_API void kxbox_set_meta(kxbox *box, uint32_t meta);
 /* Adds a member: name defaults to path; without data the file is read now. method 0, 8 or 12;
@@ -281,12 +282,17 @@ UPLINK_API void kxbox_set_meta(kxbox *box, uint32_t meta);
 UPLINK_API int kxbox_add_file(
     kxbox *box, const char *path, const char *name, int method, uint32_t options, const void *data, uint32_t size);
 /* Lays out, fills, signs, encrypts and seals the box, then writes it to path (through a
- * temporary file renamed into place). The record keeps the written box until kxbox_free. */
+ * temporary file renamed into place). The record keeps the written box until kxbox_free. A box
+ * with a key is always encrypted; one whose meta flags say encrypted, or that carries KDF
+ * fields, but has no key is refused with -584 before anything is built. */
 UPLINK_API int kxbox_write(kxbox *box, const char *path);
 
 /* ---- steps, internal to the library (reachable from its tests) ---- */
 
 void kxbox_apply_policy(kxbox *box);
+/* Drops what a previous read left: signature objects, members, tts records, per-read flags and
+ * counters (meta flags, KDF fields and key stay). Every failed read ends with it. */
+void kxbox_reset_read(kxbox *box);
 int kxbox_parse_header(kxbox *box);
 /* Box counter mode over data in place (encryption and decryption are the same). */
 int kxbox_crypt(const uint8_t key[32], const uint8_t nonce[16], uint8_t *data, size_t len);

@@ -21,12 +21,21 @@
 #define KXBOX_REF_CORE 1u
 #define KXBOX_REF_RECORD 2u
 
-static inline int kxbox_zero32(const uint8_t *p)
+static inline int kxbox_zero_bytes(const uint8_t *p, int n)
 {
     uint8_t acc = 0;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < n; ++i)
         acc |= p[i];
     return acc == 0;
+}
+
+static inline int kxbox_zero32(const uint8_t *p)
+{
+    return kxbox_zero_bytes(p, 32);
+}
+static inline int kxbox_zero16(const uint8_t *p)
+{
+    return kxbox_zero_bytes(p, 16);
 }
 
 /* Comparison whose time does not depend on where the bytes differ. */
@@ -38,8 +47,6 @@ static inline int kxbox_equal(const uint8_t *a, const uint8_t *b, size_t n)
     return acc == 0;
 }
 
-/* Drops what a previous read left: signature objects, members, per-read flags and counters. */
-void kxbox_reset_read(kxbox *box);
 void kxbox_release_sigobjs(kxbox *box);
 
 #endif

@@ -434,10 +434,8 @@ static int read_sections(kxbox *box)
     return 0;
 }
 
-int kxbox_read(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
+static int read_box(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
 {
-    if (!box)
-        return BOX_ERR(KXBOX_ERR_ARG);
     if (data && data == box->data) {
         /* the record's own buffer handed back: read it in place, never release it first */
         data = NULL;
@@ -448,10 +446,8 @@ int kxbox_read(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
         box->state &= ~KXBOX_STATE_OWNS_DATA;
         box->data = NULL;
         box->capacity = 0;
-        if (size > UINT32_MAX) {
-            kxbox_reset_read(box);
+        if (size > UINT32_MAX)
             return BOX_ERR(KXBOX_ERR_LENGTH);
-        }
         box->data = data;
         box->capacity = (uint32_t)size;
     } else {
@@ -469,6 +465,17 @@ int kxbox_read(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
         box->vctx = ctx;
     int r = read_sections(box);
     box->vctx = previous;
+    return r;
+}
+
+int kxbox_read(kxbox *box, uint8_t *data, size_t size, kxvctx *ctx)
+{
+    if (!box)
+        return BOX_ERR(KXBOX_ERR_ARG);
+    int r = read_box(box, data, size, ctx);
+    /* whatever failed, nothing of this or an earlier read stays listed, runnable or extractable */
+    if (r < 0)
+        kxbox_reset_read(box);
     return r;
 }
 

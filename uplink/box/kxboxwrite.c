@@ -202,6 +202,14 @@ int kxbox_write(kxbox *box, const char *path)
     if (!box || !path)
         return BOX_ERR(KXBOX_ERR_ARG);
     kxbox_apply_policy(box);
+    /* A box with a key, or whose header would carry key-derivation fields, is only ever written
+     * encrypted: without its key it is not written at all. */
+    const int has_key = !kxbox_zero32(box->key);
+    const int has_kdf = box->kdf_time || box->kdf_memory || box->kdf_lanes || !kxbox_zero16(box->kdf_salt);
+    if (has_key)
+        box->meta |= KXBOX_META_FLAG_ENCRYPTED;
+    else if (has_kdf || (box->meta & KXBOX_META_FLAG_ENCRYPTED))
+        return BOX_ERR(KXBOX_ERR_NO_KEY);
     int r = kxbox_layout(box);
     if (r < 0)
         return r;

@@ -45,6 +45,11 @@ static inline int kx_error_line(int32_t code) { return kx_is_packed(code) ? (int
 #define ZIP_NO_FILE (-510)
 #define ZIP_ERR_UNSAFE_NAME (-511)
 
+/* A short English text for the error number of code (packed or plain) of the zip, box, key and
+ * device protocol modules (numbers -501 and below, which name one module each), or null. Small
+ * plain numbers depend on who returned them; their callers name them. */
+const char *kx_error_text(int32_t code);
+
 /* Reference counts: this value marks an object that is not counted. */
 #define KX_REF_UNCOUNTED (-64)
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "aes.h"
+#include "aes_impl.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,6 +16,8 @@ extern "C" {
 #define GCM_DECRYPT 7
 #define GCM_AUTH_FAILED 0x55555555
 
+/* The multiples of H are kept as the path that keyed the context needs them: its powers H^1..H^8
+ * for the carry-less multiply instruction, H itself for the portable multiplication. */
 typedef struct gcm_context {
     int mode;
     uint8_t y[16]; /* counter block */
@@ -23,9 +26,15 @@ typedef struct gcm_context {
     uint8_t ectr[16]; /* key stream of the current counter block */
     uint64_t len; /* data bytes processed */
     uint64_t add_len;
-    uint64_t HL[16], HH[16];
+    uint8_t h_powers[8][16]; /* hardware path */
+    uint64_t h[2]; /* portable path: H as two big-endian halves */
     int key_bits;
+    int hw; /* keyed for AES-NI and PCLMULQDQ */
     uint32_t schedule[AES_SCHEDULE_WORDS];
+    union {
+        aes_hw_keys hw;
+        aes_ct_keys ct;
+    } keys;
 } gcm_context;
 
 int gcm_setkey(gcm_context *ctx, const uint8_t *key, int key_bits);

@@ -3,73 +3,137 @@
 #include <string.h>
 
 #include "../common/kxutil.h"
+#include "cpu.h"
 
-static const uint64_t K[80] = {
-    0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL, 0x3956c25bf348b538ULL,
-    0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL, 0xd807aa98a3030242ULL, 0x12835b0145706fbeULL,
-    0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL, 0x72be5d74f27b896fULL, 0x80deb1fe3b1696b1ULL, 0x9bdc06a725c71235ULL,
-    0xc19bf174cf692694ULL, 0xe49b69c19ef14ad2ULL, 0xefbe4786384f25e3ULL, 0x0fc19dc68b8cd5b5ULL, 0x240ca1cc77ac9c65ULL,
-    0x2de92c6f592b0275ULL, 0x4a7484aa6ea6e483ULL, 0x5cb0a9dcbd41fbd4ULL, 0x76f988da831153b5ULL, 0x983e5152ee66dfabULL,
-    0xa831c66d2db43210ULL, 0xb00327c898fb213fULL, 0xbf597fc7beef0ee4ULL, 0xc6e00bf33da88fc2ULL, 0xd5a79147930aa725ULL,
-    0x06ca6351e003826fULL, 0x142929670a0e6e70ULL, 0x27b70a8546d22ffcULL, 0x2e1b21385c26c926ULL, 0x4d2c6dfc5ac42aedULL,
-    0x53380d139d95b3dfULL, 0x650a73548baf63deULL, 0x766a0abb3c77b2a8ULL, 0x81c2c92e47edaee6ULL, 0x92722c851482353bULL,
-    0xa2bfe8a14cf10364ULL, 0xa81a664bbc423001ULL, 0xc24b8b70d0f89791ULL, 0xc76c51a30654be30ULL, 0xd192e819d6ef5218ULL,
-    0xd69906245565a910ULL, 0xf40e35855771202aULL, 0x106aa07032bbd1b8ULL, 0x19a4c116b8d2d0c8ULL, 0x1e376c085141ab53ULL,
-    0x2748774cdf8eeb99ULL, 0x34b0bcb5e19b48a8ULL, 0x391c0cb3c5c95a63ULL, 0x4ed8aa4ae3418acbULL, 0x5b9cca4f7763e373ULL,
-    0x682e6ff3d6b2b8a3ULL, 0x748f82ee5defb2fcULL, 0x78a5636f43172f60ULL, 0x84c87814a1f0ab72ULL, 0x8cc702081a6439ecULL,
-    0x90befffa23631e28ULL, 0xa4506cebde82bde9ULL, 0xbef9a3f7b2c67915ULL, 0xc67178f2e372532bULL, 0xca273eceea26619cULL,
-    0xd186b8c721c0c207ULL, 0xeada7dd6cde0eb1eULL, 0xf57d4f7fee6ed178ULL, 0x06f067aa72176fbaULL, 0x0a637dc5a2c898a6ULL,
-    0x113f9804bef90daeULL, 0x1b710b35131c471bULL, 0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL,
-    0x431d67c49c100d4cULL, 0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL};
+static const uint64_t K[80] = {0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL,
+    0xe9b5dba58189dbbcULL, 0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
+    0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL, 0x72be5d74f27b896fULL,
+    0x80deb1fe3b1696b1ULL, 0x9bdc06a725c71235ULL, 0xc19bf174cf692694ULL, 0xe49b69c19ef14ad2ULL, 0xefbe4786384f25e3ULL,
+    0x0fc19dc68b8cd5b5ULL, 0x240ca1cc77ac9c65ULL, 0x2de92c6f592b0275ULL, 0x4a7484aa6ea6e483ULL, 0x5cb0a9dcbd41fbd4ULL,
+    0x76f988da831153b5ULL, 0x983e5152ee66dfabULL, 0xa831c66d2db43210ULL, 0xb00327c898fb213fULL, 0xbf597fc7beef0ee4ULL,
+    0xc6e00bf33da88fc2ULL, 0xd5a79147930aa725ULL, 0x06ca6351e003826fULL, 0x142929670a0e6e70ULL, 0x27b70a8546d22ffcULL,
+    0x2e1b21385c26c926ULL, 0x4d2c6dfc5ac42aedULL, 0x53380d139d95b3dfULL, 0x650a73548baf63deULL, 0x766a0abb3c77b2a8ULL,
+    0x81c2c92e47edaee6ULL, 0x92722c851482353bULL, 0xa2bfe8a14cf10364ULL, 0xa81a664bbc423001ULL, 0xc24b8b70d0f89791ULL,
+    0xc76c51a30654be30ULL, 0xd192e819d6ef5218ULL, 0xd69906245565a910ULL, 0xf40e35855771202aULL, 0x106aa07032bbd1b8ULL,
+    0x19a4c116b8d2d0c8ULL, 0x1e376c085141ab53ULL, 0x2748774cdf8eeb99ULL, 0x34b0bcb5e19b48a8ULL, 0x391c0cb3c5c95a63ULL,
+    0x4ed8aa4ae3418acbULL, 0x5b9cca4f7763e373ULL, 0x682e6ff3d6b2b8a3ULL, 0x748f82ee5defb2fcULL, 0x78a5636f43172f60ULL,
+    0x84c87814a1f0ab72ULL, 0x8cc702081a6439ecULL, 0x90befffa23631e28ULL, 0xa4506cebde82bde9ULL, 0xbef9a3f7b2c67915ULL,
+    0xc67178f2e372532bULL, 0xca273eceea26619cULL, 0xd186b8c721c0c207ULL, 0xeada7dd6cde0eb1eULL, 0xf57d4f7fee6ed178ULL,
+    0x06f067aa72176fbaULL, 0x0a637dc5a2c898a6ULL, 0x113f9804bef90daeULL, 0x1b710b35131c471bULL, 0x28db77f523047d84ULL,
+    0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL, 0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL,
+    0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL};
 
 #define ROR(x, n) (((x) >> (n)) | ((x) << (64 - (n))))
-#define S0(x) (ROR(x, 28) ^ ROR(x, 34) ^ ROR(x, 39))
-#define S1(x) (ROR(x, 14) ^ ROR(x, 18) ^ ROR(x, 41))
-#define s0(x) (ROR(x, 1) ^ ROR(x, 8) ^ ((x) >> 7))
-#define s1(x) (ROR(x, 19) ^ ROR(x, 61) ^ ((x) >> 6))
+/* The rotations nested so that each sum needs one copy of its input, not three. */
+#define S0(x) ROR(ROR(ROR(x, 5) ^ (x), 6) ^ (x), 28)
+#define S1(x) ROR(ROR(ROR(x, 23) ^ (x), 4) ^ (x), 14)
+#define s0(x) (ROR(ROR(x, 7) ^ (x), 1) ^ ((x) >> 7))
+#define s1(x) (ROR(ROR(x, 42) ^ (x), 19) ^ ((x) >> 6))
 #define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 
-#define ROUND(a, b, c, d, e, f, g, h, i)                                                                               \
+static inline uint64_t load_be64(const uint8_t *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_bswap64(v);
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return v;
+#else
+    return kx_get_be64(p);
+#endif
+}
+
+/* One round; the eight working variables rotate through the macro's arguments instead of being
+ * moved, and the schedule lives in sixteen words W[i & 15] that the compiler keeps in registers
+ * once every index is a constant. Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b
+ * is the next round's b ^ c: bc comes in, ab goes out. */
+#define ROUND(a, b, c, d, e, f, g, h, k, w, bc, ab)                                                                    \
     do {                                                                                                               \
-        uint64_t t1_ = h + S1(e) + CH(e, f, g) + K[i] + W[i];                                                          \
-        uint64_t t2_ = S0(a) + MAJ(a, b, c);                                                                           \
-        d += t1_;                                                                                                      \
-        h = t1_ + t2_;                                                                                                 \
+        h += (k) + (w);                                                                                                \
+        h += S1(e) + CH(e, f, g);                                                                                      \
+        d += h;                                                                                                        \
+        ab = (a) ^ (b);                                                                                                \
+        h += S0(a) + ((b) ^ (ab & bc));                                                                                \
     } while (0)
 
-static void compress(uint64_t state[8], const uint8_t *block, size_t count)
+/* The next schedule word, in place of the one sixteen rounds back. */
+#define SCHED(i) (W[(i)&15] += s1(W[((i) + 14) & 15]) + W[((i) + 9) & 15] + s0(W[((i) + 1) & 15]))
+
+#define EIGHT(i, wexpr)                                                                                                \
+    do {                                                                                                               \
+        ROUND(a, b, c, d, e, f, g, h, K[(i) + 0], wexpr((i) + 0), x, y);                                               \
+        ROUND(h, a, b, c, d, e, f, g, K[(i) + 1], wexpr((i) + 1), y, x);                                               \
+        ROUND(g, h, a, b, c, d, e, f, K[(i) + 2], wexpr((i) + 2), x, y);                                               \
+        ROUND(f, g, h, a, b, c, d, e, K[(i) + 3], wexpr((i) + 3), y, x);                                               \
+        ROUND(e, f, g, h, a, b, c, d, K[(i) + 4], wexpr((i) + 4), x, y);                                               \
+        ROUND(d, e, f, g, h, a, b, c, K[(i) + 5], wexpr((i) + 5), y, x);                                               \
+        ROUND(c, d, e, f, g, h, a, b, K[(i) + 6], wexpr((i) + 6), x, y);                                               \
+        ROUND(b, c, d, e, f, g, h, a, K[(i) + 7], wexpr((i) + 7), y, x);                                               \
+    } while (0)
+
+#define LOADW(i) (W[(i)] = load_be64(block + 8 * (i)))
+
+/* Compresses count blocks straight from the caller's bytes: nothing is copied first. */
+#if defined(__GNUC__)
+#define SHA512_INLINE static inline __attribute__((always_inline))
+#else
+#define SHA512_INLINE static inline
+#endif
+
+SHA512_INLINE void compress_blocks(uint64_t state[8], const uint8_t *block, size_t count)
 {
-    uint64_t W[80];
+    uint64_t W[16];
+    uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+    uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
     while (count--) {
-        uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-        uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-        for (int i = 0; i < 16; ++i)
-            W[i] = kx_get_be64(block + 8 * i);
-        for (int i = 16; i < 80; ++i)
-            W[i] = s1(W[i - 2]) + W[i - 7] + s0(W[i - 15]) + W[i - 16];
-        for (int i = 0; i < 80; i += 8) {
-            ROUND(a, b, c, d, e, f, g, h, i + 0);
-            ROUND(h, a, b, c, d, e, f, g, i + 1);
-            ROUND(g, h, a, b, c, d, e, f, i + 2);
-            ROUND(f, g, h, a, b, c, d, e, i + 3);
-            ROUND(e, f, g, h, a, b, c, d, i + 4);
-            ROUND(d, e, f, g, h, a, b, c, i + 5);
-            ROUND(c, d, e, f, g, h, a, b, i + 6);
-            ROUND(b, c, d, e, f, g, h, a, i + 7);
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
+        uint64_t x = b ^ c, y;
+        EIGHT(0, LOADW);
+        EIGHT(8, LOADW);
+        EIGHT(16, SCHED);
+        EIGHT(24, SCHED);
+        EIGHT(32, SCHED);
+        EIGHT(40, SCHED);
+        EIGHT(48, SCHED);
+        EIGHT(56, SCHED);
+        EIGHT(64, SCHED);
+        EIGHT(72, SCHED);
+        a = state[0] += a;
+        b = state[1] += b;
+        c = state[2] += c;
+        d = state[3] += d;
+        e = state[4] += e;
+        f = state[5] += f;
+        g = state[6] += g;
+        h = state[7] += h;
         block += 128;
     }
     kx_wipe(W, sizeof(W));
 }
+
+static void compress_plain(uint64_t state[8], const uint8_t *block, size_t count)
+{
+    compress_blocks(state, block, count);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+/* The same rounds compiled for BMI2, whose three-operand rotate saves a copy per sum; chosen when
+ * the processor has it. */
+__attribute__((target("bmi2"))) static void compress_bmi2(uint64_t state[8], const uint8_t *block, size_t count)
+{
+    compress_blocks(state, block, count);
+}
+
+static void compress(uint64_t state[8], const uint8_t *block, size_t count)
+{
+    if (kx_cpu_features() & KX_CPU_BMI2)
+        compress_bmi2(state, block, count);
+    else
+        compress_plain(state, block, count);
+}
+#else
+#define compress compress_plain
+#endif
 
 void sha512_init(sha512_context *ctx)
 {

@@ -552,8 +552,10 @@ int kxkeyring_read_file(kxkeyring *ring, const char *path, const uint8_t *key)
     return r;
 }
 
-static int ring_has_private(const kxkeyring *ring)
+int kxkeyring_has_private(const kxkeyring *ring)
 {
+    if (!ring)
+        return 0;
     for (const kxkey *k = ring->keys; k; k = k->next)
         if (k->priv && k->priv_len)
             return 1;
@@ -566,7 +568,7 @@ int kxkeyring_write_file(kxkeyring *ring, const char *path, const uint8_t *key, 
         return PKI_ERR(KXPKI_ERR_ARG);
     if (!ring->keys)
         return PKI_ERR(KXPKI_ERR_EMPTY);
-    const int secret = ring_has_private(ring);
+    const int secret = kxkeyring_has_private(ring);
     /* private keys are not written in clear unless the caller says so */
     if (!key && secret && !allow_clear)
         return PKI_ERR(KXPKI_ERR_ARG);

@@ -398,6 +398,8 @@ int kxkeyring_read_file(kxkeyring *ring, const char *path, const uint8_t *key);
 /* Without a key, a ring that holds private keys is written only when allow_clear is set. Files are
  * created 0600. */
 int kxkeyring_write_file(kxkeyring *ring, const char *path, const uint8_t *key, const kxkdf *kdf, int allow_clear);
+/* 1 when a key of the ring holds a private part (which a plain keyring would carry in clear). */
+int kxkeyring_has_private(const kxkeyring *ring);
 int kxkeyring_locate(const kxkeyring *ring, const kxkey *key, kxkey **found);
 int kxkeyring_key_at(const kxkeyring *ring, int n, kxkey **key);
 int kxkeyring_add(kxkeyring *ring, kxkey *key);

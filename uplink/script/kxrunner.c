@@ -14,14 +14,55 @@
 #include "kxscript.h"
 #include "pki/kxpki.h"
 
-static void print_error(int code)
+/* Where a code printed by the runner came from: small plain numbers mean different things. */
+enum source { FROM_KEYS, FROM_SCRIPT_FILE, FROM_BOX };
+
+static const char *error_text(int code, enum source from)
+{
+    if (kx_is_packed(code)) {
+        switch (kx_error_number(code)) {
+        case KXSCRIPT_ERR_ARG:
+            return "invalid argument";
+        case KXSCRIPT_ERR_MEMORY:
+            return "out of memory";
+        case KXSCRIPT_ERR_COMPILE:
+            return "the script did not compile";
+        case KXSCRIPT_ERR_RUN:
+            return "the script raised an error";
+        default:
+            break;
+        }
+    } else if (code >= -6 && from == FROM_SCRIPT_FILE) {
+        /* the results of reading the script file */
+        switch (code) {
+        case -1:
+            return "no script file";
+        case -2:
+            return "the script file cannot be opened";
+        case -5:
+            return "out of memory";
+        default:
+            return "the script file cannot be read";
+        }
+    } else if (code > -500 && from == FROM_BOX) {
+        /* zlib and bzip2 statuses pass through the zip layer unchanged */
+        return "a member could not be decompressed";
+    }
+    return kx_error_text(code);
+}
+
+static void print_error(int code, enum source from)
 {
     int err = errno;
+    const char *text = error_text(code, from);
     if (code < -0x10000)
-        printf("error %d, line %d, file %d, errno %d\n", kx_error_number(code), kx_error_line(code),
-               kx_error_file(code), err);
+        printf("error %d, line %d, file %d, errno %d", kx_error_number(code), kx_error_line(code), kx_error_file(code),
+            err);
     else
-        printf("error %d, errno %d\n", code, err);
+        printf("error %d, errno %d", code, err);
+    if (text)
+        printf(": %s", text);
+    printf("\n");
 }
 
 /* Adds the key in path to the root list; 0, or the failure point printed and 1. */
@@ -37,7 +78,7 @@ static int add_root(kxchain *roots, const char *path)
         r = kxchain_add(roots, key);
     kxkey_del_ref(&key);
     if (r) {
-        print_error(r);
+        print_error(r, FROM_KEYS);
         printf("line %d\n", 11);
         return 1;
     }
@@ -57,7 +98,7 @@ static int add_keylist(kxvctx *ctx, const char *path)
         r = kxvctx_add_keylist(ctx, list);
     kxkeylist_del_ref(&list);
     if (r) {
-        print_error(r);
+        print_error(r, FROM_KEYS);
         printf("line %d\n", 21);
         return 1;
     }
@@ -150,12 +191,13 @@ int app_lua_main(const char *progname, int argc, char **argv)
     lua_State *L = app_lua_state();
     int r;
     const char *ext = strstr(script, ".lua");
-    if (ext && ext[4] == '\0')
+    const enum source from = ext && ext[4] == '\0' ? FROM_SCRIPT_FILE : FROM_BOX;
+    if (from == FROM_SCRIPT_FILE)
         r = app_run_lua_file(script);
     else
         r = run_box_file(L, script, member, policy, ctx);
     if (r < 0)
-        print_error(r);
+        print_error(r, from);
     status = r < 0 ? 1 : 0;
 
 out:

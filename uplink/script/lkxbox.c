@@ -289,6 +289,8 @@ static int embf_index(lua_State *L)
 static int box_read(lua_State *L)
 {
     kxbox *box = check_box(L, 1);
+    /* a read that fails, even on its arguments, leaves an empty box: never the previous one */
+    kxbox_reset_read(box);
     const char *path = luaL_checkstring(L, 2);
     size_t pw_len = 0;
     const char *password = luaL_optlstring(L, 4, NULL, &pw_len);
@@ -323,8 +325,10 @@ static int box_read(lua_State *L)
     if (ctx)
         kxvctx_del_ref(&ctx);
     /* A read that never reached the payload made no policy decision: not a verified box. */
-    if (r >= 0 && !(box->state & KXBOX_STATE_SEEN_PAYLOAD) && !(box->policy & KXBOX_FLAG_NO_SECURITY))
+    if (r >= 0 && !(box->state & KXBOX_STATE_SEEN_PAYLOAD) && !(box->policy & KXBOX_FLAG_NO_SECURITY)) {
         r = BE(KXBOX_ERR_MISSING);
+        kxbox_reset_read(box);
+    }
     return r < 0 ? kx_lua_fail_errno(L, r, err) : 0;
 }
 

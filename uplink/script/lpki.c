@@ -992,13 +992,20 @@ static int keyring_read(lua_State *L)
 }
 
 /* write(path [, password [, clear]]): without a password private keys are written only when
- * the script asks for it with a third argument true. */
+ * the script asks for it with a third argument true. The refusal says why beside its code. */
 static int keyring_write(lua_State *L)
 {
     kxkeyring *ring = check_keyring(L, 1);
     const char *path = luaL_checkstring(L, 2);
     const char *password = luaL_optstring(L, 3, NULL);
     int allow_clear = lua_isboolean(L, 4) && lua_toboolean(L, 4);
+    if (!password && !allow_clear && kxkeyring_has_private(ring)) {
+        kx_lua_fail_errno(L, PK(KXPKI_ERR_ARG), 0);
+        lua_pushstring(L,
+            "private keys are not written to a keyring without a password: give a password, "
+            "or true as the third argument to write them in clear");
+        return 3;
+    }
     errno = 0;
     int r = password ? kxkeyring_write_file_password(ring, path, password)
                      : kxkeyring_write_file(ring, path, NULL, NULL, allow_clear);

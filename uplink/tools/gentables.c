@@ -1,6 +1,6 @@
-/* Build-time generator of the library's constant tables (CRC-32, AES S-boxes, Curve25519 base
- * point multiples and constants). Every value is derived from its definition, so no table is
- * typed in by hand; the trust anchors come from the build's key-set file.
+/* Build-time generator of the library's constant tables (CRC-32, Curve25519 base point multiples
+ * and constants). Every value is derived from its definition, so no table is typed in by hand; the
+ * trust anchors come from the build's key-set file.
  * Usage: gentables <output folder> <key-set file>. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,49 +42,6 @@ static void gen_crc(const char *dir)
         fprintf(f, "    0x%08XU,%s", c, (n % 6 == 5) ? "\n" : "");
     }
     fprintf(f, "};\n");
-    close_out(f);
-}
-
-static uint8_t gmul(uint8_t a, uint8_t b)
-{
-    uint8_t p = 0;
-    while (b) {
-        if (b & 1)
-            p ^= a;
-        a = (uint8_t)((a << 1) ^ ((a & 0x80) ? 0x1b : 0));
-        b >>= 1;
-    }
-    return p;
-}
-
-static void gen_aes(const char *dir)
-{
-    uint8_t sbox[256], inv[256];
-    for (int x = 0; x < 256; ++x) {
-        uint8_t i = 0;
-        if (x) {
-            for (int y = 1; y < 256; ++y)
-                if (gmul((uint8_t)x, (uint8_t)y) == 1) {
-                    i = (uint8_t)y;
-                    break;
-                }
-        }
-        uint8_t s = i;
-        for (int r = 1; r <= 4; ++r)
-            s ^= (uint8_t)((i << r) | (i >> (8 - r)));
-        sbox[x] = (uint8_t)(s ^ 0x63);
-    }
-    for (int x = 0; x < 256; ++x)
-        inv[sbox[x]] = (uint8_t)x;
-    FILE *f = open_out(dir, "aes_tables.h");
-    const char *names[2] = {"aes_sbox", "aes_inv_sbox"};
-    const uint8_t *tabs[2] = {sbox, inv};
-    for (int t = 0; t < 2; ++t) {
-        fprintf(f, "static const uint8_t %s[256] = {\n", names[t]);
-        for (int x = 0; x < 256; ++x)
-            fprintf(f, "0x%02X,%s", tabs[t][x], (x % 16 == 15) ? "\n" : "");
-        fprintf(f, "};\n");
-    }
     close_out(f);
 }
 
@@ -256,7 +213,6 @@ int main(int argc, char **argv)
     }
     gen_roots(argv[1], argv[2]);
     gen_crc(argv[1]);
-    gen_aes(argv[1]);
     gen_curve(argv[1]);
     return 0;
 }

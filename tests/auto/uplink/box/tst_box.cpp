@@ -2,6 +2,7 @@
 // contents and the built-in brand keys. Every key is generated when the tests start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -690,4 +691,106 @@ TEST_F(Box, BuiltInBrandKeysAndReferences)
     EXPECT_EQ(kx_error_number(kxbox_get_brand_mask(nullptr)), KXBOX_ERR_ARG);
     EXPECT_EQ(kx_error_number(kxbox_read(nullptr, nullptr, 0, nullptr)), KXBOX_ERR_ARG);
     EXPECT_EQ(kx_error_number(kxbox_read_file(&embedded, "/nonexistent/box.box", nullptr)), KXBOX_ERR_FILE);
+}
+
+TEST_F(Box, EncryptionSurvivesLaterMetaChanges)
+{
+    const uint8_t salt[16] = {7, 7, 7};
+    std::string path = temp_box();
+    kxbox box;
+    kxbox_init(&box);
+    kxbox_set_policy(&box, KXBOX_POLICY_NONE);
+    ASSERT_EQ(kxbox_add_file(&box, nullptr, "a.txt", 0, 0, "abc", 3), 0);
+    ASSERT_EQ(kxbox_set_kdf_params(&box, 1, 64, 1, salt), 0);
+    ASSERT_EQ(kxbox_set_enc_key(&box, box_key, 32), 0);
+    // the flags a script sets after choosing a password
+    kxbox_set_meta(&box, KXBOX_META_FLAG_SCRIPT);
+    EXPECT_EQ(kxbox_get_meta(&box), KXBOX_META_FLAG_SCRIPT | KXBOX_META_FLAG_ENCRYPTED);
+    kxbox_set_meta(&box, 0);
+    EXPECT_EQ(kxbox_get_meta(&box), KXBOX_META_FLAG_ENCRYPTED);
+    kxbox_set_meta(&box, KXBOX_META_FLAG_SCRIPT);
+    ASSERT_EQ(kxbox_write(&box, path.c_str()), 0);
+    kxbox_free(&box);
+
+    Bytes b = read_file(path);
+    ASSERT_GE(b.size(), KXBOX_MIN_SIZE);
+    EXPECT_EQ(kx_get_be32(b.data() + 40), KXBOX_META_FLAG_SCRIPT | KXBOX_META_FLAG_ENCRYPTED);
+    EXPECT_FALSE(std::all_of(b.begin() + 72, b.begin() + 88, [](uint8_t c) { return c == 0; })) << "a nonce";
+    EXPECT_EQ(ReadBox(b, Reader {KXBOX_POLICY_NO_SECURITY, false}).error(), KXBOX_ERR_NO_KEY);
+    ReadBox keyed(b, Reader {KXBOX_POLICY_NO_SECURITY, false, box_key});
+    ASSERT_EQ(keyed.result, 0) << keyed.error();
+    EXPECT_EQ(keyed.box.archive.count, 1u);
+
+    // a header that would say encrypted, or carry key-derivation fields, is never written in clear
+    struct Case
+    {
+        const char *what;
+        bool kdf;
+        uint32_t meta;
+    } refused[] = {
+        {"KDF fields without a key", true, 0},
+        {"cipher bit without a key", false, KXBOX_META_FLAG_ENCRYPTED},
+    };
+    for (const auto &c : refused) {
+        unlink(path.c_str());
+        kxbox_init(&box);
+        kxbox_set_policy(&box, KXBOX_POLICY_NONE);
+        ASSERT_EQ(kxbox_add_file(&box, nullptr, "a.txt", 0, 0, "abc", 3), 0);
+        if (c.kdf) {
+            ASSERT_EQ(kxbox_set_kdf_params(&box, 1, 64, 1, salt), 0);
+        }
+        kxbox_set_meta(&box, c.meta);
+        EXPECT_EQ(kx_error_number(kxbox_write(&box, path.c_str())), KXBOX_ERR_NO_KEY) << c.what;
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << c.what;
+        kxbox_free(&box);
+    }
+}
+
+TEST_F(Box, FailedReadLeavesAnEmptyBox)
+{
+    uint32_t sec[6];
+    const Bytes good = write_box(Writer {false}, sec);
+    // the second central record's name made unsafe: the directory fails after its first member
+    Bytes unsafe = good;
+    uint32_t central = 0;
+    int seen = 0;
+    for (uint32_t i = sec[KXBOX_SEC_IDX_PAYLOAD]; i + 4 <= unsafe.size(); ++i)
+        if (kx_get_le32(unsafe.data() + i) == 0x02014B50u && ++seen == 2) {
+            central = i;
+            break;
+        }
+    ASSERT_NE(central, 0u);
+    memcpy(unsafe.data() + central + 46, "../", 3);
+    const uint32_t hash = sec[KXBOX_SEC_IDX_HASH];
+    blake3_hash(unsafe.data() + hash + 40, unsafe.size() - hash - 40, unsafe.data() + hash + 8, 32);
+    reseal(unsafe);
+
+    enum How { OwnBufferTooShort, UnsafeDirectory, DamagedFile };
+    struct Case
+    {
+        const char *what;
+        How how;
+        int error;
+    } cases[] = {
+        {"more bytes than the record's buffer holds", OwnBufferTooShort, KXBOX_ERR_LENGTH},
+        {"zip directory fails after its first member", UnsafeDirectory, ZIP_ERR_UNSAFE_NAME},
+        {"damaged box", DamagedFile, KXBOX_ERR_ENVELOPE_HASH},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes other = c.how == UnsafeDirectory ? unsafe : good; // outlives the record that reads it
+        if (c.how == DamagedFile)
+            other[200] ^= 1;
+        ReadBox rb(good, Reader {KXBOX_POLICY_NO_SECURITY, false});
+        ASSERT_EQ(rb.result, 0);
+        ASSERT_EQ(rb.box.archive.count, sample_members().size());
+        int r = c.how == OwnBufferTooShort ? kxbox_read(&rb.box, nullptr, rb.box.capacity + 1, nullptr)
+                                           : kxbox_read(&rb.box, other.data(), other.size(), nullptr);
+        EXPECT_EQ(kx_error_number(r), c.error);
+        EXPECT_EQ(rb.box.archive.count, 0u);
+        EXPECT_EQ(rb.box.archive.first, nullptr);
+        zip_entry *e = nullptr;
+        EXPECT_EQ(kxbox_find_file(&rb.box, "meta.txt", &e), ZIP_NO_FILE);
+        EXPECT_EQ(rb.box.state & KXBOX_STATE_SEEN_PAYLOAD, 0u);
+    }
 }

@@ -1,4 +1,6 @@
 // AES blocks, CBC, the box counter mode and GCM: published vectors, then OpenSSL cross-checks.
+// Every test runs twice: on the AES-NI and PCLMULQDQ path (skipped where the processor lacks
+// them) and on the portable constant-time path, forced by hiding those features.
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -8,11 +10,37 @@
 
 #include "../uplinktest.h"
 #include "crypto/aes.h"
+#include "crypto/cpu.h"
 #include "crypto/gcm.h"
 
 using namespace uplinktest;
 
-TEST(Aes, Fips197Examples)
+enum class Path { Hardware, Portable };
+
+static bool hardware_present()
+{
+    kx_cpu_hide(0);
+    return (kx_cpu_features() & KX_CPU_AES) != 0;
+}
+
+class Ciphers : public ::testing::TestWithParam<Path>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Path::Hardware && !hardware_present())
+            GTEST_SKIP() << "no AES-NI and PCLMULQDQ here";
+        kx_cpu_hide(GetParam() == Path::Portable ? KX_CPU_AES : 0u);
+    }
+    void TearDown() override { kx_cpu_hide(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Ciphers, ::testing::Values(Path::Hardware, Path::Portable), [](const ::testing::TestParamInfo<Path> &info) {
+        return std::string(info.param == Path::Hardware ? "Hardware" : "Portable");
+    });
+
+TEST_P(Ciphers, AesFips197Examples)
 {
     struct Case {
         int bits;
@@ -40,7 +68,7 @@ TEST(Aes, Fips197Examples)
     EXPECT_EQ(aes_decrypt_block(nullptr, b, ks, 128), 0);
 }
 
-TEST(Aes, Sp80038aCbc)
+TEST_P(Ciphers, AesSp80038aCbc)
 {
     auto iv = unhex("000102030405060708090a0b0c0d0e0f");
     auto plain = unhex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52ef"
@@ -80,7 +108,7 @@ TEST(Aes, Sp80038aCbc)
         EXPECT_EQ(b, 0xCC);
 }
 
-TEST(Aes, BoxCounterMode)
+TEST_P(Ciphers, AesBoxCounterMode)
 {
     auto key = random_bytes_of(32);
     uint32_t ks[AES_SCHEDULE_WORDS];
@@ -158,7 +186,7 @@ static const GcmCase gcm_cases[] = {
         "76fc6ece0f4e1768cddf8853bb2d551b"},
 };
 
-TEST(Gcm, Sp80038dExamples)
+TEST_P(Ciphers, GcmSp80038dExamples)
 {
     for (const auto &c : gcm_cases) {
         auto key = unhex(c.key), iv = unhex(c.iv), aad = unhex(c.aad), plain = unhex(c.plain);
@@ -195,7 +223,7 @@ TEST(Gcm, Sp80038dExamples)
     }
 }
 
-TEST(Gcm, Arguments)
+TEST_P(Ciphers, GcmArguments)
 {
     gcm_context ctx;
     uint8_t key[16] = {0}, iv[12] = {0}, tag[16];
@@ -237,7 +265,7 @@ static std::vector<uint8_t> ossl_crypt(const EVP_CIPHER *c, const std::vector<ui
     return out;
 }
 
-TEST(CrossCheck, AesBlocksAndCbc)
+TEST_P(Ciphers, CrossCheckAesBlocksAndCbc)
 {
     const int sizes[3] = {128, 192, 256};
     for (int round = 0; round < 3000; ++round) {
@@ -262,7 +290,7 @@ TEST(CrossCheck, AesBlocksAndCbc)
     }
 }
 
-TEST(CrossCheck, GcmBothDirections)
+TEST_P(Ciphers, CrossCheckGcmBothDirections)
 {
     const int sizes[3] = {128, 192, 256};
     for (int round = 0; round < 2000; ++round) {
@@ -319,4 +347,94 @@ TEST(CrossCheck, GcmBothDirections)
         ASSERT_EQ(back, data);
         gcm_free(&ctx);
     }
+}
+
+// The box counter mode against OpenSSL's standard CTR: with a counter block whose bytes are
+// reversed, the little-endian counter of the box is OpenSSL's big-endian one.
+TEST_P(Ciphers, CrossCheckBoxCounterMode)
+{
+    for (int round = 0; round < 300; ++round) {
+        auto key = random_bytes_of(32);
+        auto nonce = random_bytes_of(16);
+        if (round % 3 == 0)
+            memset(nonce.data(), 0xFF, 9); // carries through several bytes
+        auto data = random_bytes_of(random_len(2000));
+        uint32_t ks[AES_SCHEDULE_WORDS];
+        ASSERT_EQ(aes_key_expand(key.data(), ks, 256), 1);
+        std::vector<uint8_t> mine(data.size());
+        uint8_t ctr[16];
+        memcpy(ctr, nonce.data(), 16);
+        ASSERT_EQ(aes_ctr_box(data.data(), mine.data(), data.size(), ks, 256, ctr), 1);
+        // block by block with the reversed counter through OpenSSL's ECB
+        std::vector<uint8_t> theirs(data.size());
+        uint8_t c[16];
+        memcpy(c, nonce.data(), 16);
+        for (size_t off = 0; off < data.size(); off += 16) {
+            auto stream = ossl_crypt(ossl_cipher("ecb", 256), key, nullptr, std::vector<uint8_t>(c, c + 16));
+            for (size_t i = 0; i < 16 && off + i < data.size(); ++i)
+                theirs[off + i] = data[off + i] ^ stream[i];
+            for (int i = 0; i < 16; ++i)
+                if (++c[i] != 0)
+                    break;
+        }
+        ASSERT_EQ(mine, theirs) << "round " << round;
+        const size_t full = data.size() / 16;
+        uint8_t expect[16];
+        memcpy(expect, nonce.data(), 16);
+        for (size_t b = 0; b < full; ++b)
+            for (int i = 0; i < 16; ++i)
+                if (++expect[i] != 0)
+                    break;
+        ASSERT_EQ(tohex(ctr, 16), tohex(expect, 16)) << "the counter moves on by the whole blocks";
+    }
+}
+
+// Both paths give the same bytes for the same calls, and a GCM context keeps the path it was
+// keyed on even when the processor's features change under it.
+TEST(CipherPaths, SameResultsOnBothPaths)
+{
+    if (!hardware_present())
+        GTEST_SKIP() << "no AES-NI and PCLMULQDQ here";
+    for (int round = 0; round < 200; ++round) {
+        const int bits = 128 + 64 * (round % 3);
+        auto key = random_bytes_of(static_cast<size_t>(bits / 8));
+        auto iv = random_bytes_of(16);
+        auto data = random_bytes_of(16 * (1 + random_len(70)));
+        const size_t tail = data.size() - static_cast<size_t>(round % 16); // also partial blocks
+        uint32_t ks[AES_SCHEDULE_WORDS];
+        ASSERT_EQ(aes_key_expand(key.data(), ks, bits), 1);
+        std::vector<uint8_t> out[2][4];
+        uint8_t tags[2][16];
+        gcm_context keyed[2];
+        for (int portable = 0; portable < 2; ++portable) {
+            kx_cpu_hide(portable ? KX_CPU_AES : 0u);
+            for (auto &o : out[portable])
+                o.resize(data.size());
+            ASSERT_EQ(aes_cbc_encrypt(data.data(), data.size(), out[portable][0].data(), ks, bits, iv.data()), 1);
+            ASSERT_EQ(aes_cbc_decrypt(data.data(), data.size(), out[portable][1].data(), ks, bits, iv.data()), 1);
+            uint8_t ctr[16];
+            memcpy(ctr, iv.data(), 16);
+            ASSERT_EQ(aes_ctr_box(data.data(), out[portable][2].data(), tail, ks, bits, ctr), 1);
+            ASSERT_EQ(gcm_setkey(&keyed[portable], key.data(), bits), 0);
+        }
+        // each context is used with the other path's features in force
+        for (int portable = 0; portable < 2; ++portable) {
+            kx_cpu_hide(portable ? 0u : KX_CPU_AES);
+            ASSERT_EQ(gcm_crypt_and_tag(&keyed[portable], GCM_ENCRYPT, iv.data(), 12, iv.data(), round % 17,
+                          data.data(), out[portable][3].data(), tail, tags[portable], 16),
+                0);
+            gcm_free(&keyed[portable]);
+        }
+        kx_cpu_hide(0);
+        for (int m = 0; m < 4; ++m)
+            ASSERT_EQ(out[0][m], out[1][m]) << "mode " << m << ", round " << round;
+        ASSERT_EQ(tohex(tags[0], 16), tohex(tags[1], 16)) << "round " << round;
+    }
+}
+
+TEST(CipherPaths, FeaturesCanBeHidden)
+{
+    kx_cpu_hide(KX_CPU_AES | KX_CPU_BMI2);
+    EXPECT_EQ(kx_cpu_features() & (KX_CPU_AES | KX_CPU_BMI2), 0u);
+    kx_cpu_hide(0);
 }

@@ -1,6 +1,7 @@
 // libFuzzer target for box reading. The input is a box file; its envelope hash is recomputed
 // first, so that the section, signature, cipher and zip checks behind it are reached. The first
-// byte picks the reader's policy, whether a box key is set and how members are opened. Built only
+// byte picks the reader's policy, whether a box key is set, how members are opened and whether the
+// ciphers run on the processor's AES instructions or on the portable path. Built only
 // with clang (-DKX_FUZZ=ON); run it by hand, e.g. fuzz_uplink_box -max_total_time=180.
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "box/kxbox.h"
 #include "common/kxutil.h"
 #include "crypto/blake3hash.h"
+#include "crypto/cpu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         blake3_hash(bytes.data() + 32, bytes.size() - 32, bytes.data(), 32);
     static const uint32_t policies[4]
         = {KXBOX_POLICY_NO_SECURITY, KXBOX_POLICY_DEFAULT, KXBOX_FLAG_SKIPPABLE_BRAND, KXBOX_POLICY_FIRMWARE};
+    kx_cpu_hide((mode & 64) ? KX_CPU_AES : 0u);
     kxbox box;
     kxbox_init(&box);
     kxbox_set_policy(&box, policies[mode & 3]);

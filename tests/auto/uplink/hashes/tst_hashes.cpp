@@ -10,6 +10,7 @@
 
 #include "../uplinktest.h"
 #include "crypto/blake3hash.h"
+#include "crypto/cpu.h"
 #include "crypto/crc32.h"
 #include "crypto/sha3.h"
 #include "crypto/sha512.h"
@@ -171,6 +172,26 @@ TEST(CrossCheck, Sha512AndSha3AgainstOpenSsl)
                 << "SHA3-" << bits[k] << " length " << msg.size();
         }
     }
+}
+
+// The rounds are compiled twice (for processors with and without BMI2): the variant this machine
+// does not pick gives the same digests.
+TEST(CrossCheck, Sha512BothRoundVariants)
+{
+    for (unsigned hide : {0u, static_cast<unsigned>(KX_CPU_BMI2)}) {
+        kx_cpu_hide(hide);
+        for (int round = 0; round < 400; ++round) {
+            auto msg = random_bytes_of(random_len(3000));
+            uint8_t mine[64];
+            sha512_hash(msg.data(), msg.size(), mine);
+            ASSERT_EQ(tohex(mine, 64), tohex(openssl_digest(EVP_sha512(), msg)))
+                << "length " << msg.size() << ", hidden " << hide;
+        }
+        EXPECT_EQ(sha512_hex("abc"),
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423"
+            "643ce80e2a9ac94fa54ca49f");
+    }
+    kx_cpu_hide(0);
 }
 
 TEST(CrossCheck, Crc32AgainstZlib)

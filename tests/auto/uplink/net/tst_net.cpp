@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "kxerror.h"
@@ -58,13 +61,32 @@ void makePair(Pair &p)
 }
 
 // A port on which nothing listens: bound once, then released.
-int closedPort()
+// A loopback port with a socket bound to it that never listens: a connect there is refused. A port
+// merely freed again is no such thing: another program may listen on it by the time of the connect,
+// or the kernel may give the connecting socket that very port, which TCP then connects to itself.
+struct RefusingPort
 {
-    int s = net_tcp_server(4, 0, 0);
-    int port = net_local_port(s);
-    net_close(s);
-    return port;
-}
+    int fd = -1;
+    int port = 0;
+    RefusingPort()
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+            && getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+};
 
 } // namespace
 
@@ -192,8 +214,9 @@ TEST(NetTcp, SendWaitStopsAtTimeout)
 
 TEST(NetTcp, ConnectRefused)
 {
-    int port = closedPort();
-    int h = net_tcp_connect(4, &kLoopback, port);
+    RefusingPort port;
+    ASSERT_GT(port.port, 0);
+    int h = net_tcp_connect(4, &kLoopback, port.port);
     ASSERT_GE(h, 0);
     int r = connectBounded(h);
     EXPECT_EQ(r, NET_RESULT_REFUSED);
@@ -654,10 +677,9 @@ TEST(SocketModule, Scripts)
         )"},
         {"refused connect", R"(
             local srv = kxsocket.new_server()
-            local port = srv.local_port
             srv:close()
             assert(srv.socket == -1 and srv:is_open() == 0)
-            local c = kxsocket.new_client("127.0.0.1", port)
+            local c = kxsocket.new_client("127.0.0.1", REFUSING_PORT)
             local r = NET_RESULT_AGAIN
             for i = 1, 50 do
                 r = c:connect(100)
@@ -721,6 +743,10 @@ TEST(SocketModule, Scripts)
             collectgarbage(); collectgarbage()
         )"},
     };
+    RefusingPort refusing;
+    ASSERT_GT(refusing.port, 0);
+    lua_pushinteger(lua.L, refusing.port);
+    lua_setglobal(lua.L, "REFUSING_PORT");
     for (const Script &s : scripts)
         EXPECT_EQ(lua.run(s.code), "") << s.name;
 }

@@ -796,7 +796,7 @@ TEST_F(Runner, CommandLines)
         {{"-r", dir + "/none.key", "x.lua"}, 1, "error -708, line *"},
         {{"-L", dir + "/none.list", "x.lua"}, 1, "error -708, line *"},
         {{dir + "/err.lua"}, 1, "Error in Lua: " + dir + "/err.lua:1: bad\nerror -4, line *"},
-        {{dir + "/missing.lua"}, 1, "error -2, errno 2\n"},
+        {{dir + "/missing.lua"}, 1, "error -2, errno 2: the script file cannot be opened\n"},
     };
     for (const Case &c : cases) {
         std::string line;
@@ -812,6 +812,43 @@ TEST_F(Runner, CommandLines)
     }
     // The failure point follows the error line of a key file.
     EXPECT_NE(runner({"-r", dir + "/none.key", "x.lua"}).out.find("\nline "), std::string::npos);
+}
+
+// Every error line the runner prints names the failure in words after its numbers.
+TEST_F(Runner, ErrorLinesCarryTheirText)
+{
+    spit(dir + "/err.lua", "error('bad')");
+    spit(dir + "/syntax.lua", "if then");
+    const std::string box = dir + "/unsigned.box";
+    ASSERT_EQ(write_box(box, {{"default.lua", "print('ran')"}}, Unsigned, KXBOX_META_FLAG_SCRIPT), 0);
+    const std::string plain = dir + "/plain.box";
+    ASSERT_EQ(write_box(plain, {{"default.lua", "print('ran')"}}, Signed, 0), 0);
+    const std::string script = dir + "/script.box";
+    ASSERT_EQ(write_box(script, {{"default.lua", "print('ran')"}}), 0);
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string text;
+    } cases[] = {
+        {{"-r", dir + "/none.key", "x.lua"}, "file open, read or write failure"},
+        {{dir + "/missing.box"}, "box file error"},
+        {{box}, "no brand signature by a known brand key verified"},
+        {{plain}, "the box lacks the meta flag its use requires"},
+        {{"-S", "absent.lua", script}, "member not found"},
+        {{dir + "/err.lua"}, "the script raised an error"},
+        {{dir + "/syntax.lua"}, "the script did not compile"},
+        {{dir + "/missing.lua"}, "the script file cannot be opened"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome o = runner(c.args);
+        EXPECT_EQ(o.status, 1);
+        const size_t at = o.out.find("error -");
+        ASSERT_NE(at, std::string::npos) << o.out;
+        const std::string line = o.out.substr(at, o.out.find('\n', at) - at);
+        EXPECT_NE(line.find(", errno "), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - c.text.size() - 2), ": " + c.text) << line;
+    }
 }
 
 TEST_F(Runner, ScriptBoxes)

@@ -180,6 +180,52 @@ eq(string.unpack(">I4", h, 45), 15, "first time cost")
 eq(string.unpack(">I4", h, 49), 65536, "first memory cost")
 eq(string.unpack(">I4", h, 53), 8, "lanes")
 
+--- case: box_password_survives_meta_flags
+-- flags set after the password keep the box encrypted
+local b = kxbox.new()
+b.policy = 0
+ok(b:add("secret.txt", nil, "classified"))
+ok(b:password("pw", 1, 64, 1))
+b.meta_flags = KXBOX_META_FLAG_SCRIPT
+eq(b.meta_flags, KXBOX_META_FLAG_SCRIPT | 1, "cipher bit kept")
+ok(b:write("e.box"))
+local h = read_file("e.box")
+eq(string.unpack(">I4", h, 41), KXBOX_META_FLAG_SCRIPT | 1, "header flags")
+assert(not h:find("classified", 1, true), "no clear text in the file")
+local n = kxbox.new()
+n.policy = KXBOX_POLICY_NO_SECURITY
+fails(-584, 1, n:read("e.box"))
+eq(n:find("secret.txt"), nil, "nothing listed without the password")
+local r = kxbox.new()
+r.policy = KXBOX_POLICY_NO_SECURITY
+ok(r:read("e.box", nil, "pw"))
+eq(r:decompress("secret.txt"), "classified", "decrypted")
+eq(r.meta_flags, KXBOX_META_FLAG_SCRIPT | 1, "flags read back")
+
+--- case: box_failed_read_leaves_empty_box
+local b = kxbox.new()
+b.policy = 0
+ok(b:add("x", "default.lua", "ran = (ran or 0) + 1"))
+ok(b:write("r.box"))
+write_file("other.box", string.rep("x", 100))
+local r = kxbox.new()
+r.policy = KXBOX_POLICY_NO_SECURITY
+for _, bad in ipairs({
+    function() return r:read("r.box", 7) end, -- a context argument that is no context
+    function() return r:read("other.box") end, -- not a box
+    function() return r:read("missing.box") end,
+}) do
+    ok(r:read("r.box"))
+    ok(r:run())
+    local c = bad()
+    assert(math.type(c) == "integer" and c < 0, "the read fails")
+    eq(r:find("default.lua"), nil, "no member left")
+    eq(r:idx(1), nil, "no member by number")
+    local c2 = r:run()
+    assert(math.type(c2) == "integer" and c2 < 0, "nothing to run")
+end
+eq(ran, 3, "only the reads that worked ran")
+
 --- case: box_add_options
 write_file("text.txt", string.rep("compressible ", 200))
 write_file("noise.bin", kxutils.hash("SHA-512", "n"))
