@@ -11,6 +11,10 @@ in these forms:
   sine1999bin.cfg/.dat   1999 layout, BINARY (16-bit values)
   sine1991.cfg/.dat      1991 layout, ASCII
   sine2013.cfg/.dat      2013 layout, FLOAT32, with the time-code and time-quality lines
+  zerostamps.cfg/.dat    1999 layout, BINARY, every time stamp 0 (other recorders' way of leaving
+                         them out when the rate line gives the sampling rate)
+  nostamps.cfg/.dat      1999 layout, BINARY32, every time stamp 0xFFFFFFFF (missing)
+  latin1.cfg/.dat        1999 layout, ASCII, station, channel and circuit names in Latin-1
   relay.txt              the relay's comma-separated text recording of two channels
 
 Run it again after changing it; the files it writes are committed.
@@ -32,23 +36,23 @@ PICKUP = [0] * SAMPLES
 STAMPS = [j * 1000 for j in range(SAMPLES)]  # microseconds
 
 
-def cfg(rev, ft):
+def cfg(rev, ft, station="FEEDER 7", ia="IA", circuit="Line 1"):
     lines = []
     if rev == 1991:
-        lines.append("FEEDER 7,KX-REC")
+        lines.append("%s,KX-REC" % station)
     else:
-        lines.append("FEEDER 7,KX-REC,%d" % rev)
+        lines.append("%s,KX-REC,%d" % (station, rev))
     lines.append("4,2A,2D")
     if rev == 1991:
-        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767")
-        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767")
+        lines.append("1,%s,A,%s,A,0.01,0,0,-32767,32767" % (ia, circuit))
+        lines.append("2,UA,A,%s,kV,1,0,0,-32767,32767" % circuit)
         lines.append("1,TRIP,0")
         lines.append("2,PICKUP,0")
     else:
-        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,S")
-        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,P")
-        lines.append("1,TRIP,,Line 1,0")
-        lines.append("2,PICKUP,,Line 1,0")
+        lines.append("1,%s,A,%s,A,0.01,0,0,-32767,32767,1000,5,S" % (ia, circuit))
+        lines.append("2,UA,A,%s,kV,1,0,0,-32767,32767,20000,100,P" % circuit)
+        lines.append("1,TRIP,,%s,0" % circuit)
+        lines.append("2,PICKUP,,%s,0" % circuit)
     lines.append("50")
     lines.append("1")
     lines.append("%d,%d" % (RATE, SAMPLES))
@@ -74,21 +78,23 @@ def ascii_dat():
     return "\r\n".join(out) + "\r\n"
 
 
-def binary_dat(kind):
+def binary_dat(kind, stamps=STAMPS):
     out = bytearray()
     for j in range(SAMPLES):
-        out += struct.pack("<II", j + 1, STAMPS[j])
+        out += struct.pack("<II", j + 1, stamps[j])
         if kind == "BINARY":
             out += struct.pack("<hh", IA[j], UA[j])
+        elif kind == "BINARY32":
+            out += struct.pack("<ii", IA[j], UA[j])
         else:
             out += struct.pack("<ff", IA[j], UA[j])
         out += struct.pack("<H", TRIP[j] | (PICKUP[j] << 1))
     return bytes(out)
 
 
-def write(name, data):
+def write(name, data, encoding="ascii"):
     if isinstance(data, str):
-        data = data.encode("ascii")
+        data = data.encode(encoding)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
 
@@ -101,6 +107,12 @@ write("sine1991.cfg", cfg(1991, "ASCII"))
 write("sine1991.dat", ascii_dat())
 write("sine2013.cfg", cfg(2013, "FLOAT32"))
 write("sine2013.dat", binary_dat("FLOAT32"))
+write("zerostamps.cfg", cfg(1999, "BINARY"))
+write("zerostamps.dat", binary_dat("BINARY", [0] * SAMPLES))
+write("nostamps.cfg", cfg(1999, "BINARY32"))
+write("nostamps.dat", binary_dat("BINARY32", [0xFFFFFFFF] * SAMPLES))
+write("latin1.cfg", cfg(1999, "ASCII", "S\u00e4hk\u00f6asema 7", "I\u00e4", "L\u00e4ht\u00f6 1"), "latin-1")
+write("latin1.dat", ascii_dat())
 
 txt = ["#IA[A],UB[kV]"]
 for j in range(8):
