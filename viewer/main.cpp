@@ -1,5 +1,5 @@
 #include "mainwindow.h"
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"
 #include "ziprecordextractor.h"

@@ -5,7 +5,7 @@
 
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 #include "ziprecordextractor.h"
 
 #include <QCheckBox>

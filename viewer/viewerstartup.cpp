@@ -1,6 +1,6 @@
 #include "viewerstartup.h"
 
-#include "shell/appglobals.h"
+#include "shell/base/appglobals.h"
 
 #include <QCoreApplication>
 

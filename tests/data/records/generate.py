@@ -16,6 +16,8 @@ in these forms:
   nostamps.cfg/.dat      1999 layout, BINARY32, every time stamp 0xFFFFFFFF (missing)
   latin1.cfg/.dat        1999 layout, ASCII, station, channel and circuit names in Latin-1
   relay.txt              the relay's comma-separated text recording of two channels
+  fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
+                         COMTRADE reader's fuzz target, with two records of absurd numbers
 
 Run it again after changing it; the files it writes are committed.
 """
@@ -97,22 +99,29 @@ def write(name, data, encoding="ascii"):
         data = data.encode(encoding)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
+    return data
 
 
-write("sine1999.cfg", cfg(1999, "ASCII"))
-write("sine1999.dat", ascii_dat())
-write("sine1999bin.cfg", cfg(1999, "BINARY"))
-write("sine1999bin.dat", binary_dat("BINARY"))
-write("sine1991.cfg", cfg(1991, "ASCII"))
-write("sine1991.dat", ascii_dat())
-write("sine2013.cfg", cfg(2013, "FLOAT32"))
-write("sine2013.dat", binary_dat("FLOAT32"))
-write("zerostamps.cfg", cfg(1999, "BINARY"))
-write("zerostamps.dat", binary_dat("BINARY", [0] * SAMPLES))
-write("nostamps.cfg", cfg(1999, "BINARY32"))
-write("nostamps.dat", binary_dat("BINARY32", [0xFFFFFFFF] * SAMPLES))
-write("latin1.cfg", cfg(1999, "ASCII", "S\u00e4hk\u00f6asema 7", "I\u00e4", "L\u00e4ht\u00f6 1"), "latin-1")
-write("latin1.dat", ascii_dat())
+def seed(name, cfg_data, dat_data):
+    os.makedirs(os.path.join(HERE, "fuzz"), exist_ok=True)
+    write(os.path.join("fuzz", name + ".seed"), cfg_data + b"\n@@DAT@@\n" + dat_data)
+
+
+def record(name, cfg_text, dat_data, encoding="ascii"):
+    seed(name, write(name + ".cfg", cfg_text, encoding), write(name + ".dat", dat_data))
+
+
+record("sine1999", cfg(1999, "ASCII"), ascii_dat())
+record("sine1999bin", cfg(1999, "BINARY"), binary_dat("BINARY"))
+record("sine1991", cfg(1991, "ASCII"), ascii_dat())
+record("sine2013", cfg(2013, "FLOAT32"), binary_dat("FLOAT32"))
+record("zerostamps", cfg(1999, "BINARY"), binary_dat("BINARY", [0] * SAMPLES))
+record("nostamps", cfg(1999, "BINARY32"), binary_dat("BINARY32", [0xFFFFFFFF] * SAMPLES))
+record("latin1", cfg(1999, "ASCII", "S\u00e4hk\u00f6asema 7", "I\u00e4", "L\u00e4ht\u00f6 1"), ascii_dat(), "latin-1")
+# Numbers that once overflowed a conversion and asked for gigabytes of DFT windows.
+seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())
+seed("absurdfrequency", cfg(1999, "ASCII").replace("\r\n50\r\n", "\r\n0.00001\r\n").encode(),
+     ascii_dat().encode())
 
 txt = ["#IA[A],UB[kV]"]
 for j in range(8):

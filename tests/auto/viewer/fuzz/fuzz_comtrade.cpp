@@ -1,5 +1,5 @@
 // libFuzzer target for the COMTRADE reader: the input is the .cfg, then a line "@@DAT@@", then
-// the .dat (without that line there is no .dat). seeds.py writes seeds from tests/data/records.
+// the .dat (without that line there is no .dat); tests/data/records/fuzz holds such seeds.
 // Built only with clang (-DKX_FUZZ=ON); run it by hand, e.g. fuzz_viewer_comtrade -max_total_time=60.
 #include "cfgproperties.h"
 #include "fuzzrecordfiles.h"
