@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi">
 <context>
+    <name>AddPlotterDialog</name>
+    <message>
+        <location filename="../viewer/addplotterdialog.ui" line="+14"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+58"/>
+        <source>Add Graph</source>
+        <translation>Lisää kuvaaja</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>Graph name: </source>
+        <translation>Kuvaajan nimi: </translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>&gt;&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>&lt;&lt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CFGProperties</name>
     <message>
         <location filename="../viewer/cfgproperties.cpp" line="+190"/>
@@ -337,12 +364,12 @@
         <translation>Digitaalikanavat:</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+148"/>
+        <location filename="../viewer/mainwindow.cpp" line="+163"/>
         <source>Primary/Secondary:</source>
         <translation>Ensiö/toisio:</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>&amp;Open...</source>
         <translation>&amp;Avaa...</translation>
     </message>
@@ -577,7 +604,7 @@
         <translation>Valmis</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+78"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+83"/>
         <source>Open File</source>
         <translation>Avaa tiedosto</translation>
     </message>
@@ -587,13 +614,31 @@
         <translation>Häiriötallenteet (*.zip *.cfg *.txt)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+195"/>
+        <source>Per Unit</source>
+        <translation>Suhteellisarvo</translation>
+    </message>
+    <message>
+        <location line="+331"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
         <location line="+15"/>
         <source>Application</source>
         <translation>Sovellus</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="+1"/>
+        <source>Cannot write the screenshot %1:
+%2.</source>
+        <translation>Kuvakaappausta %1 ei voi kirjoittaa:
+%2.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Save As</source>
+        <translation>Tallenna nimellä</translation>
+    </message>
+    <message>
+        <location filename="../viewer/mainwindowopen.cpp" line="-6"/>
         <source>A record is still being opened.</source>
         <translation>Tallennetta avataan vielä.</translation>
     </message>
@@ -633,9 +678,17 @@ Valitse toinen tiedosto.</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>File loaded</source>
         <translation>Tiedosto ladattu</translation>
+    </message>
+</context>
+<context>
+    <name>Plotter</name>
+    <message>
+        <location filename="../viewer/plotterpaint.cpp" line="+414"/>
+        <source>Parameter</source>
+        <translation>Suure</translation>
     </message>
 </context>
 <context>

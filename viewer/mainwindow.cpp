@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "addplotterdialog.h"
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
+#include "plotsettings.h"
+#include "plotter.h"
 #include "shell/base/appglobals.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"
@@ -39,7 +42,11 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     applyStyleSheet();
     showAngles = false;
+    sharedSettings = PlotSettings(0, 0, 0, 0, 0, 0);
+    sharedXZoom = 1.0;
+    sharedYZoom = 1.0;
 
+    addPlotterDialog = new AddPlotterDialog(this);
     ctvtDialog = new CTVTDialog(this);
     translator = new QTranslator(this);
     initWindow();
@@ -59,6 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     chooseExtractDir();
 
+    connect(ui->checkBox_convertToLocal, &QCheckBox::toggled, this, &MainWindow::showLocalTimes);
     ui->checkBox_convertToLocal->setStyleSheet(QStringLiteral("color: white;"));
     localTimes = false;
 }
@@ -118,16 +126,21 @@ void MainWindow::createActions()
     saveAsPrimaryAct->setEnabled(false);
     addPlotterAct = makeAction(this, "addPlotterAct", QStringLiteral(":/images/Plus.png"));
     addPlotterAct->setEnabled(false);
+    connect(addPlotterAct, &QAction::triggered, this, &MainWindow::setAnalogChannels);
     removePlotterAct = makeAction(this, "removePlotterAct", QStringLiteral(":/images/minus.png"));
     removePlotterAct->setEnabled(false);
+    connect(removePlotterAct, &QAction::triggered, this, &MainWindow::removePlotter);
     removeCursorsAct = makeAction(this, "removeCursorsAct", QStringLiteral(":/images/RemoveCursors.png"));
     removeCursorsAct->setEnabled(false);
+    connect(removeCursorsAct, &QAction::triggered, this, &MainWindow::removeCursors);
     showVectorsAct = makeAction(this, "showVectorsAct", QStringLiteral(":/images/vector.png"));
     rescaleCtvtAct = makeAction(this, "rescaleCtvtAct");
     rescaleCtvtAct->setEnabled(false);
     connect(rescaleCtvtAct, &QAction::triggered, this, &MainWindow::showCTVTDialog);
     screenshotAct = makeAction(this, "screenshotAct", QStringLiteral(":/images/screenshot.png"));
+    connect(screenshotAct, &QAction::triggered, this, &MainWindow::saveScreenShot);
     copyAct = makeAction(this, "copyAct", QStringLiteral(":/images/clipboard.png"));
+    connect(copyAct, &QAction::triggered, this, &MainWindow::copyToClipboard);
     zoomInAct = makeAction(this, "zoomInAct", QStringLiteral(":/images/zoomin.png"));
     zoomOutAct = makeAction(this, "zoomOutAct", QStringLiteral(":/images/zoomout.png"));
     zoomResetAct = makeAction(this, "zoomResetAct", QStringLiteral(":/images/zoomreset.png"));
@@ -142,14 +155,17 @@ void MainWindow::createActions()
     showAnglesBox = new QCheckBox(this);
     showAnglesBox->setObjectName(QStringLiteral("showAnglesBox"));
     showAnglesBox->setEnabled(false);
+    connect(showAnglesBox, &QCheckBox::toggled, this, &MainWindow::showAnglesSlot);
     referenceCombo = new QComboBox(this);
     referenceCombo->setObjectName(QStringLiteral("referenceCombo"));
     referenceCombo->setEnabled(false);
+    connect(referenceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::referenceChanged);
     primSecLabel = new QLabel(tr("Primary/Secondary:"), this);
     primSecLabel->setObjectName(QStringLiteral("primSecLabel"));
     primSecLabel->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
     primSecCombo = new QComboBox(this);
     primSecCombo->setObjectName(QStringLiteral("primSecCombo"));
+    connect(primSecCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::primSecChanged);
 
     languageMenu = new QMenu(this);
     languageMenu->setObjectName(QStringLiteral("languageMenu"));

@@ -1,13 +1,19 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "plothost.h"
+
+#include <QImage>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
 
+class AddPlotterDialog;
 class CFGProperties;
 class CTVTDialog;
+class Plotter;
+class plotterDg;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -15,8 +21,10 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QThread;
+class QScrollBar;
 class QToolBar;
 class QTranslator;
+class QVBoxLayout;
 class ZipRecordExtractor;
 
 namespace Ui {
@@ -26,7 +34,7 @@ class MainWindow;
 // The one window of KXviewer: device information, channel lists and the plot area; menus, tool
 // bars and actions; the dialogs; the translator; and the record model, which reads records in a
 // thread of its own while the window waits for it without blocking.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public PlotHost
 {
     Q_OBJECT
 public:
@@ -51,18 +59,52 @@ public:
     bool isRecordLoaded() const { return recordLoaded; }
     bool isComtradeRecord() const { return comtradeRecord; }
     bool isLoading() const { return loading; }
+    Plotter *mainPlotter() const { return mainPlot; }
+    plotterDg *digitalPlotter() const { return digitalPlot; }
+    QList<Plotter *> extraPlotters() const { return extraPlots; }
+    AddPlotterDialog *addPlotDialog() const { return addPlotterDialog; }
+
+    // What the plots read while they draw.
+    CFGProperties *record() const override { return properties; }
+    int primSecMode() const override { return primSecIndex; }
+    bool anglesShown() const override { return showAngles; }
+    int referenceIndex() const override;
+    QScrollBar *plotScrollBar() const override { return plotScroll; }
+    void refreshVectors() override;
+
+    // Builds the lists, the plots and the options for the record the model has just read.
+    void setupRecordView();
+    // Fits the value axis of every analog plot to what it shows.
+    void rescalePlots();
+    // The plot column as the screenshot and the clipboard copy take it.
+    QImage plotImage(bool forClipboard);
+    // Writes the screenshot; a failure is reported in a warning box. False on failure.
+    bool saveScreenShotTo(const QString &fileName);
     ZipRecordExtractor *extractor() const { return zipExtractor; }
 
 signals:
     void initProperties();
 
 public slots:
+    void on_listWidget2_clicked(const QModelIndex &index);
+    void on_listWidget_clicked(const QModelIndex &index);
+    void setAnalogChannels();
+    void setRequiredAnChannels();
+    void saveScreenShot();
+    void copyToClipboard();
+    void showAnglesSlot(bool show);
+    void referenceChanged(int index);
+    void primSecChanged(int index);
     void slotLanguageChanged(QAction *action);
     void processZip();
     void endZip(int exitcode);
     void showCTVTDialog();
+    void showLocalTimes(bool show);
     void open();
     void about();
+    void addPlotter(const QList<QString> &AnCheckedChannels);
+    void removePlotter();
+    void removeCursors();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -82,9 +124,25 @@ private:
     bool startZip(const QString &zipPath);
     bool waitForModel();
     void showWarning(const QString &text, const QString &details = QString());
+    QStringList offeredChannels() const;
+    void setTimeFields();
+    void connectPlot(Plotter *plot, bool timeZoom, bool valueZoom);
+    void plotChannel(Plotter *plot, int curveKey, int channel);
+    void plotDigital(int row, bool shown);
+    QList<Plotter *> allPlots() const;
+    void setPlotStyle(bool forImage);
 
     Ui::MainWindow *ui;
+    AddPlotterDialog *addPlotterDialog = nullptr;
     CTVTDialog *ctvtDialog = nullptr;
+    Plotter *mainPlot = nullptr;
+    plotterDg *digitalPlot = nullptr;
+    QList<Plotter *> extraPlots;
+    int plotCounter = 0;
+    QVBoxLayout *plotLayout = nullptr;
+    QScrollBar *plotScroll = nullptr;
+    QStringList plotChannels;
+    int primSecIndex = 0;
     QTranslator *translator = nullptr;
     QString language;
     QMenu *languageMenu = nullptr;

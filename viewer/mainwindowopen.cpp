@@ -5,6 +5,9 @@
 
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
+#include "plotsettings.h"
+#include "plotter.h"
+#include "plotterdg.h"
 #include "shell/base/appglobals.h"
 #include "ziprecordextractor.h"
 
@@ -18,9 +21,11 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -142,6 +147,7 @@ void MainWindow::loadFile(const QString &path)
         return;
     }
 
+    setupRecordView();
     ctvtDialog->clearChannels();
     QStringList primaries, secondaries;
     for (double r : qAsConst(properties->primaryRatings))
@@ -225,6 +231,29 @@ void MainWindow::clearView()
         l->clear();
     ui->listWidget->clear();
     ui->listWidget2->clear();
+    if (recordLoaded) {
+        // The plots go before the record they read is replaced.
+        QList<Plotter *> plots {mainPlot, digitalPlot};
+        plots += extraPlots;
+        for (Plotter *plot : qAsConst(plots)) {
+            if (!plot)
+                continue;
+            plot->clearPlot();
+            delete plot;
+        }
+        mainPlot = nullptr;
+        digitalPlot = nullptr;
+        extraPlots.clear();
+        plotCounter = 0;
+        delete plotLayout;
+        plotLayout = nullptr;
+        delete plotScroll;
+        plotScroll = nullptr;
+        removePlotterAct->setEnabled(false);
+    }
+    // After the plots: clearing one resets it, which writes its home window back here, and the
+    // next record must not open on the window of this one.
+    sharedSettings = PlotSettings(0, 0, 0, 0, 0, 0);
     ui->scrollWidget->repaint();
     ui->scrollWidget->update();
 }

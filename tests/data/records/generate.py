@@ -15,6 +15,9 @@ in these forms:
                          them out when the rate line gives the sampling rate)
   nostamps.cfg/.dat      1999 layout, BINARY32, every time stamp 0xFFFFFFFF (missing)
   latin1.cfg/.dat        1999 layout, ASCII, station, channel and circuit names in Latin-1
+  measured.cfg/.dat      1999 layout, ASCII, no digital channels, two small channels (within
+                         +-0.1): MEAS_I0 (a measured value, no fundamental) and IB
+  onesample.cfg/.dat     1999 layout, ASCII, a single sample of a flat channel and a digital one
   relay.txt              the relay's comma-separated text recording of two channels
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
                          COMTRADE reader's fuzz target, with two records of absurd numbers
@@ -118,6 +121,19 @@ record("sine2013", cfg(2013, "FLOAT32"), binary_dat("FLOAT32"))
 record("zerostamps", cfg(1999, "BINARY"), binary_dat("BINARY", [0] * SAMPLES))
 record("nostamps", cfg(1999, "BINARY32"), binary_dat("BINARY32", [0xFFFFFFFF] * SAMPLES))
 record("latin1", cfg(1999, "ASCII", "S\u00e4hk\u00f6asema 7", "I\u00e4", "L\u00e4ht\u00f6 1"), ascii_dat(), "latin-1")
+MEASURED = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,2A,0D",
+    "1,MEAS_I0,N,Line 1,A,0.0001,0,0,-32767,32767,100,1,P",
+    "2,IB,B,Line 1,A,0.0001,0,0,-32767,32767,100,1,P",
+    "50", "1", "1000,20", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.010000", "ASCII", "1"]) + "\r\n"
+record("measured", MEASURED, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 500 if j % 2 else -500,
+                                                         round(800 * math.cos(2 * math.pi * j / N)))
+                                     for j in range(20)))
+ONESAMPLE = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,1A,1D", "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "1,TRIP,,Line 1,0",
+    "50", "1", "1000,1", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.000000", "ASCII", "1"]) + "\r\n"
+record("onesample", ONESAMPLE, "1,0,0,0\r\n")
+
 # Numbers that once overflowed a conversion and asked for gigabytes of DFT windows.
 seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())
 seed("absurdfrequency", cfg(1999, "ASCII").replace("\r\n50\r\n", "\r\n0.00001\r\n").encode(),
