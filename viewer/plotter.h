@@ -202,6 +202,7 @@ protected:
     // The factor from a recorded value to the value shown (primary, secondary, per unit).
     double displayFactor(int channel) const;
     void dropRubberBand();
+    bool drawTimeTicks(QPainter *painter);
     static bool bandIsLarge(const QRect &band);
 
 private:

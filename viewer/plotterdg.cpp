@@ -39,23 +39,13 @@ void plotterDg::initPlot()
 
 void plotterDg::drawGrid(QPainter *painter)
 {
-    const int w = width(), h = height();
-    const int right = gridRight(), bottom = gridBottom();
-    if (right <= 99 || bottom <= 59 || zoomStack.isEmpty())
+    if (!drawTimeTicks(painter))
         return;
+    const int h = height();
+    const int right = gridRight(), bottom = gridBottom();
     const PlotSettings s = visibleSettings();
     const QPen grid(QColor(150, 150, 150));
     const QPen white(Qt::white);
-    const int xTicks = qMax(1, int(s.numXTicks));
-    for (int i = 0; i <= xTicks; ++i) {
-        const int x = 100 + i * (w - 103 - cursorMargin) / xTicks;
-        painter->setPen(grid);
-        painter->drawLine(x, 60, x, bottom);
-        painter->setPen(white);
-        painter->drawLine(x, bottom, x, h - 36);
-        painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop,
-            timeText(s.minX + i * s.spanX() / xTicks));
-    }
     const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
     if (record) {
         const int t = record->triggerOffsetMs;

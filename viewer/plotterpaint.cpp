@@ -179,17 +179,18 @@ void Plotter::updateRubberBandRegion()
     update(rect.right(), rect.top(), 1, rect.height());
 }
 
-void Plotter::drawGrid(QPainter *painter)
+// The time ticks with their grey grid lines and labels; false when the plot is too small or has
+// no settings yet, and nothing is drawn.
+bool Plotter::drawTimeTicks(QPainter *painter)
 {
     const int w = width(), h = height();
-    const int right = gridRight(), bottom = gridBottom();
-    if (right <= 99 || bottom <= 59 || zoomStack.isEmpty())
-        return;
+    const int bottom = gridBottom();
+    if (gridRight() <= 99 || bottom <= 59 || zoomStack.isEmpty())
+        return false;
     const PlotSettings s = visibleSettings();
     const QPen grid(QColor(150, 150, 150));
     const QPen white(Qt::white);
     const int xTicks = qMax(1, int(s.numXTicks));
-    const double span = s.spanX();
     for (int i = 0; i <= xTicks; ++i) {
         const int x = 100 + i * (w - 103 - cursorMargin) / xTicks;
         painter->setPen(grid);
@@ -197,8 +198,20 @@ void Plotter::drawGrid(QPainter *painter)
         painter->setPen(white);
         painter->drawLine(x, bottom, x, h - 36);
         painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop,
-            timeText(s.minX + i * span / xTicks));
+            timeText(s.minX + i * s.spanX() / xTicks));
     }
+    return true;
+}
+
+void Plotter::drawGrid(QPainter *painter)
+{
+    if (!drawTimeTicks(painter))
+        return;
+    const int h = height();
+    const int right = gridRight(), bottom = gridBottom();
+    const PlotSettings s = visibleSettings();
+    const QPen grid(QColor(150, 150, 150));
+    const QPen white(Qt::white);
     const int yTicks = qMax(1, int(s.numYTicks));
     QFont font = painter->font();
     for (int j = 0; j <= yTicks; ++j) {
