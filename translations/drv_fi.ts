@@ -364,7 +364,7 @@
         <translation>Digitaalikanavat:</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+163"/>
+        <location filename="../viewer/mainwindow.cpp" line="+178"/>
         <source>Primary/Secondary:</source>
         <translation>Ensiö/toisio:</translation>
     </message>
@@ -604,7 +604,7 @@
         <translation>Valmis</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+83"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+84"/>
         <source>Open File</source>
         <translation>Avaa tiedosto</translation>
     </message>
@@ -614,12 +614,12 @@
         <translation>Häiriötallenteet (*.zip *.cfg *.txt)</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowdisplay.cpp" line="+195"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+208"/>
         <source>Per Unit</source>
         <translation>Suhteellisarvo</translation>
     </message>
     <message>
-        <location line="+331"/>
+        <location line="+328"/>
         <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
         <location line="+15"/>
         <source>Application</source>
@@ -636,6 +636,22 @@
         <location line="+9"/>
         <source>Save As</source>
         <translation>Tallenna nimellä</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The span cannot be saved.</source>
+        <translation>Jaksoa ei voi tallentaa.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+21"/>
+        <source>File saved.</source>
+        <translation>Tiedosto tallennettu.</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>The record cannot be saved in primary values.</source>
+        <translation>Tallennetta ei voi tallentaa ensiöarvoina.</translation>
     </message>
     <message>
         <location filename="../viewer/mainwindowopen.cpp" line="-6"/>
@@ -686,9 +702,89 @@ Valitse toinen tiedosto.</translation>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+414"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+427"/>
         <source>Parameter</source>
         <translation>Suure</translation>
+    </message>
+</context>
+<context>
+    <name>SaveDialog</name>
+    <message>
+        <location filename="../viewer/savedialog.ui" line="+2"/>
+        <source>Save File</source>
+        <translation>Tallenna tiedosto</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>File path:</source>
+        <translation>Tiedostopolku:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>*File aready exists</source>
+        <translation>*Tiedosto on jo olemassa</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording start point (ms): </source>
+        <translation>Tallenteen alku (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording end point (ms): </source>
+        <translation>Tallenteen loppu (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save</source>
+        <translation>Tallenna</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../viewer/savedialog.cpp" line="+122"/>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <location filename="../viewer/savedialog.cpp" line="-20"/>
+        <location line="+15"/>
+        <source>Save file</source>
+        <translation>Tallenna tiedosto</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Enter the name of the file to save the span to.</source>
+        <translation>Anna tiedoston nimi, johon jakso tallennetaan.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The start point lies after the end point. Move the sliders so that the start comes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>File already exists. Are you sure you want to overwrite it?</source>
+        <translation>Tiedosto on jo olemassa. Korvataanko se?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Continue</source>
+        <translation>Jatka</translation>
+    </message>
+</context>
+<context>
+    <name>VectorDialog</name>
+    <message>
+        <location filename="../viewer/vectordialog.ui" line="+20"/>
+        <location filename="../viewer/vectordialog.cpp" line="+96"/>
+        <source>Vectors</source>
+        <translation>Osoittimet</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../viewer/vectordialog.cpp" line="+1"/>
+        <source>Reference: </source>
+        <translation>Vertailu: </translation>
     </message>
 </context>
 <context>

@@ -364,7 +364,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+163"/>
+        <location filename="../viewer/mainwindow.cpp" line="+178"/>
         <source>Primary/Secondary:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -604,7 +604,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+83"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+84"/>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -614,12 +614,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowdisplay.cpp" line="+195"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+208"/>
         <source>Per Unit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+331"/>
+        <location line="+328"/>
         <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
         <location line="+15"/>
         <source>Application</source>
@@ -634,6 +634,22 @@
     <message>
         <location line="+9"/>
         <source>Save As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The span cannot be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+21"/>
+        <source>File saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>The record cannot be saved in primary values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -683,8 +699,88 @@ Please select another file.</source>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+414"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+427"/>
         <source>Parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveDialog</name>
+    <message>
+        <location filename="../viewer/savedialog.ui" line="+2"/>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>File path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>*File aready exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording start point (ms): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording end point (ms): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../viewer/savedialog.cpp" line="+122"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../viewer/savedialog.cpp" line="-20"/>
+        <location line="+15"/>
+        <source>Save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Enter the name of the file to save the span to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The start point lies after the end point. Move the sliders so that the start comes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>File already exists. Are you sure you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VectorDialog</name>
+    <message>
+        <location filename="../viewer/vectordialog.ui" line="+20"/>
+        <location filename="../viewer/vectordialog.cpp" line="+96"/>
+        <source>Vectors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../viewer/vectordialog.cpp" line="+1"/>
+        <source>Reference: </source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -364,7 +364,7 @@
         <translation>数字通道:</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+163"/>
+        <location filename="../viewer/mainwindow.cpp" line="+178"/>
         <source>Primary/Secondary:</source>
         <translation>一次/二次:</translation>
     </message>
@@ -604,7 +604,7 @@
         <translation>就绪</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+83"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+84"/>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
@@ -614,12 +614,12 @@
         <translation>录波文件 (*.zip *.cfg *.txt)</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowdisplay.cpp" line="+195"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+208"/>
         <source>Per Unit</source>
         <translation>标幺值</translation>
     </message>
     <message>
-        <location line="+331"/>
+        <location line="+328"/>
         <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
         <location line="+15"/>
         <source>Application</source>
@@ -636,6 +636,22 @@
         <location line="+9"/>
         <source>Save As</source>
         <translation>另存为</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The span cannot be saved.</source>
+        <translation>无法保存该时段。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+21"/>
+        <source>File saved.</source>
+        <translation>文件已保存。</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>The record cannot be saved in primary values.</source>
+        <translation>无法以一次值保存录波。</translation>
     </message>
     <message>
         <location filename="../viewer/mainwindowopen.cpp" line="-6"/>
@@ -686,9 +702,89 @@ Please select another file.</source>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+414"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+427"/>
         <source>Parameter</source>
         <translation>参数</translation>
+    </message>
+</context>
+<context>
+    <name>SaveDialog</name>
+    <message>
+        <location filename="../viewer/savedialog.ui" line="+2"/>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>File path:</source>
+        <translation>文件路径:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>*File aready exists</source>
+        <translation>*文件已存在</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording start point (ms): </source>
+        <translation>录波起点 (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording end point (ms): </source>
+        <translation>录波终点 (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../viewer/savedialog.cpp" line="+122"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../viewer/savedialog.cpp" line="-20"/>
+        <location line="+15"/>
+        <source>Save file</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Enter the name of the file to save the span to.</source>
+        <translation>请输入保存该时段的文件名。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The start point lies after the end point. Move the sliders so that the start comes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>File already exists. Are you sure you want to overwrite it?</source>
+        <translation>文件已存在。确定要覆盖吗?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>VectorDialog</name>
+    <message>
+        <location filename="../viewer/vectordialog.ui" line="+20"/>
+        <location filename="../viewer/vectordialog.cpp" line="+96"/>
+        <source>Vectors</source>
+        <translation>相量</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../viewer/vectordialog.cpp" line="+1"/>
+        <source>Reference: </source>
+        <translation>参考: </translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,9 @@
 #include "ctvtdialog.h"
 #include "plotsettings.h"
 #include "plotter.h"
+#include "savedialog.h"
 #include "shell/base/appglobals.h"
+#include "vectordialog.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"
 #include "ziprecordextractor.h"
@@ -47,6 +49,10 @@ MainWindow::MainWindow(QWidget *parent)
     sharedYZoom = 1.0;
 
     addPlotterDialog = new AddPlotterDialog(this);
+    vectorDialog = new VectorDialog(this);
+    vectorDialog->setMainWindow(this);
+    saveDialog = new SaveDialog(this);
+    connect(saveDialog, &SaveDialog::saveRequested, this, &MainWindow::saveSpan);
     ctvtDialog = new CTVTDialog(this);
     translator = new QTranslator(this);
     initWindow();
@@ -63,6 +69,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::initProperties, properties, &CFGProperties::init);
     connect(modelThread, &QThread::finished, properties, &QObject::deleteLater);
     modelThread->start(QThread::InheritPriority);
+    ctvtDialog->setModel(properties);
+    // After every plot has redrawn with the new factors (their own connections come later).
+    connect(ctvtDialog, &CTVTDialog::scaleChanged, this, &MainWindow::rescalePlots, Qt::QueuedConnection);
 
     chooseExtractDir();
 
@@ -122,8 +131,10 @@ void MainWindow::createActions()
 
     saveAsAct = makeAction(this, "saveAsAct", QStringLiteral(":/images/save.png"));
     saveAsAct->setEnabled(false);
+    connect(saveAsAct, &QAction::triggered, this, &MainWindow::showSaveDialog);
     saveAsPrimaryAct = makeAction(this, "saveAsPrimaryAct", QStringLiteral(":/images/save.png"));
     saveAsPrimaryAct->setEnabled(false);
+    connect(saveAsPrimaryAct, &QAction::triggered, this, &MainWindow::saveAsPrimary);
     addPlotterAct = makeAction(this, "addPlotterAct", QStringLiteral(":/images/Plus.png"));
     addPlotterAct->setEnabled(false);
     connect(addPlotterAct, &QAction::triggered, this, &MainWindow::setAnalogChannels);
@@ -134,6 +145,10 @@ void MainWindow::createActions()
     removeCursorsAct->setEnabled(false);
     connect(removeCursorsAct, &QAction::triggered, this, &MainWindow::removeCursors);
     showVectorsAct = makeAction(this, "showVectorsAct", QStringLiteral(":/images/vector.png"));
+    connect(showVectorsAct, &QAction::triggered, this, [this] {
+        vectorDialog->show();
+        vectorDialog->raise();
+    });
     rescaleCtvtAct = makeAction(this, "rescaleCtvtAct");
     rescaleCtvtAct->setEnabled(false);
     connect(rescaleCtvtAct, &QAction::triggered, this, &MainWindow::showCTVTDialog);

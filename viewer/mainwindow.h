@@ -25,6 +25,8 @@ class QScrollBar;
 class QToolBar;
 class QTranslator;
 class QVBoxLayout;
+class SaveDialog;
+class VectorDialog;
 class ZipRecordExtractor;
 
 namespace Ui {
@@ -63,6 +65,8 @@ public:
     plotterDg *digitalPlotter() const { return digitalPlot; }
     QList<Plotter *> extraPlotters() const { return extraPlots; }
     AddPlotterDialog *addPlotDialog() const { return addPlotterDialog; }
+    VectorDialog *vectors() const { return vectorDialog; }
+    SaveDialog *saveFileDialog() const { return saveDialog; }
 
     // What the plots read while they draw.
     CFGProperties *record() const override { return properties; }
@@ -80,6 +84,11 @@ public:
     QImage plotImage(bool forClipboard);
     // Writes the screenshot; a failure is reported in a warning box. False on failure.
     bool saveScreenShotTo(const QString &fileName);
+    // Writes the span between two sample times with the CT/VT dialog's ratings; "File saved." only
+    // when both files were written, the writer's message otherwise. False on failure.
+    bool saveSpan(const QString &path, double fromMs, double toMs);
+    // The whole record in primary values under the given name; failures are reported.
+    bool saveAsPrimaryTo(const QString &path);
     ZipRecordExtractor *extractor() const { return zipExtractor; }
 
 signals:
@@ -96,6 +105,8 @@ public slots:
     void referenceChanged(int index);
     void primSecChanged(int index);
     void slotLanguageChanged(QAction *action);
+    void saveAsPrimary();
+    void showSaveDialog();
     void processZip();
     void endZip(int exitcode);
     void showCTVTDialog();
@@ -134,6 +145,8 @@ private:
 
     Ui::MainWindow *ui;
     AddPlotterDialog *addPlotterDialog = nullptr;
+    VectorDialog *vectorDialog = nullptr;
+    SaveDialog *saveDialog = nullptr;
     CTVTDialog *ctvtDialog = nullptr;
     Plotter *mainPlot = nullptr;
     plotterDg *digitalPlot = nullptr;

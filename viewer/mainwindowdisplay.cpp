@@ -6,11 +6,14 @@
 
 #include "addplotterdialog.h"
 #include "cfgproperties.h"
+#include "comtradewriter.h"
 #include "ctvtdialog.h"
 #include "customlabel.h"
 #include "plotsettings.h"
 #include "plotter.h"
 #include "plotterdg.h"
+#include "savedialog.h"
+#include "vectordialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -53,7 +57,10 @@ int MainWindow::referenceIndex() const
     return referenceCombo->currentIndex();
 }
 
-void MainWindow::refreshVectors() { }
+void MainWindow::refreshVectors()
+{
+    vectorDialog->scheduleRedraw();
+}
 
 QList<Plotter *> MainWindow::allPlots() const
 {
@@ -111,6 +118,9 @@ void MainWindow::showLocalTimes(bool show)
 void MainWindow::connectPlot(Plotter *plot, bool timeZoom, bool valueZoom)
 {
     connect(zoomResetAct, &QAction::triggered, plot, &Plotter::customResetZoom);
+    connect(saveDialog, &SaveDialog::setStartPoint, plot, &Plotter::setStartPoint);
+    connect(saveDialog, &SaveDialog::setEndPoint, plot, &Plotter::setEndPoint);
+    connect(saveDialog, &SaveDialog::clearPoints, plot, &Plotter::clearSaveMarkers);
     if (timeZoom) {
         connect(zoomOutAct, &QAction::triggered, plot, &Plotter::customZoomOut);
         connect(zoomInAct, &QAction::triggered, plot, &Plotter::customZoomIn);
@@ -183,6 +193,9 @@ void MainWindow::setupRecordView()
     digitalPlot->initPlot();
     ui->scrollWidget->repaint();
     ui->scrollWidget->update();
+
+    vectorDialog->setPlotter(mainPlot);
+    vectorDialog->setChannels(properties->analogIds);
 
     referenceCombo->blockSignals(true);
     referenceCombo->clear();
@@ -298,10 +311,7 @@ void MainWindow::addPlotter(const QList<QString> &AnCheckedChannels)
     ++plotCounter;
     plot->kind = QString::number(plotCounter);
     plot->plotterNumber = plotCounter + 1;
-    connect(zoomResetAct, &QAction::triggered, plot, &Plotter::customResetZoom);
-    connect(vZoomOutAct, &QAction::triggered, plot, &Plotter::customVZoomOut);
-    connect(vZoomInAct, &QAction::triggered, plot, &Plotter::customVZoomIn);
-    connect(ctvtDialog, &CTVTDialog::scaleChanged, plot, &Plotter::refreshSlot);
+    connectPlot(plot, false, true);
 
     plot->linkPlotter(mainPlot);
     mainPlot->linkPlotter(plot);
@@ -541,4 +551,46 @@ void MainWindow::saveScreenShot()
 void MainWindow::copyToClipboard()
 {
     QApplication::clipboard()->setPixmap(QPixmap::fromImage(plotImage(true)), QClipboard::Clipboard);
+}
+
+void MainWindow::showSaveDialog()
+{
+    if (!recordLoaded || !properties->loaded)
+        return;
+    saveDialog->times = properties->times;
+    saveDialog->setRecordsFolder(drFilesPath);
+    saveDialog->exec();
+}
+
+bool MainWindow::saveSpan(const QString &path, double fromMs, double toMs)
+{
+    QString error;
+    if (!ComtradeWriter::writeSpan(
+            *properties, path, fromMs, toMs, ctvtDialog->primaryTexts, ctvtDialog->secondaryTexts, &error)) {
+        showWarning(tr("The span cannot be saved."), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("File saved."), 2000);
+    return true;
+}
+
+void MainWindow::saveAsPrimary()
+{
+    if (!recordLoaded || !properties->loaded)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(this, QString(), QString(), QString());
+    if (!fileName.isEmpty())
+        saveAsPrimaryTo(fileName);
+}
+
+bool MainWindow::saveAsPrimaryTo(const QString &path)
+{
+    QString error;
+    if (!ComtradeWriter::writePrimary(
+            *properties, path, ctvtDialog->primaryTexts, ctvtDialog->secondaryTexts, &error)) {
+        showWarning(tr("The record cannot be saved in primary values."), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("File saved."), 2000);
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "plotter.h"
 #include "plotterdg.h"
 #include "shell/base/appglobals.h"
+#include "vectordialog.h"
 #include "ziprecordextractor.h"
 
 #include <QCheckBox>
@@ -232,6 +233,7 @@ void MainWindow::clearView()
     ui->listWidget->clear();
     ui->listWidget2->clear();
     if (recordLoaded) {
+        vectorDialog->setPlotter(nullptr);
         // The plots go before the record they read is replaced.
         QList<Plotter *> plots {mainPlot, digitalPlot};
         plots += extraPlots;

@@ -18,6 +18,8 @@ in these forms:
   measured.cfg/.dat      1999 layout, ASCII, no digital channels, two small channels (within
                          +-0.1): MEAS_I0 (a measured value, no fundamental) and IB
   onesample.cfg/.dat     1999 layout, ASCII, a single sample of a flat channel and a digital one
+  span.cfg/.dat          1999 layout, ASCII, one sample every 1 ms from 0 to 100 ms: IA recorded as
+                         secondary values (CT 1000/5, a = 1, raw 123 + j) and the digital BLOCK
   relay.txt              the relay's comma-separated text recording of two channels
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
                          COMTRADE reader's fuzz target, with two records of absurd numbers
@@ -133,6 +135,12 @@ ONESAMPLE = "\r\n".join([
     "FEEDER 7,KX-REC,1999", "2,1A,1D", "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "1,TRIP,,Line 1,0",
     "50", "1", "1000,1", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.000000", "ASCII", "1"]) + "\r\n"
 record("onesample", ONESAMPLE, "1,0,0,0\r\n")
+
+SPAN = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,1A,1D", "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "1,BLOCK,,Line 1,0",
+    "50", "1", "1000,101", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.050000", "ASCII", "1"]) + "\r\n"
+record("span", SPAN, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 123 + j, 1 if 40 <= j < 60 else 0)
+                             for j in range(101)))
 
 # Numbers that once overflowed a conversion and asked for gigabytes of DFT windows.
 seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())
