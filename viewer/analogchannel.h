@@ -19,6 +19,9 @@ public:
 
     // Scaled value of the sample at (or nearest to) ms; 0 outside the record.
     float valueAt(double ms) const;
+    // Index of the sample shown at ms: an exact hit, else the nearer neighbour (the later one on
+    // a tie); -1 outside the time axis. A binary search: plots look samples up by it.
+    int sampleIndexAt(double ms) const;
     // Phasor of the sample at (or nearest to) ms. With resume the search goes on from the pair the
     // previous call stopped at, which keeps a forward sweep linear; outputs stay unchanged when
     // ms lies before that pair.
@@ -44,7 +47,6 @@ public:
 
 private:
     friend class CFGProperties;
-    int sampleIndexAt(double ms) const;
 
     QVector<double> times_;
     float maxValue_ = 0.0f;

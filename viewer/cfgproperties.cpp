@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QTime>
 #include <QtEndian>
@@ -22,6 +23,20 @@ namespace {
 // A configuration file is a few kilobytes; anything far larger is not one.
 constexpr qint64 MaxConfigSize = 16 * 1024 * 1024;
 constexpr quint32 MissingTimeStamp = 0xFFFFFFFFu;
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// Whole milliseconds of a length that may exceed every 64-bit number (an absurd rate).
+qint64 wholeMs(double ms)
+{
+    return ms < 9.0e18 ? qint64(ms) : std::numeric_limits<qint64>::max();
+}
 
 bool parseInt(const QString &text, int *value)
 {
@@ -243,6 +258,7 @@ void CFGProperties::clearConfig()
     triggerOffsetMs = 0;
     fileType.clear();
     timeMultiplier = 0.0;
+    rateSegments.clear();
     timeCode.clear();
     localCode.clear();
     tmqCode.clear();
@@ -269,19 +285,26 @@ bool CFGProperties::readConfgFile()
     QList<QByteArray> rawLines = content.split('\n');
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast();
+    // A line holds what comes before its first zero byte. Other recorders write their names in
+    // Latin-1: a file that is not valid UTF-8 is read as Latin-1 as a whole.
+    bool utf8 = true;
+    for (QByteArray &bytes : rawLines) {
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (utf8 && !isValidUtf8(bytes))
+            utf8 = false;
+    }
 
     int next = 0;
     auto nextLine = [&](QString *line) -> bool {
         lineNumber = next + 1;
         if (next >= rawLines.size())
             return false;
-        QByteArray bytes = rawLines.at(next++);
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        *line = QString::fromUtf8(bytes);
+        const QByteArray &bytes = rawLines.at(next++);
+        *line = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
         return true;
     };
     auto missing
@@ -431,6 +454,9 @@ bool CFGProperties::readConfgFile()
             && !QString::fromLatin1(peek.at(0)).contains(QLatin1Char('/')))
             rateLines = 1;
     }
+    // The rate lines also give the time axis of a sample file without time stamps; they do so
+    // only when every rate is positive and the segments follow one another.
+    bool ratesUsable = rateCount > 0;
     for (int i = 0; i < rateLines; ++i) {
         if (!nextLine(&line))
             return missing(tr("sampling rate %1 of %2").arg(i + 1).arg(rateLines));
@@ -441,7 +467,18 @@ bool CFGProperties::readConfgFile()
             return notNumber(1, f.at(0));
         if (!parseInt(f.at(1), &lastSample) || lastSample < 0)
             return notNumber(2, f.at(1));
-        durationMs = sampleRate > 0.0 ? qint64(double(lastSample) / sampleRate * 1000.0) : 0;
+        durationMs = sampleRate > 0.0 ? wholeMs(double(lastSample) / sampleRate * 1000.0) : 0;
+        if (!ratesUsable)
+            continue;
+        const qint64 first = rateSegments.isEmpty() ? 1 : rateSegments.last().endSample + 1;
+        if (sampleRate <= 0.0 || (!rateSegments.isEmpty() && lastSample < first)) {
+            ratesUsable = false;
+            rateSegments.clear();
+            continue;
+        }
+        // Each segment starts one of its own sampling periods after the previous one's last sample.
+        const double firstMs = rateSegments.isEmpty() ? 0.0 : rateTime(first - 1) + 1000.0 / sampleRate;
+        rateSegments.append(RateSegment {sampleRate, first, lastSample, firstMs});
     }
     samplesPerCycle = 0;
     if (lineFrequency > 0.0 && sampleRate > 0.0) {
@@ -572,8 +609,13 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
     for (auto &v : digital)
         v.reserve(int(lines));
     times.reserve(int(lines));
+    QVector<qint64> numbers;
+    numbers.reserve(int(lines));
 
     const double multiplier = effectiveTimeMultiplier();
+    // Time stamps that are all 0 or empty are missing: the rates then give the time axis.
+    bool stampsMissing = true;
+    int backLine = 0;
     int lineNo = 0;
     const char *p = data;
     while (p < end) {
@@ -588,8 +630,11 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         FieldReader fields {b, e};
         const char *fb = nullptr, *fe = nullptr;
         int found = 0;
-        fields.next(&fb, &fe); // the sample number is not used
+        fields.next(&fb, &fe);
         ++found;
+        qint64 number = 0;
+        if (!parseField(fb, fe, &number))
+            number = 0; // only a time axis from the rates looks at the sample numbers
         double stamp = 0;
         bool noStamp = false;
         if (!fields.next(&fb, &fe))
@@ -597,16 +642,25 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         ++found;
         if (!parseField(fb, fe, &stamp, &noStamp))
             return fail(file, lineNo, tr("the time stamp is not a number"));
+        if (!noStamp && stamp != 0.0)
+            stampsMissing = false;
         double t = 0;
         if (noStamp) {
-            if (sampleRate <= 0.0)
+            if (rateSegments.isEmpty())
                 return fail(file, lineNo, tr("no time stamp and no sampling rate"));
-            t = double(sampleCount) / sampleRate * 1000.0;
+            t = rateTime(sampleCount + 1);
         } else {
             t = stamp * multiplier / 1000.0;
         }
-        if (!times.isEmpty() && t < times.last())
-            return fail(file, lineNo, tr("the time stamp goes back"));
+        if (!std::isfinite(t))
+            return fail(file, lineNo, tr("the time of the sample is out of range"));
+        if (!times.isEmpty() && t < times.last()) {
+            // Zeros between empty stamps go back, yet the rates will replace them all.
+            if (!stampsMissing || rateSegments.isEmpty())
+                return fail(file, lineNo, tr("the time stamp goes back"));
+            if (backLine == 0)
+                backLine = lineNo;
+        }
         for (int j = 0; j < analogCount; ++j) {
             float v = 0;
             if (!fields.next(&fb, &fe))
@@ -626,10 +680,17 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
             digital[d].append(v);
         }
         times.append(t);
+        numbers.append(number);
         ++sampleCount;
     }
     if (sampleCount == 0)
         return fail(file, tr("the sample file holds no samples"));
+    if (stampsMissing && !rateSegments.isEmpty()) {
+        if (!timesFromRates(numbers))
+            return fail(file, tr("the sampling rates give times out of range"));
+    } else if (backLine != 0) {
+        return fail(file, backLine, tr("the time stamp goes back"));
+    }
     buildChannels(raw, digital);
     return true;
 }
@@ -662,23 +723,39 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
         analogOut[j] = raw[j].data();
     for (int d = 0; d < digitalCount; ++d)
         digitalOut[d] = digital[d].data();
-    double *timeOut = times.data();
 
     const double multiplier = effectiveTimeMultiplier();
     const auto *base = reinterpret_cast<const uchar *>(data);
-    for (int i = 0; i < n; ++i) {
-        const quint32 stamp = qFromLittleEndian<quint32>(base + i * recordSize + 4);
-        double t = 0;
-        if (stamp == MissingTimeStamp) {
-            if (sampleRate <= 0.0)
-                return fail(file, tr("sample %1 has no time stamp and there is no sampling rate").arg(i + 1));
-            t = double(i) / sampleRate * 1000.0;
-        } else {
-            t = double(stamp) * multiplier / 1000.0;
+    // Time stamps that are all 0 or all marked missing: the rates give the time axis.
+    bool stampsMissing = true;
+    for (int i = 0; i < n && stampsMissing; ++i) {
+        const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
+        stampsMissing = stamp == 0 || stamp == MissingTimeStamp;
+    }
+    if (stampsMissing && !rateSegments.isEmpty()) {
+        QVector<qint64> numbers(n);
+        for (int i = 0; i < n; ++i)
+            numbers[i] = qFromLittleEndian<quint32>(base + qint64(i) * recordSize);
+        if (!timesFromRates(numbers))
+            return fail(file, tr("the sampling rates give times out of range"));
+    } else {
+        double *timeOut = times.data();
+        for (int i = 0; i < n; ++i) {
+            const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
+            double t = 0;
+            if (stamp == MissingTimeStamp) {
+                if (rateSegments.isEmpty())
+                    return fail(file, tr("sample %1 has no time stamp and there is no sampling rate").arg(i + 1));
+                t = rateTime(i + 1);
+            } else {
+                t = double(stamp) * multiplier / 1000.0;
+            }
+            if (!std::isfinite(t))
+                return fail(file, tr("the time of sample %1 is out of range").arg(i + 1));
+            if (i > 0 && t < timeOut[i - 1])
+                return fail(file, tr("the time stamp of sample %1 goes back").arg(i + 1));
+            timeOut[i] = t;
         }
-        if (i > 0 && t < timeOut[i - 1])
-            return fail(file, tr("the time stamp of sample %1 goes back").arg(i + 1));
-        timeOut[i] = t;
     }
     // Decoded a block of samples at a time, one channel after the other: each channel's array
     // is then written in order instead of 128 arrays a value each.
@@ -718,6 +795,31 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
     sampleCount = n;
     buildChannels(raw, digital);
     return true;
+}
+
+// Milliseconds of sample number n (from 1) by the rate lines.
+double CFGProperties::rateTime(qint64 sampleNumber) const
+{
+    auto it = std::lower_bound(rateSegments.cbegin(), rateSegments.cend(), sampleNumber,
+        [](const RateSegment &s, qint64 n) { return s.endSample < n; });
+    if (it == rateSegments.cend())
+        --it; // past the last rate line the last rate goes on
+    return it->firstMs + double(sampleNumber - it->firstSample) * 1000.0 / it->rate;
+}
+
+// The time axis from the rates, by the file's own sample numbers when they count up from 1 or
+// more, else by the samples' order. False when the times leave the range of numbers.
+bool CFGProperties::timesFromRates(const QVector<qint64> &numbers)
+{
+    const int n = numbers.size();
+    bool counting = true;
+    for (int i = 0; i < n && counting; ++i)
+        counting = numbers[i] >= 1 && (i == 0 || numbers[i] > numbers[i - 1]);
+    times.resize(n);
+    double *out = times.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = rateTime(counting ? numbers[i] : i + 1);
+    return n == 0 || std::isfinite(out[n - 1]); // the axis ascends
 }
 
 void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital)

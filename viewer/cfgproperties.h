@@ -105,12 +105,27 @@ public slots:
     void clearConfig();
 
 private:
+    // One rate line: samples firstSample ... endSample are taken at rate per second, the first
+    // of them at firstMs.
+    struct RateSegment
+    {
+        double rate;
+        qint64 firstSample;
+        qint64 endSample;
+        double firstMs;
+    };
+
     bool fail(const QString &file, int line, const QString &what);
     bool fail(const QString &file, const QString &what);
     QString sampleFilePath() const;
     bool readAsciiSamples(const QString &file, const char *data, qint64 size);
     bool readBinarySamples(const QString &file, const char *data, qint64 size);
     void buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital);
+    double rateTime(qint64 sampleNumber) const;
+    bool timesFromRates(const QVector<qint64> &numbers);
+
+    // Empty unless every rate line gives a usable rate.
+    QVector<RateSegment> rateSegments;
 };
 
 #endif // CFGPROPERTIES_H

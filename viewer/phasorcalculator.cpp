@@ -18,7 +18,7 @@ constexpr double Sqrt2 = 1.4142135623730951;
 PhasorCalculator::PhasorCalculator(int samplesPerCycle)
     : n_(samplesPerCycle)
 {
-    if (n_ < 2)
+    if (n_ < 2 || n_ > MaxSamplesPerCycle)
         return;
     in_ = static_cast<double *>(fftw_malloc(sizeof(fftw_complex) * size_t(n_)));
     out_ = static_cast<double *>(fftw_malloc(sizeof(fftw_complex) * size_t(n_)));

@@ -10,12 +10,16 @@ class AnalogChannel;
 class PhasorCalculator
 {
 public:
+    // A longer cycle is no measurement of a power system; its windows would take gigabytes.
+    static constexpr int MaxSamplesPerCycle = 65536;
+
     explicit PhasorCalculator(int samplesPerCycle);
     ~PhasorCalculator();
     PhasorCalculator(const PhasorCalculator &) = delete;
     PhasorCalculator &operator=(const PhasorCalculator &) = delete;
 
-    // False when the record gives no usable cycle (fewer than two samples per cycle).
+    // False when the record gives no usable cycle (fewer than two samples per cycle, or more
+    // than MaxSamplesPerCycle).
     bool isValid() const { return plan_ != nullptr; }
     int samplesPerCycle() const { return n_; }
 

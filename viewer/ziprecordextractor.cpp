@@ -126,7 +126,7 @@ void ZipRecordExtractor::onFinished(int exitCode, QProcess::ExitStatus status)
         }
         if (reason.isEmpty())
             reason = status == QProcess::NormalExit ? tr("exit code %1").arg(exitCode) : tr("the archiver crashed");
-        finish(false, tr("The zip file is not valid (%1).").arg(reason));
+        finish(false, tr("The zip file is not valid (%1).").arg(reason), ArchiveRejected);
         return;
     }
     if (checkFolder())
@@ -164,7 +164,8 @@ bool ZipRecordExtractor::checkFolder()
         if (info.isSymLink() || !(info.isFile() || info.isDir()) || !isInside(info.canonicalFilePath(), root)) {
             QDir(folder_).removeRecursively();
             finish(false,
-                tr("The zip file is not valid: it holds \"%1\", which is not a plain file.").arg(info.fileName()));
+                tr("The zip file is not valid: it holds \"%1\", which is not a plain file.").arg(info.fileName()),
+                ArchiveRejected);
             return false;
         }
     }
@@ -172,22 +173,24 @@ bool ZipRecordExtractor::checkFolder()
     const QFileInfoList cfgs
         = dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     if (cfgs.isEmpty()) {
-        finish(false, tr("The zip file %1 holds no COMTRADE record (.cfg file).").arg(QFileInfo(zipPath_).fileName()));
+        finish(false, tr("The zip file %1 holds no COMTRADE record (.cfg file).").arg(QFileInfo(zipPath_).fileName()),
+            ArchiveRejected);
         return false;
     }
     const QString cfg = cfgs.first().canonicalFilePath();
     if (!isInside(cfg, root)) {
-        finish(false, tr("The zip file is not valid."));
+        finish(false, tr("The zip file is not valid."), ArchiveRejected);
         return false;
     }
     cfgPath_ = cfg;
     return true;
 }
 
-void ZipRecordExtractor::finish(bool ok, const QString &error)
+void ZipRecordExtractor::finish(bool ok, const QString &error, Failure failure)
 {
     timer_->stop();
     running_ = false;
     error_ = ok ? QString() : error;
+    failure_ = ok ? NoFailure : failure;
     emit finished(ok);
 }

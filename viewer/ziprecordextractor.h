@@ -30,7 +30,12 @@ public:
     // start() and a local event loop until finished(); the window stays responsive meanwhile.
     bool extract(const QString &zipPath, const QString &folder);
 
+    // Why the last extraction failed: the archive itself (not a valid zip, no record in it, a
+    // member that is no plain file), or something else (no archiver, a time-out, the folder).
+    enum Failure { NoFailure, ArchiveRejected, NotExtracted };
+
     bool isRunning() const { return running_; }
+    Failure failure() const { return failure_; }
     // After a good extraction: the absolute path of the first .cfg file (by name).
     QString cfgPath() const { return cfgPath_; }
     QString errorString() const { return error_; }
@@ -45,7 +50,7 @@ private slots:
     void onOutput();
 
 private:
-    void finish(bool ok, const QString &error = QString());
+    void finish(bool ok, const QString &error = QString(), Failure failure = NotExtracted);
     bool checkFolder();
 
     QProcess *process_ = nullptr;
@@ -58,6 +63,7 @@ private:
     QByteArray output_;
     int timeoutMs_ = 120000;
     bool running_ = false;
+    Failure failure_ = NoFailure;
 };
 
 #endif // ZIPRECORDEXTRACTOR_H

@@ -1,10 +1,19 @@
 #include "analogchannel.h"
 #include "cfgproperties.h"
+#include "mainwindow.h"
 #include "phasorcalculator.h"
+#include "plotter.h"
+#include "viewerstartup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -140,6 +149,140 @@ void BM_PhasorsOneChannel(benchmark::State &state)
 }
 BENCHMARK(BM_PhasorsOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window with the record loaded through its own model thread (phasors included), shown at a
+// usual size on the offscreen platform. Made once: loading takes several seconds.
+MainWindow &window()
+{
+    static MainWindow *w = [] {
+        auto *m = new MainWindow;
+        m->resize(1400, 900);
+        m->show();
+        QCoreApplication::processEvents();
+        m->loadFile(record().cfg);
+        if (!m->isRecordLoaded())
+            qFatal("the benchmark record did not load");
+        QCoreApplication::processEvents();
+        return m;
+    }();
+    return *w;
+}
+
+void settle(MainWindow &w)
+{
+    QCoreApplication::processEvents();
+    w.repaint();
+}
+
+// From a finished read to the first complete paint: lists, plots, the changing digital channels
+// (all 64 here) drawn, layout and paint.
+void BM_FirstPaint(benchmark::State &state)
+{
+    MainWindow &w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.clearView();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.setupRecordView();
+        settle(w);
+    }
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// 8 analog curves and 2 fundamentals on the main plot, the digital plot with its 64 traces.
+void selectCurves(MainWindow &w)
+{
+    w.clearView();
+    w.setupRecordView();
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const int analog = w.model()->analogCount;
+    for (int row : {0, 1, 2, 3, 4, 5, 6, 7, analog, analog + 1}) {
+        list->item(row)->setSelected(true);
+        emit list->clicked(list->model()->index(row, 0));
+    }
+    settle(w);
+}
+
+void BM_ZoomIn(benchmark::State &state)
+{
+    MainWindow &w = window();
+    selectCurves(w);
+    QAction *zoomIn = w.findChild<QAction *>(QStringLiteral("zoomInAct"));
+    QAction *reset = w.findChild<QAction *>(QStringLiteral("zoomResetAct"));
+    for (auto _ : state) {
+        zoomIn->trigger();
+        settle(w);
+        state.PauseTiming();
+        reset->trigger();
+        settle(w);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ZoomIn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_ScrollStep(benchmark::State &state)
+{
+    MainWindow &w = window();
+    selectCurves(w);
+    w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    settle(w);
+    QScrollBar *bar = w.plotScrollBar();
+    int step = 1;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + step);
+        step = -step;
+        settle(w);
+    }
+}
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// One step of dragging a cursor line: the line moves on every plot, only the time differences
+// are drawn again.
+void BM_CursorDragStep(benchmark::State &state)
+{
+    MainWindow &w = window();
+    selectCurves(w);
+    Plotter *main = w.mainPlotter();
+    main->addCursorAt(QPoint(300, 150));
+    for (Plotter *p : main->linkedPlotters)
+        p->addCursorAt(QPoint(300, 150));
+    main->addCursorAt(QPoint(500, 150));
+    for (Plotter *p : main->linkedPlotters)
+        p->addCursorAt(QPoint(500, 150));
+    settle(w);
+    QWidget *line = main->findChild<QWidget *>(QStringLiteral("lineLabel0"));
+    const QPoint at = line->geometry().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &press);
+    int x = at.x();
+    for (auto _ : state) {
+        x = x == at.x() ? at.x() + 20 : at.x();
+        QMouseEvent move(QEvent::MouseMove, QPoint(x, at.y()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main, &move);
+        settle(w);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(x, at.y()), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &release);
+}
+BENCHMARK(BM_CursorDragStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// The window benchmarks need an application; settings and unpacked records go to a folder of
+// the run's own.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    QApplication app(argc, argv);
+    ViewerStartup::setNames();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -11,7 +11,18 @@ in these forms:
   sine1999bin.cfg/.dat   1999 layout, BINARY (16-bit values)
   sine1991.cfg/.dat      1991 layout, ASCII
   sine2013.cfg/.dat      2013 layout, FLOAT32, with the time-code and time-quality lines
+  zerostamps.cfg/.dat    1999 layout, BINARY, every time stamp 0 (other recorders' way of leaving
+                         them out when the rate line gives the sampling rate)
+  nostamps.cfg/.dat      1999 layout, BINARY32, every time stamp 0xFFFFFFFF (missing)
+  latin1.cfg/.dat        1999 layout, ASCII, station, channel and circuit names in Latin-1
+  measured.cfg/.dat      1999 layout, ASCII, no digital channels, two small channels (within
+                         +-0.1): MEAS_I0 (a measured value, no fundamental) and IB
+  onesample.cfg/.dat     1999 layout, ASCII, a single sample of a flat channel and a digital one
+  span.cfg/.dat          1999 layout, ASCII, one sample every 1 ms from 0 to 100 ms: IA recorded as
+                         secondary values (CT 1000/5, a = 1, raw 123 + j) and the digital BLOCK
   relay.txt              the relay's comma-separated text recording of two channels
+  fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
+                         COMTRADE reader's fuzz target, with two records of absurd numbers
 
 Run it again after changing it; the files it writes are committed.
 """
@@ -32,23 +43,23 @@ PICKUP = [0] * SAMPLES
 STAMPS = [j * 1000 for j in range(SAMPLES)]  # microseconds
 
 
-def cfg(rev, ft):
+def cfg(rev, ft, station="FEEDER 7", ia="IA", circuit="Line 1"):
     lines = []
     if rev == 1991:
-        lines.append("FEEDER 7,KX-REC")
+        lines.append("%s,KX-REC" % station)
     else:
-        lines.append("FEEDER 7,KX-REC,%d" % rev)
+        lines.append("%s,KX-REC,%d" % (station, rev))
     lines.append("4,2A,2D")
     if rev == 1991:
-        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767")
-        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767")
+        lines.append("1,%s,A,%s,A,0.01,0,0,-32767,32767" % (ia, circuit))
+        lines.append("2,UA,A,%s,kV,1,0,0,-32767,32767" % circuit)
         lines.append("1,TRIP,0")
         lines.append("2,PICKUP,0")
     else:
-        lines.append("1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,S")
-        lines.append("2,UA,A,Line 1,kV,1,0,0,-32767,32767,20000,100,P")
-        lines.append("1,TRIP,,Line 1,0")
-        lines.append("2,PICKUP,,Line 1,0")
+        lines.append("1,%s,A,%s,A,0.01,0,0,-32767,32767,1000,5,S" % (ia, circuit))
+        lines.append("2,UA,A,%s,kV,1,0,0,-32767,32767,20000,100,P" % circuit)
+        lines.append("1,TRIP,,%s,0" % circuit)
+        lines.append("2,PICKUP,,%s,0" % circuit)
     lines.append("50")
     lines.append("1")
     lines.append("%d,%d" % (RATE, SAMPLES))
@@ -74,33 +85,67 @@ def ascii_dat():
     return "\r\n".join(out) + "\r\n"
 
 
-def binary_dat(kind):
+def binary_dat(kind, stamps=STAMPS):
     out = bytearray()
     for j in range(SAMPLES):
-        out += struct.pack("<II", j + 1, STAMPS[j])
+        out += struct.pack("<II", j + 1, stamps[j])
         if kind == "BINARY":
             out += struct.pack("<hh", IA[j], UA[j])
+        elif kind == "BINARY32":
+            out += struct.pack("<ii", IA[j], UA[j])
         else:
             out += struct.pack("<ff", IA[j], UA[j])
         out += struct.pack("<H", TRIP[j] | (PICKUP[j] << 1))
     return bytes(out)
 
 
-def write(name, data):
+def write(name, data, encoding="ascii"):
     if isinstance(data, str):
-        data = data.encode("ascii")
+        data = data.encode(encoding)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
+    return data
 
 
-write("sine1999.cfg", cfg(1999, "ASCII"))
-write("sine1999.dat", ascii_dat())
-write("sine1999bin.cfg", cfg(1999, "BINARY"))
-write("sine1999bin.dat", binary_dat("BINARY"))
-write("sine1991.cfg", cfg(1991, "ASCII"))
-write("sine1991.dat", ascii_dat())
-write("sine2013.cfg", cfg(2013, "FLOAT32"))
-write("sine2013.dat", binary_dat("FLOAT32"))
+def seed(name, cfg_data, dat_data):
+    os.makedirs(os.path.join(HERE, "fuzz"), exist_ok=True)
+    write(os.path.join("fuzz", name + ".seed"), cfg_data + b"\n@@DAT@@\n" + dat_data)
+
+
+def record(name, cfg_text, dat_data, encoding="ascii"):
+    seed(name, write(name + ".cfg", cfg_text, encoding), write(name + ".dat", dat_data))
+
+
+record("sine1999", cfg(1999, "ASCII"), ascii_dat())
+record("sine1999bin", cfg(1999, "BINARY"), binary_dat("BINARY"))
+record("sine1991", cfg(1991, "ASCII"), ascii_dat())
+record("sine2013", cfg(2013, "FLOAT32"), binary_dat("FLOAT32"))
+record("zerostamps", cfg(1999, "BINARY"), binary_dat("BINARY", [0] * SAMPLES))
+record("nostamps", cfg(1999, "BINARY32"), binary_dat("BINARY32", [0xFFFFFFFF] * SAMPLES))
+record("latin1", cfg(1999, "ASCII", "S\u00e4hk\u00f6asema 7", "I\u00e4", "L\u00e4ht\u00f6 1"), ascii_dat(), "latin-1")
+MEASURED = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,2A,0D",
+    "1,MEAS_I0,N,Line 1,A,0.0001,0,0,-32767,32767,100,1,P",
+    "2,IB,B,Line 1,A,0.0001,0,0,-32767,32767,100,1,P",
+    "50", "1", "1000,20", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.010000", "ASCII", "1"]) + "\r\n"
+record("measured", MEASURED, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 500 if j % 2 else -500,
+                                                         round(800 * math.cos(2 * math.pi * j / N)))
+                                     for j in range(20)))
+ONESAMPLE = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,1A,1D", "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "1,TRIP,,Line 1,0",
+    "50", "1", "1000,1", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.000000", "ASCII", "1"]) + "\r\n"
+record("onesample", ONESAMPLE, "1,0,0,0\r\n")
+
+SPAN = "\r\n".join([
+    "FEEDER 7,KX-REC,1999", "2,1A,1D", "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "1,BLOCK,,Line 1,0",
+    "50", "1", "1000,101", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.050000", "ASCII", "1"]) + "\r\n"
+record("span", SPAN, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 123 + j, 1 if 40 <= j < 60 else 0)
+                             for j in range(101)))
+
+# Numbers that once overflowed a conversion and asked for gigabytes of DFT windows.
+seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())
+seed("absurdfrequency", cfg(1999, "ASCII").replace("\r\n50\r\n", "\r\n0.00001\r\n").encode(),
+     ascii_dat().encode())
 
 txt = ["#IA[A],UB[kV]"]
 for j in range(8):

@@ -1,4 +1,4 @@
-#include "../messageboxcatcher.h"
+#include "messageboxcatcher.h"
 
 #include "bridgepanel/panel/bridgepanel.h"
 #include "bridgepanel/records/slave.h"

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -40,6 +43,30 @@ QByteArray firstLines(int count)
     return templateLines().mid(0, count).join("\r\n") + "\r\n";
 }
 
+// The 1999 ASCII samples with other sample numbers and time stamps (sample j from 0).
+QByteArray asciiSamples(const std::function<QByteArray(int)> &number, const std::function<QByteArray(int)> &stamp)
+{
+    QList<QByteArray> lines = readAll(fixture(QStringLiteral("sine1999.dat"))).split('\n');
+    QByteArray out;
+    for (int j = 0; j < lines.size(); ++j) {
+        QList<QByteArray> f = lines.at(j).trimmed().split(',');
+        if (f.size() < 2)
+            continue;
+        f[0] = number(j);
+        f[1] = stamp(j);
+        out += f.join(',') + "\r\n";
+    }
+    return out;
+}
+
+QVector<double> msAxis(int count, const std::function<double(int)> &ms)
+{
+    QVector<double> t(count);
+    for (int j = 0; j < count; ++j)
+        t[j] = ms(j);
+    return t;
+}
+
 } // namespace
 
 class tst_CFGProperties : public QObject
@@ -52,6 +79,10 @@ private slots:
     void formatsReadTheSame();
     void lineEndsAndExtensionCase();
     void rateAndTimeVariants();
+    void missingTimeStamps_data();
+    void missingTimeStamps();
+    void latin1Config();
+    void numbersOutOfRange();
     void malformedConfig_data();
     void malformedConfig();
     void malformedSamples_data();
@@ -257,6 +288,144 @@ void tst_CFGProperties::rateAndTimeVariants()
     writeFile(cfg, withLine(3, "1,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,0,S"));
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.toPrimary.at(0), 1.0);
+}
+
+void tst_CFGProperties::missingTimeStamps_data()
+{
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QByteArray>("dat");
+    QTest::addColumn<QVector<double>>("times");
+
+    const auto plain = [](int j) { return QByteArray::number(j + 1); };
+    const auto zero = [](int) { return QByteArray("0"); };
+    const auto empty = [](int) { return QByteArray(); };
+    const QByteArray cfg = readAll(fixture(QStringLiteral("sine1999.cfg")));
+    const QVector<double> everyMs = msAxis(60, [](int j) { return double(j); });
+
+    QTest::newRow("binary, every stamp 0") << readAll(fixture(QStringLiteral("zerostamps.cfg")))
+                                           << readAll(fixture(QStringLiteral("zerostamps.dat"))) << everyMs;
+    QTest::newRow("binary32, every stamp missing") << readAll(fixture(QStringLiteral("nostamps.cfg")))
+                                                   << readAll(fixture(QStringLiteral("nostamps.dat"))) << everyMs;
+    QTest::newRow("ascii, every stamp 0") << cfg << asciiSamples(plain, zero) << everyMs;
+    QTest::newRow("ascii, every stamp empty") << cfg << asciiSamples(plain, empty) << everyMs;
+    QTest::newRow("ascii, 0 and empty stamps")
+        << cfg << asciiSamples(plain, [](int j) { return j % 2 ? QByteArray() : QByteArray("0"); }) << everyMs;
+    // The file's own sample numbers place the samples, gaps included ...
+    QTest::newRow("sample numbers with a gap")
+        << cfg << asciiSamples([](int j) { return QByteArray::number(j < 30 ? j + 1 : j + 2); }, zero)
+        << msAxis(60, [](int j) { return double(j < 30 ? j : j + 1); });
+    // ... unless they do not count up from 1: then the order does.
+    QTest::newRow("sample numbers from 0")
+        << cfg << asciiSamples([](int j) { return QByteArray::number(j); }, zero) << everyMs;
+    QTest::newRow("sample numbers missing") << cfg << asciiSamples(empty, zero) << everyMs;
+    {
+        // Two rates: 30 samples at 1000/s, then 30 at 2000/s, the first of them 0.5 ms later.
+        QList<QByteArray> lines = templateLines();
+        lines[7] = "2";
+        lines[8] = "1000,30";
+        lines.insert(9, "2000,60");
+        QTest::newRow("two rates") << lines.join("\r\n") + "\r\n"
+                                   << asciiSamples(plain, zero)
+                                   << msAxis(60, [](int j) { return j < 30 ? double(j) : 29.5 + (j - 30) * 0.5; });
+        // A rate line that goes back gives no usable rates: the zeros stay.
+        lines[9] = "2000,20";
+        QTest::newRow("rates out of order") << lines.join("\r\n") + "\r\n"
+                                            << asciiSamples(plain, zero) << QVector<double>(60, 0.0);
+    }
+    // Where the stamps are given they hold, whatever the rate says.
+    QTest::newRow("stamps given") << cfg << asciiSamples(plain, [](int j) { return QByteArray::number(j * 2000); })
+                                  << msAxis(60, [](int j) { return 2.0 * j; });
+    {
+        // Without a rate there is nothing to take the time axis from: the zeros stay.
+        QList<QByteArray> lines = templateLines();
+        lines[7] = "0";
+        lines[8] = "0,60";
+        QTest::newRow("no rate") << lines.join("\r\n") + "\r\n"
+                                 << asciiSamples(plain, zero) << QVector<double>(60, 0.0);
+    }
+}
+
+void tst_CFGProperties::missingTimeStamps()
+{
+    QFETCH(QByteArray, cfg);
+    QFETCH(QByteArray, dat);
+    QFETCH(QVector<double>, times);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), dat);
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("r.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.times, times);
+    QCOMPARE(m.analogChannels.at(1).times(), times);
+    QCOMPARE(m.digitalChannels.at(0).times(), times);
+    CFGProperties reference;
+    QVERIFY(load(reference, fixture(QStringLiteral("sine1999.cfg"))));
+    QCOMPARE(m.analogChannels.at(0).values(), reference.analogChannels.at(0).values());
+    QCOMPARE(m.digitalChannels.at(0).values(), reference.digitalChannels.at(0).values());
+}
+
+void tst_CFGProperties::latin1Config()
+{
+    const QString station = QStringLiteral("S\u00e4hk\u00f6asema 7");
+    const QString ia = QStringLiteral("I\u00e4");
+    const QString circuit = QStringLiteral("L\u00e4ht\u00f6 1");
+    CFGProperties m;
+    QVERIFY2(load(m, fixture(QStringLiteral("latin1.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.stationName, station);
+    QCOMPARE(m.analogIds.at(0), ia);
+    QCOMPARE(m.analogCircuits.at(1), circuit);
+    QCOMPARE(m.digitalCircuits.at(0), circuit);
+    QCOMPARE(m.analogChannels.at(0).name, ia);
+    QCOMPARE(m.sampleCount, 60);
+
+    // The same names in UTF-8 are read as UTF-8.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray utf8 = QString::fromLatin1(readAll(fixture(QStringLiteral("latin1.cfg")))).toUtf8();
+    QVERIFY(utf8.contains("\xc3\xa4"));
+    writeFile(dir.filePath(QStringLiteral("u.cfg")), utf8);
+    writeFile(dir.filePath(QStringLiteral("u.dat")), readAll(fixture(QStringLiteral("latin1.dat"))));
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("u.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.stationName, station);
+    QCOMPARE(m.analogCircuits.at(0), circuit);
+}
+
+// Numbers that are valid yet absurd (found by fuzzing) give an error or a record without
+// phasors, never an undefined conversion, an infinite time axis or gigabytes of windows.
+void tst_CFGProperties::numbersOutOfRange()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cfg = dir.filePath(QStringLiteral("r.cfg"));
+    const QString dat = dir.filePath(QStringLiteral("r.dat"));
+    const QByteArray samples = readAll(fixture(QStringLiteral("sine1999.dat")));
+    CFGProperties m;
+
+    // A rate so small that the record would last longer than any 64-bit number of milliseconds.
+    writeFile(cfg, withLine(9, "1e-300,60"));
+    writeFile(dat, samples);
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.durationMs, std::numeric_limits<qint64>::max());
+    QCOMPARE(m.times.at(2), 2.0); // the stamps hold
+
+    // Without stamps the same kind of rate gives no finite time axis.
+    writeFile(cfg, withLine(9, "1e-306,60"));
+    writeFile(dat, asciiSamples([](int j) { return QByteArray::number(j + 1); }, [](int) { return QByteArray("0"); }));
+    QVERIFY(!load(m, cfg));
+    QVERIFY2(m.errorString.startsWith(QStringLiteral("r.dat: ")), qPrintable(m.errorString));
+
+    // A time multiplier that makes the stamps infinite.
+    writeFile(cfg, withLine(13, "1e308"));
+    writeFile(dat, samples);
+    QVERIFY(!load(m, cfg));
+    QVERIFY2(m.errorString.startsWith(QStringLiteral("r.dat, line 2: ")), qPrintable(m.errorString));
+
+    // A line frequency that makes one cycle 100,000,000 samples long: no phasors.
+    writeFile(cfg, withLine(7, "0.00001"));
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.samplesPerCycle, 100000000);
+    QCOMPARE(m.analogChannels.at(0).rmsValues, QVector<float>(60, 0.0f));
 }
 
 void tst_CFGProperties::malformedConfig_data()

@@ -129,7 +129,7 @@ void tst_PhasorCalculator::degenerate()
     QVERIFY(empty.rmsValues.isEmpty());
 
     // No usable cycle: zeros, one per sample.
-    for (int n : {-3, 0, 1}) {
+    for (int n : {-3, 0, 1, PhasorCalculator::MaxSamplesPerCycle + 1, 100000000}) {
         AnalogChannel ch = wave(20, 25, 100.0, 0.0, 1.0f);
         PhasorCalculator calc(n);
         QVERIFY(!calc.isValid());

@@ -20,6 +20,7 @@ public:
                 if (box && box->isVisible()) {
                     texts.append(box->text());
                     titles.append(box->windowTitle());
+                    informativeTexts.append(box->informativeText());
                     box->done(QMessageBox::Ok);
                 }
             }
@@ -31,10 +32,12 @@ public:
     {
         texts.clear();
         titles.clear();
+        informativeTexts.clear();
     }
 
     QStringList texts;
     QStringList titles;
+    QStringList informativeTexts;
 
 private:
     QTimer m_timer;

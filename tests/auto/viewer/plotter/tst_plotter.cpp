@@ -1,0 +1,389 @@
+#include "../fakeplothost.h"
+#include "../recordfixtures.h"
+#include "customlabel.h"
+#include "plotsettings.h"
+#include "plotter.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+
+QColor pixelAt(const QPixmap &layer, int x, int y)
+{
+    return layer.toImage().pixelColor(x, y);
+}
+
+bool hasColour(const QPixmap &layer, const QColor &colour)
+{
+    const QImage image = layer.toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+void send(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent event(type, p, type == QEvent::MouseMove ? Qt::NoButton : button,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void wheel(QWidget *w, const QPoint &angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(
+        QPointF(200, 150), QPointF(200, 150), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+class tst_Plotter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void texts();
+    void trigger();
+    void saveMarkers();
+    void displayFactors_data();
+    void displayFactors();
+    void cursors();
+    void cursorDifferences();
+    void wheelZoom();
+    void wheelScroll();
+    void rubberBand();
+    void zeroSpans();
+    void linking();
+    void longCurveIsReduced();
+
+private:
+    void makePlot(Plotter &p, double maxX = 60);
+
+    CFGProperties model;
+    FakePlotHost host;
+};
+
+void tst_Plotter::initTestCase()
+{
+    QVERIFY2(load(model, fixture(QStringLiteral("sine1999.cfg"))), qPrintable(model.errorString));
+    host.model = &model;
+}
+
+void tst_Plotter::init()
+{
+    sharedSettings = PlotSettings(0, 0, 0, 0, 0, 0);
+    sharedXZoom = sharedYZoom = 1.0;
+    host.mode = 0;
+    host.angles = false;
+    host.reference = 0;
+}
+
+void tst_Plotter::makePlot(Plotter &p, double maxX)
+{
+    p.resize(600, 300);
+    p.setMainWindow(&host);
+    p.channelNames = model.analogIds;
+    p.channelUnits = model.analogUnits;
+    p.baseSettings = PlotSettings(0, maxX, 11, -1, 1, 6);
+    p.initPlot();
+}
+
+void tst_Plotter::texts()
+{
+    QCOMPARE(Plotter::valueText(12.5), QStringLiteral("12.5"));
+    QCOMPARE(Plotter::valueText(10), QStringLiteral("10"));
+    QCOMPARE(Plotter::valueText(0.0000001), QStringLiteral("0"));
+    QCOMPARE(Plotter::valueText(-0.25), QStringLiteral("-0.25"));
+    QCOMPARE(Plotter::timeText(1234567), QStringLiteral("1.23457e+06 ms"));
+    QCOMPARE(Plotter::timeText(12.5), QStringLiteral("12.5 ms"));
+    Plotter p;
+    makePlot(p);
+    QCOMPARE(p.titleLabel->text(), QStringLiteral("Analog Plotter"));
+    QCOMPARE(p.titleLabel->geometry(), QRect(70, 20, 100, 20));
+    QCOMPARE(p.sizeHint(), QSize(600, 400));
+    QCOMPARE(p.minimumSizeHint(), QSize(300, 200));
+}
+
+void tst_Plotter::trigger()
+{
+    Plotter p;
+    makePlot(p); // [0, 60] ms; the record's trigger is at 30 ms
+    const QColor red(255, 0, 0);
+    const int x = 100 + 30 * (600 - 100) / 60;
+    QCOMPARE(pixelAt(p.staticPixmap(), x, 150), red);
+    // Outside the window: no line at all.
+    p.setPlotSettings(PlotSettings(40, 60, 4, -1, 1, 4));
+    QVERIFY(!hasColour(p.staticPixmap(), red));
+    p.setPlotSettings(PlotSettings(0, 30, 6, -1, 1, 4)); // the end of the window is not in it
+    QVERIFY(!hasColour(p.staticPixmap(), red));
+}
+
+void tst_Plotter::saveMarkers()
+{
+    Plotter p;
+    makePlot(p);
+    p.setEndPoint(100.7); // right of the grid
+    QCOMPARE(p.endPointMs, 100);
+    QVERIFY(p.endMarker->isHidden());
+    p.setStartPoint(-10); // left of it: still shown
+    QVERIFY(!p.startMarker->isHidden());
+    p.setEndPoint(45);
+    QVERIFY(!p.endMarker->isHidden());
+    QCOMPARE(p.endMarker->x(), 100 + 45 * 500 / 60);
+    QCOMPARE(p.endMarker->geometry().top(), 60);
+    p.clearSaveMarkers();
+    QVERIFY(p.startMarker->isHidden());
+    QVERIFY(p.endMarker->isHidden());
+    QCOMPARE(p.startPointMs, 0);
+}
+
+void tst_Plotter::displayFactors_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("shown");
+    // IA: secondary values, 1000/5; UA: primary values, 20000/100.
+    QTest::newRow("primary, S") << 0 << 0 << 100.0 << qint64(20000);
+    QTest::newRow("secondary, S") << 1 << 0 << 100.0 << qint64(100);
+    QTest::newRow("per unit, S") << 2 << 0 << 100.0 << qint64(20);
+    QTest::newRow("per unit, P") << 2 << 1 << 100000.0 << qint64(5);
+    QTest::newRow("secondary, P") << 1 << 1 << 1000.0 << qint64(5);
+    QTest::newRow("other mode") << 7 << 0 << 100.0 << qint64(100);
+}
+
+void tst_Plotter::displayFactors()
+{
+    QFETCH(int, mode);
+    QFETCH(int, key);
+    QFETCH(double, value);
+    QFETCH(qint64, shown);
+    host.mode = mode;
+    Plotter p;
+    makePlot(p);
+    p.setCurveData(key, QVector<QPointF> {{0, value}, {10, -value}, {20, value}});
+    QCOMPARE(p.maxAbsValue, shown);
+    QCOMPARE(p.channelLabels.size(), 1);
+    QCOMPARE(
+        p.channelLabels.at(0)->text(), model.analogIds.at(key) + QLatin1Char('(') + model.analogUnits.at(key) + ')');
+}
+
+void tst_Plotter::cursors()
+{
+    Plotter p, q;
+    makePlot(p);
+    makePlot(q);
+    p.linkPlotter(&q);
+    q.linkPlotter(&p);
+    QTest::mouseDClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
+    QCOMPARE(p.cursorCount, 1);
+    QCOMPARE(q.cursorCount, 1);
+    QCOMPARE(p.cursorMargin, 100);
+    QTest::mouseDClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QCOMPARE(p.cursorMargin, 200);
+    QCOMPARE(q.cursorMargin, 200);
+    // Kept in time order; the lines are child widgets of their own.
+    QVERIFY(p.cursorTimes.at(0) < p.cursorTimes.at(1));
+    QCOMPARE(p.cursorPoints.at(0).x(), 200);
+    QCOMPARE(p.cursorLines.size(), 2);
+    QCOMPARE(p.cursorLines.at(0)->objectName(), QStringLiteral("lineLabel0"));
+    QCOMPARE(host.redraws > 0, true);
+
+    for (int i = 2; i < Plotter::MaxCursors; ++i)
+        p.addCursorAt(QPoint(150 + i, 150));
+    q.cursorCount = Plotter::MaxCursors;
+    QCOMPARE(p.cursorCount, 20);
+    // The 21st is refused here and on the linked plot.
+    QTest::mouseDClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
+    QCOMPARE(p.cursorCount, 20);
+    QCOMPARE(p.cursorTimes.size(), 20);
+    QCOMPARE(q.cursorCount, 20);
+    QCOMPARE(q.cursorTimes.size(), 2);
+    QCOMPARE(p.cursorMargin, 2000);
+}
+
+void tst_Plotter::cursorDifferences()
+{
+    Plotter p;
+    makePlot(p);
+    p.addCursorAt(QPoint(200, 150));
+    // One cursor: nothing to measure.
+    QVERIFY(!hasColour(p.overlayPixmap(), QColor(255, 250, 80)));
+    p.addCursorAt(QPoint(300, 150));
+    const PlotSettings s = p.visibleSettings();
+    const int w = 600 - 103 - p.cursorMargin;
+    const double x1 = 100 + (p.cursorTimes.at(0) - s.minX) * w / s.spanX();
+    const double x2 = 100 + (p.cursorTimes.at(1) - s.minX) * w / s.spanX();
+    QCOMPARE(pixelAt(p.overlayPixmap(), int((x1 + x2) / 2), 60), QColor(255, 250, 80));
+    // The table takes 100 px per cursor at the right.
+    QCOMPARE(p.cursorMargin, 200);
+    p.cursorTimes.clear();
+    p.cursorPoints.clear();
+    p.cursorCount = 0;
+    p.removeCursorLines();
+    QCOMPARE(p.cursorMargin, 0);
+    QVERIFY(p.cursorLines.isEmpty());
+}
+
+void tst_Plotter::wheelZoom()
+{
+    Plotter p;
+    makePlot(p);
+    QTest::keyPress(&p, Qt::Key_Control);
+    QCOMPARE(p.lastKey, int(Qt::Key_Control));
+    wheel(&p, QPoint(0, 60));
+    QCOMPARE(p.xZoom, 2.0);
+    wheel(&p, QPoint(0, 120));
+    QCOMPARE(p.xZoom, 1.0);
+    wheel(&p, QPoint(0, 120));
+    QCOMPARE(p.xZoom, 0.5);
+    QCOMPARE(sharedXZoom, 0.5);
+    QCOMPARE(p.visibleSettings().maxX, 30.0);
+    QTest::keyRelease(&p, Qt::Key_Control);
+    QCOMPARE(p.lastKey, -1);
+    // Shift zooms the values.
+    wheel(&p, QPoint(0, 120), Qt::ShiftModifier);
+    QCOMPARE(p.yZoom, 0.5);
+}
+
+void tst_Plotter::wheelScroll()
+{
+    Plotter p;
+    makePlot(p);
+    const PlotSettings before = p.visibleSettings();
+    // A purely horizontal turn leaves the window alone.
+    wheel(&p, QPoint(120, 0));
+    QCOMPARE(p.visibleSettings().minX, before.minX);
+    QCOMPARE(p.visibleSettings().maxX, before.maxX);
+    QCOMPARE(p.visibleSettings().minY, before.minY);
+    // A vertical notch moves the values by one tick step.
+    wheel(&p, QPoint(0, 120));
+    const double step = before.spanY() / before.numYTicks;
+    QCOMPARE(p.visibleSettings().minY, before.minY + step);
+    QCOMPARE(p.visibleSettings().minX, before.minX);
+}
+
+void tst_Plotter::rubberBand()
+{
+    Plotter p;
+    makePlot(p);
+    const PlotSettings before = p.visibleSettings();
+    send(&p, QEvent::MouseButtonPress, QPoint(200, 150));
+    QVERIFY(p.rubberBandShown);
+    send(&p, QEvent::MouseMove, QPoint(202, 152));
+    send(&p, QEvent::MouseButtonRelease, QPoint(202, 152));
+    QVERIFY(!p.rubberBandShown);
+    QCOMPARE(p.visibleSettings().minX, before.minX);
+    QCOMPARE(p.visibleSettings().maxX, before.maxX);
+
+    send(&p, QEvent::MouseButtonPress, QPoint(200, 100));
+    send(&p, QEvent::MouseMove, QPoint(400, 200));
+    send(&p, QEvent::MouseButtonRelease, QPoint(400, 200));
+    QVERIFY(p.visibleSettings().minX > 0);
+    QVERIFY(p.visibleSettings().maxX < 60);
+    QVERIFY(p.xZoom < 1.0);
+    // A press near the grid's edge starts on the edge.
+    send(&p, QEvent::MouseButtonPress, QPoint(90, 50));
+    QCOMPARE(p.rubberBandRect.topLeft(), QPoint(100, 60));
+    send(&p, QEvent::MouseButtonRelease, QPoint(90, 50));
+}
+
+// A record of one sample, a flat channel and a plot without rows have ranges of no width: the
+// ranges are widened and everything draws.
+void tst_Plotter::zeroSpans()
+{
+    Plotter p;
+    p.resize(600, 300);
+    p.setMainWindow(&host);
+    p.baseSettings = PlotSettings(0, 0, 11, 0, 0, 6);
+    p.initPlot();
+    QVERIFY(p.visibleSettings().spanX() > 0);
+    QVERIFY(p.visibleSettings().spanY() > 0);
+    p.setCurveData(0, QVector<QPointF> {{0, 0}});
+    QVERIFY(!p.staticPixmap().isNull());
+    p.customZoomIn();
+    p.customVZoomOut();
+    p.customResetZoom();
+    QVERIFY(std::isfinite(p.visibleSettings().maxX));
+    p.setPlotSettings(PlotSettings(5, 5, 0, 2, 2, 0));
+    p.addCursorAt(QPoint(200, 100));
+    send(&p, QEvent::MouseMove, QPoint(250, 120));
+    QVERIFY(std::isfinite(p.cursorTime));
+}
+
+void tst_Plotter::linking()
+{
+    Plotter a, b;
+    makePlot(a);
+    makePlot(b);
+    b.kind = QStringLiteral("2");
+    a.linkPlotter(&b);
+    a.unlinkPlotter(QStringLiteral("7"));
+    QCOMPARE(a.linkedPlotters.size(), 1);
+    // Zoom in on one follows on the other.
+    a.customZoomIn();
+    QCOMPARE(b.xZoom, 0.5);
+    QCOMPARE(b.visibleSettings().maxX, a.visibleSettings().maxX);
+    // ... and the linked plot shows its new window, not the old one.
+    Plotter c;
+    makePlot(c);
+    c.kind = QStringLiteral("2");
+    c.setPlotSettings(b.visibleSettings());
+    QCOMPARE(b.staticPixmap().toImage(), c.staticPixmap().toImage());
+    a.unlinkPlotter(QStringLiteral("2"));
+    QVERIFY(a.linkedPlotters.isEmpty());
+    // The read-out follows the mouse on linked plots too.
+    a.linkPlotter(&b);
+    send(&a, QEvent::MouseMove, QPoint(300, 150));
+    QVERIFY(!a.timeLabel->isHidden());
+    QVERIFY(!b.timeLabel->isHidden());
+    QCOMPARE(a.timeLabel->text(), b.timeLabel->text());
+    a.hideTimeCursors();
+    QVERIFY(a.timeLabel->isHidden());
+    QVERIFY(b.timeLabel->isHidden());
+}
+
+// A curve of 200,000 samples in 500 pixel columns draws the same extent as the samples do.
+void tst_Plotter::longCurveIsReduced()
+{
+    QVector<double> times(200000);
+    QVector<float> values(200000);
+    for (int i = 0; i < times.size(); ++i) {
+        times[i] = i * 0.01;
+        values[i] = float(std::sin(i * 0.001));
+    }
+    Plotter p;
+    makePlot(p, 2000);
+    host.mode = 1; // IA is recorded as secondary values: shown as they are
+    p.setCurveData(0, times, values, times.size());
+    QVERIFY(p.maxAbsValue <= 1); // whole numbers
+    const QImage image = p.staticPixmap().toImage();
+    // The curve reaches the top and the bottom of its range somewhere.
+    const PlotSettings s = p.visibleSettings();
+    const int top = int(p.height() - 41 - (1.0 - s.minY) * (p.height() - 101) / s.spanY());
+    const int bottom = int(p.height() - 41 - (-1.0 - s.minY) * (p.height() - 101) / s.spanY());
+    const QColor red = p.colours.at(0);
+    bool reachesTop = false, reachesBottom = false;
+    for (int x = 101; x < 590; ++x) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            reachesTop = reachesTop || image.pixelColor(x, top + dy) == red;
+            reachesBottom = reachesBottom || image.pixelColor(x, bottom + dy) == red;
+        }
+    }
+    QVERIFY(reachesTop);
+    QVERIFY(reachesBottom);
+}
+
+QTEST_MAIN(tst_Plotter)
+#include "tst_plotter.moc"

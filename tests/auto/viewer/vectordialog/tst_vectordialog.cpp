@@ -1,0 +1,95 @@
+#include "../fakeplothost.h"
+#include "../recordfixtures.h"
+#include "plotter.h"
+#include "vectordialog.h"
+#include "vectorwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QtTest>
+
+class tst_VectorDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void form();
+    void referenceEntries();
+    void addAndRemove();
+
+private:
+    CFGProperties model;
+    FakePlotHost host;
+};
+
+void tst_VectorDialog::initTestCase()
+{
+    QVERIFY(load(model, fixture(QStringLiteral("sine1999.cfg"))));
+    host.model = &model;
+}
+
+void tst_VectorDialog::form()
+{
+    VectorDialog d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Vectors"));
+    QVERIFY(!d.first());
+    d.setMainWindow(&host);
+    QVERIFY(d.first());
+    // The first diagram cannot be removed.
+    QVERIFY(!d.first()->findChild<QToolButton *>(QStringLiteral("toolButton"))->isEnabled());
+    QCOMPARE(d.first()->width(), 374);
+}
+
+void tst_VectorDialog::referenceEntries()
+{
+    VectorDialog d;
+    d.setMainWindow(&host);
+    d.setChannels(model.analogIds);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_reference"));
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), QStringLiteral("-"));
+    QCOMPARE(d.referenceName(), QStringLiteral("-"));
+    combo->setCurrentIndex(1);
+    QCOMPARE(d.referenceName(), QStringLiteral("IA"));
+    // A new record: the boxes are rebuilt unticked and the reference is "-" again.
+    d.first()->boxes().at(0)->setChecked(true);
+    d.setChannels(model.analogIds);
+    QCOMPARE(d.referenceName(), QStringLiteral("-"));
+    QVERIFY(!d.first()->boxes().at(0)->isChecked());
+}
+
+void tst_VectorDialog::addAndRemove()
+{
+    Plotter plot;
+    VectorDialog d;
+    d.setMainWindow(&host);
+    d.setPlotter(&plot);
+    d.setChannels(model.analogIds);
+    auto *add = d.findChild<QToolButton *>(QStringLiteral("toolButton"));
+    add->click();
+    add->click();
+    add->click();
+    QCOMPARE(d.extras().size(), 3);
+    VectorWidget *second = d.extras().at(1);
+    VectorWidget *third = d.extras().at(2);
+    QCOMPARE(second->boxes().size(), 2);
+    third->boxes().at(1)->setChecked(true);
+    // Removing the first extra keeps the others' order and ticks.
+    d.extras().at(0)->findChild<QToolButton *>(QStringLiteral("toolButton"))->click();
+    QCOMPARE(d.extras(), (QList<VectorWidget *> {second, third}));
+    QVERIFY(third->boxes().at(1)->isChecked());
+    auto *row = d.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout_vectors"));
+    QCOMPARE(row->indexOf(d.first()), 0);
+    QCOMPARE(row->indexOf(second), 1);
+    QCOMPARE(row->indexOf(third), 2);
+    // The removed one goes once its click is handled; a widget not in the list is ignored.
+    QTRY_COMPARE(d.findChildren<VectorWidget *>().size(), 3);
+    d.deleteWidgetSlot(d.first());
+    QVERIFY(d.first());
+}
+
+QTEST_MAIN(tst_VectorDialog)
+#include "tst_vectordialog.moc"

@@ -1,0 +1,176 @@
+#include "../viewertesthome.h"
+#include "mainwindow.h"
+#include "shell/base/appglobals.h"
+#include "viewerstartup.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QVariant viewerValue(const QString &key)
+{
+    return QSettings(makerName(), productName()).value(key);
+}
+
+void setViewerValue(const QString &key, const QVariant &value)
+{
+    QSettings(makerName(), productName()).setValue(key, value);
+}
+
+QAction *languageEntry(MainWindow &w, const QString &text)
+{
+    for (QAction *a : w.findChildren<QAction *>()) {
+        if (a->text() == text && a->isCheckable())
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_ViewerStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void names();
+    void fileToOpen_data();
+    void fileToOpen();
+    void defaultGeometry();
+    void maximizedReopensMaximized();
+    void languageKept();
+    void languageWithoutFile();
+    void recordsFolder();
+};
+
+void tst_ViewerStartup::init()
+{
+    QSettings(makerName(), productName()).clear();
+    QSettings(makerName(), QStringLiteral("Kalvento")).clear();
+    ViewerStartup::setTranslationFolder(QCoreApplication::applicationDirPath());
+}
+
+void tst_ViewerStartup::names()
+{
+    QCOMPARE(edition(), 0);
+    QCOMPARE(makerName(), QStringLiteral("Tovenz"));
+    QCOMPARE(productName(), QStringLiteral("KXviewer"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Tovenz"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KXviewer"));
+}
+
+void tst_ViewerStartup::fileToOpen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("opened");
+    const QString program = QStringLiteral("KXviewer");
+    QTest::newRow("cfg") << QStringList {program, QStringLiteral("/r/a.cfg")} << QStringLiteral("/r/a.cfg");
+    QTest::newRow("zip") << QStringList {program, QStringLiteral("a.zip")} << QStringLiteral("a.zip");
+    QTest::newRow("CFG") << QStringList {program, QStringLiteral("a.CFG")} << QString();
+    QTest::newRow("ZIP") << QStringList {program, QStringLiteral("a.ZIP")} << QString();
+    QTest::newRow("txt") << QStringList {program, QStringLiteral("relay.txt")} << QString();
+    QTest::newRow("none") << QStringList {program} << QString();
+    QTest::newRow("only the first counts")
+        << QStringList {program, QStringLiteral("-x"), QStringLiteral("a.cfg")} << QString();
+    QTest::newRow("later ones ignored") << QStringList {program, QStringLiteral("a.cfg"), QStringLiteral("b.zip")}
+                                        << QStringLiteral("a.cfg");
+}
+
+void tst_ViewerStartup::fileToOpen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+    QCOMPARE(ViewerStartup::fileToOpen(arguments), opened);
+}
+
+void tst_ViewerStartup::defaultGeometry()
+{
+    MainWindow w;
+    QVERIFY(!w.isMaximized());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.pos(), QPoint(300, 300));
+    // 400 x 400, raised by what the form needs.
+    const QSize least = w.minimumSizeHint();
+    QVERIFY(least.width() > 400);
+    QCOMPARE(w.width(), qMax(400, least.width()));
+    QCOMPARE(w.height(), qMax(400, least.height()));
+    QCOMPARE(w.currentLanguage(), QStringLiteral("drv_en"));
+    QVERIFY(languageEntry(w, QStringLiteral("English"))->isChecked());
+    w.close();
+
+    // What closing wrote is what the next start applies.
+    QCOMPARE(viewerValue(QStringLiteral("pos")).toPoint(), QPoint(300, 300));
+    QCOMPARE(viewerValue(QStringLiteral("size")).toSize(), w.size());
+    QCOMPARE(viewerValue(QStringLiteral("maximized")).toBool(), false);
+    QCOMPARE(viewerValue(QStringLiteral("language")).toString(), QStringLiteral("drv_en"));
+}
+
+void tst_ViewerStartup::maximizedReopensMaximized()
+{
+    {
+        setViewerValue(QStringLiteral("pos"), QPoint(50, 60));
+        MainWindow w;
+        w.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+    }
+    QCOMPARE(viewerValue(QStringLiteral("maximized")).toBool(), true);
+    setViewerValue(QStringLiteral("pos"), QPoint(50, 60));
+    MainWindow again;
+    QVERIFY(again.windowState() & Qt::WindowMaximized);
+    // The normal position is not applied to a maximised window.
+    QVERIFY(again.pos() != QPoint(50, 60));
+}
+
+void tst_ViewerStartup::languageKept()
+{
+    {
+        MainWindow w;
+        QAction *suomi = languageEntry(w, QStringLiteral("Suomi"));
+        QVERIFY(suomi);
+        suomi->trigger();
+        QCOMPARE(w.currentLanguage(), QStringLiteral("drv_fi"));
+        w.close();
+    }
+    MainWindow w;
+    QCOMPARE(w.currentLanguage(), QStringLiteral("drv_fi"));
+    QVERIFY(languageEntry(w, QStringLiteral("Suomi"))->isChecked());
+    QVERIFY(!languageEntry(w, QStringLiteral("English"))->isChecked());
+    w.close();
+}
+
+void tst_ViewerStartup::languageWithoutFile()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    ViewerStartup::setTranslationFolder(empty.path());
+    setViewerValue(QStringLiteral("language"), QStringLiteral("drv_zh"));
+    MainWindow w;
+    QVERIFY(languageEntry(w, QString::fromUtf8("\u4e2d\u6587"))->isChecked());
+    // Without its file the texts stay in English.
+    QCOMPARE(w.findChild<QAction *>(QStringLiteral("openAct"))->text(), QStringLiteral("&Open..."));
+    w.close();
+}
+
+void tst_ViewerStartup::recordsFolder()
+{
+    {
+        MainWindow w;
+        QCOMPARE(w.recordsFolder(), QString());
+        w.close();
+    }
+    QSettings main(makerName(), QStringLiteral("Kalvento"));
+    main.setValue(QStringLiteral("SettingsDialog/DRFilesPath"), QStringLiteral("/srv/records"));
+    main.sync();
+    MainWindow w;
+    QCOMPARE(w.recordsFolder(), QStringLiteral("/srv/records"));
+    w.close();
+}
+
+KX_VIEWER_TEST_MAIN(tst_ViewerStartup)
+#include "tst_viewerstartup.moc"

@@ -1,0 +1,871 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AddPlotterDialog</name>
+    <message>
+        <location filename="../viewer/addplotterdialog.ui" line="+14"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+58"/>
+        <source>Add Graph</source>
+        <translation>添加图表</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>Graph name: </source>
+        <translation>图表名称: </translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>&gt;&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../viewer/addplotterdialog.cpp" line="+1"/>
+        <source>&lt;&lt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFGProperties</name>
+    <message>
+        <location filename="../viewer/cfgproperties.cpp" line="+190"/>
+        <source>%1, line %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+84"/>
+        <location line="+596"/>
+        <source>cannot open the file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-593"/>
+        <source>the file is too large for a COMTRADE configuration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 expected, the file ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+610"/>
+        <source>%1 fields where %2 are expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-607"/>
+        <location line="+629"/>
+        <source>field %1 is not a number: &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-621"/>
+        <source>the station line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>unknown revision year &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the channel counts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the total of %1 channels disagrees with %2 analog and %3 digital channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>analog channel %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>the primary/secondary flag must be P or S, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>digital channel %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>the line frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the number of sampling rates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>sampling rate %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>the start date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the trigger date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the file type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>unknown file type &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>the name does not end in .cfg, so there is no sample file beside it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the sample file is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the sample file is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot open the sample file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+105"/>
+        <source>the sample file holds no samples</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-99"/>
+        <source>cannot read the sample file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the sample file has too many lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <location line="+26"/>
+        <location line="+9"/>
+        <source>%1 values where %2 are expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-32"/>
+        <source>the time stamp is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no time stamp and no sampling rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the time of the sample is out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+32"/>
+        <location line="+248"/>
+        <source>the time stamp goes back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-270"/>
+        <source>value %1 is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>value %1 is not a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+50"/>
+        <source>the sampling rates give times out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-34"/>
+        <source>the sample file ends inside sample %1 (%2 bytes per sample)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the sample file has too many samples</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>sample %1 has no time stamp and there is no sampling rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the time of sample %1 is out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the time stamp of sample %1 goes back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+126"/>
+        <source>the header line with the channel names is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>the time stamp &quot;%1&quot; is not in the form dd/MM/yyyy-hh:mm:ss:zzz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the recording holds no samples</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTVTDialog</name>
+    <message>
+        <location filename="../viewer/ctvtdialog.ui" line="+14"/>
+        <source>Rescale CTVT</source>
+        <translation>重设CT/VT变比</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Signal</source>
+        <translation>信号</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Primary</source>
+        <translation>一次</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Secondary</source>
+        <translation>二次</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>ComtradeWriter</name>
+    <message>
+        <location filename="../viewer/comtradewriter.cpp" line="+176"/>
+        <source>Cannot write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>No record is loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../viewer/mainwindow.ui" line="+26"/>
+        <source>KXviewer</source>
+        <translation>KXviewer</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Device Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Location:</source>
+        <translation>位置:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Start Date:</source>
+        <translation>开始日期:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Start Time:</source>
+        <translation>开始时间:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Convert To Localtime</source>
+        <translation>转换为本地时间</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Device:</source>
+        <translation>设备:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Trigger Date:</source>
+        <translation>触发日期:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Trigger Time:</source>
+        <translation>触发时间:</translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>Analog Channels:</source>
+        <translation>模拟通道:</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Digital Channels:</source>
+        <translation>数字通道:</translation>
+    </message>
+    <message>
+        <location filename="../viewer/mainwindow.cpp" line="+178"/>
+        <source>Primary/Secondary:</source>
+        <translation>一次/二次:</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>&amp;Open...</source>
+        <translation>打开(&amp;O)...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open an existing file.</source>
+        <translation>打开现有文件。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Save As..</source>
+        <translation>另存为(&amp;S)..</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save recording to file.</source>
+        <translation>将录波保存到文件。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save As &amp;Primary</source>
+        <translation>另存为一次值(&amp;P)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save as a primary type.</source>
+        <translation>以一次值保存。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Add Plotter</source>
+        <translation>添加图表(&amp;A)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Add analog plotter.</source>
+        <translation>添加模拟量图表。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Remove Plotter</source>
+        <translation>删除图表(&amp;R)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Remoe analog plotter.</source>
+        <translation>删除模拟量图表。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Remove All Cursors</source>
+        <translation>删除所有光标(&amp;R)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Remove all cursors.</source>
+        <translation>删除所有光标。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Show Vectors</source>
+        <translation>显示相量(&amp;S)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Show vectors dialog.</source>
+        <translation>显示相量对话框。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rescale CTVT</source>
+        <translation>重设CT/VT变比</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Set CTVT ratios.</source>
+        <translation>设置CT/VT变比。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Save screenshot</source>
+        <translation>保存截图(&amp;S)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save screenshot.</source>
+        <translation>保存截图。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Copy to clipboard</source>
+        <translation>复制到剪贴板(&amp;C)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Copy to clipboard.</source>
+        <translation>复制到剪贴板。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Zoom in.</source>
+        <translation>放大。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Zoom out.</source>
+        <translation>缩小。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom Reset</source>
+        <translation>重置缩放</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Zoom reset.</source>
+        <translation>重置缩放。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vertical Zoom In</source>
+        <translation>垂直放大</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Vertical zoom in.</source>
+        <translation>垂直放大。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vertical Zoom Out</source>
+        <translation>垂直缩小</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Vertical zoom out.</source>
+        <translation>垂直缩小。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Exit the application.</source>
+        <translation>退出程序。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;About KXviewer</source>
+        <translation>关于KXviewer(&amp;A)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+148"/>
+        <source>About KXviewer</source>
+        <translation>关于KXviewer</translation>
+    </message>
+    <message>
+        <location line="-145"/>
+        <location line="+15"/>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <location line="+22"/>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <location line="+26"/>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <location line="-25"/>
+        <location line="+36"/>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>Show FFT Angles</source>
+        <translation>显示FFT角度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>FFT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Prim/Sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <location filename="../viewer/mainwindowopen.cpp" line="+84"/>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>DR-files (*.zip *.cfg *.txt)</source>
+        <translation>录波文件 (*.zip *.cfg *.txt)</translation>
+    </message>
+    <message>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+208"/>
+        <source>Per Unit</source>
+        <translation>标幺值</translation>
+    </message>
+    <message>
+        <location line="+328"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
+        <location line="+15"/>
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot write the screenshot %1:
+%2.</source>
+        <translation>无法写入截图 %1:
+%2。</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The span cannot be saved.</source>
+        <translation>无法保存该时段。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+21"/>
+        <source>File saved.</source>
+        <translation>文件已保存。</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>The record cannot be saved in primary values.</source>
+        <translation>无法以一次值保存录波。</translation>
+    </message>
+    <message>
+        <location filename="../viewer/mainwindowopen.cpp" line="-6"/>
+        <source>A record is still being opened.</source>
+        <translation>仍在打开录波。</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>无法读取文件 %1:
+%2。</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The zip file is not valid.
+Please select another file.</source>
+        <translation>zip文件无效。
+请选择其他文件。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The zip file cannot be unpacked.</source>
+        <translation>无法解压zip文件。</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+14"/>
+        <source>File not supported.</source>
+        <translation>不支持该文件。</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>%1 is neither a COMTRADE record (.cfg), a text recording (.txt) nor a zipped record (.zip).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>File loaded</source>
+        <translation>文件已加载</translation>
+    </message>
+</context>
+<context>
+    <name>Plotter</name>
+    <message>
+        <location filename="../viewer/plotterpaint.cpp" line="+427"/>
+        <source>Parameter</source>
+        <translation>参数</translation>
+    </message>
+</context>
+<context>
+    <name>SaveDialog</name>
+    <message>
+        <location filename="../viewer/savedialog.ui" line="+2"/>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>File path:</source>
+        <translation>文件路径:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>*File aready exists</source>
+        <translation>*文件已存在</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording start point (ms): </source>
+        <translation>录波起点 (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recording end point (ms): </source>
+        <translation>录波终点 (ms): </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../viewer/savedialog.cpp" line="+122"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../viewer/savedialog.cpp" line="-20"/>
+        <location line="+15"/>
+        <source>Save file</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Enter the name of the file to save the span to.</source>
+        <translation>请输入保存该时段的文件名。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The start point lies after the end point. Move the sliders so that the start comes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>File already exists. Are you sure you want to overwrite it?</source>
+        <translation>文件已存在。确定要覆盖吗?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>VectorDialog</name>
+    <message>
+        <location filename="../viewer/vectordialog.ui" line="+20"/>
+        <location filename="../viewer/vectordialog.cpp" line="+96"/>
+        <source>Vectors</source>
+        <translation>相量</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../viewer/vectordialog.cpp" line="+1"/>
+        <source>Reference: </source>
+        <translation>参考: </translation>
+    </message>
+</context>
+<context>
+    <name>ViewerEdition</name>
+    <message>
+        <location filename="../viewer/vieweredition.cpp" line="+64"/>
+        <source>Created by </source>
+        <translation>开发者: </translation>
+    </message>
+</context>
+<context>
+    <name>ZipRecordExtractor</name>
+    <message>
+        <location filename="../viewer/ziprecordextractor.cpp" line="+66"/>
+        <source>Cannot read file %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The extraction folder &quot;%1&quot; is not usable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Cannot prepare the extraction folder %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The 7-Zip program (%1) was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>An archive is still being unpacked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>exit code %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>the archiver crashed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The zip file is not valid (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The 7-Zip program %1 cannot be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Unpacking %1 took longer than %2 s and was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The extraction folder %1 is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The zip file is not valid: it holds &quot;%1&quot;, which is not a plain file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The zip file %1 holds no COMTRADE record (.cfg file).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The zip file is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

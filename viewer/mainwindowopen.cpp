@@ -1,0 +1,261 @@
+// Opening records: the Open dialog, unpacking zipped records, the read in the model's thread
+// and what the window shows of success and failure.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "cfgproperties.h"
+#include "ctvtdialog.h"
+#include "plotsettings.h"
+#include "plotter.h"
+#include "plotterdg.h"
+#include "shell/base/appglobals.h"
+#include "vectordialog.h"
+#include "ziprecordextractor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+// Clears a flag when the scope ends, however it ends.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool &flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
+// The loading animation over the middle of the window while a record is read.
+class LoadingAnimation
+{
+public:
+    explicit LoadingAnimation(QWidget *window)
+        : label_(new QLabel(window))
+    {
+        label_->setAttribute(Qt::WA_DeleteOnClose);
+        label_->setObjectName(QStringLiteral("loadingAnimation"));
+        auto *movie = new QMovie(QStringLiteral(":/images/loading.gif"), QByteArray(), label_);
+        movie->setScaledSize(QSize(100, 100));
+        label_->setMovie(movie);
+        label_->setGeometry(window->width() / 2 - 50, window->height() / 2 - 50, 100, 100);
+        movie->start();
+        label_->show();
+        label_->raise();
+    }
+    ~LoadingAnimation()
+    {
+        if (label_)
+            label_->close();
+    }
+    LoadingAnimation(const LoadingAnimation &) = delete;
+    LoadingAnimation &operator=(const LoadingAnimation &) = delete;
+
+private:
+    QPointer<QLabel> label_;
+};
+
+} // namespace
+
+void MainWindow::open()
+{
+    const QString fileName
+        = QFileDialog::getOpenFileName(this, tr("Open File"), drFilesPath, tr("DR-files (*.zip *.cfg *.txt)"));
+    if (!fileName.isEmpty())
+        loadFile(fileName);
+}
+
+void MainWindow::showWarning(const QString &text, const QString &details)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Application"), text, QMessageBox::Ok, this);
+    box.setInformativeText(details);
+    box.exec();
+}
+
+void MainWindow::loadFile(const QString &path)
+{
+    // Both waits below keep the window responsive, so Open can come again meanwhile.
+    if (loading || closing) {
+        statusBar()->showMessage(tr("A record is still being opened."), 2000);
+        return;
+    }
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QMessageBox::warning(this, tr("Application"),
+                tr("Cannot read file %1:\n%2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+            return;
+        }
+    }
+    FlagGuard busy(loading);
+
+    // The file's own extension tells the record type, whatever its folders are called.
+    QString recordPath = path;
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("zip")) {
+        if (!startZip(path) || closing)
+            return;
+        if (!extractOk) {
+            if (extractArchiveBad) {
+                QMessageBox box(QMessageBox::Critical, tr("Error"),
+                    tr("The zip file is not valid.\nPlease select another file."), QMessageBox::Close, this);
+                box.setInformativeText(extractError);
+                box.exec();
+            } else {
+                showWarning(tr("The zip file cannot be unpacked."), extractError);
+            }
+            return;
+        }
+        recordPath = extractedCfg;
+        suffix = QFileInfo(recordPath).suffix().toLower();
+    } else if (suffix != QLatin1String("cfg") && suffix != QLatin1String("txt")) {
+        showWarning(tr("File not supported."),
+            tr("%1 is neither a COMTRADE record (.cfg), a text recording (.txt) nor a zipped record (.zip).")
+                .arg(QFileInfo(path).fileName()));
+        return;
+    }
+    comtradeRecord = suffix != QLatin1String("txt");
+
+    LoadingAnimation animation(this);
+    clearView();
+    properties->path = recordPath;
+    if (!waitForModel())
+        return;
+    if (!properties->loaded) {
+        ctvtDialog->clearChannels();
+        showWarning(tr("File not supported."), properties->errorString);
+        return;
+    }
+
+    setupRecordView();
+    ctvtDialog->clearChannels();
+    QStringList primaries, secondaries;
+    for (double r : qAsConst(properties->primaryRatings))
+        primaries << QString::number(r, 'g', 6);
+    for (double r : qAsConst(properties->secondaryRatings))
+        secondaries << QString::number(r, 'g', 6);
+    ctvtDialog->setChannels(properties->analogIds, primaries, secondaries);
+    recordLoaded = true;
+    rescaleCtvtAct->setEnabled(true);
+
+    setWindowTitle(productName() + QStringLiteral(" - ") + QFileInfo(recordPath).fileName());
+    setCurrentFile(recordPath);
+    statusBar()->showMessage(tr("File loaded"), 2000);
+}
+
+// Reads the record named by the model's path in the model's thread; the window keeps painting
+// meanwhile. False when the window closed during the read: the model is gone then.
+bool MainWindow::waitForModel()
+{
+    if (!modelThread->isRunning())
+        return false;
+    QEventLoop loop;
+    connect(properties, &CFGProperties::initFinished, &loop, &QEventLoop::quit);
+    connect(modelThread, &QThread::finished, &loop, &QEventLoop::quit);
+    emit initProperties();
+    loop.exec();
+    return !closing && modelThread->isRunning();
+}
+
+// Unpacks the zip into this run's extraction folder and waits for the archiver, which the
+// extractor stops after its time limit. False when the window closed meanwhile.
+bool MainWindow::startZip(const QString &zipPath)
+{
+    extractOk = false;
+    extractArchiveBad = false;
+    extractedCfg.clear();
+    extractError.clear();
+    if (zipPath.isEmpty()) {
+        extracting = false;
+        return true;
+    }
+    if (!extractStarted) {
+        // Another viewer may have taken the folder since this one started.
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        for (int n = 1; QFileInfo(extractDir).isDir(); ++n)
+            extractDir = base + QStringLiteral("/tmp/files") + QString::number(n);
+    }
+    extracting = true;
+    extractStarted = true;
+    QEventLoop loop;
+    connect(zipExtractor, &ZipRecordExtractor::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (!zipExtractor->start(zipPath, extractDir)) {
+        extracting = false;
+        extractError = zipExtractor->errorString();
+        return true;
+    }
+    if (extracting)
+        loop.exec();
+    return !closing;
+}
+
+// The extractor's outcome: the record it found, or why there is none.
+void MainWindow::processZip()
+{
+    extractOk = zipExtractor->errorString().isEmpty() && !zipExtractor->cfgPath().isEmpty();
+    extractedCfg = zipExtractor->cfgPath();
+    extractError = zipExtractor->errorString();
+    extractArchiveBad = zipExtractor->failure() == ZipRecordExtractor::ArchiveRejected;
+}
+
+void MainWindow::endZip(int exitcode)
+{
+    Q_UNUSED(exitcode)
+    extracting = false;
+}
+
+void MainWindow::clearView()
+{
+    showAnglesBox->setEnabled(false);
+    for (QLabel *l : {ui->label4, ui->label5, ui->label9, ui->label10, ui->label11, ui->label12})
+        l->clear();
+    ui->listWidget->clear();
+    ui->listWidget2->clear();
+    if (recordLoaded) {
+        vectorDialog->setPlotter(nullptr);
+        // The plots go before the record they read is replaced.
+        QList<Plotter *> plots {mainPlot, digitalPlot};
+        plots += extraPlots;
+        for (Plotter *plot : qAsConst(plots)) {
+            if (!plot)
+                continue;
+            plot->clearPlot();
+            delete plot;
+        }
+        mainPlot = nullptr;
+        digitalPlot = nullptr;
+        extraPlots.clear();
+        plotCounter = 0;
+        delete plotLayout;
+        plotLayout = nullptr;
+        delete plotScroll;
+        plotScroll = nullptr;
+        removePlotterAct->setEnabled(false);
+    }
+    // After the plots: clearing one resets it, which writes its home window back here, and the
+    // next record must not open on the window of this one.
+    sharedSettings = PlotSettings(0, 0, 0, 0, 0, 0);
+    ui->scrollWidget->repaint();
+    ui->scrollWidget->update();
+}

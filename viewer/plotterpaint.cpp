@@ -1,0 +1,463 @@
+// The plot's two layers: grid, curves, trigger and cursor table in one, the cursors' time
+// differences in the other; paintEvent only puts them on the screen.
+#include "plotter.h"
+
+#include "cfgproperties.h"
+#include "plothost.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPolygonF>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.1415926;
+
+// Pixel positions far outside the widget are held where integer conversion stays defined.
+int pixel(double v)
+{
+    return int(qBound(-1.0e6, v, 1.0e6));
+}
+
+// Collects a curve's points column by column: of the points that fall into one pixel column only
+// the first, the lowest, the highest and the last are kept. With a 1-px pen they draw the same
+// line as all of them, however many samples a column holds.
+class ColumnReducer
+{
+public:
+    explicit ColumnReducer(QPolygonF &out)
+        : out_(out)
+    { }
+    ~ColumnReducer() { flush(); }
+
+    void add(double x, double y)
+    {
+        const int column = pixel(x);
+        if (open_ && column == column_) {
+            last_ = QPointF(x, y);
+            if (y < low_.y())
+                low_ = last_;
+            if (y > high_.y())
+                high_ = last_;
+            ++count_;
+            return;
+        }
+        flush();
+        open_ = true;
+        column_ = column;
+        first_ = low_ = high_ = last_ = QPointF(x, y);
+        count_ = 1;
+    }
+
+    void flush()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        put(first_);
+        if (count_ > 1) {
+            put(low_);
+            put(high_);
+            put(last_);
+        }
+    }
+
+private:
+    void put(const QPointF &p)
+    {
+        if (out_.isEmpty() || out_.last() != p)
+            out_.append(p);
+    }
+
+    QPolygonF &out_;
+    bool open_ = false;
+    int column_ = 0;
+    int count_ = 0;
+    QPointF first_, low_, high_, last_;
+};
+
+// The first sample at or after minX.
+int firstVisible(const Plotter::Curve &curve, double minX)
+{
+    const double *begin = curve.times.constData();
+    return int(std::lower_bound(begin, begin + curve.count, minX) - begin);
+}
+
+} // namespace
+
+QString Plotter::valueText(double value)
+{
+    static const QRegularExpression zeros(QStringLiteral("[0]*$"));
+    QString text = QString::number(value, 'f', 6).remove(zeros);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString Plotter::timeText(double ms)
+{
+    return QString::number(ms, 'g', 6) + QStringLiteral(" ms");
+}
+
+void Plotter::holdRedraws(bool hold)
+{
+    redrawsHeld = hold;
+    if (!hold && redrawPending) {
+        redrawPending = false;
+        refreshPixmap();
+    }
+}
+
+void Plotter::refreshPixmap()
+{
+    if (redrawsHeld) {
+        redrawPending = true;
+        return;
+    }
+    const QSize size = QWidget::size();
+    if (!overlayOnly) {
+        staticLayer = QPixmap(size);
+        staticLayer.fill(Qt::transparent);
+        QPainter painter(&staticLayer);
+        drawGrid(&painter);
+        drawCurves(&painter);
+        drawTrigger(&painter);
+        layoutCursorLines();
+        drawCursorTable(&painter);
+        positionSaveMarkers();
+    }
+    overlayLayer = QPixmap(size);
+    overlayLayer.fill(Qt::transparent);
+    {
+        QPainter painter(&overlayLayer);
+        drawCursorDeltas(&painter);
+    }
+    update();
+    if (mainWindow)
+        mainWindow->refreshVectors();
+}
+
+void Plotter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshPixmap();
+}
+
+void Plotter::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.drawPixmap(0, 0, staticLayer);
+    painter.drawPixmap(0, 0, overlayLayer);
+    if (rubberBandShown) {
+        painter.setPen(palette().light().color());
+        painter.drawRect(rubberBandRect.normalized().adjusted(0, 0, -1, -1));
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.backgroundColor = palette().dark().color();
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void Plotter::updateRubberBandRegion()
+{
+    const QRect rect = rubberBandRect.normalized();
+    update(rect.left(), rect.top(), rect.width(), 1);
+    update(rect.left(), rect.top(), 1, rect.height());
+    update(rect.left(), rect.bottom(), rect.width(), 1);
+    update(rect.right(), rect.top(), 1, rect.height());
+}
+
+// The time ticks with their grey grid lines and labels; false when the plot is too small or has
+// no settings yet, and nothing is drawn.
+bool Plotter::drawTimeTicks(QPainter *painter)
+{
+    const int w = width(), h = height();
+    const int bottom = gridBottom();
+    if (gridRight() <= 99 || bottom <= 59 || zoomStack.isEmpty())
+        return false;
+    const PlotSettings s = visibleSettings();
+    const QPen grid(QColor(150, 150, 150));
+    const QPen white(Qt::white);
+    const int xTicks = qMax(1, int(s.numXTicks));
+    for (int i = 0; i <= xTicks; ++i) {
+        const int x = 100 + i * (w - 103 - cursorMargin) / xTicks;
+        painter->setPen(grid);
+        painter->drawLine(x, 60, x, bottom);
+        painter->setPen(white);
+        painter->drawLine(x, bottom, x, h - 36);
+        painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop,
+            timeText(s.minX + i * s.spanX() / xTicks));
+    }
+    return true;
+}
+
+void Plotter::drawGrid(QPainter *painter)
+{
+    if (!drawTimeTicks(painter))
+        return;
+    const int h = height();
+    const int right = gridRight(), bottom = gridBottom();
+    const PlotSettings s = visibleSettings();
+    const QPen grid(QColor(150, 150, 150));
+    const QPen white(Qt::white);
+    const int yTicks = qMax(1, int(s.numYTicks));
+    QFont font = painter->font();
+    for (int j = 0; j <= yTicks; ++j) {
+        font.setPixelSize(10);
+        painter->setFont(font);
+        const int y = bottom - j * (h - 101) / yTicks;
+        painter->setPen(grid);
+        painter->drawLine(100, y, right, y);
+        painter->setPen(white);
+        painter->drawLine(95, y, 100, y);
+        painter->drawText(QRect(QPoint(50, y - 10), QPoint(94, y + 9)), Qt::AlignRight | Qt::AlignVCenter,
+            valueText(s.minY + j * s.spanY() / yTicks));
+    }
+    painter->drawRect(QRect(QPoint(100, 60), QPoint(right, bottom)));
+}
+
+void Plotter::drawCurves(QPainter *painter)
+{
+    qDeleteAll(channelLabels);
+    channelLabels.clear();
+    channelColours.clear();
+    const int w = width(), h = height();
+    if (gridBottom() <= 59 || w - 100 - cursorMargin <= 0 || zoomStack.isEmpty())
+        return;
+    painter->save();
+    painter->setClipRect(QRect(QPoint(101, 61), QPoint(w - 2 - cursorMargin, h - 42)));
+    maxAbsValue = 0;
+    const PlotSettings s = visibleSettings();
+    const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
+    const int analog = record ? record->analogCount : 0;
+    int labelX = titleLabel->x() + titleLabel->width() + 15;
+    for (auto it = curveMap.cbegin(); it != curveMap.cend(); ++it) {
+        const int key = it.key();
+        const bool fft = record && key >= analog;
+        const int channel = fft ? key - analog : key;
+        if (fft)
+            drawFftCurve(painter, it.value(), channel, s);
+        else
+            drawPlainCurve(painter, it.value(), channel, s);
+
+        const int colour = fft ? analog + channel : channel;
+        QString text = channelNames.value(channel) + QLatin1Char('(') + channelUnits.value(channel) + QLatin1Char(')');
+        if (fft)
+            text += QStringLiteral("_FFT");
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("channelLabel"));
+        QFont bold = label->font();
+        bold.setWeight(75);
+        label->setFont(bold);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, colours.at(((colour % 13) + 13) % 13));
+        label->setPalette(pal);
+        label->setStyleSheet(QStringLiteral("QLabel{color: %1;}").arg(colours.at(((colour % 13) + 13) % 13).name()));
+        label->adjustSize();
+        label->move(labelX, titleLabel->y());
+        label->show();
+        labelX += label->width() + 5;
+        channelLabels.append(label);
+        channelColours.append(colour);
+    }
+    painter->restore();
+}
+
+void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s)
+{
+    const double f = displayFactor(channel);
+    const double span = spanOf(s.minX, s.maxX);
+    const double xScale = (width() - 101 - cursorMargin) / span;
+    const double yScale = (height() - 101) / spanOf(s.minY, s.maxY);
+    const double bottom = gridBottom();
+    QPolygonF line;
+    {
+        ColumnReducer reducer(line);
+        for (int i = firstVisible(curve, s.minX); i < curve.count; ++i) {
+            const double t = curve.times[i];
+            const double v = curve.value(i) * f;
+            if (!std::isfinite(v))
+                continue;
+            const double magnitude = std::fabs(v);
+            if (magnitude > double(maxAbsValue))
+                maxAbsValue = magnitude < 9.0e18 ? qint64(magnitude) : qint64(9.0e18);
+            reducer.add(100.0 + (t - s.minX) * xScale, bottom - (v - s.minY) * yScale);
+            if (t - s.minX > span)
+                break;
+        }
+    }
+    painter->setPen(QPen(colours.at(((channel % 13) + 13) % 13), 1));
+    painter->drawPolyline(line);
+}
+
+// The fundamental of a channel as a staircase of its RMS values, with the phase angle in degrees
+// on the same axis when the window shows angles (relative to the reference channel if chosen).
+void Plotter::drawFftCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s)
+{
+    CFGProperties *record = mainWindow->record();
+    if (channel < 0 || channel >= record->analogChannels.size())
+        return;
+    AnalogChannel &ch = record->analogChannels[channel];
+    ch.searchHint = 1;
+    const bool angles = mainWindow->anglesShown();
+    const int reference = mainWindow->referenceIndex();
+    const AnalogChannel *ref = (angles && reference > 0 && reference - 1 < record->analogChannels.size())
+        ? &record->analogChannels.at(reference - 1)
+        : nullptr;
+    // A curve made from the channel itself is looked up by index, others by time.
+    const bool ownAxis = curve.times.constData() == ch.times().constData();
+    const bool refAxis = ref && curve.times.constData() == ref->times().constData();
+
+    const double f = displayFactor(channel);
+    const double span = spanOf(s.minX, s.maxX);
+    const double xScale = (width() - 101 - cursorMargin) / span;
+    const double yScale = (height() - 101) / spanOf(s.minY, s.maxY);
+    const double bottom = gridBottom();
+    auto degrees = [](float radians) {
+        double d = double(radians) * 180.0 / Pi;
+        return d < 0 ? d + 360.0 : d;
+    };
+
+    QPolygonF steps, angleLine;
+    {
+        ColumnReducer stepReducer(steps);
+        ColumnReducer angleReducer(angleLine);
+        bool first = true;
+        int yPrev = 0;
+        for (int i = firstVisible(curve, s.minX); i < curve.count; ++i) {
+            const double t = curve.times[i];
+            const double v = curve.value(i) * f;
+            if (std::isfinite(v)) {
+                const double magnitude = std::fabs(v);
+                if (magnitude > double(maxAbsValue))
+                    maxAbsValue = magnitude < 9.0e18 ? qint64(magnitude) : qint64(9.0e18);
+            }
+            const int k = ownAxis ? i : ch.sampleIndexAt(t);
+            const float rms = (k >= 0 && k < ch.rmsValues.size()) ? ch.rmsValues[k] : 0.0f;
+            const float angle = (k >= 0 && k < ch.angles.size()) ? ch.angles[k] : 0.0f;
+            const double x = 100.0 + (t - s.minX) * xScale;
+            const double yValue = bottom - (f * rms - s.minY) * yScale;
+            const int xi = pixel(x);
+            const int yi = std::isfinite(yValue) ? pixel(yValue) : yPrev;
+            // The staircase starts at its first point.
+            stepReducer.add(xi, first ? yi : yPrev);
+            stepReducer.add(xi, yi);
+            yPrev = yi;
+            first = false;
+            if (angles) {
+                double a = degrees(angle);
+                if (ref) {
+                    const int r = refAxis ? i : ref->sampleIndexAt(t);
+                    const float refAngle = (r >= 0 && r < ref->angles.size()) ? ref->angles[r] : 0.0f;
+                    a -= degrees(refAngle);
+                    if (a < 0)
+                        a += 360.0;
+                }
+                angleReducer.add(x, bottom - (a - s.minY) * yScale);
+            }
+            if (t - s.minX > span)
+                break;
+        }
+    }
+    const int analog = record->analogCount;
+    painter->setPen(QPen(colours.at((analog + channel) % 13), 1));
+    painter->drawPolyline(steps);
+    if (angles)
+        painter->drawPolyline(angleLine);
+}
+
+void Plotter::drawTrigger(QPainter *painter)
+{
+    painter->setClipping(false);
+    const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
+    if (!record || zoomStack.isEmpty())
+        return;
+    const PlotSettings s = visibleSettings();
+    const int t = record->triggerOffsetMs;
+    if (!(std::trunc(s.minX) <= t && t < s.maxX))
+        return;
+    const int x = pixel(timeToX(t, 100));
+    painter->setPen(QColor(255, 0, 0));
+    painter->drawLine(x, 60, x, height());
+    painter->drawText(QPoint(x + 5, height() - 5), QStringLiteral("Trigger: %1 ms").arg(t));
+}
+
+void Plotter::drawCursorDeltas(QPainter *painter)
+{
+    if (zoomStack.isEmpty() || cursorTimes.size() < 2)
+        return;
+    const QPen shadow(QColor(80, 80, 80), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen yellow(QColor(255, 250, 80), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    for (int i = 0; i + 1 < cursorTimes.size(); ++i) {
+        const double a = cursorTimes.at(i), b = cursorTimes.at(i + 1);
+        const double x1 = timeToX(a, 103), x2 = timeToX(b, 103);
+        const QString text = QStringLiteral("dT=") + QString::number(std::fabs(b - a), 'g', 6);
+        const int left = pixel(x2 - (x2 - x1) / 2 - 50);
+        painter->setPen(shadow);
+        // Centred on the pair; a longer text may stand over the box's edges.
+        painter->drawText(QRect(left + 1, 41, 70, 20), Qt::AlignCenter | Qt::TextDontClip, text);
+        painter->setPen(yellow);
+        painter->drawLine(QPointF(x1, 60), QPointF(x2, 60));
+        painter->drawText(QRect(left, 40, 70, 20), Qt::AlignCenter | Qt::TextDontClip, text);
+    }
+}
+
+void Plotter::drawCursorTable(QPainter *painter)
+{
+    if (cursorTimes.isEmpty())
+        return;
+    const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
+    const int analog = record ? record->analogCount : 0;
+    const int columns = cursorTimes.size() + 1;
+    const int c = cursorMargin / columns;
+    const int x0 = width() - cursorMargin;
+    painter->setPen(Qt::white);
+    painter->drawText(QRect(QPoint(x0, 60), QPoint(x0 + c - 1, 83)), Qt::AlignCenter, tr("Parameter"));
+    for (int j = 0; j < cursorTimes.size(); ++j) {
+        const int left = x0 + c * (j + 1);
+        painter->drawText(QRect(QPoint(left, 60), QPoint(left + c - 1, 83)), Qt::AlignCenter,
+            QStringLiteral("P%1 (%2)").arg(j).arg(QString::number(cursorTimes.at(j), 'g', 6)));
+    }
+    int row = 0;
+    for (auto it = curveMap.cbegin(); it != curveMap.cend(); ++it, ++row) {
+        const int key = it.key();
+        const bool fft = record && key >= analog;
+        const int channel = fft ? key - analog : key;
+        const int top = 84 + 24 * row;
+        painter->setPen(colours.at(((key % 13) + 13) % 13));
+        QString name = channelNames.value(channel);
+        if (fft)
+            name += QStringLiteral(" FFT");
+        painter->drawText(QRect(QPoint(x0, top), QPoint(x0 + c - 1, top + 23)), Qt::AlignCenter, name);
+        const AnalogChannel *ch = (record && channel >= 0 && channel < record->analogChannels.size())
+            ? &record->analogChannels.at(channel)
+            : nullptr;
+        const double f = displayFactor(channel);
+        for (int j = 0; j < cursorTimes.size(); ++j) {
+            double value = 0.0;
+            if (ch) {
+                if (fft) {
+                    const int k = ch->sampleIndexAt(cursorTimes.at(j));
+                    value = (k >= 0 && k < ch->rmsValues.size()) ? ch->rmsValues.at(k) : 0.0;
+                } else {
+                    value = ch->valueAt(cursorTimes.at(j));
+                }
+            }
+            const int left = x0 + c * (j + 1);
+            painter->drawText(QRect(QPoint(left, top), QPoint(left + c - 1, top + 23)), Qt::AlignCenter,
+                QStringLiteral("%1").arg(value * f, 0, 'g', 6));
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#include "vectordialog.h"
+#include "ui_vectordialog.h"
+
+#include "vectorwidget.h"
+
+#include <QEvent>
+
+VectorDialog::VectorDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::VectorDialog)
+{
+    ui->setupUi(this);
+}
+
+VectorDialog::~VectorDialog()
+{
+    delete ui;
+}
+
+QList<VectorWidget *> VectorDialog::diagrams() const
+{
+    QList<VectorWidget *> all;
+    if (firstWidget)
+        all << firstWidget;
+    return all + extraWidgets;
+}
+
+void VectorDialog::setMainWindow(PlotHost *host)
+{
+    mainWindow = host;
+    firstWidget = new VectorWidget(this);
+    firstWidget->disableRemoveButton();
+    firstWidget->setMainWindow(host);
+    ui->horizontalLayout_vectors->addWidget(firstWidget);
+}
+
+void VectorDialog::setPlotter(Plotter *p)
+{
+    plotter = p;
+    for (VectorWidget *w : diagrams())
+        w->setPlotter(p);
+}
+
+void VectorDialog::setChannels(const QStringList &names)
+{
+    channelNames = names;
+    ui->comboBox_reference->clear();
+    ui->comboBox_reference->addItem(QStringLiteral("-"));
+    ui->comboBox_reference->addItems(names);
+    for (VectorWidget *w : diagrams())
+        w->setChannels(names);
+}
+
+QString VectorDialog::referenceName() const
+{
+    return ui->comboBox_reference->currentText();
+}
+
+void VectorDialog::scheduleRedraw()
+{
+    for (VectorWidget *w : diagrams())
+        w->scheduleRedraw();
+}
+
+void VectorDialog::on_comboBox_reference_currentIndexChanged(int)
+{
+    for (VectorWidget *w : diagrams())
+        w->drawAll();
+}
+
+void VectorDialog::on_toolButton_clicked()
+{
+    auto *w = new VectorWidget(this);
+    w->setMainWindow(mainWindow);
+    w->setChannels(channelNames);
+    w->setPlotter(plotter);
+    connect(w, &VectorWidget::deleteSignal, this, &VectorDialog::deleteWidgetSlot);
+    extraWidgets.append(w);
+    ui->horizontalLayout_vectors->addWidget(w);
+}
+
+void VectorDialog::deleteWidgetSlot(VectorWidget *widget)
+{
+    if (!extraWidgets.removeOne(widget))
+        return;
+    ui->horizontalLayout_vectors->removeWidget(widget);
+    widget->hide();
+    // Its own button click is still being handled.
+    widget->deleteLater();
+    adjustSize();
+}
+
+void VectorDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(tr("Vectors"));
+        ui->label->setText(tr("Reference: "));
+    }
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,54 @@
+#ifndef VECTORDIALOG_H
+#define VECTORDIALOG_H
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class PlotHost;
+class Plotter;
+class VectorWidget;
+
+namespace Ui {
+class VectorDialog;
+}
+
+// "Vectors": phasor diagrams side by side for the cursors of the main plot, with a reference
+// channel for their angles. The first diagram always exists; more are added and removed.
+class VectorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit VectorDialog(QWidget *parent = nullptr);
+    ~VectorDialog() override;
+
+    // Once, after construction: makes the first diagram.
+    void setMainWindow(PlotHost *host);
+    void setPlotter(Plotter *plotter);
+    void setChannels(const QStringList &names);
+    QString referenceName() const;
+    void scheduleRedraw();
+
+    VectorWidget *first() const { return firstWidget; }
+    QList<VectorWidget *> extras() const { return extraWidgets; }
+
+public slots:
+    void on_comboBox_reference_currentIndexChanged(int index);
+    void on_toolButton_clicked();
+    void deleteWidgetSlot(VectorWidget *widget);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QList<VectorWidget *> diagrams() const;
+
+    Ui::VectorDialog *ui;
+    QStringList channelNames;
+    VectorWidget *firstWidget = nullptr;
+    PlotHost *mainWindow = nullptr;
+    QList<VectorWidget *> extraWidgets;
+    Plotter *plotter = nullptr;
+};
+
+#endif // VECTORDIALOG_H
