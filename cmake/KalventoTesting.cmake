@@ -19,13 +19,14 @@ function(kx_add_qtest name)
         KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
     kx_set_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
-    # Each test program keeps its settings and data in a home of its own inside this build folder: two
-    # programs, or two checkouts' runs at once, never read each other's QSettings.
+    # Each test program keeps its settings and data in a home of its own inside this build folder (QtTest's
+    # test mode puts QSettings under $HOME/.qttest): two programs, or two checkouts' runs at once, never read
+    # each other's QSettings.
     set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_MODULE};${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;${T_ENVIRONMENT}")
 endfunction()
 
 # kx_add_gtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [TIMEOUT <seconds>])
