@@ -112,7 +112,8 @@ case "$mode" in
                 while IFS= read -r seed; do
                     [ -z "$seed" ] && continue
                     if [ -d "$seed" ]; then
-                        find "$seed" -maxdepth 1 -type f -size -1M -exec cp -n {} "$corpus/" \;
+                        # In bytes: find rounds -size up to whole units, so "-1M" would take only empty files.
+                        find "$seed" -maxdepth 1 -type f -size -1048576c -exec cp -n {} "$corpus/" \;
                     elif [ -f "$seed" ]; then
                         cp -n "$seed" "$corpus/"
                     fi

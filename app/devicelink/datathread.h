@@ -256,6 +256,11 @@ signals:
     void frameBufferV2DataReceived(const tunedesk_fb_rsp_v2_t &fb_data);
 
 protected:
+    // Makes `state` the transport (taking it over) and wires it to the handlers: the connection
+    // attempts do it with TLS or TCP states; a test hands in a transport of its own, whose
+    // connected() then runs the connection checks and whose bytes go through readData().
+    void installSocketState(AbstractSocketState *state);
+
     // Request building and the queue, shared by the request operations.
     void initRequest(tunedesk_request_t &req, qint32 code);
     int directWordRequest(qint32 code, const QString &timeoutText, const QString &errorText);
@@ -273,7 +278,6 @@ protected:
 private:
     enum TimeoutKind { TimeoutDrop, TimeoutCount, TimeoutReport };
 
-    void installSocketState(AbstractSocketState *state);
     bool writeRequest(const tunedesk_request_t &req);
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});

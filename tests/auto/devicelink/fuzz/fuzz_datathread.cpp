@@ -1,0 +1,357 @@
+// libFuzzer target for the relay's response frames as the device worker reads and dispatches
+// them. A transport of the test's own stands in for the socket: once the worker has written its
+// first request, it hands over one piece of the input per event round, as a relay's bytes arrive,
+// and closes the link like a relay that hangs up when the input is used up. The worker runs its
+// real connection checks (capabilities, ping, access level) and then the operations the input
+// asks for, in its own event loop, exactly as it does against a relay.
+//
+// Input: one byte n, then n operation records of two bytes (operation, argument), then the bytes
+// the relay sends: pieces of a two-byte little-endian length and that many bytes.
+#include "devicelink/abstractsocketstate.h"
+#include "devicelink/datathread.h"
+#include "devicelink/tunedeskprotocol.h"
+#include "paramdb/paramdatabase.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQueue>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Debug lines would only slow the run down.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+// The relay's side of the link, fed from the input.
+class FuzzTransport : public AbstractSocketState
+{
+public:
+    explicit FuzzTransport(QQueue<QByteArray> pieces)
+        : m_pieces(std::move(pieces))
+    { }
+
+    bool finished() const { return m_state == QAbstractSocket::UnconnectedState; }
+
+    void open()
+    {
+        m_state = QAbstractSocket::ConnectedState;
+        emit stateChanged(m_state);
+        emit connected();
+    }
+
+    void connectToHost(const QString &, quint16) override { }
+    void disconnectFromHost() override { hangUp(false); }
+    void abort() override { hangUp(false); }
+    void close() override { hangUp(false); }
+    qint64 peek(char *data, qint64 maxlen) override
+    {
+        const qint64 n = qMin<qint64>(maxlen, m_buffer.size());
+        if (n > 0)
+            std::memcpy(data, m_buffer.constData(), size_t(n));
+        return qMax<qint64>(n, 0);
+    }
+    qint64 read(char *data, qint64 maxlen) override
+    {
+        const qint64 n = peek(data, maxlen);
+        m_buffer.remove(0, int(n));
+        return n;
+    }
+    qint64 write(const char *, qint64 len) override
+    {
+        if (m_state != QAbstractSocket::ConnectedState) {
+            // As the TLS socket does: a write on a closed link reports the error.
+            m_error = QAbstractSocket::UnknownSocketError;
+            emit errorOccurred(m_error);
+            return -1;
+        }
+        if (!m_streaming) {
+            m_streaming = true;
+            QTimer::singleShot(0, this, [this] { deliver(); });
+        }
+        return len;
+    }
+    bool flush() override { return true; }
+    qint64 bytesAvailable() const override { return m_buffer.size(); }
+    QAbstractSocket::SocketError error() const override { return m_error; }
+    QAbstractSocket::SocketState state() const override { return m_state; }
+    QHostAddress localAddress() const override { return QHostAddress::LocalHost; }
+    QString errorString() const override { return QStringLiteral("The remote host closed the connection"); }
+
+private:
+    void deliver()
+    {
+        if (m_state != QAbstractSocket::ConnectedState)
+            return;
+        if (m_pieces.isEmpty()) {
+            hangUp(true);
+            return;
+        }
+        m_buffer += m_pieces.dequeue();
+        QPointer<FuzzTransport> guard(this);
+        emit readyRead();
+        if (guard)
+            QTimer::singleShot(0, this, [this] { deliver(); });
+    }
+
+    void hangUp(bool byPeer)
+    {
+        if (m_state == QAbstractSocket::UnconnectedState)
+            return;
+        m_state = QAbstractSocket::UnconnectedState;
+        m_buffer.clear();
+        m_pieces.clear();
+        QPointer<FuzzTransport> guard(this);
+        if (byPeer) {
+            m_error = QAbstractSocket::RemoteHostClosedError;
+            emit errorOccurred(m_error);
+        }
+        if (guard)
+            emit stateChanged(m_state);
+        if (guard)
+            emit disconnected();
+    }
+
+    QQueue<QByteArray> m_pieces;
+    QByteArray m_buffer;
+    QAbstractSocket::SocketState m_state = QAbstractSocket::UnconnectedState;
+    QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
+    bool m_streaming = false;
+};
+
+class FuzzWorker : public DataThread
+{
+public:
+    using DataThread::DataThread;
+    using DataThread::installSocketState;
+};
+
+struct Fixture
+{
+    ParamDatabase db;
+    QTemporaryDir dir;
+    QList<db_param_handle_t> handles;
+    QList<db_param_handle_t> strings; // text parameters read in several parts
+    QList<QString> names;
+    QList<QString> pollNames;
+};
+
+Fixture *fixture = nullptr;
+
+void run(FuzzWorker &worker, quint8 operation, quint8 argument)
+{
+    const Fixture &f = *fixture;
+    switch (operation % 20) {
+    case 0:
+        worker.readValues(f.handles.mid(0, argument % 70 + 1));
+        break;
+    case 1:
+        worker.readValues(f.names.mid(0, argument % 20 + 1));
+        break;
+    case 2: {
+        const QList<db_param_handle_t> handles = f.handles.mid(argument % 8, 3);
+        worker.writeValues(
+            handles, QList<QString> {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2.5")}, argument & 1);
+        break;
+    }
+    case 3:
+        worker.writeValues(
+            f.names.mid(0, argument % 18 + 1), QList<QString>(f.names.mid(0, argument % 18 + 1)), argument % 4);
+        break;
+    case 4:
+        worker.readEvents(argument % 70, argument, argument & 0x80);
+        break;
+    case 5:
+        worker.pingDevice();
+        break;
+    case 6:
+        worker.getUACLevelSlot();
+        break;
+    case 7:
+        worker.readFreshValues(argument & 1 ? f.strings : f.handles.mid(0, 5));
+        break;
+    case 8:
+        worker.readFreshValues(f.names.mid(0, argument % 20 + 1));
+        break;
+    case 9:
+        worker.setPollNames(f.pollNames);
+        worker.setIdx(argument & 1 ? f.strings : f.handles.mid(0, 10));
+        worker.recording = argument & 2;
+        worker.updateValues();
+        break;
+    case 10:
+        worker.readCriticalValues();
+        break;
+    case 11:
+        worker.receiveFile(QStringLiteral("rec_%1.zip").arg(argument), 2 + (argument & 1),
+            f.dir.filePath(QStringLiteral("received.bin")));
+        break;
+    case 12: {
+        auto content = std::make_shared<QByteArray>(argument * 23, char(argument));
+        worker.sendFileContent(content, QStringLiteral("upload.bin"));
+        break;
+    }
+    case 13:
+        worker.getFrameBufferData();
+        break;
+    case 14:
+        switch (argument % 12) {
+        case 0:
+            worker.reportCapability();
+            break;
+        case 1:
+            worker.setValids();
+            break;
+        case 2:
+            worker.getBanner();
+            break;
+        case 3:
+            worker.checkUacFileEmpty();
+            break;
+        case 4:
+            worker.getDR();
+            break;
+        case 5:
+            worker.getDrN(argument);
+            break;
+        case 6:
+            worker.getGeneralLog();
+            break;
+        case 7:
+            worker.getAuditLog();
+            break;
+        case 8:
+            worker.resetSettings();
+            break;
+        case 9:
+            worker.getKXS(QStringLiteral("settings.kxs"));
+            break;
+        case 10:
+            worker.sendObjectCMD(argument);
+            break;
+        default:
+            worker.clearEventBuffer();
+            break;
+        }
+        break;
+    case 15:
+        switch (argument % 10) {
+        case 0:
+            worker.getFtpSpace();
+            break;
+        case 1:
+            worker.findFile(QStringLiteral("cid"), 3);
+            break;
+        case 2:
+            worker.removeFile(QStringLiteral("old.txt"), 3);
+            break;
+        case 3:
+            worker.setSubset(QStringLiteral("subset.txt"));
+            break;
+        case 4:
+            worker.vbRead(argument);
+            break;
+        case 5:
+            worker.loginUACString(2, QStringLiteral("secret"));
+            break;
+        case 6:
+            worker.loginUAC(2, 1234);
+            break;
+        case 7:
+            worker.setBanner(QStringLiteral("Banner"));
+            break;
+        case 8:
+            worker.removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE);
+            break;
+        default:
+            worker.writeSettings(QStringLiteral("values.txt"));
+            break;
+        }
+        break;
+    case 16:
+        worker.closeConnection();
+        break;
+    case 17:
+        worker.readParamValues(f.handles.mid(argument % 60, 10));
+        break;
+    case 18:
+        worker.syncTime(argument, argument);
+        break;
+    default:
+        worker.reconfAfterWrite = argument & 1;
+        worker.writeValues(f.strings.mid(0, 1), QList<QString> {QStringLiteral("ABCD")}, true);
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler(quiet);
+    static QCoreApplication app(*argc, *argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalventoFuzz"));
+    fixture = new Fixture;
+    if (fixture->db.loadTranslations(QStringLiteral(KX_TEST_DATA "/relay/English.lan")) != 0
+        || fixture->db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")) != 0)
+        qFatal("cannot load the sample relay");
+    for (db_param_handle_t h = 1; h <= fixture->db.highestHandle(); ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (fixture->db.descriptor(h, desc) != 0 || !desc)
+            continue;
+        if (fixture->handles.size() < 70)
+            fixture->handles.append(h);
+        if (fixture->names.size() < 20)
+            fixture->names.append(desc->nameString());
+        if (desc->type() == PARAM_STRING && desc->minimum.i == 1 && fixture->strings.size() < 4)
+            fixture->strings.append(h);
+    }
+    for (db_param_handle_t h = 0; h <= fixture->db.highestHandle(); ++h)
+        fixture->pollNames.append(QString());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t operations = qMin<size_t>(data[0] % 16, (size - 1) / 2);
+    size_t at = 1 + 2 * operations;
+    QQueue<QByteArray> pieces;
+    while (at < size) {
+        size_t length = at + 2 <= size ? size_t(data[at]) | (size_t(data[at + 1]) << 8) : 0;
+        at = qMin(at + 2, size);
+        length = qMin(length, size - at);
+        pieces.enqueue(QByteArray(reinterpret_cast<const char *>(data + at), int(length)));
+        at += length;
+    }
+
+    // Every connection starts from the defaults; so does every input.
+    setDeviceCapabilities(DeviceCapabilities());
+    auto worker = std::make_unique<FuzzWorker>(false);
+    worker->setParamDatabase(&fixture->db);
+    worker->setRecordFile(fixture->dir.filePath(QStringLiteral("records.txt")));
+    QPointer<FuzzTransport> transport = new FuzzTransport(pieces);
+    worker->installSocketState(transport);
+    // The replaced default transport goes with the next round of deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    transport->open();
+    for (size_t i = 0; i < operations; ++i)
+        run(*worker, data[1 + 2 * i], data[2 + 2 * i]);
+    // The relay's remaining bytes, until it hangs up.
+    while (transport && !transport->finished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

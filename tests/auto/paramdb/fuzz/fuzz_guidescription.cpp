@@ -1,0 +1,112 @@
+// libFuzzer target for the GUI description loader: the input is a settings package's
+// menustruct.xml, loaded beside the sample relay's other files (tests/data/relay), then walked as
+// the pages walk it: every menu path reachable from the top view, its registers, groups and graphs,
+// and the side lists of the logic editor, the carousel and the mimic view.
+#include "paramdb/graphstruct.h"
+#include "paramdb/guidescription.h"
+#include "paramdb/menurecords.h"
+#include "paramdb/paramdatabase.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Debug lines would only slow the run down.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+QTemporaryDir *folder = nullptr;
+// The program keeps one database, its language file loaded once; each description loads the rest.
+ParamDatabase *database = nullptr;
+
+bool copySample(const char *name)
+{
+    QFile::remove(folder->filePath(QLatin1String(name)));
+    return QFile::copy(
+        QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name), folder->filePath(QLatin1String(name)));
+}
+
+void touchGroup(const GroupStruct &group, int depth)
+{
+    for (const auto &graph : group.graphs) {
+        for (const auto &graphGroup : graph->groups)
+            touchGroup(*graphGroup, depth + 1);
+    }
+    if (depth < 16) {
+        for (const auto &sub : group.subGroups)
+            touchGroup(*sub, depth + 1);
+    }
+}
+
+// Visits the menu tree breadth-first, by the paths the pages would ask for, and a path one past
+// the end of every level.
+void walk(const GuiDescription &description)
+{
+    QStringList pending {QString()};
+    int visited = 0;
+    while (!pending.isEmpty() && visited < 200) {
+        const QString path = pending.takeFirst();
+        ++visited;
+        const std::shared_ptr<ItemStruct> item = description.parseMenu(path);
+        description.registers(path);
+        for (const auto &group : item->pageGroups)
+            touchGroup(*group, 0);
+        if (path.count(QLatin1Char('.')) >= 5)
+            continue;
+        const int children = qMin(item->tabCount, 24);
+        for (int i = 0; i <= children; ++i)
+            pending.append(path.isEmpty() ? QString::number(i) : path + QLatin1Char('.') + QString::number(i));
+    }
+    description.parseMenu(QStringLiteral("-1"));
+    description.parseMenu(QStringLiteral("99999999999.x..1"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler(quiet);
+    static QCoreApplication app(*argc, *argv);
+    folder = new QTemporaryDir;
+    if (!copySample("visibility.txt") || !copySample("parameters.txt") || !copySample("events.txt"))
+        qFatal("cannot copy the sample relay's files");
+    database = new ParamDatabase;
+    if (database->loadTranslations(QStringLiteral(KX_TEST_DATA "/relay/English.lan")) != 0)
+        qFatal("cannot load the sample relay's texts");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    {
+        QFile menu(folder->filePath(QStringLiteral("menustruct.xml")));
+        if (!menu.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        menu.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    GuiDescription description;
+    description.setDatabase(database);
+    if (description.loadGuiParams(folder->path()) != GuiDescription::Loaded) {
+        description.errorString();
+        return 0;
+    }
+    walk(description);
+    description.logicSignalLists();
+    description.carouselTypes();
+    description.carouselTypeValues();
+    description.mimicViewItems();
+    description.logicElements(QStringLiteral("inputa"));
+    return 0;
+}

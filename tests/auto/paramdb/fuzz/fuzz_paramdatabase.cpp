@@ -1,0 +1,149 @@
+// libFuzzer target for the parameter database's loaders: the language file, visibility.txt,
+// parameters.txt and events.txt, loaded in that order as a settings package does, then the
+// lookups and value conversions the pages use.
+//
+// Input: one mask byte, then the files it marks, separated by the byte 0x1E. Bit 0 is the language
+// file, bit 1 visibility.txt, bit 2 parameters.txt, bit 3 events.txt; a file whose bit is clear is
+// the sample relay's own (tests/data/relay), so that one file can be fuzzed against coherent others.
+#include "paramdb/paramdatabase.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Debug lines would only slow the run down.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+struct Fixture
+{
+    // One database for the whole run, as the program keeps one: its tables are large, and every
+    // load is meant to replace what the one before left.
+    ParamDatabase db;
+    QTemporaryDir dir;
+    QString files[4];
+    QByteArray samples[4];
+};
+
+Fixture *fixture = nullptr;
+
+const char *const sampleNames[4] = {"language.lan", "visibility.txt", "parameters.txt", "events.txt"};
+
+QByteArray readSample(const char *name)
+{
+    QFile file(QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+void exercise(ParamDatabase &db)
+{
+    static const quint32 raws[] = {0u, 1u, 0xFFFFFFFFu, 0x7FC00000u, 0x7F800000u, 0x80000000u, 0x20414243u};
+    static const char *const texts[] = {"1", "-1.5", "abc", "\\41\\42\\00", "1e40", " 7 ", "", "\\"};
+
+    const quint32 last = qMin<quint32>(db.highestHandle(), 2048);
+    for (quint32 h = 0; h <= last + 1; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (db.descriptor(h, desc) != 0 || !desc)
+            continue;
+        db.nameOf(h);
+        db.visibilityRuleOf(h);
+        db.nameOfDescriptor(desc);
+        desc->unitText();
+        const QString name = desc->nameString();
+        db.handleByName(name);
+        db.descriptorByName(name.toUtf8().constData(), desc);
+        for (quint32 raw : raws)
+            db.formatRawValue(h, raw);
+        for (const char *text : texts) {
+            bool ok = false;
+            db.parseValue(h, QString::fromLatin1(text), &ok);
+        }
+    }
+    db.formatRawValue(db.highestHandle(), 1);
+    db.parseValue(db.highestHandle(), QStringLiteral("1"));
+
+    const QVector<EventRecord> events = db.eventDescriptions();
+    for (int i = 0; i < events.size() && i < 256; ++i) {
+        db.eventDescription(events.at(i).code);
+        db.eventDescription(quint16(events.at(i).code + 1));
+        const QByteArray tag(events.at(i).tag, int(qstrnlen(events.at(i).tag, sizeof events.at(i).tag)));
+        db.eventMaskTexts(tag.constData());
+    }
+    db.eventDescription(0);
+    db.eventDescription(0xFFFF);
+    db.eventMaskTexts("OC");
+    db.eventText(QStringLiteral("TXT_1"));
+    db.eventText(QStringLiteral("TXT_65535"));
+    db.eventText(QStringLiteral("TXT_-1"));
+    if (!events.isEmpty()) {
+        db.setEventDescription(events.first().code, QStringLiteral("Feeder 1"));
+        db.setEventDescription(events.first().code, QStringLiteral("Feeder 2"));
+        db.eventDescription(events.first().code);
+    }
+    db.crc();
+    db.lastError();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler(quiet);
+    static QCoreApplication app(*argc, *argv);
+    fixture = new Fixture;
+    for (int i = 0; i < 4; ++i) {
+        fixture->files[i] = fixture->dir.filePath(QLatin1String(sampleNames[i]));
+        fixture->samples[i] = readSample(i == 0 ? "English.lan" : sampleNames[i]);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1 || !fixture->dir.isValid())
+        return 0;
+    const quint8 mask = data[0];
+    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)).split('\x1e');
+    int next = 0;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray content = fixture->samples[i];
+        if (mask & (1 << i))
+            content = next < parts.size() ? parts.at(next++) : QByteArray();
+        if (!writeFile(fixture->files[i], content))
+            return 0;
+    }
+
+    ParamDatabase &db = fixture->db;
+    db.clear();
+    db.clearCrc();
+    db.loadTranslations(fixture->files[0]);
+    db.loadVisibility(fixture->files[1]);
+    db.loadParameterFile(fixture->files[2]);
+    db.loadEventDescriptions(fixture->files[3]);
+    exercise(db);
+
+    // The same files once more without clearing, as loading a package again does.
+    if (mask & 0x10) {
+        db.loadTranslations(fixture->files[0]);
+        db.loadParameterFile(fixture->files[2]);
+        exercise(db);
+    }
+    return 0;
+}
