@@ -197,6 +197,10 @@ void SimRelay::run()
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         m_connections++;
         m_drop = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_answersThisConnection = 0;
+        }
         Conn conn;
         conn.fd = fd;
         bool ok = true;
@@ -314,7 +318,7 @@ void SimRelay::serve(Conn &conn)
             m_requests.append(request);
         }
         bool closeAfter = false;
-        const QList<QByteArray> frames = answer(request, &closeAfter);
+        const QList<QByteArray> frames = hostile(request, answer(request, &closeAfter), &closeAfter);
         QByteArray out;
         for (const QByteArray &f : frames)
             out += f;
@@ -357,6 +361,57 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
     if (handler)
         return handler(request);
     return builtIn(request);
+}
+
+QList<QByteArray> SimRelay::hostile(const QByteArray &request, QList<QByteArray> frames, bool *closeAfter)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_hostilePercent <= 0 || ++m_answersThisConnection <= m_hostileSpare
+        || int(m_hostileRandom() % 100) >= m_hostilePercent)
+        return frames;
+    std::mt19937 &random = m_hostileRandom;
+    const auto noise = [&random](int size) {
+        QByteArray bytes(size, '\0');
+        for (char &c : bytes)
+            c = char(random());
+        return bytes;
+    };
+    QByteArray real;
+    for (const QByteArray &f : frames)
+        real += f;
+    if (real.isEmpty())
+        real = frame(0, sequence(request), QByteArray());
+    const HostileKind kind = HostileKind(random() % HostileKindCount);
+    ++m_hostileCounts[kind];
+    switch (kind) {
+    case RandomBytes:
+        return {noise(1 + int(random() % 64))};
+    case TruncatedFrame:
+        return {real.left(1 + int(random() % quint32(real.size() - 1)))};
+    case OversizedFrame:
+        return {frame(qint32(random() % 8), sequence(request), noise(65535 - HeadSize))};
+    case TrailingNoise:
+        return {real + noise(1 + int(random() % 32))};
+    case HangUp:
+    case HostileKindCount:
+        break;
+    }
+    *closeAfter = true;
+    return {};
+}
+
+void SimRelay::setHostile(quint32 seed, int percent, int spareFirst)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hostileRandom.seed(seed);
+    m_hostilePercent = percent;
+    m_hostileSpare = spareFirst;
+}
+
+QVector<int> SimRelay::hostileCounts() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hostileCounts;
 }
 
 QList<QByteArray> SimRelay::builtIn(const QByteArray &request)

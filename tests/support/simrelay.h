@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 class ParamDatabase;
@@ -86,6 +87,21 @@ public:
     // Answers receive-finish in the older SHA-512 form.
     void setLegacyDigest(bool on);
 
+    // Hostile mode: after the first `spareFirst` answers of each connection (the connection
+    // checks), `percent` of the answers are replaced by one of the kinds below, picked by a
+    // generator seeded with `seed` so that a run can be repeated. 0 percent turns it off.
+    enum HostileKind {
+        RandomBytes,    // 1 to 64 bytes of noise, heads with any length field included
+        TruncatedFrame, // the real answer cut short; the rest never comes
+        OversizedFrame, // a frame of the largest length a head can state, its body noise
+        TrailingNoise,  // the real answer, then noise the worker takes for the next frame
+        HangUp,         // no answer: the relay closes the connection
+        HostileKindCount
+    };
+    void setHostile(quint32 seed, int percent, int spareFirst = 3);
+    // How many answers of each kind the hostile mode has sent.
+    QVector<int> hostileCounts() const;
+
     void scriptReply(qint32 code, const Reply &reply, int times = 1);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
@@ -117,6 +133,8 @@ private:
     void run();
     void serve(Conn &conn);
     QList<QByteArray> answer(const QByteArray &request, bool *closeAfter);
+    // The hostile mode's replacement of an answer, or the answer itself.
+    QList<QByteArray> hostile(const QByteArray &request, QList<QByteArray> frames, bool *closeAfter);
     QList<QByteArray> builtIn(const QByteArray &request);
 
     mutable QMutex m_mutex;
@@ -153,6 +171,12 @@ private:
     QByteArray m_sendData;
     QByteArray m_serveData;
     bool m_serveValid = false;
+    // Hostile mode.
+    std::mt19937 m_hostileRandom;
+    int m_hostilePercent = 0;
+    int m_hostileSpare = 3;
+    int m_answersThisConnection = 0;
+    QVector<int> m_hostileCounts = QVector<int>(HostileKindCount, 0);
 };
 
 #endif // SIMRELAY_H

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -89,6 +90,7 @@ private slots:
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void recorderLineAndLag();
+    void hostileRelay();
 
 private:
     template<typename F>
@@ -988,6 +990,67 @@ void tst_DataThread::recorderLineAndLag()
     // A bare file name goes to the user's data folder, not the program's.
     inWorker([&] { m_worker->setRecordFile(QStringLiteral("records.txt")); });
     QVERIFY(m_worker->recordFile().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+void tst_DataThread::hostileRelay()
+{
+    // After the connection checks, a third of the relay's answers are noise, cut short, of the
+    // largest size a head can state, followed by noise, or a hang-up. The worker never crashes or
+    // hangs: every round of requests ends within its time-outs, every lost link is reported with
+    // its reason, and the next connection comes up again.
+    m_relay->setHostile(20260115, 20);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    inWorker([&] { m_worker->setDirectTimeout(150); });
+    const QList<db_param_handle_t> list = handles(70);
+    const QList<QString> names{QStringLiteral("UNIT_NAME_1"), QStringLiteral("UNIT_LOC_1")};
+    std::atomic<int> served{0};
+    int asked = 0;
+    int drops = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (drops < 6 && clock.elapsed() < 30000) {
+        m_rec->online.clear();
+        QVERIFY2(connectWorker(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+        while (m_rec->online.size() < 2 && clock.elapsed() < 30000) {
+            ++asked;
+            QMetaObject::invokeMethod(m_worker, [&] {
+                m_worker->readValues(list);
+                m_worker->readValues(names);
+                m_worker->readEvents(10, 0, false);
+                m_worker->pingDevice();
+                ++served;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(served.load() == asked, 5000);
+            // The offline report follows the drop through the worker's queue.
+            QTest::qWait(0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 5000);
+        ++drops;
+    }
+    QCOMPARE(drops, 6);
+    int hostileAnswers = 0;
+    for (int n : m_relay->hostileCounts())
+        hostileAnswers += n;
+    QVERIFY(hostileAnswers > 0);
+    const QStringList reasons{QStringLiteral("The relay sent a malformed response"), QStringLiteral("PING request timeout"),
+                              QStringLiteral("Unstable connection, disconnecting."), QStringLiteral("Connection closed."),
+                              QStringLiteral("UAC level request timeout")};
+    int reported = 0;
+    for (const QString &error : qAsConst(m_rec->errors)) {
+        for (const QString &reason : reasons)
+            reported += error.startsWith(reason);
+    }
+    QVERIFY2(reported >= drops, qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+
+    // A relay that behaves again is served as before.
+    m_relay->setHostile(0, 0);
+    m_rec->online.clear();
+    QVERIFY(connectWorker());
+    QList<QString> texts;
+    inWorker([&] { texts = m_worker->readValues(list.mid(0, 5)); });
+    QCOMPARE(texts.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(texts.at(i), m_db.formatRawValue(list.at(i), m_relay->value(list.at(i))));
 }
 
 QTEST_GUILESS_MAIN(tst_DataThread)

@@ -6,7 +6,8 @@
 // asks for, in its own event loop, exactly as it does against a relay.
 //
 // Input: one byte n, then n operation records of two bytes (operation, argument), then the bytes
-// the relay sends: pieces of a two-byte little-endian length and that many bytes.
+// the relay sends: pieces of a two-byte little-endian length and that many bytes. A length with
+// its top bit set is a piece after which the relay hangs up at once.
 #include "devicelink/abstractsocketstate.h"
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
@@ -33,11 +34,18 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
         std::abort();
 }
 
+// A piece of what the relay sends, and whether it hangs up right after it.
+struct Piece
+{
+    QByteArray bytes;
+    bool last = false;
+};
+
 // The relay's side of the link, fed from the input.
 class FuzzTransport : public AbstractSocketState
 {
 public:
-    explicit FuzzTransport(QQueue<QByteArray> pieces)
+    explicit FuzzTransport(QQueue<Piece> pieces)
         : m_pieces(std::move(pieces))
     { }
 
@@ -97,10 +105,13 @@ private:
             hangUp(true);
             return;
         }
-        m_buffer += m_pieces.dequeue();
+        const Piece piece = m_pieces.dequeue();
+        m_buffer += piece.bytes;
         QPointer<FuzzTransport> guard(this);
         emit readyRead();
-        if (guard)
+        if (guard && piece.last)
+            hangUp(true); // read together with the bytes before it, as a TLS socket reads a close
+        else if (guard)
             QTimer::singleShot(0, this, [this] { deliver(); });
     }
 
@@ -122,7 +133,7 @@ private:
             emit disconnected();
     }
 
-    QQueue<QByteArray> m_pieces;
+    QQueue<Piece> m_pieces;
     QByteArray m_buffer;
     QAbstractSocket::SocketState m_state = QAbstractSocket::UnconnectedState;
     QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
@@ -327,12 +338,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const size_t operations = qMin<size_t>(data[0] % 16, (size - 1) / 2);
     size_t at = 1 + 2 * operations;
-    QQueue<QByteArray> pieces;
+    QQueue<Piece> pieces;
     while (at < size) {
-        size_t length = at + 2 <= size ? size_t(data[at]) | (size_t(data[at + 1]) << 8) : 0;
+        const size_t field = at + 2 <= size ? size_t(data[at]) | (size_t(data[at + 1]) << 8) : 0;
         at = qMin(at + 2, size);
-        length = qMin(length, size - at);
-        pieces.enqueue(QByteArray(reinterpret_cast<const char *>(data + at), int(length)));
+        const size_t length = qMin(field & 0x7FFF, size - at);
+        pieces.enqueue(
+            Piece {QByteArray(reinterpret_cast<const char *>(data + at), int(length)), (field & 0x8000) != 0});
         at += length;
     }
 

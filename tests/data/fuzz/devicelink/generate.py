@@ -2,8 +2,9 @@
 """Writes the seed inputs of the device link's fuzz targets into the folders beside this script:
 
   datathread/     fuzz_datathread: a count byte n, n operation records (operation, argument), then
-                  the relay's bytes as pieces of a two-byte little-endian length and that many bytes;
-                  the first three answers are the connection checks (capabilities, ping, level)
+                  the relay's bytes as pieces of a two-byte little-endian length and that many bytes
+                  (top bit set: the relay hangs up after the piece); the first three answers are the
+                  connection checks (capabilities, ping, level)
   ftpconnection/  fuzz_ftpconnection: a mode byte, then NUL-separated server blocks
   urlinfo/        fuzz_urlinfo: a byte that picks the local time, then listing lines
   devicerecord/   fuzz_devicerecord: datagrams, each a two-byte little-endian length and its bytes
@@ -36,10 +37,14 @@ def words(*values):
     return b"".join(struct.pack("<i", v) for v in values)
 
 
-def conversation(operations, pieces, caps=(5, 5, 3, 71, 1, 0, 0)):
+def conversation(operations, pieces, caps=(5, 5, 3, 71, 1, 0, 0), hang_up=False):
     head = bytes([len(operations)]) + b"".join(bytes(op) for op in operations)
     answers = [frame(1, words(*caps)), frame(2, words(SAMPLE_CRC)), frame(3, words(2))] + pieces
-    return head + b"".join(struct.pack("<H", len(p)) + p for p in answers)
+    out = head
+    for i, p in enumerate(answers):
+        last = hang_up and i == len(answers) - 1
+        out += struct.pack("<H", len(p) | (0x8000 if last else 0)) + p
+    return out
 
 
 def values(seq, n):
@@ -62,6 +67,7 @@ write("datathread", "crc_mismatch.seed", conversation([], [])[:1] + conversation
 write("datathread", "values.seed", conversation([(0, 9)], [values(4, 10)]))
 write("datathread", "values_parts.seed", conversation([(0, 69)], [values(4, 64), values(5, 6)]))
 write("datathread", "names.seed", conversation([(1, 4)], [names(4, 5)]))
+write("datathread", "answer_then_close.seed", conversation([(1, 19)], [frame(4, b"", status=3)], hang_up=True))
 write("datathread", "names_parts.seed", conversation([(1, 19)], [names(4, 16), frame(5, b"", status=3)]))
 write("datathread", "events.seed", conversation([(4, 5)], [events(4, 5)]))
 write("datathread", "writes.seed", conversation([(2, 1), (3, 2)],
