@@ -91,11 +91,11 @@ public:
     // checks), `percent` of the answers are replaced by one of the kinds below, picked by a
     // generator seeded with `seed` so that a run can be repeated. 0 percent turns it off.
     enum HostileKind {
-        RandomBytes,    // 1 to 64 bytes of noise, heads with any length field included
+        RandomBytes, // 1 to 64 bytes of noise, heads with any length field included
         TruncatedFrame, // the real answer cut short; the rest never comes
         OversizedFrame, // a frame of the largest length a head can state, its body noise
-        TrailingNoise,  // the real answer, then noise the worker takes for the next frame
-        HangUp,         // no answer: the relay closes the connection
+        TrailingNoise, // the real answer, then noise the worker takes for the next frame
+        HangUp, // no answer: the relay closes the connection
         HostileKindCount
     };
     void setHostile(quint32 seed, int percent, int spareFirst = 3);

@@ -1002,8 +1002,8 @@ void tst_DataThread::hostileRelay()
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     inWorker([&] { m_worker->setDirectTimeout(150); });
     const QList<db_param_handle_t> list = handles(70);
-    const QList<QString> names{QStringLiteral("UNIT_NAME_1"), QStringLiteral("UNIT_LOC_1")};
-    std::atomic<int> served{0};
+    const QList<QString> names {QStringLiteral("UNIT_NAME_1"), QStringLiteral("UNIT_LOC_1")};
+    std::atomic<int> served {0};
     int asked = 0;
     int drops = 0;
     QElapsedTimer clock;
@@ -1024,7 +1024,7 @@ void tst_DataThread::hostileRelay()
             // The offline report follows the drop through the worker's queue.
             QTest::qWait(0);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool> {true, false}), 5000);
         ++drops;
     }
     QCOMPARE(drops, 6);
@@ -1032,9 +1032,9 @@ void tst_DataThread::hostileRelay()
     for (int n : m_relay->hostileCounts())
         hostileAnswers += n;
     QVERIFY(hostileAnswers > 0);
-    const QStringList reasons{QStringLiteral("The relay sent a malformed response"), QStringLiteral("PING request timeout"),
-                              QStringLiteral("Unstable connection, disconnecting."), QStringLiteral("Connection closed."),
-                              QStringLiteral("UAC level request timeout")};
+    const QStringList reasons {QStringLiteral("The relay sent a malformed response"),
+        QStringLiteral("PING request timeout"), QStringLiteral("Unstable connection, disconnecting."),
+        QStringLiteral("Connection closed."), QStringLiteral("UAC level request timeout")};
     int reported = 0;
     for (const QString &error : qAsConst(m_rec->errors)) {
         for (const QString &reason : reasons)
