@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QQueue>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -159,6 +161,81 @@ struct Fixture
 
 Fixture *fixture = nullptr;
 
+// Every request that goes through the worker's queue, by number.
+void queuedOperation(FuzzWorker &worker, quint8 argument)
+{
+    const QString name = QStringLiteral("file_%1.txt").arg(argument);
+    const QString local = fixture->dir.filePath(QStringLiteral("upload.txt"));
+    using Call = void (*)(FuzzWorker &, quint8, const QString &, const QString &);
+    static const Call calls[] = {
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.reportCapability(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.setValids(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getBanner(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.checkUacFileEmpty(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getDR(); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.getDrN(a); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getGeneralLog(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getAuditLog(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.resetSettings(); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.getKXS(n); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.sendObjectCMD(a); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.clearEventBuffer(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getFtpSpace(); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.findFile(QStringLiteral("cid"), a % 4); },
+        [](FuzzWorker &w, quint8 a, const QString &n, const QString &) { w.removeFile(n, a % 4); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setSubset(n); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.vbRead(a); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) {
+            w.loginUACString(a % 5, QStringLiteral("secret"));
+        },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.loginUAC(a % 5, 1234); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setBanner(n); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) {
+            w.removeCryptoFile(tunedesk_crypto_file_type_t(a & 1));
+        },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.writeSettings(n); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getDefaultCid(); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setTZ(n); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.setLanguageFw(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.getUacFile(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.vbConnect(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.updateDrInfo(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.clearGeneralLog(); },
+        [](FuzzWorker &w, quint8, const QString &, const QString &) { w.closeUAC(); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setMenu(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setupMeasRec(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setupLogic(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.writeDrec(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setCidVendor(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setupMimic(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.sendIEC103GI(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.sendIEC104GI(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.sendModbusMapConfig(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setTimers(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setLanguage(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setDnp(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setUacFile(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setAlarms(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.linuxCommand(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setIEC61850(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setModbusGatewayConfig(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.setOpcuaConfig(n); },
+        [](FuzzWorker &w, quint8, const QString &n, const QString &) { w.executeBoxScript(n); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.sendKeyPressEvent(a); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) { w.vbWrite(a, a); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &) {
+            tunedesk_preupdate_req_t request;
+            std::memset(&request, a, sizeof request);
+            w.startPreupdate(request);
+        },
+        [](FuzzWorker &w, quint8, const QString &, const QString &l) { w.sendFile(l); },
+        [](FuzzWorker &w, quint8 a, const QString &, const QString &l) {
+            w.setCryptoFile(tunedesk_crypto_file_type_t(a & 1), l);
+        },
+    };
+    calls[argument % (sizeof calls / sizeof calls[0])](worker, argument, name, local);
+}
+
 void run(FuzzWorker &worker, quint8 operation, quint8 argument)
 {
     const Fixture &f = *fixture;
@@ -216,78 +293,17 @@ void run(FuzzWorker &worker, quint8 operation, quint8 argument)
         worker.getFrameBufferData();
         break;
     case 14:
-        switch (argument % 12) {
-        case 0:
-            worker.reportCapability();
-            break;
-        case 1:
-            worker.setValids();
-            break;
-        case 2:
-            worker.getBanner();
-            break;
-        case 3:
-            worker.checkUacFileEmpty();
-            break;
-        case 4:
-            worker.getDR();
-            break;
-        case 5:
-            worker.getDrN(argument);
-            break;
-        case 6:
-            worker.getGeneralLog();
-            break;
-        case 7:
-            worker.getAuditLog();
-            break;
-        case 8:
-            worker.resetSettings();
-            break;
-        case 9:
-            worker.getKXS(QStringLiteral("settings.kxs"));
-            break;
-        case 10:
-            worker.sendObjectCMD(argument);
-            break;
-        default:
-            worker.clearEventBuffer();
-            break;
-        }
+        queuedOperation(worker, argument);
         break;
     case 15:
-        switch (argument % 10) {
-        case 0:
-            worker.getFtpSpace();
-            break;
-        case 1:
-            worker.findFile(QStringLiteral("cid"), 3);
-            break;
-        case 2:
-            worker.removeFile(QStringLiteral("old.txt"), 3);
-            break;
-        case 3:
-            worker.setSubset(QStringLiteral("subset.txt"));
-            break;
-        case 4:
-            worker.vbRead(argument);
-            break;
-        case 5:
-            worker.loginUACString(2, QStringLiteral("secret"));
-            break;
-        case 6:
-            worker.loginUAC(2, 1234);
-            break;
-        case 7:
-            worker.setBanner(QStringLiteral("Banner"));
-            break;
-        case 8:
-            worker.removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE);
-            break;
-        default:
-            worker.writeSettings(QStringLiteral("values.txt"));
-            break;
-        }
+        // Requests made while another is on the wire: the worker queues them (writes included)
+        // and sends them after it.
+        QTimer::singleShot(0, &worker, [&worker, &f, argument] {
+            queuedOperation(worker, argument);
+            worker.writeValues(f.handles.mid(0, 2), QList<QString> {QStringLiteral("1"), QStringLiteral("2")}, true);
+            worker.writeValues(f.names.mid(0, 2), QList<QString>(f.names.mid(0, 2)), argument % 4);
+        });
+        worker.readValues(f.handles.mid(0, 4));
         break;
     case 16:
         worker.closeConnection();
@@ -329,6 +345,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     for (db_param_handle_t h = 0; h <= fixture->db.highestHandle(); ++h)
         fixture->pollNames.append(QString());
+    QFile upload(fixture->dir.filePath(QStringLiteral("upload.txt")));
+    if (!upload.open(QIODevice::WriteOnly) || upload.write(QByteArray(3000, 'u')) != 3000)
+        qFatal("cannot write the file to send");
     return 0;
 }
 

@@ -9,7 +9,8 @@
   urlinfo/        fuzz_urlinfo: a byte that picks the local time, then listing lines
   devicerecord/   fuzz_devicerecord: datagrams, each a two-byte little-endian length and its bytes
 
-The operation numbers are those of the switch in tests/auto/devicelink/fuzz/fuzz_datathread.cpp.
+The operation numbers are those of run() in tests/auto/devicelink/fuzz/fuzz_datathread.cpp, and the
+argument of operations 14 and 15 numbers the queued requests as queuedOperation() lists them.
 """
 
 import hashlib
@@ -84,13 +85,15 @@ write("datathread", "receive_sha512.seed", conversation([(11, 0)], [frame(4)] + 
 write("datathread", "receive_refused.seed", conversation([(11, 1)], [frame(4, words(1, 0), status=2)]))
 write("datathread", "send.seed", conversation([(12, 3)], [frame(4), frame(6)]))
 write("datathread", "queued.seed", conversation(
-    [(14, 2), (15, 1), (14, 0), (15, 0)],
+    [(14, 2), (14, 13), (14, 0), (14, 12)],
     [frame(4, b"Banner text\0"), frame(5, b"x.cid\0"), frame(6, words(4, 1, 9)), frame(7, b"123456\0")],
     caps=(5, 5, 3, 50, 1, 0, 0)))
 write("datathread", "status_texts.seed", conversation(
-    [(14, 1), (14, 4), (15, 3), (15, 8)],
+    [(14, 1), (14, 4), (14, 15), (14, 20)],
     [frame(4, b"validation failed\0", status=1), frame(5, b"", status=1), frame(6, b"bad subset\0", status=4),
      frame(7, words(3, 4), status=3)]))
+write("datathread", "queued_behind.seed", conversation([(15, 30)], [
+    values(4, 4), frame(5, b"menu refused\0", status=1), frame(6, words(2, 0, 0)), frame(7, words(2, 0, 6))]))
 write("datathread", "malformed.seed", conversation([(5, 0)], [frame(4, length=4)]))
 write("datathread", "split_frames.seed", conversation([(0, 2)], [values(4, 3)[:5], values(4, 3)[5:] + frame(9)]))
 
