@@ -376,12 +376,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     worker->installSocketState(transport);
     // The replaced default transport goes with the next round of deferred deletes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<bool> online;
+    QObject::connect(worker.get(), &DataThread::onlineSignal, [&online](bool on) { online.append(on); });
     transport->open();
     for (size_t i = 0; i < operations; ++i)
         run(*worker, data[1 + 2 * i], data[2 + 2 * i]);
     // The relay's remaining bytes, until it hangs up.
     while (transport && !transport->finished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    // Once the link is gone the worker knows it, and a link it reported up is reported down.
+    if (worker->isConnected() || (online.contains(true) && online.last()))
+        __builtin_trap();
     worker.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

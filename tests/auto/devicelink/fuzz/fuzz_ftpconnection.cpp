@@ -318,7 +318,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         while (!finished && guard.isActive())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Every command ends, with or without an error, once the server has nothing more to say.
-        if (!finished)
+        if (!finished || ftp.hasPendingCommands())
+            __builtin_trap();
+        // The last command closes the connection, unless an abort dropped it from the queue.
+        if (!(mode & 0x10) && ftp.state() != FtpConnection::Unconnected)
             __builtin_trap();
         ftp.errorString();
     }
