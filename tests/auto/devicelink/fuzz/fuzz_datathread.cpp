@@ -11,6 +11,7 @@
 #include "devicelink/abstractsocketstate.h"
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "fuzzquiet.h"
 #include "paramdb/paramdatabase.h"
 
 #include <QByteArray>
@@ -28,13 +29,6 @@
 #include <memory>
 
 namespace {
-
-// Debug lines would only slow the run down.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 // A piece of what the relay sends, and whether it hangs up right after it.
 struct Piece
@@ -325,7 +319,7 @@ void run(FuzzWorker &worker, quint8 operation, quint8 argument)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KalventoFuzz"));
     fixture = new Fixture;

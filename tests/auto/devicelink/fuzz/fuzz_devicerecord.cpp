@@ -4,6 +4,7 @@
 // then selected and sorted as a user would.
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
+#include "fuzzquiet.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,20 +16,13 @@
 #include <cstdlib>
 
 namespace {
-
-// Debug lines would only slow the run down.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 DeviceListDialog *dialog = nullptr;
 QDateTime clockNow;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    fuzzQuietMessages();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     // Port 0: any free port, and no multicast membership; announcements come only from the input.

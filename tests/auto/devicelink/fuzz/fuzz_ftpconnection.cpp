@@ -14,6 +14,7 @@
 // Mode bits: 0 active mode, 1 anonymous login, 2-3 which commands run, 4 abort on the first data.
 #include "devicelink/ftpconnection.h"
 #include "devicelink/urlinfo.h"
+#include "fuzzquiet.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,13 +33,6 @@ using kxftp::FtpConnection;
 using kxftp::UrlInfo;
 
 namespace {
-
-// Debug lines would only slow the run down.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 class Server : public QObject
 {
@@ -274,7 +268,7 @@ void queueCommands(FtpConnection &ftp, quint8 mode, quint16 port, QBuffer *downl
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
     return 0;
 }

@@ -2,6 +2,8 @@
 // menustruct.xml, loaded beside the sample relay's other files (tests/data/relay), then walked as
 // the pages walk it: every menu path reachable from the top view, its registers, groups and graphs,
 // and the side lists of the logic editor, the carousel and the mimic view.
+#include "fuzzinput.h"
+#include "fuzzquiet.h"
 #include "paramdb/graphstruct.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
@@ -10,7 +12,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,22 +20,14 @@
 
 namespace {
 
-// Debug lines would only slow the run down.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
-
-QTemporaryDir *folder = nullptr;
+// menustruct.xml, in the folder that also holds the sample relay's other files.
+FuzzInput *menu = nullptr;
 // The program keeps one database, its language file loaded once; each description loads the rest.
 ParamDatabase *database = nullptr;
 
 bool copySample(const char *name)
 {
-    QFile::remove(folder->filePath(QLatin1String(name)));
-    return QFile::copy(
-        QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name), folder->filePath(QLatin1String(name)));
+    return QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name), menu->path(QLatin1String(name)));
 }
 
 void touchGroup(const GroupStruct &group, int depth)
@@ -76,9 +69,9 @@ void walk(const GuiDescription &description)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
-    folder = new QTemporaryDir;
+    menu = new FuzzInput(QStringLiteral("menustruct.xml"));
     if (!copySample("visibility.txt") || !copySample("parameters.txt") || !copySample("events.txt"))
         qFatal("cannot copy the sample relay's files");
     database = new ParamDatabase;
@@ -89,16 +82,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    {
-        QFile menu(folder->filePath(QStringLiteral("menustruct.xml")));
-        if (!menu.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        menu.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-
+    menu->write(data, size);
     GuiDescription description;
     description.setDatabase(database);
-    if (description.loadGuiParams(folder->path()) != GuiDescription::Loaded) {
+    if (description.loadGuiParams(menu->folder()) != GuiDescription::Loaded) {
         description.errorString();
         return 0;
     }

@@ -5,6 +5,7 @@
 // Input: one mask byte, then the files it marks, separated by the byte 0x1E. Bit 0 is the language
 // file, bit 1 visibility.txt, bit 2 parameters.txt, bit 3 events.txt; a file whose bit is clear is
 // the sample relay's own (tests/data/relay), so that one file can be fuzzed against coherent others.
+#include "fuzzquiet.h"
 #include "paramdb/paramdatabase.h"
 
 #include <QByteArray>
@@ -18,13 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Debug lines would only slow the run down.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 struct Fixture
 {
@@ -105,7 +99,7 @@ void exercise(ParamDatabase &db)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
     fixture = new Fixture;
     for (int i = 0; i < 4; ++i) {
