@@ -301,6 +301,10 @@ void DataThread::displayOK()
     }
     emit setStatusSignal(tr("Connected"));
     m_uacLevel = getUACLevel();
+    // The link may have been lost while the level was asked for; its loss has been reported, and
+    // a link that is gone is not announced as up.
+    if (!m_connected.load())
+        return;
     const bool encrypted = m_tlsInUse.load();
     emit linkEncryptedSignal(encrypted);
     if (!encrypted)

@@ -141,9 +141,11 @@ void KxTlsSocket::connectToHost(const QString &host, quint16 port)
         return;
     m_notifier = new QSocketNotifier(m_conn.sock, QSocketNotifier::Read);
     connect(m_notifier, &QSocketNotifier::activated, this, &KxTlsSocket::onDataAvailable);
+    // Application data may have arrived with the end of the handshake. Asked before connected()
+    // goes out: its handlers may close the link (and free the connection) before it returns.
+    const bool pending = SSL_pending(m_conn.ssl) > 0;
     setState(QAbstractSocket::ConnectedState);
-    // Application data may have arrived with the end of the handshake.
-    if (SSL_pending(m_conn.ssl) > 0)
+    if (pending && m_state == QAbstractSocket::ConnectedState)
         QMetaObject::invokeMethod(this, &KxTlsSocket::onDataAvailable, Qt::QueuedConnection);
 }
 
@@ -279,6 +281,9 @@ bool KxTlsSocket::handshake()
 
 void KxTlsSocket::onDataAvailable()
 {
+    // A queued read can come after the link has been closed: there is nothing left to read.
+    if (m_closed)
+        return;
     bool arrived = false;
     for (;;) {
         const qint64 freeSpace = RingSize - m_count;

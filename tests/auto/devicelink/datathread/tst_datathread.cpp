@@ -67,6 +67,8 @@ private slots:
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
     void pingTimeoutDropsLink();
+    void linkLostDuringLevelRequest_data();
+    void linkLostDuringLevelRequest();
     void tenTimeoutsDisconnect();
     void errorTriggerWindow();
     void readAndWriteByHandle_data();
@@ -308,6 +310,36 @@ void tst_DataThread::pingTimeoutDropsLink()
     QCOMPARE(result, -1);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->online, (QList<bool>{true, false}), 10000);
     QVERIFY(m_rec->errors.contains(QStringLiteral("PING request timeout")));
+}
+
+void tst_DataThread::linkLostDuringLevelRequest_data()
+{
+    QTest::addColumn<bool>("hangUp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("relay hangs up") << true << QStringLiteral("Connection closed.");
+    QTest::newRow("relay stays silent") << false << QStringLiteral("UAC level request timeout");
+}
+
+void tst_DataThread::linkLostDuringLevelRequest()
+{
+    // The relay answers the capabilities and the ping, then loses the link on the access level.
+    QFETCH(bool, hangUp);
+    QFETCH(QString, reason);
+    inWorker([&] { m_worker->setDirectTimeout(150); });
+    SimRelay::Reply lost;
+    lost.noAnswer = true;
+    lost.closeAfter = hangUp;
+    m_relay->scriptReply(19, lost);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(!connectWorker());
+    // Whatever the worker reported before it turned to this call has arrived after it.
+    inWorker([] {});
+    QCoreApplication::processEvents();
+    // The lost link is reported once, with its reason, and never announced as up.
+    QCOMPARE(m_rec->online, QList<bool> {false});
+    QVERIFY2(m_rec->errors.contains(reason), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+    QVERIFY(!m_worker->isConnected());
+    QVERIFY(m_rec->allowLive.isEmpty());
 }
 
 void tst_DataThread::tenTimeoutsDisconnect()
@@ -994,11 +1026,12 @@ void tst_DataThread::recorderLineAndLag()
 
 void tst_DataThread::hostileRelay()
 {
-    // After the connection checks, a third of the relay's answers are noise, cut short, of the
-    // largest size a head can state, followed by noise, or a hang-up. The worker never crashes or
-    // hangs: every round of requests ends within its time-outs, every lost link is reported with
-    // its reason, and the next connection comes up again.
-    m_relay->setHostile(20260115, 20);
+    // After the capability answer, a fifth of the relay's answers (the ping and the access level
+    // of the connection checks included) are noise, cut short, of the largest size a head can
+    // state, followed by noise, or a hang-up. The worker never crashes or hangs: every round of
+    // requests ends within its time-outs, every lost link is reported with its reason and never
+    // announced as up, and a later connection comes up again.
+    m_relay->setHostile(20260115, 20, 1);
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     inWorker([&] { m_worker->setDirectTimeout(150); });
     const QList<db_param_handle_t> list = handles(70);
@@ -1006,11 +1039,28 @@ void tst_DataThread::hostileRelay()
     std::atomic<int> served {0};
     int asked = 0;
     int drops = 0;
+    int failedConnects = 0;
     QElapsedTimer clock;
     clock.start();
     while (drops < 6 && clock.elapsed() < 30000) {
         m_rec->online.clear();
-        QVERIFY2(connectWorker(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+        const int errorsBefore = m_rec->errors.size();
+        QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
+            Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, m_relay->port()));
+        // A ping refused by the relay ends the attempt with "Connection failed." and no offline
+        // report: the link stays open until the next connect.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_rec->online.isEmpty() || m_rec->errors.mid(errorsBefore).contains(QStringLiteral("Connection failed.")),
+            5000);
+        inWorker([] {});
+        QCoreApplication::processEvents();
+        if (m_rec->online != QList<bool> {true}) {
+            // The checks met a hostile answer: the attempt ends without the link being announced.
+            QVERIFY2(!m_rec->online.contains(true), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+            QVERIFY(!m_worker->isConnected());
+            ++failedConnects;
+            continue;
+        }
         while (m_rec->online.size() < 2 && clock.elapsed() < 30000) {
             ++asked;
             QMetaObject::invokeMethod(m_worker, [&] {
@@ -1034,13 +1084,14 @@ void tst_DataThread::hostileRelay()
     QVERIFY(hostileAnswers > 0);
     const QStringList reasons {QStringLiteral("The relay sent a malformed response"),
         QStringLiteral("PING request timeout"), QStringLiteral("Unstable connection, disconnecting."),
-        QStringLiteral("Connection closed."), QStringLiteral("UAC level request timeout")};
+        QStringLiteral("Connection closed."), QStringLiteral("UAC level request timeout"),
+        QStringLiteral("Connection failed.")};
     int reported = 0;
     for (const QString &error : qAsConst(m_rec->errors)) {
         for (const QString &reason : reasons)
             reported += error.startsWith(reason);
     }
-    QVERIFY2(reported >= drops, qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+    QVERIFY2(reported >= drops + failedConnects, qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
 
     // A relay that behaves again is served as before.
     m_relay->setHostile(0, 0);

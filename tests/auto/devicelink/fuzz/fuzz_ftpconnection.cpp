@@ -137,9 +137,11 @@ private:
     {
         if (!socket)
             return;
-        if (m_dataSocket) {
-            m_dataSocket->abort();
-            m_dataSocket->deleteLater();
+        if (QTcpSocket *old = m_dataSocket) {
+            // abort() reports the disconnection at once, and its handler forgets the socket.
+            m_dataSocket = nullptr;
+            old->abort();
+            old->deleteLater();
         }
         m_dataSocket = socket;
         socket->setParent(this);

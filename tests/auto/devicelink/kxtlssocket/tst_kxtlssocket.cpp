@@ -73,6 +73,7 @@ class tst_KxTlsSocket : public QObject
 private slots:
     void initTestCase();
     void connectsToSimulatedRelay();
+    void linkClosedInConnectedHandler();
     void openSslServer_data();
     void openSslServer();
     void closedPortIsRefused();
@@ -137,6 +138,26 @@ void tst_KxTlsSocket::connectsToSimulatedRelay()
     QVERIFY(socket.tlsConnectionInfo().isEmpty());
     socket.close(); // nothing more
     QCOMPARE(disconnectedSpy.count(), 1);
+}
+
+void tst_KxTlsSocket::linkClosedInConnectedHandler()
+{
+    // The device worker runs its connection checks inside connected(); a relay that hangs up
+    // during them closes the socket before connectToHost() has returned.
+    SimRelay relay;
+    QVERIFY2(relay.startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()), qPrintable(relay.errorString()));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    QSignalSpy disconnectedSpy(&socket, &KxTlsSocket::disconnected);
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    connect(&socket, &KxTlsSocket::connected, &socket, [&socket] { socket.close(); });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(disconnectedSpy.count(), 1);
+    // Nothing is read, and no error reported, for the link that is gone.
+    QCoreApplication::processEvents();
+    QCOMPARE(socket.bytesAvailable(), qint64(0));
+    QCOMPARE(errors.count(), 0);
 }
 
 void tst_KxTlsSocket::openSslServer_data()
