@@ -1,9 +1,10 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "colorsettings.h"
+#include "shell/base/colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "pages/pagehost.h"
 #include "shell/base/mainwindowservices.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
@@ -23,6 +24,7 @@
 
 class AboutDialog;
 class DataThread;
+class DatabaseClient;
 class ErrorDialog;
 class WarningDialog;
 class QCheckBox;
@@ -54,7 +56,7 @@ class MbConfMapDialog;
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
 // dialogs and tools, and shows the relay's views. Subsystems add their dialogs to the dialog
 // set-up of the constructor and their connections to connectSignals().
-class MainWindow : public QMainWindow, public MainWindowServices
+class MainWindow : public QMainWindow, public MainWindowServices, public PageHost
 {
     Q_OBJECT
 
@@ -71,10 +73,18 @@ public:
     ~MainWindow() override;
 
     Ui_MainWindow *form() const { return ui; }
-    ParamDatabase &paramDatabase() { return paramDb; }
+    ParamDatabase &paramDatabase() override { return paramDb; }
     GuiDescription &guiDescriptionReader() { return guiDescription; }
     bool isOnline() const override { return online; }
-    bool isFileOpen() const { return fileOpen; }
+    bool isFileOpen() const override { return fileOpen; }
+    // Set by the settings-file code when a package is opened or closed.
+    void setFileOpen(bool open) { fileOpen = open; }
+    bool isLiveEdit() const override { return liveEdit; }
+    // The pages' value cache.
+    DatabaseClient *databaseClient() const { return dbClient.get(); }
+
+    // Edits go to the relay at once while set; read directly by the pages and the write commands.
+    bool liveEdit = false;
     QThread *deviceThread() const { return m_deviceThread; }
     DataThread *dataThread() const { return worker; }
     int languageIndexValue() const { return languageIndex; }
@@ -139,8 +149,8 @@ public slots:
     // Connects to `ip` at `port` (the configured port when 0).
     void connectDevice(const QString &ip, int port);
     void forceConnect();
-    void setStatusText(const QString &text);
-    void showErrorMessage(const QString &message, int type = 0);
+    void setStatusText(const QString &text) override;
+    void showErrorMessage(const QString &message, int type = 0) override;
     void setProgress(int value);
     void progressReset();
     void showConnectionInfo();
@@ -166,7 +176,9 @@ public slots:
     void takeEvents(const QList<db_event_t> &events);
     void irfSlot(int value);
     void diagSlot(uint value);
-    void emitSaved() { emit savedSignal(); }
+    void emitSaved() override { emit savedSignal(); }
+    // Rebuilds the editors' signal-name lists; they come with the editors.
+    void updateTrans() override {}
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
     void emitValids() { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
@@ -293,6 +305,7 @@ private:
     void showDeviceError(int level, const QString &text);
     void updateConnectionSecurity();
     void addToHistory(const QString &address);
+    void saveOfflineEdits();
     void setNetworkActionsEnabled(bool enabled);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
@@ -314,6 +327,7 @@ private:
     ParamDatabase paramDb;
     ColorSettings colorSettings;
     Ui_MainWindow *ui;
+    std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
     QTimer idleTimer;
     QToolButton connectionInfoButton;
 
