@@ -17,9 +17,12 @@ namespace {
 const QLatin1String EmptyPosition("\\00");
 const QLatin1String EscapedSpace("\\20");
 
-int hexDigit(QChar c)
+// The value of the hexadecimal digit at `i`, -1 when there is none.
+int hexDigit(const QString &text, int i)
 {
-    const ushort u = c.unicode();
+    if (i < 0 || i >= text.size())
+        return -1;
+    const ushort u = text.at(i).unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'A' && u <= 'F')
@@ -40,11 +43,14 @@ QString decodeLine(const QByteArray &line)
             break;
         }
     }
+    // With the length given: a zero byte inside the line must not end it.
     if (ascii)
-        return QString::fromLatin1(line);
+        return QString::fromLatin1(line.constData(), line.size());
     QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(line.constData(), line.size(), &state);
-    return state.invalidChars == 0 ? text : QString::fromLatin1(line);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    return QString::fromLatin1(line.constData(), line.size());
 }
 
 bool startsNameRefresh(const QString &name)
@@ -115,19 +121,33 @@ QString DatabaseClient::escapeValueText(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 8);
+    bool ended = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const ushort u = c.unicode();
+        const bool escape = c == QLatin1Char('\\') && hexDigit(text, i + 1) >= 0 && hexDigit(text, i + 2) >= 0;
+        if (ended) {
+            // Behind the first empty position a text has ended; what follows is written as empty
+            // positions too, one for each position it held. The reader leaves everything behind a
+            // "\00" as it stands, so anything else would come back altered.
+            out += EmptyPosition;
+            if (escape)
+                i += 2;
+            continue;
+        }
         if (c == QLatin1Char('\\')) {
             const QStringRef next = text.midRef(i + 1, 2);
             if (next == QLatin1String("00") || next == QLatin1String("20")) {
                 out += text.midRef(i, 3);
+                ended = next == QLatin1String("00");
                 i += 2;
             } else {
                 out += QLatin1String("\\5C");
             }
-        } else if (u <= 0xFF && (u > 127 || u == 32)) {
+        } else if (u <= 0xFF && (u > 126 || u <= 32)) {
+            // Control characters too: a line break in a value would split its line.
             out += QStringLiteral("\\%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+            ended = u == 0;
         } else {
             out += c;
         }
@@ -147,12 +167,13 @@ QString DatabaseClient::unescapeValueText(const QString &text)
             out += c;
             continue;
         }
+        // "\00", the mark of an empty text position, and everything after it stay as they are.
         if (text.midRef(i + 1, 2) == QLatin1String("00")) {
             out += text.midRef(i);
             break;
         }
-        const int high = i + 1 < text.size() ? hexDigit(text.at(i + 1)) : -1;
-        const int low = i + 2 < text.size() ? hexDigit(text.at(i + 2)) : -1;
+        const int high = hexDigit(text, i + 1);
+        const int low = hexDigit(text, i + 2);
         if (high < 0 || low < 0) {
             out += c;
             continue;

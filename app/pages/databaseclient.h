@@ -43,13 +43,14 @@ public:
     bool loadValuesFile();
     void acceptChanges();
 
-    // One value as a "values.txt" writes it: every byte above 127 and the space as a backslash and
-    // two hexadecimal digits, a backslash as "\5C" unless it starts the cache's own "\00" (an empty
-    // text position) or "\20" (a space).
+    // One value as a "values.txt" writes it: every byte above 126 or below 33 (the space and the
+    // control characters) as a backslash and two hexadecimal digits, a backslash as "\5C" unless it
+    // starts the cache's own "\00" (an empty text position) or "\20" (a space). The positions behind
+    // the first empty one are written empty.
     static QString escapeValueText(const QString &text);
-    // The reverse: each backslash with two hexadecimal digits becomes that byte, left to right in
-    // one pass; "\00" and everything after it stay as they are; a backslash without two
-    // hexadecimal digits after it stays a backslash.
+    // The reverse: each backslash with two hexadecimal digits becomes that byte, left to right in one
+    // pass that never reads its own output; "\00" and everything after it stay as they are, and a
+    // backslash without two hexadecimal digits after it stays a backslash.
     static QString unescapeValueText(const QString &text);
     // A typed text in the cache's form: its UTF-8 bytes, one character each, cut at a zero byte.
     static QString byteText(const QString &text);

@@ -51,14 +51,16 @@ private slots:
 
     void setBits_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QList<bool>>("checked");
         QTest::addColumn<QString>("button");
         QTest::newRow("101") << "101" << QList<bool>({true, false, true, false, false}) << "Select all";
         QTest::newRow("111 says none") << "111" << QList<bool>({true, true, true, false, false}) << "Select none";
         QTest::newRow("zero") << "0" << QList<bool>({false, false, false, false, false}) << "Select all";
-        QTest::newRow("longer than the boxes")
-            << "1100001" << QList<bool>({true, false, false, false, false}) << "Select all";
+        QTest::newRow("longer than the boxes") << "1100001" << QList<bool>({true, false, false, false, false})
+            << "Select all";
+        // clang-format on
     }
     void setBits()
     {
@@ -74,11 +76,13 @@ private slots:
 
     void acceptGivesTheValue_data()
     {
+        // clang-format off
         QTest::addColumn<QList<int>>("bits");
         QTest::addColumn<QString>("result");
         QTest::newRow("bits 0 and 3") << QList<int>({0, 3}) << "9";
         QTest::newRow("none") << QList<int>() << "0";
         QTest::newRow("all five") << QList<int>({0, 1, 2, 3, 4}) << "31";
+        // clang-format on
     }
     void acceptGivesTheValue()
     {

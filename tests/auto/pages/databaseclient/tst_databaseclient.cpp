@@ -197,11 +197,13 @@ private slots:
 
     void failingLoadsLeaveTheCacheEmpty_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("damage");
         QTest::newRow("missing file") << "missing";
         QTest::newRow("first line names a parameter") << "first";
         QTest::newRow("a gap") << "gap";
         QTest::newRow("out of order") << "order";
+        // clang-format on
     }
     void failingLoadsLeaveTheCacheEmpty()
     {
@@ -244,48 +246,39 @@ private slots:
 
     void roundTrip_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("fileValue");
         QTest::addColumn<QString>("shown");
         const QString e4 = "\\00\\00\\00\\00";
-        QTest::newRow("capacity 8, a space") << "UNIT_LOC_1"
-                                             << "ab c" << QStringList({"ab\\20c", e4, e4}) << "ab\\20c"
-                                             << "ab c";
+        QTest::newRow("capacity 8, a space") << "UNIT_LOC_1" << "ab c" << QStringList({"ab\\20c", e4, e4})
+            << "ab\\20c" << "ab c";
         QTest::newRow("non-ASCII letter") << "UNIT_NAME_1" << QString::fromUtf8("Z\xC3\xBCrich")
-                                          << QStringList({QString::fromLatin1("Z\xC3\xBCr"), "ich\\00", e4, e4, e4})
-                                          << "Z\\C3\\BCr" << QString::fromUtf8("Z\xC3\xBCrich");
-        QTest::newRow("backslash") << "UNIT_LOC_1"
-                                   << "a\\b" << QStringList({"a\\b\\00", e4, e4}) << "a\\5Cb\\00"
-                                   << "a\\b";
+            << QStringList({QString::fromLatin1("Z\xC3\xBCr"), "ich\\00", e4, e4, e4}) << "Z\\C3\\BCr"
+            << QString::fromUtf8("Z\xC3\xBCrich");
+        QTest::newRow("backslash") << "UNIT_LOC_1" << "a\\b" << QStringList({"a\\b\\00", e4, e4}) << "a\\5Cb\\00"
+            << "a\\b";
         // A typed backslash before two hexadecimal digits stays a backslash after a reload.
-        QTest::newRow("escape-like text") << "UNIT_LOC_1"
-                                          << "x\\41" << QStringList({"x\\41", e4, e4}) << "x\\5C41"
-                                          << "x\\41";
-        QTest::newRow("over capacity") << "UNIT_LOC_1"
-                                       << "ABCDEFGHIJ" << QStringList({"ABCD", "EFGH", e4}) << "ABCD"
-                                       << "ABCDEFGH";
-        QTest::newRow("exactly capacity") << "UNIT_LOC_1"
-                                          << "ABCDEFGH" << QStringList({"ABCD", "EFGH", e4}) << "ABCD"
-                                          << "ABCDEFGH";
-        QTest::newRow("space in a full group") << "UNIT_LOC_1"
-                                               << "ABCDEFG " << QStringList({"ABCD", "EFG\\20", e4}) << "ABCD"
-                                               << "ABCDEFG ";
+        QTest::newRow("escape-like text") << "UNIT_LOC_1" << "x\\41" << QStringList({"x\\41", e4, e4})
+            << "x\\5C41" << "x\\41";
+        QTest::newRow("over capacity") << "UNIT_LOC_1" << "ABCDEFGHIJ" << QStringList({"ABCD", "EFGH", e4})
+            << "ABCD" << "ABCDEFGH";
+        QTest::newRow("exactly capacity") << "UNIT_LOC_1" << "ABCDEFGH" << QStringList({"ABCD", "EFGH", e4})
+            << "ABCD" << "ABCDEFGH";
+        QTest::newRow("space in a full group") << "UNIT_LOC_1" << "ABCDEFG "
+            << QStringList({"ABCD", "EFG\\20", e4}) << "ABCD" << "ABCDEFG ";
         // Capacity 15: the last group is partial and keeps its space as it is.
-        QTest::newRow("space in the closing group")
-            << "SNTP_ADDR_1"
-            << "ABCDEFGHIJKL M" << QStringList({"ABCD", "EFGH", "IJKL", " M\\00\\00"}) << "ABCD"
-            << "ABCDEFGHIJKL M";
-        QTest::newRow("nan") << "CT_PRI"
-                             << "nan" << QStringList({"nan"}) << "nan"
-                             << "0";
-        QTest::newRow("NAN unchanged") << "CT_PRI"
-                                       << "NAN" << QStringList({"NAN"}) << "NAN"
-                                       << "NAN";
-        QTest::newRow("plain number") << "CT_PRI"
-                                      << "600" << QStringList({"600"}) << "600"
-                                      << "600";
+        QTest::newRow("space in the closing group") << "SNTP_ADDR_1" << "ABCDEFGHIJKL M"
+            << QStringList({"ABCD", "EFGH", "IJKL", " M\\00\\00"}) << "ABCD" << "ABCDEFGHIJKL M";
+        // A line break typed into a text is escaped: it must not split the line.
+        QTest::newRow("line break") << "UNIT_LOC_1" << "a\nb" << QStringList({"a\nb\\00", e4, e4}) << "a\\0Ab\\00"
+            << "a\nb";
+        QTest::newRow("nan") << "CT_PRI" << "nan" << QStringList({"nan"}) << "nan" << "0";
+        QTest::newRow("NAN unchanged") << "CT_PRI" << "NAN" << QStringList({"NAN"}) << "NAN" << "NAN";
+        QTest::newRow("plain number") << "CT_PRI" << "600" << QStringList({"600"}) << "600" << "600";
+        // clang-format on
     }
     void roundTrip()
     {
@@ -338,25 +331,19 @@ private slots:
 
     void unescape_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("escape") << "A\\41B"
-                                << "AAB";
-        QTest::newRow("stops at \\00") << "AB\\00\\41"
-                                       << "AB\\00\\41";
-        QTest::newRow("own output not re-read") << "\\5C41"
-                                                << "\\41";
+        QTest::newRow("escape") << "A\\41B" << "AAB";
+        QTest::newRow("stops at \\00") << "AB\\00\\41" << "AB\\00\\41";
+        QTest::newRow("own output not re-read") << "\\5C41" << "\\41";
         QTest::newRow("lower-case digits") << "\\c3\\a4" << QString::fromLatin1("\xC3\xA4");
-        QTest::newRow("no hex digits stays") << "a\\zz"
-                                             << "a\\zz";
-        QTest::newRow("one digit at the end") << "a\\4"
-                                              << "a\\4";
-        QTest::newRow("backslash at the end") << "ab\\"
-                                              << "ab\\";
-        QTest::newRow("space") << "a\\20b"
-                               << "a b";
-        QTest::newRow("no backslash") << "plain"
-                                      << "plain";
+        QTest::newRow("no hex digits stays") << "a\\zz" << "a\\zz";
+        QTest::newRow("one digit at the end") << "a\\4" << "a\\4";
+        QTest::newRow("backslash at the end") << "ab\\" << "ab\\";
+        QTest::newRow("space") << "a\\20b" << "a b";
+        QTest::newRow("no backslash") << "plain" << "plain";
+        // clang-format on
     }
     void unescape()
     {
@@ -368,30 +355,32 @@ private slots:
 
     void escape_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("space") << "a b"
-                               << "a\\20b";
+        QTest::newRow("space") << "a b" << "a\\20b";
         QTest::newRow("byte above 127") << QString::fromLatin1("\xE4") << "\\E4";
-        QTest::newRow("empty positions stay") << "ab\\00\\00"
-                                              << "ab\\00\\00";
-        QTest::newRow("escaped space stays") << "a\\20b"
-                                             << "a\\20b";
-        QTest::newRow("backslash") << "a\\b"
-                                   << "a\\5Cb";
-        QTest::newRow("backslash before digits") << "\\41"
-                                                 << "\\5C41";
-        QTest::newRow("above U+00FF unchanged")
-            << QString::fromUtf8("\xE2\x82\xAC") << QString::fromUtf8("\xE2\x82\xAC");
-        QTest::newRow("plain") << "1.25"
-                               << "1.25";
+        QTest::newRow("empty positions stay") << "ab\\00\\00" << "ab\\00\\00";
+        QTest::newRow("escaped space stays") << "a\\20b" << "a\\20b";
+        QTest::newRow("backslash") << "a\\b" << "a\\5Cb";
+        QTest::newRow("backslash before digits") << "\\41" << "\\5C41";
+        QTest::newRow("above U+00FF unchanged") << QString::fromUtf8("\xE2\x82\xAC")
+            << QString::fromUtf8("\xE2\x82\xAC");
+        QTest::newRow("line break") << "a\nb" << "a\\0Ab";
+        // Behind the first empty position the text has ended: every position is written empty.
+        QTest::newRow("after the end") << QString::fromLatin1("a\\00\xE4\\41x") << "a\\00\\00\\00\\00";
+        QTest::newRow("a zero byte ends it") << QString::fromLatin1("ab\0c", 4) << "ab\\00\\00";
+        QTest::newRow("delete") << "a\x7f" << "a\\7F";
+        QTest::newRow("plain") << "1.25" << "1.25";
+        // clang-format on
     }
     void escape()
     {
         QFETCH(QString, text);
         QFETCH(QString, escaped);
         QCOMPARE(DatabaseClient::escapeValueText(text), escaped);
-        QCOMPARE(DatabaseClient::unescapeValueText(escaped).replace("\\20", " "), QString(text).replace("\\20", " "));
+        // Read back and written again, the text gives the same line.
+        QCOMPARE(DatabaseClient::escapeValueText(DatabaseClient::unescapeValueText(escaped)), escaped);
     }
 
     void saveNeedsAnOpenFileAndTellsThePages()
@@ -420,9 +409,11 @@ private slots:
 
     void saveFailureIsReported_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("readOnlyFolder");
         QTest::newRow("folder under a file") << false;
         QTest::newRow("read-only folder") << true;
+        // clang-format on
     }
     void saveFailureIsReported()
     {
@@ -534,6 +525,7 @@ private slots:
 
     void nameRefresh_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("refresh");
         QTest::newRow("LED_U with TXT") << "LED_U1_TXT_1" << true;
@@ -547,6 +539,7 @@ private slots:
         QTest::newRow("alarm text") << "ALARM_TXT_4" << true;
         QTest::newRow("button text") << "BTN_UBTNTXT_2" << true;
         QTest::newRow("case matters") << "led_u1_txt_1" << false;
+        // clang-format on
     }
     void nameRefresh()
     {
