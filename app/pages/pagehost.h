@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class DatabaseClient;
+class PageEvents;
 class ParamDatabase;
 
 // What the settings pages and the value cache ask of the main window. The main window implements
@@ -23,6 +25,23 @@ public:
     virtual bool isFileOpen() const = 0;
     // True while a relay connection is up, as the main window last set it.
     virtual bool isOnline() const = 0;
+    // The one value cache of the pages.
+    virtual DatabaseClient *databaseClient() const = 0;
+    // The announcements the pages follow (settings applied, values saved, texts changed).
+    virtual PageEvents *pageEvents() = 0;
+
+    // Settings of the "SettingsDialog" group the rows follow: "showuac" (0 show the access level,
+    // 1 only under the mouse, 2 hide it), "allowscrollcb" (the wheel may change option boxes) and
+    // "system_colors" (the system's colours instead of the theme).
+    virtual int showUacSetting() const = 0;
+    virtual bool allowScrollSetting() const = 0;
+    virtual bool systemColorsSetting() const = 0;
+
+    // Refreshes the visible page unless a refresh is running.
+    virtual void updateView() = 0;
+    // Reads the relay's current values of these parameters and waits for them; an empty list when
+    // the read failed.
+    virtual QList<QString> getFreshData(const QList<db_param_handle_t> &handles) = 0;
 
     // Reports a message to the user: type 1 an error, 0 an information.
     virtual void showErrorMessage(const QString &message, int type = 0) = 0;

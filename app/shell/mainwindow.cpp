@@ -661,6 +661,11 @@ bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
     return false;
 }
 
+int MainWindow::showUacSetting() const
+{
+    return settingsDialog->showUac;
+}
+
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 {
     if (path.isEmpty())

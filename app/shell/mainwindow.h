@@ -4,6 +4,7 @@
 #include "shell/base/colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "shell/base/mainwindowservices.h"
 #include "paramdb/guidescription.h"
@@ -81,7 +82,11 @@ public:
     void setFileOpen(bool open) { fileOpen = open; }
     bool isLiveEdit() const override { return liveEdit; }
     // The pages' value cache.
-    DatabaseClient *databaseClient() const { return dbClient.get(); }
+    DatabaseClient *databaseClient() const override { return dbClient.get(); }
+    PageEvents *pageEvents() override { return &pageEventsHub; }
+    int showUacSetting() const override;
+    bool allowScrollSetting() const override { return allowScrollCb; }
+    bool systemColorsSetting() const override { return useSystemColors; }
 
     // Edits go to the relay at once while set; read directly by the pages and the write commands.
     bool liveEdit = false;
@@ -165,7 +170,7 @@ public slots:
     void reconfComSettings();
     void syncTime();
     void executeLinuxCmd(const QString &command);
-    QList<QString> getFreshData(const QList<db_param_handle_t> &handles);
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
     QStringList getFreshData(const QStringList &names);
     void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion();
@@ -179,6 +184,8 @@ public slots:
     void emitSaved() override { emit savedSignal(); }
     // Rebuilds the editors' signal-name lists; they come with the editors.
     void updateTrans() override {}
+    // Refreshes the visible page; the central view comes with the page builder.
+    void updateView() override {}
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
     void emitValids() { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
@@ -328,6 +335,7 @@ private:
     ColorSettings colorSettings;
     Ui_MainWindow *ui;
     std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
+    PageEvents pageEventsHub;
     QTimer idleTimer;
     QToolButton connectionInfoButton;
 

@@ -172,6 +172,12 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
 
+    // What the pages follow.
+    connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);
+    connect(this, &MainWindow::savedSignal, &pageEventsHub, &PageEvents::savedSignal);
+    connect(this, &MainWindow::translationChanged, &pageEventsHub, &PageEvents::translationChanged);
+    connect(this, &MainWindow::logicSentSignal, &pageEventsHub, &PageEvents::logicSentSignal);
+
     // The value cache: live values in, polls and live-edit writes out.
     DatabaseClient *cache = dbClient.get();
     connect(w, &DataThread::sendValuesListSignal, cache, &DatabaseClient::updateValuesSlot);

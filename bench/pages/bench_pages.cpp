@@ -23,6 +23,13 @@ public:
     bool isLiveEdit() const override { return false; }
     bool isFileOpen() const override { return true; }
     bool isOnline() const override { return false; }
+    DatabaseClient *databaseClient() const override { return nullptr; }
+    PageEvents *pageEvents() override { return nullptr; }
+    int showUacSetting() const override { return 0; }
+    bool allowScrollSetting() const override { return false; }
+    bool systemColorsSetting() const override { return false; }
+    void updateView() override {}
+    QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
     void showErrorMessage(const QString &, int) override { }
     void setStatusText(const QString &) override { }
     void emitSaved() override { }

@@ -4,6 +4,8 @@
 // What the tests of the settings pages share: a host that stands in for the main window, and the
 // sample relay loaded into a parameter database.
 
+#include "pages/databaseclient.h"
+#include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
@@ -28,6 +30,7 @@ class FakeHost : public PageHost
 public:
     FakeHost()
         : db(std::make_unique<ParamDatabase>())
+        , cache(std::make_unique<DatabaseClient>(this, nullptr))
     {
         description.setDatabase(db.get());
     }
@@ -43,6 +46,17 @@ public:
     bool isLiveEdit() const override { return liveEdit; }
     bool isFileOpen() const override { return fileOpen; }
     bool isOnline() const override { return online; }
+    DatabaseClient *databaseClient() const override { return cache.get(); }
+    PageEvents *pageEvents() override { return &events; }
+    int showUacSetting() const override { return showUac; }
+    bool allowScrollSetting() const override { return allowScroll; }
+    bool systemColorsSetting() const override { return systemColors; }
+    void updateView() override { ++viewUpdates; }
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override
+    {
+        freshReads << handles;
+        return freshAnswer;
+    }
     void showErrorMessage(const QString &message, int type = 0) override
     {
         errors << QString::number(type) + ' ' + message;
@@ -53,8 +67,25 @@ public:
 
     db_param_handle_t h(const char *name) const { return db->handleByName(QString::fromLatin1(name)); }
 
+    // Loads values.txt of the work directory into the cache.
+    bool loadValues() { return cache->loadValuesFile(); }
+    QString cached(const char *name) const { return cache->currentValues().value(int(h(name))); }
+    const db_param_desc_t *desc(const char *name) const
+    {
+        const db_param_desc_t *d = nullptr;
+        return db->descriptorByName(name, d) == 0 ? d : nullptr;
+    }
+
     std::unique_ptr<ParamDatabase> db;
+    std::unique_ptr<DatabaseClient> cache;
+    PageEvents events;
     GuiDescription description;
+    int showUac = 0;
+    bool allowScroll = false;
+    bool systemColors = false;
+    int viewUpdates = 0;
+    QList<QList<db_param_handle_t>> freshReads;
+    QList<QString> freshAnswer;
     bool liveEdit = false;
     bool fileOpen = true;
     bool online = false;

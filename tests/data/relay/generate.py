@@ -161,6 +161,8 @@ param("DR_LENGTH", "Disturbance record length", "FLOAT", "1.0", "0.1", "10.0", "
 param("DR_RATE", "Recording sample rate", "INT32", "2", "1", "4", "1", options="1=16/cycle;2=32/cycle;4=64/cycle")
 param("EVT_MASK_OC", "Overcurrent event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em")
 param("EVT_MASK_EF", "Earth-fault event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em")
+param("DR_MAX_RECORDS", "Records kept", "UINT32", "50", "0", "100", "1", fmt="%u")
+param("DR_HOLDOFF", "Re-trigger hold-off", "INT32", "0", "0", "100", "1", unit="s", fmt="%i")
 param("DR_TRIG_INPUTS", "Recorder trigger inputs", "UINT32", "5", "0", "31", "1", fmt="%b",
       options="0=DI1;1=DI2;2=DI3;3=DI4;4=DI5")
 # Event masks by event block: the overcurrent block has 11 texts (no high half), the arc block 40.
@@ -467,7 +469,7 @@ out(3, "</tab>")
 out(3, '<tab name="%s" icon="recorder.png">' % T("Recorder"))
 out(4, "<page>")
 out(5, '<group header="%s">' % T("Disturbance recorder"))
-items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE", "DR_TRIG_INPUTS")
+items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE", "DR_MAX_RECORDS", "DR_HOLDOFF", "DR_TRIG_INPUTS")
 out(6, "<drinput>")
 out(7, "<list>inputa</list>")
 items(7, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0")
