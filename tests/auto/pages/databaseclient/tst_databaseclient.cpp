@@ -1,7 +1,7 @@
 // The value cache: values.txt in both directions, text parameters, change lists, setting-group
 // copy, the name refresh, and live edit against the simulated relay through the main window.
 
-#include "../pagestest.h"
+#include "../onlinetest.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
@@ -31,20 +31,6 @@
 using pagestest::FakeHost;
 
 namespace {
-
-void answerMessageBox(QMessageBox::StandardButton button)
-{
-    QTimer::singleShot(10, [button] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (box && box->isVisible()) {
-                box->button(button)->click();
-                return;
-            }
-        }
-        answerMessageBox(button);
-    });
-}
 
 QStringList lines(const QByteArray &content)
 {
@@ -85,54 +71,11 @@ private:
     }
     QString cached(const char *name) const { return m_cache->currentValues().value(int(h(name))); }
 
-    // The window against the simulated relay: the cache's connections and steps in the window.
-    struct Online
-    {
-        std::unique_ptr<SimRelay> relay;
-        std::unique_ptr<MainWindow> window;
-    };
-    bool startOnline(Online &o)
-    {
-        o.relay = std::make_unique<SimRelay>();
-        if (!o.relay->loadParameters(pagestest::relayDir() + "/parameters.txt")
-            || !o.relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
-            return false;
-        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(o.relay->port()));
-        o.window = std::make_unique<MainWindow>();
-        MainWindow *w = o.window.get();
-        w->paramDatabase().loadTranslations(pagestest::relayDir() + "/language.lan");
-        if (w->guiDescriptionReader().loadGuiParams(pagestest::relayDir()) != 0)
-            return false;
-        w->bannerTimeoutMs = 3000;
-        w->freshReadTimeoutMs = 2000;
-        if (!pagestest::copyFile(pagestest::relayDir() + "/values.txt", workDirectory() + "/values.txt"))
-            return false;
-        return w->databaseClient()->loadValuesFile();
-    }
-    static bool connectWindow(MainWindow *w)
-    {
-        w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
-        w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
-        QElapsedTimer clock;
-        clock.start();
-        while (!w->isOnline() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return w->isOnline();
-    }
-
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoDatabaseClientTest");
         QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        MainWindow::setDeviceDiscovery(probe.localPort(), false);
+        QVERIFY(onlinetest::setUp("KalventoDatabaseClientTest", m_dir.path(), m_ca));
     }
     void init()
     {
@@ -569,13 +512,13 @@ private slots:
 
     void liveEditPollsAndWritesThroughTheRelay()
     {
-        Online o;
-        QVERIFY(startOnline(o));
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
         const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
         const db_param_handle_t vt = w->paramDatabase().handleByName("VT_PRI");
-        QVERIFY(connectWindow(w));
+        QVERIFY(o.connect());
         // Without live edit nothing is polled.
         QSignalSpy polls(cache, &DatabaseClient::idxSignal);
         cache->values({ct});
@@ -599,15 +542,15 @@ private slots:
 
     void liveEditReconfRule()
     {
-        Online o;
-        QVERIFY(startOnline(o));
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
-        QVERIFY(connectWindow(w));
+        QVERIFY(o.connect());
         w->liveEdit = true;
         QSignalSpy writes(cache, &DatabaseClient::writeValuesSignal);
         QSignalSpy reconf(w->dataThread(), &DataThread::reconfSignal);
-        answerMessageBox(QMessageBox::No);
+        onlinetest::answerMessageBox(QMessageBox::No);
         cache->writeValue(w->paramDatabase().handleByName("NCOM1_BAUD"), "2");
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.at(0).at(2).toBool(), true);
@@ -623,8 +566,8 @@ private slots:
 
     void windowWritesKnownNamesThroughTheCache()
     {
-        Online o;
-        QVERIFY(startOnline(o));
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
         const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
@@ -641,7 +584,7 @@ private slots:
 
         // Connecting with a file open saves the offline edits first.
         w->setFileOpen(true);
-        QVERIFY(connectWindow(w));
+        QVERIFY(o.connect());
         QCOMPARE(pagestest::readAll(workDirectory() + "/values.txt").contains("\nCT_PRI 450\n"), true);
 
         // In live edit known names go by handle, only the others by name.
@@ -658,8 +601,8 @@ private slots:
 
     void appliedSettingsAcceptTheChanges()
     {
-        Online o;
-        QVERIFY(startOnline(o));
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
         QSignalSpy saved(w, &MainWindow::savedSignal);

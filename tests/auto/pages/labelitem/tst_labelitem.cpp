@@ -2,7 +2,7 @@
 // refresh rules, the access-level label and the wheel; writes into the cache offline and to the
 // simulated relay in live edit.
 
-#include "../pagestest.h"
+#include "../onlinetest.h"
 
 #include "devicelink/kxtlssocket.h"
 #include "pages/binaryselector.h"
@@ -96,16 +96,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoLabelItemTest");
         QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        MainWindow::setDeviceDiscovery(probe.localPort(), false);
+        QVERIFY(onlinetest::setUp("KalventoLabelItemTest", m_dir.path(), m_ca));
     }
     void init()
     {
@@ -615,21 +607,11 @@ private slots:
 
     void liveEditWritesToTheRelay()
     {
-        auto relay = std::make_unique<SimRelay>();
-        QVERIFY(relay->loadParameters(pagestest::relayDir() + "/parameters.txt"));
-        QVERIFY(relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
-        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(relay->port()));
-        auto window = std::make_unique<MainWindow>();
-        MainWindow *w = window.get();
-        w->paramDatabase().loadTranslations(pagestest::relayDir() + "/language.lan");
-        QCOMPARE(w->guiDescriptionReader().loadGuiParams(pagestest::relayDir()), 0);
-        w->bannerTimeoutMs = 3000;
-        w->freshReadTimeoutMs = 2000;
-        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", workDirectory() + "/values.txt"));
-        QVERIFY(w->databaseClient()->loadValuesFile());
-        w->addressBox()->setEditText("127.0.0.1");
-        w->findChild<QPushButton *>("conButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 30000);
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        QVERIFY(o.connect());
+        MainWindow *w = o.window.get();
+        SimRelay *relay = o.relay.get();
         w->liveEdit = true;
 
         LabelItem *ct = row("CT_PRI", QString(), QString(), w);
