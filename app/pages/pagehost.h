@@ -43,6 +43,18 @@ public:
     // the read failed.
     virtual QList<QString> getFreshData(const QList<db_param_handle_t> &handles) = 0;
 
+    // The package members the signal selectors edit, in the work directory: "logic.txt" and
+    // "drec.cfg". The readers give an empty text for a missing member; the writers report their
+    // failures themselves and return false.
+    virtual QString readLogicFile() = 0;
+    virtual QString readDrecConfig() = 0;
+    virtual bool saveLogicFile(const QString &text) = 0;
+    virtual bool writeDrecConfig(const QString &text) = 0;
+    // Marks the logic or the recorder configuration as changed, so that the write of changed
+    // settings offers to send it.
+    virtual void logicModified() = 0;
+    virtual void drModified() = 0;
+
     // Reports a message to the user: type 1 an error, 0 an information.
     virtual void showErrorMessage(const QString &message, int type = 0) = 0;
     // Shows a short result in the status bar.

@@ -145,6 +145,15 @@ public:
     static QString fixString(QString text);
     static QString unescapeHexBytes(QString text);
 
+    // The package's text members in the work directory (mainwindowpackagefiles.cpp).
+    QString readDrecConfig() override;
+    QString readLogicFile() override;
+    QString readLogicDetails();
+    bool writeDrecConfig(const QString &text) override;
+    bool saveLogicFile(const QString &text) override;
+    bool isLogicModified() const { return logicModifiedFlag; }
+    bool isDrecModified() const { return drecModifiedFlag; }
+
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
     bool openFile(const QString &filePath, bool tmp, bool fw);
 
@@ -182,6 +191,13 @@ public slots:
     void irfSlot(int value);
     void diagSlot(uint value);
     void emitSaved() override { emit savedSignal(); }
+    // Change marks of the logic and the recorder configuration.
+    void logicModified() override { logicModifiedFlag = true; }
+    void drModified() override { drecModifiedFlag = true; }
+    // Replaces a text member named by the timer dialog; only a plain member name is written.
+    bool saveFileTxt(const QString &filename, const QString &data);
+    // Replaces the logic script and its details from a settings import.
+    bool updateLogicData(const QString &logic, const QString &details);
     // Rebuilds the editors' signal-name lists; they come with the editors.
     void updateTrans() override {}
     // Refreshes the visible page; the central view comes with the page builder.
@@ -192,7 +208,7 @@ public slots:
     void emitSetLanguageFile() { emit setLanguageFile(); }
 
     // Completion flags.
-    void doneDrec() { drecDoneFlag = true; }
+    void doneDrec(bool success);
     void doneIEC61850() { iec61850DoneFlag = true; }
     void doneFileTransfer(bool success);
     void doneFileFind(const QString &filename);
@@ -205,7 +221,9 @@ public slots:
     void doneModbusConfig() { modbusConfigDoneFlag = true; }
     void doneBannerSet() { bannerDoneFlag = true; }
     void doneBannerGet(const QString &text);
-    void doneLogic() { logicDoneFlag = true; }
+    // The relay's answers to the logic and the recorder configuration: the change marks go only
+    // when it accepted them.
+    void doneLogic(bool success);
     void doneMimic() { mimicDoneFlag = true; }
     void doneValues() { valuesDoneFlag = true; }
     void writeParamComplete() { fwParamWritePending = false; }
@@ -413,6 +431,8 @@ public:
     bool modbusConfigDoneFlag = false;
     bool bannerDoneFlag = false;
     bool logicDoneFlag = false;
+    bool logicModifiedFlag = false;
+    bool drecModifiedFlag = false;
     bool mimicDoneFlag = false;
     bool valuesDoneFlag = false;
     bool fileTransferSucceeded = false;

@@ -29,6 +29,12 @@ public:
     bool allowScrollSetting() const override { return false; }
     bool systemColorsSetting() const override { return false; }
     void updateView() override {}
+    QString readLogicFile() override { return {}; }
+    QString readDrecConfig() override { return {}; }
+    bool saveLogicFile(const QString &) override { return false; }
+    bool writeDrecConfig(const QString &) override { return false; }
+    void logicModified() override {}
+    void drModified() override {}
     QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
     void showErrorMessage(const QString &, int) override { }
     void setStatusText(const QString &) override { }

@@ -9,6 +9,7 @@
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
+#include "shell/base/appglobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,30 @@ namespace pagestest {
 inline QString relayDir()
 {
     return QStringLiteral(KX_TEST_DATA "/relay");
+}
+
+// The small relay of the block selectors.
+inline QString blocksDir()
+{
+    return QStringLiteral(KX_TEST_DATA "/pages/blocks");
+}
+
+inline bool copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 // The main window as the pages see it, with the sample relay's parameters.
@@ -42,6 +67,13 @@ public:
             && description.loadGuiParams(directory) == 0;
     }
 
+    // A folder with only English.lan and parameters.txt (the small fixtures of tests/data/pages/).
+    bool loadParameters(const QString &directory)
+    {
+        return db->loadTranslations(directory + QLatin1String("/English.lan")) == 0
+               && db->loadParameterFile(directory + QLatin1String("/parameters.txt")) == 0;
+    }
+
     ParamDatabase &paramDatabase() override { return *db; }
     bool isLiveEdit() const override { return liveEdit; }
     bool isFileOpen() const override { return fileOpen; }
@@ -57,6 +89,12 @@ public:
         freshReads << handles;
         return freshAnswer;
     }
+    QString readLogicFile() override { return readMember("logic.txt"); }
+    QString readDrecConfig() override { return readMember("drec.cfg"); }
+    bool saveLogicFile(const QString &text) override { return writeMember("logic.txt", text); }
+    bool writeDrecConfig(const QString &text) override { return writeMember("drec.cfg", text); }
+    void logicModified() override { ++logicMarks; }
+    void drModified() override { ++drMarks; }
     void showErrorMessage(const QString &message, int type = 0) override
     {
         errors << QString::number(type) + ' ' + message;
@@ -76,6 +114,17 @@ public:
         return db->descriptorByName(name, d) == 0 ? d : nullptr;
     }
 
+    static QString readMember(const char *name)
+    {
+        QFile file(workDirectory() + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool writeMember(const char *name, const QString &text)
+    {
+        ++memberWrites;
+        return writeAll(workDirectory() + QLatin1Char('/') + QLatin1String(name), text.toUtf8());
+    }
+
     std::unique_ptr<ParamDatabase> db;
     std::unique_ptr<DatabaseClient> cache;
     PageEvents events;
@@ -84,6 +133,9 @@ public:
     bool allowScroll = false;
     bool systemColors = false;
     int viewUpdates = 0;
+    int logicMarks = 0;
+    int drMarks = 0;
+    int memberWrites = 0;
     QList<QList<db_param_handle_t>> freshReads;
     QList<QString> freshAnswer;
     bool liveEdit = false;
@@ -94,24 +146,6 @@ public:
     int savedCount = 0;
     int transCount = 0;
 };
-
-inline bool copyFile(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 } // namespace pagestest
 
