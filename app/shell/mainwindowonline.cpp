@@ -513,8 +513,10 @@ void MainWindow::updateDeviceInfo()
         const QList<QString> cached = handles.contains(0) ? QList<QString>() : dbClient->values(handles);
         applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
         if (cached.size() == 6) {
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < 6; ++i) {
                 values[i]->setText(cached.at(i));
+                values[i]->setToolTip(cached.at(i));
+            }
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "simrelay.h"
 #include "testca.h"
@@ -597,6 +598,25 @@ private slots:
             QVERIFY(request.contains("NOT_IN_THE_SET"));
             QVERIFY(!request.contains("CT_PRI"));
         }
+    }
+
+    void liveEditDevicePanelFromTheCache()
+    {
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        MainWindow *w = o.window.get();
+        QVERIFY(o.connect());
+        QCOMPARE(w->form()->label_devName_Att->text(), QString("J07 Riverside"));
+        // In live edit the panel shows what the cache holds, without reading the relay.
+        w->liveEdit = true;
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("DEV_NAME_1"), "Feeder 12");
+        o.relay->clearRequests();
+        w->updateDeviceInfo();
+        QCOMPARE(w->form()->label_devName_Att->text(), QString("Feeder 12"));
+        QCOMPARE(w->form()->label_serNum_Att->text(), QString("24071187"));
+        QCOMPARE(w->form()->label_Location_Att->text(), QString("Riverside, bay 7"));
+        QCOMPARE(w->form()->label_FWver_att->text(), QString("3.12.4.2207"));
+        QVERIFY(o.relay->requests(TUNEDESK_REQ_READ_BY_NAME).isEmpty());
     }
 
     void appliedSettingsAcceptTheChanges()
