@@ -436,6 +436,20 @@ int ParamDatabase::setNameOfDescriptor(const db_param_desc_t *desc, const QStrin
     return 0;
 }
 
+int ParamDatabase::setDisplayFormat(db_param_handle_t handle, const char *format)
+{
+    if (!format || handle == 0)
+        return -1;
+    QWriteLocker writeLock(&tableLock);
+    QMutexLocker locker(&mutex);
+    if (handle > m_highestHandle || m_slotTable[handle] == NoSlot)
+        return -1;
+    db_param_desc_t &d = m_descriptors[m_slotTable[handle]];
+    std::memset(d.format, 0, sizeof d.format);
+    std::strncpy(d.format, format, sizeof d.format - 1);
+    return 0;
+}
+
 QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 {
     QReadLocker readLock(&tableLock);

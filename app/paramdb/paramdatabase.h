@@ -48,6 +48,9 @@ public:
     QString nameOf(db_param_handle_t handle) const;
     QString nameOfDescriptor(const db_param_desc_t *desc) const;
     int setNameOfDescriptor(const db_param_desc_t *desc, const QString &text);
+    // Replaces a parameter's display format (up to 7 characters) under the tables' lock, as the
+    // device worker formats values from the same descriptor. -1 when the handle has no parameter.
+    int setDisplayFormat(db_param_handle_t handle, const char *format);
     QString visibilityRuleOf(db_param_handle_t handle) const;
 
     qint32 crc() const;

@@ -5,6 +5,8 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "pages/databaseclient.h"
+#include "pages/pagesresources.h"
 #include "settingsdialog.h"
 #include "warningdialog.h"
 
@@ -114,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
     registerMetaTypes();
     // The images live in the core library; make sure the linker keeps them.
     Q_INIT_RESOURCE(kalvento);
+    initPagesResources();
     qApp->installEventFilter(this);
     ui->setupUi(this);
     sidebarMinimized = false;
@@ -354,6 +357,8 @@ void MainWindow::setupDialogs()
     settingsFileDialog = new QFileDialog(this);
     // The relay's GUI description reads into the window's own parameter database.
     guiDescription.setDatabase(&paramDb);
+    // The one value cache of the pages; the window wires it to the device link.
+    dbClient = std::make_unique<DatabaseClient>(this, worker);
     settingsFileDialog->resize(settingsFileDialog->width() + 50, settingsFileDialog->height());
     settingsFileDialog->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
@@ -654,6 +659,11 @@ bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
                          .arg(QDir::toNativeSeparators(filePath)),
                      1);
     return false;
+}
+
+int MainWindow::showUacSetting() const
+{
+    return settingsDialog->showUac;
 }
 
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)

@@ -1,9 +1,11 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "colorsettings.h"
+#include "shell/base/colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "pages/pageevents.h"
+#include "pages/pagehost.h"
 #include "shell/base/mainwindowservices.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
@@ -23,6 +25,7 @@
 
 class AboutDialog;
 class DataThread;
+class DatabaseClient;
 class ErrorDialog;
 class WarningDialog;
 class QCheckBox;
@@ -54,7 +57,7 @@ class MbConfMapDialog;
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
 // dialogs and tools, and shows the relay's views. Subsystems add their dialogs to the dialog
 // set-up of the constructor and their connections to connectSignals().
-class MainWindow : public QMainWindow, public MainWindowServices
+class MainWindow : public QMainWindow, public MainWindowServices, public PageHost
 {
     Q_OBJECT
 
@@ -71,10 +74,22 @@ public:
     ~MainWindow() override;
 
     Ui_MainWindow *form() const { return ui; }
-    ParamDatabase &paramDatabase() { return paramDb; }
+    ParamDatabase &paramDatabase() override { return paramDb; }
     GuiDescription &guiDescriptionReader() { return guiDescription; }
     bool isOnline() const override { return online; }
-    bool isFileOpen() const { return fileOpen; }
+    bool isFileOpen() const override { return fileOpen; }
+    // Set by the settings-file code when a package is opened or closed.
+    void setFileOpen(bool open) { fileOpen = open; }
+    bool isLiveEdit() const override { return liveEdit; }
+    // The pages' value cache.
+    DatabaseClient *databaseClient() const override { return dbClient.get(); }
+    PageEvents *pageEvents() override { return &pageEventsHub; }
+    int showUacSetting() const override;
+    bool allowScrollSetting() const override { return allowScrollCb; }
+    bool systemColorsSetting() const override { return useSystemColors; }
+
+    // Edits go to the relay at once while set; read directly by the pages and the write commands.
+    bool liveEdit = false;
     QThread *deviceThread() const { return m_deviceThread; }
     DataThread *dataThread() const { return worker; }
     int languageIndexValue() const { return languageIndex; }
@@ -130,6 +145,15 @@ public:
     static QString fixString(QString text);
     static QString unescapeHexBytes(QString text);
 
+    // The package's text members in the work directory (mainwindowpackagefiles.cpp).
+    QString readDrecConfig() override;
+    QString readLogicFile() override;
+    QString readLogicDetails();
+    bool writeDrecConfig(const QString &text) override;
+    bool saveLogicFile(const QString &text) override;
+    bool isLogicModified() const { return logicModifiedFlag; }
+    bool isDrecModified() const { return drecModifiedFlag; }
+
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
     bool openFile(const QString &filePath, bool tmp, bool fw);
 
@@ -139,8 +163,8 @@ public slots:
     // Connects to `ip` at `port` (the configured port when 0).
     void connectDevice(const QString &ip, int port);
     void forceConnect();
-    void setStatusText(const QString &text);
-    void showErrorMessage(const QString &message, int type = 0);
+    void setStatusText(const QString &text) override;
+    void showErrorMessage(const QString &message, int type = 0) override;
     void setProgress(int value);
     void progressReset();
     void showConnectionInfo();
@@ -155,7 +179,7 @@ public slots:
     void reconfComSettings();
     void syncTime();
     void executeLinuxCmd(const QString &command);
-    QList<QString> getFreshData(const QList<db_param_handle_t> &handles);
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
     QStringList getFreshData(const QStringList &names);
     void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion();
@@ -166,14 +190,25 @@ public slots:
     void takeEvents(const QList<db_event_t> &events);
     void irfSlot(int value);
     void diagSlot(uint value);
-    void emitSaved() { emit savedSignal(); }
+    void emitSaved() override { emit savedSignal(); }
+    // Change marks of the logic and the recorder configuration.
+    void logicModified() override { logicModifiedFlag = true; }
+    void drModified() override { drecModifiedFlag = true; }
+    // Replaces a text member named by the timer dialog; only a plain member name is written.
+    bool saveFileTxt(const QString &filename, const QString &data);
+    // Replaces the logic script and its details from a settings import.
+    bool updateLogicData(const QString &logic, const QString &details);
+    // Rebuilds the editors' signal-name lists; they come with the editors.
+    void updateTrans() override {}
+    // Refreshes the visible page; the central view comes with the page builder.
+    void updateView() override {}
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
     void emitValids() { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
     void emitSetLanguageFile() { emit setLanguageFile(); }
 
     // Completion flags.
-    void doneDrec() { drecDoneFlag = true; }
+    void doneDrec(bool success);
     void doneIEC61850() { iec61850DoneFlag = true; }
     void doneFileTransfer(bool success);
     void doneFileFind(const QString &filename);
@@ -186,7 +221,9 @@ public slots:
     void doneModbusConfig() { modbusConfigDoneFlag = true; }
     void doneBannerSet() { bannerDoneFlag = true; }
     void doneBannerGet(const QString &text);
-    void doneLogic() { logicDoneFlag = true; }
+    // The relay's answers to the logic and the recorder configuration: the change marks go only
+    // when it accepted them.
+    void doneLogic(bool success);
     void doneMimic() { mimicDoneFlag = true; }
     void doneValues() { valuesDoneFlag = true; }
     void writeParamComplete() { fwParamWritePending = false; }
@@ -293,6 +330,7 @@ private:
     void showDeviceError(int level, const QString &text);
     void updateConnectionSecurity();
     void addToHistory(const QString &address);
+    void saveOfflineEdits();
     void setNetworkActionsEnabled(bool enabled);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
@@ -314,6 +352,8 @@ private:
     ParamDatabase paramDb;
     ColorSettings colorSettings;
     Ui_MainWindow *ui;
+    std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
+    PageEvents pageEventsHub;
     QTimer idleTimer;
     QToolButton connectionInfoButton;
 
@@ -391,6 +431,8 @@ public:
     bool modbusConfigDoneFlag = false;
     bool bannerDoneFlag = false;
     bool logicDoneFlag = false;
+    bool logicModifiedFlag = false;
+    bool drecModifiedFlag = false;
     bool mimicDoneFlag = false;
     bool valuesDoneFlag = false;
     bool fileTransferSucceeded = false;

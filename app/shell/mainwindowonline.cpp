@@ -7,6 +7,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "pages/databaseclient.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -171,6 +172,19 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
 
+    // What the pages follow.
+    connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);
+    connect(this, &MainWindow::savedSignal, &pageEventsHub, &PageEvents::savedSignal);
+    connect(this, &MainWindow::translationChanged, &pageEventsHub, &PageEvents::translationChanged);
+    connect(this, &MainWindow::logicSentSignal, &pageEventsHub, &PageEvents::logicSentSignal);
+
+    // The value cache: live values in, polls and live-edit writes out.
+    DatabaseClient *cache = dbClient.get();
+    connect(w, &DataThread::sendValuesListSignal, cache, &DatabaseClient::updateValuesSlot);
+    connect(cache, &DatabaseClient::idxSignal, w, &DataThread::setIdx);
+    connect(cache, &DatabaseClient::writeValuesSignal, w,
+            qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
+
     // The configuration panels.
     connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
     connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayConfig);
@@ -197,10 +211,13 @@ void MainWindow::connectSignals()
 
 void MainWindow::setStatusText(const QString &text)
 {
-    if (text.contains(tr("Logic has been set.")))
+    if (text.contains(tr("Logic has been set."))) {
         emit logicSentSignal();
-    else if (text.contains(tr("New settings have been set.")))
+    } else if (text.contains(tr("New settings have been set."))) {
         emit savedSignal();
+        // The relay holds what the cache holds: nothing counts as changed any more.
+        dbClient->acceptChanges();
+    }
     statusBar()->showMessage(text, 10000);
 }
 
@@ -260,6 +277,7 @@ void MainWindow::connectDevice()
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
     if (!online && !typed.trimmed().isEmpty() && typed != front)
         addToHistory(typed);
+    saveOfflineEdits();
     // "host:port" reaches a relay on another port than the configured one.
     QString host;
     int port = 0;
@@ -279,11 +297,20 @@ void MainWindow::connectDevice(const QString &ip)
 
 void MainWindow::connectDevice(const QString &ip, int port)
 {
+    saveOfflineEdits();
     currentIp = ip;
     currentPort = port > 0 ? port : devicePort;
     // The bar holds what connects to the same relay again.
     ipComboBox->setEditText(currentPort == devicePort ? ip : CommandLine::joinAddress(ip, currentPort));
     emit connectSignal(currentIp, currentPort);
+}
+
+void MainWindow::saveOfflineEdits()
+{
+    // Going online replaces nothing of the package, but the edits must be in its values.txt
+    // before the link can bring the relay's values.
+    if (fileOpen && !online)
+        dbClient->saveValuesFile();
 }
 
 void MainWindow::forceConnect()
@@ -438,16 +465,7 @@ void MainWindow::showConnectionInfo()
 
 QString MainWindow::unescapeHexBytes(QString text)
 {
-    while (text.contains(QLatin1Char('\\'))) {
-        const QString piece = text.split(QLatin1Char('\\')).value(1);
-        if (piece == QLatin1String("00"))
-            break;
-        bool ok = false;
-        const int code = piece.left(2).toInt(&ok, 16);
-        const int at = text.indexOf(QLatin1Char('\\'));
-        text.replace(at, 3, QChar(ok ? (code & 0xff) : 0));
-    }
-    return text;
+    return DatabaseClient::unescapeValueText(text);
 }
 
 QString MainWindow::fixString(QString text)
@@ -485,12 +503,28 @@ void MainWindow::updateDeviceInfo()
     }
     f.label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
     f.label_Main->setText(tr("Online Edit"));
+    const bool partner = edition() >= 1 && edition() <= 4;
+    if (liveEdit) {
+        // The cache holds what the live poll brought; the six first pieces are shown as they are.
+        QList<db_param_handle_t> handles;
+        for (const char *name : {"DEV_NAME_1", "DEV_SERNO", "DEV_LOCATION_1", "NCOM1_IP_1",
+                                 partner ? "DEV_BRAND_LBL_TYPE_1" : "DEV_HWCONF_1", "DEV_SWVERMI_1"})
+            handles << paramDb.handleByName(QString::fromLatin1(name));
+        const QList<QString> cached = handles.contains(0) ? QList<QString>() : dbClient->values(handles);
+        applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
+        if (cached.size() == 6) {
+            for (int i = 0; i < 6; ++i) {
+                values[i]->setText(cached.at(i));
+                values[i]->setToolTip(cached.at(i));
+            }
+        }
+        return;
+    }
     if (!f.label_serNum_Att->text().contains(QLatin1Char('-'))) {
         applyStyle(QStringLiteral("QLabel{color: #11CC23;}"));
         return;
     }
 
-    const bool partner = edition() >= 1 && edition() <= 4;
     QStringList names;
     const auto nine = [&names](const char *prefix) {
         for (int i = 1; i <= 9; ++i)
@@ -549,8 +583,29 @@ void MainWindow::updateDeviceInfo()
 
 void MainWindow::writeParam(const QStringList &names, const QStringList &values, int wizard)
 {
-    // The value cache is not part of this build: every name goes to the relay by name.
-    emit writeParamSignal(names, values, wizard);
+    if (names.size() != values.size()) {
+        showErrorMessage(tr("Parameters not written: %1 names but %2 values.").arg(names.size()).arg(values.size()), 1);
+        return;
+    }
+    // Names the relay's parameter set holds change the cache (and, in live edit, the relay by
+    // handle); in live edit only the others still go by name.
+    QStringList otherNames;
+    QStringList otherValues;
+    for (int i = 0; i < names.size(); ++i) {
+        const db_param_desc_t *desc = nullptr;
+        if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
+            dbClient->writeValue(desc->handle, values.at(i));
+        } else {
+            otherNames << names.at(i);
+            otherValues << values.at(i);
+        }
+    }
+    if (worker->isConnected() && liveEdit) {
+        if (!otherNames.isEmpty())
+            emit writeParamSignal(otherNames, otherValues, wizard);
+    } else {
+        emit writeParamSignal(names, values, wizard);
+    }
 }
 
 void MainWindow::writeValues(const QStringList &names, const QStringList &values)

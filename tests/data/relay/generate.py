@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample relay's description files (parameters.txt, English.lan, language.lan,
-visibility.txt, events.txt, menustruct.xml) into this folder.
+visibility.txt, events.txt, menustruct.xml) and its parameter values (values.txt) into this folder.
 
 The sample relay is a small feeder protection relay: three phase overcurrent stages and two
 earth-fault stages in four setting groups, breaker failure, circuit-breaker control, digital
@@ -9,6 +9,8 @@ files it writes are committed so that tests and the run command need no generati
 """
 
 import os
+import re
+import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,18 +35,43 @@ def rule(value):
 
 
 handles = {}
+defaults = []    # (name, type, default, format), in handle order
 
 
-def param(name, handle, display, ptype="FLOAT", default="0", minimum="0", maximum="0", step="-",
+def param(name, display, ptype="FLOAT", default="0", minimum="0", maximum="0", step="-",
           access="RW", level="CONFIG", unit="-", fmt="-", options=None, group=0, vis=0, export=1,
           number="-"):
+    """Adds a parameter at the next handle and returns the handle. The handles of the file run from 1
+    without gaps, as values.txt needs them; an option list without a format of its own is shown as an
+    option box ("%e")."""
+    handle = len(params) + 1
     handles[name] = handle
+    if options and fmt == "-":
+        fmt = "%e"
     opt = "TXT_%d" % text(options) if options else "-"
     vr = "VR%d" % vis if vis else "-"
     disp = "TXT_%d" % text(display) if display else "-"
     fields = [name, str(handle), number, disp, ptype, default, minimum, maximum, step, access, level,
               unit, fmt, opt, str(group) if group is not None else "-", vr, str(export)]
     params.append("|".join(fields))
+    defaults.append((name, ptype, default, fmt))
+    return handle
+
+
+def text_words(name, display, capacity, value, fmt="-", **kw):
+    """A text parameter: (capacity / 4) + 1 words of four characters, the first word named name_1. The
+    default value is the text; empty positions are "\\00", the text is always closed by one."""
+    words = capacity // 4 + 1
+    width = 3 if words >= 100 else (2 if words >= 10 else 1)
+    stem = name + "_"
+    cells = list(value[:capacity]) + ["\\00"] * (words * 4 - min(len(value), capacity))
+    first = None
+    for k in range(1, words + 1):
+        word = "".join("\\20" if c == " " else c for c in cells[4 * (k - 1):4 * k])
+        h = param(stem + ("%0*d" % (width, k) if k > 1 else "1"), display, "STRING", word, str(k), str(capacity),
+                  str(words), fmt=fmt, **kw)
+        first = first or h
+    return first
 
 
 OFF_ON = "0=Off;1=On"
@@ -52,114 +79,115 @@ CURVES = ("0=Definite time;1=IEC normal inverse;2=IEC very inverse;3=IEC extreme
           "4=IEC long time inverse;5=IEEE moderately inverse;6=IEEE very inverse;7=IEEE extremely inverse")
 DIRECTION = "0=Non-directional;1=Forward;2=Reverse"
 
-# --- General settings (handles 100..) ---------------------------------------------------------
-h = 100
-param("UNIT_NAME_1", h, "Unit name", "STRING", "FEED", "1", "16", "4", level="CONFIG"); h += 1
-param("UNIT_NAME_2", h, "Unit name", "STRING", "ER\\00\\00", "2", "16", "4", level="CONFIG"); h += 1
-param("UNIT_NAME_3", h, "Unit name", "STRING", "\\00\\00\\00\\00", "3", "16", "4", level="CONFIG"); h += 1
-param("UNIT_NAME_4", h, "Unit name", "STRING", "\\00\\00\\00\\00", "4", "16", "4", level="CONFIG"); h += 1
-param("UNIT_LOC_1", h, "Unit location", "STRING", "BAY1", "1", "8", "2"); h += 1
-param("UNIT_LOC_2", h, "Unit location", "STRING", "\\00\\00\\00\\00", "2", "8", "2"); h += 1
-param("NOM_FREQ", h, "Nominal frequency", "INT32", "0", "0", "1", "1", unit="Hz", options="0=50 Hz;1=60 Hz"); h += 1
-param("CT_PRI", h, "Phase CT primary current", "FLOAT", "400.0", "1.0", "5000.0", "1.0", unit="A", fmt="%.0f"); h += 1
-param("CT_SEC", h, "Phase CT secondary current", "INT32", "0", "0", "1", "1", unit="A", options="0=1 A;1=5 A"); h += 1
-param("CT0_PRI", h, "Residual CT primary current", "FLOAT", "100.0", "1.0", "5000.0", "1.0", unit="A", fmt="%.0f"); h += 1
-param("CT0_SEC", h, "Residual CT secondary current", "INT32", "0", "0", "1", "1", unit="A", options="0=1 A;1=5 A"); h += 1
-param("VT_PRI", h, "VT primary voltage", "FLOAT", "20.0", "0.1", "500.0", "0.1", unit="kV"); h += 1
-param("VT_SEC", h, "VT secondary voltage", "FLOAT", "100.0", "50.0", "240.0", "0.1", unit="V"); h += 1
-param("ACTIVE_GROUP", h, "Active setting group", "INT32", "1", "1", "4", "1", options="1=Group 1;2=Group 2;3=Group 3;4=Group 4"); h += 1
-param("LANGUAGE", h, "Display language", "INT32", "0", "0", "2", "1", level="-", options="0=English;1=Suomi;2=Deutsch"); h += 1
-param("IP_ADDRESS", h, "IP address", "UINT32", "3232235876", "0", "-1", "1", level="SUPER", fmt="%u"); h += 1
-param("IP_NETMASK", h, "Network mask", "UINT32", "4294967040", "0", "-1", "1", level="SUPER"); h += 1
-param("IP_GATEWAY", h, "Default gateway", "UINT32", "3232235777", "0", "-1", "1", level="SUPER"); h += 1
-param("TCP_PORT", h, "Setting port", "INT32", "1551", "1", "65535", "1", level="SUPER"); h += 1
-param("TIME_SYNC", h, "Time synchronisation", "INT32", "0", "0", "3", "1", options="0=None;1=SNTP;2=IRIG-B;3=PTP"); h += 1
+# --- General settings ---------------------------------------------------------
+text_words("UNIT_NAME", "Unit name", 16, "FEEDER")
+text_words("UNIT_LOC", "Unit location", 8, "BAY1")
+param("NOM_FREQ", "Nominal frequency", "INT32", "0", "0", "1", "1", unit="Hz", options="0=50 Hz;1=60 Hz")
+param("CT_PRI", "Phase CT primary current", "FLOAT", "400.0", "1.0", "5000.0", "1.0", unit="A", fmt="%.0f")
+param("CT_SEC", "Phase CT secondary current", "INT32", "0", "0", "1", "1", unit="A", options="0=1 A;1=5 A")
+param("CT0_PRI", "Residual CT primary current", "FLOAT", "100.0", "1.0", "5000.0", "1.0", unit="A", fmt="%.0f")
+param("CT0_SEC", "Residual CT secondary current", "INT32", "0", "0", "1", "1", unit="A", options="0=1 A;1=5 A")
+param("VT_PRI", "VT primary voltage", "FLOAT", "20.0", "0.1", "500.0", "0.1", unit="kV")
+param("VT_SEC", "VT secondary voltage", "FLOAT", "100.0", "50.0", "240.0", "0.1", unit="V")
+param("ACTIVE_GROUP", "Active setting group", "INT32", "1", "1", "4", "1", options="1=Group 1;2=Group 2;3=Group 3;4=Group 4")
+param("LANGUAGE", "Display language", "INT32", "0", "0", "2", "1", level="-", options="0=English;1=Suomi;2=Deutsch")
+param("IP_ADDRESS", "IP address", "UINT32", "3232235876", "0", "-1", "1", level="SUPER", fmt="%u")
+param("IP_NETMASK", "Network mask", "UINT32", "4294967040", "0", "-1", "1", level="SUPER")
+param("IP_GATEWAY", "Default gateway", "UINT32", "3232235777", "0", "-1", "1", level="SUPER")
+param("TCP_PORT", "Setting port", "INT32", "1551", "1", "65535", "1", level="SUPER")
+param("NCOM1_BAUD", "Rear port speed", "INT32", "3", "0", "3", "1", level="SUPER",
+      options="0=9600 bit/s;1=19200 bit/s;2=38400 bit/s;3=115200 bit/s")
+param("NCOM1_RECONF", "Reconfigure communication", "INT32", "0", "0", "1", "1", access="W", level="SUPER",
+      export=0)
+param("GOOSE_APPID", "GOOSE application id", "UINT32", "4096", "0", "16383", "1", fmt="%X")
+param("TIME_SYNC", "Time synchronisation", "INT32", "0", "0", "3", "1", options="0=None;1=SNTP;2=IRIG-B;3=PTP")
 sntp_rule = rule("%d==1" % handles["TIME_SYNC"])
-param("SNTP_SERVER", h, "SNTP server address", "UINT32", "3232235777", "0", "-1", "1", vis=sntp_rule); h += 1
-param("SNTP_INTERVAL", h, "SNTP poll interval", "INT32", "60", "10", "3600", "10", unit="s", vis=sntp_rule); h += 1
-param("SW_VERSION", h, "Software version", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1
-param("SERIAL_NO", h, "Serial number", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1
-param("PROT_RESET", h, "Reset protection latches", "INT32", "0", "0", "1", "1", access="W", level="-", export=0); h += 1
-param("FACTORY_PZ", h, "Factory calibration lock", "INT32", "0", "0", "1", "1", level="PZ", options=OFF_ON); h += 1
+param("SNTP_SERVER", "SNTP server address", "UINT32", "3232235777", "0", "-1", "1", vis=sntp_rule)
+param("SNTP_INTERVAL", "SNTP poll interval", "INT32", "60", "10", "3600", "10", unit="s", vis=sntp_rule)
+text_words("SNTP_ADDR", "SNTP server IP address", 15, "192.168.0.1", fmt="%sip", vis=sntp_rule)
+param("SW_VERSION", "Software version", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0)
+param("SERIAL_NO", "Serial number", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0)
+param("PROT_RESET", "Reset protection latches", "INT32", "0", "0", "1", "1", access="W", level="-", export=0)
+param("FACTORY_PZ", "Factory calibration lock", "INT32", "0", "0", "1", "1", level="PZ", options=OFF_ON)
 
-# --- Protection stages, once per setting group (handles 1000..) -------------------------------
-h = 1000
+# --- Protection stages, once per setting group -------------------------------
 for group in range(1, 5):
     g = "_%d" % group
     for stage, label, pickup_max in (("OC1", "I>", "40.00"), ("OC2", "I>>", "40.00"), ("OC3", "I>>>", "40.00")):
-        enable = h
-        param(stage + "_ENABLE" + g, h, "%s stage enable" % label, "INT32", "1" if stage == "OC1" else "0",
-              "0", "1", "1", options=OFF_ON, group=1); h += 1
+        enable = param(stage + "_ENABLE" + g, "%s stage enable" % label, "INT32", "1" if stage == "OC1" else "0",
+              "0", "1", "1", options=OFF_ON, group=1)
         on = rule("%d==1" % enable)
-        param(stage + "_PICKUP" + g, h, "%s pick-up current" % label, "FLOAT", "1.20", "0.05", pickup_max, "0.01",
-              unit="xIn", fmt="%.2f", group=1, vis=on); h += 1
-        param(stage + "_DELAYTYPE" + g, h, "%s delay type" % label, "INT32", "0", "0", "7", "1", options=CURVES,
-              group=1, vis=on); h += 1
-        curve = h - 1
-        param(stage + "_DELAY" + g, h, "%s operate delay" % label, "FLOAT", "0.300", "0.040", "300.000", "0.005",
-              unit="s", fmt="%.3f", group=1, vis=rule("%d==1;AND;%d==0" % (enable, curve))); h += 1
-        param(stage + "_TMS" + g, h, "%s time multiplier" % label, "FLOAT", "0.10", "0.05", "3.20", "0.01",
-              fmt="%.2f", group=1, vis=rule("%d==1;AND;%d>=1" % (enable, curve))); h += 1
-        param(stage + "_DIR" + g, h, "%s direction" % label, "INT32", "0", "0", "2", "1", options=DIRECTION,
-              group=1, vis=on); h += 1
-        param(stage + "_RESET" + g, h, "%s reset time" % label, "FLOAT", "0.04", "0.00", "60.00", "0.01",
-              unit="s", fmt="%.2f", group=1, vis=on); h += 1
+        param(stage + "_PICKUP" + g, "%s pick-up current" % label, "FLOAT", "1.20", "0.05", pickup_max, "0.01",
+              unit="xIn", fmt="%.2f", group=1, vis=on)
+        curve = param(stage + "_DELAYTYPE" + g, "%s delay type" % label, "INT32", "0", "0", "7", "1", options=CURVES,
+              group=1, vis=on)
+        param(stage + "_DELAY" + g, "%s operate delay" % label, "FLOAT", "0.300", "0.040", "300.000", "0.005",
+              unit="s", fmt="%.3f", group=1, vis=rule("%d==1;AND;%d==0" % (enable, curve)))
+        param(stage + "_TMS" + g, "%s time multiplier" % label, "FLOAT", "0.10", "0.05", "3.20", "0.01",
+              fmt="%.2f", group=1, vis=rule("%d==1;AND;%d>=1" % (enable, curve)))
+        param(stage + "_DIR" + g, "%s direction" % label, "INT32", "0", "0", "2", "1", options=DIRECTION,
+              group=1, vis=on)
+        param(stage + "_RESET" + g, "%s reset time" % label, "FLOAT", "0.04", "0.00", "60.00", "0.01",
+              unit="s", fmt="%.2f", group=1, vis=on)
     for stage, label in (("EF1", "I0>"), ("EF2", "I0>>")):
-        enable = h
-        param(stage + "_ENABLE" + g, h, "%s stage enable" % label, "INT32", "0", "0", "1", "1", options=OFF_ON,
-              group=1); h += 1
+        enable = param(stage + "_ENABLE" + g, "%s stage enable" % label, "INT32", "0", "0", "1", "1", options=OFF_ON,
+              group=1)
         on = rule("%d==1" % enable)
-        param(stage + "_PICKUP" + g, h, "%s pick-up current" % label, "FLOAT", "0.100", "0.005", "8.000", "0.001",
-              unit="xI0n", fmt="%.3f", group=1, vis=on); h += 1
-        param(stage + "_DELAY" + g, h, "%s operate delay" % label, "FLOAT", "0.50", "0.05", "300.00", "0.01",
-              unit="s", fmt="%.2f", group=1, vis=on); h += 1
-        param(stage + "_UANGLE" + g, h, "%s characteristic angle" % label, "INT32", "-45", "-180", "180", "1",
-              unit="deg", group=1, vis=on); h += 1
-        param(stage + "_DIR" + g, h, "%s direction" % label, "INT32", "1", "0", "2", "1", options=DIRECTION,
-              group=1, vis=on); h += 1
-    enable = h
-    param("CBFP_ENABLE" + g, h, "Breaker failure enable", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1); h += 1
+        param(stage + "_PICKUP" + g, "%s pick-up current" % label, "FLOAT", "0.100", "0.005", "8.000", "0.001",
+              unit="xI0n", fmt="%.3f", group=1, vis=on)
+        param(stage + "_DELAY" + g, "%s operate delay" % label, "FLOAT", "0.50", "0.05", "300.00", "0.01",
+              unit="s", fmt="%.2f", group=1, vis=on)
+        param(stage + "_UANGLE" + g, "%s characteristic angle" % label, "INT32", "-45", "-180", "180", "1",
+              unit="deg", group=1, vis=on)
+        param(stage + "_DIR" + g, "%s direction" % label, "INT32", "1", "0", "2", "1", options=DIRECTION,
+              group=1, vis=on)
+    enable = param("CBFP_ENABLE" + g, "Breaker failure enable", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1)
     on = rule("%d==1" % enable)
-    param("CBFP_CURRENT" + g, h, "Breaker failure current", "FLOAT", "0.20", "0.05", "2.00", "0.01",
-          unit="xIn", fmt="%.2f", group=1, vis=on); h += 1
-    param("CBFP_DELAY" + g, h, "Breaker failure delay", "FLOAT", "0.150", "0.050", "1.000", "0.005",
-          unit="s", fmt="%.3f", group=1, vis=on); h += 1
-    param("CBFP_RETRIP" + g, h, "Breaker failure re-trip", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1,
-          vis=on); h += 1
-    h = 1000 + 100 * group
+    param("CBFP_CURRENT" + g, "Breaker failure current", "FLOAT", "0.20", "0.05", "2.00", "0.01",
+          unit="xIn", fmt="%.2f", group=1, vis=on)
+    param("CBFP_DELAY" + g, "Breaker failure delay", "FLOAT", "0.150", "0.050", "1.000", "0.005",
+          unit="s", fmt="%.3f", group=1, vis=on)
+    param("CBFP_RETRIP" + g, "Breaker failure re-trip", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1,
+          vis=on)
 
-# --- Circuit breaker, recorder (handles 2000..) ------------------------------------------------
-h = 2000
-param("CB_OPEN_PULSE", h, "Open command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f"); h += 1
-param("CB_CLOSE_PULSE", h, "Close command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f"); h += 1
-param("CB_SUPERVISION", h, "Trip circuit supervision", "INT32", "1", "0", "1", "1", options=OFF_ON); h += 1
-param("CB_WEAR_ALARM", h, "Breaker wear alarm level", "INT32", "1000", "1", "100000", "1", unit="ops"); h += 1
-param("DR_PRETRIG", h, "Disturbance recorder pre-trigger", "INT32", "20", "0", "100", "5", unit="%"); h += 1
-param("DR_LENGTH", h, "Disturbance record length", "FLOAT", "1.0", "0.1", "10.0", "0.1", unit="s"); h += 1
-param("DR_RATE", h, "Recording sample rate", "INT32", "1", "0", "2", "1", options="0=16/cycle;1=32/cycle;2=64/cycle"); h += 1
-param("EVT_MASK_OC", h, "Overcurrent event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em"); h += 1
-param("EVT_MASK_EF", h, "Earth-fault event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em"); h += 1
+# --- Circuit breaker, recorder ------------------------------------------------
+param("CB_OPEN_PULSE", "Open command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f")
+param("CB_CLOSE_PULSE", "Close command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f")
+param("CB_SUPERVISION", "Trip circuit supervision", "INT32", "1", "0", "1", "1", options=OFF_ON)
+param("CB_RECLAIM", "Reclaim time", "UINT32", "180000", "0", "3600000", "1", fmt="%t")
+param("CB_WEAR_ALARM", "Breaker wear alarm level", "INT32", "1000", "1", "100000", "1", unit="ops")
+param("DR_PRETRIG", "Disturbance recorder pre-trigger", "INT32", "20", "0", "100", "5", unit="%")
+param("DR_LENGTH", "Disturbance record length", "FLOAT", "1.0", "0.1", "10.0", "0.1", unit="s")
+param("DR_RATE", "Recording sample rate", "INT32", "2", "1", "4", "1", options="1=16/cycle;2=32/cycle;4=64/cycle")
+param("EVT_MASK_OC", "Overcurrent event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em")
+param("EVT_MASK_EF", "Earth-fault event mask", "UINT32", "4294967295", "0", "-1", "1", fmt="%em")
+param("DR_MAX_RECORDS", "Records kept", "UINT32", "50", "0", "100", "1", fmt="%u")
+param("DR_HOLDOFF", "Re-trigger hold-off", "INT32", "0", "0", "100", "1", unit="s", fmt="%i")
+param("DR_TRIG_INPUTS", "Recorder trigger inputs", "UINT32", "5", "0", "31", "1", fmt="%b",
+      options="0=DI1;1=DI2;2=DI3;3=DI4;4=DI5")
+# Event masks by event block: the overcurrent block has 11 texts (no high half), the arc block 40.
+param("OC_EVMASKL", "Overcurrent events", "UINT32", "4294967295", "0", "-1", "1", fmt="%eml")
+param("OC_EVMASKH", "Overcurrent events (high)", "UINT32", "0", "0", "-1", "1", fmt="%emh")
+param("ARC_EVMASKL", "Arc protection events", "UINT32", "4294967295", "0", "-1", "1", fmt="%eml")
+param("ARC_EVMASKH", "Arc protection events (high)", "UINT32", "255", "0", "-1", "1", fmt="%emh")
 
-# --- Digital inputs and outputs (handles 3000..) ---------------------------------------------
-h = 3000
+# --- Digital inputs and outputs ---------------------------------------------
 for i in range(1, 9):
-    param("DI%d_STATE" % i, h, "Digital input %d" % i, "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
-          export=0, number=str(i)); h += 1
-    param("DI%d_DEBOUNCE" % i, h, "Digital input %d debounce" % i, "INT32", "10", "0", "1000", "1", unit="ms",
-          number=str(i)); h += 1
-    param("DI%d_INVERT" % i, h, "Digital input %d inversion" % i, "INT32", "0", "0", "1", "1", options=OFF_ON,
-          number=str(i)); h += 1
-h = 3100
+    param("DI%d_STATE" % i, "Digital input %d" % i, "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
+          export=0, number=str(i))
+    param("DI%d_DEBOUNCE" % i, "Digital input %d debounce" % i, "INT32", "10", "0", "1000", "1", unit="ms",
+          number=str(i))
+    param("DI%d_INVERT" % i, "Digital input %d inversion" % i, "INT32", "0", "0", "1", "1", options=OFF_ON,
+          number=str(i))
 for i in range(1, 9):
-    param("OUT%d_STATE" % i, h, "Output relay %d" % i, "SIGNAL_OUT", "0", "0", "1", "-", access="-", level="-",
-          export=0, number=str(i)); h += 1
-    param("OUT%d_LATCH" % i, h, "Output relay %d latched" % i, "INT32", "0", "0", "1", "1", options=OFF_ON,
-          number=str(i)); h += 1
-    param("OUT%d_PULSE" % i, h, "Output relay %d minimum pulse" % i, "FLOAT", "0.10", "0.00", "5.00", "0.01",
-          unit="s", fmt="%.2f", number=str(i)); h += 1
+    param("OUT%d_STATE" % i, "Output relay %d" % i, "SIGNAL_OUT", "0", "0", "1", "-", access="-", level="-",
+          export=0, number=str(i))
+    param("OUT%d_LATCH" % i, "Output relay %d latched" % i, "INT32", "0", "0", "1", "1", options=OFF_ON,
+          number=str(i))
+    param("OUT%d_PULSE" % i, "Output relay %d minimum pulse" % i, "FLOAT", "0.10", "0.00", "5.00", "0.01",
+          unit="s", fmt="%.2f", number=str(i))
 
-# --- Measurements (handles 4000..), read only --------------------------------------------------
-h = 4000
+# --- Measurements, read only --------------------------------------------------
 for name, label, unit, fmt in (
         ("IL1", "Phase current IL1", "A", "%.1f"), ("IL2", "Phase current IL2", "A", "%.1f"),
         ("IL3", "Phase current IL3", "A", "%.1f"), ("I0", "Residual current I0", "A", "%.2f"),
@@ -173,11 +201,15 @@ for name, label, unit, fmt in (
         ("IL3_ANG", "Phase angle IL3", "deg", "%.1f"), ("I0_ANG", "Phase angle I0", "deg", "%.1f"),
         ("EP_IMPORT", "Active energy import", "MWh", "%.3f"), ("EQ_IMPORT", "Reactive energy import", "Mvarh", "%.3f"),
         ("TEMP_CPU", "Device temperature", "degC", "%.1f")):
-    param("MEAS_" + name, h, label, "FLOAT", "0", "-100000", "100000", "-", access="-", level="-", unit=unit,
-          fmt=fmt, export=0); h += 1
-param("MEAS_CB_OPS", h, "Breaker operations", "UINT32", "0", "0", "-1", "-", access="-", level="-", unit="ops",
-      export=0); h += 1
-param("MEAS_TRIPS", h, "Trip counter", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1
+    param("MEAS_" + name, label, "FLOAT", "0", "-100000", "100000", "-", access="-", level="-", unit=unit,
+          fmt=fmt, export=0)
+param("MEAS_CB_OPS", "Breaker operations", "UINT32", "0", "0", "-1", "-", access="-", level="-", unit="ops",
+      export=0)
+param("MEAS_TRIPS", "Trip counter", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0)
+param("DEV_UPTIME", "Time since start-up", "UINT32", "93784", "0", "-1", "-", access="-", level="-", fmt="%ts",
+      export=0)
+param("DEV_CLOCK", "Device clock (UTC)", "UINT32", "1700000000", "0", "-1", "-", access="-", level="-",
+      fmt="%dt", export=0)
 
 # --- Events: ascending codes, one 64-code block per function ---------------------------------
 def event_block(base, tag, source, details, name_parameter=""):
@@ -201,6 +233,10 @@ events.sort()
 event_block(384, "SYS", "System",
             [(0, "Power on"), (1, "Setting changed"), (2, "Group changed"), (3, "Time synchronised"),
              (4, "Self-supervision alarm"), (5, "User logged in"), (6, "User logged out")])
+event_block(448, "ARC", "Arc protection",
+            [(2 * i, "Sensor %d light" % (i + 1)) for i in range(20)]
+            + [(2 * i + 1, "Sensor %d trip" % (i + 1)) for i in range(20)])
+events.sort()
 
 # --- GUI description (menustruct.xml) ---------------------------------------------------------
 # The menu's own texts are numbered after every text above, so adding the menu renumbers nothing.
@@ -305,7 +341,8 @@ out(5, '<group header="%s">' % T("Measuring transformers"))
 items(6, "CT_PRI", "CT_SEC", "CT0_PRI", "CT0_SEC", "VT_PRI", "VT_SEC")
 out(5, "</group>")
 out(5, '<group header="%s">' % T("Communication"))
-items(6, "IP_ADDRESS", "IP_NETMASK", "IP_GATEWAY", "TCP_PORT", "TIME_SYNC")
+items(6, "IP_ADDRESS", "IP_NETMASK", "IP_GATEWAY", "TCP_PORT", "NCOM1_BAUD", "GOOSE_APPID", "TIME_SYNC",
+      "SNTP_ADDR_1")
 out(6, '<group header="%s">' % T("Time synchronisation"))
 out(7, '<condition range="1-2" type="visible">%s==1</condition>' % P("TIME_SYNC"))
 items(7, "SNTP_SERVER", "SNTP_INTERVAL")
@@ -348,7 +385,7 @@ out(3, "</tab>")
 out(3, '<tab name="%s" icon="breaker.png">' % T("Circuit breaker"))
 out(4, "<page>")
 out(5, '<group header="%s">' % T("Commands"))
-items(6, "CB_OPEN_PULSE", "CB_CLOSE_PULSE")
+items(6, "CB_OPEN_PULSE", "CB_CLOSE_PULSE", "CB_RECLAIM")
 out(5, "</group>")
 out(5, '<group header="%s">' % T("Supervision"))
 items(6, "CB_SUPERVISION")
@@ -422,6 +459,9 @@ for phase in ("IL1", "IL2", "IL3"):
     out(7, "</vector>")
 out(6, "</graph>")
 out(5, "</group>")
+out(5, '<group header="%s">' % T("Device"))
+items(6, "DEV_UPTIME", "DEV_CLOCK")
+out(5, "</group>")
 out(4, "</page>")
 out(3, "</tab>")
 
@@ -429,7 +469,7 @@ out(3, "</tab>")
 out(3, '<tab name="%s" icon="recorder.png">' % T("Recorder"))
 out(4, "<page>")
 out(5, '<group header="%s">' % T("Disturbance recorder"))
-items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE")
+items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE", "DR_MAX_RECORDS", "DR_HOLDOFF", "DR_TRIG_INPUTS")
 out(6, "<drinput>")
 out(7, "<list>inputa</list>")
 items(7, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0")
@@ -441,7 +481,7 @@ out(3, "</tab>")
 # 6: events
 out(3, '<tab name="%s" icon="events.png">' % T("Events"))
 out(4, "<page>")
-items(5, "EVT_MASK_OC", "EVT_MASK_EF")
+items(5, "EVT_MASK_OC", "EVT_MASK_EF", "OC_EVMASKL", "OC_EVMASKH", "ARC_EVMASKL", "ARC_EVMASKH")
 out(5, "<eventslist><number>0</number></eventslist>")
 out(4, "</page>")
 out(3, "</tab>")
@@ -484,50 +524,33 @@ out(2, "</mimicview>")
 out(1, "</carousel>")
 out(0, "</menustruct>")
 
-# --- Device information and status the main window reads (handles 5000..) ---------------------
-# Defined after the menu, so that their texts are numbered after every text above.
-def text_value(value, parts):
-    """The relay's packing of a text over `parts` STRING parameters of four bytes each."""
-    assert len(value) <= 4 * parts, value
-    codes = [("\\20" if c == " " else c) for c in value] + ["\\00"] * (4 * parts - len(value))
-    return ["".join(codes[4 * k:4 * k + 4]) for k in range(parts)]
-
-
-def text_parameter(prefix, display, value, level="-", access="-", parts=9):
-    global h
-    for k, chunk in enumerate(text_value(value, parts), 1):
-        param("%s%d" % (prefix, k), h, display, "STRING", chunk, str(k), str(4 * parts), str(parts),
-              access=access, level=level, export=0)
-        h += 1
-
-
-h = 5000
-text_parameter("DEV_NAME_", "Device name", "J07 Riverside", level="CONFIG", access="RW")
-param("DEV_SERNO", h, "Serial number", "UINT32", "24071187", "0", "-1", "-", access="-", level="-", export=0); h += 1
-text_parameter("DEV_LOCATION_", "Device location", "Riverside, bay 7", level="CONFIG", access="RW")
-text_parameter("NCOM1_IP_", "Port 1 IP address", "192.168.1.100", level="SUPER", access="RW")
-text_parameter("DEV_HWCONF_", "Hardware configuration", "KX410-3A1B-0021")
-text_parameter("DEV_BRAND_LBL_TYPE_", "Device type label", "KX-410")
-text_parameter("DEV_SWVERMI_", "Firmware version", "3.12.4.2207")
-param("DEV_MINTDESK", h, "Lowest tool version accepted", "UINT32", "6", "0", "-1", "-", access="-", level="-",
-      export=0); h += 1
-param("DEV_PWD_TDESK_SESSION_PERIOD", h, "Tool session idle period", "INT32", "900", "60", "86400", "1", unit="s",
-      level="SUPER"); h += 1
-param("DEV_ENABLE_UAC_OPER", h, "Operator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
-      level="SUPER"); h += 1
-param("DEV_ENABLE_UAC_CONFIG", h, "Configurator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
-      level="SUPER"); h += 1
-param("RELE_MODE", h, "Relay mode", "INT32", "0", "0", "3", "1",
-      options="0=Normal;1=Safe settings;2=Configuration restore;3=Test", export=0); h += 1
-param("SYS_RESPEND", h, "Protection reset pending", "FLOAT", "0", "0", "600", "-", unit="s", fmt="%.1f",
-      access="-", level="-", export=0); h += 1
-param("SYS_FRESET", h, "Reset protection now", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0); h += 1
-param("IRF_IRFACTIVE", h, "Internal relay fault", "INT32", "0", "0", "1", "-", options="0=No fault;1=Fault",
-      access="-", level="-", export=0); h += 1
-param("DIAG_STATUS", h, "Diagnostic status", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0); h += 1
-param("NCOM1_RECONF", h, "Reconfigure communication", "INT32", "0", "0", "1", "1", access="W", level="SUPER",
-      export=0); h += 1
-param("DR_CLEAR_DR_IDX", h, "Clear disturbance record", "INT32", "0", "0", "100", "1", access="W", export=0); h += 1
+# --- Device information and status the main window reads ------------------------------------
+# Defined after the menu, so that their texts are numbered after every text above. The texts the
+# device panel joins have nine words of four characters (capacity 32).
+text_words("DEV_NAME", "Device name", 32, "J07 Riverside", level="CONFIG", export=0)
+param("DEV_SERNO", "Serial number", "UINT32", "24071187", "0", "-1", "-", access="-", level="-", export=0)
+text_words("DEV_LOCATION", "Device location", 32, "Riverside, bay 7", level="CONFIG", export=0)
+text_words("NCOM1_IP", "Port 1 IP address", 32, "192.168.1.100", level="SUPER", export=0)
+text_words("DEV_HWCONF", "Hardware configuration", 32, "KX410-3A1B-0021", access="-", level="-", export=0)
+text_words("DEV_BRAND_LBL_TYPE", "Device type label", 32, "KX-410", access="-", level="-", export=0)
+text_words("DEV_SWVERMI", "Firmware version", 32, "3.12.4.2207", access="-", level="-", export=0)
+param("DEV_MINTDESK", "Lowest tool version accepted", "UINT32", "6", "0", "-1", "-", access="-", level="-",
+      export=0)
+param("DEV_PWD_TDESK_SESSION_PERIOD", "Tool session idle period", "INT32", "900", "60", "86400", "1", unit="s",
+      level="SUPER")
+param("DEV_ENABLE_UAC_OPER", "Operator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
+      level="SUPER")
+param("DEV_ENABLE_UAC_CONFIG", "Configurator login enabled", "INT32", "1", "0", "1", "1", options=OFF_ON,
+      level="SUPER")
+param("RELE_MODE", "Relay mode", "INT32", "0", "0", "3", "1",
+      options="0=Normal;1=Safe settings;2=Configuration restore;3=Test", export=0)
+param("SYS_RESPEND", "Protection reset pending", "FLOAT", "0", "0", "600", "-", unit="s", fmt="%.1f",
+      access="-", level="-", export=0)
+param("SYS_FRESET", "Reset protection now", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0)
+param("IRF_IRFACTIVE", "Internal relay fault", "INT32", "0", "0", "1", "-", options="0=No fault;1=Fault",
+      access="-", level="-", export=0)
+param("DIAG_STATUS", "Diagnostic status", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0)
+param("DR_CLEAR_DR_IDX", "Clear disturbance record", "INT32", "0", "0", "100", "1", access="W", export=0)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
@@ -556,5 +579,66 @@ with open(os.path.join(HERE, "events.txt"), "w", encoding="utf-8", newline="\n")
 
 with open(os.path.join(HERE, "menustruct.xml"), "w", encoding="utf-8", newline="\n") as f:
     f.write("\n".join(xml) + "\n")
+
+# values.txt: the value text of every parameter as the program formats the relay's raw words, in
+# handle order after the entry for handle 0 (no parameter: the parameter set's CRC).
+def f32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def leading_number(field, as_float):
+    match = re.match(r"\s*[+-]?(\d+\.?\d*([eE][+-]?\d+)?|\.\d+)" if as_float else r"\s*[+-]?\d+", field)
+    if not match:
+        return 0.0 if as_float else 0
+    return float(match.group(0)) if as_float else int(match.group(0))
+
+
+def pack_string(field):
+    codes = field.encode("latin-1")
+    out, i = [], 0
+    while i < len(codes) and len(out) < 4:
+        c = codes[i]
+        if c == 0x5C:
+            if len(codes) - i < 3:
+                break
+            c = ((codes[i + 1] * 16) & 0xFF) | ((codes[i + 2] - 48) & 0xFF)
+            i += 2
+        out.append(c)
+        i += 1
+    return out + [0] * (4 - len(out))
+
+
+def value_text(ptype, default, fmt):
+    if ptype == "FLOAT":
+        digits = re.search(r"\d+", fmt if fmt != "-" else "%.1f")
+        return "%.*f" % (int(digits.group(0)) if digits else 0, f32(leading_number(default, True)))
+    if ptype == "STRING":
+        return "".join("\\00" if c == 0 else "\\20" if c == 0x20 else chr(c) for c in pack_string(default))
+    raw = leading_number(default, False) & 0xFFFFFFFF
+    if ptype in ("SIGNAL_IN", "SIGNAL_OUT"):
+        return str(raw & 1)
+    if ptype == "UINT32":
+        return str(raw)
+    return str(raw - (1 << 32) if raw & 0x80000000 else raw)
+
+
+def escape(value):
+    out, i = [], 0
+    while i < len(value):
+        c = value[i]
+        if c == "\\" and value[i + 1:i + 3] in ("00", "20"):
+            out.append(value[i:i + 3])
+            i += 3
+            continue
+        code = ord(c)
+        out.append(c if code > 255 else "\\%02X" % code if code > 127 or code == 32 or c == "\\" else c)
+        i += 1
+    return "".join(out)
+
+
+with open(os.path.join(HERE, "values.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("CRC %d\n" % crc)
+    for name, ptype, default, fmt in defaults:
+        f.write("%s %s\n" % (name, escape(value_text(ptype, default, fmt))))
 
 print("%d parameters, %d texts, %d rules, %d events, CRC %d" % (len(params), len(texts), len(rules), len(events), crc))

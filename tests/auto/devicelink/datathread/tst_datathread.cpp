@@ -958,8 +958,8 @@ void tst_DataThread::multiPartText()
     QTRY_COMPARE(fresh.size(), 1);
     QCOMPARE(fresh.first(), QList<QString>{QString::fromUtf8("LINE\xc3\xa9 ")});
     Q_UNUSED(other)
-    // All four parts went out in one read by handle.
-    QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 4);
+    // All five parts (16 characters and the closing empty position) went out in one read by handle.
+    QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 5);
 }
 
 void tst_DataThread::recorderLineAndLag()

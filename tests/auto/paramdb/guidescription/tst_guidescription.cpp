@@ -335,7 +335,8 @@ private slots:
 
         const auto events = relay->parseMenu("6");
         QCOMPARE(events->eventLists, QList<int>({0}));
-        QCOMPARE(events->itemHandles, QList<int>({h("EVT_MASK_OC"), h("EVT_MASK_EF")}));
+        QCOMPARE(events->itemHandles, QList<int>({h("EVT_MASK_OC"), h("EVT_MASK_EF"), h("OC_EVMASKL"), h("OC_EVMASKH"),
+                                                  h("ARC_EVMASKL"), h("ARC_EVMASKH")}));
 
         const auto breaker = relay->parseMenu("2");
         QCOMPARE(breaker->pageGroups.size(), 3);

@@ -1,4 +1,4 @@
-#include "shell/colorsettings.h"
+#include "shell/base/colorsettings.h"
 #include "shell/shortcutlist.h"
 
 #include <QDataStream>

@@ -1,4 +1,4 @@
-#include "colorsettings.h"
+#include "shell/base/colorsettings.h"
 
 #include <QDataStream>
 

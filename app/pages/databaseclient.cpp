@@ -1,0 +1,483 @@
+#include "databaseclient.h"
+
+#include "pagehost.h"
+
+#include "devicelink/datathread.h"
+#include "paramdb/paramdatabase.h"
+#include "shell/base/appglobals.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTimer>
+
+namespace {
+
+const QLatin1String EmptyPosition("\\00");
+const QLatin1String EscapedSpace("\\20");
+
+// The value of the hexadecimal digit at `i`, -1 when there is none.
+int hexDigit(const QString &text, int i)
+{
+    if (i < 0 || i >= text.size())
+        return -1;
+    const ushort u = text.at(i).unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Lines of files written by the program are ASCII (every other byte escaped); a line from
+// elsewhere is read as UTF-8 when it is valid UTF-8, else byte for byte.
+QString decodeLine(const QByteArray &line)
+{
+    bool ascii = true;
+    for (char c : line) {
+        if (uchar(c) > 127) {
+            ascii = false;
+            break;
+        }
+    }
+    // With the length given: a zero byte inside the line must not end it.
+    if (ascii)
+        return QString::fromLatin1(line.constData(), line.size());
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(line.constData(), line.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    return QString::fromLatin1(line.constData(), line.size());
+}
+
+bool startsNameRefresh(const QString &name)
+{
+    static const char *const userTexts[]
+        = {"LED_U", "LEDX_U", "DIGI_DI", "RELE_T", "LOGIC_OUT", "LOGIC_IN", "HSHC_HSO", "HSHC_HSI", "GOOSE_IN"};
+    if (name.contains(QLatin1String("TXT"))) {
+        for (const char *part : userTexts) {
+            if (name.contains(QLatin1String(part)))
+                return true;
+        }
+    }
+    return name.contains(QLatin1String("SWITCHNAME")) || name.contains(QLatin1String("ALARM_TXT"))
+        || name.contains(QLatin1String("BTN_UBTNTXT"));
+}
+
+} // namespace
+
+DatabaseClient::DatabaseClient(PageHost *host, DataThread *worker, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_worker(worker)
+{ }
+
+DatabaseClient::~DatabaseClient() = default;
+
+bool DatabaseClient::liveWrites() const
+{
+    return m_worker && m_worker->isConnected() && m_host->isLiveEdit();
+}
+
+const db_param_desc_t *DatabaseClient::descriptorOf(db_param_handle_t handle) const
+{
+    const db_param_desc_t *desc = nullptr;
+    // The database answers handle 0 with its first record whatever handle that has; only a
+    // parameter that really has the handle counts.
+    if (m_host->paramDatabase().descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+        return nullptr;
+    return desc;
+}
+
+QString DatabaseClient::byteText(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromLatin1(bytes);
+}
+
+QString DatabaseClient::decodedText(QString text)
+{
+    const int empty = text.indexOf(EmptyPosition);
+    if (empty >= 0)
+        text.truncate(empty);
+    text.replace(EscapedSpace, QLatin1String(" "));
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : qAsConst(text))
+        bytes.append(c.unicode() > 0xFF ? '?' : char(c.unicode()));
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+QString DatabaseClient::escapeValueText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    bool ended = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        const bool escape = c == QLatin1Char('\\') && hexDigit(text, i + 1) >= 0 && hexDigit(text, i + 2) >= 0;
+        if (ended) {
+            // Behind the first empty position a text has ended; what follows is written as empty
+            // positions too, one for each position it held. The reader leaves everything behind a
+            // "\00" as it stands, so anything else would come back altered.
+            out += EmptyPosition;
+            if (escape)
+                i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            const QStringRef next = text.midRef(i + 1, 2);
+            if (next == QLatin1String("00") || next == QLatin1String("20")) {
+                out += text.midRef(i, 3);
+                ended = next == QLatin1String("00");
+                i += 2;
+            } else {
+                out += QLatin1String("\\5C");
+            }
+        } else if (u <= 0xFF && (u > 126 || u <= 32)) {
+            // Control characters too: a line break in a value would split its line.
+            out += QStringLiteral("\\%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+            ended = u == 0;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString DatabaseClient::unescapeValueText(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        // "\00", the mark of an empty text position, and everything after it stay as they are.
+        if (text.midRef(i + 1, 2) == QLatin1String("00")) {
+            out += text.midRef(i);
+            break;
+        }
+        const int high = hexDigit(text, i + 1);
+        const int low = hexDigit(text, i + 2);
+        if (high < 0 || low < 0) {
+            out += c;
+            continue;
+        }
+        out += QChar(ushort(high * 16 + low));
+        i += 2;
+    }
+    return out;
+}
+
+QString DatabaseClient::joinedWords(int start, int words, bool stopAtEmpty, const QList<QString> &list) const
+{
+    QString text;
+    for (int k = 0; k < words; ++k) {
+        const int position = start + k;
+        if (position < 0 || position >= list.size())
+            break;
+        const QString &word = list.at(position);
+        if (stopAtEmpty && word.isEmpty())
+            break;
+        text += word;
+    }
+    return text;
+}
+
+QList<QString> DatabaseClient::values(const QList<db_param_handle_t> &handles)
+{
+    if (liveWrites())
+        emit idxSignal(handles);
+    QList<QString> result;
+    if (m_current.isEmpty())
+        return result;
+    result.reserve(handles.size());
+    for (db_param_handle_t handle : handles) {
+        if (handle == 0) {
+            // No parameter: an empty text keeps the answer in step with the question.
+            result.append(QString());
+            continue;
+        }
+        const db_param_desc_t *desc = descriptorOf(handle);
+        if (!desc)
+            continue;
+        if (desc->type() == PARAM_STRING) {
+            result.append(decodedText(joinedWords(int(handle), desc->step.i, true, m_current)));
+            continue;
+        }
+        if (handle >= db_param_handle_t(m_current.size()))
+            result.append(QString());
+        else if (m_current.at(int(handle)) == QLatin1String("nan"))
+            result.append(QStringLiteral("0"));
+        else
+            result.append(m_current.at(int(handle)));
+    }
+    return result;
+}
+
+void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
+{
+    const QString converted = byteText(value);
+    const db_param_desc_t *desc = descriptorOf(idx);
+    if (!desc) {
+        qDebug() << "!Invalid idx";
+        return;
+    }
+    const QString name = desc->nameString();
+    QList<db_param_handle_t> handles;
+    QList<QString> texts;
+    if (desc->type() == PARAM_STRING && desc->minimum.i == 1) {
+        const int words = desc->step.i;
+        handles << desc->handle;
+        for (int k = 2; k <= words; ++k)
+            handles << m_host->paramDatabase().handleByName(DataThread::multiPartName(name, k, words));
+        const int capacity = desc->maximum.i;
+        if (capacity > 0) {
+            QString group;
+            int cells = 0;
+            for (int k = 1; k <= capacity; ++k) {
+                if (k <= converted.size())
+                    group += converted.at(k - 1);
+                else
+                    group += EmptyPosition;
+                if (++cells == 4) {
+                    texts << group.replace(QLatin1Char(' '), EscapedSpace);
+                    group.clear();
+                    cells = 0;
+                }
+            }
+            // The text is always closed by at least one empty position; the spaces of this last,
+            // partial group stay as they are.
+            do {
+                group += EmptyPosition;
+            } while (++cells < 4);
+            texts << group;
+        }
+    } else {
+        handles << desc->handle;
+        texts << converted;
+    }
+
+    const int n = qMin(handles.size(), texts.size());
+    for (int i = 0; i < n; ++i) {
+        const db_param_handle_t h = handles.at(i);
+        if (h < db_param_handle_t(m_current.size()))
+            m_current[int(h)] = texts.at(i);
+    }
+    if (liveWrites()) {
+        const bool reconf = name.contains(QLatin1String("NCOM")) && name != QLatin1String("NCOM1_RECONF");
+        emit writeValuesSignal(handles.mid(0, n), texts.mid(0, n), reconf);
+        emit idxSignal(handles.mid(0, n));
+    }
+    if (startsNameRefresh(name)) {
+        PageHost *host = m_host;
+        QTimer::singleShot(m_nameRefreshDelayMs, this, [host] { host->updateTrans(); });
+    }
+}
+
+void DatabaseClient::updateValuesSlot(const QList<QString> &values)
+{
+    m_current = values;
+    m_saved = values;
+}
+
+QStringList DatabaseClient::getChanges()
+{
+    QStringList lines;
+    // Only positions that exist in both lists can be compared (a failed load may leave them
+    // of different lengths).
+    const int n = qMin(m_current.size(), m_saved.size());
+    for (int i = 0; i < qMin(n, m_names.size()); ++i) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_host->paramDatabase().descriptorByName(m_names.at(i).toLatin1().constData(), desc) != 0 || !desc)
+            continue;
+        if (desc->access() != ACCESS_RW && desc->access() != ACCESS_W)
+            continue;
+        const QString name = m_names.at(i);
+        QString current;
+        QString saved;
+        if (desc->type() == PARAM_STRING) {
+            const int words = qMax(desc->step.i, 1);
+            const QList<QString> currentPart = m_current.mid(0, n);
+            const QList<QString> savedPart = m_saved.mid(0, n);
+            current = joinedWords(int(desc->handle), words, false, currentPart);
+            saved = joinedWords(int(desc->handle), words, false, savedPart);
+            const auto cut = [](QString t) {
+                const int empty = t.indexOf(EmptyPosition);
+                if (empty >= 0)
+                    t.truncate(empty);
+                return t.replace(EscapedSpace, QLatin1String(" "));
+            };
+            current = cut(current);
+            saved = cut(saved);
+            i = qMax(i, int(desc->handle) + words - 1);
+        } else {
+            current = m_current.at(i);
+            saved = m_saved.at(i);
+        }
+        if (current == saved)
+            continue;
+        if (desc->type() == PARAM_FLOAT) {
+            bool currentOk = false;
+            bool savedOk = false;
+            const float a = current.toFloat(&currentOk);
+            const float b = saved.toFloat(&savedOk);
+            if (currentOk && savedOk && a == b)
+                continue;
+        }
+        lines << name + QLatin1Char('|') + decodedText(saved) + QLatin1Char('|') + decodedText(current);
+    }
+    return lines;
+}
+
+QStringList DatabaseClient::getUnformattedChanges()
+{
+    QStringList lines;
+    const int n = qMin(qMin(m_current.size(), m_saved.size()), m_names.size());
+    for (int i = 0; i < n; ++i) {
+        if (m_current.at(i) != m_saved.at(i))
+            lines << m_names.at(i) + QLatin1Char(' ') + escapeValueText(m_current.at(i));
+    }
+    return lines;
+}
+
+void DatabaseClient::copySG(int from, int to)
+{
+    if (m_host->isLiveEdit()) {
+        m_host->showErrorMessage(
+            tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), 0);
+        return;
+    }
+    ParamDatabase &db = m_host->paramDatabase();
+    QList<db_param_handle_t> sources;
+    QList<db_param_handle_t> targets;
+    for (const QString &name : qAsConst(m_names)) {
+        const db_param_desc_t *desc = nullptr;
+        if (db.descriptorByName(name.toLatin1().constData(), desc) != 0 || !desc || !desc->settingGroup())
+            continue;
+        QStringList parts = name.split(QLatin1Char('_'));
+        bool ok = false;
+        if (parts.last().toInt(&ok) != from || !ok)
+            continue;
+        parts.removeLast();
+        QString target;
+        for (const QString &part : qAsConst(parts))
+            target += part + QLatin1Char('_');
+        target += QString::number(to);
+        sources << desc->handle;
+        targets << db.handleByName(target);
+    }
+    const QList<QString> texts = values(sources);
+    for (int i = 0; i < qMin(texts.size(), targets.size()); ++i) {
+        // A target that is no parameter is skipped; handle 0 would otherwise reach a real one.
+        if (targets.at(i) != 0)
+            writeValue(targets.at(i), texts.at(i));
+    }
+    m_host->setStatusText(tr("SG copy complete."));
+}
+
+void DatabaseClient::clearLists()
+{
+    m_names.clear();
+    m_current.clear();
+    m_saved.clear();
+    m_handles.clear();
+}
+
+void DatabaseClient::handToWorker()
+{
+    if (m_worker)
+        m_worker->setPollNames(m_current);
+}
+
+void DatabaseClient::clearValues()
+{
+    clearLists();
+    handToWorker();
+}
+
+void DatabaseClient::acceptChanges()
+{
+    m_saved = m_current;
+}
+
+bool DatabaseClient::saveValuesFile()
+{
+    if (!m_host->isFileOpen())
+        return false;
+    QByteArray content;
+    content.reserve(m_names.size() * 24);
+    for (int i = 0; i < m_names.size(); ++i) {
+        content += m_names.at(i).toUtf8();
+        content += ' ';
+        content += escapeValueText(m_current.value(i)).toUtf8();
+        content += '\n';
+    }
+    QSaveFile file(workDirectory() + QLatin1String("/values.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(content) != content.size() || !file.commit()) {
+        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(file.errorString()), 1);
+        return false;
+    }
+    if (!m_host->isOnline())
+        m_host->emitSaved();
+    return true;
+}
+
+bool DatabaseClient::loadValuesFile()
+{
+    clearLists();
+    QFile file(workDirectory() + QLatin1String("/values.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "error reading values.txt";
+        handToWorker();
+        return false;
+    }
+    const ParamDatabase &db = m_host->paramDatabase();
+    QByteArray raw;
+    while (!file.atEnd()) {
+        raw = file.readLine();
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.isEmpty())
+            continue;
+        const QString line = decodeLine(raw);
+        const int space = line.indexOf(QLatin1Char(' '));
+        const QString name = space < 0 ? line : line.left(space);
+        int valueStart = space < 0 ? line.size() : space;
+        while (valueStart < line.size() && line.at(valueStart) == QLatin1Char(' '))
+            ++valueStart;
+        const db_param_handle_t handle = db.handleByName(name);
+        const int accepted = m_names.size();
+        if (handle == 0 && accepted >= 1)
+            continue;
+        if (handle != db_param_handle_t(accepted)) {
+            qDebug() << "Expected idx:" << accepted << "Idx:" << handle << "Param:" << name;
+            // Nothing of a broken file is kept: a half-filled cache would be saved back as the
+            // package's values.
+            clearLists();
+            handToWorker();
+            return false;
+        }
+        m_names.append(name);
+        m_current.append(unescapeValueText(line.mid(valueStart)));
+        m_handles.append(qint32(handle));
+    }
+    handToWorker();
+    m_saved = m_current;
+    return true;
+}

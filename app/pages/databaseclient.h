@@ -1,0 +1,99 @@
+#ifndef DATABASECLIENT_H
+#define DATABASECLIENT_H
+
+#include "paramdb/paramtypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class DataThread;
+class PageHost;
+struct db_param_desc_t;
+
+// The program's one store of parameter values as display texts. Offline it holds the values of
+// the open settings file ("values.txt" of the work directory); in live edit it asks the device
+// worker to poll what the pages read, and every poll result replaces the whole cache. Edits go
+// through writeValue, which updates the cache and, in live edit, writes to the relay at once.
+//
+// Four parallel lists indexed by handle: names, current values, saved values and handles. An
+// entry is changed while its current text differs from its saved text. Values are held one byte
+// per character (the UTF-8 bytes of what the user typed); a text parameter occupies several
+// consecutive handles of four characters each, "\00" marking an empty position.
+//
+// GUI thread only. The worker's connected flag is atomic and the list hand-over is queued into
+// the worker's thread.
+class DatabaseClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    DatabaseClient(PageHost *host, DataThread *worker, QObject *parent = nullptr);
+    ~DatabaseClient() override;
+
+    QList<QString> values(const QList<db_param_handle_t> &handles);
+    void clearValues();
+    // Writes "values.txt" into the work directory; false (and reported) when it could not be
+    // written, in which case the old file stays and no saved notification follows. False without
+    // a report when no settings file is open.
+    bool saveValuesFile();
+    // Reads "values.txt" of the work directory; true when the whole file was read. A failed read
+    // leaves the cache empty.
+    bool loadValuesFile();
+    void acceptChanges();
+
+    // One value as a "values.txt" writes it: every byte above 126 or below 33 (the space and the
+    // control characters) as a backslash and two hexadecimal digits, a backslash as "\5C" unless it
+    // starts the cache's own "\00" (an empty text position) or "\20" (a space). The positions behind
+    // the first empty one are written empty.
+    static QString escapeValueText(const QString &text);
+    // The reverse: each backslash with two hexadecimal digits becomes that byte, left to right in one
+    // pass that never reads its own output; "\00" and everything after it stay as they are, and a
+    // backslash without two hexadecimal digits after it stays a backslash.
+    static QString unescapeValueText(const QString &text);
+    // A typed text in the cache's form: its UTF-8 bytes, one character each, cut at a zero byte.
+    static QString byteText(const QString &text);
+    // A cached text of a text parameter as the user reads it: cut at the first "\00", "\20" as a
+    // space, the bytes decoded as UTF-8 up to a zero byte.
+    static QString decodedText(QString text);
+
+    int count() const { return m_current.size(); }
+    const QStringList &names() const { return m_names; }
+    const QList<QString> &currentValues() const { return m_current; }
+    const QList<QString> &savedValues() const { return m_saved; }
+    const QList<qint32> &handles() const { return m_handles; }
+
+    // Delay of the editors' name refresh after a user text was edited (1000 ms); tests shorten it.
+    void setNameRefreshDelay(int ms) { m_nameRefreshDelayMs = ms; }
+
+public slots:
+    void writeValue(db_param_handle_t idx, const QString &value);
+    void updateValuesSlot(const QList<QString> &values);
+    QStringList getChanges();
+    QStringList getUnformattedChanges();
+    void copySG(int from, int to);
+
+signals:
+    void idxSignal(const QList<db_param_handle_t> &idx);
+    void writeValuesSignal(const QList<db_param_handle_t> &idx, const QList<QString> &values, bool reconf);
+
+private:
+    bool liveWrites() const;
+    // The descriptor of a handle, or null when the database holds no parameter with that handle.
+    const db_param_desc_t *descriptorOf(db_param_handle_t handle) const;
+    // Joins `words` cached words from `start`; with `stopAtEmpty` an empty word ends the text.
+    QString joinedWords(int start, int words, bool stopAtEmpty, const QList<QString> &list) const;
+    void handToWorker();
+    void clearLists();
+
+    PageHost *m_host;
+    DataThread *m_worker;
+    QStringList m_names;
+    QList<QString> m_current;
+    QList<QString> m_saved;
+    QList<qint32> m_handles;
+    int m_nameRefreshDelayMs = 1000;
+};
+
+#endif // DATABASECLIENT_H

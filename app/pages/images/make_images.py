@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Draws the images of the settings pages with ImageMagick's convert: the read-only bit indicator,
+the orange down arrow of a changed option box, the up arrow and the search glass. Run it again after
+changing it; the PNG files it writes are committed.
+"""
+
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(*args):
+    subprocess.run(["convert", *args], check=True)
+
+
+def path(name):
+    return os.path.join(HERE, name + ".png")
+
+
+# A clear bit of a read-only bit field: a hollow grey ring beside the filled "online" dot.
+run("-size", "16x16", "xc:none", "-fill", "#e8e8e8", "-stroke", "#808080", "-strokewidth", "1.5",
+    "-draw", "circle 8,8 8,2", path("oxline"))
+# The drop-down arrow of an option box whose value differs from the saved one.
+run("-size", "12x8", "xc:none", "-fill", "#ff6633", "-stroke", "none", "-draw", "polygon 1,1 11,1 6,7",
+    path("downarrowc"))
+run("-size", "12x8", "xc:none", "-fill", "#505050", "-stroke", "none", "-draw", "polygon 1,7 11,7 6,1",
+    path("uparrow"))
+# A magnifying glass for the filter fields.
+run("-size", "16x16", "xc:none", "-fill", "none", "-stroke", "#505050", "-strokewidth", "2",
+    "-draw", "circle 6.5,6.5 6.5,2", "-strokewidth", "2.5", "-draw", "line 9.5,9.5 14,14", path("search"))

@@ -1,0 +1,740 @@
+#include "labelitem.h"
+
+#include "binaryselector.h"
+#include "databaseclient.h"
+#include "mydoublevalidator.h"
+#include "pageevents.h"
+#include "pagehost.h"
+#include "pagesresources.h"
+#include "valuetexts.h"
+
+#include "paramdb/paramdatabase.h"
+#include "ui_labelitem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace {
+
+LabelItem::Timings g_timings;
+
+QString formatOf(const db_param_desc_t &desc)
+{
+    return QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
+}
+
+bool isNumeric(const QString &format)
+{
+    return format == QLatin1String("%i") || format == QLatin1String("%u") || format.contains(QLatin1Char('f'));
+}
+
+// Formats whose value text the row shows in another form.
+bool isShown(const QString &format)
+{
+    return format == QLatin1String("%t") || format == QLatin1String("%ts") || format == QLatin1String("%dt")
+        || format == QLatin1String("%X");
+}
+
+QString lowestBit(const db_param_desc_t &desc, const QString &value)
+{
+    if (desc.type() == PARAM_SIGNAL_IN || desc.type() == PARAM_SIGNAL_OUT)
+        return QString::number(value.toInt() & 1);
+    return value;
+}
+
+} // namespace
+
+void LabelItem::setTimings(const Timings &timings)
+{
+    g_timings = timings;
+}
+
+const LabelItem::Timings &LabelItem::timings()
+{
+    return g_timings;
+}
+
+LabelItem::LabelItem(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::LabelItem)
+{
+    initPagesResources();
+    ui->setupUi(this);
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &LabelItem::updateDisableTimeout);
+}
+
+LabelItem::~LabelItem()
+{
+    delete ui;
+}
+
+void LabelItem::setMainWindow(PageHost *host)
+{
+    m_host = host;
+    if (m_host && m_host->pageEvents())
+        connect(
+            m_host->pageEvents(), &PageEvents::settingsChanged, this, &LabelItem::settingsSlot, Qt::UniqueConnection);
+}
+
+void LabelItem::setDescriptor(const db_param_desc_t *desc)
+{
+    m_desc = desc;
+}
+
+void LabelItem::setSavedValue(const QString &value)
+{
+    // Before the editor is built the format is still the descriptor's.
+    const QString format = !m_format.isEmpty() ? m_format : (m_desc ? formatOf(*m_desc) : QString());
+    m_savedValue = isShown(format)
+        ? ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), format, value)
+        : value;
+}
+
+void LabelItem::fixFormat(PageHost *host, const db_param_desc_t &desc)
+{
+    // These four always show three decimals, also where the device worker formats them.
+    static const char *const threeDecimals[] = {"GMAG_AVRREACTIVECOMP", "GMAG_AVRACTIVECOM", "M1CT1_PRI", "M1CT1_SEC"};
+    for (const char *name : threeDecimals) {
+        if (host && qstrncmp(desc.name, name, sizeof desc.name) == 0 && qstrcmp(desc.format, "%.3f") != 0)
+            host->paramDatabase().setDisplayFormat(desc.handle, "%.3f");
+    }
+}
+
+QString LabelItem::shownValue(const db_param_desc_t &desc, const QString &value)
+{
+    const QString format = formatOf(desc);
+    QString text = lowestBit(desc, value);
+    if (isShown(format))
+        return ValueTexts::displayText(desc.type(), format, text);
+    if (isNumeric(format))
+        text = ValueTexts::snapToStep(desc, text, ValueTexts::stepText(desc, format));
+    return text;
+}
+
+bool LabelItem::liveEdit() const
+{
+    return m_host && m_host->isLiveEdit();
+}
+
+bool LabelItem::isNumericFormat() const
+{
+    return isNumeric(m_format);
+}
+
+bool LabelItem::isShownFormat() const
+{
+    return isShown(m_format);
+}
+
+void LabelItem::buildEditor(const db_param_desc_t *desc, const QString &valueIn, bool showLabel)
+{
+    if (!desc)
+        return;
+    // Groups give the descriptor first; a row built without it still writes its own parameter.
+    if (!m_desc)
+        m_desc = desc;
+    const QString value = lowestBit(*desc, valueIn);
+    fixFormat(m_host, *desc);
+    m_format = formatOf(*desc);
+    if (m_savedValue.isEmpty() && !isShownFormat())
+        m_savedValue = value;
+
+    ParamDatabase *db = m_host ? &m_host->paramDatabase() : nullptr;
+    ui->label_Attribute->setText(db ? db->nameOfDescriptor(desc) : QString());
+    ui->label_Attribute->setVisible(showLabel);
+    m_options = desc->optionsText ? desc->optionsText->text : QString();
+
+    if (m_format.contains(QLatin1String("%em"))) {
+        const QByteArray name(desc->name, int(qstrnlen(desc->name, sizeof desc->name)));
+        const int underscore = name.indexOf('_');
+        const QByteArray prefix = underscore < 0 ? name : name.left(underscore);
+        const QStringList texts = db ? db->eventMaskTexts(prefix.constData()) : QStringList();
+        if (m_format == QLatin1String("%eml")) {
+            buildBitButton(texts.mid(0, BinarySelector::MaxBits), value);
+        } else if (m_format == QLatin1String("%emh")) {
+            if (texts.size() > BinarySelector::MaxBits) {
+                buildBitButton(texts.mid(BinarySelector::MaxBits), value);
+            } else {
+                m_bitTexts = texts;
+                m_selfHidden = true;
+                hide();
+            }
+        }
+    } else if (m_format == QLatin1String("%b")) {
+        buildBitButton(ValueTexts::parseBitTexts(m_options), value);
+    } else if (m_format == QLatin1String("%e")) {
+        buildOptionBox(value);
+    } else {
+        buildLineEdit(value);
+    }
+    buildUnitAndLevel();
+}
+
+void LabelItem::buildBitButton(const QStringList &texts, const QString &value)
+{
+    m_editorKind = QStringLiteral("binary");
+    m_bitTexts = texts;
+    auto *button = new QPushButton(value, this);
+    button->setObjectName(QStringLiteral("binaryButton"));
+    button->setMinimumWidth(150);
+    m_editor = button;
+    ui->horizontalLayout->addWidget(button);
+    m_selector = new BinarySelector(this);
+    m_selector->setWindowTitle(ui->label_Attribute->text());
+    m_selector->setBitTexts(m_bitTexts);
+    m_selector->setBits(QString::number(value.toUInt(), 2));
+    connect(button, &QPushButton::clicked, this, &LabelItem::buttonBinaryClicked);
+}
+
+void LabelItem::buildOptionBox(const QString &value)
+{
+    m_editorKind = QStringLiteral("comboBox");
+    auto *box = new QComboBox(this);
+    box->setMinimumWidth(200);
+    box->installEventFilter(this);
+    m_editor = box;
+    ui->horizontalLayout->addWidget(box, 0, Qt::AlignTop);
+    m_comboWriteTimer = new QTimer(this);
+
+    const QMap<int, QString> options = ValueTexts::parseOptions(m_options);
+    const int defaultKey = m_desc ? int(ValueTexts::numberOf(*m_desc, m_desc->defaultValue)) : 0;
+    for (auto it = options.constBegin(); it != options.constEnd(); ++it) {
+        box->addItem(it.value(), it.key());
+        if (m_desc && it.key() == defaultKey) {
+            QFont font = QApplication::font();
+            font.setBold(true);
+            font.setItalic(true);
+            box->setItemData(box->count() - 1, font, Qt::FontRole);
+        }
+    }
+    // A key the list does not hold leaves the first option current.
+    const int current = options.contains(value.toInt()) ? box->findText(options.value(value.toInt())) : -1;
+    if (current >= 0)
+        box->setCurrentIndex(current);
+
+    connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &LabelItem::comboBoxValChanged);
+    if (m_host && m_host->databaseClient())
+        connect(this, &LabelItem::comboBoxSignal, m_host->databaseClient(), &DatabaseClient::writeValue);
+    connect(m_comboWriteTimer, &QTimer::timeout, this, &LabelItem::comboWrite);
+}
+
+void LabelItem::buildLineEdit(const QString &value)
+{
+    m_editorKind = QStringLiteral("lineEdit");
+    auto *edit = new QLineEdit(this);
+    edit->setMinimumWidth(163);
+    edit->setMaximumWidth(350);
+    edit->setAlignment(Qt::AlignRight);
+    m_editor = edit;
+    m_lineEdit = edit;
+
+    static const QStringList alone = {QStringLiteral("%s"), QStringLiteral("%sip"), QStringLiteral("%t"),
+        QStringLiteral("%ts"), QStringLiteral("%dt")};
+    if (alone.contains(m_format) || !m_desc) {
+        ui->horizontalLayout->addWidget(edit);
+    } else {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(edit);
+        m_rangeLabel = new QLabel(ValueTexts::rangeText(*m_desc, m_format), this);
+        m_rangeLabel->setObjectName(QStringLiteral("rangeLabel"));
+        m_rangeLabel->setAccessibleName(QStringLiteral("rangeLabel"));
+        m_rangeLabel->setAlignment(Qt::AlignRight);
+        m_rangeLabel->setContentsMargins(0, 0, 2, 0);
+        column->addWidget(m_rangeLabel);
+        ui->horizontalLayout->addLayout(column);
+
+        myDoubleValidator *validator = nullptr;
+        const double minimum = ValueTexts::numberOf(*m_desc, m_desc->minimum);
+        const double maximum = ValueTexts::numberOf(*m_desc, m_desc->maximum);
+        if (m_format == QLatin1String("%u"))
+            validator = new myDoubleValidator(double(m_desc->minimum.u), double(m_desc->maximum.u), 0, edit);
+        else if (m_format == QLatin1String("%i"))
+            validator = new myDoubleValidator(double(m_desc->minimum.i), double(m_desc->maximum.i), 0, edit);
+        else if (m_format.endsWith(QLatin1Char('f')))
+            validator = new myDoubleValidator(minimum - 0.0000001, maximum, ValueTexts::formatDecimals(m_format), edit);
+        if (validator) {
+            validator->setNotation(QDoubleValidator::StandardNotation);
+            edit->setValidator(validator);
+        }
+    }
+    if (m_format == QLatin1String("%s") && m_desc) {
+        edit->setMaxLength(qMax(0, m_desc->maximum.i));
+        edit->setMinimumWidth((edit->fontMetrics().averageCharWidth() + 1) * edit->maxLength() + 10);
+    } else if (m_format == QLatin1String("%sip")) {
+        edit->setInputMask(QStringLiteral("000.000.000.000"));
+    }
+
+    QString text = value;
+    if (isShownFormat()) {
+        text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, value);
+        if (m_savedValue.isEmpty())
+            m_savedValue = text;
+    }
+    if (m_desc && isNumericFormat()) {
+        const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
+        if (text == m_savedValue)
+            m_savedValue = snapped;
+        text = snapped;
+    }
+    edit->setText(text);
+
+    connect(edit, &QLineEdit::textChanged, this, &LabelItem::editValChanged);
+    connect(edit, &QLineEdit::returnPressed, this, &LabelItem::editValReturn);
+    connect(edit, &QLineEdit::editingFinished, this, &LabelItem::enableUpdate);
+    connect(edit, &QLineEdit::textEdited, this, qOverload<>(&LabelItem::disableUpdate));
+    connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&LabelItem::disableUpdate));
+}
+
+void LabelItem::buildUnitAndLevel()
+{
+    const QString unit = m_desc ? m_desc->unitText() : QString();
+    if (unit.isEmpty()) {
+        ui->horizontalLayout->addSpacerItem(new QSpacerItem(40, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    } else {
+        auto *unitLabel = new QLabel(unit, this);
+        unitLabel->setObjectName(QStringLiteral("unitLabel"));
+        unitLabel->setFixedWidth(40);
+        ui->horizontalLayout->addWidget(unitLabel, 0, Qt::AlignTop);
+    }
+    auto *levelBox = new QVBoxLayout;
+    m_uacLabel = new QLabel(this);
+    m_uacLabel->setObjectName(QStringLiteral("uac_label"));
+    m_uacLabel->setFixedWidth(30);
+    const int level = m_desc ? int(m_desc->level()) : 0;
+    m_uacLabel->setText(level == 0 ? QStringLiteral("-") : QString(level, QLatin1Char('*')));
+    levelBox->addWidget(m_uacLabel, 0, Qt::AlignTop);
+    levelBox->addSpacerItem(new QSpacerItem(30, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    ui->horizontalLayout->addLayout(levelBox);
+    const int show = m_host ? m_host->showUacSetting() : 0;
+    if (show != 0)
+        m_uacLabel->hide();
+    m_uacOnHover = show == 1;
+}
+
+QComboBox *LabelItem::comboBox() const
+{
+    return m_editorKind == QLatin1String("comboBox") ? static_cast<QComboBox *>(m_editor) : nullptr;
+}
+
+QPushButton *LabelItem::bitButton() const
+{
+    return m_editorKind == QLatin1String("binary") ? static_cast<QPushButton *>(m_editor) : nullptr;
+}
+
+void LabelItem::setReadOnly(bool readOnly)
+{
+    if (m_lineEdit)
+        m_lineEdit->setReadOnly(readOnly);
+    else if (m_editor)
+        m_editor->setEnabled(!readOnly);
+}
+
+void LabelItem::setSelectorReadOnly(bool readOnly)
+{
+    if (readOnly && m_selector)
+        m_selector->setReadOnlyMode();
+}
+
+void LabelItem::setAttributeText(const QString &text)
+{
+    ui->label_Attribute->setText(text);
+}
+
+QString LabelItem::attributeText() const
+{
+    return ui->label_Attribute->text();
+}
+
+QString LabelItem::lineEditText() const
+{
+    return m_lineEdit ? m_lineEdit->text() : QString();
+}
+
+int LabelItem::access() const
+{
+    return m_desc ? int(m_desc->access()) : 0;
+}
+
+QString LabelItem::optionText(int key) const
+{
+    return ValueTexts::parseOptions(m_options).value(key);
+}
+
+int LabelItem::optionKey(const QString &text) const
+{
+    const QMap<int, QString> options = ValueTexts::parseOptions(m_options);
+    for (auto it = options.constBegin(); it != options.constEnd(); ++it) {
+        if (it.value() == text)
+            return it.key();
+    }
+    return 0;
+}
+
+int LabelItem::currentOptionKey() const
+{
+    QComboBox *box = comboBox();
+    return box ? optionKey(box->currentText()) : 0;
+}
+
+// ---- The changed mark ----
+
+QString LabelItem::changedStyleSheet() const
+{
+    if (m_host && m_host->systemColorsSetting()) {
+        return QStringLiteral("QComboBox:Enabled {color: #ff6633;}QPushButton {border-color: #ff6633;color: #ff6633;}"
+                              "QLineEdit:Enabled{color: #ff6633;}QLineEdit:Disabled, QLineEdit:read-only {color: "
+                              "#ff6633;}");
+    }
+    return QStringLiteral(
+        "QComboBox:Enabled {border-color: #ff6633;color: #ff6633;}QComboBox::down-arrow:enabled{image:url(:/images/"
+        "downarrowc.png);}QComboBox::drop-down:enabled {border-color: #ff6633;}QPushButton {border-color: "
+        "#ff6633;color: #ff6633;}QPushButton:hover{color: #ff6633;}QPushButton:focus{color: "
+        "#ff6633;}QPushButton:pressed {color: #ff6633;}QLineEdit:Enabled{color: #ff6633;}QLineEdit:Disabled, "
+        "QLineEdit:read-only {color: #ff6633;}");
+}
+
+void LabelItem::mark()
+{
+    if (!m_editor)
+        return;
+    m_editor->setStyleSheet(changedStyleSheet());
+    m_unsaved = true;
+    if (!m_savedConnection && m_host && m_host->pageEvents())
+        m_savedConnection = connect(m_host->pageEvents(), &PageEvents::savedSignal, this, &LabelItem::savedSlot);
+}
+
+void LabelItem::unmark()
+{
+    if (m_editor)
+        m_editor->setStyleSheet(QString());
+    m_unsaved = false;
+    if (m_savedConnection) {
+        disconnect(m_savedConnection);
+        m_savedConnection = QMetaObject::Connection();
+    }
+}
+
+void LabelItem::markIf(bool changed)
+{
+    if (changed)
+        mark();
+    else
+        unmark();
+}
+
+void LabelItem::styleLineEdit()
+{
+    if (m_lineEdit)
+        m_lineEdit->setStyleSheet(m_lineEdit->text() != m_savedValue ? changedStyleSheet() : QString());
+}
+
+// ---- Refresh ----
+
+void LabelItem::setValue(const QString &valueIn)
+{
+    if (m_writePaused || !m_desc)
+        return;
+    const QString value = lowestBit(*m_desc, valueIn);
+    if (liveEdit())
+        m_savedValue = value;
+    m_refreshing = true;
+    if (QComboBox *box = comboBox()) {
+        if (!(m_comboPending && m_host && m_host->isOnline())) {
+            const QString text = optionText(value.toInt());
+            if (box->currentText() != text) {
+                const int index = box->findText(text);
+                if (index >= 0)
+                    box->setCurrentIndex(index);
+            }
+            if (liveEdit())
+                box->setStyleSheet(QString());
+        }
+    } else if (m_lineEdit) {
+        if (m_lineEdit->text() != value && m_updatesEnabled) {
+            QString text = value;
+            if (isNumericFormat()) {
+                const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
+                if (text == m_savedValue)
+                    m_savedValue = snapped;
+                text = snapped;
+            } else if (isShownFormat()) {
+                text = ValueTexts::displayText(m_desc->type(), m_format, value);
+                if (liveEdit())
+                    m_savedValue = text;
+            }
+            // Only a change of the shown text touches the editor, so that an unchanged page
+            // refreshes without change signals.
+            if (m_lineEdit->text() != text)
+                m_lineEdit->setText(text);
+            if (liveEdit())
+                m_lineEdit->setStyleSheet(QString());
+        }
+    } else if (QPushButton *button = bitButton()) {
+        if (button->text() != value) {
+            button->setText(value);
+            if (liveEdit())
+                button->setStyleSheet(QString());
+            if (m_selector && m_selector->readOnlyMode)
+                m_selector->setBits(QString::number(value.toUInt(), 2));
+        }
+    }
+    m_refreshing = false;
+}
+
+// ---- Line-edit edits ----
+
+void LabelItem::disableUpdate()
+{
+    m_updatesEnabled = false;
+}
+
+void LabelItem::disableUpdate(int oldP, int newP)
+{
+    Q_UNUSED(oldP)
+    if (m_lineEdit && newP != m_lineEdit->text().size() && isEnabled())
+        m_updatesEnabled = false;
+}
+
+void LabelItem::enableUpdate()
+{
+    m_updatesEnabled = true;
+}
+
+void LabelItem::editValChanged()
+{
+    if (liveEdit())
+        m_savedValue = m_lineEdit->text();
+    if (m_refreshing) {
+        styleLineEdit();
+        m_updatesEnabled = true;
+    }
+}
+
+void LabelItem::editValReturn()
+{
+    if (!m_lineEdit)
+        return;
+    QString text = m_lineEdit->text();
+    if (!text.isEmpty() && m_desc) {
+        if (m_format == QLatin1String("%i") || m_format == QLatin1String("%u") || m_format.contains(QLatin1Char('f'))) {
+            text = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
+        } else if (m_format == QLatin1String("%sip")) {
+            QHostAddress address;
+            if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+                return;
+            text = address.toString();
+        }
+        m_lineEdit->setText(text);
+    } else if (text.isEmpty() && m_desc) {
+        if (m_format.contains(QLatin1Char('f')))
+            text = QString::number(double(m_desc->defaultValue.f), 'g', 6);
+        else if (m_format == QLatin1String("%i"))
+            text = QString::number(m_desc->defaultValue.i);
+        else if (m_format == QLatin1String("%u"))
+            text = QString::number(m_desc->defaultValue.u);
+        if (!text.isEmpty())
+            m_lineEdit->setText(text);
+    }
+    if (text.isEmpty())
+        return;
+    text.remove(QLatin1Char('\n'));
+
+    // What cannot be read back into the relay's number (a duration or date in another form) is
+    // not written, and the row stays marked.
+    bool readable = true;
+    const QString written = ValueTexts::writtenText(m_format, text, &readable);
+    if (!readable) {
+        mark();
+        m_updatesEnabled = true;
+        return;
+    }
+    if (isShownFormat()) {
+        // "0xff" shows as 0xFF, a number typed into a duration as the duration.
+        text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, written);
+        m_lineEdit->setText(text);
+    }
+    if (liveEdit())
+        m_savedValue = text;
+    markIf(text != m_savedValue);
+    if (m_desc && m_desc->handle != 0) {
+        pauseWrites(g_timings.writePauseMs);
+        writeValue(written);
+    }
+    m_updatesEnabled = true;
+}
+
+void LabelItem::pauseWrites(int ms)
+{
+    m_writePaused = true;
+    QTimer::singleShot(ms, this, &LabelItem::updateDisableTimeout);
+}
+
+void LabelItem::writeValue(const QString &value)
+{
+    if (m_host && m_host->databaseClient() && m_desc)
+        m_host->databaseClient()->writeValue(m_desc->handle, value);
+}
+
+void LabelItem::updateDisableTimeout()
+{
+    m_writePaused = false;
+}
+
+// ---- Option-box edits ----
+
+void LabelItem::comboBoxValChanged(int index)
+{
+    if (!m_refreshing) {
+        comboBoxValChangedUser(index);
+        return;
+    }
+    if (m_comboPending)
+        return;
+    QComboBox *box = comboBox();
+    const int key = box ? optionKey(box->itemText(index)) : 0;
+    if (liveEdit())
+        m_savedValue = QString::number(key);
+    markIf(key != m_savedValue.toInt());
+    if (m_host)
+        m_host->updateView();
+}
+
+void LabelItem::comboBoxValChangedUser(int index)
+{
+    QComboBox *box = comboBox();
+    if (!box || !m_desc)
+        return;
+    m_writePaused = true;
+    m_pauseTimer.start(g_timings.optionPauseMs);
+    m_comboPending = true;
+    const int key = optionKey(box->itemText(index));
+    m_pendingKeys.append(key);
+    if (m_pendingKeys.size() == 1) {
+        emit comboBoxSignal(m_desc->handle, QString::number(key));
+        if (liveEdit())
+            m_savedValue = QString::number(key);
+        markIf(key != m_savedValue.toInt());
+        if (m_host)
+            m_host->updateView();
+        m_comboPending = false;
+    } else {
+        m_comboWriteTimer->start(liveEdit() ? g_timings.optionLiveMs : g_timings.optionOfflineMs);
+    }
+}
+
+void LabelItem::comboWrite()
+{
+    if (m_pendingKeys.isEmpty()) {
+        m_comboWriteTimer->stop();
+        m_comboPending = false;
+        return;
+    }
+    m_writePaused = true;
+    const int key = m_pendingKeys.last();
+    writeValue(QString::number(key));
+    if (liveEdit())
+        m_savedValue = QString::number(key);
+    markIf(key != m_savedValue.toInt());
+    m_pendingKeys.clear();
+    m_comboPending = false;
+    if (m_host)
+        m_host->updateView();
+}
+
+// ---- Bit-field edits ----
+
+void LabelItem::buttonBinaryClicked()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button || !m_selector)
+        return;
+    m_selector->setBits(QString::number(button->text().toUInt(), 2));
+    if (m_selector->exec() != QDialog::Accepted)
+        return;
+    button->setText(m_selector->resultText);
+    if (liveEdit())
+        m_savedValue = button->text();
+    markIf(button->text().toUInt() != m_savedValue.toUInt());
+    pauseWrites(g_timings.writePauseMs);
+    writeValue(QString::number(button->text().toUInt()));
+}
+
+// ---- Saved notification, settings, hover and wheel ----
+
+void LabelItem::savedSlot()
+{
+    if (!m_unsaved)
+        return;
+    if (comboBox())
+        m_savedValue = QString::number(currentOptionKey());
+    else if (m_lineEdit)
+        m_savedValue = m_lineEdit->text();
+    else if (QPushButton *button = bitButton())
+        m_savedValue = button->text();
+    if (m_editor)
+        m_editor->setStyleSheet(QString());
+}
+
+void LabelItem::settingsSlot()
+{
+    if (!m_uacLabel || !m_host)
+        return;
+    m_uacOnHover = false;
+    switch (m_host->showUacSetting()) {
+    case 0:
+        m_uacLabel->show();
+        break;
+    case 1:
+        m_uacLabel->hide();
+        m_uacOnHover = true;
+        break;
+    case 2:
+        m_uacLabel->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void LabelItem::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    // Lets style sheets give the row a background.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void LabelItem::enterEvent(QEvent *event)
+{
+    if (m_uacOnHover && m_uacLabel)
+        m_uacLabel->show();
+    QWidget::enterEvent(event);
+}
+
+void LabelItem::leaveEvent(QEvent *event)
+{
+    if (m_uacOnHover && m_uacLabel)
+        m_uacLabel->hide();
+    QWidget::leaveEvent(event);
+}
+
+bool LabelItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched == m_editor && !(m_host && m_host->allowScrollSetting()))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,68 @@
+#ifndef PAGEHOST_H
+#define PAGEHOST_H
+
+#include "paramdb/paramtypes.h"
+
+#include <QList>
+#include <QString>
+
+class DatabaseClient;
+class PageEvents;
+class ParamDatabase;
+
+// What the settings pages and the value cache ask of the main window. The main window implements
+// it; tests give a small fake.
+class PageHost
+{
+public:
+    virtual ~PageHost() = default;
+
+    // The open relay's parameters.
+    virtual ParamDatabase &paramDatabase() = 0;
+    // True while edits go to the relay at once (the live-edit switch is on).
+    virtual bool isLiveEdit() const = 0;
+    // True while a settings file is open.
+    virtual bool isFileOpen() const = 0;
+    // True while a relay connection is up, as the main window last set it.
+    virtual bool isOnline() const = 0;
+    // The one value cache of the pages.
+    virtual DatabaseClient *databaseClient() const = 0;
+    // The announcements the pages follow (settings applied, values saved, texts changed).
+    virtual PageEvents *pageEvents() = 0;
+
+    // Settings of the "SettingsDialog" group the rows follow: "showuac" (0 show the access level,
+    // 1 only under the mouse, 2 hide it), "allowscrollcb" (the wheel may change option boxes) and
+    // "system_colors" (the system's colours instead of the theme).
+    virtual int showUacSetting() const = 0;
+    virtual bool allowScrollSetting() const = 0;
+    virtual bool systemColorsSetting() const = 0;
+
+    // Refreshes the visible page unless a refresh is running.
+    virtual void updateView() = 0;
+    // Reads the relay's current values of these parameters and waits for them; an empty list when
+    // the read failed.
+    virtual QList<QString> getFreshData(const QList<db_param_handle_t> &handles) = 0;
+
+    // The package members the signal selectors edit, in the work directory: "logic.txt" and
+    // "drec.cfg". The readers give an empty text for a missing member; the writers report their
+    // failures themselves and return false.
+    virtual QString readLogicFile() = 0;
+    virtual QString readDrecConfig() = 0;
+    virtual bool saveLogicFile(const QString &text) = 0;
+    virtual bool writeDrecConfig(const QString &text) = 0;
+    // Marks the logic or the recorder configuration as changed, so that the write of changed
+    // settings offers to send it.
+    virtual void logicModified() = 0;
+    virtual void drModified() = 0;
+
+    // Reports a message to the user: type 1 an error, 0 an information.
+    virtual void showErrorMessage(const QString &message, int type = 0) = 0;
+    // Shows a short result in the status bar.
+    virtual void setStatusText(const QString &text) = 0;
+    // Tells the pages that the values were saved (the rows take their shown values as saved).
+    virtual void emitSaved() = 0;
+    // Rebuilds the signal-name lists of the editors after a user text changed.
+    virtual void updateTrans() = 0;
+};
+
+#endif // PAGEHOST_H

@@ -1,0 +1,271 @@
+#include "valuetexts.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace ValueTexts {
+
+namespace {
+
+QString twoDigits(quint32 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// A bound or step in the notation of the range label and the step grid: fixed with `decimals`
+// decimals, or six significant digits where fixed notation would be unreadable.
+QString fixedOrShort(double x, int decimals, bool checkMagnitude)
+{
+    if (decimals > 8 || (checkMagnitude && (x < -2147483648.0 || x > 4294967296.0)))
+        return QString::number(x, 'G', 6);
+    return QString::number(x, 'f', decimals);
+}
+
+int decimalsAfterPoint(const QString &text)
+{
+    const int point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : text.size() - point - 1;
+}
+
+QString withoutTrailingZeros(QString text)
+{
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString hex(quint32 value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+bool fitsUnsigned(quint64 value)
+{
+    return value <= std::numeric_limits<quint32>::max();
+}
+
+} // namespace
+
+double numberOf(const db_param_desc_t &desc, const db_param_word_t &word)
+{
+    switch (desc.type()) {
+    case PARAM_FLOAT:
+        // The file's decimal number, not its single-precision neighbour: a minimum of 0.4 must not
+        // read as 0.40000000596 when a value on the grid is compared with it.
+        return std::isfinite(word.f) ? QString::number(double(word.f), 'g', 7).toDouble() : double(word.f);
+    case PARAM_INT32:
+        return double(word.i);
+    default:
+        return double(word.u);
+    }
+}
+
+QString displayText(quint16 type, const QString &format, const QString &value)
+{
+    QString text = value;
+    if (type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT)
+        text = QString::number(text.toInt() & 1);
+
+    if (format == QLatin1String("%t")) {
+        const quint32 v = text.toUInt();
+        const quint32 h = v / 3600000u;
+        const quint32 r = v - h * 3600000u;
+        return QStringLiteral("%1:%2:%3.%4")
+            .arg(twoDigits(h), twoDigits(r / 60000u), twoDigits((r / 1000u) % 60u))
+            .arg(r % 1000u, 3, 10, QLatin1Char('0'));
+    }
+    if (format == QLatin1String("%ts")) {
+        const quint32 v = text.toUInt();
+        const quint32 h = v / 3600u;
+        const quint32 r = v - h * 3600u;
+        return QStringLiteral("%1:%2:%3").arg(twoDigits(h), twoDigits(r / 60u), twoDigits(r % 60u));
+    }
+    if (format == QLatin1String("%dt")) {
+        return QDateTime::fromSecsSinceEpoch(qint64(text.toUInt()), Qt::UTC)
+            .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    if (format == QLatin1String("%X"))
+        return QLatin1String("0x") + hex(text.toUInt());
+    return text;
+}
+
+QString writtenText(const QString &format, const QString &entered, bool *ok)
+{
+    bool valid = true;
+    QString result = entered;
+    const QString text = entered.trimmed();
+    if (format == QLatin1String("%X")) {
+        QString digits = text;
+        if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            digits = digits.mid(2);
+        const quint32 value = digits.toUInt(&valid, 16);
+        result = valid ? QString::number(value) : QString();
+    } else if (format == QLatin1String("%t") || format == QLatin1String("%ts")) {
+        // The shown form, hours not wrapped at 24; a plain number is taken as the value itself.
+        const bool millis = format == QLatin1String("%t");
+        static const QRegularExpression withMillis(QStringLiteral("^(\\d+):([0-5]\\d):([0-5]\\d)\\.(\\d{3})$"));
+        static const QRegularExpression withoutMillis(QStringLiteral("^(\\d+):([0-5]\\d):([0-5]\\d)$"));
+        static const QRegularExpression plain(QStringLiteral("^\\d+$"));
+        const QRegularExpressionMatch m = (millis ? withMillis : withoutMillis).match(text);
+        quint64 value = 0;
+        valid = false;
+        if (m.hasMatch() && m.captured(1).size() <= 7) {
+            value
+                = m.captured(1).toULongLong() * 3600u + m.captured(2).toULongLong() * 60u + m.captured(3).toULongLong();
+            if (millis)
+                value = value * 1000u + m.captured(4).toULongLong();
+            valid = fitsUnsigned(value);
+        } else if (plain.match(text).hasMatch() && text.size() <= 10) {
+            value = text.toULongLong();
+            valid = fitsUnsigned(value);
+        }
+        result = valid ? QString::number(value) : QString();
+    } else if (format == QLatin1String("%dt")) {
+        static const QRegularExpression plain(QStringLiteral("^\\d+$"));
+        qint64 seconds = -1;
+        QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (moment.isValid()) {
+            moment.setTimeSpec(Qt::UTC);
+            seconds = moment.toSecsSinceEpoch();
+        } else if (plain.match(text).hasMatch() && text.size() <= 10) {
+            seconds = text.toLongLong();
+        }
+        valid = seconds >= 0 && fitsUnsigned(quint64(seconds));
+        result = valid ? QString::number(seconds) : QString();
+    }
+    if (ok)
+        *ok = valid;
+    return result;
+}
+
+int formatDecimals(const QString &format)
+{
+    int i = 0;
+    while (i < format.size() && !format.at(i).isDigit())
+        ++i;
+    int decimals = 0;
+    for (; i < format.size() && format.at(i).isDigit() && decimals < 1000; ++i)
+        decimals = decimals * 10 + format.at(i).digitValue();
+    return decimals;
+}
+
+QString stepText(const db_param_desc_t &desc, const QString &format)
+{
+    const double step = numberOf(desc, desc.step);
+    if (format == QLatin1String("%i"))
+        return QString::number(qint64(step));
+    if (format == QLatin1String("%u"))
+        return QString::number(quint32(qint64(step)));
+    if (format.contains(QLatin1Char('f')))
+        return QString::number(step, 'f', qMin(formatDecimals(format), 99));
+    return QString();
+}
+
+QString rangeText(const db_param_desc_t &desc, const QString &format)
+{
+    const double minimum = numberOf(desc, desc.minimum);
+    const double maximum = numberOf(desc, desc.maximum);
+    const double step = numberOf(desc, desc.step);
+    if (format == QLatin1String("%u")) {
+        const auto u = [](double x) { return QString::number(quint32(qint64(x))); };
+        return QStringLiteral("%1..%2 [%3]").arg(u(minimum), u(maximum), u(step));
+    }
+    if (format == QLatin1String("%i")) {
+        const auto i = [](double x) { return QString::number(qint64(x)); };
+        return QStringLiteral("%1.. %2 [%3]").arg(i(minimum), i(maximum), i(step));
+    }
+    if (format.endsWith(QLatin1Char('f'))) {
+        const int n = formatDecimals(format);
+        return QStringLiteral("%1..%2 [%3]")
+            .arg(fixedOrShort(minimum, n, true), fixedOrShort(maximum, n, true), fixedOrShort(step, n, true));
+    }
+    if (format == QLatin1String("%X"))
+        return QStringLiteral("0x%1..0x%2 [0x%3]").arg(hex(desc.minimum.u), hex(desc.maximum.u), hex(desc.step.u));
+    return QString();
+}
+
+QString snapToStep(const db_param_desc_t &desc, const QString &valueText, const QString &stepTextIn)
+{
+    const double value = valueText.toDouble();
+    const double step = stepTextIn.toDouble();
+    // A step that rounds to nothing at the format's decimals (0.004 at "%.2f") gives no grid:
+    // the value stays as it was entered rather than becoming 0.
+    if (step == 0.0)
+        return valueText;
+    const int d = qMax(decimalsAfterPoint(valueText), decimalsAfterPoint(stepTextIn));
+    const double scale = std::pow(10.0, d);
+    const double scaledValue = std::floor(value * scale + 0.5);
+    const double scaledStep = std::floor(step * scale + 0.5);
+    // Beyond these the integer grid below cannot be formed without overflow.
+    if (!std::isfinite(scaledValue) || std::fabs(scaledValue) > 9.0e18 || scaledStep < 1.0 || scaledStep > 2147483647.0)
+        return valueText;
+    const qint64 v = qint64(scaledValue);
+    const qint32 s = qint32(scaledStep);
+    const double r = double(v % s) / scale;
+
+    const bool isFloat = desc.type() == PARAM_FLOAT;
+    const int n = isFloat ? formatDecimals(QString::fromLatin1(desc.format, int(qstrnlen(desc.format, 8)))) : 7;
+    const auto fmt = [n](double x) { return fixedOrShort(x, n, false); };
+    const double minimum = numberOf(desc, desc.minimum);
+    const double maximum = numberOf(desc, desc.maximum);
+
+    QString result;
+    if (r == 0.0) {
+        result = valueText.endsWith(QLatin1Char('.')) ? valueText : fmt(value);
+        if (result.toDouble() < minimum)
+            return isFloat ? fmt(minimum) : QString::number(qint64(minimum));
+    } else {
+        const double lower = value - r;
+        const double upper = value + (step - r);
+        if (lower < minimum)
+            result = fmt(upper);
+        else if (upper > maximum)
+            result = fmt(lower);
+        else if ((step - r) > r)
+            result = fmt(lower);
+        else
+            result = fmt(upper);
+    }
+    return isFloat ? result : withoutTrailingZeros(result);
+}
+
+QMap<int, QString> parseOptions(const QString &options)
+{
+    QMap<int, QString> map;
+    const QStringList items = options.split(QLatin1Char(';'));
+    for (const QString &item : items) {
+        if (item.isEmpty() || !item.contains(QLatin1Char('=')))
+            continue;
+        const QStringList parts = item.split(QLatin1Char('='));
+        if (parts.size() != 2)
+            continue;
+        bool ok = false;
+        const int key = parts.at(0).toInt(&ok);
+        if (ok)
+            map.insert(key, parts.at(1));
+    }
+    return map;
+}
+
+QStringList parseBitTexts(const QString &options)
+{
+    QStringList texts;
+    for (int i = options.indexOf(QLatin1Char('=')); i >= 0; i = options.indexOf(QLatin1Char('='), i + 1)) {
+        int end = options.indexOf(QLatin1Char(';'), i + 1);
+        if (end < 0)
+            end = options.size();
+        const QString text = options.mid(i + 1, end - i - 1);
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
+}
+
+} // namespace ValueTexts

@@ -1,0 +1,40 @@
+#ifndef VALUETEXTS_H
+#define VALUETEXTS_H
+
+#include "paramdb/paramtypes.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// How a parameter value is shown, ranged, snapped to its step grid and read back, by its
+// printf-style display format and the relay's own codes ("%sip", "%t", "%ts", "%dt", "%b", "%e",
+// "%eml", "%emh"). Value texts are decimal with a point and no group separators, whatever the
+// user's locale. Pure functions.
+namespace ValueTexts {
+
+// The text to show for a value text.
+QString displayText(quint16 type, const QString &format, const QString &value);
+// The value text to write for what the user entered: "%X" from hexadecimal, "%t", "%ts" and "%dt"
+// from the shown duration or date back to milliseconds, seconds or UTC seconds. `ok` tells whether
+// the entry could be read; a text that cannot gives an empty result and is not to be written.
+QString writtenText(const QString &format, const QString &entered, bool *ok = nullptr);
+// The first run of digits of the format ("%.3f" gives 3), 0 when there is none.
+int formatDecimals(const QString &format);
+// The step as text for snapToStep; empty for formats that are not snapped.
+QString stepText(const db_param_desc_t &desc, const QString &format);
+// The text of the range label beside a numeric editor.
+QString rangeText(const db_param_desc_t &desc, const QString &format);
+// The value moved onto the step grid and above the minimum.
+QString snapToStep(const db_param_desc_t &desc, const QString &value, const QString &step);
+// "0=Off;2=Block" as key -> text, ordered by key; items that are no "key=text" are skipped.
+QMap<int, QString> parseOptions(const QString &options);
+// The texts of a bit field in bit order; the keys are ignored, empty texts are skipped.
+QStringList parseBitTexts(const QString &options);
+
+// A descriptor field (minimum, maximum, step, default) as a number, read by the parameter's type.
+double numberOf(const db_param_desc_t &desc, const db_param_word_t &word);
+
+} // namespace ValueTexts
+
+#endif // VALUETEXTS_H

@@ -1,0 +1,94 @@
+// The main window's readers and writers of the package's text members in the work directory;
+// the formats live in the settings-file code.
+
+#include "mainwindow.h"
+
+#include "settingsfile/textmembers.h"
+#include "shell/base/appglobals.h"
+
+namespace {
+
+const QString LogicMember = QStringLiteral("logic.txt");
+const QString LogicDetailsMember = QStringLiteral("logicdetails.txt");
+const QString DrecMember = QStringLiteral("drec.cfg");
+
+} // namespace
+
+QString MainWindow::readDrecConfig()
+{
+    return TextMembers::read(workDirectory(), DrecMember, true);
+}
+
+QString MainWindow::readLogicFile()
+{
+    QString error;
+    const QString text = TextMembers::read(workDirectory(), LogicMember, true, &error);
+    if (!error.isEmpty())
+        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+    return text;
+}
+
+QString MainWindow::readLogicDetails()
+{
+    return TextMembers::read(workDirectory(), LogicDetailsMember, false);
+}
+
+bool MainWindow::writeDrecConfig(const QString &text)
+{
+    QString error;
+    if (TextMembers::write(workDirectory(), DrecMember, text, true, &error))
+        return true;
+    showErrorMessage(tr("Could not save drec.cfg: %1").arg(error), 1);
+    return false;
+}
+
+bool MainWindow::saveLogicFile(const QString &text)
+{
+    QString error;
+    if (TextMembers::write(workDirectory(), LogicMember, text, true, &error))
+        return true;
+    showErrorMessage(tr("Could not save logic.txt") + QLatin1String(": ") + error, 1);
+    return false;
+}
+
+bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
+{
+    // The name comes from a dialog's request: it must name a member, nothing outside the package.
+    if (!TextMembers::isPlainMemberName(filename)) {
+        showErrorMessage(tr("Not saved: \"%1\" is not the name of a file of the settings file.").arg(filename), 1);
+        return false;
+    }
+    QString error;
+    if (TextMembers::write(workDirectory(), filename, data, true, &error))
+        return true;
+    showErrorMessage(tr("Could not save %1: %2").arg(filename, error), 1);
+    return false;
+}
+
+bool MainWindow::updateLogicData(const QString &logic, const QString &details)
+{
+    QString error;
+    if (!TextMembers::write(workDirectory(), LogicMember, logic, false, &error)) {
+        showErrorMessage(tr("Could not update logic data. %1").arg(error), 1);
+        return false;
+    }
+    if (!TextMembers::write(workDirectory(), LogicDetailsMember, details, false, &error)) {
+        showErrorMessage(tr("Could not update logic details. %1").arg(error), 1);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::doneLogic(bool success)
+{
+    logicDoneFlag = true;
+    if (success)
+        logicModifiedFlag = false;
+}
+
+void MainWindow::doneDrec(bool success)
+{
+    drecDoneFlag = true;
+    if (success)
+        drecModifiedFlag = false;
+}

@@ -1,0 +1,672 @@
+// The parameter row: its editors by display format, the edit paths with their pauses, the
+// refresh rules, the access-level label and the wheel; writes into the cache offline and to the
+// simulated relay in live edit.
+
+#include "../onlinetest.h"
+
+#include "devicelink/kxtlssocket.h"
+#include "pages/binaryselector.h"
+#include "pages/labelitem.h"
+#include "shell/base/appglobals.h"
+#include "shell/mainwindow.h"
+
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using pagestest::FakeHost;
+
+namespace {
+
+const char *const Changed = "#ff6633";
+
+// Accepts the next bit-field dialog with these boxes checked.
+void acceptBits(const QList<int> &bits)
+{
+    QTimer::singleShot(10, [bits] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *selector = qobject_cast<BinarySelector *>(w);
+            if (selector && selector->isVisible()) {
+                for (int i = 0; i < selector->checkBoxes.size(); ++i)
+                    selector->checkBoxes.at(i)->setChecked(bits.contains(i));
+                selector->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                return;
+            }
+        }
+        acceptBits(bits);
+    });
+}
+
+} // namespace
+
+class tst_LabelItem : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_case = 0;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<TestCa> m_ca;
+    QList<LabelItem *> m_rows;
+
+    // A row as the groups build it, with the cached value unless one is given.
+    LabelItem *row(const char *name, const QString &value = QString(), const QString &saved = QString(),
+                   PageHost *host = nullptr)
+    {
+        PageHost *h = host ? host : m_host.get();
+        const db_param_desc_t *d = nullptr;
+        h->paramDatabase().descriptorByName(name, d);
+        auto *r = new LabelItem;
+        m_rows << r;
+        r->setMainWindow(h);
+        r->setDescriptor(d);
+        if (!saved.isNull())
+            r->setSavedValue(saved);
+        const QString v = value.isNull() ? h->databaseClient()->values({d ? d->handle : 0}).value(0) : value;
+        r->buildEditor(d, v, true);
+        // A row that hid itself stays hidden, as its group keeps it.
+        if (!r->selfHidden())
+            r->show();
+        return r;
+    }
+    QString cached(const char *name) const { return m_host->cached(name); }
+    static bool marked(const LabelItem *r) { return r->editor()->styleSheet().contains(Changed); }
+    static void typeAndReturn(LabelItem *r, const QString &text)
+    {
+        r->lineEdit()->selectAll();
+        QTest::keyClicks(r->lineEdit(), text);
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(onlinetest::setUp("KalventoLabelItemTest", m_dir.path(), m_ca));
+    }
+    void init()
+    {
+        QSettings(makerName(), productName()).clear();
+        LabelItem::setTimings(LabelItem::Timings());
+        const QString work = m_dir.filePath(QString("case%1").arg(++m_case));
+        QVERIFY(QDir().mkpath(work));
+        setWorkDirectory(work);
+        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", work + "/values.txt"));
+        m_host = std::make_unique<FakeHost>();
+        QVERIFY(m_host->loadRelay());
+        QVERIFY(m_host->loadValues());
+    }
+    void cleanup()
+    {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        m_host.reset();
+    }
+
+    // --- Building, by format --------------------------------------------------------------------
+
+    void form()
+    {
+        LabelItem r;
+        QCOMPARE(r.objectName(), QString("LabelItem"));
+        QCOMPARE(r.size(), QSize(354, 35));
+        QCOMPARE(r.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        auto *label = r.findChild<QLabel *>("label_Attribute");
+        QVERIFY(label && label->inherits("ShadowLabel"));
+        QCOMPARE(label->minimumWidth(), 200);
+        QCOMPARE(r.indexTag(), -1);
+        // No descriptor builds nothing.
+        r.buildEditor(nullptr, "1", true);
+        QVERIFY(r.editor() == nullptr);
+        QVERIFY(r.editorKind().isEmpty());
+    }
+
+    void integerOnTheStepGrid()
+    {
+        LabelItem *plain = row("DR_PRETRIG", "12");
+        QCOMPARE(plain->editorKind(), QString("lineEdit"));
+        QCOMPARE(plain->lineEditText(), QString("10"));
+        QCOMPARE(plain->savedValue(), QString("10"));
+        QVERIFY(!marked(plain));
+        QCOMPARE(plain->rangeLabel()->text(), QString("0.. 100 [5]"));
+        QCOMPARE(plain->attributeText(), QString("Disturbance recorder pre-trigger"));
+        // A known saved 12 moves onto the grid with the shown value.
+        LabelItem *saved = row("DR_PRETRIG", "12", "12");
+        QCOMPARE(saved->savedValue(), QString("10"));
+        QVERIFY(!saved->isUnsaved());
+    }
+
+    void rangeLabels_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("unsigned") << "DR_MAX_RECORDS" << "0..100 [1]";
+        QTest::newRow("signed, with a space") << "DR_HOLDOFF" << "0.. 100 [1]";
+        QTest::newRow("decimals") << "OC1_PICKUP_1" << "0.05..40.00 [0.01]";
+        QTest::newRow("hexadecimal") << "GOOSE_APPID" << "0x0..0x3FFF [0x1]";
+        // clang-format on
+    }
+    void rangeLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, range);
+        LabelItem *r = row(qPrintable(name));
+        QVERIFY(r->rangeLabel());
+        QCOMPARE(r->rangeLabel()->objectName(), QString("rangeLabel"));
+        QCOMPARE(r->rangeLabel()->text(), range);
+    }
+
+    void textFormatsStandAlone_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date") << "DEV_CLOCK" << "14/11/2023 22:13:20";
+        QTest::newRow("duration ms") << "CB_RECLAIM" << "00:03:00.000";
+        QTest::newRow("duration s") << "DEV_UPTIME" << "26:03:04";
+        QTest::newRow("text") << "UNIT_NAME_1" << "FEEDER";
+        QTest::newRow("address") << "SNTP_ADDR_1" << "192.168.0.1";
+        // clang-format on
+    }
+    void textFormatsStandAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        LabelItem *r = row(qPrintable(name));
+        QVERIFY(r->rangeLabel() == nullptr);
+        QVERIFY(!r->lineEdit()->validator());
+        QCOMPARE(r->lineEditText(), shown);
+        QCOMPARE(r->savedValue(), shown);
+    }
+
+    void textLengthAndMask()
+    {
+        LabelItem *text = row("UNIT_NAME_1");
+        QCOMPARE(text->lineEdit()->maxLength(), 16);
+        QVERIFY(text->lineEdit()->minimumWidth() >= 16 * text->lineEdit()->fontMetrics().averageCharWidth());
+        QCOMPARE(row("SNTP_ADDR_1")->lineEdit()->inputMask(), QString("000.000.000.000"));
+    }
+
+    void hexShownAgainstASavedNumber()
+    {
+        LabelItem *r = row("GOOSE_APPID", "255", "255");
+        QCOMPARE(r->lineEditText(), QString("0xFF"));
+        QCOMPARE(r->savedValue(), QString("0xFF"));
+        QVERIFY(!r->isUnsaved());
+        // The same after building.
+        LabelItem *later = row("GOOSE_APPID", "255");
+        later->setSavedValue("255");
+        QCOMPARE(later->savedValue(), QString("0xFF"));
+    }
+
+    void optionBox()
+    {
+        // Keys 1, 2 and 4; the default key 2 is drawn bold and italic.
+        LabelItem *r = row("DR_RATE", "4");
+        QCOMPARE(r->editorKind(), QString("comboBox"));
+        QComboBox *box = r->comboBox();
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentText(), QString("64/cycle"));
+        const QFont font = box->itemData(1, Qt::FontRole).value<QFont>();
+        QVERIFY(font.bold() && font.italic());
+        QVERIFY(!box->itemData(0, Qt::FontRole).isValid());
+        QVERIFY(r->comboWriteTimer());
+        // A key outside the list leaves the first option current.
+        QCOMPARE(row("DR_RATE", "3")->comboBox()->currentText(), QString("16/cycle"));
+        QCOMPARE(m_host->viewUpdates, 0); // building raises no change
+    }
+
+    void eventMasks()
+    {
+        // 11 texts in the overcurrent block: the high half hides itself.
+        LabelItem *hidden = row("OC_EVMASKH");
+        QVERIFY(hidden->selfHidden());
+        QVERIFY(hidden->isHidden());
+        QVERIFY(hidden->editor() == nullptr);
+        LabelItem *low = row("OC_EVMASKL");
+        QCOMPARE(low->editorKind(), QString("binary"));
+        QCOMPARE(low->selector()->checkBoxes.size(), 11);
+        // 40 texts in the arc block: the high half offers texts 33 to 40.
+        LabelItem *high = row("ARC_EVMASKH");
+        QVERIFY(!high->selfHidden());
+        QCOMPARE(high->selector()->checkBoxes.size(), 8);
+        QCOMPARE(high->selector()->checkBoxes.first()->text(), QString("Sensor 17 light"));
+        QCOMPARE(high->bitButton()->text(), QString("255"));
+        QCOMPARE(high->selector()->windowTitle(), QString("Arc protection events (high)"));
+        QCOMPARE(row("ARC_EVMASKL")->selector()->checkBoxes.size(), 32);
+        // "%em" alone has no editor.
+        LabelItem *plain = row("EVT_MASK_OC");
+        QVERIFY(plain->editor() == nullptr);
+        QVERIFY(!plain->selfHidden());
+    }
+
+    void bitField()
+    {
+        LabelItem *r = row("DR_TRIG_INPUTS");
+        QCOMPARE(r->bitButton()->objectName(), QString("binaryButton"));
+        QCOMPARE(r->bitButton()->text(), QString("5"));
+        QCOMPARE(r->bitTexts(), QStringList({"DI1", "DI2", "DI3", "DI4", "DI5"}));
+        QList<bool> checked;
+        for (QCheckBox *box : r->selector()->checkBoxes)
+            checked << box->isChecked();
+        QCOMPARE(checked, QList<bool>({true, false, true, false, false}));
+    }
+
+    void signalShowsItsLowestBit()
+    {
+        LabelItem *r = row("DI1_STATE", "3");
+        QCOMPARE(r->lineEditText(), QString("1"));
+    }
+
+    void accessLevel_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stars");
+        QTest::newRow("configurator") << "CT_PRI" << "**";
+        QTest::newRow("super user") << "TCP_PORT" << "***";
+        QTest::newRow("user") << "LANGUAGE" << "-";
+        // clang-format on
+    }
+    void accessLevel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stars);
+        LabelItem *r = row(qPrintable(name));
+        QCOMPARE(r->uacLabel()->objectName(), QString("uac_label"));
+        QCOMPARE(r->uacLabel()->text(), stars);
+        QVERIFY(r->uacLabel()->isVisible());
+    }
+
+    void fixedThreeDecimals()
+    {
+        // A relay with the parameters that always show three decimals.
+        const QString folder = m_dir.filePath("threedecimals");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(pagestest::writeAll(folder + "/parameters.txt",
+            "M1CT1_PRI|1|-|-|FLOAT|100|1|5000|0.5|RW|CONFIG|A|%.1f|-|0|-|1\n"));
+        FakeHost host;
+        QCOMPARE(host.db->loadParameterFile(folder + "/parameters.txt"), 0);
+        LabelItem r;
+        r.setMainWindow(&host);
+        r.setDescriptor(host.desc("M1CT1_PRI"));
+        r.buildEditor(host.desc("M1CT1_PRI"), "100.5", true);
+        QCOMPARE(r.format(), QString("%.3f"));
+        QCOMPARE(QString(host.desc("M1CT1_PRI")->format), QString("%.3f"));
+        QCOMPARE(r.lineEditText(), QString("100.500"));
+        QCOMPARE(host.db->formatRawValue(1, host.db->parseValue(1, "2.25")), QString("2.250"));
+    }
+
+    // --- Line-edit edits ------------------------------------------------------------------------
+
+    void returnWritesTheSnappedValue()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        typeAndReturn(r, "12");
+        QCOMPARE(r->lineEditText(), QString("10"));
+        QCOMPARE(cached("DR_PRETRIG"), QString("10"));
+        QVERIFY(marked(r));
+        QVERIFY(r->isUnsaved());
+        QVERIFY(r->isWritePaused());
+        typeAndReturn(r, "15");
+        QCOMPARE(cached("DR_PRETRIG"), QString("15"));
+        QVERIFY(!marked(r));
+        QVERIFY(!r->isUnsaved());
+    }
+
+    void emptyReturnWritesTheDefault()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        r->lineEdit()->clear();
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        QCOMPARE(r->lineEditText(), QString("20"));
+        QCOMPARE(cached("DR_PRETRIG"), QString("20"));
+        // A text row has no default: nothing is written.
+        LabelItem *text = row("UNIT_NAME_1");
+        text->lineEdit()->clear();
+        QTest::keyClick(text->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_host->cache->values({m_host->h("UNIT_NAME_1")}), QList<QString>({"FEEDER"}));
+        QVERIFY(!text->isWritePaused());
+    }
+
+    void addressMustRead()
+    {
+        LabelItem *r = row("SNTP_ADDR_1");
+        r->lineEdit()->setText("300.1.1.1");
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        QCOMPARE(r->lineEditText(), QString("300.1.1.1"));
+        QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"192.168.0.1"}));
+        QVERIFY(!r->isWritePaused());
+        r->lineEdit()->setText("10.0.0.25");
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"10.0.0.25"}));
+        QVERIFY(marked(r));
+    }
+
+    void hexWritesDecimal()
+    {
+        LabelItem *r = row("GOOSE_APPID");
+        typeAndReturn(r, "0xff");
+        QCOMPARE(cached("GOOSE_APPID"), QString("255"));
+        QCOMPARE(r->lineEditText(), QString("0xFF"));
+    }
+
+    void durationsWriteTheirNumbers_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("shown form") << "00:05:00.250" << "300250" << "00:05:00.250";
+        QTest::newRow("milliseconds") << "1500" << "1500" << "00:00:01.500";
+        QTest::newRow("unreadable") << "5 minutes" << "" << "5 minutes";
+        // clang-format on
+    }
+    void durationsWriteTheirNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        LabelItem *r = row("CB_RECLAIM");
+        typeAndReturn(r, typed);
+        QCOMPARE(r->lineEditText(), shown);
+        // Text that does not read back is never written as it stands; the row stays marked.
+        QCOMPARE(cached("CB_RECLAIM"), written.isEmpty() ? QString("180000") : written);
+        QVERIFY(marked(r));
+    }
+
+    // --- Option-box edits -----------------------------------------------------------------------
+
+    void optionChangesAreWrittenOnce()
+    {
+        LabelItem::Timings t;
+        t.optionPauseMs = 300;
+        LabelItem::setTimings(t);
+        LabelItem *r = row("DR_RATE", "2");
+        QComboBox *box = r->comboBox();
+        QCOMPARE(box->currentText(), QString("32/cycle"));
+        // The first change is written at once.
+        box->setCurrentIndex(2);
+        QCOMPARE(cached("DR_RATE"), QString("4"));
+        QVERIFY(marked(r));
+        QCOMPARE(m_host->viewUpdates, 1);
+        // Three quick ones: only the last, 50 ms after it.
+        box->setCurrentIndex(0);
+        box->setCurrentIndex(2);
+        box->setCurrentIndex(1);
+        QCOMPARE(cached("DR_RATE"), QString("4"));
+        QCOMPARE(r->comboWriteTimer()->interval(), 50);
+        QVERIFY(r->comboWriteTimer()->isActive());
+        QVERIFY(r->isComboPending());
+        QTRY_COMPARE(cached("DR_RATE"), QString("2"));
+        QVERIFY(!marked(r)); // back at the saved key
+        QVERIFY(r->pendingKeys().isEmpty());
+        QVERIFY(r->isWritePaused());
+        QTRY_VERIFY(!r->isWritePaused());
+        // In live edit the quick changes wait 750 ms.
+        m_host->liveEdit = true;
+        box->setCurrentIndex(0);
+        box->setCurrentIndex(2);
+        QCOMPARE(r->comboWriteTimer()->interval(), 750);
+    }
+
+    void savedKeyComparesByKey()
+    {
+        // Saved key 2: A=0, B=2, C=5 by text.
+        const QString folder = m_dir.filePath("options");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(pagestest::writeAll(folder + "/English.lan", "TXT_1\t0=A;2=B;5=C\n"));
+        QVERIFY(pagestest::writeAll(folder + "/parameters.txt", "MODE|1|-|-|INT32|0|0|5|1|RW|CONFIG|-|%e|TXT_1|0|-|1\n"));
+        FakeHost host;
+        QCOMPARE(host.db->loadTranslations(folder + "/English.lan"), 0);
+        QCOMPARE(host.db->loadParameterFile(folder + "/parameters.txt"), 0);
+        LabelItem r;
+        r.setMainWindow(&host);
+        r.setDescriptor(host.desc("MODE"));
+        r.buildEditor(host.desc("MODE"), "2", true);
+        QCOMPARE(r.comboBox()->currentText(), QString("B"));
+        QVERIFY(!r.isUnsaved());
+        QSignalSpy writes(&r, &LabelItem::comboBoxSignal);
+        r.comboBox()->setCurrentIndex(2);
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).at(1).toString(), QString("5"));
+        QVERIFY(r.isUnsaved());
+        r.comboBox()->setCurrentIndex(1);
+        r.comboWrite();
+        QVERIFY(!r.isUnsaved());
+    }
+
+    // --- Bit-field edits ------------------------------------------------------------------------
+
+    void bitDialogWritesTheValue()
+    {
+        LabelItem *r = row("DR_TRIG_INPUTS");
+        acceptBits({0, 3});
+        r->bitButton()->click();
+        QCOMPARE(r->bitButton()->text(), QString("9"));
+        QCOMPARE(cached("DR_TRIG_INPUTS"), QString("9"));
+        QVERIFY(marked(r));
+        QVERIFY(r->isWritePaused());
+        acceptBits({0, 2});
+        r->bitButton()->click();
+        QCOMPARE(cached("DR_TRIG_INPUTS"), QString("5"));
+        QVERIFY(!marked(r));
+    }
+
+    // --- Refresh --------------------------------------------------------------------------------
+
+    void refreshShowsAndStyles()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        r->setValue("15");
+        QVERIFY(!marked(r));
+        // Offline a refresh with another value turns the text orange; the mark is not set.
+        r->setValue("30");
+        QCOMPARE(r->lineEditText(), QString("30"));
+        QVERIFY(marked(r));
+        QVERIFY(!r->isUnsaved());
+        r->setValue("15");
+        QVERIFY(!marked(r));
+    }
+
+    void typingAndClicksBlockTheRefresh()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        r->lineEdit()->setFocus();
+        QTest::keyClick(r->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(r->lineEdit(), "5");
+        QVERIFY(!r->areUpdatesEnabled());
+        r->setValue("30");
+        QCOMPARE(r->lineEditText(), QString("155"));
+        r->enableUpdate();
+        r->setValue("30");
+        QCOMPARE(r->lineEditText(), QString("30"));
+        // A click into the middle of the text stops the refresh too; setting the text does not.
+        r->lineEdit()->setCursorPosition(1);
+        QVERIFY(!r->areUpdatesEnabled());
+        r->enableUpdate();
+        r->setValue("40");
+        QVERIFY(r->areUpdatesEnabled());
+    }
+
+    void pauseAfterReturn()
+    {
+        LabelItem::Timings t;
+        t.writePauseMs = 200;
+        LabelItem::setTimings(t);
+        LabelItem *r = row("DR_PRETRIG", "15");
+        typeAndReturn(r, "25");
+        r->setValue("50");
+        QCOMPARE(r->lineEditText(), QString("25"));
+        QTRY_VERIFY(!r->isWritePaused());
+        r->setValue("50");
+        QCOMPARE(r->lineEditText(), QString("50"));
+    }
+
+    void liveEditRefreshClearsTheMark()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        typeAndReturn(r, "25");
+        QVERIFY(marked(r));
+        r->updateDisableTimeout();
+        m_host->liveEdit = true;
+        r->setValue("35");
+        QCOMPARE(r->lineEditText(), QString("35"));
+        QVERIFY(!marked(r));
+        QCOMPARE(r->savedValue(), QString("35"));
+        // In live edit a Return never marks.
+        typeAndReturn(r, "45");
+        QVERIFY(!marked(r));
+    }
+
+    void savedNotificationTakesTheShownValue()
+    {
+        LabelItem *edited = row("DR_PRETRIG", "15");
+        typeAndReturn(edited, "25");
+        LabelItem *refreshed = row("DR_HOLDOFF", "0");
+        refreshed->setValue("7");
+        QVERIFY(marked(refreshed));
+        emit m_host->events.savedSignal();
+        QCOMPARE(edited->savedValue(), QString("25"));
+        QVERIFY(!marked(edited));
+        QVERIFY(edited->isUnsaved());
+        // Only a row the user changed listens; one that only a refresh turned orange stays orange.
+        QVERIFY(marked(refreshed));
+    }
+
+    void accessLabelSettings_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("onHover");
+        QTest::newRow("shown") << 0 << true << false;
+        QTest::newRow("under the mouse") << 1 << false << true;
+        QTest::newRow("hidden") << 2 << false << false;
+        // clang-format on
+    }
+    void accessLabelSettings()
+    {
+        QFETCH(int, setting);
+        QFETCH(bool, visible);
+        QFETCH(bool, onHover);
+        m_host->showUac = setting;
+        LabelItem *built = row("CT_PRI");
+        QCOMPARE(built->uacLabel()->isVisible(), visible);
+        // The same through a settings change.
+        m_host->showUac = setting == 0 ? 2 : 0;
+        LabelItem *changed = row("CT_PRI");
+        m_host->showUac = setting;
+        emit m_host->events.settingsChanged();
+        QCOMPARE(changed->uacLabel()->isVisible(), visible);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(changed, &enter);
+        QCOMPARE(changed->uacLabel()->isVisible(), visible || onHover);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(changed, &leave);
+        QCOMPARE(changed->uacLabel()->isVisible(), visible);
+    }
+
+    void wheelNeedsTheSetting_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("not allowed") << false;
+        QTest::newRow("allowed") << true;
+    }
+    void wheelNeedsTheSetting()
+    {
+        QFETCH(bool, allowed);
+        m_host->allowScroll = allowed;
+        LabelItem *r = row("DR_RATE", "1");
+        QComboBox *box = r->comboBox();
+        QCOMPARE(box->currentIndex(), 0);
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+        QCOMPARE(box->currentIndex(), allowed ? 1 : 0);
+    }
+
+    // --- Live edit against the simulated relay --------------------------------------------------
+
+    void liveEditWritesToTheRelay()
+    {
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        QVERIFY(o.connect());
+        MainWindow *w = o.window.get();
+        SimRelay *relay = o.relay.get();
+        w->liveEdit = true;
+
+        LabelItem *ct = row("CT_PRI", QString(), QString(), w);
+        typeAndReturn(ct, "650");
+        QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CT_PRI"), QString("650"), 10000);
+        QVERIFY(!marked(ct));
+        LabelItem *rate = row("DR_RATE", QString(), QString(), w);
+        rate->comboBox()->setCurrentIndex(2);
+        QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("DR_RATE"), QString("4"), 10000);
+        LabelItem *clock = row("CB_RECLAIM", QString(), QString(), w);
+        typeAndReturn(clock, "00:01:00.000");
+        QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CB_RECLAIM"), QString("60000"), 10000);
+        qDeleteAll(m_rows);
+        m_rows.clear();
+    }
+
+    // --- A look by hand -------------------------------------------------------------------------
+
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        Q_INIT_RESOURCE(kalvento);
+        QWidget page;
+        page.setStyleSheet("QWidget { background: #f4f4f4; }");
+        auto *columns = new QHBoxLayout(&page);
+        const char *const names[] = {"CT_PRI",      "OC1_PICKUP_1", "UNIT_NAME_1", "SNTP_ADDR_1",   "CB_RECLAIM",
+                                     "GOOSE_APPID", "DEV_CLOCK",    "DR_RATE",     "DR_TRIG_INPUTS", "ARC_EVMASKL"};
+        for (int marked = 0; marked < 2; ++marked) {
+            auto *column = new QVBoxLayout;
+            columns->addLayout(column);
+            for (const char *name : names) {
+                LabelItem *r = row(name);
+                r->setParent(&page);
+                column->addWidget(r);
+                if (marked && r->lineEdit() && !r->lineEdit()->isReadOnly())
+                    r->setValue(r->lineEditText() == "0" ? QString("1") : QString("2"));
+                else if (marked && r->comboBox())
+                    r->comboBox()->setCurrentIndex(0);
+                else if (marked && r->bitButton())
+                    r->setValue("3");
+                if (marked && r->editor() && !r->lineEdit())
+                    r->editor()->setStyleSheet(r->changedStyleSheet());
+            }
+            column->addStretch();
+        }
+        page.resize(1100, 420);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.grab().save(folder + "/labelitems.png"));
+        for (LabelItem *r : m_rows)
+            r->setParent(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_LabelItem)
+#include "tst_labelitem.moc"

@@ -1,0 +1,87 @@
+#include "pages/mydoublevalidator.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+class tst_MyDoubleValidator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validate_data()
+    {
+        // clang-format off
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("state");
+        QTest::newRow("empty") << 0.0 << 100.0 << 0 << "" << int(QValidator::Acceptable);
+        QTest::newRow("in range") << 0.0 << 100.0 << 0 << "42" << int(QValidator::Acceptable);
+        QTest::newRow("point") << 0.0 << 10.0 << 2 << "1.25" << int(QValidator::Acceptable);
+        QTest::newRow("comma is no separator") << 0.0 << 10.0 << 2 << "1,25" << int(QValidator::Invalid);
+        QTest::newRow("group separator") << 0.0 << 100000.0 << 0 << "10,000" << int(QValidator::Invalid);
+        QTest::newRow("too many decimals") << 0.0 << 10.0 << 2 << "1.255" << int(QValidator::Invalid);
+        QTest::newRow("above top") << 0.0 << 100.0 << 0 << "150" << int(QValidator::Intermediate);
+        // clang-format on
+    }
+    void validate()
+    {
+        QFETCH(double, bottom);
+        QFETCH(double, top);
+        QFETCH(int, decimals);
+        QFETCH(QString, input);
+        QFETCH(int, state);
+        myDoubleValidator validator(bottom, top, decimals);
+        validator.setNotation(QDoubleValidator::StandardNotation);
+        int pos = input.size();
+        QCOMPARE(int(validator.validate(input, pos)), state);
+    }
+
+    void fixup_data()
+    {
+        // clang-format off
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("fixed");
+        QTest::newRow("whole above top") << 0.0 << 100.0 << 0 << "150" << "100";
+        QTest::newRow("whole below bottom") << 10.0 << 100.0 << 0 << "-5" << "10";
+        QTest::newRow("whole in range stays") << 0.0 << 100.0 << 0 << "50" << "50";
+        QTest::newRow("empty stays") << 0.0 << 100.0 << 0 << "" << "";
+        QTest::newRow("decimals above top") << 0.0 << 1.5 << 2 << "2,5" << "1.50";
+        QTest::newRow("decimals comma in range") << 0.0 << 1.5 << 2 << "0,5" << "0.5";
+        QTest::newRow("decimals below bottom") << 0.4 << 1.5 << 2 << "0.1" << "0.40";
+        // Unsigned ranges above 2^31 clamp to their own top.
+        QTest::newRow("unsigned top") << 0.0 << 4294967295.0 << 0 << "5000000000" << "4294967295";
+        QTest::newRow("unsigned in range") << 0.0 << 4294967295.0 << 0 << "3000000000" << "3000000000";
+        // clang-format on
+    }
+    void fixup()
+    {
+        QFETCH(double, bottom);
+        QFETCH(double, top);
+        QFETCH(int, decimals);
+        QFETCH(QString, input);
+        QFETCH(QString, fixed);
+        myDoubleValidator validator(bottom, top, decimals);
+        validator.fixup(input);
+        QCOMPARE(input, fixed);
+    }
+
+    void returnClampsInALineEdit()
+    {
+        QLineEdit edit;
+        auto *validator = new myDoubleValidator(0, 100, 0, &edit);
+        edit.setValidator(validator);
+        edit.show();
+        QTest::keyClicks(&edit, "150");
+        QCOMPARE(edit.text(), QString("150"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.text(), QString("100"));
+    }
+};
+
+QTEST_MAIN(tst_MyDoubleValidator)
+#include "tst_mydoublevalidator.moc"

@@ -1,0 +1,152 @@
+#ifndef PAGESTEST_H
+#define PAGESTEST_H
+
+// What the tests of the settings pages share: a host that stands in for the main window, and the
+// sample relay loaded into a parameter database.
+
+#include "pages/databaseclient.h"
+#include "pages/pageevents.h"
+#include "pages/pagehost.h"
+#include "paramdb/guidescription.h"
+#include "paramdb/paramdatabase.h"
+#include "shell/base/appglobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pagestest {
+
+inline QString relayDir()
+{
+    return QStringLiteral(KX_TEST_DATA "/relay");
+}
+
+// The small relay of the block selectors.
+inline QString blocksDir()
+{
+    return QStringLiteral(KX_TEST_DATA "/pages/blocks");
+}
+
+inline bool copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// The main window as the pages see it, with the sample relay's parameters.
+class FakeHost : public PageHost
+{
+public:
+    FakeHost()
+        : db(std::make_unique<ParamDatabase>())
+        , cache(std::make_unique<DatabaseClient>(this, nullptr))
+    {
+        description.setDatabase(db.get());
+    }
+
+    // Texts, then the relay's description files, as the main window loads a package.
+    bool loadRelay(const QString &directory = relayDir())
+    {
+        return db->loadTranslations(directory + QLatin1String("/language.lan")) == 0
+            && description.loadGuiParams(directory) == 0;
+    }
+
+    // A folder with only English.lan and parameters.txt (the small fixtures of tests/data/pages/).
+    bool loadParameters(const QString &directory)
+    {
+        return db->loadTranslations(directory + QLatin1String("/English.lan")) == 0
+               && db->loadParameterFile(directory + QLatin1String("/parameters.txt")) == 0;
+    }
+
+    ParamDatabase &paramDatabase() override { return *db; }
+    bool isLiveEdit() const override { return liveEdit; }
+    bool isFileOpen() const override { return fileOpen; }
+    bool isOnline() const override { return online; }
+    DatabaseClient *databaseClient() const override { return cache.get(); }
+    PageEvents *pageEvents() override { return &events; }
+    int showUacSetting() const override { return showUac; }
+    bool allowScrollSetting() const override { return allowScroll; }
+    bool systemColorsSetting() const override { return systemColors; }
+    void updateView() override { ++viewUpdates; }
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override
+    {
+        freshReads << handles;
+        return freshAnswer;
+    }
+    QString readLogicFile() override { return readMember("logic.txt"); }
+    QString readDrecConfig() override { return readMember("drec.cfg"); }
+    bool saveLogicFile(const QString &text) override { return writeMember("logic.txt", text); }
+    bool writeDrecConfig(const QString &text) override { return writeMember("drec.cfg", text); }
+    void logicModified() override { ++logicMarks; }
+    void drModified() override { ++drMarks; }
+    void showErrorMessage(const QString &message, int type = 0) override
+    {
+        errors << QString::number(type) + ' ' + message;
+    }
+    void setStatusText(const QString &text) override { statusTexts << text; }
+    void emitSaved() override { ++savedCount; }
+    void updateTrans() override { ++transCount; }
+
+    db_param_handle_t h(const char *name) const { return db->handleByName(QString::fromLatin1(name)); }
+
+    // Loads values.txt of the work directory into the cache.
+    bool loadValues() { return cache->loadValuesFile(); }
+    QString cached(const char *name) const { return cache->currentValues().value(int(h(name))); }
+    const db_param_desc_t *desc(const char *name) const
+    {
+        const db_param_desc_t *d = nullptr;
+        return db->descriptorByName(name, d) == 0 ? d : nullptr;
+    }
+
+    static QString readMember(const char *name)
+    {
+        QFile file(workDirectory() + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool writeMember(const char *name, const QString &text)
+    {
+        ++memberWrites;
+        return writeAll(workDirectory() + QLatin1Char('/') + QLatin1String(name), text.toUtf8());
+    }
+
+    std::unique_ptr<ParamDatabase> db;
+    std::unique_ptr<DatabaseClient> cache;
+    PageEvents events;
+    GuiDescription description;
+    int showUac = 0;
+    bool allowScroll = false;
+    bool systemColors = false;
+    int viewUpdates = 0;
+    int logicMarks = 0;
+    int drMarks = 0;
+    int memberWrites = 0;
+    QList<QList<db_param_handle_t>> freshReads;
+    QList<QString> freshAnswer;
+    bool liveEdit = false;
+    bool fileOpen = true;
+    bool online = false;
+    QStringList errors;
+    QStringList statusTexts;
+    int savedCount = 0;
+    int transCount = 0;
+};
+
+} // namespace pagestest
+
+#endif // PAGESTEST_H

@@ -1,0 +1,235 @@
+#include "pages/valuetexts.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+// A descriptor of the given type; the numbers are stored in the field the type reads.
+db_param_desc_t descriptor(quint16 type, double minimum, double maximum, double step, const char *format = "")
+{
+    db_param_desc_t d;
+    std::memset(static_cast<void *>(&d), 0, sizeof d);
+    d.flags = type;
+    const auto set = [type](db_param_word_t &word, double value) {
+        if (type == PARAM_FLOAT)
+            word.f = float(value);
+        else if (type == PARAM_INT32)
+            word.i = qint32(value);
+        else
+            word.u = quint32(qint64(value));
+    };
+    set(d.minimum, minimum);
+    set(d.maximum, maximum);
+    set(d.step, step);
+    std::strncpy(d.format, format, sizeof d.format - 1);
+    return d;
+}
+
+} // namespace
+
+class tst_ValueTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayText_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("duration ms") << int(PARAM_UINT32) << "%t" << "3723004" << "01:02:03.004";
+        QTest::newRow("duration ms zero") << int(PARAM_UINT32) << "%t" << "0" << "00:00:00.000";
+        QTest::newRow("hours not wrapped") << int(PARAM_UINT32) << "%t" << "360000000" << "100:00:00.000";
+        QTest::newRow("duration s") << int(PARAM_UINT32) << "%ts" << "59" << "00:00:59";
+        QTest::newRow("duration s hours") << int(PARAM_UINT32) << "%ts" << "3723" << "01:02:03";
+        QTest::newRow("date epoch") << int(PARAM_UINT32) << "%dt" << "0" << "01/01/1970 00:00:00";
+        QTest::newRow("date in UTC") << int(PARAM_UINT32) << "%dt" << "1700000000" << "14/11/2023 22:13:20";
+        QTest::newRow("hex") << int(PARAM_UINT32) << "%X" << "255" << "0xFF";
+        QTest::newRow("hex zero") << int(PARAM_UINT32) << "%X" << "0" << "0x0";
+        QTest::newRow("signal in lowest bit") << int(PARAM_SIGNAL_IN) << "%i" << "3" << "1";
+        QTest::newRow("signal out lowest bit") << int(PARAM_SIGNAL_OUT) << "%i" << "2" << "0";
+        QTest::newRow("numbers unchanged") << int(PARAM_FLOAT) << "%.2f" << "1.5" << "1.5";
+        QTest::newRow("text unchanged") << int(PARAM_STRING) << "%s" << "ab c" << "ab c";
+        // clang-format on
+    }
+    void displayText()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(ValueTexts::displayText(quint16(type), format, value), shown);
+    }
+
+    void writtenText_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("hex with prefix") << "%X" << "0x1f" << "31" << true;
+        QTest::newRow("hex without prefix") << "%X" << "ff" << "255" << true;
+        QTest::newRow("hex upper prefix") << "%X" << "0XFF" << "255" << true;
+        QTest::newRow("not hex") << "%X" << "zz" << "" << false;
+        // The shown durations and dates read back into the relay's numbers.
+        QTest::newRow("duration ms") << "%t" << "01:02:03.004" << "3723004" << true;
+        QTest::newRow("duration ms, 100 h") << "%t" << "100:00:00.000" << "360000000" << true;
+        QTest::newRow("duration ms as number") << "%t" << "500" << "500" << true;
+        QTest::newRow("duration ms without ms") << "%t" << "01:02:03" << "" << false;
+        QTest::newRow("duration ms beyond 32 bits") << "%t" << "9999999:00:00.000" << "" << false;
+        QTest::newRow("duration s") << "%ts" << "01:02:03" << "3723" << true;
+        QTest::newRow("duration s, bad minutes") << "%ts" << "01:62:03" << "" << false;
+        QTest::newRow("date epoch") << "%dt" << "01/01/1970 00:00:00" << "0" << true;
+        QTest::newRow("date in UTC") << "%dt" << "14/11/2023 22:13:20" << "1700000000" << true;
+        QTest::newRow("no such date") << "%dt" << "31/02/2023 00:00:00" << "" << false;
+        QTest::newRow("date before 1970") << "%dt" << "31/12/1969 23:59:59" << "" << false;
+        QTest::newRow("other formats unchanged") << "%i" << "12" << "12" << true;
+        QTest::newRow("text unchanged") << "%s" << " a b " << " a b " << true;
+        // clang-format on
+    }
+    void writtenText()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, entered);
+        QFETCH(QString, written);
+        QFETCH(bool, ok);
+        bool valid = !ok;
+        QCOMPARE(ValueTexts::writtenText(format, entered, &valid), written);
+        QCOMPARE(valid, ok);
+    }
+
+    void formatDecimals_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("three") << "%.3f" << 3;
+        QTest::newRow("ten") << "%.10f" << 10;
+        QTest::newRow("none") << "%i" << 0;
+        QTest::newRow("first run") << "%5.2f" << 5;
+        // clang-format on
+    }
+    void formatDecimals()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, decimals);
+        QCOMPARE(ValueTexts::formatDecimals(format), decimals);
+    }
+
+    void stepAndRange_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("stepText");
+        QTest::addColumn<QString>("rangeText");
+        QTest::newRow("unsigned") << int(PARAM_UINT32) << 0.0 << 100.0 << 1.0 << "%u" << "1" << "0..100 [1]";
+        QTest::newRow("signed has a space") << int(PARAM_INT32) << -10.0 << 10.0 << 1.0 << "%i" << "1"
+            << "-10.. 10 [1]";
+        QTest::newRow("decimals") << int(PARAM_FLOAT) << 0.0 << 1.5 << 0.001 << "%.3f" << "0.001"
+            << "0.000..1.500 [0.001]";
+        QTest::newRow("step with format decimals") << int(PARAM_FLOAT) << 0.0 << 1.0 << 0.1 << "%.2f" << "0.10"
+            << "0.00..1.00 [0.10]";
+        QTest::newRow("step zero at decimals") << int(PARAM_FLOAT) << 0.0 << 1.0 << 0.004 << "%.2f" << "0.00"
+            << "0.00..1.00 [0.00]";
+        QTest::newRow("large bound short") << int(PARAM_FLOAT) << 0.0 << 5e9 << 0.01 << "%.2f" << "0.01"
+            << "0.00..5E+09 [0.01]";
+        QTest::newRow("many decimals short") << int(PARAM_FLOAT) << 0.0 << 1.0 << 0.5 << "%.10f" << "0.5000000000"
+            << "0..1 [0.5]";
+        QTest::newRow("hex") << int(PARAM_UINT32) << 0.0 << 65535.0 << 1.0 << "%X" << "" << "0x0..0xFFFF [0x1]";
+        QTest::newRow("text") << int(PARAM_STRING) << 1.0 << 16.0 << 5.0 << "%s" << "" << "";
+        QTest::newRow("time") << int(PARAM_UINT32) << 0.0 << 1000.0 << 1.0 << "%t" << "" << "";
+        // clang-format on
+    }
+    void stepAndRange()
+    {
+        QFETCH(int, type);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, step);
+        QFETCH(QString, format);
+        QFETCH(QString, stepText);
+        QFETCH(QString, rangeText);
+        const db_param_desc_t d = descriptor(quint16(type), minimum, maximum, step, qPrintable(format));
+        QCOMPARE(ValueTexts::stepText(d, format), stepText);
+        QCOMPARE(ValueTexts::rangeText(d, format), rangeText);
+    }
+
+    void snapToStep_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("snapped");
+        const int i = PARAM_INT32;
+        const int f = PARAM_FLOAT;
+        QTest::newRow("down") << i << 0.0 << 100.0 << "%i" << "12" << "5" << "10";
+        QTest::newRow("up") << i << 0.0 << 100.0 << "%i" << "13" << "5" << "15";
+        QTest::newRow("half step goes up") << i << 0.0 << 100.0 << "%i" << "7.5" << "5" << "10";
+        QTest::newRow("above maximum stays") << i << 0.0 << 100.0 << "%i" << "105" << "5" << "105";
+        QTest::newRow("below minimum") << i << 10.0 << 100.0 << "%i" << "5" << "5" << "10";
+        QTest::newRow("negative toward zero") << i << -100.0 << 100.0 << "%i" << "-12" << "5" << "-10";
+        QTest::newRow("negative toward zero 2") << i << -100.0 << 100.0 << "%i" << "-13" << "5" << "-10";
+        QTest::newRow("whole without zeros") << i << 0.0 << 1000.0 << "%i" << "250" << "1" << "250";
+        QTest::newRow("point dropped") << i << 0.0 << 1000.0 << "%i" << "12." << "1" << "12";
+        QTest::newRow("lower below minimum") << f << 0.4 << 10.0 << "%.2f" << "0.3" << "0.20" << "0.40";
+        QTest::newRow("point kept") << f << 0.4 << 20.0 << "%.2f" << "12." << "0.20" << "12.";
+        QTest::newRow("grid point at the minimum") << f << 0.4 << 10.0 << "%.2f" << "0.45" << "0.20" << "0.40";
+        QTest::newRow("on grid with decimals") << f << 0.0 << 10.0 << "%.1f" << "2.5" << "0.5" << "2.5";
+        QTest::newRow("decimals added") << f << 0.0 << 10.0 << "%.2f" << "2" << "0.01" << "2.00";
+        // A step that shows as zero at the format's decimals gives no grid: the value stays.
+        QTest::newRow("zero step keeps the value") << f << 0.0 << 10.0 << "%.2f" << "1.234" << "0.00" << "1.234";
+        QTest::newRow("large unsigned") << int(PARAM_UINT32) << 0.0 << 4294967295.0 << "%u" << "4000000000" << "1"
+            << "4000000000";
+        QTest::newRow("too many decimals to scale") << f << 0.0 << 10.0 << "%.2f" << "1.1234567890123456789012"
+            << "0.01" << "1.1234567890123456789012";
+        // clang-format on
+    }
+    void snapToStep()
+    {
+        QFETCH(int, type);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QString, format);
+        QFETCH(QString, value);
+        QFETCH(QString, step);
+        QFETCH(QString, snapped);
+        const db_param_desc_t d = descriptor(quint16(type), minimum, maximum, 0, qPrintable(format));
+        QCOMPARE(ValueTexts::snapToStep(d, value, step), snapped);
+    }
+
+    void options()
+    {
+        const QMap<int, QString> parsed = ValueTexts::parseOptions("0=Off;1=On;x=Bad;2=A=B;3=");
+        QCOMPARE(parsed.keys(), QList<int>({0, 1, 3}));
+        QCOMPARE(parsed.value(0), QString("Off"));
+        QCOMPARE(parsed.value(1), QString("On"));
+        QCOMPARE(parsed.value(3), QString(""));
+        QCOMPARE(ValueTexts::parseOptions("5=Five;;0=A;0=B").values(), QStringList({"B", "Five"}));
+        QVERIFY(ValueTexts::parseOptions(QString()).isEmpty());
+        // Keys with gaps keep their keys.
+        QCOMPARE(ValueTexts::parseOptions("1=16/cycle;2=32/cycle;4=64/cycle").keys(), QList<int>({1, 2, 4}));
+    }
+
+    void bitTexts()
+    {
+        QCOMPARE(ValueTexts::parseBitTexts("0=A;1=;2=C"), QStringList({"A", "C"}));
+        QCOMPARE(ValueTexts::parseBitTexts("7=DI1;3=DI2"), QStringList({"DI1", "DI2"}));
+        QVERIFY(ValueTexts::parseBitTexts(QString()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ValueTexts)
+#include "tst_valuetexts.moc"
