@@ -1,0 +1,51 @@
+# The logic editor's sources, built by both logic editor libraries: gatecanvas41x (the one-page
+# editor) and gatecanvas (the tabbed editor, with GATECANVAS_TABBED). Each build compiles them into
+# an object library that its shared library and its tests link.
+set(GC_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+set(GC_SHARED_SOURCES
+    gatecanvas_global.h
+    data/gate.h
+    data/streamlimits.h
+    data/wireid.h data/wireid.cpp
+    data/logicpindata.h data/logicpindata.cpp
+    data/logicgatedata.h data/logicgatedata.cpp
+    data/logicdata.h data/logicdata.cpp
+    data/logic.h data/logic.cpp
+    registry/signalregistry.h registry/signalregistry.cpp
+    registry/numberpool.h registry/numberpool.cpp
+    items/itemstyle.h
+    items/wirestate.h items/wirestate.cpp
+    items/logicgate.h items/logicgate.cpp
+    items/gatepin.h items/gatepin.cpp
+    items/signalline.h items/signalline.cpp
+)
+
+# gc_add_logic_editor(<name> LIBRARY_DEFINE <macro> [TABBED] [SOURCES <own files...>]
+#                     [INCLUDE_DIRS <dirs...>])
+# Makes <name>_objects (OBJECT) and <name> (SHARED). TABBED builds the tabbed editor's form.
+function(gc_add_logic_editor name)
+    cmake_parse_arguments(GC "TABBED" "LIBRARY_DEFINE" "SOURCES;INCLUDE_DIRS" ${ARGN})
+    set(_sources "")
+    foreach(_file IN LISTS GC_SHARED_SOURCES)
+        list(APPEND _sources "${GC_SOURCE_DIR}/${_file}")
+    endforeach()
+    list(APPEND _sources ${GC_SOURCES})
+
+    set(_objects ${name}_objects)
+    add_library(${_objects} OBJECT ${_sources})
+    target_compile_definitions(${_objects} PUBLIC ${GC_LIBRARY_DEFINE})
+    if(GC_TABBED)
+        target_compile_definitions(${_objects} PUBLIC GATECANVAS_TABBED)
+    endif()
+    target_include_directories(${_objects} PUBLIC ${GC_INCLUDE_DIRS} "${GC_SOURCE_DIR}")
+    target_link_libraries(${_objects} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport)
+    kx_set_warnings(${_objects})
+
+    # The shared library does not pass the switch on: a program that includes both libraries'
+    # headers gets each library's namespace from the headers themselves.
+    add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
+    target_include_directories(${name} PUBLIC ${GC_INCLUDE_DIRS} "${GC_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport)
+    kx_set_warnings(${name})
+endfunction()
