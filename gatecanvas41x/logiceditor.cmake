@@ -19,6 +19,32 @@ set(GC_SHARED_SOURCES
     items/logicgate.h items/logicgate.cpp
     items/gatepin.h items/gatepin.cpp
     items/signalline.h items/signalline.cpp
+    items/signalelement.h items/signalelement.cpp
+    items/inputgate.h items/inputgate.cpp
+    items/analoginputgate.h items/analoginputgate.cpp
+    items/outputgate.h items/outputgate.cpp
+    items/andgate.h items/andgate.cpp
+    items/orgate.h items/orgate.cpp
+    items/xorgate.h items/xorgate.cpp
+    items/norgate.h items/norgate.cpp
+    items/notgate.h items/notgate.cpp
+    items/connectgate.h items/connectgate.cpp
+    items/latchgate.h items/latchgate.cpp
+    items/latchrs.h items/latchrs.cpp
+    items/latchsr.h items/latchsr.cpp
+    items/dlatch.h items/dlatch.cpp
+    items/edgegate.h items/edgegate.cpp
+    items/notegate.h items/notegate.cpp
+    items/countergate.h items/countergate.cpp
+    items/delaygate.h items/delaygate.cpp
+    items/analogcomparer.h items/analogcomparer.cpp
+    dialogs/parameterfield.h dialogs/parameterfield.cpp
+    dialogs/signalsortfiltermodel.h dialogs/signalsortfiltermodel.cpp
+    dialogs/signalselector.h dialogs/signalselector.cpp
+    dialogs/delaytimeselector.h dialogs/delaytimeselector.cpp
+    dialogs/countertriggerdialog.h dialogs/countertriggerdialog.cpp
+    dialogs/analogcomparerdialog.h dialogs/analogcomparerdialog.cpp
+    gatecanvas.qrc
 )
 
 # gc_add_logic_editor(<name> LIBRARY_DEFINE <macro> [TABBED] [SOURCES <own files...>]

@@ -4,6 +4,7 @@
 #include "items/itemstyle.h"
 #include "items/signalline.h"
 #include "items/wirestate.h"
+#include "registry/numberpool.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -78,13 +79,31 @@ LogicGateData LogicGate::gateData()
         gateRecord.addInputPinData(pin->pinData());
     if (outputPin)
         gateRecord.addOutputPinData(outputPin->pinData());
-    // During a snap the record takes the end point, never a place on the way.
-    if (snapMove && snapMove->state() == QAbstractAnimation::Running)
-        gateRecord.setPos(snapMove->endValue().toPointF());
-    else
-        gateRecord.setPos(scenePos());
+    gateRecord.setPos(recordPosition());
     return gateRecord;
 }
+
+// During a snap the record takes the end point, never a place on the way.
+QPointF LogicGate::recordPosition() const
+{
+    if (snapMove && snapMove->state() == QAbstractAnimation::Running)
+        return snapMove->endValue().toPointF();
+    return scenePos();
+}
+
+#if !defined(GATECANVAS_TABBED)
+void LogicGate::setNumberedGateData(NumberPool &pool, const LogicGateData &record)
+{
+    pool.release(gateRecord.specialId());
+    LogicGate::setGateData(record);
+    int number = gateRecord.specialId();
+    if (number <= 0 || pool.contains(number))
+        number = pool.take();
+    else
+        pool.use(number);
+    gateRecord.setSpecialId(number);
+}
+#endif
 
 void LogicGate::setGateData(const LogicGateData &record)
 {
@@ -185,6 +204,46 @@ void LogicGate::createPins(int inputCount, bool withOutput)
         outputPin = new GatePin(LogicPinData::OutputPin, this);
         placeOutputPin();
     }
+}
+
+void LogicGate::setUpGate(Gate::GateType kind, int inputs, int minInputs, int maxInputs)
+{
+    createPins(inputs, true);
+    gateRecord.setType(kind);
+    minInputCount = minInputs;
+    maxInputCount = maxInputs;
+}
+
+void LogicGate::drawSymbol(QPainter *painter, const QString &text, int pointSize) const
+{
+    QFont font = painter->font();
+    font.setPointSize(pointSize);
+    painter->setFont(font);
+    painter->drawText(boundingRect(), Qt::AlignCenter, text);
+}
+
+void LogicGate::drawNegation(QPainter *painter) const
+{
+    const int x = itemWidth - marginRight;
+    const int y = itemHeight / 2;
+    painter->drawLine(QPointF(x + 1, y - 8), QPointF(x + 8, y - 1));
+}
+
+// Labels beside the two inputs, inside the body; they follow the actual height.
+void LogicGate::drawSideLabels(QPainter *painter, const QString &upper, const QString &lower, bool underlineUpper,
+    bool underlineLower, int inset) const
+{
+    const QRectF r = boundingRect();
+    const qreal width = (r.width() - marginLeft - marginRight) / 2;
+    const qreal height = (r.height() - marginTop - marginBottom) / 2;
+    QFont font = painter->font();
+    font.setUnderline(underlineUpper);
+    painter->setFont(font);
+    painter->drawText(QRectF(marginLeft + inset, marginTop, width, height), Qt::AlignLeft | Qt::AlignVCenter, upper);
+    font.setUnderline(underlineLower);
+    painter->setFont(font);
+    painter->drawText(
+        QRectF(marginLeft + inset, r.height() / 2, width, height), Qt::AlignLeft | Qt::AlignVCenter, lower);
 }
 
 void LogicGate::addInputPin()

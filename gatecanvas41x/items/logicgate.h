@@ -14,6 +14,7 @@
 namespace GC_NAMESPACE {
 
 class GatePin;
+class NumberPool;
 
 // Base of every diagram element: sizes and margins, the input pin column and the one output pin,
 // the element's record, the frame, pin growth while a wire is dragged, the grid snap, and the
@@ -27,6 +28,12 @@ public:
     static constexpr int maxRecordInputPins = 64;
     static constexpr int gridPitch = 12;
     static constexpr int snapDuration = 300;
+    // The most inputs AND, OR, XOR and NOR grow to while a wire is dragged over them.
+#if defined(GATECANVAS_TABBED)
+    static constexpr int growableMaxInputs = 10;
+#else
+    static constexpr int growableMaxInputs = 2;
+#endif
 
     explicit LogicGate(QGraphicsItem *parent = nullptr);
     ~LogicGate() override;
@@ -35,13 +42,22 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     virtual void assignSignal(const QString &name);
     virtual QString scriptLine(bool *ok);
-    int type() const override { return Type; }
+    int type() const override
+    {
+        return Type;
+    }
     virtual LogicGateData gateData();
     virtual void setGateData(const LogicGateData &record);
     virtual void refreshSignalText();
 
-    Gate::GateType gateType() const { return gateRecord.type(); }
-    QString signalName() const { return gateRecord.signalName(); }
+    Gate::GateType gateType() const
+    {
+        return gateRecord.type();
+    }
+    QString signalName() const
+    {
+        return gateRecord.signalName();
+    }
 
     void setDelayTimes(uint low, uint high);
     uint delayTimeLow() const;
@@ -61,9 +77,15 @@ public:
     void placeOnGrid();
     // The grid point a position snaps to (halves rounded upward).
     static QPointF gridPoint(const QPointF &pos);
-    QPropertyAnimation *snapAnimation() const { return snapMove.data(); }
+    QPropertyAnimation *snapAnimation() const
+    {
+        return snapMove.data();
+    }
     void registerUsedSignals();
-    bool isBeingDestroyed() const { return destroying; }
+    bool isBeingDestroyed() const
+    {
+        return destroying;
+    }
 
     // Read and written directly by the kinds and the scene.
     int itemWidth = 108;
@@ -90,12 +112,26 @@ protected:
     // Creates the kind's pins: count input pins (placed by the pitch, indexes 0, 1, ...) and,
     // when wanted, the output pin at the right of the body.
     void createPins(int inputCount, bool withOutput);
+    // The pins, kind and input counts of a gate with one output pin.
+    void setUpGate(Gate::GateType kind, int inputs, int minInputs, int maxInputs);
+    // Symbol drawing shared by the kinds; all of it in the pen the frame left set.
+    void drawSymbol(QPainter *painter, const QString &text, int pointSize) const;
+    void drawNegation(QPainter *painter) const;
+    void drawSideLabels(QPainter *painter, const QString &upper, const QString &lower, bool underlineUpper,
+        bool underlineLower, int inset) const;
     void placeInputPin(GatePin *pin, int index, int count);
     void placeOutputPin();
     int innerHeight() const
     {
         return itemHeight - marginTop - marginBottom;
     }
+    // The position a record takes: the end point while a snap runs, else the scene position.
+    QPointF recordPosition() const;
+#if !defined(GATECANVAS_TABBED)
+    // Applies a record to a numbered gate: a record without a number, or with one another gate
+    // holds, gives the gate a fresh number from the pool instead.
+    void setNumberedGateData(NumberPool &pool, const LogicGateData &record);
+#endif
 
 private:
     void stopSnap();

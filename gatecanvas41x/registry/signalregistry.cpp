@@ -104,6 +104,15 @@ bool findText(Kind kind, const QString &name, QString *text)
     return true;
 }
 
+bool findText(const QVector<Kind> &kinds, const QString &name, QString *text)
+{
+    for (Kind kind : kinds) {
+        if (findText(kind, name, text))
+            return true;
+    }
+    return false;
+}
+
 void clearUsedNames()
 {
     lists().used.clear();

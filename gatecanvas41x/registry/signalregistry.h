@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace GC_NAMESPACE {
 
@@ -39,6 +40,8 @@ QStringList texts(Kind kind);
 // Finds a name in one kind's lists. When the text list is shorter than the name list the name
 // stands in for its missing text, so no text is ever read past the end of its list.
 bool findText(Kind kind, const QString &name, QString *text);
+// The same over several kinds in turn: the first kind that holds the name gives the text.
+bool findText(const QVector<Kind> &kinds, const QString &name, QString *text);
 
 void clearUsedNames();
 // Appends the names not yet listed, keeping the first occurrence of each and the order.

@@ -1,0 +1,20 @@
+#include "items/dlatch.h"
+
+#include <QPainter>
+
+namespace GC_NAMESPACE {
+
+DLatch::DLatch(QGraphicsItem *parent)
+    : LogicGate(parent)
+{
+    setUpGate(Gate::DFlipFlop, 2, 2, 2);
+}
+
+void DLatch::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    LogicGate::paint(painter, option, widget);
+    drawSymbol(painter, QStringLiteral("D LATCH"), 10);
+    drawSideLabels(painter, QStringLiteral("D"), QStringLiteral(">"), false, false, 2);
+}
+
+} // namespace GC_NAMESPACE

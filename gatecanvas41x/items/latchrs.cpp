@@ -1,0 +1,20 @@
+#include "items/latchrs.h"
+
+#include <QPainter>
+
+namespace GC_NAMESPACE {
+
+LatchRS::LatchRS(QGraphicsItem *parent)
+    : LogicGate(parent)
+{
+    setUpGate(Gate::RsLatch, 2, 2, 2);
+}
+
+void LatchRS::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    LogicGate::paint(painter, option, widget);
+    drawSymbol(painter, QStringLiteral("LATCH"), 10);
+    drawSideLabels(painter, QStringLiteral("S"), QStringLiteral("R"), false, true, 2);
+}
+
+} // namespace GC_NAMESPACE

@@ -1,0 +1,23 @@
+#include "items/norgate.h"
+
+#include <QPainter>
+
+namespace GC_NAMESPACE {
+
+NorGate::NorGate(QGraphicsItem *parent)
+    : LogicGate(parent)
+{
+    setUpGate(Gate::Nor, 2, 2, growableMaxInputs);
+}
+
+void NorGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    LogicGate::paint(painter, option, widget);
+    drawNegation(painter);
+    drawSymbol(painter,
+        QStringLiteral("\u2265"
+                       "1"),
+        12);
+}
+
+} // namespace GC_NAMESPACE
