@@ -44,6 +44,9 @@ set(GC_SHARED_SOURCES
     dialogs/delaytimeselector.h dialogs/delaytimeselector.cpp
     dialogs/countertriggerdialog.h dialogs/countertriggerdialog.cpp
     dialogs/analogcomparerdialog.h dialogs/analogcomparerdialog.cpp
+    dialogs/componentselector.h dialogs/componentselector.cpp
+    scene/messagereporter.h scene/messagereporter.cpp
+    scene/logicscene.h scene/logicscene.cpp
     gatecanvas.qrc
 )
 

@@ -33,7 +33,9 @@ GatePin::GatePin(int direction, LogicGate *gate)
     pinRecord.setGate(gate);
     setZValue(1);
     setAcceptHoverEvents(true);
-    setFlags(ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
+    // The element tells its pins when it moves (LogicGate::itemChange): scene-position
+    // notifications would make Qt walk every such pin whenever an element is deleted.
+    setFlags(ItemSendsGeometryChanges);
 }
 
 GatePin::~GatePin()
@@ -342,7 +344,7 @@ void GatePin::endWire(SignalLine *wire)
 
 QVariant GatePin::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemScenePositionHasChanged && isConnected())
+    if (change == ItemPositionHasChanged && isConnected())
         updateWires();
     return QGraphicsItem::itemChange(change, value);
 }

@@ -359,6 +359,15 @@ void LogicGate::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 
 QVariant LogicGate::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    // Elements are top-level items: their moves are their pins' moves in the scene.
+    if (change == ItemPositionHasChanged) {
+        for (GatePin *pin : qAsConst(inputPins)) {
+            if (pin->isConnected())
+                pin->updateWires();
+        }
+        if (outputPin && outputPin->isConnected())
+            outputPin->updateWires();
+    }
     return QGraphicsObject::itemChange(change, value);
 }
 
