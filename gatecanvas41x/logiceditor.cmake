@@ -47,7 +47,16 @@ set(GC_SHARED_SOURCES
     dialogs/componentselector.h dialogs/componentselector.cpp
     scene/messagereporter.h scene/messagereporter.cpp
     scene/logicscene.h scene/logicscene.cpp
+    script/scriptwriter.h script/scriptwriter.cpp
+    view/mygraphicsview.h view/mygraphicsview.cpp
+    view/viewpdf.h view/viewpdf.cpp
     gatecanvas.qrc
+)
+
+# Only the one-page editor has these: its widget and the import from script texts.
+set(GC_ONEPAGE_SOURCES
+    script/logicimport.h script/logicimport.cpp
+    view/logicview41x.h view/logicview41x.cpp
 )
 
 # gc_add_logic_editor(<name> LIBRARY_DEFINE <macro> [TABBED] [SOURCES <own files...>]
@@ -56,7 +65,11 @@ set(GC_SHARED_SOURCES
 function(gc_add_logic_editor name)
     cmake_parse_arguments(GC "TABBED" "LIBRARY_DEFINE" "SOURCES;INCLUDE_DIRS" ${ARGN})
     set(_sources "")
-    foreach(_file IN LISTS GC_SHARED_SOURCES)
+    set(_files ${GC_SHARED_SOURCES})
+    if(NOT GC_TABBED)
+        list(APPEND _files ${GC_ONEPAGE_SOURCES})
+    endif()
+    foreach(_file IN LISTS _files)
         list(APPEND _sources "${GC_SOURCE_DIR}/${_file}")
     endforeach()
     list(APPEND _sources ${GC_SOURCES})
@@ -76,5 +89,18 @@ function(gc_add_logic_editor name)
     add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
     target_include_directories(${name} PUBLIC ${GC_INCLUDE_DIRS} "${GC_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport)
+    kx_set_warnings(${name})
+endfunction()
+
+# gc_add_logic_editor_program(<name> LIBRARY <target> [TABBED])
+# The stand-alone editor window as a small program on the shared library's public classes.
+function(gc_add_logic_editor_program name)
+    cmake_parse_arguments(GC "TABBED" "LIBRARY" "" ${ARGN})
+    add_executable(${name} "${GC_SOURCE_DIR}/host/main.cpp" "${GC_SOURCE_DIR}/host/mainwindow.h"
+        "${GC_SOURCE_DIR}/host/mainwindow.cpp")
+    if(GC_TABBED)
+        target_compile_definitions(${name} PRIVATE GATECANVAS_TABBED)
+    endif()
+    target_link_libraries(${name} PRIVATE ${GC_LIBRARY})
     kx_set_warnings(${name})
 endfunction()

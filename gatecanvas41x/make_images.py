@@ -11,11 +11,13 @@ FONT = "DejaVu-Sans"
 
 
 def run(*args):
-    subprocess.run(["convert", *args], check=True)
+    # No dates in the files, so that drawing them again changes nothing that did not change.
+    *drawing, path = args
+    subprocess.run(["convert", *drawing, "-strip", "-define", "png:exclude-chunks=date,time", path], check=True)
 
 
 def search(path):
-    run("-size", "32x32", "xc:none", "-stroke", "#404040", "-strokewidth", "3", "-fill", "none",
+    run("-size", "32x32", "xc:none", "-stroke", "#8c8c8c", "-strokewidth", "3", "-fill", "none",
         "-draw", "circle 13,13 13,4", "-strokewidth", "5", "-draw", "line 20,20 28,28", path)
 
 

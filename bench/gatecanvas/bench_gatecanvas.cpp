@@ -4,6 +4,8 @@
 
 #include "data/logic.h"
 #include "scene/logicscene.h"
+#include "script/logicimport.h"
+#include "view/logicview41x.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -143,6 +145,83 @@ void BM_PlainItemsRender(benchmark::State &state)
         renderScene(scene, image);
 }
 
+Logic onePage(const QVector<LogicGateData> &records)
+{
+    LogicData page;
+    page.setData(records);
+    Logic logic;
+    logic.addLogicData(page);
+    return logic;
+}
+
+void BM_ScriptAndDetails(benchmark::State &state)
+{
+    LogicView41x view;
+    Logic logic = onePage(benchdiagram::chains(int(state.range(0))));
+    view.loadLogic(logic);
+    QCoreApplication::processEvents();
+    int length = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        length = view.logicScript(&ok).size() + view.logicDetails().size();
+        if (!ok)
+            state.SkipWithError("the script failed");
+    }
+    state.counters["chars"] = length;
+}
+
+void BM_ImportTexts(benchmark::State &state)
+{
+    LogicView41x view;
+    Logic logic = onePage(benchdiagram::chains(int(state.range(0))));
+    view.loadLogic(logic);
+    const QString script = view.logicScript();
+    const QString details = view.logicDetails();
+    for (auto _ : state) {
+        QString error;
+        if (!view.generateLogicFromFiles(script, details, &error))
+            state.SkipWithError(qPrintable(error));
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// The reading alone, without building the scene.
+void BM_ImportParse(benchmark::State &state)
+{
+    LogicView41x view;
+    Logic logic = onePage(benchdiagram::chains(int(state.range(0))));
+    view.loadLogic(logic);
+    const QString script = view.logicScript();
+    const QString details = view.logicDetails();
+    for (auto _ : state) {
+        const LogicImport::Result result = LogicImport::read(script, details, {});
+        benchmark::DoNotOptimize(result.logic.dataVector().size());
+    }
+}
+
+void BM_DiagramOrder(benchmark::State &state)
+{
+    LogicScene scene;
+    QVector<LogicGateData> records = benchdiagram::chains(int(state.range(0)));
+    scene.loadGateData(records);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.elementsInOrder().size());
+}
+
+void BM_LoadLogic(benchmark::State &state)
+{
+    LogicView41x view;
+    Logic logic = onePage(benchdiagram::chains(int(state.range(0))));
+    for (auto _ : state) {
+        view.loadLogic(logic);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadKxl)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
@@ -152,6 +231,11 @@ BENCHMARK(BM_CopyAllPaste)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 BENCHMARK(BM_RenderScene)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainItemsAdd)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainItemsRender)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptAndDetails)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTexts)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportParse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagramOrder)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLogic)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

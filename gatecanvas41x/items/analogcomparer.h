@@ -15,6 +15,7 @@ public:
     explicit AnalogComparer(QGraphicsItem *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QString scriptLine(bool *ok) override;
 
     // The operator texts; the code is the index (0 "==" to 5 ">=").
     static QStringList operatorTexts();

@@ -1,5 +1,7 @@
 #include "items/andgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -14,6 +16,11 @@ void AndGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
 {
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("&"), 16);
+}
+
+QString AndGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("AND"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

@@ -1,5 +1,7 @@
 #include "items/connectgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -14,6 +16,11 @@ void ConnectGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 {
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("="), 12);
+}
+
+QString ConnectGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("CONNECT"), ScriptWriter::Single);
 }
 
 } // namespace GC_NAMESPACE

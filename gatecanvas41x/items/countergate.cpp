@@ -1,6 +1,7 @@
 #include "items/countergate.h"
 
 #include "registry/numberpool.h"
+#include "script/scriptwriter.h"
 
 #include <QPainter>
 
@@ -33,6 +34,19 @@ void CounterGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QString::number(counterTrigger()), 10);
     drawSideLabels(painter, QStringLiteral("CNT"), QStringLiteral("R"), false, false, 1);
+}
+
+// The one-page editor names the counter by its number (its trigger is a relay parameter); the
+// tabbed editor writes the trigger into the line.
+QString CounterGate::scriptLine(bool *ok)
+{
+#if defined(GATECANVAS_TABBED)
+    return ScriptWriter::gateLines(
+        this, ok, QStringLiteral("COUNTER"), ScriptWriter::Continued, QString::number(counterTrigger()));
+#else
+    return ScriptWriter::gateLines(
+        this, ok, QStringLiteral("COUNTER%1").arg(gateRecord.specialId()), ScriptWriter::Joined);
+#endif
 }
 
 } // namespace GC_NAMESPACE

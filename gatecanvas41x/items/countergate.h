@@ -18,6 +18,7 @@ public:
     void setGateData(const LogicGateData &record) override;
 #endif
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QString scriptLine(bool *ok) override;
 
 #if !defined(GATECANVAS_TABBED)
 signals:

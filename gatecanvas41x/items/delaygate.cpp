@@ -1,6 +1,7 @@
 #include "items/delaygate.h"
 
 #include "registry/numberpool.h"
+#include "script/scriptwriter.h"
 
 #include <QPainter>
 
@@ -36,6 +37,19 @@ void DelayGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                              .arg(delayTimeHigh() / 1000.0, 0, 'f', 3)
                              .arg(delayTimeLow() / 1000.0, 0, 'f', 3);
     painter->drawText(boundingRect(), Qt::AlignCenter, text);
+}
+
+// The one-page editor names the delay by its number (its times are relay parameters); the tabbed
+// editor writes the low and high times into the line.
+QString DelayGate::scriptLine(bool *ok)
+{
+#if defined(GATECANVAS_TABBED)
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("DELAY"), ScriptWriter::Continued,
+        QStringLiteral("%1,%2").arg(delayTimeLow()).arg(delayTimeHigh()));
+#else
+    return ScriptWriter::gateLines(
+        this, ok, QStringLiteral("DELAY%1").arg(gateRecord.specialId()), ScriptWriter::Single);
+#endif
 }
 
 } // namespace GC_NAMESPACE

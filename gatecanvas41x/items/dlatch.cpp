@@ -1,5 +1,7 @@
 #include "items/dlatch.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -15,6 +17,11 @@ void DLatch::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QW
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("D LATCH"), 10);
     drawSideLabels(painter, QStringLiteral("D"), QStringLiteral(">"), false, false, 2);
+}
+
+QString DLatch::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("DFLIPFLOP"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

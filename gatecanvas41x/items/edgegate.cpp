@@ -1,5 +1,7 @@
 #include "items/edgegate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -15,6 +17,11 @@ void EdgeGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("EDGE"), 10);
     drawSideLabels(painter, QStringLiteral("D"), QStringLiteral("R/F"), false, false, 2);
+}
+
+QString EdgeGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("EDGE"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

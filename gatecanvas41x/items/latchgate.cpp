@@ -1,5 +1,7 @@
 #include "items/latchgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -14,6 +16,11 @@ void LatchGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 {
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("LATCH"), 10);
+}
+
+QString LatchGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("LATCH"), ScriptWriter::Single);
 }
 
 } // namespace GC_NAMESPACE

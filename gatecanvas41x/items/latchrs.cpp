@@ -1,5 +1,7 @@
 #include "items/latchrs.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -15,6 +17,11 @@ void LatchRS::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("LATCH"), 10);
     drawSideLabels(painter, QStringLiteral("S"), QStringLiteral("R"), false, true, 2);
+}
+
+QString LatchRS::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("RSLATCH"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

@@ -1,5 +1,7 @@
 #include "items/latchsr.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -15,6 +17,11 @@ void LatchSR::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("LATCH"), 10);
     drawSideLabels(painter, QStringLiteral("S"), QStringLiteral("R"), true, false, 2);
+}
+
+QString LatchSR::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("SRLATCH"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

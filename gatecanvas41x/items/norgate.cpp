@@ -1,5 +1,7 @@
 #include "items/norgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -18,6 +20,11 @@ void NorGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
         QStringLiteral("\u2265"
                        "1"),
         12);
+}
+
+QString NorGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("NOR"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

@@ -1,5 +1,7 @@
 #include "items/notgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -15,6 +17,11 @@ void NotGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     LogicGate::paint(painter, option, widget);
     drawNegation(painter);
     drawSymbol(painter, QStringLiteral("=1"), 12);
+}
+
+QString NotGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("NOT"), ScriptWriter::Single);
 }
 
 } // namespace GC_NAMESPACE

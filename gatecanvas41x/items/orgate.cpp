@@ -1,5 +1,7 @@
 #include "items/orgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -17,6 +19,11 @@ void OrGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QW
         QStringLiteral("\u2265"
                        "1"),
         12);
+}
+
+QString OrGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("OR"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE

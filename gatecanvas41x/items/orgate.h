@@ -12,6 +12,7 @@ public:
     explicit OrGate(QGraphicsItem *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QString scriptLine(bool *ok) override;
 };
 
 } // namespace GC_NAMESPACE

@@ -1,5 +1,7 @@
 #include "items/xorgate.h"
 
+#include "script/scriptwriter.h"
+
 #include <QPainter>
 
 namespace GC_NAMESPACE {
@@ -14,6 +16,11 @@ void XorGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
 {
     LogicGate::paint(painter, option, widget);
     drawSymbol(painter, QStringLiteral("=1"), 12);
+}
+
+QString XorGate::scriptLine(bool *ok)
+{
+    return ScriptWriter::gateLines(this, ok, QStringLiteral("XOR"), ScriptWriter::Joined);
 }
 
 } // namespace GC_NAMESPACE
