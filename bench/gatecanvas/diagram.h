@@ -60,6 +60,42 @@ inline QVector<LogicGateData> chains(int elements)
     return records;
 }
 
+// Rows of two inputs into an AND driving an output: no internal wires, so that a script of any size
+// stays within the tabbed editor's 256 wire numbers.
+inline QVector<LogicGateData> flat(int elements)
+{
+    QVector<LogicGateData> records;
+    int wire = 0;
+    for (int row = 0; records.size() + 4 <= elements; ++row) {
+        const qreal y = row * 96;
+        const int a = ++wire;
+        const int b = ++wire;
+        const int q = ++wire;
+        LogicGateData in1;
+        in1.setType(Gate::Input);
+        in1.setPos(QPointF(0, y));
+        in1.setSignalName(QStringLiteral("DI%1").arg(row % 64));
+        in1.addOutputPinData(pin(1, QPointF(84, 6), a));
+        LogicGateData in2 = in1;
+        in2.setPos(QPointF(0, y + 48));
+        in2.clearPins();
+        in2.addOutputPinData(pin(1, QPointF(84, 6), b));
+        LogicGateData gate;
+        gate.setType(Gate::And);
+        gate.setPos(QPointF(168, y));
+        gate.addInputPinData(pin(0, QPointF(12, 18), a));
+        gate.addInputPinData(pin(0, QPointF(12, 42), b));
+        gate.addOutputPinData(pin(1, QPointF(84, 30), q));
+        LogicGateData out;
+        out.setType(Gate::Output);
+        out.setPos(QPointF(336, y + 24));
+        out.setSignalName(QStringLiteral("DO%1").arg(row % 64));
+        out.addInputPinData(pin(0, QPointF(12, 6), q));
+        records << in1 << in2 << gate << out;
+    }
+    return records;
+}
+
 } // namespace benchdiagram
 
 #endif // BENCH_GATECANVAS_DIAGRAM_H

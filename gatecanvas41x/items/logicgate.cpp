@@ -108,6 +108,10 @@ void LogicGate::setNumberedGateData(NumberPool &pool, const LogicGateData &recor
 void LogicGate::setGateData(const LogicGateData &record)
 {
     gateRecord = record;
+#if defined(GATECANVAS_TABBED)
+    // The tabbed editor numbers no element.
+    gateRecord.setSpecialId(0);
+#endif
     const int count = qMin(gateRecord.inputPinData().size(), maxRecordInputPins);
     for (int i = 0; i < count; ++i) {
         if (i >= inputPins.size()) {

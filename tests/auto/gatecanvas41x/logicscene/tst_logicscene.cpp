@@ -116,9 +116,15 @@ private slots:
     void cleanup() { closeAllDialogs(); }
 
     void createFromPalette();
+#if !defined(GATECANVAS_TABBED)
     void counterLimit();
+#endif
+#if !defined(GATECANVAS_TABBED)
     void delayAndCounterCoexist();
+#endif
+#if !defined(GATECANVAS_TABBED)
     void loadBeyondLimit();
+#endif
     void unknownKind();
     void releaseSnapsEverything();
     void zoom_data();
@@ -133,16 +139,25 @@ private slots:
     void resultAfterClearIsDropped();
     void escapeCancelsWire();
     void deleteInNoteText();
+#if !defined(GATECANVAS_TABBED)
     void selectAllDelete();
+#endif
     void copyPairPasteTwice();
     void copyOneOfPair();
     void pastePositions();
     void pasteRefusedWhileDrawing();
+#if !defined(GATECANVAS_TABBED)
     void pastedDelayKeepsFreshNumber();
+#endif
+#if !defined(GATECANVAS_TABBED)
     void pasteAtLimit();
+#endif
     void damagedPayloads_data();
     void damagedPayloads();
     void background();
+#if defined(GATECANVAS_TABBED)
+    void noLimitsNoNumbers();
+#endif
     void picture();
 };
 
@@ -164,6 +179,7 @@ void tst_LogicScene::createFromPalette()
     QCOMPARE(gate->pos(), QPointF(444, 264));
 }
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::counterLimit()
 {
     ReportedMessages messages;
@@ -182,7 +198,9 @@ void tst_LogicScene::counterLimit()
     QVERIFY(scene.createGate(Gate::Counter));
     QCOMPARE(messages.texts.size(), 1);
 }
+#endif
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::delayAndCounterCoexist()
 {
     ReportedMessages messages;
@@ -198,7 +216,9 @@ void tst_LogicScene::delayAndCounterCoexist()
     QCOMPARE(scene.counterGates(), 0);
     QCOMPARE(scene.delayGates(), 0);
 }
+#endif
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::loadBeyondLimit()
 {
     ReportedMessages messages;
@@ -217,6 +237,7 @@ void tst_LogicScene::loadBeyondLimit()
     QCOMPARE(scene.counterGates(), 16);
     QCOMPARE(messages.texts.size(), 2);
 }
+#endif
 
 void tst_LogicScene::unknownKind()
 {
@@ -485,6 +506,7 @@ void tst_LogicScene::deleteInNoteText()
     QCOMPARE(countOf(scene, LogicGate::Type), 0);
 }
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::selectAllDelete()
 {
     LogicScene scene;
@@ -506,6 +528,7 @@ void tst_LogicScene::selectAllDelete()
     pressKey(&scene, Qt::Key_A);
     QVERIFY(scene.selectedItems().isEmpty());
 }
+#endif
 
 void tst_LogicScene::copyPairPasteTwice()
 {
@@ -589,6 +612,7 @@ void tst_LogicScene::pasteRefusedWhileDrawing()
     QCOMPARE(countOf(scene, LogicGate::Type), 2);
 }
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::pastedDelayKeepsFreshNumber()
 {
     LogicScene scene;
@@ -602,7 +626,9 @@ void tst_LogicScene::pastedDelayKeepsFreshNumber()
     QCOMPARE(records.size(), 3);
     QCOMPARE(records.last().specialId(), 3);
 }
+#endif
 
+#if !defined(GATECANVAS_TABBED)
 void tst_LogicScene::pasteAtLimit()
 {
     ReportedMessages messages;
@@ -615,6 +641,7 @@ void tst_LogicScene::pasteAtLimit()
     QCOMPARE(messages.texts.size(), 1);
     QCOMPARE(countOf(scene, LogicGate::Type), 18);
 }
+#endif
 
 void tst_LogicScene::damagedPayloads_data()
 {
@@ -725,6 +752,34 @@ void tst_LogicScene::picture()
     saveScreenshot(scene.gatePalette(), QStringLiteral("scene_palette_dark"));
     QCOMPARE(countOf(scene, LogicGate::Type), 20);
 }
+
+#if defined(GATECANVAS_TABBED)
+// The tabbed editor numbers no delay or counter and limits neither: from the palette, a load and a paste.
+void tst_LogicScene::noLimitsNoNumbers()
+{
+    ReportedMessages messages;
+    LogicScene scene;
+    for (int i = 0; i < 17; ++i) {
+        QVERIFY(scene.createGate(Gate::Counter));
+        QVERIFY(scene.createGate(Gate::Delay));
+    }
+    QVector<LogicGateData> records;
+    for (int i = 0; i < 17; ++i) {
+        LogicGateData record = plain(Gate::Delay, QPointF(0, 96 * i));
+        record.setSpecialId(i + 1);
+        records.append(record);
+        records.append(plain(Gate::Counter, QPointF(240, 96 * i)));
+    }
+    scene.loadGateData(records);
+    scene.selectEverything();
+    scene.copySelection();
+    scene.paste(QPointF(0, 4000));
+    QCOMPARE(countOf(scene, LogicGate::Type), 68);
+    for (const LogicGateData &record : scene.gateDataList())
+        QCOMPARE(record.specialId(), 0);
+    QVERIFY(messages.texts.isEmpty());
+}
+#endif
 
 QTEST_MAIN(tst_LogicScene)
 #include "tst_logicscene.moc"
