@@ -38,7 +38,8 @@ set(GC_SHARED_SOURCES
     items/countergate.h items/countergate.cpp
     items/delaygate.h items/delaygate.cpp
     items/analogcomparer.h items/analogcomparer.cpp
-    dialogs/parameterfield.h dialogs/parameterfield.cpp
+    items/gatefactory.h items/gatefactory.cpp
+    dialogs/dialogparts.h dialogs/dialogparts.cpp
     dialogs/signalsortfiltermodel.h dialogs/signalsortfiltermodel.cpp
     dialogs/signalselector.h dialogs/signalselector.cpp
     dialogs/delaytimeselector.h dialogs/delaytimeselector.cpp
@@ -49,6 +50,7 @@ set(GC_SHARED_SOURCES
     scene/logicscene.h scene/logicscene.cpp
     script/scriptwriter.h script/scriptwriter.cpp
     view/mygraphicsview.h view/mygraphicsview.cpp
+    view/editortoolbar.h view/editortoolbar.cpp
     view/viewpdf.h view/viewpdf.cpp
     gatecanvas.qrc
 )

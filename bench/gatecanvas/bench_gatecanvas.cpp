@@ -239,9 +239,5 @@ BENCHMARK(BM_LoadLogic)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchdiagram::runBenchmarks(argc, argv);
 }

@@ -75,9 +75,5 @@ BENCHMARK(BM_TabbedLogicScript)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchdiagram::runBenchmarks(argc, argv);
 }

@@ -5,7 +5,10 @@
 // gates and an output (10 elements, 15 wires), so n elements carry about 1.5 n wires.
 #include "data/logicgatedata.h"
 
+#include <QApplication>
 #include <QVector>
+
+#include <benchmark/benchmark.h>
 
 namespace benchdiagram {
 
@@ -94,6 +97,16 @@ inline QVector<LogicGateData> flat(int elements)
         records << in1 << in2 << gate << out;
     }
     return records;
+}
+
+// The benchmarks run offscreen, in an application of their own.
+inline int runBenchmarks(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
 }
 
 } // namespace benchdiagram

@@ -3,11 +3,11 @@
 #include "registry/signalregistry.h"
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
+#include "view/editortoolbar.h"
 #include "view/mygraphicsview.h"
 #include "view/tabbar.h"
 #include "view/viewpdf.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QStackedLayout>
 #include <QToolBar>
@@ -20,23 +20,10 @@ LogicView::LogicView(QWidget *parent)
 {
     auto *layout = new QVBoxLayout;
     setLayout(layout);
-    auto *toolBar = new QToolBar;
-    layout->addWidget(toolBar);
-    saveAction = toolBar->addAction(QString());
-    reloadAction = toolBar->addAction(QString());
-    clearAction = toolBar->addAction(QString());
-    exportAction = toolBar->addAction(QString());
-    exportPdfAction = toolBar->addAction(QString());
-    loadAction = toolBar->addAction(QString());
-    exportScriptAction = toolBar->addAction(QString());
-    retranslate();
-    connect(saveAction, &QAction::triggered, this, &LogicView::saveRequested);
-    connect(reloadAction, &QAction::triggered, this, &LogicView::reloadRequested);
-    connect(clearAction, &QAction::triggered, this, &LogicView::clearLogic);
-    connect(exportAction, &QAction::triggered, this, &LogicView::exportRequested);
-    connect(exportPdfAction, &QAction::triggered, this, qOverload<>(&LogicView::exportViewPdf));
-    connect(loadAction, &QAction::triggered, this, &LogicView::loadRequested);
-    connect(exportScriptAction, &QAction::triggered, this, &LogicView::exportScriptRequested);
+    tools.reset(new EditorToolBar);
+    tools->create();
+    layout->addWidget(tools->bar);
+    tools->connectTo(this);
 
     tabBar = new TabBar;
     layout->addWidget(tabBar);
@@ -49,28 +36,10 @@ LogicView::LogicView(QWidget *parent)
 
 LogicView::~LogicView() = default;
 
-void LogicView::retranslate()
-{
-    saveAction->setText(tr("Save"));
-    saveAction->setToolTip(tr("Save logic to kxs"));
-    reloadAction->setText(tr("Reload"));
-    reloadAction->setToolTip(tr("Reload logic from kxs"));
-    clearAction->setText(tr("Clear"));
-    clearAction->setToolTip(tr("Clear logic"));
-    exportAction->setText(tr("Export"));
-    exportAction->setToolTip(tr("Save logic to a file"));
-    exportPdfAction->setText(tr("Export PDF"));
-    exportPdfAction->setToolTip(tr("Save current view to PDF"));
-    loadAction->setText(tr("Load"));
-    loadAction->setToolTip(tr("Load logic from a file"));
-    exportScriptAction->setText(tr("Export Script"));
-    exportScriptAction->setToolTip(tr("Export logic script"));
-}
-
 void LogicView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        retranslate();
+        tools->retranslate();
     QWidget::changeEvent(event);
 }
 

@@ -11,16 +11,17 @@
 #define GATECANVAS_LOGICVIEW_H
 
 #include <QMap>
+#include <QScopedPointer>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
-class QAction;
 class QGraphicsView;
 class QStackedLayout;
 
 namespace gatecanvas {
 
+struct EditorToolBar;
 class LogicScene;
 class MyGraphicsView;
 class TabBar;
@@ -76,18 +77,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void retranslate();
-
     QVector<LogicScene *> scenes;
     TabBar *tabBar = nullptr;
     QStackedLayout *pages = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *reloadAction = nullptr;
-    QAction *clearAction = nullptr;
-    QAction *exportAction = nullptr;
-    QAction *exportPdfAction = nullptr;
-    QAction *loadAction = nullptr;
-    QAction *exportScriptAction = nullptr;
+    QScopedPointer<EditorToolBar> tools;
 };
 
 } // namespace gatecanvas

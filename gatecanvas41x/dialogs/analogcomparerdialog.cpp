@@ -1,6 +1,6 @@
 #include "dialogs/analogcomparerdialog.h"
 
-#include "dialogs/parameterfield.h"
+#include "dialogs/dialogparts.h"
 #include "items/analogcomparer.h"
 
 #include <QComboBox>
@@ -33,8 +33,8 @@ AnalogComparerDialog::AnalogComparerDialog(uint code, float value, QWidget *pare
     operatorBox->addItems(AnalogComparer::operatorTexts());
     // A code outside the table selects nothing; OK then waits for a choice.
     operatorBox->setCurrentIndex(AnalogComparer::isValidOperator(code) ? int(code) : -1);
-    valueEdit = new QLineEdit(ParameterField::formatDecimal(double(value)));
-    valueEdit->setValidator(ParameterField::decimalValidator(lowestValue, highestValue, this));
+    valueEdit = new QLineEdit(DialogParts::formatDecimal(double(value)));
+    valueEdit->setValidator(DialogParts::decimalValidator(lowestValue, highestValue, this));
     okButton = new QPushButton;
     cancelButton = new QPushButton;
     operatorLabel = new QLabel;
@@ -66,7 +66,7 @@ void AnalogComparerDialog::okPressed()
     const int code = operatorBox->currentIndex();
     if (!AnalogComparer::isValidOperator(uint(code)) || code < 0)
         return;
-    emit setAnalogValues(uint(code), float(ParameterField::readDecimal(valueEdit->text())));
+    emit setAnalogValues(uint(code), float(DialogParts::readDecimal(valueEdit->text())));
     close();
 }
 

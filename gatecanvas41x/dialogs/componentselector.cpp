@@ -1,5 +1,7 @@
 #include "dialogs/componentselector.h"
 
+#include "dialogs/dialogparts.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -66,12 +68,7 @@ ComponentSelector::ComponentSelector(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(&listView);
-    auto *buttons = new QHBoxLayout;
-    okButton = new QPushButton;
-    cancelButton = new QPushButton;
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogParts::buttonRow(&okButton, &cancelButton));
     retranslate();
 
     connect(okButton, &QPushButton::clicked, this, &ComponentSelector::okPressed);

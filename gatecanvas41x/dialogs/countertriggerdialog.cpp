@@ -1,6 +1,6 @@
 #include "dialogs/countertriggerdialog.h"
 
-#include "dialogs/parameterfield.h"
+#include "dialogs/dialogparts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -24,7 +24,7 @@ CounterTriggerDialog::CounterTriggerDialog(uint trigger, QWidget *parent)
     triggerEdit->setValidator(validator);
     okButton = new QPushButton;
     cancelButton = new QPushButton;
-    refusalLabel = ParameterField::refusalLabel();
+    refusalLabel = DialogParts::refusalLabel();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(triggerLabel, 0, 0);

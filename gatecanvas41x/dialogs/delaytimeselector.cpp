@@ -1,6 +1,6 @@
 #include "dialogs/delaytimeselector.h"
 
-#include "dialogs/parameterfield.h"
+#include "dialogs/dialogparts.h"
 
 #include <QDoubleValidator>
 #include <QEvent>
@@ -17,16 +17,16 @@ DelayTimeSelector::DelayTimeSelector(uint low, uint high, QWidget *parent)
     : QDialog(parent)
 {
     setModal(true);
-    lowTimeEdit = new QLineEdit(ParameterField::formatDecimal(low / 1000.0));
-    highTimeEdit = new QLineEdit(ParameterField::formatDecimal(high / 1000.0));
-    QDoubleValidator *validator = ParameterField::decimalValidator(0, 4294967295.0, this);
+    lowTimeEdit = new QLineEdit(DialogParts::formatDecimal(low / 1000.0));
+    highTimeEdit = new QLineEdit(DialogParts::formatDecimal(high / 1000.0));
+    QDoubleValidator *validator = DialogParts::decimalValidator(0, 4294967295.0, this);
     lowTimeEdit->setValidator(validator);
     highTimeEdit->setValidator(validator);
     okButton = new QPushButton;
     cancelButton = new QPushButton;
     highTimeLabel = new QLabel;
     lowTimeLabel = new QLabel;
-    refusalLabel = ParameterField::refusalLabel();
+    refusalLabel = DialogParts::refusalLabel();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(highTimeLabel, 0, 0);
@@ -63,8 +63,8 @@ void DelayTimeSelector::retranslate()
 // setDelay carries is refused and the dialog stays open.
 void DelayTimeSelector::okPressed()
 {
-    const double highMs = std::floor(ParameterField::readDecimal(highTimeEdit->text()) * 1000.0 + 0.5);
-    const double lowMs = std::floor(ParameterField::readDecimal(lowTimeEdit->text()) * 1000.0 + 0.5);
+    const double highMs = std::floor(DialogParts::readDecimal(highTimeEdit->text()) * 1000.0 + 0.5);
+    const double lowMs = std::floor(DialogParts::readDecimal(lowTimeEdit->text()) * 1000.0 + 0.5);
     if (highMs < 0 || lowMs < 0 || highMs > maxMilliseconds || lowMs > maxMilliseconds) {
         refusalLabel->setText(tr("A delay time can be at most 2147483.647 s."));
         refusalLabel->show();

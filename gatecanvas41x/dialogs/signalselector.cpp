@@ -1,5 +1,7 @@
 #include "dialogs/signalselector.h"
 
+#include "dialogs/dialogparts.h"
+
 #include "dialogs/signalsortfiltermodel.h"
 #include "registry/signalregistry.h"
 
@@ -50,12 +52,7 @@ SignalSelector::SignalSelector(int kind, QWidget *parent)
     layout->addWidget(showAllCheck);
 #endif
     layout->addWidget(&listView);
-    auto *buttons = new QHBoxLayout;
-    okButton = new QPushButton;
-    cancelButton = new QPushButton;
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogParts::buttonRow(&okButton, &cancelButton));
     retranslate();
 
     connect(searchEdit, &QLineEdit::textChanged, this, &SignalSelector::filterTextChanged);

@@ -15,12 +15,7 @@ namespace GC_NAMESPACE {
 InputGate::InputGate(QGraphicsItem *parent)
     : LogicGate(parent)
 {
-    itemHeight = 24;
-    marginLeft = 24;
-    marginTop = 6;
-    marginRight = 24;
-    marginBottom = 6;
-    itemWidth = marginLeft + marginRight + 60;
+    SignalElement::setUpGeometry(this);
     minInputCount = 0;
     maxInputCount = 0;
     createPins(0, true);
@@ -43,14 +38,12 @@ QVector<SignalRegistry::Kind> InputGate::refreshKinds() const
 
 QString InputGate::displayText() const
 {
-    return unknownSignal ? SignalElement::unknownText(signalName()) : gateRecord.signalText();
+    return SignalElement::shownText(this, unknownSignal);
 }
 
 void InputGate::setSignalState(const QString &text, bool unknown)
 {
-    gateRecord.setSignalText(text);
-    unknownSignal = unknown;
-    setToolTip(unknown ? SignalElement::unknownToolTip(signalName()) : QString());
+    SignalElement::setState(this, &unknownSignal, text, unknown);
 }
 
 void InputGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

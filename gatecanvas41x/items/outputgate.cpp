@@ -11,12 +11,7 @@ namespace GC_NAMESPACE {
 OutputGate::OutputGate(QGraphicsItem *parent)
     : LogicGate(parent)
 {
-    itemHeight = 24;
-    marginLeft = 24;
-    marginTop = 6;
-    marginRight = 24;
-    marginBottom = 6;
-    itemWidth = 108;
+    SignalElement::setUpGeometry(this);
     minInputCount = 1;
     maxInputCount = 1;
     createPins(1, false);
@@ -34,15 +29,12 @@ QVector<SignalRegistry::Kind> OutputGate::bindingKinds() const
 
 QString OutputGate::displayText() const
 {
-    return unknownSignal ? SignalElement::unknownText(signalName()) : gateRecord.signalText();
+    return SignalElement::shownText(this, unknownSignal);
 }
 
 void OutputGate::setSignalState(const QString &text, bool unknown)
 {
-    gateRecord.setSignalText(text);
-    unknownSignal = unknown;
-    setToolTip(unknown ? SignalElement::unknownToolTip(signalName()) : QString());
-    update();
+    SignalElement::setState(this, &unknownSignal, text, unknown);
 }
 
 void OutputGate::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

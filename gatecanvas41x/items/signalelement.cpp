@@ -19,14 +19,30 @@ const QColor unknownColour(255, 190, 60);
 
 } // namespace
 
-QString unknownText(const QString &name)
+void setUpGeometry(LogicGate *element)
 {
-    return QStringLiteral("? %1").arg(name);
+    element->itemHeight = 24;
+    element->marginLeft = 24;
+    element->marginTop = 6;
+    element->marginRight = 24;
+    element->marginBottom = 6;
+    element->itemWidth = element->marginLeft + element->marginRight + 60;
 }
 
-QString unknownToolTip(const QString &name)
+QString shownText(const LogicGate *element, bool unknown)
 {
-    return QCoreApplication::translate("InputGate", "Signal \"%1\" is not in the device's signal lists.").arg(name);
+    return unknown ? QStringLiteral("? %1").arg(element->signalName()) : element->gateRecord.signalText();
+}
+
+void setState(LogicGate *element, bool *unknownFlag, const QString &text, bool unknown)
+{
+    element->gateRecord.setSignalText(text);
+    *unknownFlag = unknown;
+    element->setToolTip(unknown
+            ? QCoreApplication::translate("InputGate", "Signal \"%1\" is not in the device's signal lists.")
+                  .arg(element->signalName())
+            : QString());
+    element->update();
 }
 
 void paintBody(QPainter *painter, const LogicGate *element, const QPainterPath &body)

@@ -16,8 +16,12 @@ class LogicGate;
 // Drawing and texts shared by the input, analog input and output elements.
 namespace SignalElement {
 
-QString unknownText(const QString &name);
-QString unknownToolTip(const QString &name);
+// The sizes and margins the signal elements start with (24 high, 108 wide).
+void setUpGeometry(LogicGate *element);
+// What the element shows: its signal's text, or its name marked when the lists lack it.
+QString shownText(const LogicGate *element, bool unknown);
+// Takes the signal's text and whether its name is unknown; the tool tip says so.
+void setState(LogicGate *element, bool *unknownFlag, const QString &text, bool unknown);
 // Outlines the body in the frame pen, green while the signal is on and the element not selected.
 void paintBody(QPainter *painter, const LogicGate *element, const QPainterPath &body);
 void paintText(QPainter *painter, const QRectF &rect, int alignment, const QString &text, bool unknown);

@@ -6,27 +6,12 @@
 #include "dialogs/countertriggerdialog.h"
 #include "dialogs/delaytimeselector.h"
 #include "dialogs/signalselector.h"
-#include "items/analogcomparer.h"
-#include "items/analoginputgate.h"
-#include "items/andgate.h"
-#include "items/connectgate.h"
 #include "items/countergate.h"
 #include "items/delaygate.h"
-#include "items/dlatch.h"
-#include "items/edgegate.h"
+#include "items/gatefactory.h"
 #include "items/gatepin.h"
-#include "items/inputgate.h"
-#include "items/latchgate.h"
-#include "items/latchrs.h"
-#include "items/latchsr.h"
-#include "items/norgate.h"
-#include "items/notegate.h"
-#include "items/notgate.h"
-#include "items/orgate.h"
-#include "items/outputgate.h"
 #include "items/signalline.h"
 #include "items/wirestate.h"
-#include "items/xorgate.h"
 #include "registry/numberpool.h"
 #include "registry/signalregistry.h"
 #include "scene/messagereporter.h"
@@ -98,57 +83,18 @@ LogicScene::~LogicScene()
 
 LogicGate *LogicScene::makeGate(Gate::GateType type)
 {
-    switch (type) {
-    case Gate::Input:
-        return new InputGate;
-    case Gate::Output:
-        return new OutputGate;
-    case Gate::And:
-        return new AndGate;
-    case Gate::Or:
-        return new OrGate;
-    case Gate::Xor:
-        return new XorGate;
-    case Gate::Nor:
-        return new NorGate;
-    case Gate::Not:
-        return new NotGate;
-    case Gate::Connect:
-        return new ConnectGate;
-    case Gate::Latch:
-        return new LatchGate;
-    case Gate::RsLatch:
-        return new LatchRS;
-    case Gate::SrLatch:
-        return new LatchSR;
-    case Gate::DFlipFlop:
-        return new DLatch;
-    case Gate::Counter: {
-        auto *counter = new CounterGate;
+    LogicGate *gate = GateFactory::make(type);
 #if !defined(GATECANVAS_TABBED)
+    // The counts follow the gates: up on creation, down when a gate announces its removal.
+    if (type == Gate::Counter) {
         ++counterGateCount;
-        connect(counter, &CounterGate::gateRemoved, this, [this] { --counterGateCount; });
-#endif
-        return counter;
-    }
-    case Gate::Delay: {
-        auto *delay = new DelayGate;
-#if !defined(GATECANVAS_TABBED)
+        connect(static_cast<CounterGate *>(gate), &CounterGate::gateRemoved, this, [this] { --counterGateCount; });
+    } else if (type == Gate::Delay) {
         ++delayGateCount;
-        connect(delay, &DelayGate::gateRemoved, this, [this] { --delayGateCount; });
+        connect(static_cast<DelayGate *>(gate), &DelayGate::gateRemoved, this, [this] { --delayGateCount; });
+    }
 #endif
-        return delay;
-    }
-    case Gate::Edge:
-        return new EdgeGate;
-    case Gate::Note:
-        return new NoteGate;
-    case Gate::AnalogComparer:
-        return new AnalogComparer;
-    case Gate::AnalogInput:
-        return new AnalogInputGate;
-    }
-    return nullptr;
+    return gate;
 }
 
 LogicGate *LogicScene::createGate(Gate::GateType type)

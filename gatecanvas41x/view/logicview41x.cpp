@@ -5,10 +5,10 @@
 #include "scene/messagereporter.h"
 #include "script/logicimport.h"
 #include "script/scriptwriter.h"
+#include "view/editortoolbar.h"
 #include "view/mygraphicsview.h"
 #include "view/viewpdf.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,23 +26,10 @@ LogicView41x::LogicView41x(QWidget *parent)
 {
     auto *layout = new QVBoxLayout;
     setLayout(layout);
-    auto *toolBar = new QToolBar;
-    layout->addWidget(toolBar);
-    saveAction = toolBar->addAction(QString());
-    reloadAction = toolBar->addAction(QString());
-    clearAction = toolBar->addAction(QString());
-    exportAction = toolBar->addAction(QString());
-    exportPdfAction = toolBar->addAction(QString());
-    loadAction = toolBar->addAction(QString());
-    exportScriptAction = toolBar->addAction(QString());
-    retranslate();
-    connect(saveAction, &QAction::triggered, this, &LogicView41x::saveRequested);
-    connect(reloadAction, &QAction::triggered, this, &LogicView41x::reloadRequested);
-    connect(clearAction, &QAction::triggered, this, &LogicView41x::clearLogic);
-    connect(exportAction, &QAction::triggered, this, &LogicView41x::exportRequested);
-    connect(exportPdfAction, &QAction::triggered, this, qOverload<>(&LogicView41x::exportViewPdf));
-    connect(loadAction, &QAction::triggered, this, &LogicView41x::loadRequested);
-    connect(exportScriptAction, &QAction::triggered, this, &LogicView41x::exportScriptRequested);
+    tools.reset(new EditorToolBar);
+    tools->create();
+    layout->addWidget(tools->bar);
+    tools->connectTo(this);
 
     view = new MyGraphicsView;
     view->setDragMode(QGraphicsView::RubberBandDrag);
@@ -62,28 +49,10 @@ LogicView41x::LogicView41x(QWidget *parent)
 
 LogicView41x::~LogicView41x() = default;
 
-void LogicView41x::retranslate()
-{
-    saveAction->setText(tr("Save"));
-    saveAction->setToolTip(tr("Save logic to kxs"));
-    reloadAction->setText(tr("Reload"));
-    reloadAction->setToolTip(tr("Reload logic from kxs"));
-    clearAction->setText(tr("Clear"));
-    clearAction->setToolTip(tr("Clear logic"));
-    exportAction->setText(tr("Export"));
-    exportAction->setToolTip(tr("Save logic to a file"));
-    exportPdfAction->setText(tr("Export PDF"));
-    exportPdfAction->setToolTip(tr("Save current view to PDF"));
-    loadAction->setText(tr("Load"));
-    loadAction->setToolTip(tr("Load logic from a file"));
-    exportScriptAction->setText(tr("Export Script"));
-    exportScriptAction->setToolTip(tr("Export logic script"));
-}
-
 void LogicView41x::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        retranslate();
+        tools->retranslate();
     QWidget::changeEvent(event);
 }
 

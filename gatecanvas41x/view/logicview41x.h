@@ -8,15 +8,16 @@
 
 #include <QMap>
 #include <QPointF>
+#include <QScopedPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
-class QAction;
 class QGraphicsView;
 
 namespace gatecanvas41x {
 
+struct EditorToolBar;
 class LogicScene;
 class MyGraphicsView;
 
@@ -76,18 +77,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void retranslate();
     void applyImportShift();
 
     LogicScene *scene = nullptr;
     MyGraphicsView *view = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *reloadAction = nullptr;
-    QAction *clearAction = nullptr;
-    QAction *exportAction = nullptr;
-    QAction *exportPdfAction = nullptr;
-    QAction *loadAction = nullptr;
-    QAction *exportScriptAction = nullptr;
+    QScopedPointer<EditorToolBar> tools;
     // The move of the last import, cancelled by the next import.
     QTimer importShift;
     QPointF importOffset;

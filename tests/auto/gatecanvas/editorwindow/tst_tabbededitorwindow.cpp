@@ -1,4 +1,5 @@
 // The tabbed stand-alone window: loading a .kxl refuses damaged or newer files and keeps the tabs.
+#include "diagram.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
 
@@ -11,16 +12,9 @@
 #include <QTest>
 
 using namespace gatecanvas;
+using diagram::bytesOf;
 
 namespace {
-
-QByteArray bytesOf(const Logic &logic)
-{
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out << logic;
-    return data;
-}
 
 void write(const QString &fileName, const QByteArray &data)
 {

@@ -1,7 +1,7 @@
 #ifndef ALLKINDS_H
 #define ALLKINDS_H
 
-// Makes an element item of any kind, as the scene's factory does.
+// The element kinds and the factory that makes them.
 #include "items/analogcomparer.h"
 #include "items/analoginputgate.h"
 #include "items/andgate.h"
@@ -10,6 +10,7 @@
 #include "items/delaygate.h"
 #include "items/dlatch.h"
 #include "items/edgegate.h"
+#include "items/gatefactory.h"
 #include "items/inputgate.h"
 #include "items/latchgate.h"
 #include "items/latchrs.h"
@@ -23,46 +24,7 @@
 
 inline GC_NAMESPACE::LogicGate *makeKind(GC_NAMESPACE::Gate::GateType kind)
 {
-    using namespace GC_NAMESPACE;
-    switch (kind) {
-    case Gate::Input:
-        return new InputGate;
-    case Gate::Output:
-        return new OutputGate;
-    case Gate::And:
-        return new AndGate;
-    case Gate::Or:
-        return new OrGate;
-    case Gate::Xor:
-        return new XorGate;
-    case Gate::Nor:
-        return new NorGate;
-    case Gate::Not:
-        return new NotGate;
-    case Gate::Connect:
-        return new ConnectGate;
-    case Gate::Latch:
-        return new LatchGate;
-    case Gate::RsLatch:
-        return new LatchRS;
-    case Gate::SrLatch:
-        return new LatchSR;
-    case Gate::DFlipFlop:
-        return new DLatch;
-    case Gate::Counter:
-        return new CounterGate;
-    case Gate::Delay:
-        return new DelayGate;
-    case Gate::Edge:
-        return new EdgeGate;
-    case Gate::Note:
-        return new NoteGate;
-    case Gate::AnalogComparer:
-        return new AnalogComparer;
-    case Gate::AnalogInput:
-        return new AnalogInputGate;
-    }
-    return nullptr;
+    return GC_NAMESPACE::GateFactory::make(kind);
 }
 
 #endif // ALLKINDS_H

@@ -2,7 +2,10 @@
 #define DIAGRAM_H
 
 // Diagram records written by hand: elements with their pins on wire numbers.
+#include "data/logic.h"
 #include "data/logicgatedata.h"
+
+#include <QDataStream>
 
 #include <QVector>
 
@@ -60,6 +63,32 @@ inline LogicGateData note(const QString &text, QPointF pos)
     record.setPos(pos);
     record.setNoteText(text);
     return record;
+}
+
+// A Logic of one page with the records.
+inline Logic logicOf(const QVector<LogicGateData> &records)
+{
+    LogicData page;
+    page.setData(records);
+    Logic logic;
+    logic.addLogicData(page);
+    return logic;
+}
+
+// Loads the records into an editor widget as one page.
+template<typename View> void load(View &view, const QVector<LogicGateData> &records)
+{
+    Logic logic = logicOf(records);
+    view.loadLogic(logic);
+}
+
+// The stream bytes of a Logic (or of any record), with the stream's default settings.
+template<typename T> QByteArray bytesOf(const T &value)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << value;
+    return data;
 }
 
 } // namespace diagram

@@ -25,15 +25,6 @@ using namespace diagram;
 
 namespace {
 
-void load(LogicView41x &view, const QVector<LogicGateData> &records)
-{
-    LogicData page;
-    page.setData(records);
-    Logic logic;
-    logic.addLogicData(page);
-    view.loadLogic(logic);
-}
-
 int countKind(LogicView41x &view, Gate::GateType type)
 {
     int count = 0;

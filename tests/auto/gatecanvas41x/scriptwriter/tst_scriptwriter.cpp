@@ -14,19 +14,6 @@ using namespace diagram;
 
 Q_DECLARE_METATYPE(QVector<GC_NAMESPACE::LogicGateData>)
 
-namespace {
-
-void load(LogicView41x &view, const QVector<LogicGateData> &records)
-{
-    LogicData page;
-    page.setData(records);
-    Logic logic;
-    logic.addLogicData(page);
-    view.loadLogic(logic);
-}
-
-} // namespace
-
 class tst_ScriptWriter : public QObject
 {
     Q_OBJECT

@@ -1,11 +1,13 @@
-#include "dialogs/parameterfield.h"
+#include "dialogs/dialogparts.h"
 
 #include <QDoubleValidator>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 
 namespace GC_NAMESPACE {
-namespace ParameterField {
+namespace DialogParts {
 
 QDoubleValidator *decimalValidator(double bottom, double top, QObject *parent)
 {
@@ -38,5 +40,15 @@ QLabel *refusalLabel()
     return label;
 }
 
-} // namespace ParameterField
+QHBoxLayout *buttonRow(QPushButton **ok, QPushButton **cancel)
+{
+    auto *row = new QHBoxLayout;
+    *ok = new QPushButton;
+    *cancel = new QPushButton;
+    row->addWidget(*ok);
+    row->addWidget(*cancel);
+    return row;
+}
+
+} // namespace DialogParts
 } // namespace GC_NAMESPACE
