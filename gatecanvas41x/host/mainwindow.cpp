@@ -1,0 +1,206 @@
+#include "host/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace GC_NAMESPACE {
+
+namespace {
+
+#if !defined(GATECANVAS_TABBED)
+// The text of a file as UTF-8, up to its first zero byte.
+bool readText(const QString &fileName, QString *text, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QCoreApplication::translate("MainWindow", "Cannot open %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    const int zero = data.indexOf('\0');
+    *text = QString::fromUtf8(zero < 0 ? data : data.left(zero));
+    return true;
+}
+#endif
+
+bool commit(QSaveFile &file, QString *error)
+{
+    if (file.commit())
+        return true;
+    *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), file.errorString());
+    return false;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(tr("Logic Editor"));
+    resize(1000, 600);
+    editor = new EditorWidget;
+#if defined(GATECANVAS_TABBED)
+    editor->setInputSignals(
+        {QStringLiteral("LI_1"), QStringLiteral("LI_2"), QStringLiteral("LI_3"), QStringLiteral("LI_4")},
+        {QStringLiteral("LONG INPUT TEXT FOR TESTING"), QStringLiteral("LOGIC INPUT 2"),
+            QStringLiteral("LOGIC INPUT 3"), QStringLiteral("LOGIC INPUT 4")});
+    editor->setOutputSignals(
+        {QStringLiteral("LO_1"), QStringLiteral("LO_2"), QStringLiteral("LO_3"), QStringLiteral("LO_4")},
+        {QStringLiteral("LOGIC OUTPUT 1"), QStringLiteral("LOGIC OUTPUT 2"), QStringLiteral("LOGIC OUTPUT 3"),
+            QStringLiteral("LOGIC OUTPUT 4")});
+#else
+    editor->setInputSignals({QStringLiteral("DIGI_DI1"), QStringLiteral("DIGI_DI2"), QStringLiteral("SGS_SG2ON"),
+                                QStringLiteral("LOGIC_OUT1")},
+        {QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("SGS_SG2ON"), QStringLiteral("LOGIC OUTPUT 1")});
+    editor->setOutputSignals({QStringLiteral("LOGIC_OUT1"), QStringLiteral("LOGIC_OUT2"), QStringLiteral("LOGIC_OUT6"),
+                                 QStringLiteral("SGS_SG2ON")},
+        {QStringLiteral("LOGIC OUTPUT 1"), QStringLiteral("LOGIC OUTPUT 2"), QStringLiteral("LOGIC OUTPUT 6"),
+            QStringLiteral("SG2 ON")});
+#endif
+    editor->setAnalogSignals(
+        {QStringLiteral("AN1"), QStringLiteral("AN2")}, {QStringLiteral("ANALOG 1"), QStringLiteral("ANALOG 2")});
+    connect(editor, &EditorWidget::loadRequested, this, &MainWindow::load);
+    connect(editor, &EditorWidget::saveRequested, this, &MainWindow::save);
+    connect(editor, &EditorWidget::exportScriptRequested, this, &MainWindow::exportScript);
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(editor);
+    setCentralWidget(central);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Logic Editor"));
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showFailure(const QString &error)
+{
+    QMessageBox::warning(this, tr("Error"), error);
+}
+
+bool MainWindow::saveLogic(const QString &fileName, QString *error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QDataStream out(&file);
+    out << editor->logicData();
+    if (out.status() != QDataStream::Ok) {
+        file.cancelWriting();
+        *error = tr("Cannot write %1").arg(fileName);
+        return false;
+    }
+    return commit(file, error);
+}
+
+// A script whose test failed is never written: the editor has already said why.
+bool MainWindow::saveScript(const QString &fileName, QString *error)
+{
+    bool ok = false;
+    const QString script = editor->logicScript(&ok);
+    if (!ok) {
+        error->clear();
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << script;
+    out.flush();
+    return commit(file, error);
+}
+
+#if defined(GATECANVAS_TABBED)
+// A damaged or newer file is refused with a message; the tabs stay as they are.
+bool MainWindow::loadLogic(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("Cannot open %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QDataStream in(&file);
+    Logic logic;
+    in >> logic;
+    if (in.status() != QDataStream::Ok) {
+        *error = Logic::loaded_version > Logic::current_version
+            ? tr("%1 was written by a newer version (%2) and cannot be read.").arg(fileName).arg(Logic::loaded_version)
+            : tr("%1 is damaged and cannot be read.").arg(fileName);
+        return false;
+    }
+    editor->loadLogic(logic);
+    return true;
+}
+#else
+bool MainWindow::loadScripts(const QString &scriptFile, const QString &detailsFile, QString *error)
+{
+    QString script;
+    QString details;
+    if (!readText(scriptFile, &script, error) || !readText(detailsFile, &details, error))
+        return false;
+    return editor->generateLogicFromFiles(script, details, error);
+}
+#endif
+
+void MainWindow::save()
+{
+    const QString fileName
+        = QFileDialog::getSaveFileName(this, tr("Save logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.kxl)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!saveLogic(fileName, &error))
+        showFailure(error);
+}
+
+void MainWindow::load()
+{
+    QString error;
+#if defined(GATECANVAS_TABBED)
+    const QString fileName
+        = QFileDialog::getOpenFileName(this, tr("Load logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.kxl)"));
+    if (fileName.isEmpty())
+        return;
+    if (!loadLogic(fileName, &error))
+        showFailure(error);
+#else
+    const QString scriptFile
+        = QFileDialog::getOpenFileName(this, tr("Load logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.txt)"));
+    if (scriptFile.isEmpty())
+        return;
+    const QString detailsFile = QFileDialog::getOpenFileName(
+        this, tr("Load logic details"), QString(), tr("KX Logic details") + QStringLiteral(" (*.txt)"));
+    if (detailsFile.isEmpty())
+        return;
+    if (!loadScripts(scriptFile, detailsFile, &error))
+        showFailure(error);
+#endif
+}
+
+void MainWindow::exportScript()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Save logic script"), QString(), tr("Logic script") + QStringLiteral(" (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!saveScript(fileName, &error) && !error.isEmpty())
+        showFailure(error);
+}
+
+} // namespace GC_NAMESPACE

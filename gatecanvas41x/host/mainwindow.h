@@ -1,0 +1,55 @@
+#ifndef GC_HOST_MAINWINDOW_H
+#define GC_HOST_MAINWINDOW_H
+
+// The stand-alone editor window: one editor with sample signals, saving and loading through file
+// dialogs of its own. Built as a small program for each editor library.
+#include "gatecanvas_global.h"
+
+#if defined(GATECANVAS_TABBED)
+#include "view/logicview.h"
+#else
+#include "view/logicview41x.h"
+#endif
+
+#include <QMainWindow>
+
+namespace GC_NAMESPACE {
+
+#if defined(GATECANVAS_TABBED)
+using EditorWidget = LogicView;
+#else
+using EditorWidget = LogicView41x;
+#endif
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    EditorWidget *editorWidget() const { return editor; }
+
+    // The file work behind the dialogs; each failure comes back as a message.
+    bool saveLogic(const QString &fileName, QString *error);
+    bool saveScript(const QString &fileName, QString *error);
+#if defined(GATECANVAS_TABBED)
+    bool loadLogic(const QString &fileName, QString *error);
+#else
+    bool loadScripts(const QString &scriptFile, const QString &detailsFile, QString *error);
+#endif
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void save();
+    void load();
+    void exportScript();
+    void showFailure(const QString &error);
+
+    EditorWidget *editor = nullptr;
+};
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_HOST_MAINWINDOW_H

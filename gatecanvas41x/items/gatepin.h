@@ -1,0 +1,79 @@
+#ifndef GC_GATEPIN_H
+#define GC_GATEPIN_H
+
+#include "gatecanvas_global.h"
+
+#include "data/gate.h"
+#include "data/logicpindata.h"
+
+#include <QGraphicsItem>
+#include <QVector>
+
+namespace GC_NAMESPACE {
+
+class LogicGate;
+class SignalLine;
+
+// A pin on the side of an element: inputs on the left, the one output on the right. Wires are
+// drawn from pin to pin with two presses; the join rules live here.
+class GatePin : public QGraphicsItem
+{
+public:
+    enum { Type = QGraphicsItem::UserType + 9 };
+
+    GatePin(int direction, LogicGate *gate);
+    ~GatePin() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    int type() const override { return Type; }
+
+    QSizeF size() const { return QSizeF(pinWidth, pinHeight); }
+    void setIndex(int index) { pinIndex = index; }
+    int index() const { return pinIndex; }
+    bool isInput() const { return pinRecord.direction() == LogicPinData::InputPin; }
+    bool isOutput() const { return !isInput(); }
+    LogicGate *gate() const { return pinRecord.gate(); }
+
+    bool isConnected() const { return !wires.isEmpty(); }
+    const QVector<SignalLine *> &wireList() const { return wires; }
+    int wireNumber() const;
+    int scriptId() const;
+    Gate::GateType gateType() const;
+    QString gateSignalName() const;
+    // Where wires attach, in scene coordinates: the outer edge of the pin at mid-height.
+    QPoint connectionPoint() const;
+
+    LogicPinData pinData();
+    void setPinData(const LogicPinData &record);
+    QStringList connectionNames() const;
+    void registerUsedSignals() const;
+#if !defined(GATECANVAS_TABBED)
+    bool wiredToOutputElement() const;
+#endif
+    void updateWires();
+    void removeWire(SignalLine *wire);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    void startWire();
+    bool acceptsDraggedWire(const SignalLine *wire) const;
+    void endWire(SignalLine *wire);
+
+    QVector<SignalLine *> wires;
+    bool hovered = false;
+    double pinWidth = 12;
+    double pinHeight = 12;
+    bool destroying = false;
+    LogicPinData pinRecord;
+    int pinIndex = 0;
+};
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_GATEPIN_H

@@ -1,0 +1,39 @@
+#ifndef GC_WIRESTATE_H
+#define GC_WIRESTATE_H
+
+#include "gatecanvas_global.h"
+
+#include <QHash>
+#include <QMap>
+#include <QVector>
+
+class QGraphicsScene;
+
+namespace GC_NAMESPACE {
+
+class GatePin;
+class SignalLine;
+
+// The wire being drawn, or null. A wire clears it when it is destroyed, by whatever route.
+extern SignalLine *draggedWire;
+// Wire number -> script number, so that all wires of one number share one script number.
+extern QMap<int, int> wireScriptIds;
+// Wire number -> output pin, filled while stored pin records are restored; emptied by the scene
+// after each load or paste. A pin takes itself out when it is destroyed.
+extern QMap<int, GatePin *> outputPinByWireNumber;
+
+// Every living wire, and the numbered ones by number in the order they were numbered. Pins that
+// restore records find their waiting wires here instead of walking every item of the scene, and
+// code that deletes wires in a loop asks it whether a wire still lives.
+namespace WireIndex {
+void add(SignalLine *wire);
+void remove(SignalLine *wire);
+void renumber(SignalLine *wire, int oldNumber, int newNumber);
+// The wires of the number in the scene, topmost first (as the scene would list them).
+QVector<SignalLine *> wires(int number, const QGraphicsScene *scene);
+bool contains(const SignalLine *wire);
+} // namespace WireIndex
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_WIRESTATE_H

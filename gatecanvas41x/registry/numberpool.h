@@ -1,0 +1,40 @@
+#ifndef GC_NUMBERPOOL_H
+#define GC_NUMBERPOOL_H
+
+#include "gatecanvas_global.h"
+
+#include <QSet>
+
+namespace GC_NAMESPACE {
+
+// A set of positive numbers in use that hands out the smallest free one. 0 is never handed out.
+class NumberPool
+{
+public:
+    NumberPool() = default;
+
+    int take();
+    void use(int n);
+    void release(int n);
+    bool contains(int n) const;
+    int count() const { return used.size(); }
+    void clear();
+
+private:
+    QSet<int> used;
+    // Every number from 1 below this one is in use, so take() need not look below it.
+    int lowestCandidate = 1;
+};
+
+// The library-wide pools: wire numbers, the wires' numbers in the script, and (one-page editor
+// only) the numbers of delay and counter gates.
+extern NumberPool wireNumberPool;
+extern NumberPool scriptIdPool;
+#if !defined(GATECANVAS_TABBED)
+extern NumberPool delayIdPool;
+extern NumberPool counterIdPool;
+#endif
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_NUMBERPOOL_H

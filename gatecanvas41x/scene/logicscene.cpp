@@ -1,0 +1,509 @@
+#include "scene/logicscene.h"
+
+#include "data/logic.h"
+#include "data/streamlimits.h"
+#include "dialogs/analogcomparerdialog.h"
+#include "dialogs/countertriggerdialog.h"
+#include "dialogs/delaytimeselector.h"
+#include "dialogs/signalselector.h"
+#include "items/countergate.h"
+#include "items/delaygate.h"
+#include "items/gatefactory.h"
+#include "items/gatepin.h"
+#include "items/signalline.h"
+#include "items/wirestate.h"
+#include "registry/numberpool.h"
+#include "registry/signalregistry.h"
+#include "scene/messagereporter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDataStream>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace GC_NAMESPACE {
+
+const char *const LogicScene::mimeType = "tovenz/x-gatecanvas";
+
+namespace {
+
+bool isElement(const QGraphicsItem *item)
+{
+    return item->type() == LogicGate::Type;
+}
+
+bool writesNoLine(Gate::GateType type)
+{
+    return type == Gate::Input || type == Gate::Output || type == Gate::AnalogInput;
+}
+
+void drawGridLines(QPainter *painter, const QRectF &rect, int pitch)
+{
+    const int top = int(rect.top());
+    const int bottom = int(rect.top() + rect.height());
+    const int left = int(rect.left());
+    const int right = int(rect.left() + rect.width());
+    QVector<QLineF> lines;
+    for (int x = left; x <= rect.left() + rect.width(); x += pitch) {
+        const int at = x / pitch * pitch + pitch;
+        lines.append(QLineF(at, top, at, bottom));
+    }
+    for (int y = top; y <= rect.top() + rect.height(); y += pitch) {
+        const int at = y / pitch * pitch + pitch;
+        lines.append(QLineF(left, at, right, at));
+    }
+    painter->drawLines(lines);
+}
+
+} // namespace
+
+LogicScene::LogicScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+    setBackgroundBrush(QBrush(Qt::transparent));
+    connect(&palette, &ComponentSelector::addGate, this, &LogicScene::createGate);
+}
+
+LogicScene::~LogicScene()
+{
+    // The elements go while the scene is whole, so that their removal notices find it.
+    clear();
+}
+
+LogicGate *LogicScene::makeGate(Gate::GateType type)
+{
+    LogicGate *gate = GateFactory::make(type);
+#if !defined(GATECANVAS_TABBED)
+    // The counts follow the gates: up on creation, down when a gate announces its removal.
+    if (type == Gate::Counter) {
+        ++counterGateCount;
+        connect(static_cast<CounterGate *>(gate), &CounterGate::gateRemoved, this, [this] { --counterGateCount; });
+    } else if (type == Gate::Delay) {
+        ++delayGateCount;
+        connect(static_cast<DelayGate *>(gate), &DelayGate::gateRemoved, this, [this] { --delayGateCount; });
+    }
+#endif
+    return gate;
+}
+
+LogicGate *LogicScene::createGate(Gate::GateType type)
+{
+    if (!Gate::isValidType(type))
+        return nullptr;
+#if !defined(GATECANVAS_TABBED)
+    if (type == Gate::Counter && counterGateCount >= maxCounterGates) {
+        MessageReporter::report(
+            MessageReporter::Critical, nullptr, tr("Error"), tr("Too many counter gates. Cannot add anymore."));
+        return nullptr;
+    }
+    if (type == Gate::Delay && delayGateCount >= maxDelayGates) {
+        MessageReporter::report(
+            MessageReporter::Critical, nullptr, tr("Error"), tr("Too many delay gates. Cannot add anymore."));
+        return nullptr;
+    }
+#endif
+    LogicGate *gate = makeGate(type);
+    const QRectF bounds = gate->boundingRect();
+    gate->setPos(paletteAnchor.x() - bounds.width() / 2, paletteAnchor.y() - bounds.height() / 2);
+    gate->snapToGrid();
+    addItem(gate);
+    return gate;
+}
+
+void LogicScene::loadGateData(QVector<LogicGateData> &records)
+{
+    clear();
+    for (const LogicGateData &record : qAsConst(records)) {
+        if (LogicGate *gate = createGate(record.type()))
+            gate->setGateData(record);
+    }
+    outputPinByWireNumber.clear();
+}
+
+QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &items)
+{
+    QVector<LogicGate *> gates;
+    for (QGraphicsItem *item : items) {
+        if (isElement(item))
+            gates.append(static_cast<LogicGate *>(item));
+    }
+    // One stable sort by x, then y: the same order as a stable sort by y followed by one by x.
+    std::stable_sort(gates.begin(), gates.end(), [](const LogicGate *a, const LogicGate *b) {
+        const QPointF pa = a->pos();
+        const QPointF pb = b->pos();
+        return pa.x() < pb.x() || (pa.x() == pb.x() && pa.y() < pb.y());
+    });
+    return gates;
+}
+
+QVector<LogicGate *> LogicScene::elementsInOrder() const
+{
+    return diagramOrder(items());
+}
+
+QVector<LogicGateData> LogicScene::gateDataList() const
+{
+    QVector<LogicGateData> records;
+    const QVector<LogicGate *> gates = elementsInOrder();
+    records.reserve(gates.size());
+    for (LogicGate *gate : gates)
+        records.append(gate->gateData());
+    return records;
+}
+
+QString LogicScene::generateScript(bool *ok)
+{
+    QString script;
+    bool lineOk = true;
+    const QVector<LogicGate *> gates = elementsInOrder();
+    for (LogicGate *gate : gates) {
+        if (writesNoLine(gate->gateType()))
+            continue;
+        const QString line = gate->scriptLine(&lineOk);
+        if (!lineOk) {
+            clearSelection();
+            gate->setSelected(true);
+            if (ok)
+                *ok = false;
+            return line;
+        }
+        if (!line.isEmpty()) {
+            script += line;
+            script += QLatin1Char('\n');
+        }
+    }
+    if (ok)
+        *ok = true;
+    return script;
+}
+
+QStringList LogicScene::collectUsedSignals() const
+{
+    SignalRegistry::clearUsedNames();
+    const QVector<LogicGate *> gates = elementsInOrder();
+    for (LogicGate *gate : gates) {
+        if (!writesNoLine(gate->gateType()))
+            gate->registerUsedSignals();
+    }
+    return SignalRegistry::usedNames();
+}
+
+void LogicScene::refreshSignalTexts()
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (isElement(item))
+            static_cast<LogicGate *>(item)->refreshSignalText();
+    }
+}
+
+#if !defined(GATECANVAS_TABBED)
+void LogicScene::moveGates(const QPointF &offset)
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (!isElement(item))
+            continue;
+        auto *gate = static_cast<LogicGate *>(item);
+        gate->setPos(gate->pos() + offset);
+        gate->placeOnGrid();
+    }
+}
+#endif
+
+void LogicScene::clearScriptIds()
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (item->type() == SignalLine::Type)
+            static_cast<SignalLine *>(item)->clearScriptId();
+    }
+}
+
+void LogicScene::setEditedSignal(QString signal)
+{
+    if (editedGate)
+        editedGate->assignSignal(signal);
+}
+
+void LogicScene::setEditedDelay(int low, int high)
+{
+    if (editedGate)
+        editedGate->setDelayTimes(uint(low), uint(high));
+}
+
+void LogicScene::setEditedTrigger(uint trigger)
+{
+    if (editedGate)
+        editedGate->setCounterTrigger(trigger);
+}
+
+void LogicScene::setEditedComparer(uint code, float value)
+{
+    if (editedGate)
+        editedGate->setAnalogComparer(code, value);
+}
+
+void LogicScene::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsScene::keyPressEvent(event);
+    if (event->isAccepted())
+        return;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        delete draggedWire;
+        break;
+    case Qt::Key_Delete:
+        deleteSelection();
+        break;
+    case Qt::Key_C:
+        if (control)
+            copySelection();
+        break;
+    case Qt::Key_V:
+        if (control)
+            paste(pointerScenePos());
+        break;
+    case Qt::Key_A:
+        if (control)
+            selectEverything();
+        break;
+    default:
+        break;
+    }
+}
+
+void LogicScene::deleteSelection()
+{
+    // The selection is taken anew after each deletion: an element takes its pins and wires along.
+    QList<QGraphicsItem *> selected = selectedItems();
+    while (!selected.isEmpty()) {
+        delete selected.first();
+        selected = selectedItems();
+    }
+}
+
+void LogicScene::selectEverything()
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all)
+        item->setSelected(true);
+}
+
+void LogicScene::copySelection()
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    Logic::loaded_version = Logic::current_version;
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    QPointF origin;
+    bool first = true;
+    const QVector<LogicGate *> gates = diagramOrder(selected);
+    for (LogicGate *gate : gates) {
+        LogicGateData record = gate->gateData();
+        if (first) {
+            origin = record.pos();
+            first = false;
+        }
+        record.setPos(record.pos() - origin);
+        out << record;
+    }
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(mimeType), payload);
+    QApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+// The payload comes from the clipboard, which any program can fill: records are read with the
+// hardened reader, a record cut short ends the paste without being made, and each paste takes
+// fresh wire numbers so that the copies connect only among themselves.
+void LogicScene::paste(const QPointF &at)
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!mime || !mime->hasFormat(QString::fromLatin1(mimeType)) || draggedWire)
+        return;
+    const QByteArray payload = mime->data(QString::fromLatin1(mimeType));
+    QDataStream in(payload);
+    Logic::loaded_version = Logic::current_version;
+    QMap<int, int> renumbered;
+    auto renumber = [&renumbered](QVector<LogicPinData> &pins) {
+        for (LogicPinData &pin : pins) {
+            WireId id = pin.wireId();
+            if (id.number() <= 0)
+                continue;
+            auto it = renumbered.find(id.number());
+            if (it == renumbered.end())
+                it = renumbered.insert(id.number(), wireNumberPool.take());
+            id.setNumber(it.value());
+            pin.setWireId(id);
+        }
+    };
+    quint32 count = 0;
+    while (!in.atEnd() && count < StreamLimits::maxElementsPerPage) {
+        LogicGateData record;
+        in >> record;
+        if (in.status() != QDataStream::Ok)
+            break;
+        ++count;
+        record.setPos(record.pos() + at);
+        renumber(record.inputPinData());
+        renumber(record.outputPinData());
+        LogicGate *gate = createGate(record.type());
+        if (!gate)
+            continue;
+#if !defined(GATECANVAS_TABBED)
+        // A pasted delay or counter keeps the number it was just given.
+        record.setSpecialId(gate->gateRecord.specialId());
+#endif
+        gate->setGateData(record);
+    }
+    // Wires of the pasted elements that lead to an element not pasted have one end only: they go.
+    // Deleting one may trim pins, never wires, but each is checked for life before it is touched.
+    QVector<SignalLine *> dangling;
+    for (int number : qAsConst(renumbered)) {
+        const QVector<SignalLine *> wires = WireIndex::wires(number, this);
+        for (SignalLine *wire : wires) {
+            if (!wire->isInputConnected() || !wire->isOutputConnected())
+                dangling.append(wire);
+        }
+    }
+    for (SignalLine *wire : qAsConst(dangling)) {
+        if (WireIndex::contains(wire))
+            delete wire;
+    }
+    outputPinByWireNumber.clear();
+}
+
+QPointF LogicScene::pointerScenePos() const
+{
+    const QList<QGraphicsView *> all = views();
+    if (all.isEmpty())
+        return QPointF();
+    QGraphicsView *view = all.first();
+    return view->mapToScene(view->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void LogicScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (SignalLine *wire = draggedWire) {
+        const QPointF scene = event->scenePos();
+        const QPoint point(int(std::floor(scene.x() + 0.5)), int(std::floor(scene.y() + 0.5)));
+        if (wire->isInputConnected())
+            wire->setStartPoint(point);
+        else
+            wire->setEndPoint(point);
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void LogicScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (isElement(item))
+            static_cast<LogicGate *>(item)->snapToGrid();
+    }
+}
+
+void LogicScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (draggedWire)
+        return;
+    QGraphicsItem *item = itemAt(event->scenePos(), QTransform());
+    if (!item) {
+        paletteAnchor = event->scenePos();
+        palette.show();
+        return;
+    }
+    if (!isElement(item)) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    auto *gate = static_cast<LogicGate *>(item);
+    if (gate->gateType() == Gate::Note) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    openEditor(gate);
+}
+
+// A new dialog for each double-click, deleted when it closes; its result goes to the element.
+void LogicScene::openEditor(LogicGate *gate)
+{
+    QDialog *dialog = nullptr;
+    switch (gate->gateType()) {
+    case Gate::Input:
+    case Gate::Output:
+    case Gate::AnalogInput: {
+        const int kind = gate->gateType() == Gate::Input ? 0 : gate->gateType() == Gate::Output ? 1 : 2;
+        auto *chooser = new SignalSelector(kind);
+        connect(chooser, &SignalSelector::setSignal, this, &LogicScene::setEditedSignal);
+        dialog = chooser;
+        break;
+    }
+    case Gate::Delay: {
+        auto *delay = new DelayTimeSelector(gate->delayTimeLow(), gate->delayTimeHigh());
+        connect(delay, &DelayTimeSelector::setDelay, this, &LogicScene::setEditedDelay);
+        dialog = delay;
+        break;
+    }
+    case Gate::Counter: {
+        auto *counter = new CounterTriggerDialog(gate->counterTrigger());
+        connect(counter, &CounterTriggerDialog::setTrigger, this, &LogicScene::setEditedTrigger);
+        dialog = counter;
+        break;
+    }
+    case Gate::AnalogComparer: {
+        auto *comparer = new AnalogComparerDialog(gate->analogComparerOperator(), gate->analogComparerValue());
+        connect(comparer, &AnalogComparerDialog::setAnalogValues, this, &LogicScene::setEditedComparer);
+        dialog = comparer;
+        break;
+    }
+    default:
+        return;
+    }
+    editedGate = gate;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void LogicScene::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    const QPointF point = event->scenePos();
+    if ((event->modifiers() & Qt::ControlModifier) && !views().isEmpty()) {
+        const int steps = event->delta() / wheelStep;
+        const double factor = std::pow(zoomFactor, steps);
+        views().first()->scale(factor, factor);
+        QTimer::singleShot(0, this, [this, point] {
+            if (!views().isEmpty())
+                views().first()->centerOn(point);
+        });
+    }
+    QGraphicsScene::wheelEvent(event);
+}
+
+void LogicScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    painter->save();
+    painter->setPen(QPen(QColor(255, 255, 255, 20)));
+    drawGridLines(painter, rect, finePitch);
+    painter->setPen(QPen(QColor(255, 255, 255, 30)));
+    drawGridLines(painter, rect, coarsePitch);
+    painter->restore();
+}
+
+} // namespace GC_NAMESPACE

@@ -1,0 +1,111 @@
+#ifndef GC_LOGICSCENE_H
+#define GC_LOGICSCENE_H
+
+#include "gatecanvas_global.h"
+
+#include "data/logicgatedata.h"
+#include "dialogs/componentselector.h"
+#include "items/logicgate.h"
+
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QVector>
+
+namespace GC_NAMESPACE {
+
+// The scene of one diagram page: creates elements (palette, records, clipboard) within the
+// limits, opens the elements' dialogs, zooms, snaps to the grid and draws it, answers the editing
+// keys, and turns the diagram into records, script and used signals.
+class LogicScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    // The clipboard format of copied elements.
+    static const char *const mimeType;
+    static constexpr int finePitch = 12;
+    static constexpr int coarsePitch = 48;
+    static constexpr double zoomFactor = 1.25;
+    static constexpr int wheelStep = 120;
+#if !defined(GATECANVAS_TABBED)
+    static constexpr int maxCounterGates = 16;
+    static constexpr int maxDelayGates = 16;
+#endif
+
+    explicit LogicScene(QObject *parent = nullptr);
+    ~LogicScene() override;
+
+    LogicGate *createGate(Gate::GateType type);
+    void loadGateData(QVector<LogicGateData> &records);
+    QVector<LogicGateData> gateDataList() const;
+    QString generateScript(bool *ok);
+    QStringList collectUsedSignals() const;
+    void refreshSignalTexts();
+#if !defined(GATECANVAS_TABBED)
+    void moveGates(const QPointF &offset);
+    int counterGates() const
+    {
+        return counterGateCount;
+    }
+    int delayGates() const
+    {
+        return delayGateCount;
+    }
+#endif
+
+    // The elements in diagram order: by x, then y, topmost first where both are equal.
+    QVector<LogicGate *> elementsInOrder() const;
+    static QVector<LogicGate *> diagramOrder(const QList<QGraphicsItem *> &items);
+
+    // The editing keys' operations, also for callers that do not come through a key.
+    void copySelection();
+    // Pastes the clipboard's elements with the first copied element's origin at the point.
+    void paste(const QPointF &at);
+    void deleteSelection();
+    void selectEverything();
+
+    ComponentSelector *gatePalette()
+    {
+        return &palette;
+    }
+    QPointF anchor() const
+    {
+        return paletteAnchor;
+    }
+    LogicGate *editedElement() const
+    {
+        return editedGate.data();
+    }
+
+public slots:
+    void clearScriptIds();
+    void setEditedSignal(QString signal);
+    void setEditedDelay(int low, int high);
+    void setEditedTrigger(uint trigger);
+    void setEditedComparer(uint code, float value);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    LogicGate *makeGate(Gate::GateType type);
+    void openEditor(LogicGate *gate);
+    QPointF pointerScenePos() const;
+
+    ComponentSelector palette;
+    QPointF paletteAnchor;
+    // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
+    QPointer<LogicGate> editedGate;
+#if !defined(GATECANVAS_TABBED)
+    int counterGateCount = 0;
+    int delayGateCount = 0;
+#endif
+};
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_LOGICSCENE_H

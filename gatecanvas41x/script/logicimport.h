@@ -1,0 +1,40 @@
+#ifndef GC_LOGICIMPORT_H
+#define GC_LOGICIMPORT_H
+
+#include "gatecanvas_global.h"
+
+#include "data/logic.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace GC_NAMESPACE {
+
+// Rebuilds a diagram from the logic script and the details text. A pure function: the relay
+// parameters of delays and counters come through the lookup, nothing touches a scene.
+namespace LogicImport {
+
+// Gives the value of a relay parameter, or false when there is none.
+using ValueLookup = std::function<bool(const QString &name, qint64 *value)>;
+
+struct Result
+{
+    bool ok = false;
+    // "Logic script line N: ..." when a line cannot be read.
+    QString error;
+    Logic logic;
+    // How far the leftmost input element lies left of the scene origin (0 when none does).
+    double leftOverhang = 0;
+};
+
+Result read(const QString &script, const QString &details, const ValueLookup &lookup);
+
+// The note text of one notes line after its second "@": the escaped form this editor writes, or
+// the older verbatim form (which may go on over further lines; they are taken from lines at *next).
+QString readNoteText(const QStringList &lines, int *next, const QString &rest);
+
+} // namespace LogicImport
+} // namespace GC_NAMESPACE
+
+#endif // GC_LOGICIMPORT_H

@@ -1,0 +1,92 @@
+// The one-page logic editor widget: what a host program uses of this library.
+#include "gatecanvas_global.h"
+
+#if !defined(GATECANVAS_TABBED) && !defined(GATECANVAS41X_LOGICVIEW41X_H)
+#define GATECANVAS41X_LOGICVIEW41X_H
+
+#include "data/logic.h"
+
+#include <QMap>
+#include <QPointF>
+#include <QScopedPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QGraphicsView;
+
+namespace gatecanvas41x {
+
+struct EditorToolBar;
+class LogicScene;
+class MyGraphicsView;
+
+// A tool bar over a canvas showing one diagram page. The host gives it the relay's signal lists
+// and live values, takes the diagram as a Logic, a logic script and a details text, rebuilds it
+// from either, and answers the five request signals; the widget's own file work is the PDF print.
+class GATECANVAS_EXPORT LogicView41x : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LogicView41x(QWidget *parent = nullptr);
+    ~LogicView41x() override;
+
+    void setInputSignals(const QStringList &names, const QStringList &texts);
+    void setOutputSignals(const QStringList &names, const QStringList &texts);
+    void setAnalogSignals(const QStringList &names, const QStringList &texts);
+    void setSignalValues(const QMap<QString, int> &values);
+
+    // The signals the diagram uses, then the 48 delay and counter parameter names.
+    QStringList usedSignals() const;
+    // The diagram as one page named "Default".
+    gatecanvas41x::Logic logicData();
+    // The logic script. After a failed test the message is shown, *ok is false and the text is
+    // empty: a host must not store or send it.
+    QString logicScript(bool *ok = nullptr);
+    QString logicDetails() const;
+    // Rebuilds the diagram from a script and a details text. A line that cannot be read refuses
+    // the import with "Logic script line N: ..." in *error and leaves the diagram as it was.
+    bool generateLogicFromFiles(const QString &logic_contents, const QString &logic_details, QString *error);
+
+    // Asks for a file and prints the visible part of the canvas to it; a failure is shown.
+    void exportViewPdf();
+    bool exportViewPdf(const QString &fileName, QString *error = nullptr);
+
+    // How long after an import the diagram moves right of the scene origin (100 ms).
+    void setImportShiftDelay(int milliseconds);
+    bool isImportShiftPending() const;
+
+    QGraphicsView *canvas() const;
+    LogicScene *logicScene() const { return scene; }
+
+public slots:
+    void loadLogic(gatecanvas41x::Logic &logic);
+    void clearLogic();
+    // As the overload, the failure shown in a message box.
+    void generateLogicFromFiles(QString logic_contents, QString logic_details);
+
+signals:
+    void saveRequested();
+    void loadRequested();
+    void exportRequested();
+    void reloadRequested();
+    void exportScriptRequested();
+    void clearSignalScriptIds();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyImportShift();
+
+    LogicScene *scene = nullptr;
+    MyGraphicsView *view = nullptr;
+    QScopedPointer<EditorToolBar> tools;
+    // The move of the last import, cancelled by the next import.
+    QTimer importShift;
+    QPointF importOffset;
+};
+
+} // namespace gatecanvas41x
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef GC_MYGRAPHICSVIEW_H
+#define GC_MYGRAPHICSVIEW_H
+
+#include "gatecanvas_global.h"
+
+#include <QGraphicsView>
+#include <QPoint>
+
+namespace GC_NAMESPACE {
+
+// The editor's canvas: a graphics view that pans with the middle mouse button.
+class MyGraphicsView : public QGraphicsView
+{
+public:
+    explicit MyGraphicsView(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // The global mouse position at the last press or the last step of a middle-button drag.
+    QPoint lastPos;
+};
+
+} // namespace GC_NAMESPACE
+
+#endif // GC_MYGRAPHICSVIEW_H

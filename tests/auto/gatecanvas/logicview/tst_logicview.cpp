@@ -1,0 +1,178 @@
+// The tabbed editor widget: pages as a whole Logic, scripts across pages, PDF pages.
+#include "view/logicview.h"
+#include "view/tabbar.h"
+
+#include "diagram.h"
+#include "scenehelpers.h"
+#include "testgate.h"
+
+#include "scene/logicscene.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gatecanvas;
+using namespace diagram;
+
+namespace {
+
+LogicData page(const QString &name, const QVector<LogicGateData> &records)
+{
+    LogicData data;
+    data.setData(records);
+    data.setSchemeName(name);
+    return data;
+}
+
+// An input into a NOT driving an output: one line.
+QVector<LogicGateData> notPage(const QString &in, const QString &out)
+{
+    return {input(in, 1, QPointF(0, 0)), gate(Gate::Not, {1}, 2, QPointF(240, 0)), output(out, 2, QPointF(480, 0))};
+}
+
+} // namespace
+
+class tst_LogicView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetLibraryState(); }
+
+    void loadThreePages();
+    void emptyLogicLeavesNoPage();
+    void usedSignalsPerPage();
+    void scriptAcrossPages();
+    void failingPageFailsTheScript();
+    void signalValuesRepaintEveryPage();
+    void clearAction();
+    void pdfPages();
+};
+
+void tst_LogicView::loadThreePages()
+{
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), {gate(Gate::Latch, {}, 0, QPointF(0, 0))}));
+    logic.addLogicData(page(QString(), {}));
+    view.loadLogic(logic);
+    QCOMPARE(view.pageCount(), 3);
+    QCOMPARE(view.pageTitles(), QStringList({"A", "B", ""}));
+    QCOMPARE(view.tabStrip()->current(), 2);
+    QCOMPARE(view.currentPage(), 2);
+    QVERIFY(view.tabStrip()->tabWidthPixels() >= 24);
+    const Logic back = view.logicData();
+    QCOMPARE(back.dataVector().size(), 3);
+    QCOMPARE(back.dataVector().at(0).schemeName(), QStringLiteral("A"));
+    QCOMPARE(back.dataVector().at(0).gateDataVector().size(), 3);
+    QCOMPARE(back.dataVector().at(1).gateDataVector().first().type(), Gate::Latch);
+    QVERIFY(back.dataVector().at(2).gateDataVector().isEmpty());
+    // Loading again replaces every page.
+    view.loadLogic(logic);
+    QCOMPARE(view.pageCount(), 3);
+}
+
+void tst_LogicView::emptyLogicLeavesNoPage()
+{
+    LogicView view;
+    view.tabStrip()->newTab();
+    Logic empty;
+    view.loadLogic(empty);
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(view.pageTitles().isEmpty());
+}
+
+void tst_LogicView::usedSignalsPerPage()
+{
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), notPage("DI1", "DO2")));
+    view.loadLogic(logic);
+    QCOMPARE(view.usedSignals(), QStringList({"DO1", "DI1", "DO2", "DI1"}));
+}
+
+void tst_LogicView::scriptAcrossPages()
+{
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), notPage("DI2", "DO2")));
+    view.loadLogic(logic);
+    bool ok = false;
+    QCOMPARE(view.logicScript(&ok), QStringLiteral("DO1=NOT(DI1)\nDO2=NOT(DI2)\n"));
+    QVERIFY(ok);
+}
+
+void tst_LogicView::failingPageFailsTheScript()
+{
+    ReportedMessages messages;
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), {gate(Gate::Not, {0}, 0, QPointF(0, 0))}));
+    logic.addLogicData(page(QStringLiteral("C"), notPage("DI3", "DO3")));
+    view.loadLogic(logic);
+    bool ok = true;
+    QCOMPARE(view.logicScript(&ok), QString());
+    QVERIFY(!ok);
+    QCOMPARE(messages.texts, QStringList {QStringLiteral("Output is not connected.")});
+}
+
+void tst_LogicView::signalValuesRepaintEveryPage()
+{
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), notPage("DI2", "DO2")));
+    view.loadLogic(logic);
+    QMap<QString, bool> values;
+    values.insert(QStringLiteral("DI1"), true);
+    view.setSignalValues(values);
+    QVERIFY(SignalRegistry::value(QStringLiteral("DI1")));
+    QVERIFY(!SignalRegistry::value(QStringLiteral("DI2")));
+    view.setSignalValues({});
+}
+
+void tst_LogicView::clearAction()
+{
+    LogicView view;
+    for (int i = 0; i < 3; ++i)
+        view.tabStrip()->newTab();
+    view.clearLogic();
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(view.pageTitles().isEmpty());
+}
+
+void tst_LogicView::pdfPages()
+{
+    QTemporaryDir dir;
+    LogicView view;
+    view.resize(800, 500);
+    view.show();
+    Logic logic;
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        logic.addLogicData(page(name, notPage("DI1", "DO1")));
+    view.loadLogic(logic);
+    const QString file = dir.filePath(QStringLiteral("tabs.pdf"));
+    QString error;
+    QVERIFY2(view.exportViewPdf(file, &error), qPrintable(error));
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray data = pdf.readAll();
+    QVERIFY(data.startsWith("%PDF-1.6"));
+    // Page objects, not the page tree ("/Type /Pages").
+    int pages = 0;
+    const QByteArray mark("/Type /Page");
+    for (int at = data.indexOf(mark); at >= 0; at = data.indexOf(mark, at + 1)) {
+        if (data.mid(at + mark.size(), 1) != "s")
+            ++pages;
+    }
+    QCOMPARE(pages, 3);
+    QVERIFY(!view.exportViewPdf(dir.filePath(QStringLiteral("missing/tabs.pdf")), &error));
+}
+
+QTEST_MAIN(tst_LogicView)
+#include "tst_logicview.moc"

@@ -1,0 +1,136 @@
+// The stand-alone editor window: sample signals, saving the logic and the script, loading texts.
+#include "diagram.h"
+#include "scenehelpers.h"
+#include "screenshot.h"
+
+#include "host/mainwindow.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GC_NAMESPACE;
+using namespace diagram;
+
+namespace {
+
+void write(const QString &fileName, const QByteArray &data)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+class tst_EditorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void window();
+    void sampleSignals();
+    void saveAndRead();
+    void saveFailure();
+    void failedScriptNotWritten();
+    void loadTexts();
+};
+
+void tst_EditorWindow::window()
+{
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Logic Editor"));
+    QCOMPARE(window.size(), QSize(1000, 600));
+    QVERIFY(window.editorWidget());
+}
+
+void tst_EditorWindow::sampleSignals()
+{
+    MainWindow window;
+    LogicData page;
+    page.setData({input("SGS_SG2ON", 0, QPointF(0, 0)), output("SGS_SG2ON", 0, QPointF(240, 0))});
+    Logic logic;
+    logic.addLogicData(page);
+    window.editorWidget()->loadLogic(logic);
+    const Logic back = window.editorWidget()->logicData();
+    const auto &records = back.dataVector().first().gateDataVector();
+    QCOMPARE(records.at(0).signalText(), QStringLiteral("SGS_SG2ON"));
+    QCOMPARE(records.at(1).signalText(), QStringLiteral("SG2 ON"));
+}
+
+void tst_EditorWindow::saveAndRead()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    QString error;
+    QVERIFY(window.editorWidget()->generateLogicFromFiles(
+        QStringLiteral("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n"), QStringLiteral("240@48\n#Notes\n"), &error));
+    const QString file = dir.filePath(QStringLiteral("logic.kxl"));
+    QVERIFY2(window.saveLogic(file, &error), qPrintable(error));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QDataStream in(&saved);
+    Logic logic;
+    in >> logic;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(logic.dataVector().size(), 1);
+    QCOMPARE(logic.dataVector().first().gateDataVector().size(), 4);
+    QVERIFY2(window.saveScript(dir.filePath(QStringLiteral("script.txt")), &error), qPrintable(error));
+    QFile script(dir.filePath(QStringLiteral("script.txt")));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QCOMPARE(script.readAll(), QByteArray("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n"));
+}
+
+void tst_EditorWindow::saveFailure()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    const QString file = dir.filePath(QStringLiteral("missing/logic.kxl"));
+    QString error;
+    QVERIFY(!window.saveLogic(file, &error));
+    QVERIFY(error.contains(file));
+    QVERIFY(!QFile::exists(file));
+}
+
+void tst_EditorWindow::failedScriptNotWritten()
+{
+    ReportedMessages messages;
+    QTemporaryDir dir;
+    MainWindow window;
+    LogicData page;
+    page.setData({gate(Gate::Not, {0}, 0, QPointF(0, 0))});
+    Logic logic;
+    logic.addLogicData(page);
+    window.editorWidget()->loadLogic(logic);
+    const QString file = dir.filePath(QStringLiteral("script.txt"));
+    write(file, "old script\n");
+    QString error;
+    QVERIFY(!window.saveScript(file, &error));
+    QCOMPARE(messages.texts, QStringList {QStringLiteral("Output is not connected.")});
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old script\n"));
+}
+
+void tst_EditorWindow::loadTexts()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    const QString script = dir.filePath(QStringLiteral("s.txt"));
+    const QString details = dir.filePath(QStringLiteral("d.txt"));
+    write(script, QByteArray("LOGIC_OUT1=NOT(DIGI_DI1)\n\0garbage", 34));
+    write(details, "240@0\n#Notes\n240@144@\"A note\"\n");
+    QString error;
+    QVERIFY2(window.loadScripts(script, details, &error), qPrintable(error));
+    const Logic logic = window.editorWidget()->logicData();
+    QCOMPARE(logic.dataVector().first().gateDataVector().size(), 4);
+    QVERIFY(!window.loadScripts(dir.filePath(QStringLiteral("none.txt")), details, &error));
+    QVERIFY(error.contains(QStringLiteral("none.txt")));
+    window.show();
+    saveScreenshot(&window, QStringLiteral("editorwindow"));
+}
+
+QTEST_MAIN(tst_EditorWindow)
+#include "tst_editorwindow.moc"
