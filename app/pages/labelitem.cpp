@@ -76,6 +76,10 @@ LabelItem::LabelItem(QWidget *parent)
 
 LabelItem::~LabelItem()
 {
+    // The editors outlive this part of the row: QWidget's destructor hides them, and the line edit's focus-out
+    // would then call a slot of a row that is no longer a LabelItem.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     delete ui;
 }
 

@@ -13,8 +13,15 @@ foreach(line IN LISTS lines)
         continue()
     endif()
     # Address, kind, name.
+    string(REGEX MATCH "^[0-9a-fA-F]+ ([A-Za-z]) " head "${line}")
+    set(kind "${CMAKE_MATCH_1}")
     string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
-    if(name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$")
+    if(name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$" OR name MATCHES "^__(odr_asan|asan|ubsan|sancov)")
+        continue()
+    endif()
+    # Unoptimised builds emit Qt's inline functions and type data as weak copies; they belong to Qt, not to the
+    # library's interface.
+    if(kind MATCHES "^[WwVvu]$" AND NOT name MATCHES "gatecanvas")
         continue()
     endif()
     if(name MATCHES "${ALLOWED}")
