@@ -31,6 +31,7 @@ packages=(
     7zip p7zip-full ftp
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils valgrind
     python3 python3-pyftpdlib socat tftp-hpa lrzsz xvfb xauth
+    fonts-dejavu-core poppler-utils
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes.
 [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)

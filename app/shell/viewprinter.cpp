@@ -1,0 +1,372 @@
+#include "viewprinter.h"
+
+#include "devicelink/datathread.h"
+#include "paramdb/paramtypes.h"
+
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+const int BandInset = 20;
+const int ImageScale = 6;
+const int LongHeader = 20;
+
+QColor modeColor(int mode)
+{
+    switch (mode) {
+    case 1:
+    case 2:
+        return QColor(50, 255, 50);
+    case 3:
+    case 4:
+        return QColor(255, 50, 50);
+    case 5:
+    case 6:
+        return QColor(255, 150, 50);
+    default:
+        return QColor();
+    }
+}
+
+// A register text that is long and has spaces is printed one word a line.
+QString brokenText(const QString &text, bool keepBreaks)
+{
+    if (keepBreaks && text.contains(QLatin1Char('\n')))
+        return text;
+    if (text.contains(QLatin1Char(' ')) && text.size() > LongHeader) {
+        QString broken = text;
+        broken.replace(QLatin1Char(' '), QLatin1Char('\n'));
+        return broken;
+    }
+    return text;
+}
+
+int lineCount(const QString &text)
+{
+    return text.count(QLatin1Char('\n')) + 1;
+}
+
+QString positionText(char byte)
+{
+    const uchar b = uchar(byte);
+    if (b > 32 && b < 127)
+        return QString(QLatin1Char(char(b)));
+    return QStringLiteral("\\%1").arg(uint(b), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+const QColor ViewPrinter::BandColor(0x00, 0xaa, 0xff);
+const QColor ViewPrinter::SubColor(0xaa, 0x00, 0x00);
+const QColor ViewPrinter::CellColor(0x55, 0x55, 0x55);
+const QColor ViewPrinter::BandTextColor(Qt::white);
+
+ViewPrinter::Geometry ViewPrinter::Geometry::compute(int dpiX, int dpiY, const QSizeF &pageMm)
+{
+    Geometry g;
+    g.mmX = int(dpiX / 25.4);
+    g.mmY = int(dpiY / 25.4);
+    g.rowHeight = 5 * g.mmY;
+    g.left = 25 * g.mmX;
+    g.right = (int(pageMm.width()) - 25) * g.mmX;
+    g.bottom = (int(pageMm.height()) - 5) * g.mmY;
+    g.top = 11 * g.mmY;
+    g.quarter = (g.right - g.left + 1) / 4;
+    g.titlePixels = 5 * g.mmY;
+    g.bodyPixels = 3 * g.mmY;
+    return g;
+}
+
+ViewPrinter::Geometry ViewPrinter::Geometry::of(const QPaintDevice *device)
+{
+    if (!device)
+        return Geometry();
+    QSizeF pageMm(device->widthMM(), device->heightMM());
+    // A printer paints inside its margins, but the layout is measured from the paper's edges.
+    if (const auto *paged = dynamic_cast<const QPagedPaintDevice *>(device))
+        pageMm = paged->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return compute(device->logicalDpiX(), device->logicalDpiY(), pageMm);
+}
+
+ViewPrinter::ViewPrinter(QPainter *painter)
+    : m_painter(painter)
+{
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(painter->device()))
+        m_newPage = [paged] { return paged->newPage(); };
+    m_geometry = Geometry::of(m_painter->device());
+}
+
+QString ViewPrinter::fontFamily()
+{
+    const QStringList families = QFontDatabase().families();
+    for (const QString &family : families) {
+        if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
+void ViewPrinter::beginView()
+{
+    m_geometry = Geometry::of(m_painter->device());
+    const QString family = fontFamily();
+    m_titleFont = QFont(family);
+    m_titleFont.setPixelSize(qMax(1, m_geometry.titlePixels));
+    m_bodyFont = QFont(family);
+    m_bodyFont.setPixelSize(qMax(1, m_geometry.bodyPixels));
+    m_headerDrawn = false;
+    // Every view starts on a page of its own, also one without a header band; a page that holds
+    // only the previous view's header is used again.
+    if (m_pageUsed && !m_pageFresh)
+        newPage();
+    m_row = 1;
+    m_pageUsed = true;
+    m_pageFresh = true;
+}
+
+void ViewPrinter::newPage()
+{
+    if (m_newPage && !m_newPage())
+        m_ok = false;
+    ++m_pageBreaks;
+    m_row = 0;
+}
+
+int ViewPrinter::placeRows(int rows)
+{
+    const Geometry &g = m_geometry;
+    const int y = g.top + m_row * g.rowHeight;
+    // A fresh page takes what comes even when it is too tall, rather than starting page after page.
+    if (m_row > 0 && y + rows * g.rowHeight > g.bottom) {
+        newPage();
+        return g.top;
+    }
+    return y;
+}
+
+QRect ViewPrinter::rowRect(int y) const
+{
+    return QRect(QPoint(m_geometry.left, y), QPoint(m_geometry.right, y + m_geometry.rowHeight));
+}
+
+void ViewPrinter::startContent()
+{
+    m_pageFresh = false;
+    m_painter->setFont(m_bodyFont);
+}
+
+void ViewPrinter::header(const QString &leftText, const QString &rightText)
+{
+    if (m_headerDrawn)
+        return;
+    m_headerDrawn = true;
+    const Geometry &g = m_geometry;
+    const QRect band(QPoint(g.left, g.rowHeight), QPoint(g.right, g.top));
+    m_painter->setFont(m_titleFont);
+    m_painter->fillRect(band, BandColor);
+    m_painter->setPen(BandTextColor);
+    const QRect text = band.adjusted(BandInset, 0, -BandInset, 0);
+    m_painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, rightText);
+    m_painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, leftText);
+}
+
+void ViewPrinter::titleBand(const QString &title)
+{
+    const QRect rect = rowRect(placeRows());
+    m_painter->fillRect(rect, BandColor);
+    m_painter->setPen(BandTextColor);
+    m_painter->drawText(rect.adjusted(BandInset, 0, -BandInset, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+    ++m_row;
+}
+
+void ViewPrinter::subBand(const QString &text)
+{
+    const QRect rect = rowRect(placeRows());
+    m_painter->fillRect(rect, SubColor);
+    m_painter->setPen(BandTextColor);
+    m_painter->drawText(rect.adjusted(BandInset, 0, -BandInset, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    ++m_row;
+}
+
+void ViewPrinter::labelRow(const QString &left, const QString &right, const QColor &color)
+{
+    const QRect rect = rowRect(placeRows());
+    m_painter->setPen(color);
+    m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, left);
+    if (!right.isNull())
+        m_painter->drawText(rect, Qt::AlignRight | Qt::AlignVCenter, right);
+    ++m_row;
+}
+
+void ViewPrinter::subBlocks(const QStringList &headings, const QList<QStringList> &items)
+{
+    for (int j = 0; j < headings.size(); ++j) {
+        subBand(headings.at(j));
+        for (const QString &item : items.value(j))
+            labelRow(QStringLiteral("- ") + item, QString(), SubColor);
+    }
+}
+
+void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
+{
+    const Geometry &g = m_geometry;
+    QSize size = pixmap.size() * ImageScale;
+    // A graph grabbed from a wide window would run off the paper at the usual scale: it is made
+    // as large as fits below a caption on an empty page instead.
+    const QSize room(g.right - g.left + 1, g.bottom - g.top - g.rowHeight);
+    if (!size.isEmpty() && room.width() > 0 && room.height() > 0
+        && (size.width() > room.width() || size.height() > room.height()))
+        size.scale(room, Qt::KeepAspectRatio);
+    // The caption goes with its image.
+    if (m_row > 0 && g.top + m_row * g.rowHeight + g.rowHeight + size.height() > g.bottom)
+        newPage();
+    subBand(caption);
+    if (!size.isEmpty())
+        m_painter->drawPixmap(QRect(QPoint(g.left, g.top + m_row * g.rowHeight), size), pixmap);
+    m_row += size.height() / qMax(1, g.rowHeight) + 1;
+}
+
+void ViewPrinter::parameterBlock(const PrintContent &content)
+{
+    startContent();
+    titleBand(content.title);
+    for (int k = 0; k < content.texts.size(); ++k) {
+        QString value;
+        if (k < content.values.size())
+            value = content.values.at(k) + QLatin1Char(' ') + content.units.value(k);
+        labelRow(content.texts.at(k), value, BandColor);
+    }
+    subBlocks(content.blockTitles, content.blockInputs);
+    for (int k = 0; k < content.images.size(); ++k)
+        image(content.images.at(k), content.imageTitles.value(k));
+}
+
+void ViewPrinter::selectionBlock(const QString &title, const QStringList &inputs)
+{
+    startContent();
+    subBlocks(QStringList {title}, QList<QStringList> {inputs});
+}
+
+void ViewPrinter::registerTable(const PrintContent &content)
+{
+    startContent();
+    titleBand(content.title);
+    const Geometry &g = m_geometry;
+    const int columns = content.tableHeaders.size();
+    for (int first = 0; first < columns; first += 4) {
+        const int end = qMin(first + 4, columns);
+
+        QStringList headers;
+        int headerLines = 1;
+        for (int c = first; c < end; ++c) {
+            headers << brokenText(content.tableHeaders.at(c), false);
+            headerLines = qMax(headerLines, lineCount(headers.last()));
+        }
+        int y = placeRows(headerLines);
+        m_painter->setPen(BandColor);
+        for (int c = first; c < end; ++c) {
+            const QRect span(g.left + (c % 4) * g.quarter, y, g.quarter, g.rowHeight * headerLines);
+            m_painter->drawText(span, Qt::AlignHCenter | Qt::AlignTop, headers.at(c - first));
+        }
+        m_row += headerLines;
+
+        for (const QStringList &cells : content.tableRows) {
+            QStringList texts;
+            int lines = 1;
+            for (int c = first; c < end && c < cells.size(); ++c) {
+                texts << brokenText(cells.at(c), true);
+                lines = qMax(lines, lineCount(texts.last()));
+            }
+            y = placeRows(lines);
+            m_painter->setPen(CellColor);
+            for (int i = 0; i < texts.size(); ++i) {
+                const int x = g.left + ((first + i) % 4) * g.quarter;
+                m_painter->drawLine(x, y, x + g.quarter, y);
+                m_painter->drawText(QRect(x, y, g.quarter, g.rowHeight * lineCount(texts.at(i))),
+                    Qt::AlignHCenter | Qt::AlignTop, texts.at(i));
+            }
+            m_row += lines;
+        }
+    }
+}
+
+void ViewPrinter::symbol(int top, int mode)
+{
+    const QColor color = modeColor(mode);
+    if (!color.isValid())
+        return;
+    const Geometry &g = m_geometry;
+    const int h = g.rowHeight + 1;
+    const int cy = top + h / 2;
+    const int cx = g.left + (g.right - g.left + 1) / 2;
+    m_painter->save();
+    m_painter->setPen(QPen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    m_painter->drawLine(cx - h, cy, cx - h / 4, cy);
+    m_painter->drawLine(cx + h / 4, cy, cx + h, cy);
+    // Connections draw the circle hollow, latches filled.
+    m_painter->setBrush(mode % 2 ? QBrush(Qt::NoBrush) : QBrush(color));
+    m_painter->drawEllipse(QRect(cx - h / 4, top + h / 4, h / 2, h / 2));
+    m_painter->restore();
+}
+
+void ViewPrinter::matrix(const PrintContent &content)
+{
+    startContent();
+    for (int k = 0; k < content.matrixInputs.size(); ++k) {
+        const int y = placeRows();
+        const QRect rect = rowRect(y);
+        m_painter->setPen(BandColor);
+        m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, content.matrixInputs.at(k));
+        m_painter->drawText(rect, Qt::AlignRight | Qt::AlignVCenter, content.matrixOutputs.value(k));
+        symbol(y, content.matrixModes.value(k));
+        ++m_row;
+    }
+}
+
+QList<ViewPrinter::TextPart> ViewPrinter::textParts(
+    const QString &firstName, const QString &text, int capacity, int words)
+{
+    QList<TextPart> parts;
+    if (capacity <= 0)
+        return parts;
+    QByteArray bytes = text.toUtf8();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    const QString empty = QStringLiteral("\\00");
+    const int count = qMin(capacity / 4 + 1, qMax(1, words));
+    for (int part = 0; part < count; ++part) {
+        QString partText;
+        for (int position = part * 4; position < part * 4 + 4; ++position)
+            partText += position < capacity && position < bytes.size() ? positionText(bytes.at(position)) : empty;
+        const QString name = part == 0 ? firstName : DataThread::multiPartName(firstName, part + 1, words);
+        parts.append(TextPart {name, partText});
+    }
+    return parts;
+}
+
+void ViewPrinter::parameterListing(const PrintContent &content, const DescriptorLookup &lookup)
+{
+    startContent();
+    titleBand(content.title);
+    for (int i = 0; i < content.texts.size(); ++i) {
+        const QString raw = content.rawValues.value(i);
+        if (raw.isEmpty())
+            continue;
+        const QString name = content.names.value(i);
+        const db_param_desc_t *desc = lookup ? lookup(name) : nullptr;
+        QList<TextPart> parts;
+        if (desc && desc->type() == PARAM_STRING && desc->minimum.i == 1)
+            parts = textParts(name, content.values.value(i), desc->maximum.i, desc->step.i);
+        if (parts.isEmpty()) {
+            labelRow(name, raw, BandColor);
+            continue;
+        }
+        for (const TextPart &part : qAsConst(parts))
+            labelRow(part.name, part.text, BandColor);
+    }
+}
