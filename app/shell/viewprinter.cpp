@@ -165,28 +165,19 @@ void ViewPrinter::header(const QString &leftText, const QString &rightText)
         return;
     m_headerDrawn = true;
     const Geometry &g = m_geometry;
-    const QRect band(QPoint(g.left, g.rowHeight), QPoint(g.right, g.top));
+    const QRect rect(QPoint(g.left, g.rowHeight), QPoint(g.right, g.top));
     m_painter->setFont(m_titleFont);
-    m_painter->fillRect(band, BandColor);
+    m_painter->fillRect(rect, BandColor);
     m_painter->setPen(BandTextColor);
-    const QRect text = band.adjusted(BandInset, 0, -BandInset, 0);
+    const QRect text = rect.adjusted(BandInset, 0, -BandInset, 0);
     m_painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, rightText);
     m_painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, leftText);
 }
 
-void ViewPrinter::titleBand(const QString &title)
+void ViewPrinter::band(const QString &text, const QColor &fill)
 {
     const QRect rect = rowRect(placeRows());
-    m_painter->fillRect(rect, BandColor);
-    m_painter->setPen(BandTextColor);
-    m_painter->drawText(rect.adjusted(BandInset, 0, -BandInset, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
-    ++m_row;
-}
-
-void ViewPrinter::subBand(const QString &text)
-{
-    const QRect rect = rowRect(placeRows());
-    m_painter->fillRect(rect, SubColor);
+    m_painter->fillRect(rect, fill);
     m_painter->setPen(BandTextColor);
     m_painter->drawText(rect.adjusted(BandInset, 0, -BandInset, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     ++m_row;
@@ -205,7 +196,7 @@ void ViewPrinter::labelRow(const QString &left, const QString &right, const QCol
 void ViewPrinter::subBlocks(const QStringList &headings, const QList<QStringList> &items)
 {
     for (int j = 0; j < headings.size(); ++j) {
-        subBand(headings.at(j));
+        band(headings.at(j), SubColor);
         for (const QString &item : items.value(j))
             labelRow(QStringLiteral("- ") + item, QString(), SubColor);
     }
@@ -224,7 +215,7 @@ void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
     // The caption goes with its image.
     if (m_row > 0 && g.top + m_row * g.rowHeight + g.rowHeight + size.height() > g.bottom)
         newPage();
-    subBand(caption);
+    band(caption, SubColor);
     if (!size.isEmpty())
         m_painter->drawPixmap(QRect(QPoint(g.left, g.top + m_row * g.rowHeight), size), pixmap);
     m_row += size.height() / qMax(1, g.rowHeight) + 1;
@@ -233,7 +224,7 @@ void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
 void ViewPrinter::parameterBlock(const PrintContent &content)
 {
     startContent();
-    titleBand(content.title);
+    band(content.title, BandColor);
     for (int k = 0; k < content.texts.size(); ++k) {
         QString value;
         if (k < content.values.size())
@@ -254,7 +245,7 @@ void ViewPrinter::selectionBlock(const QString &title, const QStringList &inputs
 void ViewPrinter::registerTable(const PrintContent &content)
 {
     startContent();
-    titleBand(content.title);
+    band(content.title, BandColor);
     const Geometry &g = m_geometry;
     const int columns = content.tableHeaders.size();
     for (int first = 0; first < columns; first += 4) {
@@ -352,7 +343,7 @@ QList<ViewPrinter::TextPart> ViewPrinter::textParts(
 void ViewPrinter::parameterListing(const PrintContent &content, const DescriptorLookup &lookup)
 {
     startContent();
-    titleBand(content.title);
+    band(content.title, BandColor);
     for (int i = 0; i < content.texts.size(); ++i) {
         const QString raw = content.rawValues.value(i);
         if (raw.isEmpty())

@@ -113,8 +113,8 @@ private:
     QRect rowRect(int y) const;
     void newPage();
     void startContent();
-    void titleBand(const QString &title);
-    void subBand(const QString &text);
+    // A row filled with the colour, its text in white.
+    void band(const QString &text, const QColor &fill);
     void labelRow(const QString &left, const QString &right, const QColor &color);
     void subBlocks(const QStringList &headings, const QList<QStringList> &items);
     void image(const QPixmap &pixmap, const QString &caption);

@@ -90,6 +90,16 @@ bool hasColorNear(const QImage &image, int x, int y, int radius, const QColor &c
     return false;
 }
 
+// The figures of an A4 page at 1200 dpi: row, left, right, bottom, top, quarter column.
+bool isA4At1200(const ViewPrinter::Geometry &g)
+{
+    const QList<int> figures {g.rowHeight, g.left, g.right, g.bottom, g.top, g.quarter};
+    if (figures == QList<int>({235, 1175, 8695, 13724, 517, 1880}))
+        return true;
+    qWarning() << "geometry" << figures;
+    return false;
+}
+
 // A white A4 image at 300 dpi.
 QImage a4Image()
 {
@@ -146,27 +156,16 @@ void tst_ViewPrinter::geometry()
     const ViewPrinter::Geometry g = ViewPrinter::Geometry::compute(1200, 1200, QSizeF(210, 297));
     QCOMPARE(g.mmX, 47);
     QCOMPARE(g.mmY, 47);
-    QCOMPARE(g.rowHeight, 235);
-    QCOMPARE(g.left, 1175);
-    QCOMPARE(g.right, 8695);
-    QCOMPARE(g.bottom, 13724);
-    QCOMPARE(g.top, 517);
-    QCOMPARE(g.quarter, 1880);
     QCOMPARE(g.titlePixels, 235);
     QCOMPARE(g.bodyPixels, 141);
+    QVERIFY(isA4At1200(g));
 }
 
 void tst_ViewPrinter::geometryOfPrinter()
 {
     // Measured from the paper's edges, whatever the printer's margins.
     PdfDocument doc(pdfPath("g.pdf"));
-    const ViewPrinter::Geometry g = doc.layout->geometry();
-    QCOMPARE(g.rowHeight, 235);
-    QCOMPARE(g.left, 1175);
-    QCOMPARE(g.right, 8695);
-    QCOMPARE(g.bottom, 13724);
-    QCOMPARE(g.top, 517);
-    QCOMPARE(g.quarter, 1880);
+    QVERIFY(isA4At1200(doc.layout->geometry()));
     doc.finish();
 
     QImage image = a4Image();
