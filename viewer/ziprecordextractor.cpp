@@ -1,19 +1,14 @@
 #include "ziprecordextractor.h"
 
-#include <QCoreApplication>
+#include "shell/base/sevenziplocator.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
-#ifdef Q_OS_WIN
-const char ArchiverName[] = "7z.exe";
-#else
-const char ArchiverName[] = "7z";
-#endif
 constexpr int MaxOutput = 64 * 1024;
 
 bool isInside(const QString &path, const QString &folder)
@@ -39,11 +34,7 @@ ZipRecordExtractor::ZipRecordExtractor(QObject *parent)
 
 QString ZipRecordExtractor::defaultProgram()
 {
-    const QString name = QString::fromLatin1(ArchiverName);
-    const QFileInfo beside(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(name);
+    return SevenZipLocator::program();
 }
 
 bool ZipRecordExtractor::start(const QString &zipPath, const QString &folder)
@@ -77,7 +68,7 @@ bool ZipRecordExtractor::start(const QString &zipPath, const QString &folder)
         return true;
     }
     if (program_.isEmpty()) {
-        finish(false, tr("The 7-Zip program (%1) was not found.").arg(QString::fromLatin1(ArchiverName)));
+        finish(false, tr("The 7-Zip program (%1) was not found.").arg(SevenZipLocator::programName()));
         return true;
     }
     // "e" drops the members' folders, so nothing can be written outside the folder; "-p" with

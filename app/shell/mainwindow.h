@@ -4,6 +4,7 @@
 #include "shell/base/colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "shell/base/mainwindowservices.h"
@@ -40,6 +41,7 @@ class QSplashScreen;
 class QThread;
 class QTranslator;
 class QVBoxLayout;
+class RecordFetcher;
 class DeviceListDialog;
 class SettingsDialog;
 class Ui_MainWindow;
@@ -57,7 +59,7 @@ class MbConfMapDialog;
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
 // dialogs and tools, and shows the relay's views. Subsystems add their dialogs to the dialog
 // set-up of the constructor and their connections to connectSignals().
-class MainWindow : public QMainWindow, public MainWindowServices, public PageHost
+class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost
 {
     Q_OBJECT
 
@@ -125,6 +127,7 @@ public:
     gateway::BridgePanel *gatewayPanel() const { return bridgePanel; }
     uanodepanel::UaNodePanel *opcuaPanel() const { return uaNodePanel; }
     regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
+    RecordFetcher *records() const { return recordFetcher; }
     QStringList addressHistory() const { return ipHistory; }
     QString lastAddress() const { return currentIp; }
     int lastPort() const { return currentPort; }
@@ -212,7 +215,11 @@ public slots:
     void doneIEC61850() { iec61850DoneFlag = true; }
     void doneFileTransfer(bool success);
     void doneFileFind(const QString &filename);
-    void doneFileRemove() { fileRemoveDoneFlag = true; }
+    void doneFileRemove(bool success)
+    {
+        fileRemoveDoneFlag = true;
+        fileRemoveSucceeded = success;
+    }
     void doneGateway() { gatewayDoneFlag = true; }
     void doneOpcua() { opcuaDoneFlag = true; }
     void doneIEC103() { iec103DoneFlag = true; }
@@ -251,6 +258,19 @@ public slots:
     void showSettings(int tabIndex = -1);
     void applySettings();
     void deleteOldFiles();
+
+    // Disturbance records, their index and the relay's logs (mainwindowrecords.cpp).
+    void getDR();
+    void getDRSlot();
+    void getDrNSlot();
+    void updateDrInfo();
+    void getGeneralLog();
+    void getAuditLog();
+    // The event files of the open package (mainwindowrecords.cpp): the timer inputs, "alarms.txt"
+    // and "events.txt" for the alarm and event-list dialogs; the stored event history for the event
+    // widget.
+    void loadEventList();
+    void loadEventHistory();
 
 signals:
     void connectSignal(const QString &ip, int port);
@@ -303,6 +323,13 @@ signals:
     void setIEC104(const QString &filename);
     void setDnp(const QString &filename);
 
+    // What the event files gave, in the order the dialogs take it; a file that does not open gives
+    // no signal.
+    void timerInputsLoaded(const QStringList &names, const QStringList &texts);
+    void alarmSelectionLoaded(const QStringList &alarms, const QStringList &popups);
+    void eventDefinitionsLoaded(const QStringList &definitions);
+    void eventHistoryLoaded(const QList<db_event_t> &events);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -343,6 +370,24 @@ private:
     void purgeOpcuaCertificates();
     void modbusConfigUploadRequested(const QString &path);
     bool saveTextFile(const QString &path, const QString &text);
+
+    // Records and logs (mainwindowrecords.cpp): the fetcher's side of the window.
+    void setupRecords();
+    int downloadDrFiles();
+    // Processes events until `flag` is set, the link drops or relayAnswerTimeoutMs pass.
+    bool waitForRelayAnswer(const bool &flag);
+    bool fileTransferCapable() const override;
+    int relayAccessLevel() const override;
+    QString recordsFolder() const override { return drFilesPath; }
+    QString workFolder() const override;
+    QString findRelayFile(const QString &extension, dbs_file_id_type folder) override;
+    bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) override;
+    bool removeRelayFile(const QString &name, dbs_file_id_type folder) override;
+    void discardRelayFile(const QString &name, dbs_file_id_type folder) override;
+    void writeRelayParameters(const QStringList &names, const QStringList &values) override;
+    void requestNextRecord() override { emit getDRSignal(); }
+    int fetchOverFtp(FtpFetch what) override;
+    QWidget *dialogParent() override { return this; }
 
     // Members in construction order.
     GuiDescription guiDescription;
@@ -415,6 +460,7 @@ private:
     gateway::BridgePanel *bridgePanel = nullptr;
     uanodepanel::UaNodePanel *uaNodePanel = nullptr;
     regmappanel::MbConfMapDialog *mbConfMapDialog = nullptr;
+    RecordFetcher *recordFetcher = nullptr;
 
 public:
     // Completion flags: the sender clears one, emits its request and polls it.
@@ -436,6 +482,7 @@ public:
     bool mimicDoneFlag = false;
     bool valuesDoneFlag = false;
     bool fileTransferSucceeded = false;
+    bool fileRemoveSucceeded = false;
     QString foundFileName;
     bool fwParamWritePending = false;
     bool safeModeBackupPending = false;
@@ -444,6 +491,8 @@ public:
     int freshReadTimeoutMs = 5000;
     int uacWaitTimeoutMs = 15000;
     int bannerTimeoutMs = 35000;
+    // Longest wait for the relay's answer to a file find or removal (its own time-outs are shorter).
+    int relayAnswerTimeoutMs = 30000;
     // How long a finished progress bar stays on screen.
     int progressHideDelayMs = 2000;
 

@@ -171,6 +171,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::valuesDone, this, &MainWindow::doneValues);
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
+    setupRecords();
 
     // What the pages follow.
     connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);

@@ -468,7 +468,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             else if (m_protected.value(h))
                 result = 6;
             else
-                m_values[h] = raw;
+                valueWritten(h, raw);
             putI32(body, result);
         }
         break;
@@ -488,7 +488,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             else if (m_protected.value(h))
                 result = 6;
             else
-                m_values[h] = raw;
+                valueWritten(h, raw);
             putI32(body, result);
         }
         break;
@@ -520,6 +520,45 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 36:
         body = QByteArray("123456") + '\0';
         break;
+    case 10: // the oldest record into the record folder
+        if (m_records.isEmpty()) {
+            status = 1;
+            break;
+        }
+        m_files.insert(fileKey(2, m_records.first().name), m_records.first().zip);
+        break;
+    case 40: { // a chosen record into the record folder
+        const int index = rdI32(request, 8);
+        status = 1;
+        for (const Record &r : qAsConst(m_records)) {
+            if (r.index == index) {
+                m_files.insert(fileKey(2, r.name), r.zip);
+                status = 0;
+            }
+        }
+        break;
+    }
+    case 39: { // the record list
+        QByteArray info;
+        for (const Record &r : qAsConst(m_records)) {
+            QString stem = r.name;
+            if (stem.endsWith(QLatin1String(".zip")))
+                stem.chop(4);
+            info += QByteArray::number(r.index) + ' ' + stem.toUtf8() + '\n';
+        }
+        m_files.insert(fileKey(2, QStringLiteral("rec_info.txt")), info);
+        break;
+    }
+    case 31: { // a log into the log folder
+        const int which = rdI32(request, 8);
+        if (which != 0 && which != 1) {
+            status = 1;
+            break;
+        }
+        m_files.insert(
+            fileKey(3, which == 0 ? QStringLiteral("general.log") : QStringLiteral("audit.log")), m_logs[which]);
+        break;
+    }
     case 50:
     case 69: { // the front panel image: fixed sizes, the head's length is not used
         QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
@@ -626,9 +665,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             }
         }
         if (found.isEmpty()) {
-            status = 1;
-            putI32(body, 1);
-            putI32(body, 0);
+            status = 2; // nothing of that kind: the relay's quiet answer
         } else {
             body = found.toUtf8() + '\0';
         }
@@ -715,6 +752,46 @@ void SimRelay::setEvents(const QList<Event> &events)
 {
     QMutexLocker lock(&m_mutex);
     m_events = events;
+}
+
+void SimRelay::valueWritten(quint32 handle, quint32 raw)
+{
+    m_values[handle] = raw;
+    if (!m_db)
+        return;
+    if (handle == m_db->handleByName(QStringLiteral("DR_CLEAR_DR_OLD")) && raw != 0 && !m_records.isEmpty()) {
+        m_records.removeFirst();
+    } else if (handle == m_db->handleByName(QStringLiteral("DR_CLEAR_DR_IDX"))) {
+        for (int i = 0; i < m_records.size(); ++i) {
+            if (quint32(m_records.at(i).index) == raw) {
+                m_records.removeAt(i);
+                break;
+            }
+        }
+    }
+}
+
+int SimRelay::addRecord(const QString &name, const QByteArray &zip)
+{
+    QMutexLocker lock(&m_mutex);
+    m_records.append(Record {m_nextRecordIndex, name, zip});
+    return m_nextRecordIndex++;
+}
+
+QStringList SimRelay::recordNames() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList names;
+    for (const Record &r : m_records)
+        names.append(r.name);
+    return names;
+}
+
+void SimRelay::setLog(int which, const QByteArray &content)
+{
+    QMutexLocker lock(&m_mutex);
+    if (which == 0 || which == 1)
+        m_logs[which] = content;
 }
 
 void SimRelay::setFile(qint32 folder, const QString &name, const QByteArray &content)

@@ -20,7 +20,8 @@ class ParamDatabase;
 // (TLS 1.3 with a given certificate chain, or plain TCP), serves one client at a time on a thread
 // of its own, parses request frames and answers them by sequence number. Answers come from a
 // scriptable table first (status, body, delay, no answer), then from the relay's own handlers:
-// ping, access level, capabilities, values by handle and by name, events, file transfer.
+// ping, access level, capabilities, values by handle and by name, events, file transfer, and the
+// record store (disturbance records and logs).
 class SimRelay
 {
 public:
@@ -102,6 +103,16 @@ public:
     // How many answers of each kind the hostile mode has sent.
     QVector<int> hostileCounts() const;
 
+    // Disturbance records, oldest first, each with the index the record list gives it (from 1, in
+    // the order added). GET_DR puts the oldest into the record folder (2) and answers status 1 when
+    // none is left; GET_DR_N puts the one with the asked index there; UPDATE_DR_INFO writes the list
+    // as "rec_info.txt" into folder 2 ("<index> <name without .zip>" a line); a write of
+    // DR_CLEAR_DR_OLD drops the oldest record, one of DR_CLEAR_DR_IDX the record with that index.
+    int addRecord(const QString &name, const QByteArray &zip);
+    QStringList recordNames() const;
+    // The logs GET_LOG puts into folder 3: "general.log" (0) and "audit.log" (1).
+    void setLog(int which, const QByteArray &content);
+
     void scriptReply(qint32 code, const Reply &reply, int times = 1);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
@@ -136,6 +147,8 @@ private:
     // The hostile mode's replacement of an answer, or the answer itself.
     QList<QByteArray> hostile(const QByteArray &request, QList<QByteArray> frames, bool *closeAfter);
     QList<QByteArray> builtIn(const QByteArray &request);
+    // What a written value does besides being stored (the record store's clear commands).
+    void valueWritten(quint32 handle, quint32 raw);
 
     mutable QMutex m_mutex;
     Transport m_transport = Tls;
@@ -163,6 +176,15 @@ private:
     QHash<QString, QByteArray> m_files; // "folder/name"
     QHash<QString, QByteArray> m_received;
     QHash<QString, bool> m_receivedOk;
+    struct Record
+    {
+        int index;
+        QString name;
+        QByteArray zip;
+    };
+    QList<Record> m_records;
+    int m_nextRecordIndex = 1;
+    QByteArray m_logs[2];
     qint64 m_corruptOffset = -1;
     bool m_legacyDigest = false;
     // Transfer in progress.

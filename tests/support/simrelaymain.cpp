@@ -1,19 +1,27 @@
 // A simulated relay to try the program by hand:
-//     kxsimrelay-run [--port N] [--set NAME=VALUE ...] [parameters.txt]
+//     kxsimrelay-run [--port N] [--set NAME=VALUE ...] [--level N] [--records N] [--record file.zip ...]
+//                    [parameters.txt]
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
-// computer and prints the command line that connects Kalvento to it. It runs until interrupted.
+// computer and prints the command line that connects Kalvento to it. It keeps disturbance records
+// (the sample COMTRADE record packed by 7-Zip, or given zips) and a general and an audit log. It
+// runs until interrupted.
 #include "simrelay.h"
 #include "testca.h"
 
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
 #include "paramdb/paramdatabase.h"
+#include "shell/base/sevenziplocator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -64,6 +72,23 @@ QByteArray announcement(const SimRelay &relay)
     return datagram;
 }
 
+// The sample record packed into `zip` by 7-Zip.
+bool packSampleRecord(const QString &zip, QString *error)
+{
+    const QString records = QStringLiteral(KX_TEST_DATA "/records");
+    QProcess p;
+    p.setWorkingDirectory(records);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(SevenZipLocator::program(),
+        {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral("sine1999.cfg"),
+            QStringLiteral("sine1999.dat")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = p.error() == QProcess::FailedToStart ? p.errorString() : QString::fromLocal8Bit(p.readAll());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,8 +101,18 @@ int main(int argc, char **argv)
         QStringLiteral("Port to listen on (default 1551 if free, 0 for any)."), QStringLiteral("port"));
     const QCommandLineOption setOption(
         QStringLiteral("set"), QStringLiteral("Start with a parameter's value."), QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption recordsOption(QStringLiteral("records"),
+        QStringLiteral("Keep N disturbance records (the sample record, packed by 7-Zip)."), QStringLiteral("N"));
+    const QCommandLineOption recordOption(
+        QStringLiteral("record"), QStringLiteral("Keep this zip as a disturbance record."), QStringLiteral("zip"));
     parser.addOption(portOption);
     parser.addOption(setOption);
+    const QCommandLineOption levelOption(QStringLiteral("level"),
+        QStringLiteral("The access level the relay reports (0 user, 1 operator, 2 configurator, ...)."),
+        QStringLiteral("N"));
+    parser.addOption(recordsOption);
+    parser.addOption(levelOption);
+    parser.addOption(recordOption);
     parser.addPositionalArgument(QStringLiteral("parameters"), QStringLiteral("The relay's parameters.txt."),
         QStringLiteral("[parameters.txt]"));
     parser.process(app);
@@ -115,6 +150,48 @@ int main(int argc, char **argv)
         relay.setValueText(name, assignment.mid(eq + 1));
     }
 
+    bool levelOk = true;
+    const int level = parser.isSet(levelOption) ? parser.value(levelOption).toInt(&levelOk) : 0;
+    if (!levelOk || level < 0 || level > 4) {
+        err << "Invalid access level: " << parser.value(levelOption) << '\n';
+        return 1;
+    }
+    relay.setUacLevel(level);
+
+    // Disturbance records, named by their time stamps as the relay names them.
+    bool countOk = true;
+    const int sampleRecords = parser.isSet(recordsOption) ? parser.value(recordsOption).toInt(&countOk) : 0;
+    if (!countOk || sampleRecords < 0 || sampleRecords > 100) {
+        err << "Invalid number of records: " << parser.value(recordsOption) << '\n';
+        return 1;
+    }
+    QDateTime stamp(QDate(2024, 5, 6), QTime(10, 15, 0), Qt::UTC);
+    for (int i = 0; i < sampleRecords; ++i) {
+        const QString zip = dir.filePath(QStringLiteral("record%1.zip").arg(i));
+        QString error;
+        if (!packSampleRecord(zip, &error)) {
+            err << "Cannot pack the sample record with 7-Zip: " << error << '\n';
+            return 1;
+        }
+        QFile file(zip);
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "Cannot read " << zip << '\n';
+            return 1;
+        }
+        relay.addRecord(stamp.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QLatin1String(".zip"), file.readAll());
+        stamp = stamp.addSecs(3600 + 17 * i);
+    }
+    for (const QString &path : parser.values(recordOption)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "Cannot read " << path << '\n';
+            return 1;
+        }
+        relay.addRecord(QFileInfo(path).fileName(), file.readAll());
+    }
+    relay.setLog(0, "2024-05-06 09:58:12 Settings written from Kalvento\n2024-05-06 10:02:40 Logic written\n");
+    relay.setLog(1, "2024-05-06 09:57:30 Login CONFIGURATOR from 127.0.0.1\n2024-05-06 10:05:01 Logout\n");
+
     bool started = false;
     if (port == -1) {
         // The usual port lets Kalvento connect with its own settings; another one when it is taken.
@@ -133,6 +210,8 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "Simulated relay on " << Address << ':' << relay.port() << "\nRoot CA: " << ca.rootCertPath()
                         << "\nConnect Kalvento to it with:\n    " << kalvento << " -c " << Address << ':'
                         << relay.port() << " --ca-file " << ca.rootCertPath() << Qt::endl;
+    if (!relay.recordNames().isEmpty())
+        QTextStream(stdout) << "Disturbance records: " << relay.recordNames().join(QLatin1String(", ")) << Qt::endl;
 
     // Kalvento's device list hears the relay on this computer, as it hears relays on the network.
     QUdpSocket announcer;

@@ -510,6 +510,12 @@ for tag, names in (("inputa", ["DI%d_STATE" % i for i in range(1, 9)]),
     out(2, "<%s>" % tag)
     items(3, *names)
     out(2, "</%s>" % tag)
+# The timer inputs, name and display text in turn, for the alarm dialog's pop-ups.
+out(2, "<list_timeinput>")
+for k in range(1, 4):
+    out(3, "<item>TIMER%d_IN</item>" % k)
+    out(3, "<item>Timer %d input</item>" % k)
+out(2, "</list_timeinput>")
 out(1, "</logic_editor>")
 
 # HMI carousel: the view types with their display values, and the measurements of the mimic view
@@ -551,6 +557,7 @@ param("IRF_IRFACTIVE", "Internal relay fault", "INT32", "0", "0", "1", "-", opti
       access="-", level="-", export=0)
 param("DIAG_STATUS", "Diagnostic status", "UINT32", "0", "0", "-1", "-", access="-", level="-", export=0)
 param("DR_CLEAR_DR_IDX", "Clear disturbance record", "INT32", "0", "0", "100", "1", access="W", export=0)
+param("DR_CLEAR_DR_OLD", "Clear oldest disturbance record", "INT32", "0", "0", "1", "1", access="W", export=0)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

@@ -1,0 +1,158 @@
+#include "eventfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace EventFiles {
+
+namespace {
+
+const QString HistoryText = QStringLiteral("eventhistory.txt");
+const QString HistoryData = QStringLiteral("eventhistory.dat");
+
+// Package members are UTF-8 text; CR LF and LF line ends both read as line ends.
+void readAsUtf8(QTextStream &stream)
+{
+    stream.setCodec("UTF-8");
+}
+
+// The text after the token's last ":" (the whole token without one).
+QString afterLastColon(const QString &token)
+{
+    return token.mid(token.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+// Reads the file at `path` with `reader`; false, with `result` left alone, when it does not open.
+template<typename T> bool readFile(const QString &path, T (*reader)(QIODevice &), T *result)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *result = reader(file);
+    return true;
+}
+
+} // namespace
+
+TimerInputs timerInputs(const QStringList &entries)
+{
+    TimerInputs inputs;
+    for (int i = 0; i + 1 < entries.size(); i += 2) {
+        inputs.names.append(entries.at(i));
+        inputs.texts.append(entries.at(i + 1));
+    }
+    return inputs;
+}
+
+AlarmSelection readAlarmSelection(QIODevice &device)
+{
+    AlarmSelection selection;
+    QTextStream stream(&device);
+    readAsUtf8(stream);
+    QString line;
+    bool popups = false;
+    while (stream.readLineInto(&line)) {
+        if (!popups && line.contains(QLatin1String("#Popups:"))) {
+            popups = true;
+            continue;
+        }
+        (popups ? selection.popups : selection.alarms).append(line);
+    }
+    return selection;
+}
+
+bool readAlarmSelection(const QString &path, AlarmSelection *selection)
+{
+    return readFile<AlarmSelection>(path, readAlarmSelection, selection);
+}
+
+QStringList readEventDefinitions(QIODevice &device)
+{
+    QStringList definitions;
+    QTextStream stream(&device);
+    readAsUtf8(stream);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            definitions.append(line);
+    }
+    return definitions;
+}
+
+bool readEventDefinitions(const QString &path, QStringList *definitions)
+{
+    return readFile<QStringList>(path, readEventDefinitions, definitions);
+}
+
+bool parseHistoryLine(const QString &line, db_event_t *event)
+{
+    if (line.isEmpty())
+        return false;
+    // Single blanks separate the tokens: two in a row leave an empty token between them.
+    const QStringList tokens = line.split(QLatin1Char(' '));
+    if (tokens.size() < 3)
+        return false;
+    const QString time = afterLastColon(tokens.last());
+    const int firstPoint = time.indexOf(QLatin1Char('.'));
+    // A time without a fraction has none: the seconds are not read twice.
+    const QString seconds = firstPoint < 0 ? time : time.left(firstPoint);
+    const QString fraction = firstPoint < 0 ? QString() : time.mid(time.lastIndexOf(QLatin1Char('.')) + 1);
+
+    // What does not convert counts as 0.
+    *event = db_event_t {};
+    event->code = afterLastColon(tokens.at(0)).toUShort();
+    event->idx = afterLastColon(tokens.at(1)).toUShort();
+    event->reserved = 0;
+    event->msec = fraction.toUInt();
+    event->sec = seconds.toUInt();
+    return true;
+}
+
+QList<db_event_t> readHistoryText(QIODevice &device)
+{
+    QList<db_event_t> events;
+    QTextStream stream(&device);
+    readAsUtf8(stream);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        db_event_t event;
+        if (parseHistoryLine(line, &event))
+            events.append(event);
+    }
+    return events;
+}
+
+QList<db_event_t> readHistoryData(QIODevice &device)
+{
+    constexpr int RecordSize = int(sizeof(db_event_t));
+    QList<db_event_t> events;
+    for (;;) {
+        const QByteArray record = device.read(RecordSize);
+        if (record.size() < RecordSize)
+            break; // the end, or a partial last record
+        const auto *p = reinterpret_cast<const uchar *>(record.constData());
+        db_event_t event;
+        event.code = qFromLittleEndian<quint16>(p);
+        event.idx = qFromLittleEndian<quint16>(p + 2);
+        event.reserved = qFromLittleEndian<quint32>(p + 4);
+        event.msec = qFromLittleEndian<quint32>(p + 8);
+        event.sec = qFromLittleEndian<quint32>(p + 12);
+        events.append(event);
+    }
+    return events;
+}
+
+QList<db_event_t> readEventHistory(const QString &directory)
+{
+    const QDir dir(directory);
+    QList<db_event_t> events;
+    if (QFileInfo::exists(dir.filePath(HistoryText)))
+        readFile<QList<db_event_t>>(dir.filePath(HistoryText), readHistoryText, &events);
+    else
+        readFile<QList<db_event_t>>(dir.filePath(HistoryData), readHistoryData, &events);
+    return events;
+}
+
+} // namespace EventFiles

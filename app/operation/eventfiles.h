@@ -1,0 +1,55 @@
+#ifndef EVENTFILES_H
+#define EVENTFILES_H
+
+#include "devicelink/tunedeskprotocol.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Readers of the event files of an unpacked settings package: the alarm and pop-up selection
+// ("alarms.txt"), the event definitions ("events.txt") and the stored event history
+// ("eventhistory.txt", else "eventhistory.dat"). Plain functions: the main window hands what they
+// read to the alarm, event-list and event dialogs.
+namespace EventFiles {
+
+// The relay's timer inputs as the logic description lists them: name, text, name, text, ...
+struct TimerInputs
+{
+    QStringList names;
+    QStringList texts;
+};
+// A last name without its text is left out.
+TimerInputs timerInputs(const QStringList &entries);
+
+// "alarms.txt": the alarm lines up to the first line that contains "#Popups:", the pop-up lines
+// after it. Lines as read, without their line ends, empty ones too.
+struct AlarmSelection
+{
+    QStringList alarms;
+    QStringList popups;
+};
+AlarmSelection readAlarmSelection(QIODevice &device);
+// False when the file does not open; `selection` is then left alone.
+bool readAlarmSelection(const QString &path, AlarmSelection *selection);
+
+// "events.txt": every line that is not empty and does not start with "#".
+QStringList readEventDefinitions(QIODevice &device);
+bool readEventDefinitions(const QString &path, QStringList *definitions);
+
+// One "eventhistory.txt" line: blank-separated tokens, of which the first gives the event code, the
+// second the sequence number and the last the time ("seconds.fraction"), each counted after its
+// last ":". False for an empty line or one of fewer than three tokens.
+bool parseHistoryLine(const QString &line, db_event_t *event);
+QList<db_event_t> readHistoryText(QIODevice &device);
+// "eventhistory.dat": 16-byte event records; a partial last record is dropped.
+QList<db_event_t> readHistoryData(QIODevice &device);
+// The history of the package in `directory`: "eventhistory.txt" when it exists (even when it
+// cannot be read), else "eventhistory.dat"; empty when neither gives an event.
+QList<db_event_t> readEventHistory(const QString &directory);
+
+} // namespace EventFiles
+
+#endif // EVENTFILES_H

@@ -1,0 +1,160 @@
+// The main window's side of the records and logs fetched from the relay, and of the event files of
+// an open package. The work is done by RecordFetcher and the EventFiles readers; the window answers
+// their requests with its own relay requests and waits.
+
+#include "mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "operation/eventfiles.h"
+#include "operation/recordfetcher.h"
+#include "shell/base/appglobals.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+void MainWindow::setupRecords()
+{
+    recordFetcher = new RecordFetcher(this, this);
+    connect(ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
+    DataThread *w = worker;
+    connect(w, &DataThread::drReadySignal, this, &MainWindow::getDRSlot);
+    connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
+    connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
+    connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);
+    connect(w, &DataThread::auditLogReady, this, &MainWindow::getAuditLog);
+}
+
+// ---- Records and logs ----
+
+void MainWindow::getDR()
+{
+    recordFetcher->fetchWaitingRecords();
+}
+
+void MainWindow::getDRSlot()
+{
+    recordFetcher->fetchPreparedRecord();
+}
+
+void MainWindow::getDrNSlot()
+{
+    recordFetcher->fetchChosenRecord();
+}
+
+void MainWindow::updateDrInfo()
+{
+    recordFetcher->fetchRecordIndex();
+}
+
+void MainWindow::getGeneralLog()
+{
+    recordFetcher->fetchGeneralLog();
+}
+
+void MainWindow::getAuditLog()
+{
+    recordFetcher->fetchAuditLog();
+}
+
+int MainWindow::downloadDrFiles()
+{
+    return recordFetcher->downloadRecords();
+}
+
+bool MainWindow::waitForRelayAnswer(const bool &flag)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!flag && online && worker->isConnected() && clock.elapsed() < relayAnswerTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return flag;
+}
+
+bool MainWindow::fileTransferCapable() const
+{
+    return deviceCapabilities().fileTransfer;
+}
+
+int MainWindow::relayAccessLevel() const
+{
+    return worker->uacLevel();
+}
+
+QString MainWindow::workFolder() const
+{
+    return workDirectory();
+}
+
+QString MainWindow::findRelayFile(const QString &extension, dbs_file_id_type folder)
+{
+    fileFindDoneFlag = false;
+    foundFileName.clear();
+    emit findFile(extension, folder);
+    return waitForRelayAnswer(fileFindDoneFlag) ? foundFileName : QString();
+}
+
+bool MainWindow::downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path)
+{
+    return downloadFile(name, folder, path);
+}
+
+bool MainWindow::removeRelayFile(const QString &name, dbs_file_id_type folder)
+{
+    fileRemoveDoneFlag = false;
+    fileRemoveSucceeded = false;
+    emit removeFile(name, folder);
+    return waitForRelayAnswer(fileRemoveDoneFlag) && fileRemoveSucceeded;
+}
+
+void MainWindow::discardRelayFile(const QString &name, dbs_file_id_type folder)
+{
+    emit removeFile(name, folder);
+}
+
+void MainWindow::writeRelayParameters(const QStringList &names, const QStringList &values)
+{
+    writeParam(names, values, 0);
+}
+
+int MainWindow::fetchOverFtp(FtpFetch what)
+{
+    // The FTP transfers come with the FTP dialog; until then such a relay is served by the FTP tool.
+    static const char *const names[] = {
+        QT_TR_NOOP("the disturbance records"),
+        QT_TR_NOOP("the record list"),
+        QT_TR_NOOP("the configuration change log"),
+        QT_TR_NOOP("the audit log"),
+    };
+    showErrorMessage(
+        tr("The relay does not offer file transfer over the device link; use FTP to fetch %1.").arg(tr(names[what])),
+        1);
+    return FtpUnavailable;
+}
+
+// ---- Event files of the package ----
+
+void MainWindow::loadEventList()
+{
+    const EventFiles::TimerInputs timers
+        = EventFiles::timerInputs(guiDescription.logicElements(QStringLiteral("list_timeinput")));
+    emit timerInputsLoaded(timers.names, timers.texts);
+
+    const QDir work(workDirectory());
+    EventFiles::AlarmSelection selection;
+    if (EventFiles::readAlarmSelection(work.filePath(QStringLiteral("alarms.txt")), &selection))
+        emit alarmSelectionLoaded(selection.alarms, selection.popups);
+
+    QStringList definitions;
+    if (EventFiles::readEventDefinitions(work.filePath(QStringLiteral("events.txt")), &definitions))
+        emit eventDefinitionsLoaded(definitions);
+}
+
+void MainWindow::loadEventHistory()
+{
+    const QList<db_event_t> events = EventFiles::readEventHistory(workDirectory());
+    if (!events.isEmpty())
+        emit eventHistoryLoaded(events);
+}

@@ -1,0 +1,539 @@
+// Fetching records, the record index and the logs, driven through a fake main window: the relay's
+// record folder is a list of files, and the archives are made and tested by 7-Zip.
+
+#include "operation/recordfetcher.h"
+
+#include "messageboxcatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct RelayFile
+{
+    QString name;
+    QByteArray content;
+};
+
+class FakeHost : public RecordHost
+{
+public:
+    bool capable = true;
+    int level = 2;
+    QString records;
+    QString work;
+    QList<RelayFile> folder2; // the relay's record folder, found in this order
+    QHash<QString, QByteArray> other; // "folder/name" of the index and logs
+    bool failDownload = false;
+    bool refuseRemove = false;
+    bool keepOnRemove = false; // says it removed the file, but keeps it
+    int ftpResult = FtpUnavailable;
+    QList<FtpFetch> ftpCalls;
+    QStringList downloads;
+    QStringList removals;
+    QStringList discarded;
+    QList<QStringList> writes;
+    int nextRequests = 0;
+    QStringList statusTexts;
+    std::function<void()> duringDownload;
+
+    bool fileTransferCapable() const override { return capable; }
+    int relayAccessLevel() const override { return level; }
+    QString recordsFolder() const override { return records; }
+    QString workFolder() const override { return work; }
+    QString findRelayFile(const QString &extension, dbs_file_id_type folder) override
+    {
+        if (folder != RecordFetcher::RecordFolder || extension != QLatin1String("zip") || folder2.isEmpty())
+            return QString();
+        return folder2.first().name;
+    }
+    bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) override
+    {
+        downloads << name;
+        if (duringDownload)
+            duringDownload();
+        if (failDownload)
+            return false;
+        QByteArray content;
+        bool found = false;
+        if (folder == RecordFetcher::RecordFolder) {
+            for (const RelayFile &f : qAsConst(folder2)) {
+                if (f.name == name) {
+                    content = f.content;
+                    found = true;
+                }
+            }
+        }
+        const QString key = QString::number(folder) + QLatin1Char('/') + name;
+        if (other.contains(key)) {
+            content = other.value(key);
+            found = true;
+        }
+        if (!found)
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+    bool removeRelayFile(const QString &name, dbs_file_id_type) override
+    {
+        removals << name;
+        if (refuseRemove)
+            return false;
+        if (!keepOnRemove) {
+            for (int i = 0; i < folder2.size(); ++i) {
+                if (folder2.at(i).name == name) {
+                    folder2.removeAt(i);
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    void discardRelayFile(const QString &name, dbs_file_id_type folder) override
+    {
+        discarded << name;
+        other.remove(QString::number(folder) + QLatin1Char('/') + name);
+    }
+    void writeRelayParameters(const QStringList &names, const QStringList &values) override
+    {
+        writes << names + values;
+    }
+    void requestNextRecord() override { ++nextRequests; }
+    int fetchOverFtp(FtpFetch what) override
+    {
+        ftpCalls << what;
+        return ftpResult;
+    }
+    QWidget *dialogParent() override { return nullptr; }
+    void setStatusText(const QString &text) override { statusTexts << text; }
+
+    QStringList relayNames() const
+    {
+        QStringList names;
+        for (const RelayFile &f : folder2)
+            names << f.name;
+        return names;
+    }
+};
+
+// A shell script standing in for 7-Zip.
+QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body + "\n") < 0)
+        return QString();
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class tst_RecordFetcher : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_zip; // a sound record archive, made by 7-Zip
+    QByteArray m_corrupt;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<RecordFetcher> m_fetcher;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+
+    QString recordsFolder() const { return m_host->records; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (RecordFetcher(nullptr).archiver().isEmpty())
+            QSKIP("7z is not installed");
+        const QString source = m_dir.filePath("record.cfg");
+        QFile cfg(source);
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(QByteArray("Station,1,1999\n").repeated(200));
+        cfg.close();
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(RecordFetcher(nullptr).archiver(), {"a", "-tzip", "-bd", "record.zip", "record.cfg"});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        QFile zip(m_dir.filePath("record.zip"));
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        m_zip = zip.readAll();
+        // A byte of the packed member changed: the archive no longer tests sound.
+        m_corrupt = m_zip;
+        QVERIFY(m_corrupt.size() > 60);
+        m_corrupt[50] = char(m_corrupt.at(50) ^ 0x55);
+        QFile corrupt(m_dir.filePath("corrupt.zip"));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write(m_corrupt);
+        corrupt.close();
+        RecordFetcher tester(nullptr);
+        QCOMPARE(tester.testArchive(corrupt.fileName()), RecordFetcher::ArchiveCorrupt);
+        QCOMPARE(tester.testArchive(zip.fileName()), RecordFetcher::ArchiveSound);
+    }
+    void init()
+    {
+        static int round = 0;
+        ++round;
+        m_host = std::make_unique<FakeHost>();
+        m_host->records = m_dir.filePath(QStringLiteral("run%1/DRFiles").arg(round));
+        m_host->work = m_dir.filePath(QStringLiteral("run%1/work").arg(round));
+        QVERIFY(QDir().mkpath(m_host->work));
+        m_fetcher = std::make_unique<RecordFetcher>(m_host.get());
+        m_boxes = std::make_unique<MessageBoxCatcher>();
+    }
+    void cleanup()
+    {
+        m_fetcher.reset();
+        m_host.reset();
+        m_boxes.reset();
+    }
+
+    void noRecord()
+    {
+        QCOMPARE(m_fetcher->downloadRecords(), 0);
+        QCOMPARE(m_boxes->texts, QStringList());
+        QVERIFY(m_host->downloads.isEmpty());
+        QVERIFY(m_host->removals.isEmpty());
+        QVERIFY(!m_fetcher->isBusy());
+    }
+
+    void threeRecords()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_zip}, {"c.zip", m_zip}};
+        QSignalSpy fetched(m_fetcher.get(), &RecordFetcher::recordFetched);
+        QCOMPARE(m_fetcher->downloadRecords(), 3);
+        QCOMPARE(m_host->downloads, QStringList({"a.zip", "b.zip", "c.zip"}));
+        QCOMPARE(m_host->removals, QStringList({"a.zip", "b.zip", "c.zip"}));
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip", "c.zip"}));
+        QCOMPARE(fetched.count(), 3);
+        QCOMPARE(fetched.at(2).at(0).toString(), QDir(recordsFolder()).filePath("c.zip"));
+        QFile stored(QDir(recordsFolder()).filePath("b.zip"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), m_zip);
+        QCOMPARE(m_boxes->texts, QStringList());
+    }
+
+    void corruptRecordStaysOnTheRelay()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_corrupt}, {"c.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
+        QCOMPARE(m_boxes->texts, QStringList {"DR zip seems to be corrupted"});
+        QCOMPARE(m_host->relayNames(), QStringList({"b.zip", "c.zip"}));
+        QCOMPARE(m_host->downloads, QStringList({"a.zip", "b.zip"}));
+        // Nothing of the corrupt one is left, not even its download.
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+    }
+
+    void failedDownload()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}};
+        m_host->failDownload = true;
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_boxes->texts, QStringList {"DR zip seems to be corrupted"});
+        QCOMPARE(m_host->relayNames(), QStringList {"a.zip"});
+        QVERIFY(m_host->removals.isEmpty());
+        QCOMPARE(entries(recordsFolder()), QStringList());
+    }
+
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../x.zip";
+        QTest::newRow("folder") << "a/b.zip";
+        QTest::newRow("backslash") << "a\\b.zip";
+        QTest::newRow("dots inside") << "x..zip";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("hidden") << ".x.zip";
+        QTest::newRow("absolute") << "/tmp/x.zip";
+    }
+    void refusedNames()
+    {
+        QFETCH(QString, name);
+        m_host->folder2 = {{name, m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
+        QVERIFY2(m_boxes->texts.value(0).contains(name), qPrintable(m_boxes->texts.value(0)));
+        QVERIFY(m_host->downloads.isEmpty());
+        QVERIFY(m_host->removals.isEmpty());
+        QCOMPARE(m_host->relayNames(), QStringList {name});
+        // Nothing written, neither in the records folder nor beside it.
+        QCOMPARE(entries(recordsFolder()), QStringList());
+        QCOMPARE(entries(QFileInfo(recordsFolder()).path()), QStringList({"DRFiles", "work"}));
+    }
+
+    void plainNames()
+    {
+        QVERIFY(RecordFetcher::isPlainFileName("2024-05-06_10-15-00.zip"));
+        QVERIFY(RecordFetcher::isPlainFileName("a b.zip"));
+        QVERIFY(!RecordFetcher::isPlainFileName(QString()));
+    }
+
+    void refusedRemovalEndsTheFetch()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_zip}};
+        m_host->refuseRemove = true;
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY(m_boxes->texts.at(0).contains("did not remove the record a.zip"));
+        QCOMPARE(m_host->downloads, QStringList {"a.zip"});
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+    }
+
+    void nameOfferedAgainEndsTheFetch()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}};
+        m_host->keepOnRemove = true;
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_host->downloads, QStringList {"a.zip"});
+        QCOMPARE(m_host->removals, QStringList {"a.zip"});
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY(m_boxes->texts.at(0).contains("again"));
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+    }
+
+    void recordsFolderCannotBeMade()
+    {
+        QFile blocker(m_dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_host->records = m_dir.filePath("blocker/DRFiles");
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
+        QCOMPARE(m_boxes->texts, QStringList {"Fail to create DR path. Please check settings."});
+        QVERIFY(m_host->downloads.isEmpty());
+    }
+
+    void earlierCopyIsReplaced()
+    {
+        QVERIFY(QDir().mkpath(recordsFolder()));
+        QFile old(QDir(recordsFolder()).filePath("a.zip"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), 1);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), m_zip);
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+    }
+
+    void archiverFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << "missing"
+                                 << "was not found";
+        QTest::newRow("cannot start") << "nostart"
+                                      << "could not test the record a.zip";
+        QTest::newRow("too slow") << "slow"
+                                  << "took longer than 0.3 s";
+        QTest::newRow("crashes") << "crash"
+                                 << "stopped before it finished";
+        QTest::newRow("says corrupt") << "exit2"
+                                      << "DR zip seems to be corrupted";
+    }
+    void archiverFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QTemporaryDir bin;
+        if (kind == "missing")
+            m_fetcher->setArchiver(QString());
+        else if (kind == "nostart")
+            m_fetcher->setArchiver(bin.filePath("no/such/7z"));
+        else if (kind == "slow")
+            m_fetcher->setArchiver(script(bin, "7z", "exec sleep 20"));
+        else if (kind == "crash")
+            m_fetcher->setArchiver(script(bin, "7z", "kill -9 $$"));
+        else
+            m_fetcher->setArchiver(script(bin, "7z", "exit 2"));
+        m_fetcher->setArchiveTestTimeout(300);
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_fetcher->downloadRecords(), -1);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(m_boxes->texts.at(0).contains(text), qPrintable(m_boxes->texts.at(0)));
+        QCOMPARE(m_host->relayNames(), QStringList {"a.zip"});
+        QVERIFY(m_host->removals.isEmpty());
+        QCOMPARE(entries(recordsFolder()), QStringList());
+    }
+
+    void archiverArguments()
+    {
+        QTemporaryDir bin;
+        const QString log = bin.filePath("args");
+        m_fetcher->setArchiver(script(bin, "7z", "printf '%s\\n' \"$@\" > '" + log.toUtf8() + "'"));
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), 1);
+        QFile args(log);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
+            QStringList({"t", QDir(recordsFolder()).filePath(".a.zip.incoming"), "-r"}));
+    }
+
+    void cycleAtConfiguratorLevel()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}};
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->nextRequests, 1);
+        QCOMPARE(m_host->downloads, QStringList {"a.zip"});
+        // The relay prepared its oldest record.
+        m_host->folder2 = {{"b.zip", m_zip}};
+        QVERIFY(m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_host->writes, QList<QStringList>({{"DR_CLEAR_DR_OLD", "1"}}));
+        QCOMPARE(m_host->nextRequests, 2);
+        // Nothing prepared: the cycle ends without a word.
+        QVERIFY(!m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_host->writes.size(), 1);
+        QCOMPARE(m_host->nextRequests, 2);
+        QCOMPARE(m_boxes->texts, QStringList());
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip"}));
+    }
+
+    void cycleAtOperatorLevel()
+    {
+        m_host->level = 1;
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QVERIFY(!m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
+        QCOMPARE(m_boxes->texts,
+            QStringList {"Oldest record retrieved.\nOpen configurator access level to get all records."});
+        QVERIFY(m_host->writes.isEmpty());
+        QCOMPARE(m_host->nextRequests, 0);
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+    }
+
+    void cycleEndsWhenTheRelayOffersAFetchedRecordAgain()
+    {
+        // The relay did not drop its oldest record: it prepares the same one again.
+        m_fetcher->fetchWaitingRecords();
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QVERIFY(m_fetcher->fetchPreparedRecord());
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QVERIFY(!m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_host->downloads, QStringList {"a.zip"});
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QCOMPARE(m_host->writes.size(), 1);
+        // A new cycle fetches it again.
+        m_boxes->reset();
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->downloads, QStringList({"a.zip", "a.zip"}));
+        QCOMPARE(m_boxes->texts, QStringList());
+    }
+
+    void chosenRecord()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->fetchChosenRecord(), 1);
+        QVERIFY(m_host->writes.isEmpty());
+        QCOMPARE(m_host->nextRequests, 0);
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->fetchChosenRecord(), 1);
+    }
+
+    void indexAndLogs_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("index") << 0 << "2/rec_info.txt";
+        QTest::newRow("general log") << 1 << "3/general.log";
+        QTest::newRow("audit log") << 2 << "3/audit.log";
+    }
+    void indexAndLogs()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, key);
+        const QString name = key.mid(2);
+        const auto fetch = [this, which] {
+            return which == 0 ? m_fetcher->fetchRecordIndex()
+                              : (which == 1 ? m_fetcher->fetchGeneralLog() : m_fetcher->fetchAuditLog());
+        };
+        QSignalSpy index(m_fetcher.get(), &RecordFetcher::recordIndexFetched);
+        QSignalSpy general(m_fetcher.get(), &RecordFetcher::generalLogFetched);
+        QSignalSpy audit(m_fetcher.get(), &RecordFetcher::auditLogFetched);
+        QSignalSpy *spy = which == 0 ? &index : (which == 1 ? &general : &audit);
+
+        m_host->other.insert(key, "content\n");
+        QVERIFY(fetch());
+        QCOMPARE(index.count() + general.count() + audit.count(), 1);
+        QCOMPARE(spy->count(), 1);
+        const QString path = QDir(m_host->work).filePath(name);
+        QCOMPARE(spy->at(0).at(0).toString(), path);
+        QFile local(path);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QCOMPARE(local.readAll(), QByteArray("content\n"));
+        QCOMPARE(m_host->discarded, QStringList {name});
+        QVERIFY(!m_host->other.contains(key));
+
+        // A failed download tells no viewer, and the relay's copy goes all the same.
+        m_host->failDownload = true;
+        QVERIFY(!fetch());
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(m_host->discarded, QStringList({name, name}));
+    }
+
+    void withoutFileTransfer()
+    {
+        m_host->capable = false;
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->ftpCalls, QList<RecordHost::FtpFetch> {RecordHost::FtpRecords});
+        // A program without FTP transfers asks the relay for nothing it cannot fetch.
+        QCOMPARE(m_host->nextRequests, 0);
+        QVERIFY(!m_fetcher->fetchRecordIndex());
+        QVERIFY(!m_fetcher->fetchGeneralLog());
+        QVERIFY(!m_fetcher->fetchAuditLog());
+        QCOMPARE(m_host->ftpCalls,
+            QList<RecordHost::FtpFetch>({RecordHost::FtpRecords, RecordHost::FtpRecordIndex, RecordHost::FtpGeneralLog,
+                RecordHost::FtpAuditLog}));
+        QVERIFY(m_host->downloads.isEmpty());
+
+        // Over FTP the cycle goes on as over the protocol.
+        m_host->ftpResult = 0;
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->nextRequests, 1);
+        QVERIFY(m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_host->writes.size(), 1);
+        m_host->ftpResult = -1;
+        QVERIFY(!m_fetcher->fetchPreparedRecord());
+    }
+
+    void fetchWhileFetchingIsRefused()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}};
+        m_host->other.insert("2/rec_info.txt", "1 x\n");
+        bool nested = true;
+        m_host->duringDownload = [&] {
+            if (m_host->downloads.size() == 1)
+                nested = m_fetcher->fetchRecordIndex();
+        };
+        QCOMPARE(m_fetcher->downloadRecords(), 1);
+        QVERIFY(!nested);
+        QCOMPARE(m_host->downloads, QStringList {"a.zip"});
+        QCOMPARE(m_host->statusTexts.size(), 1);
+        QVERIFY(!m_fetcher->isBusy());
+        QVERIFY(m_fetcher->fetchRecordIndex());
+    }
+};
+
+QTEST_MAIN(tst_RecordFetcher)
+#include "tst_recordfetcher.moc"
