@@ -254,18 +254,30 @@ private slots:
         QCOMPARE(entries(m_records).size(), 6);
     }
 
+    void cycleFetchesEveryRecord_data()
+    {
+        QTest::addColumn<bool>("liveEdit");
+        QTest::newRow("offline edit: by name") << false;
+        QTest::newRow("live edit: by handle") << true;
+    }
     void cycleFetchesEveryRecord()
     {
+        QFETCH(bool, liveEdit);
         for (int i = 1; i <= 3; ++i)
             m_relay->addRecord(recordName(i), m_zip);
         QVERIFY(connectWindow());
+        m_window->liveEdit = liveEdit;
         m_window->getDR();
         QTRY_VERIFY2_WITH_TIMEOUT(history().contains(AllDownloaded),
             qPrintable(history().join(" / ") + " " + entries(m_records).join(",")), 15000);
         QCOMPARE(entries(m_records), QStringList({recordName(1), recordName(2), recordName(3)}));
         QCOMPARE(archiveTests(), 3);
-        QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)),
-            QStringList({"DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD"}));
+        // Live edit writes the relay's own parameters by handle.
+        QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)).size(), liveEdit ? 0 : 3);
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), liveEdit ? 3 : 0);
+        if (!liveEdit)
+            QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)),
+                QStringList({"DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD"}));
         QVERIFY(m_relay->recordNames().isEmpty());
         QCOMPARE(history(), QStringList {AllDownloaded});
         QCOMPARE(m_boxes->texts, QStringList());
