@@ -290,7 +290,7 @@ void DataThread::displayOK()
         m_loop->processEvents(QEventLoop::WaitForMoreEvents);
 
     m_relayCrc = pingDevice();
-    if (m_relayCrc == -1) {
+    if (m_relayCrc.load() == -1) {
         // The relay does not answer as one: the link is closed, and its loss ends the attempt.
         emit errorOccurred(Error, tr("Connection failed."));
         m_reconnectArmed = false;
@@ -314,7 +314,7 @@ void DataThread::displayOK()
     emit onlineSignal(true);
 
     const qint32 dbCrc = m_db ? m_db->crc() : 0;
-    if (dbCrc == 0 || dbCrc == m_relayCrc) {
+    if (dbCrc == 0 || dbCrc == m_relayCrc.load()) {
         emit allowLiveSignal(true);
     } else {
         emit allowLiveSignal(false);

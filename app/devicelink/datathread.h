@@ -50,6 +50,9 @@ public:
     bool plainTcpNext() const { return m_plainTcpNext.load(); }
     bool isEncrypted() const { return m_tlsInUse.load(); }
     int uacLevel() const { return m_uacLevel.load(); }
+    // The connected relay's parameter-set CRC, as its ping last answered; written on the
+    // worker's thread, read by the GUI thread when a package is loaded.
+    qint32 relayCrc() const { return m_relayCrc.load(); }
     void setUacLevel(int level) { m_uacLevel.store(level); }
     QString localAddress() const;
 
@@ -321,7 +324,7 @@ private:
     bool m_linkUp = false; // online has been reported for the current link
     quint64 m_socketGeneration = 0; // the installed socket state's number
     QString m_localAddress;
-    qint32 m_relayCrc = 0;
+    std::atomic<qint32> m_relayCrc{0};
     QStringList m_cipherSuites;
     ParamDatabase *m_db = nullptr;
     ConErrorTrigger *m_errorTrigger;

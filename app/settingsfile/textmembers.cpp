@@ -1,5 +1,7 @@
 #include "textmembers.h"
 
+#include "packagemembers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,19 +9,12 @@
 
 QString TextMembers::memberPath(const QString &directory, const QString &name)
 {
-    const QDir dir(directory);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return dir.filePath(name);
+    return PackageMembers::path(directory, name);
 }
 
 bool TextMembers::isPlainMemberName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1String("..")) && name != QLatin1String(".");
+    return PackageMembers::isPlainName(name);
 }
 
 QString TextMembers::read(const QString &directory, const QString &name, bool textMode, QString *error)
@@ -53,7 +48,8 @@ bool TextMembers::write(
             *error = tr("\"%1\" is not a plain file name").arg(name);
         return false;
     }
-    QSaveFile file(memberPath(directory, name));
+    const QString path = memberPath(directory, name);
+    QSaveFile file(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
@@ -63,5 +59,6 @@ bool TextMembers::write(
             *error = file.errorString();
         return false;
     }
+    PackageMembers::removeOtherSpellings(directory, path);
     return true;
 }

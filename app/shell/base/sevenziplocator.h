@@ -4,7 +4,8 @@
 #include <QString>
 
 // Finds the 7-Zip command-line program that packs, unpacks and tests zip files for both programs:
-// the one beside the running program first, else the one on the search path.
+// the one beside the running program first, else the one on the search path. Where there is no
+// "7z", the stand-alone "7zz" of current 7-Zip releases does the same work with the same switches.
 class SevenZipLocator
 {
 public:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample relay's description files (parameters.txt, English.lan, language.lan,
-visibility.txt, events.txt, menustruct.xml) and its parameter values (values.txt) into this folder.
+visibility.txt, events.txt, menustruct.xml), its parameter values (values.txt) and the settings
+file made of them (sample.kxs, a zip package) into this folder.
 
 The sample relay is a small feeder protection relay: three phase overcurrent stages and two
 earth-fault stages in four setting groups, breaker failure, circuit-breaker control, digital
@@ -11,6 +12,7 @@ files it writes are committed so that tests and the run command need no generati
 import os
 import re
 import struct
+import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -559,6 +561,11 @@ param("DIAG_STATUS", "Diagnostic status", "UINT32", "0", "0", "-1", "-", access=
 param("DR_CLEAR_DR_IDX", "Clear disturbance record", "INT32", "0", "0", "100", "1", access="W", export=0)
 param("DR_CLEAR_DR_OLD", "Clear oldest disturbance record", "INT32", "0", "0", "1", "1", access="W", export=0)
 
+# --- What the package loader reads: the relay series and the program version the package needs -
+# The sample is of the older series: no model validator set and a hardware text without "45".
+param("MODEL_VALIDATOR", "Model validator", "INT32", "0", "0", "1", "-", access="-", level="-", export=0)
+param("SYS_FRAME_SIZE", "Case size", "INT32", "2", "0", "3", "-", access="-", level="-", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
@@ -647,5 +654,18 @@ with open(os.path.join(HERE, "values.txt"), "w", encoding="utf-8", newline="\n")
     f.write("CRC %d\n" % crc)
     for name, ptype, default, fmt in defaults:
         f.write("%s %s\n" % (name, escape(value_text(ptype, default, fmt))))
+
+# sample.kxs: the files above as the relay packs them, flat. Fixed times and modes, so that the same
+# files give the same package.
+PACKAGE_MEMBERS = ("parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan",
+                   "language.lan", "values.txt")
+with zipfile.ZipFile(os.path.join(HERE, "sample.kxs"), "w", zipfile.ZIP_DEFLATED) as package:
+    for name in PACKAGE_MEMBERS:
+        member = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+        member.compress_type = zipfile.ZIP_DEFLATED
+        member.create_system = 3
+        member.external_attr = 0o100644 << 16
+        with open(os.path.join(HERE, name), "rb") as f:
+            package.writestr(member, f.read())
 
 print("%d parameters, %d texts, %d rules, %d events, CRC %d" % (len(params), len(texts), len(rules), len(events), crc))

@@ -1,0 +1,177 @@
+#include "archivelisting.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+const QString Separator = QStringLiteral("----------");
+
+// The type letter that opens a Unix file mode ("-rw-r--r--"): a plain file, a folder, or no type
+// at all (archivers that store only the permission bits).
+bool isPlainType(QChar type)
+{
+    return type == QLatin1Char('-') || type == QLatin1Char('d') || type == QLatin1Char('0');
+}
+
+bool isModeToken(const QString &token)
+{
+    if (token.size() != 10)
+        return false;
+    for (int i = 1; i < 10; ++i) {
+        if (!QStringLiteral("rwxsStT-").contains(token.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool isHexToken(const QString &token)
+{
+    if (token.size() != 8)
+        return false;
+    for (const QChar c : token) {
+        if (!QStringLiteral("0123456789ABCDEFabcdef").contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ArchiveListing::parse(const QByteArray &output)
+{
+    m_entries.clear();
+    m_error.clear();
+    const auto fail = [this](const QString &why) {
+        m_entries.clear();
+        m_error = why;
+        return false;
+    };
+    if (output.size() > MaxListingBytes)
+        return fail(tr("the archive lists more than %1 MB of members").arg(MaxListingBytes / (1024 * 1024)));
+    if (output.contains('\0'))
+        return fail(tr("the member list holds a zero byte"));
+
+    QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    const int start = lines.indexOf(Separator);
+    if (start < 0)
+        return fail(tr("no member list was printed"));
+
+    Entry entry;
+    QSet<QString> keys;
+    bool inEntry = false;
+    const auto close = [&]() {
+        if (inEntry)
+            m_entries.append(entry);
+        entry = Entry();
+        keys.clear();
+        inEntry = false;
+    };
+    for (int i = start + 1; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.isEmpty()) {
+            close();
+            continue;
+        }
+        QString key;
+        QString value;
+        const int eq = line.indexOf(QLatin1String(" = "));
+        if (eq > 0) {
+            key = line.left(eq);
+            value = line.mid(eq + 3);
+        } else if (line.endsWith(QLatin1String(" =")) && line.size() > 2) {
+            key = line.left(line.size() - 2);
+        } else {
+            return fail(tr("line %1 of the member list cannot be read").arg(i + 1));
+        }
+        if (!inEntry) {
+            // Every member opens with its name; anything else is not 7-Zip's own doing.
+            if (key != QLatin1String("Path"))
+                return fail(tr("line %1 of the member list cannot be read").arg(i + 1));
+            if (m_entries.size() >= MaxEntries)
+                return fail(tr("the archive holds more than %1 members").arg(MaxEntries));
+            inEntry = true;
+        }
+        if (keys.contains(key))
+            return fail(tr("a member names \"%1\" twice").arg(key));
+        keys.insert(key);
+        if (key == QLatin1String("Path")) {
+            entry.path = value;
+        } else if (key == QLatin1String("Folder")) {
+            if (value != QLatin1String("+") && value != QLatin1String("-"))
+                return fail(tr("line %1 of the member list cannot be read").arg(i + 1));
+            entry.folder = value == QLatin1String("+");
+        } else if (key == QLatin1String("Attributes")) {
+            entry.attributes = value;
+        } else if (key.endsWith(QLatin1String("Link")) && !value.trimmed().isEmpty()) {
+            entry.linkTarget = value;
+        }
+    }
+    close();
+    return true;
+}
+
+QString ArchiveListing::refusal(const Entry &entry)
+{
+    const QString &path = entry.path;
+    if (path.isEmpty())
+        return tr("a member without a name");
+    if (!entry.linkTarget.isEmpty())
+        return tr("\"%1\", which is a link").arg(path);
+
+    const QStringList tokens = entry.attributes.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &token : tokens) {
+        if (isModeToken(token)) {
+            const QChar type = token.at(0);
+            if (type == QLatin1Char('l'))
+                return tr("\"%1\", which is a link").arg(path);
+            if (!isPlainType(type))
+                return tr("\"%1\", which is not a plain file or folder").arg(path);
+            continue;
+        }
+        if (isHexToken(token))
+            continue;
+        // Windows attribute letters: "L" marks a reparse point (a link), "d" a device.
+        for (const QChar c : token) {
+            if (c == QLatin1Char('L'))
+                return tr("\"%1\", which is a link").arg(path);
+            if (c == QLatin1Char('d'))
+                return tr("\"%1\", which is not a plain file or folder").arg(path);
+            if (!QStringLiteral("RHS8DANTsCOIEV_.").contains(c))
+                return tr("\"%1\", whose attributes \"%2\" are not known").arg(path, entry.attributes);
+        }
+    }
+
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
+        || (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()))
+        return tr("\"%1\", which is an absolute name").arg(path);
+    const QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return tr("\"%1\", which leads out of the folder").arg(path);
+    return QString();
+}
+
+QString ArchiveListing::check() const
+{
+    for (const Entry &entry : m_entries) {
+        const QString why = refusal(entry);
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+QString ArchiveListing::fileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const int slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+#else
+    // 7-Zip keeps a backslash in a name on this system, as any other character.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+#endif
+    return path.mid(slash + 1);
+}

@@ -1,0 +1,54 @@
+#ifndef ARCHIVELISTING_H
+#define ARCHIVELISTING_H
+
+#include <QCoreApplication>
+#include <QString>
+#include <QVector>
+
+// The member list of an archive as 7-Zip's technical listing ("l -slt") prints it, and the check
+// that decides whether the archive may be unpacked at all. The listing is outside input: member
+// names come from whoever made the archive. The reader is strict: any line it does not understand
+// makes the whole listing unreadable, so that no trick of the names can hide a member from the
+// check.
+class ArchiveListing
+{
+    Q_DECLARE_TR_FUNCTIONS(ArchiveListing)
+
+public:
+    struct Entry
+    {
+        QString path;
+        bool folder = false;
+        // The "Attributes" text: Windows attribute letters, then (for archives made on a Unix
+        // system) the file mode as "ls -l" shows it.
+        QString attributes;
+        // A "Symbolic Link" or "Hard Link" target, when 7-Zip names one.
+        QString linkTarget;
+    };
+
+    // Longest listing read; an archive that lists more is refused.
+    static constexpr int MaxListingBytes = 32 * 1024 * 1024;
+    static constexpr int MaxEntries = 100000;
+
+    // Reads the standard output of "7z l -slt". False, with errorString(), when it is no such
+    // listing; the entries read so far are then dropped.
+    bool parse(const QByteArray &output);
+    const QVector<Entry> &entries() const { return m_entries; }
+    QString errorString() const { return m_error; }
+
+    // Why a member must not be unpacked, or an empty text when it may: a link, a special file
+    // (device, pipe, socket), an absolute name or a name with a ".." part (with "/" or "\" as
+    // separators, as either system reads them).
+    static QString refusal(const Entry &entry);
+    // The first refusal of the listing as a whole sentence, or an empty text.
+    QString check() const;
+
+    // The last part of a member's name, as a flat unpack names its file on this system.
+    static QString fileName(const QString &path);
+
+private:
+    QVector<Entry> m_entries;
+    QString m_error;
+};
+
+#endif // ARCHIVELISTING_H

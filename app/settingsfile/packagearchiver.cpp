@@ -1,0 +1,471 @@
+#include "packagearchiver.h"
+
+#include "packagemembers.h"
+#include "shell/base/sevenziplocator.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Separator = QStringLiteral("--");
+
+// Whether `path` is `folder` itself or lies below it; both canonical.
+bool isInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// The key under which members that differ only in case are one.
+QString caseKey(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+PackageArchiver::PackageArchiver(QObject *parent)
+    : QObject(parent)
+    , m_program(defaultProgram())
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &PackageArchiver::onTimeout);
+}
+
+PackageArchiver::~PackageArchiver()
+{
+    cancel();
+}
+
+QString PackageArchiver::defaultProgram()
+{
+    return SevenZipLocator::program();
+}
+
+QString PackageArchiver::output() const
+{
+    const int zero = m_output.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? m_output : m_output.left(zero));
+}
+
+void PackageArchiver::reset()
+{
+    m_stage = Idle;
+    m_listingBytes.clear();
+    m_listing = ArchiveListing();
+    m_output.clear();
+    m_files.clear();
+    m_failure = NoFailure;
+    m_exitCode = -1;
+    m_error.clear();
+    m_private.reset();
+}
+
+void PackageArchiver::startUnpack(
+    const QString &archive, const QString &target, Layout layout, const QStringList &members)
+{
+    cancel();
+    reset();
+    ++m_job;
+    m_running = true;
+    m_layout = layout;
+    m_members = members;
+    m_archive = archive.isEmpty() ? QString() : QFileInfo(archive).absoluteFilePath();
+    m_target = target.isEmpty() ? QString() : QDir::cleanPath(target);
+
+    const QFileInfo file(m_archive);
+    if (m_archive.isEmpty() || !file.isFile() || !file.isReadable()) {
+        failLater(FileError, tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(archive)));
+        return;
+    }
+    // The target is filled and its members replaced: it must be a real folder, never the root.
+    if (m_target.isEmpty() || QDir::isRelativePath(m_target) || QDir(m_target).isRoot()) {
+        failLater(FileError, tr("The folder \"%1\" cannot take the unpacked files.").arg(target));
+        return;
+    }
+    const QFileInfo targetInfo(m_target);
+    if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isDir()) || !QDir().mkpath(m_target)) {
+        failLater(FileError, tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(m_target)));
+        return;
+    }
+    if (m_program.isEmpty()) {
+        failLater(NotStarted, tr("The 7-Zip program (%1) was not found.").arg(SevenZipLocator::programName()));
+        return;
+    }
+    m_stage = Listing;
+    m_timer.start(m_timeoutMs);
+    run({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-tzip"), QStringLiteral("-y"),
+        QStringLiteral("-p"), Separator, m_archive});
+}
+
+bool PackageArchiver::unpack(const QString &archive, const QString &target, Layout layout, const QStringList &members)
+{
+    QEventLoop loop;
+    bool result = false;
+    const auto connection = connect(this, &PackageArchiver::finished, &loop, [&loop, &result](bool ok) {
+        result = ok;
+        loop.quit();
+    });
+    startUnpack(archive, target, layout, members);
+    // finished() always follows through the event loop: a failure to start is queued, a hanging
+    // archiver meets the time limit.
+    loop.exec();
+    disconnect(connection);
+    return result;
+}
+
+void PackageArchiver::run(const QStringList &arguments)
+{
+    dropProcess();
+    m_process = new QProcess(this);
+    m_process->setProgram(m_program);
+    m_process->setArguments(arguments);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+#ifndef Q_OS_WIN
+    // Names are printed and read as UTF-8 whatever the user's locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    m_process->setProcessEnvironment(environment);
+#endif
+    const quint64 job = m_job;
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &PackageArchiver::readProcess);
+    connect(m_process, &QProcess::readyReadStandardError, this, &PackageArchiver::readProcess);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+        [this, job](int code, QProcess::ExitStatus status) {
+            if (job == m_job && m_running)
+                onProcessFinished(code, status);
+        });
+    connect(m_process, &QProcess::errorOccurred, this, [this, job](QProcess::ProcessError error) {
+        // Only a failed start comes without finished().
+        if (job == m_job && m_running && error == QProcess::FailedToStart)
+            onStartFailed();
+    });
+    m_process->start(QIODevice::ReadOnly);
+}
+
+void PackageArchiver::failLater(Failure failure, const QString &error)
+{
+    const quint64 job = m_job;
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, failure, error] {
+            if (job == m_job && m_running)
+                finish(false, failure, error);
+        },
+        Qt::QueuedConnection);
+}
+
+void PackageArchiver::readProcess()
+{
+    if (!m_process)
+        return;
+    const QByteArray out = m_process->readAllStandardOutput();
+    const QByteArray err = m_process->readAllStandardError();
+    if (m_stage == Listing && m_listingBytes.size() <= ArchiveListing::MaxListingBytes)
+        m_listingBytes += out;
+    appendOutput(out);
+    appendOutput(err);
+    if (!out.isEmpty() || !err.isEmpty())
+        emit outputRead();
+}
+
+void PackageArchiver::appendOutput(const QByteArray &bytes)
+{
+    m_output += bytes;
+    if (m_output.size() > MaxOutputBytes)
+        m_output.remove(0, m_output.size() - MaxOutputBytes);
+}
+
+void PackageArchiver::onStartFailed()
+{
+    const QString why = m_process ? m_process->errorString() : QString();
+    finish(false, NotStarted, tr("The 7-Zip program %1 cannot be started: %2").arg(m_program, why));
+}
+
+void PackageArchiver::onTimeout()
+{
+    if (!m_running)
+        return;
+    finish(false, TimedOut,
+        tr("7-Zip did not end within %1 s and was stopped.").arg(QString::number(m_timeoutMs / 1000.0, 'g', 3)));
+}
+
+void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus status)
+{
+    readProcess();
+    if (status != QProcess::NormalExit) {
+        finish(false, Crashed, tr("7-Zip stopped unexpectedly."));
+        return;
+    }
+    m_exitCode = exitCode;
+    if (exitCode != 0) {
+        finish(false, ArchiverFailed, tr("7-Zip ended with exit code %1.").arg(exitCode));
+        return;
+    }
+    if (m_stage == Listing) {
+        if (m_listingBytes.size() > ArchiveListing::MaxListingBytes || !m_listing.parse(m_listingBytes)) {
+            const QString why = m_listingBytes.size() > ArchiveListing::MaxListingBytes
+                ? tr("the archive lists too many members")
+                : m_listing.errorString();
+            finish(false, Refused, tr("The archive's member list cannot be read (%1); nothing was unpacked.").arg(why));
+            return;
+        }
+        const QString refusal = m_listing.check();
+        if (!refusal.isEmpty()) {
+            finish(false, Refused, tr("The archive holds %1; nothing was unpacked.").arg(refusal));
+            return;
+        }
+        startExtraction();
+        return;
+    }
+    const QString root = QFileInfo(m_private->path()).canonicalFilePath();
+    if (root.isEmpty() || !checkFolder(root, 0))
+        return;
+    if (moveIntoTarget())
+        finish(true);
+}
+
+void PackageArchiver::startExtraction()
+{
+    // Beside the target, so that the files move into it by renaming.
+    const QString parent = QFileInfo(m_target).absolutePath();
+    m_private = std::make_unique<QTemporaryDir>(parent + QLatin1String("/.kxunpack-XXXXXX"));
+    if (!m_private->isValid()) {
+        finish(false, FileError,
+            tr("No folder for unpacking can be made in %1: %2")
+                .arg(QDir::toNativeSeparators(parent), m_private->errorString()));
+        return;
+    }
+    m_stage = Extracting;
+    QStringList arguments {m_layout == Flat ? QStringLiteral("e") : QStringLiteral("x"), QStringLiteral("-tzip"),
+        QStringLiteral("-y"), QStringLiteral("-bd"), QStringLiteral("-p"), QStringLiteral("-aoa"),
+        QStringLiteral("-o") + m_private->path(), Separator, m_archive};
+    arguments += m_members;
+    run(arguments);
+}
+
+// Everything 7-Zip left must be a plain file or folder inside the private folder. Owners get read
+// and write rights, so that an archive's own modes cannot hide a folder from this check or keep
+// its files from being moved and read.
+bool PackageArchiver::checkFolder(const QString &folder, int depth)
+{
+    if (depth > MaxFolderDepth) {
+        finish(false, Refused, tr("The archive's folders are nested too deep; nothing was unpacked."));
+        return false;
+    }
+    const QString root = QFileInfo(m_private->path()).canonicalFilePath();
+    QDir dir(folder);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const bool plain = !entry.isSymLink() && (entry.isFile() || entry.isDir());
+        if (!plain || !isInside(entry.canonicalFilePath(), root)) {
+            finish(false, Refused,
+                tr("The archive holds \"%1\", which is not a plain file or folder; nothing was unpacked.")
+                    .arg(entry.fileName()));
+            return false;
+        }
+        if (entry.isDir()) {
+            QFile::setPermissions(
+                entry.filePath(), entry.permissions() | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (!checkFolder(entry.filePath(), depth + 1))
+                return false;
+        } else {
+            QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    return true;
+}
+
+bool PackageArchiver::moveIntoTarget()
+{
+    // Of members whose names differ only in case the later in the archive is kept.
+    QHash<QString, QString> kept;
+    for (const ArchiveListing::Entry &entry : m_listing.entries()) {
+        if (entry.folder)
+            continue;
+        const QString name = m_layout == Flat ? ArchiveListing::fileName(entry.path) : entry.path;
+        kept.insert(caseKey(name), name);
+    }
+    const QString root = m_private->path();
+    QStringList pending {QString()};
+    while (!pending.isEmpty()) {
+        const QString relative = pending.takeFirst();
+        const QDir dir(relative.isEmpty() ? root : root + QLatin1Char('/') + relative);
+        const QFileInfoList entries
+            = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString path = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+            if (entry.isDir()) {
+                // A flat unpack makes empty folders for the archive's folder members: they are
+                // not members.
+                if (m_layout == KeepFolders)
+                    pending.append(path);
+                continue;
+            }
+            const auto winner = kept.constFind(caseKey(path));
+            if (winner != kept.constEnd() && winner.value() != path)
+                continue;
+            if (!moveFile(entry.filePath(), relative, entry.fileName()))
+                return false;
+            m_files.append(path);
+        }
+    }
+    if (m_layout == KeepFolders) {
+        for (const ArchiveListing::Entry &entry : m_listing.entries()) {
+            if (entry.folder && !QDir(m_target).mkpath(entry.path)) {
+                finish(false, FileError, tr("The folder %1 cannot be made.").arg(entry.path));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PackageArchiver::moveFile(const QString &from, const QString &folder, const QString &name)
+{
+    const QString targetFolder = folder.isEmpty() ? m_target : m_target + QLatin1Char('/') + folder;
+    // A folder of the target that is a link would lead the file elsewhere.
+    QString walked = m_target;
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        walked += QLatin1Char('/') + part;
+        const QFileInfo info(walked);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) {
+            finish(false, FileError, tr("%1 is no folder of the target.").arg(QDir::toNativeSeparators(walked)));
+            return false;
+        }
+    }
+    if (!QDir().mkpath(targetFolder)) {
+        finish(false, FileError, tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(targetFolder)));
+        return false;
+    }
+    const QStringList old = PackageMembers::spellings(targetFolder, name);
+    for (const QString &path : old) {
+        if (!QFile::remove(path)) {
+            finish(false, FileError, tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+    }
+    const QString to = targetFolder + QLatin1Char('/') + name;
+    if (QFileInfo(to).isSymLink() || QFileInfo::exists(to)) {
+        finish(false, FileError, tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(to)));
+        return false;
+    }
+    if (!QFile::rename(from, to) && !(QFile::copy(from, to) && QFile::remove(from))) {
+        finish(false, FileError, tr("%1 cannot be written.").arg(QDir::toNativeSeparators(to)));
+        return false;
+    }
+    return true;
+}
+
+bool PackageArchiver::pack(const QString &archive, const QString &folder, const QStringList &files)
+{
+    if (m_running) {
+        m_failure = FileError;
+        m_error = tr("7-Zip is still unpacking.");
+        return false;
+    }
+    reset();
+    if (m_program.isEmpty()) {
+        m_failure = NotStarted;
+        m_error = tr("The 7-Zip program (%1) was not found.").arg(SevenZipLocator::programName());
+        return false;
+    }
+    if (QFileInfo(archive).isSymLink() || QFileInfo::exists(archive)) {
+        m_failure = FileError;
+        m_error = tr("%1 exists already.").arg(QDir::toNativeSeparators(archive));
+        return false;
+    }
+    QProcess process;
+    process.setProgram(m_program);
+    process.setArguments(QStringList {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"),
+                             QStringLiteral("-bd"), Separator, QFileInfo(archive).absoluteFilePath()}
+        + files);
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+#ifndef Q_OS_WIN
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+#endif
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(m_timeoutMs)) {
+        m_failure = NotStarted;
+        m_error = tr("The 7-Zip program %1 cannot be started: %2").arg(m_program, process.errorString());
+        return false;
+    }
+    const bool ended = process.waitForFinished(m_timeoutMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    appendOutput(process.readAll());
+    emit outputRead();
+    if (!ended) {
+        m_failure = TimedOut;
+        m_error
+            = tr("7-Zip did not end within %1 s and was stopped.").arg(QString::number(m_timeoutMs / 1000.0, 'g', 3));
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        m_failure = Crashed;
+        m_error = tr("7-Zip stopped unexpectedly.");
+        return false;
+    }
+    m_exitCode = process.exitCode();
+    if (m_exitCode != 0) {
+        m_failure = ArchiverFailed;
+        m_error = tr("7-Zip ended with exit code %1.").arg(m_exitCode);
+        return false;
+    }
+    return true;
+}
+
+void PackageArchiver::cancel()
+{
+    if (!m_running)
+        return;
+    ++m_job;
+    m_timer.stop();
+    dropProcess();
+    m_private.reset();
+    m_running = false;
+    m_stage = Idle;
+}
+
+void PackageArchiver::dropProcess()
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(10000);
+    }
+    process->deleteLater();
+}
+
+void PackageArchiver::finish(bool ok, Failure failure, const QString &error)
+{
+    m_timer.stop();
+    dropProcess();
+    // What a failed unpack extracted goes with its private folder.
+    m_private.reset();
+    m_running = false;
+    m_stage = Idle;
+    m_failure = ok ? NoFailure : failure;
+    m_error = ok ? QString() : error;
+    if (!ok)
+        m_files.clear();
+    emit finished(ok);
+}

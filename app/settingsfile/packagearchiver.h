@@ -1,0 +1,125 @@
+#ifndef PACKAGEARCHIVER_H
+#define PACKAGEARCHIVER_H
+
+#include "archivelisting.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class QTemporaryDir;
+
+// The one way the program runs 7-Zip on packages: an argument list with every switch before "--",
+// "-y", standard input from the null device, a time limit, and the exit status checked.
+//
+// Unpacking lists the archive first and refuses it, before anything is extracted, when a member is
+// a link, a special file, or has an absolute name or a ".." part. The members are extracted into a
+// fresh private folder beside the target; only plain files and folders inside that folder count,
+// and only then are the files moved into the target, replacing a member of any spelling. Members
+// whose names differ only in case become one, the later in the archive winning, as they would on
+// the relays' and Windows' file systems. A refused or failed extraction leaves the target untouched.
+class PackageArchiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // "e": every member directly in the target; "x": the archive's folders kept.
+    enum Layout { Flat, KeepFolders };
+    enum Failure {
+        NoFailure,
+        NotStarted, // no archiver, or it could not be started
+        Crashed,
+        TimedOut,
+        ArchiverFailed, // 7-Zip ended with an exit code other than 0
+        Refused, // the archive holds something that must not be unpacked
+        FileError, // the target or the private folder could not be prepared or filled
+    };
+    static constexpr int DefaultTimeoutMs = 300000;
+    static constexpr int MaxOutputBytes = 64 * 1024;
+    static constexpr int MaxFolderDepth = 32;
+
+    explicit PackageArchiver(QObject *parent = nullptr);
+    ~PackageArchiver() override;
+
+    // The program found by the shared 7-Zip locator.
+    static QString defaultProgram();
+    void setProgram(const QString &program) { m_program = program; }
+    QString program() const { return m_program; }
+    // Longest time one job may take before 7-Zip is stopped; tests shorten it.
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    int timeout() const { return m_timeoutMs; }
+
+    // Starts unpacking `archive` (with `members`, names or patterns, only those) into the folder
+    // `target` (absolute, not the root; made when missing). A job still running is cancelled
+    // first. finished() follows in every case, through the event loop.
+    void startUnpack(
+        const QString &archive, const QString &target, Layout layout, const QStringList &members = QStringList());
+    // startUnpack() and a local event loop until it has finished; true on success.
+    bool unpack(
+        const QString &archive, const QString &target, Layout layout, const QStringList &members = QStringList());
+    // Packs `files` (plain names inside `folder`) into the zip `archive`, which must not exist
+    // yet (7-Zip would add to it). Blocks without processing events until 7-Zip ends or the time
+    // limit passes.
+    bool pack(const QString &archive, const QString &folder, const QStringList &files);
+    // Stops a running unpack; no finished() follows for it and the target stays as it was.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    Failure failure() const { return m_failure; }
+    // 7-Zip's exit code of the last run, -1 when it did not end by itself.
+    int exitCode() const { return m_exitCode; }
+    // Why the last job failed, in a sentence.
+    QString errorString() const { return m_error; }
+    // What 7-Zip printed last (its latest, at most 64 KB), read as UTF-8 up to a zero byte.
+    QString output() const;
+    // After an unpack: the files it put into the target, relative to it.
+    QStringList files() const { return m_files; }
+
+signals:
+    void outputRead();
+    void finished(bool ok);
+
+private:
+    enum Stage { Idle, Listing, Extracting };
+
+    void run(const QStringList &arguments);
+    void failLater(Failure failure, const QString &error);
+    void onProcessFinished(int exitCode, QProcess::ExitStatus status);
+    void onStartFailed();
+    void onTimeout();
+    void readProcess();
+    void appendOutput(const QByteArray &bytes);
+    void startExtraction();
+    bool checkFolder(const QString &folder, int depth);
+    bool moveIntoTarget();
+    bool moveFile(const QString &from, const QString &folder, const QString &name);
+    void finish(bool ok, Failure failure = NoFailure, const QString &error = QString());
+    void dropProcess();
+    void reset();
+
+    QString m_program;
+    int m_timeoutMs = DefaultTimeoutMs;
+    QProcess *m_process = nullptr;
+    QTimer m_timer;
+    quint64 m_job = 0;
+    bool m_running = false;
+    Stage m_stage = Idle;
+    QString m_archive;
+    QString m_target;
+    Layout m_layout = Flat;
+    QStringList m_members;
+    std::unique_ptr<QTemporaryDir> m_private;
+    QByteArray m_listingBytes;
+    ArchiveListing m_listing;
+    QByteArray m_output;
+    QStringList m_files;
+    Failure m_failure = NoFailure;
+    int m_exitCode = -1;
+    QString m_error;
+};
+
+#endif // PACKAGEARCHIVER_H

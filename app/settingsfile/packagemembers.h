@@ -1,0 +1,29 @@
+#ifndef PACKAGEMEMBERS_H
+#define PACKAGEMEMBERS_H
+
+#include <QString>
+#include <QStringList>
+
+// Member files of an unpacked settings package in a folder. Member names are matched without
+// regard to case, as the relays and the program's own writers spell some of them differently
+// ("SERVER.CID" and "server.cid", "English.lan" and "english.lan"): a package holds one member
+// whatever spelling a reader or a writer uses.
+class PackageMembers
+{
+public:
+    // The member's file: an existing plain file of the folder whose name matches `name` without
+    // regard to case (the first by name when there are several), else `directory`/`name`.
+    static QString path(const QString &directory, const QString &name);
+    // True when the folder holds the member in any spelling.
+    static bool exists(const QString &directory, const QString &name);
+    // Every file of the folder whose name matches `name` without regard to case.
+    static QStringList spellings(const QString &directory, const QString &name);
+    // After a writer replaced `written`: removes the other spellings of the same member, so that
+    // the package keeps the one just written.
+    static void removeOtherSpellings(const QString &directory, const QString &written);
+    // True for a name that stays inside the folder: not empty, no "/" or "\", not "." or "..",
+    // no ".." anywhere in it.
+    static bool isPlainName(const QString &name);
+};
+
+#endif // PACKAGEMEMBERS_H

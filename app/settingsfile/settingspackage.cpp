@@ -1,0 +1,362 @@
+#include "settingspackage.h"
+
+#include "packagemembers.h"
+#include "pages/databaseclient.h"
+#include "paramdb/guidescription.h"
+#include "paramdb/paramdatabase.h"
+#include "shell/base/appglobals.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#endif
+
+const QString SettingsPackage::TemporaryFolder = QStringLiteral("fwtmp");
+const QString SettingsPackage::ProjectsFolder = QStringLiteral("projects");
+const QString SettingsPackage::GeneratorFolder = QStringLiteral("kxs_gen");
+
+namespace {
+
+// The error box shows the end of what 7-Zip printed, where its complaint is.
+constexpr int MaxShownOutput = 2000;
+
+// Puts `from` in the place of `to` in one step: the old file stays until the new one is there.
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_WIN
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    *error = qt_error_string(int(GetLastError()));
+    return false;
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+#endif
+}
+
+} // namespace
+
+SettingsPackage::SettingsPackage(
+    ParamDatabase &database, GuiDescription &description, DatabaseClient &values, QObject *parent)
+    : QObject(parent)
+    , m_db(database)
+    , m_description(description)
+    , m_values(values)
+    , m_program(PackageArchiver::defaultProgram())
+{
+    connect(&m_archiver, &PackageArchiver::finished, this, &SettingsPackage::mainFinished);
+    connect(&m_archiver, &PackageArchiver::outputRead, this, &SettingsPackage::readZip);
+}
+
+SettingsPackage::~SettingsPackage() = default;
+
+void SettingsPackage::setArchiverProgram(const QString &program)
+{
+    m_program = program;
+    m_archiver.setProgram(program);
+}
+
+void SettingsPackage::setArchiverTimeout(int ms)
+{
+    m_timeoutMs = ms;
+    m_archiver.setTimeout(ms);
+}
+
+// --- Unpacking ------------------------------------------------------------------------------
+
+bool SettingsPackage::open(const QString &filePath, bool tmp, bool fw)
+{
+    if (filePath.isEmpty())
+        return false;
+    const QString work = workDirectory();
+    if (!fw)
+        removeDirectory(work, false);
+    m_zipMode = UnpackMode;
+    m_currentFilePath = filePath;
+    if (tmp) {
+        QDir().mkpath(work);
+        m_loadAfterUnzip = false;
+        // Files of an earlier unpack would pass for members of this one.
+        const QString target = work + QLatin1Char('/') + TemporaryFolder;
+        removeDirectory(target, false);
+        startMain(filePath, target, PackageArchiver::KeepFolders, QStringList());
+    } else {
+        m_loadAfterUnzip = true;
+        startMain(filePath, work, PackageArchiver::Flat, QStringList());
+    }
+    return true;
+}
+
+bool SettingsPackage::extractMember(const QString &zipFile, const QString &member)
+{
+    if (zipFile.isEmpty())
+        return false;
+    const QString work = workDirectory();
+    removeDirectory(work, false);
+    m_zipMode = UnpackMode;
+    m_currentFilePath = zipFile;
+    QDir().mkpath(work);
+    m_loadAfterUnzip = false;
+    startMain(zipFile, work + QLatin1Char('/') + TemporaryFolder, PackageArchiver::Flat,
+        member.isEmpty() ? QStringList() : QStringList {member});
+    return true;
+}
+
+void SettingsPackage::startMain(
+    const QString &archive, const QString &target, PackageArchiver::Layout layout, const QStringList &members)
+{
+    // One job at a time: a job still running is replaced, and whoever waits for a replaced
+    // temporary unpack is told that it ended.
+    if (m_archiver.isRunning()) {
+        m_archiver.cancel();
+        if (m_mainTemporary)
+            emit temporaryUnpackEnded(false);
+    }
+    m_mainTemporary = !m_loadAfterUnzip;
+    m_zipOutput.clear();
+    m_archiver.setProgram(m_program);
+    m_archiver.setTimeout(m_timeoutMs);
+    m_archiver.startUnpack(archive, target, layout, members);
+}
+
+void SettingsPackage::mainFinished(bool ok)
+{
+    m_zipOutput = ok ? m_archiver.output() : failureText(m_archiver);
+    emit zipOutputChanged();
+    const int state = ok                                                                        ? 0
+        : m_archiver.failure() == PackageArchiver::ArchiverFailed && m_archiver.exitCode() != 0 ? m_archiver.exitCode()
+                                                                                                : -1;
+    if (m_mainTemporary) {
+        m_mainTemporary = false;
+        emit temporaryUnpackEnded(ok);
+    }
+    emit zipEnded(state);
+}
+
+QString SettingsPackage::failureText(const PackageArchiver &archiver) const
+{
+    QString text = archiver.errorString();
+    QString printed = archiver.output().trimmed();
+    if (archiver.failure() == PackageArchiver::ArchiverFailed && !printed.isEmpty()) {
+        if (printed.size() > MaxShownOutput)
+            printed = QStringLiteral("...") + printed.right(MaxShownOutput);
+        text += QLatin1Char('\n') + printed;
+    }
+    return text;
+}
+
+void SettingsPackage::readZip()
+{
+    m_zipOutput = m_archiver.output();
+    emit zipOutputChanged();
+}
+
+bool SettingsPackage::unzip(const QString &zipFile, const QString &destination)
+{
+    ++m_unzipRunning;
+    PackageArchiver archiver;
+    archiver.setProgram(m_program);
+    archiver.setTimeout(m_timeoutMs);
+    connect(&archiver, &PackageArchiver::outputRead, this, [this, &archiver] {
+        m_zipOutput = archiver.output();
+        emit zipOutputChanged();
+    });
+    const bool ok = archiver.unpack(zipFile, destination, PackageArchiver::Flat);
+    if (!ok) {
+        m_zipOutput = failureText(archiver);
+        emit zipOutputChanged();
+    }
+    --m_unzipRunning;
+    return ok;
+}
+
+// --- Loading --------------------------------------------------------------------------------
+
+bool SettingsPackage::loadLanguageTexts()
+{
+    return m_db.loadTranslations(memberPath(QStringLiteral("language.lan"))) == 0;
+}
+
+bool SettingsPackage::loadEnglishTexts()
+{
+    return m_db.loadTranslations(memberPath(QStringLiteral("English.lan"))) == 0;
+}
+
+QString SettingsPackage::loadDescription()
+{
+    const int result = m_description.loadGuiParams(workDirectory());
+    const bool valuesRead = m_values.loadValuesFile();
+    if (result == GuiDescription::Loaded)
+        return valuesRead ? QString()
+                          : tr("The values file is invalid. Try downloading the kxs file from the relay again.");
+    QString why;
+    switch (result) {
+    case GuiDescription::MenuFileMissing:
+        why = tr("Could not load menustruct.");
+        break;
+    case GuiDescription::MenuFileMalformed:
+        // The reader says where the file is broken.
+        why = tr("Could not load menustruct.") + QLatin1Char(' ') + m_description.errorString();
+        break;
+    case GuiDescription::VisibilityFailed:
+        why = tr("Could not load visibility parameters.");
+        break;
+    case GuiDescription::ParametersFailed:
+        why = tr("Could not load parameters.") + m_description.errorString();
+        break;
+    case GuiDescription::EventsFailed:
+        why = tr("Could not load event descriptions.");
+        break;
+    default:
+        break;
+    }
+    return tr("The zip file is not valid. %1 \nPlease select another file.").arg(why);
+}
+
+bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const
+{
+    return online && m_db.crc() != relayCrc;
+}
+
+uint SettingsPackage::requiredProgramVersion() const
+{
+    const db_param_handle_t handle = m_db.handleByName(QStringLiteral("DEV_MINTDESK"));
+    if (handle == 0)
+        return 0;
+    bool ok = false;
+    const uint version = m_values.values({handle}).value(0).toUInt(&ok);
+    return ok ? version : 0;
+}
+
+bool SettingsPackage::hasMember(const QString &name) const
+{
+    return PackageMembers::exists(workDirectory(), name);
+}
+
+QString SettingsPackage::memberPath(const QString &name) const
+{
+    return PackageMembers::path(workDirectory(), name);
+}
+
+// --- Saving ---------------------------------------------------------------------------------
+
+QString SettingsPackage::saveTarget(const QString &path)
+{
+    return path.contains(QLatin1String(".kxs"), Qt::CaseInsensitive) ? path : path + QLatin1String(".kxs");
+}
+
+QString SettingsPackage::saveAsTarget(const QString &chosen)
+{
+    return chosen.endsWith(QLatin1String(".kxs"), Qt::CaseInsensitive) ? chosen : chosen + QLatin1String(".kxs");
+}
+
+QStringList SettingsPackage::packableFiles() const
+{
+    QStringList files;
+    const QFileInfoList entries = QDir(workDirectory()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().startsWith(QLatin1Char('.')))
+            files.append(entry.fileName());
+    }
+    return files;
+}
+
+bool SettingsPackage::save(const QString &target)
+{
+    m_error.clear();
+    if (target.isEmpty()) {
+        m_error = tr("No file name was given.");
+        return false;
+    }
+    if (!m_values.saveValuesFile()) {
+        m_error = tr("values.txt could not be written; the settings file was not saved.");
+        return false;
+    }
+    const QStringList files = packableFiles();
+    if (files.isEmpty()) {
+        m_error = tr("The settings file holds no files to save.");
+        return false;
+    }
+    // A link to the package is followed: the file it names is replaced, the link stays.
+    QFileInfo info(target);
+    const QString finalPath = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    info = QFileInfo(finalPath);
+    if (info.isDir()) {
+        m_error = tr("%1 is a folder.").arg(QDir::toNativeSeparators(finalPath));
+        return false;
+    }
+    // 7-Zip adds to an archive that exists: the package is made anew beside the old one.
+    QString temporary;
+    do {
+        temporary = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp");
+    } while (QFileInfo(temporary).isSymLink() || QFileInfo::exists(temporary));
+
+    PackageArchiver packer;
+    packer.setProgram(m_program);
+    packer.setTimeout(m_timeoutMs);
+    const bool packed = packer.pack(temporary, workDirectory(), files);
+    m_zipOutput = packed ? packer.output() : failureText(packer);
+    emit zipOutputChanged();
+    if (!packed) {
+        QFile::remove(temporary);
+        m_error = tr("The settings file %1 was not saved. %2").arg(QDir::toNativeSeparators(finalPath), m_zipOutput);
+        return false;
+    }
+    QString why;
+    if (!replaceFile(temporary, finalPath, &why)) {
+        QFile::remove(temporary);
+        m_error = tr("The settings file %1 was not saved: %2").arg(QDir::toNativeSeparators(finalPath), why);
+        return false;
+    }
+    return true;
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void SettingsPackage::unload()
+{
+    m_description.clear();
+    m_values.clearValues();
+    m_db.clearCrc();
+    removeDirectory(workDirectory(), false);
+    m_fileOpen = NoFile;
+}
+
+bool SettingsPackage::removeDirectory(const QString &path, bool all)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path) || QDir(path).isRoot())
+        return false;
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile())
+        return QFile::remove(path);
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    bool ok = true;
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!all && entry.fileName() == ProjectsFolder)
+            continue;
+        // Links are removed, never followed: a link in the package must not lead outside it.
+        if (entry.isDir() && !entry.isSymLink())
+            ok = removeDirectory(entry.filePath(), all) && ok;
+        else
+            ok = QFile::remove(entry.filePath()) && ok;
+    }
+    return dir.rmdir(path) && ok;
+}

@@ -1,0 +1,149 @@
+#ifndef SETTINGSPACKAGE_H
+#define SETTINGSPACKAGE_H
+
+#include "packagearchiver.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class DatabaseClient;
+class GuiDescription;
+class ParamDatabase;
+
+// The open settings package: its unpacker state, the work directory it lives in, and the steps
+// of opening, loading, saving and closing it that need no window. The main window asks its
+// questions and shows its messages; this class does the work and says what happened.
+//
+// The package is a zip archive (".kxs"). Opening unpacks it flat into the work directory with
+// the main archiver; the end arrives through the event loop as zipEnded(). Saving packs the
+// top-level files of the work directory into a new archive beside the old file and puts it in
+// the old file's place only after 7-Zip succeeded.
+class SettingsPackage : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ZipMode { UnpackMode = 0, PackMode = 1 };
+    // fileOpen: no package, loaded from a file, saved under a name chosen in the save dialog.
+    enum FileState { NoFile = 0, LoadedFile = 1, SavedAsFile = 2 };
+    // The version of this program that a package's "DEV_MINTDESK" is compared with.
+    static constexpr uint ProgramVersion = 6;
+    // The work directory's folders that are no package members.
+    static const QString TemporaryFolder; // "fwtmp"
+    static const QString ProjectsFolder; // "projects"
+    static const QString GeneratorFolder; // "kxs_gen"
+
+    SettingsPackage(
+        ParamDatabase &database, GuiDescription &description, DatabaseClient &values, QObject *parent = nullptr);
+    ~SettingsPackage() override;
+
+    // The main unpacker ("zipProcess"): opening and temporary unpacking.
+    PackageArchiver *archiver() { return &m_archiver; }
+    // The 7-Zip program and the time limit of every job, the saves' and unzip()'s included.
+    void setArchiverProgram(const QString &program);
+    void setArchiverTimeout(int ms);
+
+    int zipMode() const { return m_zipMode; }
+    void setZipMode(int mode) { m_zipMode = mode; }
+    bool loadAfterUnzip() const { return m_loadAfterUnzip; }
+    bool isZipBusy() const { return m_unzipRunning > 0; }
+    QString currentFilePath() const { return m_currentFilePath; }
+    void setCurrentFilePath(const QString &path) { m_currentFilePath = path; }
+    int fileOpen() const { return m_fileOpen; }
+    void setFileOpen(int state) { m_fileOpen = state; }
+    // What the archiver said last; shown when a job failed.
+    QString zipOutput() const { return m_zipOutput; }
+    // While a package is being loaded (its pages are built with events running between them),
+    // opening, closing, saving and leaving the program are refused.
+    bool isLoading() const { return m_loading; }
+    void setLoading(bool loading) { m_loading = loading; }
+
+    // --- Unpacking ---
+    // Empties the work directory (unless `fw`) and starts unpacking `filePath`: flat into the
+    // work directory to be loaded, or with `tmp` into a freshly emptied "fwtmp" with the
+    // archive's folders, not to be loaded. False (nothing changed) for an empty path.
+    bool open(const QString &filePath, bool tmp, bool fw);
+    // Empties the work directory and unpacks the members named by `member` (a name or pattern,
+    // every member when empty) of `zipFile` flat into "fwtmp". False for an empty path.
+    bool extractMember(const QString &zipFile, const QString &member);
+    // Unpacks the whole archive flat into `destination` and returns when done (events run
+    // meanwhile); true when it was unpacked.
+    bool unzip(const QString &zipFile, const QString &destination);
+    // Takes the main archiver's latest output as zipOutput.
+    void readZip();
+
+    // --- Loading, in the order of the steps ---
+    // "language.lan" and "English.lan" into the parameter database; true when read.
+    bool loadLanguageTexts();
+    bool loadEnglishTexts();
+    // The GUI description and parameters, then always the values. An empty text when both were
+    // read, else the message that stops the load.
+    QString loadDescription();
+    // True when online and the package's parameter set is another than the relay's.
+    bool differsFromRelay(bool online, qint32 relayCrc) const;
+    // The lowest program version the package asks for ("DEV_MINTDESK"); 0 when it names none or
+    // its text is no number.
+    uint requiredProgramVersion() const;
+    bool needsNewerProgram() const { return requiredProgramVersion() > ProgramVersion; }
+    // A member of the work directory in any spelling, and its path.
+    bool hasMember(const QString &name) const;
+    QString memberPath(const QString &name) const;
+
+    // --- Saving ---
+    // A plain save's target: the path, with ".kxs" appended when it holds no ".kxs" anywhere.
+    static QString saveTarget(const QString &path);
+    // A chosen name's target: ".kxs" appended unless it ends with it (in any case).
+    static QString saveAsTarget(const QString &chosen);
+    // What a save packs: the plain files at the top of the work directory. Folders ("fwtmp",
+    // "projects", "kxs_gen"), links and hidden files are no members.
+    QStringList packableFiles() const;
+    // Writes "values.txt", packs the members into a new archive beside `target` and renames it
+    // over `target` after 7-Zip ended with 0. False, with errorString(), when anything failed;
+    // the old file is then as it was.
+    bool save(const QString &target);
+    QString errorString() const { return m_error; }
+
+    // --- Closing ---
+    // Empties the description, the values and the stored parameter-set CRC and the work
+    // directory ("projects" survives); no package is open afterwards.
+    void unload();
+    // Deletes a file or a folder tree without following links; unless `all`, entries named
+    // "projects" stay (and so do the folders holding them). An empty, relative or root path is
+    // refused. True when everything named went.
+    static bool removeDirectory(const QString &path, bool all);
+
+signals:
+    // The main archiver's job ended: 0 on success, else 7-Zip's exit code, or -1 when it did not
+    // run to its end (not started, stopped, refused archive).
+    void zipEnded(int state);
+    // A temporary unpack (open with `tmp`, extractMember) ended, also when it failed or was
+    // replaced by another job: the firmware update and a waiting script go on.
+    void temporaryUnpackEnded(bool ok);
+    void zipOutputChanged();
+
+private:
+    void startMain(
+        const QString &archive, const QString &target, PackageArchiver::Layout layout, const QStringList &members);
+    void mainFinished(bool ok);
+    QString failureText(const PackageArchiver &archiver) const;
+
+    ParamDatabase &m_db;
+    GuiDescription &m_description;
+    DatabaseClient &m_values;
+    PackageArchiver m_archiver;
+    QString m_program;
+    int m_timeoutMs = PackageArchiver::DefaultTimeoutMs;
+
+    int m_zipMode = UnpackMode;
+    bool m_loadAfterUnzip = false;
+    bool m_mainTemporary = false;
+    int m_unzipRunning = 0;
+    QString m_currentFilePath;
+    int m_fileOpen = NoFile;
+    QString m_zipOutput;
+    bool m_loading = false;
+    QString m_error;
+};
+
+#endif // SETTINGSPACKAGE_H

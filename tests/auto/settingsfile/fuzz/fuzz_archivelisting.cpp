@@ -1,0 +1,71 @@
+// libFuzzer target for the reader of 7-Zip's technical listing ("l -slt"), which decides whether an
+// archive may be unpacked. A listing that reads gives members whose check agrees with the check of
+// each member, and reads again to the same members when printed back in 7-Zip's form. Built only
+// with clang (-DKX_FUZZ=ON).
+#include "fuzzquiet.h"
+
+#include "settingsfile/archivelisting.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_archivelisting: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzQuietMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    ArchiveListing listing;
+    if (!listing.parse(input)) {
+        if (!listing.entries().isEmpty() || listing.errorString().isEmpty())
+            fail("a refused listing kept members or gave no reason");
+        return 0;
+    }
+    bool refused = false;
+    QByteArray printed = "----------\n";
+    for (const ArchiveListing::Entry &entry : listing.entries()) {
+        const QString why = ArchiveListing::refusal(entry);
+        if (!why.isEmpty())
+            refused = true;
+        // What the check lets through never leaves the folder.
+        if (why.isEmpty()) {
+            const QString path = QString(entry.path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (path.startsWith(QLatin1Char('/')) || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+                || entry.attributes.contains(QLatin1Char('L')) || !entry.linkTarget.isEmpty())
+                fail("a dangerous member passed the check");
+        }
+        printed += "Path = " + entry.path.toUtf8() + "\nFolder = " + (entry.folder ? "+" : "-")
+            + "\nAttributes = " + entry.attributes.toUtf8() + "\n";
+        if (!entry.linkTarget.isEmpty())
+            printed += "Symbolic Link = " + entry.linkTarget.toUtf8() + "\n";
+        printed += "\n";
+    }
+    if (refused != !listing.check().isEmpty())
+        fail("the listing's check disagrees with its members'");
+
+    // Names and attributes of a read listing hold no line ends, so the same listing reads back.
+    ArchiveListing again;
+    if (!again.parse(printed) || again.entries().size() != listing.entries().size())
+        fail("a printed listing does not read back");
+    for (int i = 0; i < listing.entries().size(); ++i) {
+        const ArchiveListing::Entry &a = listing.entries().at(i);
+        const ArchiveListing::Entry &b = again.entries().at(i);
+        if (a.path != b.path || a.folder != b.folder || a.attributes != b.attributes || a.linkTarget != b.linkTarget)
+            fail("a printed listing reads back to other members");
+    }
+    return 0;
+}

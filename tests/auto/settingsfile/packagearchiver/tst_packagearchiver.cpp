@@ -1,0 +1,427 @@
+#include "../packagetest.h"
+
+#include "settingsfile/archivelisting.h"
+#include "settingsfile/packagearchiver.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace packagetest;
+
+Q_DECLARE_METATYPE(QVector<packagetest::Member>)
+
+class tst_PackageArchiver : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    QString work() const { return root_.filePath(QStringLiteral("work")); }
+    QString beside() const { return root_.filePath(QStringLiteral("beside.txt")); }
+    QString sevenZip() const { return PackageArchiver::defaultProgram(); }
+
+    // Everything in the root besides the work folder: the archives, the file beside the work
+    // folder, and nothing an unpack left.
+    QStringList rootEntries() const
+    {
+        QStringList names = QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll(QStringLiteral("work"));
+        names.removeAll(QStringLiteral("scripts"));
+        QStringList others;
+        for (const QString &n : names) {
+            if (!n.endsWith(QLatin1String(".zip")))
+                others << n;
+        }
+        return others;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid());
+        if (sevenZip().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QVERIFY(QFileInfo::exists(python()));
+        QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("scripts")));
+    }
+
+    void init()
+    {
+        QDir(work()).removeRecursively();
+        QVERIFY(QDir().mkpath(work()));
+        QVERIFY(writeFile(beside(), "keep me"));
+    }
+
+    void cleanup()
+    {
+        // Nothing is ever written beside the target, and no private folder is left behind.
+        QCOMPARE(readFile(beside()), QByteArray("keep me"));
+        QCOMPARE(rootEntries(), QStringList {QStringLiteral("beside.txt")});
+    }
+
+    void locatorFindsAnArchiver()
+    {
+        const QString program = PackageArchiver::defaultProgram();
+        QVERIFY(QFileInfo(program).isExecutable());
+        const QString name = QFileInfo(program).fileName();
+        QVERIFY2(name == QLatin1String("7z") || name == QLatin1String("7zz"), qPrintable(program));
+    }
+
+    void archives_data()
+    {
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("files"); // the work folder afterwards
+        QTest::addColumn<QString>("message"); // part of the refusal
+
+        QTest::newRow("nested folders open flat")
+            << QVector<Member> {file("a.txt"), Member {"dir/", "", 040755}, file("dir/b.txt"), file("dir/sub/c.txt")}
+            << true << QStringList {"a.txt", "b.txt", "c.txt"} << "";
+        QTest::newRow("symlink") << QVector<Member> {file("a.txt"), link("lnk", "/etc")} << false << QStringList()
+                                 << "\"lnk\", which is a link";
+        QTest::newRow("a link, then a file through it")
+            << QVector<Member> {link("out", root_.path().toUtf8()), file("out/beside.txt", "overwritten")} << false
+            << QStringList() << "\"out\", which is a link";
+        QTest::newRow("dot-dot") << QVector<Member> {file("a.txt"), file("../beside.txt", "overwritten")} << false
+                                 << QStringList() << "\"../beside.txt\", which leads out of the folder";
+        QTest::newRow("dot-dot inside") << QVector<Member> {file("x/../../beside.txt", "overwritten")} << false
+                                        << QStringList() << "which leads out of the folder";
+        QTest::newRow("dot-dot with backslashes") << QVector<Member> {file("..\\beside.txt", "overwritten")} << false
+                                                  << QStringList() << "which leads out of the folder";
+        QTest::newRow("absolute") << QVector<Member> {file("/abs.txt")} << false << QStringList()
+                                  << "\"/abs.txt\", which is an absolute name";
+        QTest::newRow("drive letter") << QVector<Member> {file("C:/abs.txt")} << false << QStringList()
+                                      << "which is an absolute name";
+        QTest::newRow("pipe") << QVector<Member> {file("a.txt"), Member {"fifo", "", 010644}} << false << QStringList()
+                              << "\"fifo\", which is not a plain file or folder";
+        QTest::newRow("device") << QVector<Member> {Member {"dev", "", 020644}} << false << QStringList()
+                                << "which is not a plain file or folder";
+        QTest::newRow("case twins become one, the later kept")
+            << QVector<Member> {file("SERVER.CID", "first"), file("server.cid", "second")} << true
+            << QStringList {"server.cid"} << "";
+        QTest::newRow("same name in two folders, the later kept")
+            << QVector<Member> {file("a/x.txt", "first"), file("b/x.txt", "second")} << true << QStringList {"x.txt"}
+            << "";
+        QTest::newRow("odd but harmless names")
+            << QVector<Member> {file("with space.txt"), file("-y"), file("@list"), file("\xc3\xbc.txt")} << true
+            << QStringList {"-y", "@list", "with space.txt", "\xc3\xbc.txt"} << "";
+        QTest::newRow("no members") << QVector<Member>() << true << QStringList() << "";
+    }
+
+    void archives()
+    {
+        QFETCH(QVector<Member>, members);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, files);
+        QFETCH(QString, message);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, members));
+        QVERIFY(writeFile(work() + "/old.txt", "old"));
+
+        PackageArchiver archiver;
+        QSignalSpy finished(&archiver, &PackageArchiver::finished);
+        const bool ok = archiver.unpack(zip, work(), PackageArchiver::Flat);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(ok, opens);
+        QVERIFY(!archiver.isRunning());
+        if (opens) {
+            QCOMPARE(archiver.failure(), PackageArchiver::NoFailure);
+            files << "old.txt";
+            files.sort();
+            QCOMPARE(tree(work()), files);
+            if (QTest::currentDataTag() == QByteArray("case twins become one, the later kept"))
+                QCOMPARE(readFile(work() + "/server.cid"), QByteArray("second"));
+            if (QTest::currentDataTag() == QByteArray("same name in two folders, the later kept"))
+                QCOMPARE(readFile(work() + "/x.txt"), QByteArray("second"));
+        } else {
+            QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+            QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));
+            QVERIFY2(archiver.errorString().contains("nothing was unpacked"), qPrintable(archiver.errorString()));
+            // A refused archive leaves the target as it was.
+            QCOMPARE(tree(work()), QStringList {"old.txt"});
+        }
+        QFile::remove(zip);
+    }
+
+    void keepFoldersLayout()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt"), file("dir/b.txt"), Member {"empty/", "", 040755}}));
+        PackageArchiver archiver;
+        QVERIFY(archiver.unpack(zip, work() + "/fwtmp", PackageArchiver::KeepFolders));
+        QCOMPARE(
+            tree(work()), (QStringList {"fwtmp/", "fwtmp/a.txt", "fwtmp/dir/", "fwtmp/dir/b.txt", "fwtmp/empty/"}));
+        QCOMPARE(archiver.files(), (QStringList {"a.txt", "dir/b.txt"}));
+        QFile::remove(zip);
+    }
+
+    void chosenMembersOnly()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("script.lua"), file("other.txt"), file("dir/more.lua")}));
+        PackageArchiver archiver;
+        // A pattern names members at the top, as 7-Zip matches it without "-r".
+        QVERIFY(archiver.unpack(zip, work(), PackageArchiver::Flat, {"*.lua"}));
+        QCOMPARE(tree(work()), (QStringList {"script.lua"}));
+        QDir(work()).removeRecursively();
+        QVERIFY(archiver.unpack(zip, work(), PackageArchiver::Flat, {"other.txt"}));
+        QCOMPARE(tree(work()), (QStringList {"other.txt"}));
+        QFile::remove(zip);
+    }
+
+    void membersOfAnySpellingAreReplaced()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("values.txt", "new")}));
+        QVERIFY(writeFile(work() + "/VALUES.TXT", "old"));
+        QVERIFY(writeFile(work() + "/Values.txt", "old"));
+        PackageArchiver archiver;
+        QVERIFY(archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(tree(work()), QStringList {"values.txt"});
+        QCOMPARE(readFile(work() + "/values.txt"), QByteArray("new"));
+        QFile::remove(zip);
+    }
+
+    void truncatedArchiveIsRefused()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt", QByteArray(4000, 'a')), file("b.txt", QByteArray(4000, 'b'))}));
+        QByteArray bytes = readFile(zip);
+        QVERIFY(writeFile(zip, bytes.left(bytes.size() / 2)));
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::ArchiverFailed);
+        QCOMPARE(archiver.exitCode(), 2);
+        QVERIFY(archiver.errorString().contains("exit code 2"));
+        QVERIFY(!archiver.output().isEmpty());
+        QCOMPARE(tree(work()), QStringList());
+        QFile::remove(zip);
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no archive") << ""
+                                    << "work"
+                                    << "cannot be read";
+        QTest::newRow("missing archive") << "missing.zip"
+                                         << "work"
+                                         << "cannot be read";
+        QTest::newRow("relative target") << "a.zip"
+                                         << "relative"
+                                         << "cannot take the unpacked files";
+        QTest::newRow("root target") << "a.zip"
+                                     << "/"
+                                     << "cannot take the unpacked files";
+        QTest::newRow("a file as target") << "a.zip"
+                                          << "beside.txt"
+                                          << "cannot be made";
+    }
+
+    void badArguments()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        if (!archive.isEmpty())
+            archive = root_.filePath(archive);
+        if (target == QLatin1String("work") || target == QLatin1String("beside.txt"))
+            target = root_.filePath(target);
+        PackageArchiver archiver;
+        QSignalSpy finished(&archiver, &PackageArchiver::finished);
+        archiver.startUnpack(archive, target, PackageArchiver::Flat);
+        // Also a job that cannot start ends through the event loop.
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));
+        QFile::remove(zip);
+    }
+
+    // A stand-in archiver that fails, crashes or hangs ends every wait with its reason.
+    void failingArchivers_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exit 2") << QByteArray("echo 'ERROR: broken' >&2\nexit 2\n")
+                                << int(PackageArchiver::ArchiverFailed) << 2 << "exit code 2";
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$\n") << int(PackageArchiver::Crashed) << -1
+                               << "stopped unexpectedly";
+        QTest::newRow("hang") << QByteArray("exec sleep 30\n") << int(PackageArchiver::TimedOut) << -1
+                              << "did not end within 0.3 s";
+        QTest::newRow("garbage listing") << QByteArray("echo '----------'\necho 'Path = a'\necho nonsense\nexit 0\n")
+                                         << int(PackageArchiver::Refused) << 0 << "member list cannot be read";
+    }
+
+    void failingArchivers()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, failure);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/fake7z"), script));
+        archiver.setTimeout(300);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(int(archiver.failure()), failure);
+        QCOMPARE(archiver.exitCode(), exitCode);
+        QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));
+        QCOMPARE(tree(work()), QStringList());
+
+        // Packing meets the same archiver and the same ends.
+        if (failure != int(PackageArchiver::Refused)) {
+            QVERIFY(writeFile(work() + "/a.txt", "a"));
+            QVERIFY(!archiver.pack(root_.filePath("p.zip"), work(), {"a.txt"}));
+            QCOMPARE(int(archiver.failure()), failure);
+            QVERIFY(!QFileInfo::exists(root_.filePath("p.zip")));
+            QFile::remove(work() + "/a.txt");
+        }
+        QFile::remove(zip);
+    }
+
+    void noArchiver()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        for (const QString &program : {QString(), root_.filePath("scripts/no-such-7z")}) {
+            PackageArchiver archiver;
+            archiver.setProgram(program);
+            QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+            QCOMPARE(archiver.failure(), PackageArchiver::NotStarted);
+            QVERIFY(!archiver.pack(root_.filePath("p.zip"), work(), {"a.txt"}));
+            QCOMPARE(archiver.failure(), PackageArchiver::NotStarted);
+        }
+        QFile::remove(zip);
+    }
+
+    // What 7-Zip leaves is checked again: an archiver that makes a link where the listing promised
+    // a file is refused, and nothing reaches the target.
+    void extractedLinksAreRefused()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        const QByteArray script
+            = "case \"$1\" in\n"
+              "l) printf -- '----------\\nPath = a.txt\\nFolder = -\\nAttributes =  -rw-r--r--\\n\\n'; exit 0;;\n"
+              "esac\n"
+              "for a; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
+              "ln -s \"$KX_LINK_TARGET\" \"$out/a.txt\"\n";
+        qputenv("KX_LINK_TARGET", beside().toUtf8());
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/linking7z"), script));
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+        QVERIFY(archiver.errorString().contains("\"a.txt\", which is not a plain file or folder"));
+        QCOMPARE(tree(work()), QStringList());
+        QFile::remove(zip);
+    }
+
+    void cancelledJobEndsQuietly()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/slow7z"), "exec sleep 30\n"));
+        QSignalSpy finished(&archiver, &PackageArchiver::finished);
+        archiver.startUnpack(zip, work(), PackageArchiver::Flat);
+        QVERIFY(archiver.isRunning());
+        archiver.cancel();
+        QVERIFY(!archiver.isRunning());
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QFile::remove(zip);
+    }
+
+    void packsIntoANewArchive()
+    {
+        QVERIFY(writeFile(work() + "/values.txt", "v"));
+        QVERIFY(writeFile(work() + "/-y", "dash"));
+        QVERIFY(writeFile(work() + "/@list", "at"));
+        const QString zip = root_.filePath(QStringLiteral("p.zip"));
+        PackageArchiver archiver;
+        QVERIFY2(archiver.pack(zip, work(), {"values.txt", "-y", "@list"}), qPrintable(archiver.errorString()));
+        QStringList names = listZip(sevenZip(), zip);
+        names.sort();
+        QCOMPARE(names, (QStringList {"-y", "@list", "values.txt"}));
+        // 7-Zip would add to an archive that exists: that is refused.
+        QVERIFY(!archiver.pack(zip, work(), {"values.txt"}));
+        QCOMPARE(archiver.failure(), PackageArchiver::FileError);
+        QFile::remove(zip);
+        QDir(work()).removeRecursively();
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray head = "7-Zip\n\n--\nPath = a.zip\nType = zip\n\n----------\n";
+        QTest::newRow("plain") << head + "Path = a\nFolder = -\nAttributes =  -rw-r--r--\n\nPath = d\nFolder = +\n\n"
+                               << true << QStringList {"a", "d"} << "";
+        QTest::newRow("crlf and empty values") << head + "Path = a\r\nCreated = \r\nComment =\r\n"
+                                               << true << QStringList {"a"} << "";
+        QTest::newRow("no member list") << QByteArray("Path = a\n") << false << QStringList() << "";
+        QTest::newRow("empty archive") << head << true << QStringList() << "";
+        QTest::newRow("stray line") << head + "Path = a\nwhat is this\n" << false << QStringList() << "";
+        QTest::newRow("entry without name first") << head + "Folder = -\nPath = a\n" << false << QStringList() << "";
+        QTest::newRow("a key twice") << head + "Path = l\nAttributes =  lrwxrwxrwx\nAttributes =  -rw-r--r--\n"
+                                     << false << QStringList() << "";
+        QTest::newRow("odd folder mark") << head + "Path = a\nFolder = ?\n" << false << QStringList() << "";
+        QTest::newRow("zero byte") << head + QByteArray("Path = a\0b\n", 11) << false << QStringList() << "";
+        QTest::newRow("unix link") << head + "Path = l\nAttributes =  lrwxrwxrwx\n"
+                                   << true << QStringList {"l"} << "which is a link";
+        QTest::newRow("reparse point") << head + "Path = l\nAttributes = AL\n"
+                                       << true << QStringList {"l"} << "which is a link";
+        QTest::newRow("link target named") << head + "Path = l\nSymbolic Link = /etc\n"
+                                           << true << QStringList {"l"} << "which is a link";
+        QTest::newRow("windows device") << head + "Path = d\nAttributes = d\n"
+                                        << true << QStringList {"d"} << "not a plain file";
+        QTest::newRow("socket") << head + "Path = s\nAttributes =  srw-------\n"
+                                << true << QStringList {"s"} << "not a plain file";
+        QTest::newRow("unknown letters") << head + "Path = s\nAttributes = QZ\n"
+                                         << true << QStringList {"s"} << "are not known";
+        QTest::newRow("typeless mode and high bits") << head + "Path = a\nAttributes = DV 01800000 0rw-------\n"
+                                                     << true << QStringList {"a"} << "";
+        QTest::newRow("no name") << head + "Path = \n" << true << QStringList {""} << "without a name";
+        QTest::newRow("utf-8 name") << head + "Path = \xc3\xbc\n" << true << QStringList {"\xc3\xbc"} << "";
+    }
+
+    void listing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QFETCH(QStringList, paths);
+        QFETCH(QString, refusal);
+        ArchiveListing listing;
+        QCOMPARE(listing.parse(text), readable);
+        if (!readable) {
+            QVERIFY(!listing.errorString().isEmpty());
+            QVERIFY(listing.entries().isEmpty());
+            return;
+        }
+        QStringList got;
+        for (const ArchiveListing::Entry &e : listing.entries())
+            got << e.path;
+        QCOMPARE(got, paths);
+        if (refusal.isEmpty())
+            QCOMPARE(listing.check(), QString());
+        else
+            QVERIFY2(listing.check().contains(refusal), qPrintable(listing.check()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PackageArchiver)
+#include "tst_packagearchiver.moc"

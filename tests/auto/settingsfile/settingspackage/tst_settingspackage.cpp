@@ -1,0 +1,457 @@
+#include "../../pages/pagestest.h"
+#include "../packagetest.h"
+
+#include "settingsfile/packagefilenames.h"
+#include "settingsfile/packagemembers.h"
+#include "settingsfile/settingspackage.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace packagetest;
+
+namespace {
+
+const QStringList SampleMembers {
+    "parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan", "language.lan", "values.txt"};
+
+QString sample()
+{
+    return QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+}
+
+} // namespace
+
+class tst_SettingsPackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    std::unique_ptr<pagestest::FakeHost> host_;
+    std::unique_ptr<SettingsPackage> package_;
+
+    QString work() const { return root_.filePath(QStringLiteral("work")); }
+    QString path(const QString &name) const { return root_.filePath(name); }
+
+    // The sample relay's members, some replaced or left out, as a package.
+    bool makePackage(const QString &zip, const QHash<QString, QByteArray> &replaced = {}, const QStringList &left = {})
+    {
+        QVector<Member> members;
+        for (const QString &name : SampleMembers) {
+            if (left.contains(name))
+                continue;
+            members << file(name, replaced.value(name, readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name)));
+        }
+        return makeZip(zip, members);
+    }
+
+    // Opens a package into the work directory and waits for the unpacker's end.
+    int openAndWait(const QString &zip, bool tmp = false, bool fw = false)
+    {
+        QSignalSpy ended(package_.get(), &SettingsPackage::zipEnded);
+        if (!package_->open(zip, tmp, fw))
+            return -100;
+        if (!ended.wait(30000))
+            return -101;
+        return ended.first().first().toInt();
+    }
+
+    QByteArray valuesWith(const QByteArray &name, const QByteArray &value) const
+    {
+        QByteArray values = readFile(QStringLiteral(KX_TEST_DATA "/relay/values.txt"));
+        const int at = values.indexOf("\n" + name + " ");
+        const int end = values.indexOf('\n', at + 1);
+        return values.left(at + 1) + name + " " + value + values.mid(end);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid());
+        if (PackageArchiver::defaultProgram().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QVERIFY(QFileInfo::exists(sample()));
+        setWorkDirectory(work());
+    }
+
+    void init()
+    {
+        SettingsPackage::removeDirectory(work(), true);
+        QVERIFY(QDir().mkpath(work()));
+        host_ = std::make_unique<pagestest::FakeHost>();
+        package_ = std::make_unique<SettingsPackage>(*host_->db, host_->description, *host_->cache);
+    }
+
+    void cleanup()
+    {
+        package_.reset();
+        host_.reset();
+    }
+
+    void memberNames()
+    {
+        QCOMPARE(settingsPackageFileNames().size(), 12);
+        QCOMPARE(settingsPackageFileName(RelayPackageFile), QString("settingfile.kxs"));
+        QCOMPARE(settingsPackageFileName(Dnp3PackageFile), QString("dnp3.cfg"));
+        QCOMPARE(settingsPackageFileName(EnglishPackageFile), QString("english.lan"));
+    }
+
+    void memberLookupIgnoresCase()
+    {
+        QVERIFY(writeFile(work() + "/SERVER.CID", "cid"));
+        QCOMPARE(PackageMembers::path(work(), "server.cid"), work() + "/SERVER.CID");
+        QVERIFY(PackageMembers::exists(work(), "Server.Cid"));
+        QCOMPARE(PackageMembers::path(work(), "new.txt"), work() + "/new.txt");
+        // A writer that made a second spelling keeps only its own.
+        QVERIFY(writeFile(work() + "/server.cid", "new"));
+        PackageMembers::removeOtherSpellings(work(), work() + "/server.cid");
+        QCOMPARE(QDir(work()).entryList(QDir::Files), QStringList {"server.cid"});
+    }
+
+    void opensTheSample()
+    {
+        QVERIFY(writeFile(work() + "/stale.txt", "from before"));
+        QVERIFY(QDir(work()).mkpath("projects/p1"));
+        QCOMPARE(openAndWait(sample()), 0);
+        QCOMPARE(package_->currentFilePath(), sample());
+        QVERIFY(package_->loadAfterUnzip());
+        QCOMPARE(package_->zipMode(), int(SettingsPackage::UnpackMode));
+        QStringList expected = SampleMembers;
+        expected << "projects/"
+                 << "projects/p1/";
+        expected.sort();
+        QCOMPARE(tree(work()), expected);
+
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        QCOMPARE(host_->cache->count(), int(host_->db->highestHandle()) + 1);
+        QCOMPARE(package_->requiredProgramVersion(), 6u);
+        QVERIFY(!package_->needsNewerProgram());
+        const qint32 crc = host_->db->crc();
+        QVERIFY(crc != 0);
+        QVERIFY(!package_->differsFromRelay(false, crc + 1));
+        QVERIFY(!package_->differsFromRelay(true, crc));
+        QVERIFY(package_->differsFromRelay(true, crc + 1));
+    }
+
+    void loading_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("content");
+        // The message; a "*" stands for the reader's own text.
+        QTest::addColumn<QString>("message");
+        const QString invalid = "The zip file is not valid. %1 \nPlease select another file.";
+        QTest::newRow("no menustruct.xml") << "menustruct.xml"
+                                           << "" << QByteArray() << invalid.arg("Could not load menustruct.");
+        QTest::newRow("broken menustruct.xml") << ""
+                                               << "menustruct.xml" << QByteArray("<menustruct><menu>")
+                                               << invalid.arg("Could not load menustruct. *menustruct.xml: line *");
+        QTest::newRow("no visibility.txt")
+            << "visibility.txt"
+            << "" << QByteArray() << invalid.arg("Could not load visibility parameters.");
+        QTest::newRow("bad parameters.txt") << ""
+                                            << "parameters.txt" << QByteArray("# CRC: 1\nBROKEN|x\n")
+                                            << invalid.arg("Could not load parameters.Unable to load gui params: *");
+        QTest::newRow("no events.txt") << "events.txt"
+                                       << "" << QByteArray() << invalid.arg("Could not load event descriptions.");
+        const QString values = "The values file is invalid. Try downloading the kxs file from the relay again.";
+        QTest::newRow("damaged values.txt")
+            << ""
+            << "values.txt" << QByteArray("CRC 1\nUNIT_NAME_2 x\nUNIT_NAME_1 x\n") << values;
+        QTest::newRow("no values.txt") << "values.txt"
+                                       << "" << QByteArray() << values;
+    }
+
+    void loading()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, member);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QHash<QString, QByteArray> replaced;
+        if (!member.isEmpty())
+            replaced.insert(member, content);
+        QVERIFY(makePackage(path("broken.kxs"), replaced, left.isEmpty() ? QStringList() : QStringList {left}));
+        QCOMPARE(openAndWait(path("broken.kxs")), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        const QString got = package_->loadDescription();
+        QStringList parts = message.split(QLatin1Char('*'));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression expected(
+            QRegularExpression::anchoredPattern(parts.join(".+")), QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(got).hasMatch(), qPrintable(got));
+        QCOMPARE(package_->fileOpen(), int(SettingsPackage::NoFile));
+        QFile::remove(path("broken.kxs"));
+    }
+
+    void languageTexts()
+    {
+        QVERIFY(makePackage(path("nolang.kxs"), {}, {"language.lan"}));
+        QCOMPARE(openAndWait(path("nolang.kxs")), 0);
+        QVERIFY(!package_->loadLanguageTexts());
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        // The member table spells "english.lan": the loader finds it all the same.
+        QVERIFY(makePackage(path("lower.kxs"), {}, {"English.lan", "language.lan"}));
+        QVERIFY(makeZip(path("lower.kxs"), {file("english.lan", readFile(KX_TEST_DATA "/relay/English.lan"))}));
+        QCOMPARE(openAndWait(path("lower.kxs")), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QVERIFY(makeZip(path("none.kxs"), {file("values.txt")}));
+        QCOMPARE(openAndWait(path("none.kxs")), 0);
+        QVERIFY(!package_->loadLanguageTexts());
+        QVERIFY(!package_->loadEnglishTexts());
+        for (const char *name : {"nolang.kxs", "lower.kxs", "none.kxs"})
+            QFile::remove(path(name));
+    }
+
+    void programVersion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<uint>("version");
+        QTest::addColumn<bool>("tooOld");
+        QTest::newRow("6") << QByteArray("6") << 6u << false;
+        QTest::newRow("7") << QByteArray("7") << 7u << true;
+        QTest::newRow("abc") << QByteArray("abc") << 0u << false;
+    }
+
+    void programVersion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(uint, version);
+        QFETCH(bool, tooOld);
+        QVERIFY(makePackage(path("v.kxs"), {{"values.txt", valuesWith("DEV_MINTDESK", text)}}));
+        QCOMPARE(openAndWait(path("v.kxs")), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        QCOMPARE(package_->requiredProgramVersion(), version);
+        QCOMPARE(package_->needsNewerProgram(), tooOld);
+        QFile::remove(path("v.kxs"));
+    }
+
+    void unpackFailuresAreReported()
+    {
+        QVERIFY(makeZip(path("evil.kxs"), {file("values.txt"), file("../beside.txt")}));
+        QSignalSpy temporary(package_.get(), &SettingsPackage::temporaryUnpackEnded);
+        QCOMPARE(openAndWait(path("evil.kxs")), -1);
+        QVERIFY(package_->zipOutput().contains("leads out of the folder"));
+        QCOMPARE(temporary.count(), 0);
+        QVERIFY(!QFileInfo::exists(root_.filePath("beside.txt")));
+
+        const QByteArray whole = readFile(sample());
+        QVERIFY(writeFile(path("cut.kxs"), whole.left(whole.size() / 2)));
+        QCOMPARE(openAndWait(path("cut.kxs")), 2);
+        QVERIFY(package_->zipOutput().contains("exit code 2"));
+
+        package_->setArchiverProgram(path("no-such-7z"));
+        QCOMPARE(openAndWait(sample()), -1);
+        QVERIFY(package_->zipOutput().contains("cannot be started"));
+        QFile::remove(path("evil.kxs"));
+        QFile::remove(path("cut.kxs"));
+    }
+
+    void temporaryUnpack()
+    {
+        QVERIFY(writeFile(work() + "/member.txt", "kept"));
+        QVERIFY(QDir(work()).mkpath("fwtmp"));
+        QVERIFY(writeFile(work() + "/fwtmp/stale.txt", "old"));
+        QVERIFY(makeZip(path("fw.kxs"), {file("fw.bin"), file("cfg/box.txt")}));
+        QSignalSpy temporary(package_.get(), &SettingsPackage::temporaryUnpackEnded);
+        // With `fw` the work directory stays; "fwtmp" is emptied and keeps the archive's folders.
+        QCOMPARE(openAndWait(path("fw.kxs"), true, true), 0);
+        QCOMPARE(temporary.count(), 1);
+        QCOMPARE(temporary.first().first().toBool(), true);
+        QVERIFY(!package_->loadAfterUnzip());
+        QCOMPARE(
+            tree(work()), (QStringList {"fwtmp/", "fwtmp/cfg/", "fwtmp/cfg/box.txt", "fwtmp/fw.bin", "member.txt"}));
+        // Without it the work directory is emptied first.
+        QCOMPARE(openAndWait(path("fw.kxs"), true, false), 0);
+        QCOMPARE(tree(work()), (QStringList {"fwtmp/", "fwtmp/cfg/", "fwtmp/cfg/box.txt", "fwtmp/fw.bin"}));
+
+        // A failed temporary unpack is told to its waiters too.
+        temporary.clear();
+        const QByteArray whole = readFile(path("fw.kxs"));
+        QVERIFY(writeFile(path("cut.kxs"), whole.left(whole.size() - 30)));
+        QVERIFY(openAndWait(path("cut.kxs"), true, true) != 0);
+        QCOMPARE(temporary.count(), 1);
+        QCOMPARE(temporary.first().first().toBool(), false);
+
+        // So is one that another job replaced.
+        temporary.clear();
+        package_->setArchiverProgram(makeScript(path("slow7z"), "exec sleep 30\n"));
+        QVERIFY(package_->open(path("fw.kxs"), true, true));
+        QCOMPARE(temporary.count(), 0);
+        QVERIFY(package_->open(path("fw.kxs"), false, false));
+        QCOMPARE(temporary.count(), 1);
+        QCOMPARE(temporary.first().first().toBool(), false);
+        package_->archiver()->cancel();
+        for (const char *name : {"fw.kxs", "cut.kxs", "slow7z"})
+            QFile::remove(path(name));
+    }
+
+    void extractsMembers()
+    {
+        QVERIFY(writeFile(work() + "/member.txt", "gone"));
+        QVERIFY(makeZip(path("s.kxs"), {file("script.lua"), file("values.txt"), file("dir/other.lua")}));
+        QSignalSpy ended(package_.get(), &SettingsPackage::zipEnded);
+        QSignalSpy temporary(package_.get(), &SettingsPackage::temporaryUnpackEnded);
+        QVERIFY(!package_->extractMember(QString(), "x"));
+        QVERIFY(package_->extractMember(path("s.kxs"), "script.lua"));
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(ended.first().first().toInt(), 0);
+        QCOMPARE(temporary.count(), 1);
+        QCOMPARE(tree(work()), (QStringList {"fwtmp/", "fwtmp/script.lua"}));
+        QFile::remove(path("s.kxs"));
+    }
+
+    void unzipWaits()
+    {
+        const QString destination = path("compare");
+        QVERIFY(package_->unzip(sample(), destination));
+        QCOMPARE(QDir(destination).entryList(QDir::Files).size(), SampleMembers.size());
+        QVERIFY(!package_->isZipBusy());
+        // An archiver that hangs ends the wait at the time limit.
+        package_->setArchiverProgram(makeScript(path("slow7z"), "exec sleep 30\n"));
+        package_->setArchiverTimeout(300);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!package_->unzip(sample(), path("compare2")));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!package_->isZipBusy());
+        QVERIFY(package_->zipOutput().contains("did not end"));
+        SettingsPackage::removeDirectory(destination, true);
+        SettingsPackage::removeDirectory(path("compare2"), true);
+        QFile::remove(path("slow7z"));
+    }
+
+    void saveTargets_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("saveAs");
+        QTest::newRow("plain") << "/x/plant"
+                               << "/x/plant.kxs"
+                               << "/x/plant.kxs";
+        QTest::newRow("upper case") << "/x/plant.KXS"
+                                    << "/x/plant.KXS"
+                                    << "/x/plant.KXS";
+        QTest::newRow("backup") << "/x/a.kxs.bak"
+                                << "/x/a.kxs.bak"
+                                << "/x/a.kxs.bak.kxs";
+    }
+
+    void saveTargets()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, save);
+        QFETCH(QString, saveAs);
+        QCOMPARE(SettingsPackage::saveTarget(path), save);
+        QCOMPARE(SettingsPackage::saveAsTarget(path), saveAs);
+    }
+
+    void savesOnlyTopLevelMembers()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        for (const char *folder : {"fwtmp", "projects", "kxs_gen"}) {
+            QVERIFY(QDir(work()).mkpath(folder));
+            QVERIFY(writeFile(work() + "/" + folder + "/inner.txt", "no member"));
+        }
+        QVERIFY(writeFile(work() + "/.hidden", "no member"));
+        QVERIFY(QFile::link(root_.filePath("outside.txt"), work() + "/link.txt"));
+        QVERIFY(writeFile(work() + "/SERVER.CID", "cid"));
+        const QString plant = path("plant.kxs");
+        QVERIFY2(package_->save(plant), qPrintable(package_->errorString()));
+        QStringList names = listZip(PackageArchiver::defaultProgram(), plant);
+        names.sort();
+        QStringList expected = SampleMembers;
+        expected << "SERVER.CID";
+        expected.sort();
+        QCOMPARE(names, expected);
+        // Nothing is left beside the package.
+        QCOMPARE(QDir(root_.path()).entryList({".plant*"}, QDir::Files | QDir::Hidden), QStringList());
+
+        // A second save replaces the package instead of adding to it.
+        QFile::remove(work() + "/SERVER.CID");
+        QVERIFY(package_->save(plant));
+        names = listZip(PackageArchiver::defaultProgram(), plant);
+        QVERIFY(!names.contains("SERVER.CID"));
+        QProcess test;
+        test.start(PackageArchiver::defaultProgram(), {"t", "--", plant});
+        QVERIFY(test.waitForFinished(30000));
+        QCOMPARE(test.exitCode(), 0);
+        QFile::remove(plant);
+    }
+
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("archiver exits 2") << "exit";
+        QTest::newRow("archiver hangs") << "hang";
+        QTest::newRow("no archiver") << "none";
+        QTest::newRow("values.txt cannot be written") << "values";
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, how);
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        const QString old = path("a.kxs");
+        QVERIFY(QFile::copy(sample(), old));
+        const QByteArray before = readFile(old);
+        if (how == "exit")
+            package_->setArchiverProgram(makeScript(path("fake7z"), "echo broken\nexit 2\n"));
+        if (how == "hang") {
+            package_->setArchiverProgram(makeScript(path("fake7z"), "exec sleep 30\n"));
+            package_->setArchiverTimeout(300);
+        }
+        if (how == "none")
+            package_->setArchiverProgram(QString());
+        if (how == "values") {
+            QFile::remove(work() + "/values.txt");
+            QVERIFY(QDir(work()).mkdir("values.txt"));
+        }
+        QVERIFY(!package_->save(old));
+        QVERIFY(!package_->errorString().isEmpty());
+        QCOMPARE(readFile(old), before);
+        QCOMPARE(QDir(root_.path()).entryList({".a.kxs*"}, QDir::Files | QDir::Hidden), QStringList());
+        QFile::remove(old);
+        QFile::remove(path("fake7z"));
+    }
+
+    void unloadKeepsProjects()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        package_->setFileOpen(SettingsPackage::LoadedFile);
+        QVERIFY(QDir(work()).mkpath("projects/p1"));
+        QVERIFY(writeFile(work() + "/projects/p1/p.kxp", "p"));
+        package_->unload();
+        QCOMPARE(tree(work()), (QStringList {"projects/", "projects/p1/", "projects/p1/p.kxp"}));
+        QCOMPARE(package_->fileOpen(), int(SettingsPackage::NoFile));
+        QCOMPARE(host_->cache->count(), 0);
+        QCOMPARE(host_->db->crc(), 0);
+        // A second unload of the empty state is harmless.
+        package_->unload();
+        QCOMPARE(tree(work()), (QStringList {"projects/", "projects/p1/", "projects/p1/p.kxp"}));
+    }
+
+    void removeDirectoryRefusesDangerousPaths()
+    {
+        QVERIFY(!SettingsPackage::removeDirectory(QString(), true));
+        QVERIFY(!SettingsPackage::removeDirectory("relative/path", true));
+        QVERIFY(!SettingsPackage::removeDirectory("/", true));
+        QVERIFY(!SettingsPackage::removeDirectory(QDir::rootPath(), true));
+        QVERIFY(QDir(work()).exists());
+    }
+};
+
+QTEST_MAIN(tst_SettingsPackage)
+#include "tst_settingspackage.moc"
