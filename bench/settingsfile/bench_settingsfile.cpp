@@ -1,0 +1,177 @@
+// Opening and saving an 80,000-parameter settings package: the program's unpack (listing, checks,
+// private folder, move) and load, and its save (values.txt, a new archive, the rename), each next
+// to 7-Zip alone doing the same ("e" and "a" of the same files).
+#include "pages/databaseclient.h"
+#include "pages/pagehost.h"
+#include "paramdb/guidescription.h"
+#include "paramdb/paramdatabase.h"
+#include "settingsfile/packagearchiver.h"
+#include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+const QString PackageDir = QStringLiteral(KX_BENCH_PACKAGE_DIR);
+const QString Package = PackageDir + QStringLiteral("/package.kxs");
+
+class Host : public PageHost
+{
+public:
+    ParamDatabase &paramDatabase() override { return db; }
+    bool isLiveEdit() const override { return false; }
+    bool isFileOpen() const override { return true; }
+    bool isOnline() const override { return false; }
+    DatabaseClient *databaseClient() const override { return nullptr; }
+    PageEvents *pageEvents() override { return nullptr; }
+    int showUacSetting() const override { return 0; }
+    bool allowScrollSetting() const override { return false; }
+    bool systemColorsSetting() const override { return false; }
+    void updateView() override { }
+    QString readLogicFile() override { return {}; }
+    QString readDrecConfig() override { return {}; }
+    bool saveLogicFile(const QString &) override { return false; }
+    bool writeDrecConfig(const QString &) override { return false; }
+    void logicModified() override { }
+    void drModified() override { }
+    QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
+    void showErrorMessage(const QString &, int) override { }
+    void setStatusText(const QString &) override { }
+    void emitSaved() override { }
+    void updateTrans() override { }
+    ParamDatabase db;
+};
+
+struct Fixture
+{
+    Fixture()
+        : values(&host, nullptr)
+        , package(host.db, description, values)
+    {
+        description.setDatabase(&host.db);
+        setWorkDirectory(PackageDir + QStringLiteral("/work"));
+    }
+    Host host;
+    GuiDescription description;
+    DatabaseClient values;
+    SettingsPackage package;
+};
+
+Fixture &fixture()
+{
+    static Fixture *f = new Fixture;
+    return *f;
+}
+
+bool run7z(const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(PackageArchiver::defaultProgram(), arguments);
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Unpacks the package into the work directory and waits for the end.
+bool openPackage(SettingsPackage &package)
+{
+    QEventLoop loop;
+    int state = -100;
+    const auto c = QObject::connect(&package, &SettingsPackage::zipEnded, &loop, [&](int s) {
+        state = s;
+        loop.quit();
+    });
+    package.open(Package, false, false);
+    loop.exec();
+    QObject::disconnect(c);
+    return state == 0;
+}
+
+void BM_Unpack(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        if (!openPackage(f.package))
+            state.SkipWithError("unpack failed");
+    }
+}
+BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unpack with its checks, then texts, description, parameters and values.
+void BM_OpenAndLoad(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        if (!openPackage(f.package) || !f.package.loadEnglishTexts() || !f.package.loadDescription().isEmpty())
+            state.SkipWithError("open failed");
+    }
+    if (f.values.count() != 80000)
+        state.SkipWithError("not every value was loaded");
+}
+BENCHMARK(BM_OpenAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: 7-Zip alone, "e" into an emptied folder.
+void BM_Plain7zExtract(benchmark::State &state)
+{
+    const QString folder = PackageDir + QStringLiteral("/plain");
+    for (auto _ : state) {
+        QDir(folder).removeRecursively();
+        if (!run7z({QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + folder, Package}))
+            state.SkipWithError("7z e failed");
+    }
+}
+BENCHMARK(BM_Plain7zExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// values.txt from the cache, a new archive beside the target, the rename over it.
+void BM_Save(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!openPackage(f.package) || !f.package.loadEnglishTexts() || !f.package.loadDescription().isEmpty()) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const QString target = PackageDir + QStringLiteral("/saved.kxs");
+    for (auto _ : state) {
+        if (!f.package.save(target))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: 7-Zip alone, "a" of the same files into a new archive.
+void BM_Plain7zPack(benchmark::State &state)
+{
+    const QString members = PackageDir + QStringLiteral("/members");
+    const QString target = PackageDir + QStringLiteral("/plain.zip");
+    const QStringList files = QDir(members).entryList(QDir::Files, QDir::Name);
+    for (auto _ : state) {
+        QFile::remove(target);
+        if (!run7z(QStringList {QStringLiteral("a"), QStringLiteral("-tzip"), target} + files, members))
+            state.SkipWithError("7z a failed");
+    }
+}
+BENCHMARK(BM_Plain7zPack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
