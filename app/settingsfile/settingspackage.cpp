@@ -327,6 +327,24 @@ bool SettingsPackage::save(const QString &target)
 
 // --- Closing --------------------------------------------------------------------------------
 
+bool SettingsPackage::confirmClose(bool showMsg, const std::function<CloseChoice()> &ask,
+    const std::function<bool()> &save, const std::function<bool()> &saveAs)
+{
+    if (!showMsg)
+        return true;
+    switch (ask()) {
+    case SaveChoice:
+        return save();
+    case SaveAsChoice:
+        return saveAs();
+    case DontSaveChoice:
+        return true;
+    case CancelChoice:
+        break;
+    }
+    return false;
+}
+
 void SettingsPackage::unload()
 {
     m_description.clear();

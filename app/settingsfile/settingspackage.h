@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseClient;
 class GuiDescription;
 class ParamDatabase;
@@ -105,6 +107,13 @@ public:
     QString errorString() const { return m_error; }
 
     // --- Closing ---
+    // The answers of the close question, its buttons "Save", "Save As..", "Don't Save", "Cancel".
+    enum CloseChoice { SaveChoice, SaveAsChoice, DontSaveChoice, CancelChoice };
+    // Whether a close goes on: without the question always; after "Cancel" never; after "Save"
+    // or "Save As.." only when that save succeeded. `ask` puts the question, `save` and `saveAs`
+    // run the save commands.
+    static bool confirmClose(bool showMsg, const std::function<CloseChoice()> &ask, const std::function<bool()> &save,
+        const std::function<bool()> &saveAs);
     // Empties the description, the values and the stored parameter-set CRC and the work
     // directory ("projects" survives); no package is open afterwards.
     void unload();

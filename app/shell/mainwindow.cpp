@@ -8,6 +8,7 @@
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "settingsdialog.h"
+#include "settingsfile/settingspackage.h"
 #include "warningdialog.h"
 
 #include <mbconfmapdialog.h>
@@ -668,27 +669,7 @@ int MainWindow::showUacSetting() const
 
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 {
-    if (path.isEmpty())
-        return true;
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isFile())
-        return QFile::remove(path);
-    QDir dir(path);
-    if (!dir.exists())
-        return true;
-    bool ok = true;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!removeProjects && entry.fileName() == QLatin1String("projects"))
-            continue;
-        // Links are removed, never followed: a link in the package must not lead outside it.
-        if (entry.isDir() && !entry.isSymLink())
-            ok = removeDirectory(entry.filePath(), removeProjects) && ok;
-        else
-            ok = QFile::remove(entry.filePath()) && ok;
-    }
-    return dir.rmdir(path) && ok;
+    return SettingsPackage::removeDirectory(path, removeProjects);
 }
 
 void MainWindow::showAboutTuneDesk()

@@ -1,8 +1,9 @@
 // Opening and saving an 80,000-parameter settings package: the program's unpack (listing, checks,
 // private folder, move) and load, and its save (values.txt, a new archive, the rename), each next
 // to 7-Zip alone doing the same ("e" and "a" of the same files).
+#include "../../tests/auto/pages/pagestest.h"
+
 #include "pages/databaseclient.h"
-#include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/packagearchiver.h"
@@ -25,45 +26,14 @@ namespace {
 const QString PackageDir = QStringLiteral(KX_BENCH_PACKAGE_DIR);
 const QString Package = PackageDir + QStringLiteral("/package.kxs");
 
-class Host : public PageHost
-{
-public:
-    ParamDatabase &paramDatabase() override { return db; }
-    bool isLiveEdit() const override { return false; }
-    bool isFileOpen() const override { return true; }
-    bool isOnline() const override { return false; }
-    DatabaseClient *databaseClient() const override { return nullptr; }
-    PageEvents *pageEvents() override { return nullptr; }
-    int showUacSetting() const override { return 0; }
-    bool allowScrollSetting() const override { return false; }
-    bool systemColorsSetting() const override { return false; }
-    void updateView() override { }
-    QString readLogicFile() override { return {}; }
-    QString readDrecConfig() override { return {}; }
-    bool saveLogicFile(const QString &) override { return false; }
-    bool writeDrecConfig(const QString &) override { return false; }
-    void logicModified() override { }
-    void drModified() override { }
-    QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
-    void showErrorMessage(const QString &, int) override { }
-    void setStatusText(const QString &) override { }
-    void emitSaved() override { }
-    void updateTrans() override { }
-    ParamDatabase db;
-};
-
 struct Fixture
 {
     Fixture()
-        : values(&host, nullptr)
-        , package(host.db, description, values)
+        : package(*host.db, host.description, *host.cache)
     {
-        description.setDatabase(&host.db);
         setWorkDirectory(PackageDir + QStringLiteral("/work"));
     }
-    Host host;
-    GuiDescription description;
-    DatabaseClient values;
+    pagestest::FakeHost host;
     SettingsPackage package;
 };
 
@@ -116,7 +86,7 @@ void BM_OpenAndLoad(benchmark::State &state)
         if (!openPackage(f.package) || !f.package.loadEnglishTexts() || !f.package.loadDescription().isEmpty())
             state.SkipWithError("open failed");
     }
-    if (f.values.count() != 80000)
+    if (f.host.cache->count() != 80000)
         state.SkipWithError("not every value was loaded");
 }
 BENCHMARK(BM_OpenAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -443,6 +443,65 @@ private slots:
         QCOMPARE(tree(work()), (QStringList {"projects/", "projects/p1/", "projects/p1/p.kxp"}));
     }
 
+    void closeQuestion_data()
+    {
+        QTest::addColumn<bool>("showMsg");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("saveResult");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("ran"); // what was run: a ask, s save, S save as
+        using P = SettingsPackage;
+        QTest::newRow("no question") << false << int(P::CancelChoice) << false << true << "";
+        QTest::newRow("cancel") << true << int(P::CancelChoice) << true << false << "a";
+        QTest::newRow("don't save") << true << int(P::DontSaveChoice) << false << true << "a";
+        QTest::newRow("save") << true << int(P::SaveChoice) << true << true << "as";
+        QTest::newRow("save fails") << true << int(P::SaveChoice) << false << false << "as";
+        QTest::newRow("save as") << true << int(P::SaveAsChoice) << true << true << "aS";
+        QTest::newRow("save as cancelled") << true << int(P::SaveAsChoice) << false << false << "aS";
+    }
+
+    void closeQuestion()
+    {
+        QFETCH(bool, showMsg);
+        QFETCH(int, choice);
+        QFETCH(bool, saveResult);
+        QFETCH(bool, closes);
+        QFETCH(QString, ran);
+        QString log;
+        const bool result = SettingsPackage::confirmClose(
+            showMsg,
+            [&] {
+                log += 'a';
+                return SettingsPackage::CloseChoice(choice);
+            },
+            [&] {
+                log += 's';
+                return saveResult;
+            },
+            [&] {
+                log += 'S';
+                return saveResult;
+            });
+        QCOMPARE(result, closes);
+        QCOMPARE(log, ran);
+    }
+
+    // The sample package is made of the sample relay's files: after a change to them the
+    // generator has to run again.
+    void sampleHoldsTheRelayFiles()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QStringList names = QDir(work()).entryList(QDir::Files);
+        names.sort();
+        QStringList expected = SampleMembers;
+        expected.sort();
+        QCOMPARE(names, expected);
+        for (const QString &name : SampleMembers) {
+            QVERIFY2(readFile(work() + "/" + name) == readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name),
+                qPrintable(name + " of sample.kxs differs from tests/data/relay: run tests/data/relay/generate.py"));
+        }
+    }
+
     void removeDirectoryRefusesDangerousPaths()
     {
         QVERIFY(!SettingsPackage::removeDirectory(QString(), true));
