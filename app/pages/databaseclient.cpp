@@ -230,6 +230,27 @@ QList<QString> DatabaseClient::values(const QList<db_param_handle_t> &handles)
     return result;
 }
 
+QList<QString> DatabaseClient::valuesOf(const QList<db_param_handle_t> &handles)
+{
+    QList<db_param_handle_t> known;
+    known.reserve(handles.size());
+    for (db_param_handle_t handle : handles) {
+        if (handle != 0 && descriptorOf(handle))
+            known << handle;
+    }
+    const QList<QString> answer = values(known);
+    QList<QString> result;
+    result.reserve(handles.size());
+    int next = 0;
+    for (db_param_handle_t handle : handles) {
+        if (handle != 0 && descriptorOf(handle))
+            result << answer.value(next++);
+        else
+            result << QString();
+    }
+    return result;
+}
+
 void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
 {
     const QString converted = byteText(value);

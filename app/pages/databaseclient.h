@@ -33,6 +33,10 @@ public:
     ~DatabaseClient() override;
 
     QList<QString> values(const QList<db_param_handle_t> &handles);
+    // The same with one text per handle, in step with the question: an empty text for a handle
+    // that is no parameter or has no value. What the page widgets read, so that every row gets
+    // the value of its own parameter.
+    QList<QString> valuesOf(const QList<db_param_handle_t> &handles);
     void clearValues();
     // Writes "values.txt" into the work directory; false (and reported) when it could not be
     // written, in which case the old file stays and no saved notification follows. False without

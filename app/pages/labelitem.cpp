@@ -47,6 +47,9 @@ bool isShown(const QString &format)
 
 QString lowestBit(const db_param_desc_t &desc, const QString &value)
 {
+    // No value stays no value: an empty editor, never a made-up "0".
+    if (value.isEmpty())
+        return value;
     if (desc.type() == PARAM_SIGNAL_IN || desc.type() == PARAM_SIGNAL_OUT)
         return QString::number(value.toInt() & 1);
     return value;
@@ -119,6 +122,8 @@ QString LabelItem::shownValue(const db_param_desc_t &desc, const QString &value)
 {
     const QString format = formatOf(desc);
     QString text = lowestBit(desc, value);
+    if (text.isEmpty())
+        return text;
     if (isShown(format))
         return ValueTexts::displayText(desc.type(), format, text);
     if (isNumeric(format))
@@ -223,7 +228,8 @@ void LabelItem::buildOptionBox(const QString &value)
         }
     }
     // A key the list does not hold leaves the first option current.
-    const int current = options.contains(value.toInt()) ? box->findText(options.value(value.toInt())) : -1;
+    const int current
+        = !value.isEmpty() && options.contains(value.toInt()) ? box->findText(options.value(value.toInt())) : -1;
     if (current >= 0)
         box->setCurrentIndex(current);
 
@@ -256,6 +262,8 @@ void LabelItem::buildLineEdit(const QString &value)
         m_rangeLabel->setAccessibleName(QStringLiteral("rangeLabel"));
         m_rangeLabel->setAlignment(Qt::AlignRight);
         m_rangeLabel->setContentsMargins(0, 0, 2, 0);
+        // The range stays readable where narrow grid columns squeeze the editor.
+        m_rangeLabel->setMinimumWidth(m_rangeLabel->fontMetrics().horizontalAdvance(m_rangeLabel->text()) + 2);
         column->addWidget(m_rangeLabel);
         ui->horizontalLayout->addLayout(column);
 
@@ -281,12 +289,14 @@ void LabelItem::buildLineEdit(const QString &value)
     }
 
     QString text = value;
-    if (isShownFormat()) {
+    if (value.isEmpty()) {
+        // Nothing to show or snap.
+    } else if (isShownFormat()) {
         text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, value);
         if (m_savedValue.isEmpty())
             m_savedValue = text;
     }
-    if (m_desc && isNumericFormat()) {
+    if (m_desc && isNumericFormat() && !text.isEmpty()) {
         const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
         if (text == m_savedValue)
             m_savedValue = snapped;
@@ -349,6 +359,16 @@ void LabelItem::setSelectorReadOnly(bool readOnly)
 {
     if (readOnly && m_selector)
         m_selector->setReadOnlyMode();
+}
+
+void LabelItem::setReadOnlyUnlessWritable()
+{
+    if (!m_desc || m_desc->access() != ACCESS_NONE)
+        return;
+    if (m_editorKind == QLatin1String("binary"))
+        setSelectorReadOnly(true);
+    else
+        setReadOnly(true);
 }
 
 void LabelItem::setAttributeText(const QString &text)
@@ -455,7 +475,7 @@ void LabelItem::setValue(const QString &valueIn)
         m_savedValue = value;
     m_refreshing = true;
     if (QComboBox *box = comboBox()) {
-        if (!(m_comboPending && m_host && m_host->isOnline())) {
+        if (!value.isEmpty() && !(m_comboPending && m_host && m_host->isOnline())) {
             const QString text = optionText(value.toInt());
             if (box->currentText() != text) {
                 const int index = box->findText(text);
@@ -468,7 +488,9 @@ void LabelItem::setValue(const QString &valueIn)
     } else if (m_lineEdit) {
         if (m_lineEdit->text() != value && m_updatesEnabled) {
             QString text = value;
-            if (isNumericFormat()) {
+            if (value.isEmpty()) {
+                // Nothing to show or snap.
+            } else if (isNumericFormat()) {
                 const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
                 if (text == m_savedValue)
                     m_savedValue = snapped;

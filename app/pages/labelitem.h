@@ -54,6 +54,9 @@ public:
     void setValue(const QString &value);
     void setReadOnly(bool readOnly);
     void setSelectorReadOnly(bool readOnly);
+    // A parameter the relay does not let be written: its bit selector only shows, any other
+    // editor is read-only.
+    void setReadOnlyUnlessWritable();
 
     void setAttributeText(const QString &text);
     QString attributeText() const;

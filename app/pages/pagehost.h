@@ -6,9 +6,16 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class DatabaseClient;
+class GuiDescription;
 class PageEvents;
+class PageGraph;
 class ParamDatabase;
+class QTreeWidgetItem;
+class QWidget;
+struct GraphStruct;
 
 // What the settings pages and the value cache ask of the main window. The main window implements
 // it; tests give a small fake.
@@ -54,6 +61,24 @@ public:
     // settings offers to send it.
     virtual void logicModified() = 0;
     virtual void drModified() = 0;
+
+    // The relay's GUI description.
+    virtual GuiDescription &guiDescriptionReader() = 0;
+    // The date format chosen in the settings ("dd.MM.yyyy" unless another was chosen).
+    virtual QString dateFormat() const = 0;
+
+    // The page widgets the main window refreshes and prints: every builder registers its widgets;
+    // the window forgets those that are deleted.
+    virtual void registerViewWidget(QWidget *widget) = 0;
+    // The path of the page on screen; the widgets whose accessible name equals it are refreshed.
+    virtual QString activeViewPath() const = 0;
+    virtual void setActiveViewPath(const QString &path) = 0;
+    // New copies of the live event list's entries of an event block (codes 64 * block to
+    // 64 * block + 63), in list order; the caller owns them.
+    virtual QList<QTreeWidgetItem *> eventSequenceNumbers(int block) = 0;
+    // A characteristic plot for a group's graph section, a Qt child of `parent`; none when the
+    // program has no plot for it.
+    virtual PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) = 0;
 
     // Reports a message to the user: type 1 an error, 0 an information.
     virtual void showErrorMessage(const QString &message, int type = 0) = 0;

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +78,7 @@ public:
 
     Ui_MainWindow *form() const { return ui; }
     ParamDatabase &paramDatabase() override { return paramDb; }
-    GuiDescription &guiDescriptionReader() { return guiDescription; }
+    GuiDescription &guiDescriptionReader() override { return guiDescription; }
     bool isOnline() const override { return online; }
     bool isFileOpen() const override { return fileOpen; }
     // Set by the settings-file code when a package is opened or closed.
@@ -155,6 +156,16 @@ public:
     bool writeDrecConfig(const QString &text) override;
     bool saveLogicFile(const QString &text) override;
     bool isLogicModified() const { return logicModifiedFlag; }
+
+    // The page widgets and the page on screen (mainwindowviews.cpp).
+    QString dateFormat() const override;
+    void registerViewWidget(QWidget *widget) override;
+    // The registered widgets that still exist, in registration order.
+    QList<QWidget *> viewWidgetList() const;
+    QString activeViewPath() const override { return viewPath; }
+    void setActiveViewPath(const QString &path) override { viewPath = path; }
+    QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override;
+    PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
     bool isDrecModified() const { return drecModifiedFlag; }
 
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
@@ -399,6 +410,9 @@ private:
     Ui_MainWindow *ui;
     std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
     PageEvents pageEventsHub;
+    // Page widgets by registration; a deleted one is skipped.
+    QList<QPointer<QWidget>> viewWidgets;
+    QString viewPath;
     QTimer idleTimer;
     QToolButton connectionInfoButton;
 

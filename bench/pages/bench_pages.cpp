@@ -1,5 +1,6 @@
 #include "pages/databaseclient.h"
 #include "pages/pagehost.h"
+#include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
 
@@ -34,6 +35,13 @@ public:
     bool saveLogicFile(const QString &) override { return false; }
     bool writeDrecConfig(const QString &) override { return false; }
     void logicModified() override {}
+    GuiDescription &guiDescriptionReader() override { return description; }
+    QString dateFormat() const override { return {}; }
+    void registerViewWidget(QWidget *) override {}
+    QString activeViewPath() const override { return {}; }
+    void setActiveViewPath(const QString &) override {}
+    QList<QTreeWidgetItem *> eventSequenceNumbers(int) override { return {}; }
+    PageGraph *createGraph(QWidget *, std::shared_ptr<GraphStruct>) override { return nullptr; }
     void drModified() override {}
     QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
     void showErrorMessage(const QString &, int) override { }
@@ -41,6 +49,7 @@ public:
     void emitSaved() override { }
     void updateTrans() override { }
     ParamDatabase db;
+    GuiDescription description;
 };
 
 Host &host()

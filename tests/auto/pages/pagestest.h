@@ -12,6 +12,7 @@
 #include "shell/base/appglobals.h"
 
 #include <QDir>
+#include <QTreeWidgetItem>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,17 @@ inline bool writeAll(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// A copy of the sample relay in `folder` with another menustruct.xml (a fixture of tests/data/pages/).
+inline bool relayWithMenu(const QString &folder, const QString &menu)
+{
+    const QDir relay(relayDir());
+    for (const QString &name : relay.entryList(QDir::Files)) {
+        if (!copyFile(relay.filePath(name), folder + QLatin1Char('/') + name))
+            return false;
+    }
+    return copyFile(menu, folder + QLatin1String("/menustruct.xml"));
 }
 
 // The main window as the pages see it, with the sample relay's parameters.
@@ -95,6 +107,21 @@ public:
     bool writeDrecConfig(const QString &text) override { return writeMember("drec.cfg", text); }
     void logicModified() override { ++logicMarks; }
     void drModified() override { ++drMarks; }
+    GuiDescription &guiDescriptionReader() override { return description; }
+    QString dateFormat() const override { return date; }
+    void registerViewWidget(QWidget *widget) override { viewWidgets << widget; }
+    QString activeViewPath() const override { return viewPath; }
+    void setActiveViewPath(const QString &path) override { viewPath = path; }
+    QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override
+    {
+        QList<QTreeWidgetItem *> copies;
+        for (const QStringList &event : qAsConst(events_)) {
+            if (event.value(3).toInt() >> 6 == block)
+                copies << new QTreeWidgetItem(event);
+        }
+        return copies;
+    }
+    PageGraph *createGraph(QWidget *, std::shared_ptr<GraphStruct>) override { return nullptr; }
     void showErrorMessage(const QString &message, int type = 0) override
     {
         errors << QString::number(type) + ' ' + message;
@@ -133,6 +160,11 @@ public:
     bool allowScroll = false;
     bool systemColors = false;
     int viewUpdates = 0;
+    QString date = QStringLiteral("dd.MM.yyyy");
+    QList<QWidget *> viewWidgets;
+    QString viewPath;
+    // The live event list: timestamp, name, sequence number, code.
+    QList<QStringList> events_;
     int logicMarks = 0;
     int drMarks = 0;
     int memberWrites = 0;
@@ -146,6 +178,17 @@ public:
     int savedCount = 0;
     int transCount = 0;
 };
+
+// The sample relay with its values.txt in `folder`, which becomes the work directory.
+inline std::unique_ptr<FakeHost> sampleHost(const QString &folder)
+{
+    setWorkDirectory(folder);
+    auto host = std::make_unique<FakeHost>();
+    if (!copyFile(relayDir() + QLatin1String("/values.txt"), folder + QLatin1String("/values.txt"))
+        || !host->loadRelay() || !host->loadValues())
+        return nullptr;
+    return host;
+}
 
 } // namespace pagestest
 

@@ -152,6 +152,14 @@ for group in range(1, 5):
     param("CBFP_RETRIP" + g, "Breaker failure re-trip", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1,
           vis=on)
 
+# The stages' logic block inputs and their trip signals, which the block selectors connect.
+for group in range(1, 5):
+    for stage, label in (("OC1", "I>"), ("OC2", "I>>"), ("OC3", "I>>>"), ("EF1", "I0>"), ("EF2", "I0>>")):
+        param("%s_BLK_%d" % (stage, group), "%s block input" % label, "SIGNAL_IN", "0", "0", "1", "-", access="-",
+              level="-", export=0)
+        param("%s_TRIP_%d" % (stage, group), "%s trip" % label, "SIGNAL_OUT", "0", "0", "1", "-", access="-",
+              level="-", export=0)
+
 # --- Circuit breaker, recorder ------------------------------------------------
 param("CB_OPEN_PULSE", "Open command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f")
 param("CB_CLOSE_PULSE", "Close command pulse", "FLOAT", "0.20", "0.05", "10.00", "0.01", unit="s", fmt="%.2f")
@@ -213,6 +221,46 @@ param("DEV_UPTIME", "Time since start-up", "UINT32", "93784", "0", "-1", "-", ac
 param("DEV_CLOCK", "Device clock (UTC)", "UINT32", "1700000000", "0", "-1", "-", access="-", level="-",
       fmt="%dt", export=0)
 
+# --- Setting overview: a grid of trip settings, an index of the setting group to edit, the time
+# synchronisation sources -----------------------------------------------------------------------
+for trip in (1, 2):
+    t = "REQ_T%d" % trip
+    param(t, "Trip %d" % trip, "INT32", "1", "0", "1", "1", options=OFF_ON)
+    param(t + "_I", "Trip %d current" % trip, "FLOAT", "1.00", "0.05", "40.00", "0.01", unit="xIn", fmt="%.2f")
+    param(t + "_T", "Trip %d delay" % trip, "FLOAT", "0.10", "0.00", "300.00", "0.01", unit="s", fmt="%.2f")
+    param(t + "_DIR", "Trip %d direction" % trip, "INT32", "0", "0", "2", "1", options=DIRECTION)
+    param(t + "_OUT", "Trip %d output" % trip, "INT32", "1", "1", "8", "1", fmt="%i")
+    param(t + "_LED", "Trip %d LED" % trip, "INT32", "0", "0", "1", "1", options=OFF_ON)
+param("REQ_T3", "Trip 3", "INT32", "0", "0", "1", "1", options=OFF_ON)
+param("SG_EDIT", "Setting group to edit", "INT32", "0", "0", "3", "1",
+      options="0=Group 1;1=Group 2;2=Group 3;3=Group 4")
+param("SYNC_TOLERANCE", "Synchronisation tolerance", "INT32", "10", "1", "1000", "1", unit="ms", fmt="%i")
+param("IRIG_FORMAT", "IRIG-B format", "INT32", "0", "0", "5", "1", options="0=B002;1=B003;4=B006;5=B007")
+param("IRIG_OFFSET", "IRIG-B time offset", "INT32", "0", "-12", "12", "1", unit="h", fmt="%i")
+param("IRIG_PARITY", "IRIG-B parity", "INT32", "0", "0", "2", "1", options="0=None;1=Even;2=Odd")
+param("SYNC_LOSS_ALARM", "Alarm on synchronisation loss", "INT32", "1", "0", "1", "1", options=OFF_ON)
+
+# --- Fault registers: twelve registers kept as a ring, FR_INDEX the newest; one field's twelve
+# registers on consecutive handles -------------------------------------------------------------
+param("FR_INDEX", "Newest fault register", "UINT32", "3", "0", "11", "-", access="-", level="-", export=0)
+param("FR_COUNT", "Fault records stored", "UINT32", "4", "0", "-1", "-", access="-", level="-", export=0)
+FAULT_FIELDS = (
+    ("FR_ECODE", "Fault reason", "UINT32", "%u", None, ("1", "2", "9", "32")),
+    ("FR_TIME", "Fault time", "UINT32", "%u", None, ("1700000000", "1700003600", "1700007200", "1700010800")),
+    ("FR_MS", "Fault time milliseconds", "INT32", "%i", None, ("111", "222", "333", "444")),
+    ("FR_TYPE", "Fault type", "INT32", "-", "1=Trip;2=Start;4=Block", ("1", "2", "4", "1")),
+    ("FR_PHASES", "Faulted phases", "UINT32", "%b", "0=L1;1=L2;2=L3", ("1", "3", "7", "0")),
+    ("FR_IL1", "Fault current IL1", "FLOAT", "%.1f", None, ("1520.0", "830.5", "2010.2", "95.0")),
+    ("FR_IL2", "Fault current IL2", "FLOAT", "%.1f", None, ("1490.0", "812.0", "1987.7", "101.3")),
+    ("FR_IL3", "Fault current IL3", "FLOAT", "%.1f", None, ("1501.5", "799.9", "2033.0", "99.8")),
+)
+for field, label, ptype, fmt, options, filled in FAULT_FIELDS:
+    for r in range(1, 13):
+        value = filled[r - 1] if r <= len(filled) else "0"
+        param("%s_%d" % (field, r), label, ptype, value, "0", "-1" if ptype != "FLOAT" else "100000", "-",
+              access="-", level="-", fmt=fmt, options=options, export=0,
+              unit="A" if field.startswith("FR_IL") else "-")
+
 # --- Events: ascending codes, one 64-code block per function ---------------------------------
 def event_block(base, tag, source, details, name_parameter=""):
     src = text(source)
@@ -235,6 +283,9 @@ events.sort()
 event_block(384, "SYS", "System",
             [(0, "Power on"), (1, "Setting changed"), (2, "Group changed"), (3, "Time synchronised"),
              (4, "Self-supervision alarm"), (5, "User logged in"), (6, "User logged out")])
+event_block(576, "FR", "Fault reason",
+            [(0, "I> trip"), (1, "I>> trip"), (2, "I>>> trip"), (3, "I0> trip"), (4, "I0>> trip"),
+             (5, "Breaker failure trip")])
 event_block(448, "ARC", "Arc protection",
             [(2 * i, "Sensor %d light" % (i + 1)) for i in range(20)]
             + [(2 * i + 1, "Sensor %d trip" % (i + 1)) for i in range(20)])
@@ -288,7 +339,7 @@ def graph_time_current(depth, g):
     out(depth + 1, "<point><x>1.0</x><y>10.0</y></point>")
     items(depth + 1, "OC1_PICKUP" + g, "OC2_PICKUP" + g, "OC3_PICKUP" + g)
     out(depth + 1, "<group>")
-    out(depth + 2, '<condition range="1-3" type="visible">%s==%s</condition>' % (P("ACTIVE_GROUP"), g[1:]))
+    out(depth + 2, '<condition range="3" type="visible">%s==%s</condition>' % (P("ACTIVE_GROUP"), g[1:]))
     items(depth + 2, "OC1_DELAY" + g, "OC2_DELAY" + g, "OC3_DELAY" + g)
     out(depth + 1, "</group>")
     out(depth, "</graph>")
@@ -322,8 +373,8 @@ def stage_group(depth, header, stage, g, rows, condition=None):
     items(depth + 1, *[stage + row + g for row in rows])
     if condition:
         out(depth + 1, '<condition range="2-%d" type="enable">%s==1</condition>' % (len(rows), P(stage + "_ENABLE" + g)))
-    out(depth + 1, "<blockinput><list>list_input</list></blockinput>")
-    out(depth + 1, "<selectoutput><list>outputa</list></selectoutput>")
+    out(depth + 1, "<blockinput><item>%s</item><list>list_input</list></blockinput>" % P(stage + "_BLK" + g))
+    out(depth + 1, "<selectoutput><item>%s</item><list>outputa</list></selectoutput>" % P(stage + "_TRIP" + g))
     out(depth, "</group>")
 
 
@@ -346,7 +397,7 @@ out(5, '<group header="%s">' % T("Communication"))
 items(6, "IP_ADDRESS", "IP_NETMASK", "IP_GATEWAY", "TCP_PORT", "NCOM1_BAUD", "GOOSE_APPID", "TIME_SYNC",
       "SNTP_ADDR_1")
 out(6, '<group header="%s">' % T("Time synchronisation"))
-out(7, '<condition range="1-2" type="visible">%s==1</condition>' % P("TIME_SYNC"))
+out(7, '<condition range="2" type="visible">%s==1</condition>' % P("TIME_SYNC"))
 items(7, "SNTP_SERVER", "SNTP_INTERVAL")
 out(6, "</group>")
 out(5, "</group>")
@@ -498,6 +549,40 @@ items(6, "MEAS_TEMP_CPU", "MEAS_TRIPS")
 out(6, "<!-- counters -->")
 items(6, "MEAS_CB_OPS")
 out(5, "</debug_table>")
+out(4, "</page>")
+out(3, "</tab>")
+
+# 8: fault registers
+out(3, '<tab name="%s" icon="registers.png">' % T("Fault registers"))
+out(4, '<REGISTER_view header="%s">' % T("Fault registers"))
+out(5, "<registers>")
+out(6, "<item>%s</item>" % P("FR_INDEX"))
+for field, _label, _type, _fmt, _options, _filled in FAULT_FIELDS:
+    out(6, "<item>%s</item>" % P(field + "_1"))
+out(6, "<size>12</size>")
+out(5, "</registers>")
+items(5, "FR_COUNT")
+out(4, "</REGISTER_view>")
+out(3, "</tab>")
+
+# 9: setting overview
+out(3, '<tab name="%s" icon="overview.png">' % T("Setting overview"))
+out(4, "<page>")
+out(5, '<group header="%s">' % T("REQ Trip logic"))
+items(6, *["REQ_T%d%s" % (t, s) for t in (1, 2) for s in ("", "_I", "_T", "_DIR", "_OUT", "_LED")] + ["REQ_T3"])
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Breaker failure of the group to edit"))
+items(6, "SG_EDIT")
+out(6, '<condition range="3" type="useindex">%s==0</condition>' % P("SG_EDIT"))
+items(6, "CBFP_ENABLE_1", "CBFP_CURRENT_1", "CBFP_DELAY_1")
+out(5, "</group>")
+out(5, '<group header="%s">' % T("Time synchronisation sources"))
+items(6, "TIME_SYNC", "SYNC_TOLERANCE")
+out(6, '<condition range="2" type="visible">%s==1</condition>' % P("TIME_SYNC"))
+items(6, "SNTP_ADDR_1", "SNTP_INTERVAL")
+out(6, '<condition range="3" type="visible">%s==2</condition>' % P("TIME_SYNC"))
+items(6, "IRIG_FORMAT", "IRIG_OFFSET", "IRIG_PARITY", "SYNC_LOSS_ALARM")
+out(5, "</group>")
 out(4, "</page>")
 out(3, "</tab>")
 out(2, "</tabview>")

@@ -34,11 +34,8 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init()
     {
-        setWorkDirectory(m_dir.path());
-        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", m_dir.filePath("values.txt")));
-        m_host = std::make_unique<FakeHost>();
-        QVERIFY(m_host->loadRelay());
-        QVERIFY(m_host->loadValues());
+        m_host = pagestest::sampleHost(m_dir.path());
+        QVERIFY(m_host);
     }
 
     void emptyRecord()

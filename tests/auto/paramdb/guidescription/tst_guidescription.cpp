@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(description.loadGuiParams(dir.path()), 0);
         QVERIFY(writeFile(dir.path() + "/menustruct.xml", "<menustruct><menu>"));
         QCOMPARE(description.loadGuiParams(dir.path()), -5);
-        QCOMPARE(description.parseMenu("")->tabCount, 8);
+        QCOMPARE(description.parseMenu("")->tabCount, 10);
         QCOMPARE(description.logicSignalLists().inputs.size(), 8);
 
         description.clear();
@@ -187,10 +187,10 @@ private slots:
         const auto top = relay->parseMenu("");
         QCOMPARE(top->kind, QString("tabview"));
         QCOMPARE(top->header, QString("Feeder protection relay"));
-        QCOMPARE(top->tabCount, 8);
+        QCOMPARE(top->tabCount, 10);
         QCOMPARE(top->tabNames,
                  QStringList({"General", "Protection", "Circuit breaker", "Inputs and outputs", "Measurements",
-                              "Recorder", "Events", "Device information"}));
+                              "Recorder", "Events", "Device information", "Fault registers", "Setting overview"}));
         QCOMPARE(top->tabIcons.first(), QString("general.png"));
         // The factory-only tab carries a condition; it does not shift the paths of the tabs.
         QCOMPARE(top->conditionParameters, QStringList({"FACTORY_PZ"}));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(info->debugTables.size(), 1);
         QCOMPARE(info->debugTables[0], QVector<int>({h("MEAS_TEMP_CPU"), h("MEAS_TRIPS"), 0, h("MEAS_CB_OPS")}));
 
-        QVERIFY(relay->parseMenu("8")->itemNames.isEmpty());
+        QVERIFY(relay->parseMenu("10")->itemNames.isEmpty());
         QVERIFY(relay->parseMenu("1.9")->pageGroups.isEmpty());
     }
 
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(sntp->hasConditions);
         QCOMPARE(sntp->conditionParameter, QString("TIME_SYNC"));
         QCOMPARE(sntp->conditionValues, QList<int>({1}));
-        QCOMPARE(sntp->conditionRanges, QStringList({"1-2"}));
+        QCOMPARE(sntp->conditionRanges, QStringList({"2"}));
         QCOMPARE(sntp->firstConditionIndex, 0);
         QCOMPARE(sntp->itemHandles, QList<int>({h("SNTP_SERVER"), h("SNTP_INTERVAL")}));
     }
@@ -245,8 +245,11 @@ private slots:
         QCOMPARE(oc1->conditionTypes, QStringList({"enable"}));
         QCOMPARE(oc1->firstConditionIndex, 7);
         QVERIFY(oc1->hasBlockInput && oc1->hasSelectOutput && !oc1->hasSelectInput && !oc1->hasDRInput);
-        QCOMPARE(oc1->blockInputs[0]->count, 8);
-        QCOMPARE(oc1->blockInputs[0]->names.first(), QString("DI1_STATE"));
+        // The block input's own name first, then the offered signals.
+        QCOMPARE(oc1->blockInputs[0]->count, 9);
+        QCOMPARE(oc1->blockInputs[0]->names.first(), QString("OC1_BLK_3"));
+        QCOMPARE(oc1->blockInputs[0]->names.at(1), QString("DI1_STATE"));
+        QCOMPARE(oc1->selectOutputs[0]->names.first(), QString("OC1_TRIP_3"));
         QCOMPARE(oc1->selectOutputs[0]->names.last(), QString("OUT8_STATE"));
 
         const auto cbfp = page->pageGroups[5];

@@ -1,0 +1,218 @@
+#include "view.h"
+
+#include "databaseclient.h"
+#include "group.h"
+#include "labelitem.h"
+#include "pagehost.h"
+#include "printrows.h"
+#include "rowcondition.h"
+
+#include "paramdb/menurecords.h"
+#include "paramdb/paramdatabase.h"
+#include "ui_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+View::View(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::View)
+{
+    ui->setupUi(this);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+}
+
+View::~View()
+{
+    delete ui;
+}
+
+void View::setupView(std::shared_ptr<ItemStruct> record)
+{
+    if (!record)
+        return;
+    m_record = record;
+    for (int block : qAsConst(record->eventLists))
+        addEventList(block);
+    m_eventListCount = m_trees.size();
+    for (const QVector<int> &table : qAsConst(record->debugTables))
+        addTable(table);
+    if (record->itemNames.isEmpty() && record->pageGroups.isEmpty())
+        return;
+    m_scrollArea = new QScrollArea(this);
+    m_scrollWidget = new QWidget;
+    m_scrollWidget->setObjectName(QStringLiteral("scrollWidget"));
+    m_scrollWidget->setAccessibleName(QStringLiteral("scrollWidget"));
+    auto *layout = new QVBoxLayout(m_scrollWidget);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setWidget(m_scrollWidget);
+    ui->verticalLayout_2->addWidget(m_scrollArea);
+    addRows();
+    for (const std::shared_ptr<GroupStruct> &group : qAsConst(record->pageGroups)) {
+        if (Group *g = Group::setUp(m_host, m_scrollWidget, layout, group, accessibleName()))
+            m_groups << g;
+    }
+    layout->addSpacerItem(new QSpacerItem(1000, 1000, QSizePolicy::Maximum, QSizePolicy::Maximum));
+}
+
+void View::addEventList(int block)
+{
+    auto *tree = new QTreeWidget(this);
+    ui->verticalLayout_2->addWidget(tree);
+    m_trees << tree;
+    tree->setRootIsDecorated(false);
+    tree->setHeaderLabels({tr("Timestamp"), tr("Name"), tr("Seq"), tr("Code")});
+    const int widths[] = {200, 200, 40, 80};
+    for (int i = 0; i < 4; ++i)
+        tree->setColumnWidth(i, widths[i]);
+    if (m_host)
+        tree->addTopLevelItems(m_host->eventSequenceNumbers(block));
+}
+
+void View::addTable(const QVector<int> &bases)
+{
+    auto *tree = new QTreeWidget(this);
+    auto *copy = new QShortcut(QKeySequence(QStringLiteral("Ctrl+C")), tree);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, tree, [tree] { QApplication::clipboard()->setText(selectedRowsText(tree)); });
+    tree->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    tree->setAlternatingRowColors(true);
+    tree->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    tree->setColumnCount(bases.size());
+    ui->verticalLayout_2->addWidget(tree);
+    m_trees << tree;
+    m_tableBases << bases;
+    tree->setRootIsDecorated(false);
+    // A base the relay does not know keeps its column, with an empty header.
+    QStringList labels;
+    for (int base : bases) {
+        const db_param_desc_t *desc = nullptr;
+        const bool known = m_host && base > 0 && m_host->paramDatabase().descriptor(db_param_handle_t(base), desc) == 0
+            && desc && desc->handle == db_param_handle_t(base);
+        labels << (known ? m_host->paramDatabase().nameOfDescriptor(desc) : QString());
+    }
+    tree->setHeaderLabels(labels);
+    for (int c = 0; c < bases.size(); ++c)
+        tree->setColumnWidth(c, 200);
+    for (int j = 0; j < TableRows; ++j)
+        tree->addTopLevelItem(new QTreeWidgetItem);
+}
+
+void View::addRows()
+{
+    if (!m_host)
+        return;
+    ParamDatabase &db = m_host->paramDatabase();
+    const QList<db_param_handle_t> handles = [this] {
+        QList<db_param_handle_t> list;
+        for (int h : m_record->itemHandles)
+            list << db_param_handle_t(h);
+        return list;
+    }();
+    const QList<QString> values
+        = m_host->databaseClient() ? m_host->databaseClient()->valuesOf(handles) : QList<QString>();
+    for (int i = 0; i < m_record->itemNames.size(); ++i) {
+        const QString &name = m_record->itemNames.at(i);
+        const db_param_desc_t *desc = nullptr;
+        if (db.descriptorByName(name.toLatin1().constData(), desc) != 0 || !desc) {
+            qDebug() << "MISSING PARAMETER" << name;
+            continue;
+        }
+        auto *row = new LabelItem(this);
+        m_rows << row;
+        m_rowHandles << desc->handle;
+        m_scrollWidget->layout()->addWidget(row);
+        row->setMainWindow(m_host);
+        row->setDescriptor(desc);
+        // Every row shows its own parameter's value; one without a value shows nothing.
+        row->buildEditor(desc, values.value(i), true);
+        row->setReadOnlyUnlessWritable();
+    }
+}
+
+bool View::rowVisible(db_param_handle_t handle) const
+{
+    return ::rowVisible(m_host, handle);
+}
+
+QString View::selectedRowsText(const QTreeWidget *tree)
+{
+    QString text;
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    for (const QTreeWidgetItem *item : selected) {
+        if (item->columnCount() == 0)
+            continue;
+        for (int c = 0; c < item->columnCount(); ++c)
+            text += item->text(c) + QLatin1Char('\t');
+        text[text.size() - 1] = QLatin1Char('\n');
+    }
+    return text;
+}
+
+void View::refresh()
+{
+    if (!m_record || !m_host)
+        return;
+    if (DatabaseClient *cache = m_host->databaseClient()) {
+        const QList<QString> values = cache->valuesOf(m_rowHandles);
+        for (int k = 0; k < m_rows.size(); ++k) {
+            m_rows.at(k)->setValue(values.value(k));
+            m_rows.at(k)->setVisible(rowVisible(m_rowHandles.at(k)));
+        }
+    }
+    if (!m_record->eventLists.isEmpty())
+        refreshEventLists();
+    else if (!m_record->debugTables.isEmpty())
+        refreshTable();
+}
+
+void View::refreshEventLists()
+{
+    for (int k = 0; k < m_eventListCount && k < m_record->eventLists.size(); ++k) {
+        QTreeWidget *tree = m_trees.at(k);
+        tree->clear();
+        tree->addTopLevelItems(m_host->eventSequenceNumbers(m_record->eventLists.at(k)));
+    }
+}
+
+void View::refreshTable()
+{
+    if (m_tableBases.isEmpty() || m_trees.size() <= m_eventListCount || !m_host->databaseClient())
+        return;
+    QTreeWidget *tree = m_trees.at(m_eventListCount);
+    const QVector<int> &bases = m_tableBases.first();
+    for (int a = 0; a < bases.size(); ++a) {
+        // A column whose base the relay does not know stays empty; the others are still filled.
+        const db_param_desc_t *desc = nullptr;
+        if (bases.at(a) <= 0 || m_host->paramDatabase().descriptor(db_param_handle_t(bases.at(a)), desc) != 0 || !desc
+            || desc->handle != db_param_handle_t(bases.at(a)))
+            continue;
+        QList<db_param_handle_t> handles;
+        for (int j = 0; j < TableRows; ++j)
+            handles << db_param_handle_t(bases.at(a) + j);
+        const QList<QString> values = m_host->databaseClient()->values(handles);
+        if (values.size() != TableRows)
+            break;
+        for (int j = 0; j < TableRows; ++j)
+            tree->topLevelItem(j)->setText(a, values.at(j));
+    }
+}
+
+PrintContent View::printContent()
+{
+    PrintContent content;
+    if (!m_record)
+        return content;
+    QList<db_param_handle_t> printed;
+    for (int h : m_record->itemHandles) {
+        if (rowVisible(db_param_handle_t(h)))
+            printed << db_param_handle_t(h);
+    }
+    PrintRows::collect(m_host, printed, content);
+    return content;
+}

@@ -1,0 +1,407 @@
+#include "../pagestest.h"
+
+#include "pages/binaryselector.h"
+#include "pages/group.h"
+#include "pages/labelitem.h"
+#include "pages/selectblock.h"
+#include "paramdb/graphstruct.h"
+#include "paramdb/menurecords.h"
+#include "ui_group.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using pagestest::FakeHost;
+
+class tst_Group : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<QWidget> m_page;
+
+    db_param_handle_t h(const char *name) const { return m_host->h(name); }
+    std::shared_ptr<GroupStruct> overviewGroup(int k) const
+    {
+        return m_host->description.parseMenu("9")->pageGroups.value(k);
+    }
+    // A group set up on a page as the settings pages do it, and shown (its rows are built).
+    Group *group(std::shared_ptr<GroupStruct> record, bool show = true)
+    {
+        m_page = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_page.get());
+        Group *g = Group::setUp(m_host.get(), m_page.get(), layout, record, "9");
+        if (show) {
+            m_page->show();
+            if (!QTest::qWaitForWindowExposed(m_page.get()))
+                qWarning("page not shown");
+        }
+        return g;
+    }
+    static std::shared_ptr<GroupStruct> record(const QStringList &names, FakeHost &host)
+    {
+        auto r = std::make_shared<GroupStruct>();
+        r->header = "Test group";
+        r->itemNames = names;
+        for (const QString &name : names)
+            r->itemHandles << int(host.db->handleByName(name));
+        return r;
+    }
+    static QStringList texts(const QList<LabelItem *> &rows)
+    {
+        QStringList list;
+        for (LabelItem *row : rows)
+            list << row->attributeText();
+        return list;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        m_host = pagestest::sampleHost(m_dir.path());
+        QVERIFY(m_host);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_host.reset();
+    }
+
+    void form()
+    {
+        Group g;
+        QCOMPARE(g.objectName(), QString("Group"));
+        QCOMPARE(g.size(), QSize(192, 86));
+        QCOMPARE(g.font().pointSize(), 14);
+        QVERIFY(g.font().bold());
+        QCOMPARE(g.form()->toggleButton->text(), QString("-"));
+        QCOMPARE(g.form()->toggleButton->maximumSize(), QSize(25, 25));
+        QVERIFY(!g.form()->pushButton_popup->icon().isNull());
+        // The pop-out button shows only where a builder connects it.
+        QVERIFY(g.form()->pushButton_popup->isHidden());
+        QVERIFY(!g.form()->pushButton_popup->isEnabled());
+        g.setPopUpEnabled(true);
+        QVERIFY(!g.form()->pushButton_popup->isHidden());
+        QVERIFY(g.isExpanded());
+        QVERIFY(!g.isBuilt());
+    }
+
+    void listRowsOnFirstShow()
+    {
+        const auto general = m_host->description.parseMenu("0")->pageGroups.at(1); // measuring transformers
+        Group *g = group(general, false);
+        QVERIFY(g->rows().isEmpty());
+        QCOMPARE(g->title(), QString("Measuring transformers"));
+        QCOMPARE(g->accessibleName(), QString("9"));
+        QCOMPARE(m_host->viewWidgets, QList<QWidget *>({g}));
+        QCOMPARE(g->defaultValues().first(), QString("400"));
+        m_page->show();
+        QTRY_VERIFY(g->isBuilt());
+        QCOMPARE(g->rows().size(), 6);
+        QCOMPARE(g->rows().first()->attributeText(), QString("Phase CT primary current"));
+        QCOMPARE(g->rows().first()->lineEditText(), QString("400"));
+        QCOMPARE(g->rowHandles().first(), h("CT_PRI"));
+        // Rows stand ahead of anything else in the content.
+        QCOMPARE(g->contentLayout()->indexOf(g->rows().first()), 0);
+        // A second show builds nothing.
+        QList<LabelItem *> rows = g->rows();
+        m_page->hide();
+        m_page->show();
+        QCOMPARE(g->rows(), rows);
+        // Each show hands the page path to the window a moment later.
+        QTRY_COMPARE(m_host->viewPath, QString("9"));
+    }
+
+    void requiredGrid()
+    {
+        Group *g = group(overviewGroup(0));
+        QVERIFY(g->isRequired());
+        QVERIFY(g->styleSheet().contains("LabelItem{max-width: 190px;"));
+        QCOMPARE(g->rows().size(), 13);
+        auto *grid = g->findChild<QGridLayout *>();
+        QVERIFY(grid);
+        const auto at = [grid](QWidget *w) {
+            int row = -1, column = -1, rs = 0, cs = 0;
+            grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
+            return QPoint(column, row);
+        };
+        // Value rows 1, 3, 5 without their own labels.
+        for (int i = 0; i < 13; ++i) {
+            QCOMPARE(at(g->rows().at(i)), QPoint(i % 6, 2 * (i / 6) + 1));
+            QVERIFY(g->rows().at(i)->findChild<QLabel *>("label_Attribute")->isHidden());
+        }
+        // Headings in rows 0, 2, 4: every band's first column, and the first band's other columns
+        // without the band's text.
+        QCOMPARE(texts(g->headingLabels()),
+                 QStringList({"Trip 1", "current", "delay", "direction", "output", "LED", "Trip 2", "Trip 3"}));
+        QCOMPARE(at(g->headingLabels().at(0)), QPoint(0, 0));
+        QCOMPARE(at(g->headingLabels().at(5)), QPoint(5, 0));
+        QCOMPARE(at(g->headingLabels().at(6)), QPoint(0, 2));
+        QCOMPARE(at(g->headingLabels().at(7)), QPoint(0, 4));
+        QCOMPARE(grid->columnMinimumWidth(3), 200);
+    }
+
+    void collapseAndExpand()
+    {
+        Group *g = group(overviewGroup(0));
+        g->form()->toggleButton->click();
+        QVERIFY(!g->isExpanded());
+        QVERIFY(g->content()->isHidden());
+        QCOMPARE(g->form()->toggleButton->text(), QString("+"));
+        QCOMPARE(g->maximumHeight(), 60);
+        g->form()->toggleButton->click();
+        QVERIFY(g->isExpanded());
+        QVERIFY(!g->content()->isHidden());
+        QCOMPARE(g->form()->toggleButton->text(), QString("-"));
+        QCOMPARE(g->maximumHeight(), 16777215);
+    }
+
+    void useIndexRebinds()
+    {
+        Group *g = group(overviewGroup(1));
+        QVERIFY(g->usesIndex());
+        QCOMPARE(g->indexKind(), QString("useindex"));
+        QCOMPARE(g->indexHandles(), QList<db_param_handle_t>({h("SG_EDIT")}));
+        QCOMPARE(g->rowHandles(), QList<db_param_handle_t>({h("SG_EDIT"), h("CBFP_ENABLE_1"), h("CBFP_CURRENT_1"),
+                                                           h("CBFP_DELAY_1")}));
+        m_host->cache->writeValue(h("CBFP_CURRENT_3"), "0.55");
+        m_host->cache->writeValue(h("SG_EDIT"), "2");
+        g->updateVisibility();
+        QCOMPARE(g->currentIndex(), 2);
+        // Names ending in 1 show the instance the index selects; SG_EDIT ends in no digits.
+        QCOMPARE(g->rowHandles(), QList<db_param_handle_t>({h("SG_EDIT"), h("CBFP_ENABLE_3"), h("CBFP_CURRENT_3"),
+                                                           h("CBFP_DELAY_3")}));
+        QCOMPARE(g->rows().at(2)->descriptor()->handle, h("CBFP_CURRENT_3"));
+        QCOMPARE(g->rows().at(2)->lineEditText(), QString("0.55"));
+        QCOMPARE(g->rows().at(2)->attributeText(), QString("Breaker failure current"));
+        // An edit writes the instance shown.
+        g->rows().at(2)->lineEdit()->setText("0.60");
+        g->rows().at(2)->editValReturn();
+        QCOMPARE(m_host->cached("CBFP_CURRENT_3"), QString("0.60"));
+        QCOMPARE(m_host->cached("CBFP_CURRENT_1"), QString("0.20"));
+        g->rows().at(2)->updateDisableTimeout();
+        m_host->cache->writeValue(h("SG_EDIT"), "0");
+        g->updateVisibility();
+        QCOMPARE(g->rowHandles().at(2), h("CBFP_CURRENT_1"));
+        QCOMPARE(g->rows().at(2)->lineEditText(), QString("0.20"));
+        // An instance the relay lacks hides the row, and the way back stays.
+        m_host->cache->writeValue(h("SG_EDIT"), "3");
+        g->updateVisibility();
+        QVERIFY(!g->rows().at(2)->isHidden());
+        m_host->cache->writeValue(h("SG_EDIT"), "8");
+        g->updateVisibility();
+        QVERIFY(g->rows().at(2)->isHidden());
+        QVERIFY(!g->rows().at(0)->isHidden());
+        m_host->cache->writeValue(h("SG_EDIT"), "0");
+        g->updateVisibility();
+        QVERIFY(!g->rows().at(2)->isHidden());
+        QCOMPARE(g->rowHandles().at(2), h("CBFP_CURRENT_1"));
+    }
+
+    void printingUseIndexPrintsTheRecordsInstance()
+    {
+        Group *g = group(overviewGroup(1));
+        m_host->cache->writeValue(h("SG_EDIT"), "2");
+        g->updateVisibility();
+        const PrintContent c = g->printContent();
+        QCOMPARE(c.title, QString("Breaker failure of the group to edit"));
+        QCOMPARE(c.names, QStringList({"SG_EDIT", "CBFP_ENABLE_1", "CBFP_CURRENT_1", "CBFP_DELAY_1"}));
+    }
+
+    void visibleIndexTags_data()
+    {
+        QTest::addColumn<QString>("sync");
+        QTest::addColumn<QList<bool>>("visible");
+        // Rows: TIME_SYNC, SYNC_TOLERANCE, SNTP_ADDR_1, SNTP_INTERVAL (tag 1), IRIG_* (tag 2), SYNC_LOSS_ALARM.
+        QTest::newRow("none") << "0" << QList<bool>({true, true, false, false, false, false, false, true});
+        QTest::newRow("SNTP") << "1" << QList<bool>({true, true, true, true, false, false, false, true});
+        QTest::newRow("IRIG-B") << "2" << QList<bool>({true, true, false, false, true, true, true, true});
+    }
+    void visibleIndexTags()
+    {
+        QFETCH(QString, sync);
+        QFETCH(QList<bool>, visible);
+        Group *g = group(overviewGroup(2));
+        QCOMPARE(g->indexKind(), QString("visible"));
+        QList<int> tags;
+        for (LabelItem *row : g->rows())
+            tags << row->indexTag();
+        QCOMPARE(tags, QList<int>({-1, -1, 1, 1, 2, 2, 2, -1}));
+        m_host->cache->writeValue(h("TIME_SYNC"), sync);
+        g->updateVisibility();
+        QList<bool> shown;
+        for (LabelItem *row : g->rows())
+            shown << !row->isHidden();
+        QCOMPARE(shown, visible);
+        // Printing leaves out the spans of the other index values.
+        const PrintContent c = g->printContent();
+        QCOMPARE(c.names.contains("IRIG_FORMAT"), sync == "2");
+        QCOMPARE(c.names.contains("SYNC_LOSS_ALARM"), true);
+    }
+
+    void groupCondition_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("== 3 with 3") << "==" << "3" << "3" << true;
+        QTest::newRow("== 3 with 4") << "==" << "3" << "4" << false;
+        QTest::newRow("== 3 with -1 leaves it") << "==" << "3" << "-1" << true;
+        QTest::newRow(">= 3 with 2") << ">=" << "3" << "2" << false;
+        QTest::newRow(">= 3 with 4") << ">=" << "3" << "4" << true;
+        QTest::newRow("<= 3 with 4") << "<=" << "3" << "4" << false;
+        QTest::newRow("!= 3 with 3") << "!=" << "2" << "3" << false;
+    }
+    void groupCondition()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, start);
+        QFETCH(QString, value);
+        QFETCH(bool, visible);
+        auto r = record({"CT_PRI"}, *m_host);
+        r->hasRule = true;
+        r->ruleType = "visible";
+        r->ruleHandle = int(h("TIME_SYNC"));
+        r->ruleOperator = op;
+        r->ruleValue = 3;
+        m_host->cache->writeValue(h("TIME_SYNC"), start);
+        Group *g = group(r);
+        QVERIFY(g->isVisible());
+        // Applied again at every refresh, with every operator.
+        m_host->cache->writeValue(h("TIME_SYNC"), value);
+        g->updateVisibility();
+        QCOMPARE(g->isVisible(), visible);
+        // -1 after hiding changes nothing either.
+        if (!visible) {
+            m_host->cache->writeValue(h("TIME_SYNC"), "-1");
+            g->updateVisibility();
+            QVERIFY(!g->isVisible());
+        }
+    }
+
+    void missingParameterShiftsNothing()
+    {
+        auto r = record({"CT_PRI", "NO_SUCH_PARAMETER", "VT_PRI"}, *m_host);
+        Group *g = group(r);
+        QCOMPARE(g->rows().size(), 2);
+        QCOMPARE(g->rowHandles(), QList<db_param_handle_t>({h("CT_PRI"), h("VT_PRI")}));
+        QCOMPARE(g->rows().at(1)->lineEditText(), QString("20.0"));
+        m_host->cache->writeValue(h("VT_PRI"), "21.0");
+        g->updateVisibility();
+        QCOMPARE(g->rows().at(0)->lineEditText(), QString("400"));
+        QCOMPARE(g->rows().at(1)->lineEditText(), QString("21.0"));
+        // Return writes the row's own parameter.
+        g->rows().at(1)->lineEdit()->setText("22.0");
+        g->rows().at(1)->editValReturn();
+        QCOMPARE(m_host->cached("VT_PRI"), QString("22.0"));
+        QCOMPARE(m_host->cached("CT_PRI"), QString("400"));
+        const PrintContent c = g->printContent();
+        QCOMPARE(c.names, QStringList({"CT_PRI", "VT_PRI"}));
+    }
+
+    void noValueShowsAnEmptyEditor()
+    {
+        // A values.txt that ends before VT_PRI.
+        QStringList lines = QString::fromLatin1(pagestest::readAll(m_dir.filePath("values.txt"))).split('\n');
+        QVERIFY(pagestest::writeAll(m_dir.filePath("values.txt"), lines.mid(0, int(h("CT_PRI")) + 1).join('\n').toLatin1() + '\n'));
+        QVERIFY(m_host->loadValues());
+        Group *g = group(record({"CT_PRI", "VT_PRI"}, *m_host));
+        QCOMPARE(g->rows().at(0)->lineEditText(), QString("400"));
+        QCOMPARE(g->rows().at(1)->lineEditText(), QString());
+        g->updateVisibility();
+        QCOMPARE(g->rows().at(1)->lineEditText(), QString());
+    }
+
+    void readOnlyRows()
+    {
+        Group *g = group(record({"MEAS_IL1", "FR_PHASES_1", "CT_PRI"}, *m_host));
+        QVERIFY(g->rows().at(0)->lineEdit()->isReadOnly());
+        QVERIFY(g->rows().at(1)->selector()->readOnlyMode);
+        QVERIFY(!g->rows().at(2)->lineEdit()->isReadOnly());
+    }
+
+    void rowConditions()
+    {
+        Group *g = group(record({"TIME_SYNC", "SNTP_INTERVAL"}, *m_host));
+        QVERIFY(g->rows().at(1)->isHidden()); // TIME_SYNC is 0
+        m_host->cache->writeValue(h("TIME_SYNC"), "1");
+        g->updateVisibility();
+        QVERIFY(!g->rows().at(1)->isHidden());
+    }
+
+    void selectorsAndPrint()
+    {
+        QVERIFY(pagestest::writeAll(m_dir.filePath("logic.txt"), "#Block script:\nOC1_BLK_1=CONNECT(DI2_STATE)\n"));
+        const auto protection = m_host->description.parseMenu("1.0")->pageGroups.at(0);
+        Group *g = group(protection);
+        QCOMPARE(g->selectBlocks().size(), 2);
+        QCOMPARE(g->selectBlocks().at(0)->kind(), SelectBlock::BlockInput);
+        QCOMPARE(g->selectBlocks().at(1)->kind(), SelectBlock::SelectOutput);
+        const PrintContent c = g->printContent();
+        QCOMPARE(c.title, QString("I>"));
+        QCOMPARE(c.blockTitles, QStringList({"I> block input", "I> trip"}));
+        QCOMPARE(c.blockInputs.first(), QStringList({"Digital input 2"}));
+        QVERIFY(c.images.isEmpty());
+    }
+
+    void sideBySide()
+    {
+        auto r = std::make_shared<GroupStruct>();
+        r->header = "Graph group";
+        r->hasGraph = true;
+        auto graph = std::make_shared<GraphStruct>();
+        graph->groups << record({"OC1_PICKUP_1"}, *m_host);
+        r->graphs << graph;
+        r->subGroups << record({"CT_PRI"}, *m_host) << record({"VT_PRI"}, *m_host);
+        Group *g = group(r);
+        QVERIFY(qobject_cast<QHBoxLayout *>(g->contentLayout()));
+        // The graph section's sub-group, then the two child groups.
+        QCOMPARE(g->findChildren<Group *>().size(), 3);
+        QCOMPARE(m_host->viewWidgets.size(), 4);
+        // With a row it stacks.
+        auto stacked = record({"CT_PRI"}, *m_host);
+        stacked->subGroups << record({"VT_PRI"}, *m_host);
+        QVERIFY(!qobject_cast<QHBoxLayout *>(group(stacked)->contentLayout()));
+    }
+
+    void popUp()
+    {
+        Group *g = group(overviewGroup(0));
+        std::shared_ptr<GroupStruct> requested;
+        connect(g, &Group::popUpRequested, this, [&requested](std::shared_ptr<GroupStruct> r) { requested = r; });
+        g->popUpClicked();
+        QVERIFY(requested);
+        QCOMPARE(requested, g->groupStruct());
+    }
+
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        m_page = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_page.get());
+        const auto overview = m_host->description.parseMenu("9");
+        for (const auto &r : overview->pageGroups)
+            Group::setUp(m_host.get(), m_page.get(), layout, r, "9");
+        m_page->resize(1300, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(m_page->grab().save(folder + "/groups_overview.png"));
+    }
+};
+
+QTEST_MAIN(tst_Group)
+#include "tst_group.moc"

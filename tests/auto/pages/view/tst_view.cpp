@@ -1,0 +1,198 @@
+#include "../pagestest.h"
+
+#include "pages/binaryselector.h"
+#include "pages/group.h"
+#include "pages/labelitem.h"
+#include "pages/view.h"
+#include "paramdb/menurecords.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using pagestest::FakeHost;
+
+class tst_View : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<View> m_view;
+
+    db_param_handle_t h(const char *name) const { return m_host->h(name); }
+    View *view(std::shared_ptr<ItemStruct> record)
+    {
+        m_view = std::make_unique<View>();
+        m_view->setAccessibleName("4");
+        m_view->setMainWindow(m_host.get());
+        m_view->setupView(record);
+        return m_view.get();
+    }
+    std::shared_ptr<ItemStruct> items(const QStringList &names) const
+    {
+        auto r = std::make_shared<ItemStruct>();
+        r->kind = "view";
+        r->itemNames = names;
+        for (const QString &name : names)
+            r->itemHandles << int(m_host->db->handleByName(name));
+        return r;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        m_host = pagestest::sampleHost(m_dir.path());
+        QVERIFY(m_host);
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_host.reset();
+    }
+
+    void form()
+    {
+        View v;
+        QCOMPARE(v.objectName(), QString("View"));
+        QCOMPARE(v.windowTitle(), QString("Form"));
+        QCOMPARE(v.sizePolicy().horizontalPolicy(), QSizePolicy::MinimumExpanding);
+    }
+
+    void pageOfTheSampleRelay()
+    {
+        // The measurements page: four groups, no rows of its own.
+        View *v = view(m_host->description.parseMenu("4"));
+        QVERIFY(v->scrollArea());
+        QCOMPARE(v->scrollWidget()->objectName(), QString("scrollWidget"));
+        QVERIFY(v->rows().isEmpty());
+        QCOMPARE(v->groups().size(), 5);
+        for (Group *g : v->groups())
+            QCOMPARE(g->accessibleName(), QString("4"));
+        QCOMPARE(m_host->viewWidgets.size(), 5);
+    }
+
+    void eventListsOnly()
+    {
+        m_host->events_ = {{"t1", "I> trip", "1", "65"}, {"t2", "Start", "2", "192"}, {"t3", "Back-up", "3", "255"},
+                           {"t4", "Open", "4", "256"}};
+        auto r = std::make_shared<ItemStruct>();
+        r->kind = "view";
+        r->eventLists = {3};
+        View *v = view(r);
+        // Only event lists: no scroll area, the list fills the page.
+        QVERIFY(!v->scrollArea());
+        QCOMPARE(v->eventLists().size(), 1);
+        QTreeWidget *list = v->eventLists().first();
+        QCOMPARE(list->headerItem()->text(0), QString("Timestamp"));
+        QCOMPARE(list->headerItem()->text(3), QString("Code"));
+        QCOMPARE(list->columnWidth(1), 200);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(3), QString("192"));
+        m_host->events_ << QStringList({"t5", "Re-trip", "5", "193"});
+        v->refresh();
+        QCOMPARE(list->topLevelItemCount(), 3);
+    }
+
+    void debugTable()
+    {
+        // A relay of 2,300 parameters, handle k holding the value k.
+        const QString folder = m_dir.filePath("debug");
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray parameters;
+        QByteArray values = "HEADER 0\n";
+        for (int k = 1; k <= 2300; ++k) {
+            parameters += "P" + QByteArray::number(k) + '|' + QByteArray::number(k) + "|-|-|INT32|0|0|100000|1|-|-|-|-|-|0|-|0\n";
+            values += "P" + QByteArray::number(k) + ' ' + QByteArray::number(k) + '\n';
+        }
+        QVERIFY(pagestest::writeAll(folder + "/parameters.txt", parameters));
+        QVERIFY(pagestest::writeAll(folder + "/values.txt", values));
+        m_host = std::make_unique<FakeHost>();
+        QCOMPARE(m_host->db->loadParameterFile(folder + "/parameters.txt"), 0);
+        setWorkDirectory(folder);
+        QVERIFY(m_host->loadValues());
+        auto r = std::make_shared<ItemStruct>();
+        r->kind = "view";
+        r->debugTables = {QVector<int>({1000, 7000, 2000})};
+        View *v = view(r);
+        QTreeWidget *table = v->debugTables().first();
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->topLevelItemCount(), 256);
+        // An unknown base keeps its column, with an empty header.
+        QCOMPARE(table->headerItem()->text(1), QString());
+        QCOMPARE(table->selectionMode(), QAbstractItemView::ContiguousSelection);
+        v->refresh();
+        QCOMPARE(table->topLevelItem(5)->text(0), QString("1005"));
+        QCOMPARE(table->topLevelItem(5)->text(2), QString("2005"));
+        QCOMPARE(table->topLevelItem(255)->text(2), QString("2255"));
+        QCOMPARE(table->topLevelItem(5)->text(1), QString());
+        for (int row = 5; row <= 7; ++row)
+            table->topLevelItem(row)->setSelected(true);
+        QCOMPARE(View::selectedRowsText(table), QString("1005\t\t2005\n1006\t\t2006\n1007\t\t2007\n"));
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("1005\t\t2005\n1006\t\t2006\n1007\t\t2007\n"));
+    }
+
+    void rowsReadOnlyAndMissing()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "MISSING PARAMETER \"NO_SUCH\"");
+        View *v = view(items({"SW_VERSION", "NO_SUCH", "FR_PHASES_1", "CT_PRI"}));
+        QCOMPARE(v->rows().size(), 3);
+        QCOMPARE(v->rowHandles(), QList<db_param_handle_t>({h("SW_VERSION"), h("FR_PHASES_1"), h("CT_PRI")}));
+        QVERIFY(v->rows().at(0)->lineEdit()->isReadOnly());
+        QVERIFY(v->rows().at(1)->selector()->readOnlyMode);
+        QVERIFY(!v->rows().at(2)->lineEdit()->isReadOnly());
+        // Each row keeps its own parameter: the missing one shifts nothing.
+        QCOMPARE(v->rows().at(2)->lineEditText(), QString("400"));
+        m_host->cache->writeValue(h("CT_PRI"), "600");
+        v->refresh();
+        QCOMPARE(v->rows().at(2)->lineEditText(), QString("600"));
+        QCOMPARE(v->rows().at(1)->bitButton()->text(), QString("1"));
+        v->rows().at(2)->lineEdit()->setText("650");
+        v->rows().at(2)->editValReturn();
+        QCOMPARE(m_host->cached("CT_PRI"), QString("650"));
+    }
+
+    void rowConditionAtRefresh()
+    {
+        View *v = view(items({"TIME_SYNC", "SNTP_INTERVAL"}));
+        v->refresh();
+        QVERIFY(v->rows().at(1)->isHidden());
+        m_host->cache->writeValue(h("TIME_SYNC"), "1");
+        v->refresh();
+        QVERIFY(!v->rows().at(1)->isHidden());
+        m_host->cache->writeValue(h("TIME_SYNC"), "0");
+        v->refresh();
+        QVERIFY(v->rows().at(1)->isHidden());
+        const PrintContent c = v->printContent();
+        QCOMPARE(c.names, QStringList({"TIME_SYNC"}));
+        QVERIFY(c.title.isEmpty());
+    }
+
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        View *v = view(m_host->description.parseMenu("1.0"));
+        v->resize(1100, 1400);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QTest::qWait(300);
+        QVERIFY(v->grab().save(folder + "/view_protection.png"));
+    }
+};
+
+QTEST_MAIN(tst_View)
+#include "tst_view.moc"
