@@ -3,6 +3,7 @@
 
 #include "paramdb/paramtypes.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -13,9 +14,11 @@ class GuiDescription;
 class PageEvents;
 class PageGraph;
 class ParamDatabase;
+class QStackedWidget;
 class QTreeWidgetItem;
 class QWidget;
 struct GraphStruct;
+struct ItemStruct;
 
 // What the settings pages and the value cache ask of the main window. The main window implements
 // it; tests give a small fake.
@@ -79,6 +82,20 @@ public:
     // A characteristic plot for a group's graph section, a Qt child of `parent`; none when the
     // program has no plot for it.
     virtual PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) = 0;
+
+    // The page builder, for the containers that fill their pages themselves (button lists): the
+    // path of the element being built, the widget of a menu element, the print selection's entries,
+    // the page stacks switched by name and the load progress of a level (1 the top level's pages,
+    // 2 the next one) with `entries` pages.
+    virtual QString currentViewPath() const = 0;
+    virtual void setCurrentViewPath(const QString &path) = 0;
+    virtual void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) = 0;
+    virtual void addPrintItem(const QString &key, const QString &text) = 0;
+    virtual void registerViewList(QStackedWidget *stack) = 0;
+    virtual void switchStackPage(const QString &name, int index, bool hidden) = 0;
+    virtual void stepLoadProgress(int level, int entries) = 0;
+    // The colour theme's text-shadow colour.
+    virtual QColor textShadowColor() const = 0;
 
     // Reports a message to the user: type 1 an error, 0 an information.
     virtual void showErrorMessage(const QString &message, int type = 0) = 0;

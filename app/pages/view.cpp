@@ -162,7 +162,8 @@ void View::refresh()
         const QList<QString> values = cache->valuesOf(m_rowHandles);
         for (int k = 0; k < m_rows.size(); ++k) {
             m_rows.at(k)->setValue(values.value(k));
-            m_rows.at(k)->setVisible(rowVisible(m_rowHandles.at(k)));
+            // A row that hid itself (the upper half of a short event mask) stays hidden.
+            m_rows.at(k)->setVisible(!m_rows.at(k)->selfHidden() && rowVisible(m_rowHandles.at(k)));
         }
     }
     if (!m_record->eventLists.isEmpty())

@@ -8,6 +8,7 @@
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "settingsdialog.h"
+#include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "warningdialog.h"
 
@@ -378,6 +379,7 @@ void MainWindow::setupDialogs()
     settingsDialog = new SettingsDialog(this);
     deviceListDialog = new DeviceListDialog(this, s_discoveryPort, s_discoveryJoinInterfaces);
     mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
+    printSelectorDialog = new PrintSelector(this);
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

@@ -1,15 +1,16 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "shell/base/colorsettings.h"
 #include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
-#include "shell/base/mainwindowservices.h"
 #include "paramdb/guidescription.h"
+#include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
+#include "shell/base/colorsettings.h"
+#include "shell/base/mainwindowservices.h"
 #include "shortcutlist.h"
 
 #include <QElapsedTimer>
@@ -30,7 +31,12 @@ class DataThread;
 class DatabaseClient;
 class ErrorDialog;
 class WarningDialog;
+class Group;
+class PrintSelector;
+class TabViewMain;
+class QAbstractButton;
 class QCheckBox;
+class QStackedWidget;
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -166,6 +172,26 @@ public:
     void setActiveViewPath(const QString &path) override { viewPath = path; }
     QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override;
     PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
+
+    // The page builder (mainwindowviews.cpp): the side bar and the pages of the GUI description.
+    void loadMenuStructure();
+    void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override;
+    Group *createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
+    QString currentViewPath() const override { return buildPath; }
+    void setCurrentViewPath(const QString &path) override { buildPath = path; }
+    void registerViewList(QStackedWidget *stack) override;
+    void switchStackPage(const QString &name, int index, bool hidden) override;
+    void addPrintItem(const QString &key, const QString &text) override;
+    void stepLoadProgress(int level, int entries) override;
+    QColor textShadowColor() const override;
+    PrintSelector *printSelector() const { return printSelectorDialog; }
+    void resetCentralView();
+    const QList<QAbstractButton *> &sideBarButtons() const { return viewButtons; }
+    const QList<QStackedWidget *> &pageStacks() const { return viewStacks; }
+    int currentSideBarButton() const { return currentViewButton; }
+    bool isRefreshRunning() const { return refreshRunning; }
+    // The periodic refresh of the page on screen.
+    QTimer *pageRefreshTimer() const { return refreshTimer; }
     bool isDrecModified() const { return drecModifiedFlag; }
 
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
@@ -213,9 +239,13 @@ public slots:
     // Replaces the logic script and its details from a settings import.
     bool updateLogicData(const QString &logic, const QString &details);
     // Rebuilds the editors' signal-name lists; they come with the editors.
-    void updateTrans() override {}
-    // Refreshes the visible page; the central view comes with the page builder.
-    void updateView() override {}
+    void updateTrans() override { }
+    // Side-bar buttons, tab changes and the pop-out window of a group.
+    void clickedButton();
+    void viewChanged(int index);
+    void popOutGroup(std::shared_ptr<GroupStruct> record);
+    // Refreshes the visible page unless a refresh runs.
+    void updateView() override;
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
     void emitValids() { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
@@ -368,6 +398,17 @@ private:
     void showDeviceError(int level, const QString &text);
     void updateConnectionSecurity();
     void addToHistory(const QString &address);
+    void refreshViews();
+    // The registered widgets named by the view path: visibility rules, and with `refresh` values.
+    void updateViewWidgets(bool refresh);
+    TabViewMain *newTabView(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record);
+    void buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void advanceProgress(int entries);
     void saveOfflineEdits();
     void setNetworkActionsEnabled(bool enabled);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
@@ -412,7 +453,19 @@ private:
     PageEvents pageEventsHub;
     // Page widgets by registration; a deleted one is skipped.
     QList<QPointer<QWidget>> viewWidgets;
+    int viewWidgetsSweepAt = 64;
     QString viewPath;
+    QString buildPath;
+    QList<QAbstractButton *> viewButtons;
+    QList<QStackedWidget *> viewStacks;
+    bool refreshRunning = false;
+    QString currentMenuIndex;
+    QString selectedMenuIndex;
+    int progressStep = 0;
+    int progressValue = 0;
+    int levelOneShare = 0;
+    int levelOneTotal = 0;
+    PrintSelector *printSelectorDialog = nullptr;
     QTimer idleTimer;
     QToolButton connectionInfoButton;
 

@@ -66,6 +66,7 @@ void MainWindow::connectSignals()
     connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
     connect(progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
     connect(&idleTimer, &QTimer::timeout, this, &MainWindow::idleTimerHandler);
+    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
 
     // Actions.
     Ui_MainWindow &f = *ui;

@@ -29,25 +29,33 @@ public:
     int showUacSetting() const override { return 0; }
     bool allowScrollSetting() const override { return false; }
     bool systemColorsSetting() const override { return false; }
-    void updateView() override {}
+    void updateView() override { }
     QString readLogicFile() override { return {}; }
     QString readDrecConfig() override { return {}; }
     bool saveLogicFile(const QString &) override { return false; }
     bool writeDrecConfig(const QString &) override { return false; }
-    void logicModified() override {}
+    void logicModified() override { }
     GuiDescription &guiDescriptionReader() override { return description; }
     QString dateFormat() const override { return {}; }
-    void registerViewWidget(QWidget *) override {}
+    void registerViewWidget(QWidget *) override { }
     QString activeViewPath() const override { return {}; }
-    void setActiveViewPath(const QString &) override {}
+    void setActiveViewPath(const QString &) override { }
     QList<QTreeWidgetItem *> eventSequenceNumbers(int) override { return {}; }
     PageGraph *createGraph(QWidget *, std::shared_ptr<GraphStruct>) override { return nullptr; }
-    void drModified() override {}
+    void drModified() override { }
     QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
     void showErrorMessage(const QString &, int) override { }
     void setStatusText(const QString &) override { }
     void emitSaved() override { }
     void updateTrans() override { }
+    QString currentViewPath() const override { return {}; }
+    void setCurrentViewPath(const QString &) override { }
+    void createViewWidget(std::shared_ptr<ItemStruct>, QWidget *) override { }
+    void addPrintItem(const QString &, const QString &) override { }
+    void registerViewList(QStackedWidget *) override { }
+    void switchStackPage(const QString &, int, bool) override { }
+    void stepLoadProgress(int, int) override { }
+    QColor textShadowColor() const override { return {}; }
     ParamDatabase db;
     GuiDescription description;
 };

@@ -8,15 +8,17 @@
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
+#include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
 
 #include <QDir>
-#include <QTreeWidgetItem>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 
 namespace pagestest {
@@ -83,7 +85,7 @@ public:
     bool loadParameters(const QString &directory)
     {
         return db->loadTranslations(directory + QLatin1String("/English.lan")) == 0
-               && db->loadParameterFile(directory + QLatin1String("/parameters.txt")) == 0;
+            && db->loadParameterFile(directory + QLatin1String("/parameters.txt")) == 0;
     }
 
     ParamDatabase &paramDatabase() override { return *db; }
@@ -122,6 +124,26 @@ public:
         return copies;
     }
     PageGraph *createGraph(QWidget *, std::shared_ptr<GraphStruct>) override { return nullptr; }
+    QString currentViewPath() const override { return buildPath; }
+    void setCurrentViewPath(const QString &path) override { buildPath = path; }
+    // Records the element's path and kind and puts a labelled widget on the page.
+    void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override
+    {
+        built << buildPath + QLatin1Char(' ') + (element ? element->kind : QString());
+        if (builder)
+            builder(element, page);
+    }
+    void addPrintItem(const QString &key, const QString &text) override { printItems << key + QLatin1Char(' ') + text; }
+    void registerViewList(QStackedWidget *stack) override { stacks << stack; }
+    void switchStackPage(const QString &name, int index, bool hidden) override
+    {
+        stackSwitches << QStringLiteral("%1 %2 %3").arg(name).arg(index).arg(int(hidden));
+    }
+    void stepLoadProgress(int level, int entries) override
+    {
+        progressSteps << QStringLiteral("%1/%2").arg(level).arg(entries);
+    }
+    QColor textShadowColor() const override { return shadowColor; }
     void showErrorMessage(const QString &message, int type = 0) override
     {
         errors << QString::number(type) + ' ' + message;
@@ -131,6 +153,8 @@ public:
     void updateTrans() override { ++transCount; }
 
     db_param_handle_t h(const char *name) const { return db->handleByName(QString::fromLatin1(name)); }
+    // Puts a value into the cache as an edit would.
+    void setValue(const char *name, const QString &value) { cache->writeValue(h(name), value); }
 
     // Loads values.txt of the work directory into the cache.
     bool loadValues() { return cache->loadValuesFile(); }
@@ -177,6 +201,15 @@ public:
     QStringList statusTexts;
     int savedCount = 0;
     int transCount = 0;
+    // The page builder's side.
+    QString buildPath;
+    QStringList built;
+    std::function<void(std::shared_ptr<ItemStruct>, QWidget *)> builder;
+    QStringList printItems;
+    QList<QStackedWidget *> stacks;
+    QStringList stackSwitches;
+    QStringList progressSteps;
+    QColor shadowColor = QColor(10, 20, 30);
 };
 
 // The sample relay with its values.txt in `folder`, which becomes the work directory.

@@ -1,10 +1,95 @@
-// The main window's central area: the registered page widgets and the page on screen.
+// The main window's central area: the pages built from the sample relay's GUI description, the
+// side bar, navigation by view path and the periodic refresh.
 
 #include "../onlinetest.h"
 
+#include "devicelink/datathread.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "pages/group.h"
+#include "pages/registerview.h"
+#include "pages/selectblock.h"
+#include "pages/tabviewlist.h"
+#include "pages/tabviewmain.h"
+#include "pages/view.h"
+#include "paramdb/menurecords.h"
+#include "settingsfile/printselector.h"
+#include "shell/errordialog.h"
+#include "ui_mainwindow.h"
 
+#include <QCommandLinkButton>
+#include <QDialog>
+#include <QDomDocument>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QtTest>
+
+namespace {
+
+// Class names of the registered widgets named `path`, each once, in registration order.
+QStringList registered(const MainWindow &w, const QString &path)
+{
+    QStringList names;
+    for (QWidget *x : w.viewWidgetList()) {
+        const QString name = QString::fromLatin1(x->metaObject()->className());
+        if (x->accessibleName() == path && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+int registeredCount(const MainWindow &w, const QString &path)
+{
+    int n = 0;
+    for (QWidget *x : w.viewWidgetList())
+        n += x->accessibleName() == path ? 1 : 0;
+    return n;
+}
+
+// Class names of the widgets in a page's layout.
+QStringList laidOut(QWidget *page)
+{
+    QStringList names;
+    for (int i = 0; i < page->layout()->count(); ++i) {
+        if (QWidget *x = page->layout()->itemAt(i)->widget())
+            names << QString::fromLatin1(x->metaObject()->className());
+    }
+    return names;
+}
+
+template<typename T> T *named(QWidget *root, const QString &path)
+{
+    for (T *x : root->findChildren<T *>()) {
+        if (x->accessibleName() == path)
+            return x;
+    }
+    return nullptr;
+}
+
+// The handles of a read-by-handle request (narrow handles: the sample relay reports no
+// capabilities).
+QList<quint32> readHandles(const QByteArray &request)
+{
+    QList<quint32> handles;
+    if (request.size() < 12)
+        return handles;
+    qint32 n = 0;
+    memcpy(&n, request.constData() + 8, 4);
+    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i) {
+        quint16 h = 0;
+        memcpy(&h, request.constData() + 12 + 2 * i, 2);
+        handles << h;
+    }
+    return handles;
+}
+
+} // namespace
 
 class tst_MainWindowViews : public QObject
 {
@@ -13,6 +98,49 @@ class tst_MainWindowViews : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TestCa> m_ca;
+
+    // A window with the GUI description and values of `relay` and its pages built, "htabs",
+    // "cmode" and "system_colors" as given.
+    std::unique_ptr<MainWindow> window(
+        bool htabs = true, bool cmode = true, const QString &relay = pagestest::relayDir(), bool systemColors = false)
+    {
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/htabs", htabs);
+        settings.setValue("SettingsDialog/cmode", cmode);
+        settings.setValue("SettingsDialog/system_colors", systemColors);
+        settings.sync();
+        auto w = std::make_unique<MainWindow>();
+        w->paramDatabase().loadTranslations(relay + "/language.lan");
+        if (w->guiDescriptionReader().loadGuiParams(relay) != 0)
+            return nullptr;
+        if (!pagestest::copyFile(relay + "/values.txt", workDirectory() + "/values.txt")
+            || !w->databaseClient()->loadValuesFile())
+            return nullptr;
+        w->loadMenuStructure();
+        return w;
+    }
+
+    // A copy of the sample relay whose top-level menu holds `entries` instead of its own.
+    QString relayWithTopLevel(const QString &name, const QString &entries)
+    {
+        QFile file(pagestest::relayDir() + "/menustruct.xml");
+        QDomDocument doc;
+        if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+            return {};
+        QDomElement menu = doc.documentElement().firstChildElement("menu");
+        QDomDocument part;
+        if (!part.setContent("<tabviewmain header=\"Main\">" + entries + "</tabviewmain>"))
+            return {};
+        menu.replaceChild(doc.importNode(part.documentElement(), true), menu.firstChildElement());
+        const QString folder = m_dir.path() + "/" + name;
+        QDir().mkpath(folder);
+        const QString menuFile = folder + ".xml";
+        if (!pagestest::writeAll(menuFile, doc.toByteArray()) || !pagestest::relayWithMenu(folder, menuFile))
+            return {};
+        return folder;
+    }
+
+    static QStackedWidget *mainStack(const MainWindow &w) { return w.pageStacks().value(0); }
 
 private slots:
     void initTestCase()
@@ -36,6 +164,565 @@ private slots:
         QCOMPARE(w.activeViewPath(), QString("1.2"));
         QVERIFY(w.eventSequenceNumbers(3).isEmpty());
         QCOMPARE(w.dateFormat(), QString("dd.MM.yyyy"));
+    }
+
+    void kindsOfTheSampleRelay_data()
+    {
+        QTest::addColumn<bool>("htabs");
+        QTest::addColumn<bool>("cmode");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("widgets");
+        const QStringList tabs {"TabViewMain"}, none;
+        // clang-format off
+        QTest::newRow("icon view as tabs")      << true  << true  << "1"   << tabs;
+        QTest::newRow("icon view")              << false << true  << "1"   << none;
+        QTest::newRow("icon view, its pages")   << false << true  << "1.0" << QStringList{"Group"};
+        QTest::newRow("button list as tabs")    << true  << true  << "3"   << tabs;
+        QTest::newRow("button list")            << true  << false << "3"   << QStringList{"TabViewList"};
+        QTest::newRow("nested tabs")            << true  << true  << "3.0" << tabs;
+        QTest::newRow("nested tabs in a list")  << true  << false << "3.0" << tabs;
+        QTest::newRow("two levels down")        << true  << true  << "3.0.1" << QStringList{"Group"};
+        QTest::newRow("groups without rows")    << true  << true  << "0"   << QStringList{"Group"};
+        QTest::newRow("condition page")         << true  << true  << "2"   << QStringList{"Group"};
+        QTest::newRow("rows: view")             << true  << true  << "6"   << QStringList{"View"};
+        QTest::newRow("rows and a debug table") << true  << true  << "7"   << QStringList{"View"};
+        QTest::newRow("register table")         << true  << true  << "8"   << QStringList{"RegisterView"};
+        QTest::newRow("block inputs")           << true  << true  << "3.3" << QStringList{"SelectBlock"};
+        QTest::newRow("block inputs in a list") << false << false << "3.3" << QStringList{"SelectBlock"};
+        QTest::newRow("matrix comes later")     << true  << true  << "3.2" << none;
+        // clang-format on
+    }
+
+    void kindsOfTheSampleRelay()
+    {
+        QFETCH(bool, htabs);
+        QFETCH(bool, cmode);
+        QFETCH(QString, path);
+        QFETCH(QStringList, widgets);
+        std::unique_ptr<MainWindow> w = window(htabs, cmode);
+        QVERIFY(w);
+        QCOMPARE(registered(*w, path), widgets);
+    }
+
+    void tabContainers()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        QWidget *page = mainStack(*w)->widget(1);
+        QCOMPARE(laidOut(page), QStringList({"QLabel", "TabViewMain"}));
+        auto *title = qobject_cast<QLabel *>(page->layout()->itemAt(0)->widget());
+        QCOMPARE(title->text(), QString("Protection"));
+        QCOMPARE(title->styleSheet(), QString("QLabel{color: %1; font: 10pt; font: bold;}").arg(w->colors()[2].name()));
+        auto *tabs = qobject_cast<TabViewMain *>(page->layout()->itemAt(1)->widget());
+        QCOMPARE(tabs->objectName(), QString("tabViewMain"));
+        QCOMPARE(tabs->accessibleName(), QString("1"));
+        QCOMPARE(tabs->viewId(), QString("Protection"));
+        QCOMPARE(tabs->tabPosition(), QTabWidget::North);
+        QCOMPARE(tabs->font().pointSize(), 9);
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->storedPages().size(), 4);
+        QCOMPARE(tabs->tabText(2), QString("Group 3"));
+        QVERIFY(!tabs->tabIcon(2).isNull());
+        for (int j = 0; j < 4; ++j)
+            QCOMPARE(tabs->widget(j)->accessibleName(), QString("1.%1").arg(j));
+        QVERIFY(tabs->groupStruct());
+
+        // The icon view: tabs on the west side, in the layout before its tabs, not registered.
+        w = window(false, true);
+        QVERIFY(w);
+        page = mainStack(*w)->widget(1);
+        QCOMPARE(laidOut(page), QStringList({"TabViewMain"}));
+        tabs = qobject_cast<TabViewMain *>(page->layout()->itemAt(0)->widget());
+        QCOMPARE(tabs->objectName(), QString("tabIcon"));
+        QCOMPARE(tabs->tabBar()->objectName(), QString("tabIcon"));
+        QCOMPARE(tabs->tabPosition(), QTabWidget::West);
+        QCOMPARE(tabs->count(), 4);
+        QVERIFY(!w->viewWidgetList().contains(tabs));
+    }
+
+    void scrollingGroupPage()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        QWidget *page = mainStack(*w)->widget(2);
+        QCOMPARE(laidOut(page), QStringList({"QScrollArea"}));
+        auto *scroll = qobject_cast<QScrollArea *>(page->layout()->itemAt(0)->widget());
+        QVERIFY(scroll->widgetResizable());
+        QVERIFY(scroll->accessibleName().isEmpty());
+        QWidget *content = scroll->widget();
+        QCOMPARE(content->objectName(), QString("scrollWidget"));
+        // Three groups, then the closing spacer.
+        QCOMPARE(content->layout()->count(), 4);
+        QVERIFY(content->layout()->itemAt(3)->spacerItem());
+        QCOMPARE(content->layout()->itemAt(3)->spacerItem()->sizeHint(), QSize(1000, 1000));
+        QList<Group *> groups;
+        for (int i = 0; i < 3; ++i)
+            groups << qobject_cast<Group *>(content->layout()->itemAt(i)->widget());
+        QCOMPARE(groups.at(2)->title(), QString("Breaker wear"));
+        // The page's condition went to the group it names.
+        const GroupStruct &wear = *groups.at(2)->groupStruct();
+        QVERIFY(wear.hasRule);
+        QCOMPARE(wear.ruleType, QString("visible"));
+        QCOMPARE(wear.ruleOperator, QString("=="));
+        QCOMPARE(wear.ruleValue, 1);
+        QCOMPARE(wear.ruleHandle, int(w->paramDatabase().handleByName("CB_SUPERVISION")));
+        QVERIFY(!groups.at(0)->groupStruct()->hasRule);
+        for (Group *g : groups)
+            QCOMPARE(g->accessibleName(), QString("2"));
+    }
+
+    void builtKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<bool>("groups");
+        QTest::addColumn<QStringList>("widgets");
+        const QStringList scroll {"QScrollArea"}, view {"View"}, none;
+        // clang-format off
+        QTest::newRow("view, groups")             << "view"             << false << true  << scroll;
+        QTest::newRow("view, rows")               << "view"             << true  << false << view;
+        QTest::newRow("view, rows and groups")    << "view"             << true  << true  << view;
+        QTest::newRow("view, nothing")            << "view"             << false << false << view;
+        QTest::newRow("protection set, groups")   << "T_PTOC_SET_view"  << false << true  << scroll;
+        QTest::newRow("protection set, rows")     << "T_PTOC_SET_view"  << true  << true  << view;
+        QTest::newRow("protection info, groups")  << "T_PTOC_INFO_view" << false << true  << scroll;
+        QTest::newRow("another view, groups")     << "T_PTOC_view"      << false << true  << none;
+        QTest::newRow("register")                 << "REGISTER_view"    << true  << false << QStringList{"RegisterView"};
+        QTest::newRow("block inputs")             << "blockinput"       << false << false << QStringList{"SelectBlock"};
+        QTest::newRow("matrix")                   << "matrix"           << false << false << none;
+        QTest::newRow("unknown")                  << "somethingview"    << true  << true  << none;
+        QTest::newRow("case matters")             << "View"             << true  << false << none;
+        // clang-format on
+    }
+
+    void builtKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, rows);
+        QFETCH(bool, groups);
+        QFETCH(QStringList, widgets);
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        auto element = std::make_shared<ItemStruct>();
+        element->kind = kind;
+        element->blockInput = std::make_shared<BlockInputStruct>();
+        if (rows) {
+            element->itemNames << "CT_PRI";
+            element->itemHandles << int(w->paramDatabase().handleByName("CT_PRI"));
+        }
+        if (groups) {
+            auto g = std::make_shared<GroupStruct>();
+            g->header = "Built";
+            g->itemNames << "CT_SEC";
+            g->itemHandles << int(w->paramDatabase().handleByName("CT_SEC"));
+            element->pageGroups << g;
+            // A condition that names no group of the page is skipped.
+            element->conditionTypes << "visible";
+            element->conditionParameters << "CT_SEC";
+            element->conditionOperators << "==";
+            element->conditionValues << 1;
+            element->conditionTargets << 4;
+            element->conditionFlags << true;
+        }
+        QWidget page;
+        page.setAccessibleName("8");
+        new QVBoxLayout(&page);
+        w->setCurrentViewPath("8");
+        const int before = w->viewWidgetList().size();
+        w->createViewWidget(element, &page);
+        QCOMPARE(laidOut(&page), widgets);
+        if (!widgets.isEmpty() && widgets.first() != "QScrollArea") {
+            // The widget itself is registered (a view registers its groups as well).
+            QWidget *built = page.layout()->itemAt(0)->widget();
+            QVERIFY(w->viewWidgetList().mid(before).contains(built));
+            QCOMPARE(built->accessibleName(), QString("8"));
+        }
+        if (widgets == QStringList {"QScrollArea"}) {
+            QCOMPARE(w->viewWidgetList().size(), before + 1);
+            QVERIFY(!element->pageGroups.first()->hasRule);
+        }
+        w->createViewWidget(nullptr, &page);
+        w->createViewWidget(element, nullptr);
+    }
+
+    void sideBarButtons()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        const std::shared_ptr<ItemStruct> top = w->guiDescriptionReader().parseMenu(QString());
+        QCOMPARE(top->tabCount, 10);
+        QCOMPARE(w->sideBarButtons().size(), 10);
+        for (int i = 0; i < 10; ++i) {
+            auto *b = qobject_cast<QCommandLinkButton *>(w->sideBarButtons().at(i));
+            QVERIFY(b);
+            QCOMPARE(b->text(), top->tabNames.at(i));
+            QCOMPARE(b->accessibleName(), QString::number(i));
+            QVERIFY(b->isCheckable());
+            QVERIFY(!b->isChecked());
+            QCOMPARE(b->minimumHeight(), 70);
+            QCOMPARE(b->maximumHeight(), 70);
+            QCOMPARE(b->maximumWidth(), 250);
+            QCOMPARE(b->iconSize(), QSize(50, 50));
+            QVERIFY(!b->icon().isNull());
+            QVERIFY(w->form()->layout_LeftItems->indexOf(b) >= 0);
+            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(b->graphicsEffect());
+            QVERIFY(shadow);
+            QCOMPARE(shadow->blurRadius(), 0.0);
+            QCOMPARE(shadow->offset(), QPointF(2, 2));
+            QCOMPARE(shadow->color(), w->colors()[8]);
+        }
+        QStackedWidget *stack = mainStack(*w);
+        QCOMPARE(stack->objectName(), QString("Main"));
+        QCOMPARE(stack->count(), 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(stack->widget(i)->accessibleName(), QString::number(i));
+        QCOMPARE(stack->parentWidget()->layout()->indexOf(stack), 0);
+        QVERIFY(stack->parentWidget()->isHidden());
+        QCOMPARE(w->form()->progressBar->value(), 100);
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Menu struct loaded."));
+        QVERIFY(w->activeViewPath().isEmpty());
+        QCOMPARE(w->currentSideBarButton(), -1);
+        QVERIFY(w->pageRefreshTimer()->isActive());
+        QCOMPARE(w->pageRefreshTimer()->interval(), w->refreshInterval());
+        QCOMPARE(w->form()->actionClose->isEnabled(), MainWindow::isAnswered(w->form()->actionClose));
+        QVERIFY(!w->form()->actionUpgrade_Firmware->isEnabled());
+        // The print selection mirrors the menu: the top level, then the pages below each entry.
+        const QStringList keys = w->printSelector()->keys();
+        QCOMPARE(keys.mid(0, 6), QStringList({"0", "1", "1.0", "1.1", "1.2", "1.3"}));
+        QVERIFY(keys.contains("3.0.1"));
+        QCOMPARE(keys.size(), 10 + 4 + 4 + 2);
+
+        // With the system's colours there is no shadow.
+        w = window(true, true, pagestest::relayDir(), true);
+        QVERIFY(w);
+        for (QAbstractButton *b : w->sideBarButtons())
+            QVERIFY(!b->graphicsEffect());
+    }
+
+    void loadingAgainReplacesEverything()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        QPointer<QStackedWidget> old = mainStack(*w);
+        QPointer<QAbstractButton> oldButton = w->sideBarButtons().first();
+        const int widgets = w->viewWidgetList().size();
+        w->sideBarButtons().at(2)->click();
+        w->loadMenuStructure();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+        QVERIFY(oldButton.isNull());
+        QCOMPARE(w->sideBarButtons().size(), 10);
+        QCOMPARE(w->pageStacks().size(), 1);
+        QCOMPARE(w->viewWidgetList().size(), widgets);
+        QCOMPARE(w->printSelector()->keys().size(), 20);
+        QCOMPARE(w->form()->layout_LeftItems->count(), 10);
+        QVERIFY(w->activeViewPath().isEmpty());
+        QCOMPARE(w->currentSideBarButton(), -1);
+    }
+
+    void progressRunsForwardToOneHundred_data()
+    {
+        QTest::addColumn<bool>("htabs");
+        QTest::addColumn<bool>("cmode");
+        QTest::newRow("defaults") << true << true;
+        QTest::newRow("icons and a button list") << false << false;
+    }
+
+    void progressRunsForwardToOneHundred()
+    {
+        QFETCH(bool, htabs);
+        QFETCH(bool, cmode);
+        std::unique_ptr<MainWindow> w = window(htabs, cmode);
+        QVERIFY(w);
+        QList<int> values;
+        connect(w->form()->progressBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+        w->loadMenuStructure();
+        QVERIFY(values.size() > 10);
+        QCOMPARE(values.first(), 1);
+        QCOMPARE(values.last(), 100);
+        for (int i = 2; i < values.size(); ++i)
+            QVERIFY2(values.at(i) >= values.at(i - 1), qPrintable(QString::number(i)));
+        // One step per entry: 10 each, whatever the pages reported in between.
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY(values.contains(10 * k));
+    }
+
+    void anEmptyMenu()
+    {
+        const QString relay = relayWithTopLevel("empty", QString());
+        QVERIFY(!relay.isEmpty());
+        std::unique_ptr<MainWindow> w = window(true, true, relay);
+        QVERIFY(w);
+        ErrorDialog *history = w->errorHistory();
+        QVERIFY(history->messageCount() > 0);
+        bool reported = false;
+        for (int i = 0; i < history->messageCount(); ++i)
+            reported = reported || history->messageAt(i).contains("The menustruct file is empty");
+        QVERIFY(reported);
+        QCOMPARE(mainStack(*w)->count(), 0);
+        QVERIFY(w->sideBarButtons().isEmpty());
+        QCOMPARE(w->form()->progressBar->value(), 100);
+        QCOMPARE(w->form()->actionClose->isEnabled(), MainWindow::isAnswered(w->form()->actionClose));
+        QVERIFY(w->pageRefreshTimer()->isActive());
+    }
+
+    void clickedButtonKeepsOrReplacesThePath_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("after");
+        // clang-format off
+        QTest::newRow("none")                     << ""       << 1  << "1";
+        QTest::newRow("the button's own")         << "1"      << 1  << "1";
+        QTest::newRow("below it")                 << "1.2"    << 1  << "1.2";
+        QTest::newRow("two below it")             << "1.2.3"  << 1  << "1.2.3";
+        QTest::newRow("below another")            << "2.1"    << 1  << "1";
+        QTest::newRow("below 11, button 1")       << "11.0"   << 1  << "1";
+        QTest::newRow("10, button 1")             << "10"     << 1  << "1";
+        QTest::newRow("below 10, button 1")       << "10.3.1" << 1  << "1";
+        QTest::newRow("below 1, button 10")       << "1.0"    << 10 << "10";
+        QTest::newRow("below 1, button 11")       << "1"      << 11 << "11";
+        QTest::newRow("below 10, button 10")      << "10.3"   << 10 << "10.3";
+        QTest::newRow("below 11, button 11")      << "11.0.2" << 11 << "11.0.2";
+        QTest::newRow("below 11, button 10")      << "11.0"   << 10 << "10";
+        QTest::newRow("below 0")                  << "0.1"    << 0  << "0.1";
+        QTest::newRow("below 10, button 0")       << "10.1"   << 0  << "0";
+        // clang-format on
+    }
+
+    void clickedButtonKeepsOrReplacesThePath()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, button);
+        QFETCH(QString, after);
+        static std::unique_ptr<MainWindow> w;
+        if (!w) {
+            QString entries;
+            for (int i = 0; i < 12; ++i)
+                entries += QString("<tab name=\"Entry %1\" icon=\"info.png\"><view header=\"Entry %1\">"
+                                   "<item>CT_PRI</item></view></tab>")
+                               .arg(i);
+            const QString relay = relayWithTopLevel("twelve", entries);
+            QVERIFY(!relay.isEmpty());
+            w = window(true, true, relay);
+            QVERIFY(w);
+            QCOMPARE(w->sideBarButtons().size(), 12);
+        }
+        w->setActiveViewPath(before);
+        w->sideBarButtons().at(button)->click();
+        QCOMPARE(w->activeViewPath(), after);
+        QCOMPARE(w->currentViewPath(), QString::number(button));
+        QCOMPARE(w->currentSideBarButton(), button);
+        QCOMPARE(mainStack(*w)->currentIndex(), button);
+        QCOMPARE(w->form()->stackedWidget->currentWidget(), mainStack(*w)->parentWidget());
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(w->sideBarButtons().at(i)->isChecked(), i == button);
+        if (QTest::currentDataTag() == QByteArray("below 10, button 0"))
+            w.reset();
+    }
+
+    void theCheckedButtonStaysChecked()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        const QList<QAbstractButton *> &buttons = w->sideBarButtons();
+        buttons.at(4)->click();
+        QVERIFY(buttons.at(4)->isChecked());
+        QVERIFY(!mainStack(*w)->parentWidget()->isHidden());
+        buttons.at(4)->click();
+        QVERIFY(buttons.at(4)->isChecked());
+        QCOMPARE(w->currentSideBarButton(), 4);
+        buttons.at(6)->click();
+        QVERIFY(!buttons.at(4)->isChecked());
+        QVERIFY(buttons.at(6)->isChecked());
+        QCOMPARE(w->activeViewPath(), QString("6"));
+        // Back to the page area as the other modes left it: every button unchecked, then the one.
+        w->resetCentralView();
+        for (QAbstractButton *b : buttons)
+            QVERIFY(!b->isChecked());
+    }
+
+    void tabChangesNameTheView()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        w->sideBarButtons().at(3)->click();
+        QCOMPARE(w->activeViewPath(), QString("3"));
+        auto *outer = named<TabViewMain>(mainStack(*w), "3");
+        auto *inner = named<TabViewMain>(mainStack(*w), "3.0");
+        QVERIFY(outer && inner);
+        QCOMPARE(inner->count(), 2);
+        outer->setCurrentIndex(1);
+        QCOMPARE(w->activeViewPath(), QString("3.1"));
+        outer->setCurrentIndex(0);
+        QCOMPARE(w->activeViewPath(), QString("3.0"));
+        inner->setCurrentIndex(1);
+        QCOMPARE(w->activeViewPath(), QString("3.0.1"));
+        // The deeper page stays when the button is clicked again.
+        w->sideBarButtons().at(3)->click();
+        QCOMPARE(w->activeViewPath(), QString("3.0.1"));
+        QVERIFY(!w->isRefreshRunning());
+    }
+
+    void buttonListStacks()
+    {
+        std::unique_ptr<MainWindow> w = window(true, false);
+        QVERIFY(w);
+        auto *list = named<TabViewList>(mainStack(*w), "3");
+        QVERIFY(list);
+        QCOMPARE(w->pageStacks().size(), 2);
+        QCOMPARE(w->pageStacks().at(1), list->stack());
+        QCOMPARE(list->stack()->accessibleName(), QString("3"));
+        QCOMPARE(list->buttons().size(), 4);
+        QCOMPARE(list->pages().at(0)->accessibleName(), QString("3.0"));
+        QVERIFY(named<TabViewMain>(list->pages().at(0), "3.0"));
+        w->switchStackPage("3", 2, false);
+        QCOMPARE(list->stack()->currentIndex(), 2);
+        QVERIFY(!list->stack()->isHidden());
+        w->switchStackPage("3", 1, true);
+        QCOMPARE(list->stack()->currentIndex(), 1);
+        QVERIFY(list->stack()->isHidden());
+        w->switchStackPage("none", 3, false);
+        QCOMPARE(list->stack()->currentIndex(), 1);
+        // A click on a list button names the page and shows it.
+        w->sideBarButtons().at(3)->click();
+        list->buttons().at(1)->click();
+        QCOMPARE(w->activeViewPath(), QString("3.1"));
+        QCOMPARE(list->stack()->currentIndex(), 1);
+        QVERIFY(!list->stack()->isHidden());
+    }
+
+    void refreshWhileDisconnected()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        QSignalSpy events(w.get(), &MainWindow::readEventsSignal);
+        QSignalSpy clears(w.get(), &MainWindow::clearIdxSignal);
+        w->updateView();
+        QCOMPARE(events.count(), 0);
+        // No page chosen: nothing to forget.
+        QCOMPARE(clears.count(), 0);
+        w->sideBarButtons().at(6)->click();
+        QCOMPARE(clears.count(), 1);
+        w->updateView();
+        QCOMPARE(clears.count(), 2);
+        QCOMPARE(events.count(), 0);
+        QVERIFY(!w->isRefreshRunning());
+        // The refresh timer asks too.
+        w->pageRefreshTimer()->setInterval(20);
+        QTRY_VERIFY(clears.count() > 2);
+        QCOMPARE(events.count(), 0);
+    }
+
+    void refreshWhileConnected()
+    {
+        onlinetest::Online online;
+        QVERIFY(online.start(*m_ca));
+        MainWindow *w = online.window.get();
+        w->loadMenuStructure();
+        w->pageRefreshTimer()->stop();
+        QVERIFY(online.connect());
+        SimRelay &relay = *online.relay;
+        // A handle only this test asks for.
+        const quint32 handle = w->paramDatabase().handleByName("OUT8_PULSE");
+        QVERIFY(handle != 0);
+        const auto polled = [&relay, handle] {
+            for (const QByteArray &r : relay.requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
+                if (readHandles(r).contains(handle))
+                    return true;
+            }
+            return false;
+        };
+        emit w->databaseClient()->idxSignal({db_param_handle_t(handle)});
+        QTRY_VERIFY_WITH_TIMEOUT(polled(), 10000);
+
+        QSignalSpy events(w, &MainWindow::readEventsSignal);
+        relay.clearRequests();
+        w->setActiveViewPath("6");
+        w->updateView();
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.first().at(0).toInt(), 64);
+        QTRY_VERIFY_WITH_TIMEOUT(!relay.requests(TUNEDESK_REQ_READ_EVENTS).isEmpty(), 10000);
+        // The poll set was emptied: the handle is asked for no more.
+        QTest::qWait(800);
+        relay.clearRequests();
+        QTest::qWait(1500);
+        QVERIFY(!polled());
+    }
+
+    void aPopOutGroup()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        auto *group = named<Group>(mainStack(*w), "0");
+        QVERIFY(group);
+        const int before = registeredCount(*w, "0");
+        auto *popUp = group->findChild<QPushButton *>("pushButton_popup");
+        QVERIFY(popUp);
+        popUp->click();
+        QList<QDialog *> dialogs
+            = group->parentWidget()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(dialogs.size(), 1);
+        QDialog *dialog = dialogs.first();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->size(), QSize(600, 800));
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        auto *content = dialog->findChild<QWidget *>("ScrollingWidget");
+        QVERIFY(content);
+        QCOMPARE(content->styleSheet(), QString("#ScrollingWidget{background: transparent;}"));
+        auto *copy = content->findChild<Group *>();
+        QVERIFY(copy);
+        QCOMPARE(copy->title(), group->title());
+        QCOMPARE(copy->accessibleName(), QString("0"));
+        QVERIFY(copy->findChild<QPushButton *>("pushButton_popup")->isHidden());
+        QVERIFY(registeredCount(*w, "0") > before);
+        QCOMPARE(w->currentViewPath(), QString("0"));
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(registeredCount(*w, "0"), before);
+    }
+
+    void pictures()
+    {
+        // For a look by hand: KX_SCREENSHOTS names a folder for the grabbed windows.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        w->resize(1400, 900);
+        w->errorHistory()->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->sideBarButtons().at(0)->click();
+        QTest::qWait(600);
+        QVERIFY(w->grab().save(folder + "/mainwindow_pages.png"));
+        w->sideBarButtons().at(6)->click();
+        QTest::qWait(600);
+        QVERIFY(w->grab().save(folder + "/mainwindow_view.png"));
+        w->sideBarButtons().at(3)->click();
+        named<TabViewMain>(mainStack(*w), "3")->setCurrentIndex(0);
+        named<TabViewMain>(mainStack(*w), "3.0")->setCurrentIndex(1);
+        QTest::qWait(600);
+        QCOMPARE(w->activeViewPath(), QString("3.0.1"));
+        QVERIFY(w->grab().save(folder + "/mainwindow_two_levels.png"));
+
+        w = window(false, false);
+        QVERIFY(w);
+        w->resize(1400, 900);
+        w->errorHistory()->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->sideBarButtons().at(3)->click();
+        auto *list = named<TabViewList>(mainStack(*w), "3");
+        list->buttons().at(1)->click();
+        QTest::qWait(600);
+        QVERIFY(w->grab().save(folder + "/mainwindow_button_list.png"));
+        w->sideBarButtons().at(1)->click();
+        QTest::qWait(600);
+        QVERIFY(w->grab().save(folder + "/mainwindow_icon_view.png"));
     }
 };
 

@@ -83,7 +83,7 @@ private slots:
     void eventListsOnly()
     {
         m_host->events_ = {{"t1", "I> trip", "1", "65"}, {"t2", "Start", "2", "192"}, {"t3", "Back-up", "3", "255"},
-                           {"t4", "Open", "4", "256"}};
+            {"t4", "Open", "4", "256"}};
         auto r = std::make_shared<ItemStruct>();
         r->kind = "view";
         r->eventLists = {3};
@@ -110,7 +110,8 @@ private slots:
         QByteArray parameters;
         QByteArray values = "HEADER 0\n";
         for (int k = 1; k <= 2300; ++k) {
-            parameters += "P" + QByteArray::number(k) + '|' + QByteArray::number(k) + "|-|-|INT32|0|0|100000|1|-|-|-|-|-|0|-|0\n";
+            parameters += "P" + QByteArray::number(k) + '|' + QByteArray::number(k)
+                + "|-|-|INT32|0|0|100000|1|-|-|-|-|-|0|-|0\n";
             values += "P" + QByteArray::number(k) + ' ' + QByteArray::number(k) + '\n';
         }
         QVERIFY(pagestest::writeAll(folder + "/parameters.txt", parameters));
@@ -178,6 +179,17 @@ private slots:
         const PrintContent c = v->printContent();
         QCOMPARE(c.names, QStringList({"TIME_SYNC"}));
         QVERIFY(c.title.isEmpty());
+    }
+
+    void aSelfHiddenRowStaysHidden()
+    {
+        // The overcurrent mask has no more than 32 texts: its upper half hides itself.
+        View *v = view(items({"OC_EVMASKL", "OC_EVMASKH", "ARC_EVMASKH"}));
+        QVERIFY(v->rows().at(1)->selfHidden());
+        v->refresh();
+        QVERIFY(!v->rows().at(0)->isHidden());
+        QVERIFY(v->rows().at(1)->isHidden());
+        QVERIFY(!v->rows().at(2)->isHidden());
     }
 
     void picture()

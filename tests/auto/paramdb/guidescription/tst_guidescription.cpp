@@ -84,7 +84,7 @@ private:
     std::shared_ptr<GraphStruct> smallGraph(const QByteArray &graphBody, const QByteArray &attributes = "")
     {
         if (!loadSmall("<tabview><tab name=\"TXT_2\"><page><group><graph" + attributes + ">" + graphBody
-                       + "</graph></group></page></tab></tabview>"))
+                + "</graph></group></page></tab></tabview>"))
             return nullptr;
         const auto page = small->parseMenu("0");
         if (page->pageGroups.size() != 1 || page->pageGroups[0]->graphs.size() != 1)
@@ -185,13 +185,22 @@ private slots:
     void relayTopView()
     {
         const auto top = relay->parseMenu("");
-        QCOMPARE(top->kind, QString("tabview"));
+        QCOMPARE(top->kind, QString("tabviewmain"));
         QCOMPARE(top->header, QString("Feeder protection relay"));
         QCOMPARE(top->tabCount, 10);
         QCOMPARE(top->tabNames,
-                 QStringList({"General", "Protection", "Circuit breaker", "Inputs and outputs", "Measurements",
-                              "Recorder", "Events", "Device information", "Fault registers", "Setting overview"}));
+            QStringList({"General", "Protection", "Circuit breaker", "Inputs and outputs", "Measurements", "Recorder",
+                "Events", "Device information", "Fault registers", "Setting overview"}));
         QCOMPARE(top->tabIcons.first(), QString("general.png"));
+        // The kinds the page builder tells apart.
+        QCOMPARE(relay->parseMenu("0")->kind, QString("view"));
+        QCOMPARE(relay->parseMenu("1")->kind, QString("iconview"));
+        QCOMPARE(relay->parseMenu("3")->kind, QString("tabviewlist"));
+        QCOMPARE(relay->parseMenu("3.0")->kind, QString("tabviewmain"));
+        QCOMPARE(relay->parseMenu("3.0.1")->kind, QString("view"));
+        QCOMPARE(relay->parseMenu("3.0.1")->pageGroups.first()->header, QString("Digital input 5"));
+        QCOMPARE(relay->parseMenu("3.3")->kind, QString("blockinput"));
+        QCOMPARE(relay->parseMenu("8")->kind, QString("REGISTER_view"));
         // The factory-only tab carries a condition; it does not shift the paths of the tabs.
         QCOMPARE(top->conditionParameters, QStringList({"FACTORY_PZ"}));
         QCOMPARE(top->conditionTargets, QList<int>({7}));
@@ -338,8 +347,9 @@ private slots:
 
         const auto events = relay->parseMenu("6");
         QCOMPARE(events->eventLists, QList<int>({0}));
-        QCOMPARE(events->itemHandles, QList<int>({h("EVT_MASK_OC"), h("EVT_MASK_EF"), h("OC_EVMASKL"), h("OC_EVMASKH"),
-                                                  h("ARC_EVMASKL"), h("ARC_EVMASKH")}));
+        QCOMPARE(events->itemHandles,
+            QList<int>({h("EVT_MASK_OC"), h("EVT_MASK_EF"), h("OC_EVMASKL"), h("OC_EVMASKH"), h("ARC_EVMASKL"),
+                h("ARC_EVMASKH")}));
 
         const auto breaker = relay->parseMenu("2");
         QCOMPARE(breaker->pageGroups.size(), 3);
@@ -377,10 +387,11 @@ private slots:
 
     void viewTabsAndConditions()
     {
-        QVERIFY(loadSmall("<tabview header=\"TXT_4\"><tab name=\"TXT_2\" icon=\"a.png\"><page><item>P</item></page></tab>"
-                          "<!-- c --><tab name=\"TXT_3\" icon=\"b.png\"><page><item>Q</item></page></tab>"
-                          "<condition type=\"visible\">P==1</condition>"
-                          "<tab name=\"TXT_3\"><page><item>R</item></page></tab></tabview>"));
+        QVERIFY(
+            loadSmall("<tabview header=\"TXT_4\"><tab name=\"TXT_2\" icon=\"a.png\"><page><item>P</item></page></tab>"
+                      "<!-- c --><tab name=\"TXT_3\" icon=\"b.png\"><page><item>Q</item></page></tab>"
+                      "<condition type=\"visible\">P==1</condition>"
+                      "<tab name=\"TXT_3\"><page><item>R</item></page></tab></tabview>"));
         const auto view = small->parseMenu("");
         QCOMPARE(view->tabCount, 3);
         QCOMPARE(view->tabNames, QStringList({"Tab A", "Tab B", "Tab B"}));
@@ -444,7 +455,7 @@ private slots:
                           "<tab><myview><matrix><item>A</item></matrix><icon/></myview></tab>"
                           "<tab><page><eventslist><n>7</n><n>8</n></eventslist><eventslist/>"
                           "<registers><a/><b/></registers></page></tab></tabview>",
-                          "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
+            "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
         const auto matrix = small->parseMenu("0");
         QCOMPARE(matrix->kind, QString("matrix"));
         QCOMPARE(matrix->matrixEntries, QStringList({"A", "X", "Y", "Z"}));
@@ -468,7 +479,7 @@ private slots:
                           "<drinput><condition>P==1</condition><item/></drinput>"
                           "<group><selectinput><condition>P&gt;=4</condition></selectinput></group>"
                           "</group></page></tab></tabview>",
-                          "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
+            "<logic><sigs><s>X</s><s>Y</s></sigs><sigs><s>Z</s></sigs></logic>"));
         const auto g = small->parseMenu("0")->pageGroups[0];
         QCOMPARE(g->selectOutputs[0]->names, QStringList({"A", "X", "Y", "Z", "A"}));
         QCOMPARE(g->selectOutputs[0]->count, 5);
@@ -490,10 +501,10 @@ private slots:
     void sideLists()
     {
         QVERIFY(loadSmall("<tabview/>",
-                          "<a><inputa><!-- c --><s/><s>DI1</s></inputa><outputa><s>OUT1</s></outputa>"
-                          "<inputa><s>DI2</s></inputa></a><carousel_types><t v=\"0\">Meas</t><!-- c -->"
-                          "<t>Mimic</t><t v=\"2\">Events</t></carousel_types>"
-                          "<mimicview><item>IL1</item><!-- c --><other>x</other><item>IL2</item></mimicview>"));
+            "<a><inputa><!-- c --><s/><s>DI1</s></inputa><outputa><s>OUT1</s></outputa>"
+            "<inputa><s>DI2</s></inputa></a><carousel_types><t v=\"0\">Meas</t><!-- c -->"
+            "<t>Mimic</t><t v=\"2\">Events</t></carousel_types>"
+            "<mimicview><item>IL1</item><!-- c --><other>x</other><item>IL2</item></mimicview>"));
         QCOMPARE(small->logicSignalLists().inputs, QStringList({"", "DI1", "DI2"}));
         QCOMPARE(small->logicSignalLists().outputs, QStringList({"OUT1"}));
         QCOMPARE(small->carouselTypes(), QStringList({"Meas", "Mimic", "Events"}));

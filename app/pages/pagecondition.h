@@ -1,0 +1,19 @@
+#ifndef PAGECONDITION_H
+#define PAGECONDITION_H
+
+class PageHost;
+struct ItemStruct;
+
+// What condition `index` of a menu node says about the page it names, with the cached value of its
+// parameter read as a decimal integer ("1.5" reads as 0). A condition whose parameter has no value
+// shows its page; only "visible" conditions hide one.
+enum class PageCondition {
+    Shown,
+    Hidden,
+    // An operator the pages do not evaluate: the page stays as it is.
+    Unevaluated
+};
+
+PageCondition pageCondition(PageHost *host, const ItemStruct &node, int index);
+
+#endif // PAGECONDITION_H
