@@ -77,6 +77,8 @@ public:
     std::atomic<bool> recording{false};
     std::atomic<bool> reconfAfterWrite{false};
     std::atomic<bool> reconnectBlocked{true};
+    // Set while the window edits the relay directly (live edit); the GUI thread writes it.
+    std::atomic<bool> liveEdit{false};
     std::atomic<int> recorderInterval{1000};
     std::atomic<qint64> recorderLag{0};
 

@@ -9,9 +9,12 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
+#include "settingsfile/relayseries.h"
 #include "shell/base/colorsettings.h"
 #include "shell/base/mainwindowservices.h"
 #include "shortcutlist.h"
+
+#include <model/goosesettings.h>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -61,6 +64,12 @@ class UaNodePanel;
 }
 namespace regmappanel {
 class MbConfMapDialog;
+}
+namespace gatecanvas41x {
+class LogicView41x;
+}
+namespace gatecanvas {
+class LogicView;
 }
 
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
@@ -238,8 +247,6 @@ public slots:
     bool saveFileTxt(const QString &filename, const QString &data);
     // Replaces the logic script and its details from a settings import.
     bool updateLogicData(const QString &logic, const QString &details);
-    // Rebuilds the editors' signal-name lists; they come with the editors.
-    void updateTrans() override { }
     // Side-bar buttons, tab changes and the pop-out window of a group.
     void clickedButton();
     void viewChanged(int index);
@@ -312,6 +319,57 @@ public slots:
     // widget.
     void loadEventList();
     void loadEventHistory();
+
+    // ---- Signal names and live edit (mainwindowliveedit.cpp) ----
+public slots:
+    // Copies the user texts of the relay's signals into their names and the event texts, then
+    // hands the signal lists to the logic editors and the signal locator.
+    void updateTrans() override;
+    // Follows the live-edit check box: asks before switching on, then reads the relay's texts.
+    void liveEditActivate();
+    // Whether the open settings file may be edited live on the connected relay.
+    void allowLiveEdit(bool allow);
+
+public:
+    // Reads the relay's GOOSE subscription settings of the inputs in use (fresh in live edit) for
+    // the IEC 61850 panel.
+    void enterLiveEdit();
+    // A parameter's handle by its name as Latin-1; 0 when the relay has no such parameter.
+    db_param_handle_t paramHandle(const QString &name) const;
+    bool isLiveEditAllowed() const { return liveEditAllowed; }
+    bool isUpdateTransRunning() const { return updateTransRunning; }
+    // The GOOSE settings the last read-back found, kept for the IEC 61850 panel.
+    const sclpanel::GooseSettings &gooseSubscriptionInfo() const { return gooseInputs; }
+    // The signal names the signal locator offers: the logic editor's inputs, then its outputs.
+    const QStringList &signalLocatorSignals() const { return locatorSignalNames; }
+
+    // ---- Editor and tool launchers (mainwindowlaunchers.cpp) ----
+public slots:
+    // Removes the output matrix's connections from the package's logic.txt.
+    void clearMatrix();
+    // Asks the relay for its own settings package.
+    void getKxs();
+    void launchKXviewer();
+    void showRelayDocumentation();
+    void showSupportPage();
+
+public:
+    // Shows the editor actions of the loaded package's relay series; the package loader calls it
+    // once the package's values are in the cache.
+    RelaySeries::Series applyRelaySeries();
+    // The record viewer program: the viewer executable beside this program unless it names an
+    // absolute path.
+    static QString viewerProgram();
+    QCheckBox *liveEditSwitch() const { return liveEditCheckBox; }
+    QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
+
+signals:
+    void updateTransSignal();
+    // The output matrix's connections were removed from logic.txt; its page reloads.
+    void matrixCleared();
+
+public:
+    // ---- end of signal names, live edit and launchers ----
 
 signals:
     void connectSignal(const QString &ip, int port);
@@ -440,6 +498,15 @@ private:
     void requestNextRecord() override { emit getDRSignal(); }
     int fetchOverFtp(FtpFetch what) override;
     QWidget *dialogParent() override { return this; }
+
+    // Signal names, live edit and launchers.
+    void connectLiveEditAndLaunchers();
+    void updateLogicSignalLists();
+    void updateSignalLocatorSignals();
+    // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
+    int iec61850FileEdition() const;
+    // Hands the GOOSE settings read back to the IEC 61850 panel.
+    void setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings);
 
     // Members in construction order.
     GuiDescription guiDescription;
@@ -583,6 +650,14 @@ private:
     bool configuratorLoginDisabled = false;
     int shownLevel = 0;
     QString banner;
+
+    // Signal names, live edit and launchers.
+    bool liveEditAllowed = true;
+    bool updateTransRunning = false;
+    sclpanel::GooseSettings gooseInputs;
+    QStringList locatorSignalNames;
+    gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent
+    gatecanvas::LogicView *logicView = nullptr; // the tabbed logic editor, no parent
 };
 
 #endif // MAINWINDOW_H

@@ -207,6 +207,7 @@ void MainWindow::connectSignals()
         connectionInfoPopup.hide();
         showSettings(3);
     });
+    connectLiveEditAndLaunchers();
 }
 
 // ---- Reporting ----

@@ -656,6 +656,93 @@ param("DR_CLEAR_DR_OLD", "Clear oldest disturbance record", "INT32", "0", "0", "
 param("MODEL_VALIDATOR", "Model validator", "INT32", "0", "0", "1", "-", access="-", level="-", export=0)
 param("SYS_FRAME_SIZE", "Case size", "INT32", "2", "0", "3", "-", access="-", level="-", export=0)
 
+# --- Signals with user texts -------------------------------------------------------------------
+# A few signals of every family whose display name is the text the user gave it: the signal
+# parameter, its text parameter (a text of 16 characters) and events that name the text. GOOSE
+# inputs also have a quality signal ("Q") and the five subscription settings of each input.
+SIGNAL_TEXT = 16
+
+
+def user_signal(name, display, text_name, text_display, value, direction):
+    ptype = "SIGNAL_IN" if direction == "in" else "SIGNAL_OUT"
+    param(name, display, ptype, "0", "0", "1", "-", access="-", level="-", export=0)
+    if text_name:
+        text_words(text_name, text_display, SIGNAL_TEXT, value, export=0)
+
+
+# Their events start a block after the fault reasons' next one: an event mask reads its block up to
+# the code of the next event.
+def text_events(base, tag, source, entries):
+    """Events whose description names a text parameter: (offset, detail text, text parameter)."""
+    src = text(source)
+    for offset, detail, name_parameter in entries:
+        events.append((base + offset, tag, src, text(detail), offset, name_parameter))
+
+
+for n, value in enumerate(("Trip", "Start", "CB open", "Alarm"), 1):
+    user_signal("LED_U%d" % n, "User LED %d" % n, "LED_U%dTXT" % n, "User LED %d text" % n, value, "out")
+for n, value in enumerate(("Local", "Remote"), 1):
+    user_signal("BTN_UBTN_LEDG_%d" % n, "User button %d LED" % n, "BTN_UBTNTXT_%d" % n, "User button %d text" % n,
+                value, "out")
+for n, value in ((17, "Lockout"), (18, "Test mode")):
+    user_signal("LEDX_U%d" % n, "User LED %d" % n, "LEDX_U%dTXT" % n, "User LED %d text" % n, value, "out")
+for n, value in enumerate(("Gas pressure low", "Spring uncharged", "Door open"), 1):
+    user_signal("ALARM_SIGNAL%d" % n, "Alarm signal %d" % n, "ALARM_TXT%d" % n, "Alarm %d text" % n, value, "out")
+for n, value in enumerate(("CB closed", "CB open", "Earth switch", "Remote block"), 1):
+    user_signal("DIGI_DI%d" % n, "Digital input DI%d" % n, "DIGI_DI%dTXT" % n, "Digital input DI%d text" % n,
+                value, "in")
+# An input without a text parameter keeps its own name.
+user_signal("DIGI_DI5", "Digital input DI5", None, None, None, "in")
+for n, value in enumerate(("Trip coil", "Close coil", "Alarm out", "Watchdog"), 1):
+    user_signal("RELE_T%d" % n, "Output relay T%d" % n, "RELE_T%dTXT" % n, "Output relay T%d text" % n, value,
+                "out")
+for n, value in enumerate(("Interlock", "Trip request", "Block reclose"), 1):
+    user_signal("LOGIC_OUT%d" % n, "Logic output %d" % n, "LOGIC_OUT%dTXT" % n, "Logic output %d text" % n,
+                value, "out")
+for n, value in enumerate(("SCADA block", "Bus trip", "Reset LEDs"), 1):
+    user_signal("LOGIC_IN%d" % n, "Logic input %d" % n, "LOGIC_IN%dTXT" % n, "Logic input %d text" % n, value,
+                "in")
+GOOSE_TEXTS = ("Incomer trip", "Incomer open", "Feeder 2 trip", "Feeder 2 open", "Bus coupler", "Transformer",
+               "Bay 9 start", "Spare")
+for n, value in enumerate(GOOSE_TEXTS, 1):
+    user_signal("GOOSE_IN%d" % n, "GOOSE input %d" % n, "GOOSE_IN%dTXT" % n, "GOOSE input %d text" % n, value, "in")
+    user_signal("GOOSE_IN%dQ" % n, "GOOSE input %d quality" % n, None, None, None, "in")
+for n, value in enumerate(("Q0 breaker", "Q8 earthing"), 1):
+    user_signal("PCS%d_STATUS" % n, "Object %d status" % n, "PCS%d_SWITCHNAME" % n, "Object %d name" % n, value,
+                "in")
+for n, value in enumerate(("Fast trip", "Fast close"), 1):
+    user_signal("HSHC_HSO%d" % n, "High-speed output %d" % n, "HSHC_HSO%dTXT" % n, "High-speed output %d text" % n,
+                value, "out")
+for n, value in enumerate(("Arc sensor", "Intertrip"), 1):
+    user_signal("HSHC_HSI%d" % n, "High-speed input %d" % n, "HSHC_HSI%dTXT" % n, "High-speed input %d text" % n,
+                value, "in")
+
+# The GOOSE subscription of each input: in use, publisher APPID, its configuration revision, the
+# index of the value in the dataset and whether the next member is its quality. Input 8 comes from
+# an older firmware without the quality-index setting.
+GOOSE_SUBSCRIPTION = {1: (1, 4097, 1, 0, 1), 2: (1, 4097, 1, 2, 1), 3: (0, 0, 0, 0, 0), 4: (1, 8193, 3, 0, 0),
+                      5: (1, 12289, 7, 4, 1), 6: (0, 0, 0, 0, 0), 7: (0, 0, 0, 0, 0), 8: (1, 16385, 2, 1, 0)}
+for n in range(1, 9):
+    inuse, appid, confrev, dataidx, nextq = GOOSE_SUBSCRIPTION[n]
+    param("GOOSE_IN_INUSE_%d" % n, "GOOSE input %d in use" % n, "INT32", str(inuse), "0", "1", "1")
+    param("GOOSE_IN_APPID_%d" % n, "GOOSE input %d APPID" % n, "UINT32", str(appid), "0", "65535", "1")
+    param("GOOSE_IN_CONFREV_%d" % n, "GOOSE input %d configuration revision" % n, "UINT32", str(confrev), "0",
+          "-1", "1")
+    param("GOOSE_IN_DATAIDX_%d" % n, "GOOSE input %d dataset index" % n, "INT32", str(dataidx), "0", "127", "1")
+    if n != 8:
+        param("GOOSE_IN_NEXTIDXISQ_%d" % n, "GOOSE input %d next is quality" % n, "INT32", str(nextq), "0", "1", "1")
+
+text_events(704, "LEDU", "User LED", [(2 * (n - 1), "LED %d on" % n, "LED_U%dTXT_1" % n) for n in range(1, 5)]
+            + [(2 * (n - 1) + 1, "LED %d off" % n, "LED_U%dTXT_1" % n) for n in range(1, 5)])
+text_events(768, "DIGI", "Digital input", [(2 * (n - 1), "Input DI%d active" % n, "DIGI_DI%dTXT_1" % n)
+                                          for n in range(1, 5)]
+            + [(2 * (n - 1) + 1, "Input DI%d released" % n, "DIGI_DI%dTXT_1" % n) for n in range(1, 5)])
+text_events(832, "GOOSE", "GOOSE input", [(n - 1, "Input %d changed" % n, "GOOSE_IN%dTXT_1" % n) for n in range(1, 9)])
+text_events(896, "ALARM", "Alarm", [(n - 1, "Alarm %d raised" % n, "ALARM_TXT%d_1" % n) for n in range(1, 4)])
+text_events(960, "PCS", "Object", [(0, "Object 1 open", "PCS1_SWITCHNAME_1"), (1, "Object 1 closed", "PCS1_SWITCHNAME_1"),
+                                   (2, "Object 2 open", "PCS2_SWITCHNAME_1"), (3, "Object 2 closed", "PCS2_SWITCHNAME_1")])
+events.sort()
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

@@ -241,7 +241,9 @@ private slots:
         walk(f->menuBar->actions());
         QVERIFY2(idle.isEmpty(), qPrintable(idle.join(", ")));
         QVERIFY(!f->actionLogin->isEnabled());
-        QVERIFY(!f->actionGet_kxs_file->isEnabled());
+        // Enabled online and answered; Set Timers is enabled online too, but nothing answers it yet.
+        QVERIFY(f->actionGet_kxs_file->isEnabled());
+        QVERIFY(!f->actionSet_Timers->isEnabled());
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionReset_To_Factory_Settings->isEnabled());
         QVERIFY(f->actionLoad_Language->isEnabled());

@@ -1,0 +1,188 @@
+// The main window's signal names and live edit: the user texts of the relay's signals, the
+// live-edit switch and its permission, and the GOOSE subscription read back from the relay.
+
+#include "mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "pages/databaseclient.h"
+#include "settingsfile/signaltexts.h"
+#include "ui_mainwindow.h"
+
+#include <view/logicview.h>
+#include <view/logicview41x.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+
+void MainWindow::connectLiveEditAndLaunchers()
+{
+    Ui_MainWindow &f = *ui;
+    connect(liveEditCheckBox, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
+    connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
+    connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
+
+    connect(f.actionClear_Matrix, &QAction::triggered, this, &MainWindow::clearMatrix);
+    connect(f.actionGet_kxs_file, &QAction::triggered, this, &MainWindow::getKxs);
+    connect(f.actionLaunch_KXviewer, &QAction::triggered, this, &MainWindow::launchKXviewer);
+    connect(f.actionKX_400_Documentation, &QAction::triggered, this, &MainWindow::showRelayDocumentation);
+    connect(f.actionOpenSupport, &QAction::triggered, this, &MainWindow::showSupportPage);
+}
+
+void MainWindow::updateTrans()
+{
+    // A read that waits for the relay processes events; a second request meanwhile (the name
+    // refresh after an edit) is answered by the running one.
+    if (updateTransRunning)
+        return;
+    updateTransRunning = true;
+
+    const SignalTexts texts(paramDb);
+    // The signals' and the events' texts in one read: in live edit each read waits for the relay.
+    QList<QString> values;
+    if (!texts.signalList().isEmpty())
+        values = liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
+    if (!texts.apply(paramDb, values)) {
+        updateTransRunning = false;
+        return;
+    }
+    emit translationChanged();
+    updateSignalLocatorSignals();
+    updateLogicSignalLists();
+    updateTransRunning = false;
+}
+
+void MainWindow::updateLogicSignalLists()
+{
+    if (!logicView && !logicView41x)
+        return;
+    const auto textsOf = [this](const QStringList &names) {
+        QStringList texts;
+        texts.reserve(names.size());
+        for (const QString &name : names)
+            texts << paramDb.nameOf(paramDb.handleByName(name));
+        return texts;
+    };
+    const LogicSignalLists lists = guiDescription.logicSignalLists();
+    const QStringList inputTexts = textsOf(lists.inputs);
+    const QStringList outputTexts = textsOf(lists.outputs);
+    if (logicView) {
+        logicView->setInputSignals(lists.inputs, inputTexts);
+        logicView->setOutputSignals(lists.outputs, outputTexts);
+        const QStringList analog = guiDescription.mimicViewItems();
+        logicView->setAnalogSignals(analog, textsOf(analog));
+    }
+    if (logicView41x) {
+        logicView41x->setInputSignals(lists.inputs, inputTexts);
+        logicView41x->setOutputSignals(lists.outputs, outputTexts);
+    }
+}
+
+void MainWindow::updateSignalLocatorSignals()
+{
+    locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
+        + guiDescription.logicElements(QStringLiteral("outputa"));
+}
+
+void MainWindow::liveEditActivate()
+{
+    if (liveEditCheckBox->isChecked()) {
+        QMessageBox box(QMessageBox::Question, tr("Live edit"),
+            tr("Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting "
+               "values. Only parameter values are written directly to IED in live edit mode (matrix/logic for "
+               "example is not written automatically).\nContinue?"),
+            QMessageBox::Yes | QMessageBox::No, this);
+        if (box.exec() != QMessageBox::Yes) {
+            // Unchecking comes back here and switches off.
+            liveEditCheckBox->setChecked(false);
+            return;
+        }
+    }
+    const bool on = liveEditCheckBox->isChecked();
+    liveEdit = on;
+    worker->liveEdit = on;
+    if (on) {
+        if (iec61850FileEdition() == 1)
+            enterLiveEdit();
+        emit updateTransSignal();
+    } else {
+        // The live views' values are no longer polled.
+        emit clearIdxSignal();
+    }
+}
+
+void MainWindow::enterLiveEdit()
+{
+    static const char *const settingNames[] = {"GOOSE_IN_INUSE_%1", "GOOSE_IN_APPID_%1", "GOOSE_IN_CONFREV_%1",
+        "GOOSE_IN_DATAIDX_%1", "GOOSE_IN_NEXTIDXISQ_%1"};
+    constexpr int PerInput = int(sizeof settingNames / sizeof settingNames[0]);
+
+    // Only inputs with all their settings are read, all in one read.
+    QList<int> inputs;
+    QList<db_param_handle_t> handles;
+    for (int n = sclpanel::GooseSetting::inputNumberBegin(); n < sclpanel::GooseSetting::inputNumberEnd(); ++n) {
+        QList<db_param_handle_t> own;
+        for (const char *name : settingNames) {
+            const db_param_handle_t handle = paramDb.handleByName(QString::fromLatin1(name).arg(n));
+            if (handle == 0)
+                break;
+            own << handle;
+        }
+        if (own.size() != PerInput)
+            continue;
+        inputs << n;
+        handles += own;
+    }
+
+    QList<QString> values;
+    if (!handles.isEmpty())
+        values = liveEdit ? getFreshData(handles) : dbClient->values(handles);
+    sclpanel::GooseSettings settings;
+    if (values.size() == handles.size()) {
+        for (int i = 0; i < inputs.size(); ++i) {
+            // Text that is no number reads as 0.
+            const auto number = [&](int k) { return values.at(PerInput * i + k).toUInt(); };
+            if (number(0) == 0)
+                continue;
+            sclpanel::GooseSetting setting;
+            setting.setInputNumber(inputs.at(i));
+            setting.field3().setAppId(number(1));
+            setting.field4().setConfRev(number(2));
+            setting.field3().setDataIdx(number(3));
+            setting.field3().setNextIndexQuality(number(4));
+            settings.append(setting);
+        }
+    }
+    setGooseSubscriptionInfo(settings);
+}
+
+int MainWindow::iec61850FileEdition() const
+{
+    // No SCL file is loaded while the program has no IEC 61850 panel.
+    return 2;
+}
+
+void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
+{
+    gooseInputs = settings;
+}
+
+void MainWindow::allowLiveEdit(bool allow)
+{
+    liveEditAllowed = allow;
+    if (allow) {
+        liveEditCheckBox->show();
+        liveEditNotAllowedLabel->hide();
+        return;
+    }
+    // Unchecking switches live edit off.
+    liveEditCheckBox->setChecked(false);
+    liveEditCheckBox->hide();
+    liveEditNotAllowedLabel->show();
+}
+
+db_param_handle_t MainWindow::paramHandle(const QString &name) const
+{
+    // The relay's names are Latin-1: what is not becomes '?' and names no parameter.
+    return paramDb.handleByName(QString::fromLatin1(name.toLatin1()));
+}
