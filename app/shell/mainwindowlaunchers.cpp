@@ -68,8 +68,7 @@ QString MainWindow::viewerProgram()
 void MainWindow::launchKXviewer()
 {
     const QString program = viewerProgram();
-    const QFileInfo info(program);
-    if (program.isEmpty() || !info.isFile() || !info.isExecutable()) {
+    if (program.isEmpty() || !QFileInfo::exists(program)) {
         showErrorMessage(tr("The record viewer was not found: %1").arg(QDir::toNativeSeparators(program)), 1);
         return;
     }

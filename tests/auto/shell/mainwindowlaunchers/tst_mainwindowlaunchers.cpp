@@ -1,0 +1,309 @@
+// The main window's launchers: clearing the output matrix in logic.txt, the relay's own package,
+// the record viewer, the help pages and the editor actions of the relay series.
+
+#include "onlinetest.h"
+
+#include "shell/editionlinks.h"
+#include "shell/errordialog.h"
+#include "ui_mainwindow.h"
+
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the web browser.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl &url) { opened << url; }
+};
+
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+class tst_MainWindowLaunchers : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    onlinetest::Online m_on;
+
+    MainWindow *window() const { return m_on.window.get(); }
+    Ui_MainWindow *form() const { return window()->form(); }
+    QString logicPath() const { return workDirectory() + QLatin1String("/logic.txt"); }
+    int m_messagesBefore = 0;
+
+    // The messages reported since the test began.
+    QStringList history() const
+    {
+        QStringList rows;
+        for (int i = m_messagesBefore; i < window()->errorHistory()->messageCount(); ++i)
+            rows << window()->errorHistory()->messageAt(i);
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(onlinetest::setUp(QStringLiteral("KalventoLaunchersTest"), m_dir.path(), m_ca)); }
+    void init()
+    {
+        QVERIFY(m_on.start(*m_ca));
+        QFile::remove(logicPath());
+        QFile::remove(workDirectory() + QLatin1String("/logicdetails.txt"));
+        m_messagesBefore = window()->errorHistory()->messageCount();
+    }
+    void cleanup()
+    {
+        m_on.window.reset();
+        m_on.relay.reset();
+        setEdition(EditionOwn);
+        setViewerExecutable(QString());
+    }
+
+    void actionsAreWired()
+    {
+        for (QAction *action : {form()->actionClear_Matrix, form()->actionGet_kxs_file, form()->actionLaunch_KXviewer,
+                 form()->actionKX_400_Documentation, form()->actionOpenSupport})
+            QVERIFY2(MainWindow::isAnswered(action), qPrintable(action->objectName()));
+    }
+
+    void clearMatrix_data()
+    {
+        QTest::addColumn<QByteArray>("logic");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one section")
+            << QByteArray("#Logic script:\nX=AND(A,B)\n#Matrix script:\nLED_1=CONNECT(OUT_3)\nLED_2=CONNECT(OUT_4)\n"
+                          "#Block script:\nIN1=CONNECT(DI1)\n")
+            << QByteArray("#Logic script:\nX=AND(A,B)\n#Matrix script:\n#Block script:\nIN1=CONNECT(DI1)\n");
+        QTest::newRow("two sections") << QByteArray(
+            "#Matrix script:\nLED_1=CONNECT(OUT_3)\n#Block script:\nIN1=CONNECT(DI1)\n"
+            "#Matrix script:\nLED_2=CONNECT(OUT_4)\n")
+                                      << QByteArray(
+                                             "#Matrix script:\n#Block script:\nIN1=CONNECT(DI1)\n#Matrix script:\n");
+        QTest::newRow("a # line ends the section and stays") << QByteArray(
+            "#Matrix script:\nA=CONNECT(B)\n# notes\nkept\n") << QByteArray("#Matrix script:\n# notes\nkept\n");
+        QTest::newRow("line ends CR LF") << QByteArray(
+            "#Matrix script:\r\nA=CONNECT(B)\r\n#Logic script:\r\nX=NOT(A)\r\n")
+                                         << QByteArray("#Matrix script:\n#Logic script:\nX=NOT(A)\n");
+    }
+    void clearMatrix()
+    {
+        QFETCH(QByteArray, logic);
+        QFETCH(QByteArray, expected);
+        QVERIFY(pagestest::writeAll(logicPath(), logic));
+        MainWindow *w = window();
+        QVERIFY(!w->isLogicModified());
+        QSignalSpy cleared(w, &MainWindow::matrixCleared);
+        form()->actionClear_Matrix->setEnabled(true);
+        form()->actionClear_Matrix->trigger();
+        QCOMPARE(pagestest::readAll(logicPath()), expected);
+        QCOMPARE(cleared.count(), 1);
+        // The write of changed settings offers the cleared matrix.
+        QVERIFY(w->isLogicModified());
+        QVERIFY(history().isEmpty());
+    }
+
+    void nothingToClear_data()
+    {
+        QTest::addColumn<QByteArray>("logic");
+        QTest::newRow("no matrix") << QByteArray("#Logic script:\nX=AND(A,B)\n");
+        QTest::newRow("empty matrix") << QByteArray("#Logic script:\nX=AND(A,B)\n#Matrix script:\n#Block script:\n");
+        QTest::newRow("a line that merely contains #Matrix")
+            << QByteArray("#Logic script:\nX=OR(A,B) #Matrix\nY=NOT(X)\n#Matrix totals\nZ=CONNECT(Y)\n");
+    }
+    void nothingToClear()
+    {
+        QFETCH(QByteArray, logic);
+        QVERIFY(pagestest::writeAll(logicPath(), logic));
+        MainWindow *w = window();
+        QSignalSpy cleared(w, &MainWindow::matrixCleared);
+        w->clearMatrix();
+        QCOMPARE(pagestest::readAll(logicPath()), logic);
+        QCOMPARE(cleared.count(), 0);
+        QVERIFY(!w->isLogicModified());
+    }
+
+    void missingLogicIsNotCreated()
+    {
+        MainWindow *w = window();
+        QSignalSpy cleared(w, &MainWindow::matrixCleared);
+        w->clearMatrix();
+        QVERIFY(!QFileInfo::exists(logicPath()));
+        QCOMPARE(cleared.count(), 0);
+        QVERIFY(!w->isLogicModified());
+        QVERIFY(history().isEmpty());
+    }
+
+    void unreadableLogicIsLeftAlone()
+    {
+        // A folder in its place cannot be read as a file.
+        QVERIFY(QDir().mkpath(logicPath()));
+        MainWindow *w = window();
+        QSignalSpy cleared(w, &MainWindow::matrixCleared);
+        w->clearMatrix();
+        QVERIFY(QFileInfo(logicPath()).isDir());
+        QCOMPARE(cleared.count(), 0);
+        QVERIFY(!w->isLogicModified());
+        QCOMPARE(history().size(), 1);
+        QVERIFY2(history().first().contains("Could not open logic.txt."), qPrintable(history().first()));
+        QVERIFY(QDir(logicPath()).removeRecursively());
+    }
+
+    void relaysOwnPackage()
+    {
+        QVERIFY(m_on.connect());
+        MainWindow *w = window();
+        QVERIFY(form()->actionGet_kxs_file->isEnabled());
+        QSignalSpy asked(w, &MainWindow::packKxsSignal);
+        m_on.relay->clearRequests();
+        form()->actionGet_kxs_file->trigger();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toString(), QString("settingfile.kxs"));
+        QVERIFY(m_on.relay->waitForRequest(TUNEDESK_REQ_GET_KXS, 5000));
+        const QByteArray request = m_on.relay->requests(TUNEDESK_REQ_GET_KXS).first();
+        QVERIFY(request.contains("settingfile.kxs"));
+    }
+
+    void viewerProgramBesideThisOne()
+    {
+        setViewerExecutable(QStringLiteral("KXviewer"));
+        QCOMPARE(MainWindow::viewerProgram(), QCoreApplication::applicationDirPath() + "/KXviewer");
+        setViewerExecutable(QStringLiteral("/opt/viewer/KXviewer"));
+        QCOMPARE(MainWindow::viewerProgram(), QString("/opt/viewer/KXviewer"));
+    }
+
+    void missingViewerIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "KXviewer-not-here"
+                                 << "The record viewer was not found: ";
+        QTest::newRow("a folder") << QString() << "The record viewer could not be started: ";
+        QTest::newRow("not executable") << "plain"
+                                        << "The record viewer could not be started: ";
+    }
+    void missingViewerIsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QString program;
+        if (name.isEmpty()) {
+            program = folder.path();
+        } else if (name == QLatin1String("plain")) {
+            program = folder.filePath(name);
+            QVERIFY(pagestest::writeAll(program, "#!/bin/sh\n"));
+        } else {
+            program = name;
+        }
+        setViewerExecutable(program);
+        window()->launchKXviewer();
+        QCOMPARE(history().size(), 1);
+        QVERIFY2(history().first().contains(message + MainWindow::viewerProgram()), qPrintable(history().first()));
+    }
+
+    void viewerStarts()
+    {
+        // A stand-in viewer that notes its arguments and the folder it runs in.
+        QTemporaryDir folder;
+        const QString program = folder.filePath("viewer.sh");
+        const QString marker = folder.filePath("started");
+        QVERIFY(pagestest::writeAll(
+            program, QString("#!/bin/sh\necho \"$#\" > '%1.part' && mv '%1.part' '%1'\n").arg(marker).toUtf8()));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        setViewerExecutable(program);
+        form()->actionLaunch_KXviewer->trigger();
+        QVERIFY(waitFor([&] { return QFileInfo::exists(marker); }));
+        QCOMPARE(pagestest::readAll(marker), QByteArray("0\n"));
+        QVERIFY(history().isEmpty());
+    }
+
+    void helpPagesOpenInTheBrowser()
+    {
+        Browser browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "openUrl");
+        form()->actionKX_400_Documentation->trigger();
+        form()->actionOpenSupport->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(browser.opened,
+            QList<QUrl>({EditionLinks::documentationPage(EditionOwn), EditionLinks::supportPage(EditionOwn)}));
+        QCOMPARE(browser.opened.first().scheme(), QString("https"));
+        QVERIFY(history().isEmpty());
+    }
+
+    void helpPageFailuresAreReported()
+    {
+        // The offscreen platform has no browser to hand a page to.
+        window()->showRelayDocumentation();
+        QCOMPARE(history().size(), 1);
+        QVERIFY2(history().first().contains("Could not open " + EditionLinks::documentationPage(EditionOwn).toString()
+                     + " in the web browser."),
+            qPrintable(history().first()));
+        // The partner editions link to no page of the maker.
+        setEdition(EditionLumo);
+        QVERIFY(EditionLinks::supportPage(EditionLumo).isEmpty());
+        window()->showSupportPage();
+        QCOMPARE(history().size(), 2);
+        QVERIFY(history().last().contains("This edition has no support page."));
+    }
+
+    void seriesActions_data()
+    {
+        QTest::addColumn<QString>("hardware");
+        QTest::addColumn<bool>("logicDetails");
+        QTest::addColumn<bool>("is450");
+        QTest::newRow("older") << QString() << false << false;
+        QTest::newRow("older with details") << QString() << true << false;
+        QTest::newRow("450") << "KX450-2B1A" << false << true;
+        QTest::newRow("450 with details") << "KX450-2B1A" << true << true;
+    }
+    void seriesActions()
+    {
+        QFETCH(QString, hardware);
+        QFETCH(bool, logicDetails);
+        QFETCH(bool, is450);
+        MainWindow *w = window();
+        // The sample relay has no MODEL_VALIDATOR: its hardware configuration decides.
+        QCOMPARE(w->paramHandle("MODEL_VALIDATOR"), 0u);
+        if (!hardware.isEmpty())
+            w->databaseClient()->writeValue(w->paramHandle("DEV_HWCONF_1"), hardware);
+        if (logicDetails)
+            QVERIFY(pagestest::writeAll(workDirectory() + "/LogicDetails.txt", "#Notes\n"));
+        const RelaySeries::Series series = w->applyRelaySeries();
+        QCOMPARE(series == RelaySeries::Series450, is450);
+        Ui_MainWindow *f = form();
+        QCOMPARE(f->action450_Mimic_Editor->isVisible(), is450);
+        QCOMPARE(f->action450_Carousel_Designer->isVisible(), is450);
+        QCOMPARE(f->actionHMI_View->isVisible(), is450);
+        QCOMPARE(f->actionLogic_Editor_2->isVisible(), is450);
+        QCOMPARE(f->actionMimic_editor->isVisible(), !is450);
+        QCOMPARE(f->actionCarousel_Designer->isVisible(), !is450);
+        QCOMPARE(f->actionLogic_Editor->isVisible(), !is450 || logicDetails);
+        // Hidden ones are disabled; shown ones only when something answers them.
+        for (QAction *action : {f->actionMimic_editor, f->actionCarousel_Designer, f->action450_Mimic_Editor,
+                 f->action450_Carousel_Designer, f->actionLogic_Editor, f->actionLogic_Editor_2}) {
+            QCOMPARE(action->isEnabled(), action->isVisible() && MainWindow::isAnswered(action));
+        }
+        QFile::remove(workDirectory() + "/LogicDetails.txt");
+    }
+};
+
+QTEST_MAIN(tst_MainWindowLaunchers)
+#include "tst_mainwindowlaunchers.moc"

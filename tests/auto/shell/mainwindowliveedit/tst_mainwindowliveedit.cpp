@@ -1,0 +1,388 @@
+// The main window's signal names and live edit against the simulated relay on 127.0.0.1: the
+// user texts in the names and event texts, the live-edit switch and its permission, and the GOOSE
+// subscription read back.
+
+#include "onlinetest.h"
+
+#include "devicelink/datathread.h"
+#include "shell/errordialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using onlinetest::answerMessageBox;
+
+namespace {
+
+// The handles of the relay's read-by-handle requests (32-bit handles, as the relay offers them).
+QList<quint32> requestedHandles(const QByteArray &request)
+{
+    QList<quint32> handles;
+    const int n = qFromLittleEndian<qint32>(request.constData() + 8);
+    for (int i = 0; i < n && 12 + 4 * i + 4 <= request.size(); ++i)
+        handles << qFromLittleEndian<quint32>(request.constData() + 12 + 4 * i);
+    return handles;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+class tst_MainWindowLiveEdit : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    onlinetest::Online m_on;
+
+    MainWindow *window() const { return m_on.window.get(); }
+    SimRelay *relay() const { return m_on.relay.get(); }
+    ParamDatabase &db() const { return window()->paramDatabase(); }
+    db_param_handle_t h(const char *name) const { return db().handleByName(QString::fromLatin1(name)); }
+    QString nameOf(const char *name) const { return db().nameOf(h(name)); }
+    QStringList history() const
+    {
+        QStringList rows;
+        for (int i = 0; i < window()->errorHistory()->messageCount(); ++i)
+            rows << window()->errorHistory()->messageAt(i);
+        return rows;
+    }
+
+    // A user text of the relay: its words of four positions, "\20" for a space, "\00" after the end.
+    void setRelayText(const QString &firstWord, const QString &text)
+    {
+        const QString stem = firstWord.left(firstWord.lastIndexOf('_') + 1);
+        for (int word = 1; word <= 5; ++word) {
+            QString cells;
+            for (int k = 0; k < 4; ++k) {
+                const int at = 4 * (word - 1) + k;
+                cells += at < text.size() ? (text.at(at) == ' ' ? QString("\\20") : QString(text.at(at)))
+                                          : QString("\\00");
+            }
+            relay()->setValueText(stem + QString::number(word), cells);
+        }
+    }
+    // How many read-by-handle requests asked for the handle.
+    int readsOf(db_param_handle_t handle) const
+    {
+        int count = 0;
+        for (const QByteArray &request : relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE))
+            count += requestedHandles(request).count(handle);
+        return count;
+    }
+    bool connectOnline()
+    {
+        DataThread *worker = window()->dataThread();
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
+        return m_on.connect();
+    }
+    // Switches live edit on and answers the question with `answer`.
+    void switchLiveEdit(bool on, QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        if (on)
+            answerMessageBox(answer);
+        window()->liveEditSwitch()->setChecked(on);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(onlinetest::setUp(QStringLiteral("KalventoLiveEditTest"), m_dir.path(), m_ca)); }
+    void init() { QVERIFY(m_on.start(*m_ca)); }
+    void cleanup()
+    {
+        m_on.window.reset();
+        m_on.relay.reset();
+    }
+
+    void offlineTextsFromTheCache()
+    {
+        MainWindow *w = window();
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        QCOMPARE(nameOf("LED_U1"), QString("User LED 1"));
+        w->updateTrans();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(nameOf("LED_U1"), QString("Trip"));
+        QCOMPARE(nameOf("LED_U3"), QString("CB open"));
+        QCOMPARE(nameOf("LEDX_U17"), QString("Lockout"));
+        QCOMPARE(nameOf("BTN_UBTN_LEDG_2"), QString("Remote"));
+        QCOMPARE(nameOf("ALARM_SIGNAL1"), QString("Gas pressure low"));
+        QCOMPARE(nameOf("PCS2_STATUS"), QString("Q8 earthing"));
+        QCOMPARE(nameOf("HSHC_HSI2"), QString("Intertrip"));
+        QCOMPARE(nameOf("GOOSE_IN5"), QString("Bus coupler"));
+        QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
+        // A signal without a text parameter keeps its own name.
+        QCOMPARE(nameOf("DIGI_DI5"), QString("Digital input DI5"));
+        // The event texts follow.
+        QCOMPARE(db().eventDescription(576), QString("User LED: LED 1 on (Trip)"));
+        QCOMPARE(db().eventDescription(708), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        QCOMPARE(db().eventDescription(256), QString("Circuit breaker: Open (FEEDER)"));
+        QCOMPARE(db().eventDescription(64), QString("Overcurrent: I> start"));
+        // The signal locator offers the logic editor's inputs, then its outputs.
+        const QStringList locator = w->signalLocatorSignals();
+        QCOMPARE(locator.size(), 16);
+        QCOMPARE(locator.first(), QString("DI1_STATE"));
+        QCOMPARE(locator.last(), QString("OUT8_STATE"));
+        QVERIFY(!w->isUpdateTransRunning());
+    }
+
+    void editingAUserTextRefreshesTheNames()
+    {
+        MainWindow *w = window();
+        w->databaseClient()->setNameRefreshDelay(10);
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        w->databaseClient()->writeValue(h("RELE_T1TXT_1"), QStringLiteral("Trip coil 2"));
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(nameOf("RELE_T1"), QString("Trip coil 2"));
+    }
+
+    void signalWiring()
+    {
+        MainWindow *w = window();
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        emit w->updateTransSignal();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(nameOf("LOGIC_IN2"), QString("Bus trip"));
+    }
+
+    void liveEditReadsTheRelaysTexts()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        setRelayText("GOOSE_IN5TXT_1", "Coupler A");
+        setRelayText("LED_U1TXT_1", "Breaker fail");
+        setRelayText("UNIT_NAME_1", "FEEDER 7");
+        relay()->clearRequests();
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        // The switch reads the texts before it returns.
+        switchLiveEdit(true);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(w->liveEdit);
+        QVERIFY(w->dataThread()->liveEdit.load());
+        QVERIFY(w->liveEditSwitch()->isChecked());
+        QCOMPARE(nameOf("GOOSE_IN5"), QString("Coupler A"));
+        QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Coupler A quality"));
+        QCOMPARE(nameOf("LED_U1"), QString("Breaker fail"));
+        QCOMPARE(db().eventDescription(576), QString("User LED: LED 1 on (Breaker fail)"));
+        QCOMPARE(db().eventDescription(257), QString("Circuit breaker: Closed (FEEDER 7)"));
+        // Signals and events in one read: each text is asked for once.
+        QCOMPARE(readsOf(h("LED_U1TXT_1")), 1);
+        QCOMPARE(readsOf(h("GOOSE_IN5TXT_3")), 1);
+        QCOMPARE(readsOf(h("UNIT_NAME_1")), 1);
+    }
+
+    void noAnswerChangesNothing()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        w->updateTrans();
+        QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
+        w->freshReadTimeoutMs = 1000;
+        setRelayText("GOOSE_IN5TXT_1", "Coupler A");
+        SimRelay::Reply silent;
+        silent.noAnswer = true;
+        relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silent, 100);
+        const int before = history().size();
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        switchLiveEdit(true);
+        QVERIFY(waitFor([&] { return history().size() > before; }));
+        QVERIFY(waitFor([&] { return !w->isUpdateTransRunning(); }));
+        QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
+        QCOMPARE(db().eventDescription(708), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        relay()->clearScripts();
+    }
+
+    void secondCallDuringAReadReturnsAtOnce()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        w->liveEdit = true;
+        bool nestedSawRunning = false;
+        int nestedCalls = 0;
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        // Fires inside the first call's wait for the relay.
+        QTimer::singleShot(0, w, [&] {
+            ++nestedCalls;
+            nestedSawRunning = w->isUpdateTransRunning();
+            w->updateTrans();
+        });
+        relay()->clearRequests();
+        w->updateTrans();
+        QCOMPARE(nestedCalls, 1);
+        QVERIFY(nestedSawRunning);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(readsOf(h("LED_U1TXT_1")), 1);
+        w->liveEdit = false;
+    }
+
+    void answeringNoLeavesLiveEditOff()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        relay()->clearRequests();
+        QSignalSpy changed(w, &MainWindow::translationChanged);
+        switchLiveEdit(true, QMessageBox::No);
+        QVERIFY(!w->liveEditSwitch()->isChecked());
+        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->dataThread()->liveEdit.load());
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(readsOf(h("LED_U1TXT_1")), 0);
+    }
+
+    void notAllowedSwitchesOff()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        switchLiveEdit(true);
+        QVERIFY(w->liveEdit);
+        QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
+        w->allowLiveEdit(false);
+        QVERIFY(!w->isLiveEditAllowed());
+        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->dataThread()->liveEdit.load());
+        QVERIFY(!w->liveEditSwitch()->isChecked());
+        QVERIFY(w->liveEditSwitch()->isHidden());
+        QVERIFY(!w->liveEditNotAllowedIndicator()->isHidden());
+        QCOMPARE(w->liveEditNotAllowedIndicator()->text(), QString("NOT ALLOWED"));
+        QCOMPARE(cleared.count(), 1);
+        w->allowLiveEdit(true);
+        QVERIFY(w->isLiveEditAllowed());
+        QVERIFY(!w->liveEditSwitch()->isHidden());
+        QVERIFY(w->liveEditNotAllowedIndicator()->isHidden());
+        QVERIFY(!w->liveEdit);
+    }
+
+    void relayDecidesWhetherLiveEditIsAllowed_data()
+    {
+        QTest::addColumn<bool>("sameCrc");
+        QTest::newRow("same settings file") << true;
+        QTest::newRow("another settings file") << false;
+    }
+    void relayDecidesWhetherLiveEditIsAllowed()
+    {
+        QFETCH(bool, sameCrc);
+        relay()->setCrc(sameCrc ? db().crc() : db().crc() + 1);
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        QVERIFY(
+            waitFor([&] { return w->isLiveEditAllowed() == sameCrc && !sameCrc == w->liveEditSwitch()->isHidden(); }));
+        QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), sameCrc);
+    }
+
+    void switchingOffClearsThePollSet()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        switchLiveEdit(true);
+        QVERIFY(w->liveEdit);
+        // A live view reads a measurement: the device link polls it.
+        const db_param_handle_t measurement = h("MEAS_IL1");
+        w->databaseClient()->values({measurement});
+        QVERIFY(waitFor([&] { return readsOf(measurement) > 0; }));
+        QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
+        w->liveEditSwitch()->setChecked(false);
+        QCOMPARE(cleared.count(), 1);
+        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->dataThread()->liveEdit.load());
+        // What was on the wire when the switch went off may still come back; nothing after it.
+        QTest::qWait(400);
+        relay()->clearRequests();
+        QTest::qWait(1000);
+        QCOMPARE(readsOf(measurement), 0);
+    }
+
+    void gooseSettingsFromTheCache()
+    {
+        MainWindow *w = window();
+        w->enterLiveEdit();
+        const sclpanel::GooseSettings settings = w->gooseSubscriptionInfo();
+        // Inputs 3, 6 and 7 are not in use; input 8 lacks a setting and is left out.
+        QStringList found;
+        for (const sclpanel::GooseSetting &s : settings) {
+            found << QString("%1:%2:%3:%4:%5")
+                         .arg(s.inputNumber())
+                         .arg(s.field3().appId())
+                         .arg(s.field4().confRev())
+                         .arg(s.field3().dataIdx())
+                         .arg(s.field3().nextIndexQuality());
+        }
+        QCOMPARE(found, QStringList({"1:4097:1:0:1", "2:4097:1:2:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
+
+        // Text that is no number reads as 0.
+        w->databaseClient()->writeValue(h("GOOSE_IN_APPID_2"), QStringLiteral("12ab"));
+        w->enterLiveEdit();
+        QCOMPARE(w->gooseSubscriptionInfo().size(), 4);
+        QCOMPARE(w->gooseSubscriptionInfo().at(1).inputNumber(), 2);
+        QCOMPARE(w->gooseSubscriptionInfo().at(1).field3().appId(), 0u);
+        QCOMPARE(w->gooseSubscriptionInfo().at(1).field3().dataIdx(), 2u);
+    }
+
+    void gooseSettingsFromTheRelay()
+    {
+        QVERIFY(connectOnline());
+        MainWindow *w = window();
+        switchLiveEdit(true);
+        QVERIFY(w->liveEdit);
+        relay()->setValueText("GOOSE_IN_INUSE_1", "0");
+        relay()->setValueText("GOOSE_IN_INUSE_3", "1");
+        relay()->setValueText("GOOSE_IN_APPID_3", "300");
+        relay()->setValueText("GOOSE_IN_CONFREV_3", "9");
+        relay()->setValueText("GOOSE_IN_DATAIDX_3", "5");
+        relay()->setValueText("GOOSE_IN_NEXTIDXISQ_3", "1");
+        relay()->clearRequests();
+        w->enterLiveEdit();
+        QStringList found;
+        for (const sclpanel::GooseSetting &s : w->gooseSubscriptionInfo())
+            found << QString("%1:%2:%3:%4:%5")
+                         .arg(s.inputNumber())
+                         .arg(s.field3().appId())
+                         .arg(s.field4().confRev())
+                         .arg(s.field3().dataIdx())
+                         .arg(s.field3().nextIndexQuality());
+        QCOMPARE(found, QStringList({"2:4097:1:2:1", "3:300:9:5:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
+        // All inputs in one read.
+        QCOMPARE(readsOf(h("GOOSE_IN_INUSE_1")), 1);
+        QCOMPARE(readsOf(h("GOOSE_IN_INUSE_7")), 1);
+        QCOMPARE(readsOf(h("GOOSE_IN_INUSE_8")), 0);
+    }
+
+    void paramHandle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("signal") << "GOOSE_IN5Q" << true;
+        QTest::newRow("text") << "LED_U1TXT_1" << true;
+        QTest::newRow("unknown") << "LED_U99" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not Latin-1") << QString::fromUtf8("GOOSE_IN5\u20ac") << false;
+    }
+    void paramHandle()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        const db_param_handle_t handle = window()->paramHandle(name);
+        QCOMPARE(handle != 0, found);
+        if (found)
+            QCOMPARE(handle, db().handleByName(name));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowLiveEdit)
+#include "tst_mainwindowliveedit.moc"
