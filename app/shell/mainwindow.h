@@ -352,6 +352,10 @@ public slots:
     void launchKXviewer();
     void showRelayDocumentation();
     void showSupportPage();
+    // The one-page and the tabbed logic editor on the logic page; opening one closes the other,
+    // asking first when it holds changes that are not saved.
+    void showGateCanvas();
+    void showGateCanvasNew();
 
 public:
     // Shows the editor actions of the loaded package's relay series; the package loader calls it
@@ -361,6 +365,16 @@ public:
     // absolute path.
     static QString viewerProgram();
     QCheckBox *liveEditSwitch() const { return liveEditCheckBox; }
+    gatecanvas41x::LogicView41x *logicEditor41x() const { return logicView41x; }
+    gatecanvas::LogicView *tabbedLogicEditor() const { return logicView; }
+    int centralPageMode() const { return centralMode; }
+    // Takes what the logic editor shows as saved: the logic handling calls it after loading the
+    // package's logic into the editor and after saving the editor's logic into the package.
+    void markLogicSaved();
+    // Whether the logic editor shows changes that are not saved in the package.
+    bool hasUnsavedLogic();
+    // Clears and deletes both logic editors, as closing the package does.
+    void discardLogicEditors();
     QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
 
 signals:
@@ -507,6 +521,13 @@ private:
     int iec61850FileEdition() const;
     // Hands the GOOSE settings read back to the IEC 61850 panel.
     void setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings);
+    // The live values of the signals the logic editors use, from the value cache.
+    void updateLogicViewSignals();
+    void updateLogicView41xSignals();
+    QByteArray logicSnapshot();
+    // Before a logic editor replaces the other: true when that one may go.
+    bool mayDiscardLogic();
+    void showLogicPage();
 
     // Members in construction order.
     GuiDescription guiDescription;
@@ -658,6 +679,7 @@ private:
     QStringList locatorSignalNames;
     gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent
     gatecanvas::LogicView *logicView = nullptr; // the tabbed logic editor, no parent
+    QByteArray savedLogic; // the logic editor's diagram as last loaded or saved
 };
 
 #endif // MAINWINDOW_H

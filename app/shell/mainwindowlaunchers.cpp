@@ -10,11 +10,19 @@
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
+#include <view/logicview.h>
+#include <view/logicview41x.h>
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
+#include <QMap>
+#include <QMessageBox>
 #include <QProcess>
 
 #include <optional>
@@ -118,4 +126,154 @@ RelaySeries::Series MainWindow::applyRelaySeries()
             setCommandEnabled(action, state.enabling == RelaySeries::Enable);
     }
     return series;
+}
+
+// ---- Logic editors ----
+
+namespace {
+
+// A logic editor's style sheet from the program's resources; without it the editor keeps the
+// application's look.
+QString logicEditorStyle(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "cannot open style" << file.errorString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QByteArray MainWindow::logicSnapshot()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    if (logicView41x)
+        out << logicView41x->logicData();
+    else if (logicView)
+        out << logicView->logicData();
+    return bytes;
+}
+
+void MainWindow::markLogicSaved()
+{
+    savedLogic = logicSnapshot();
+}
+
+bool MainWindow::hasUnsavedLogic()
+{
+    return (logicView || logicView41x) && logicSnapshot() != savedLogic;
+}
+
+bool MainWindow::mayDiscardLogic()
+{
+    if (!hasUnsavedLogic())
+        return true;
+    const int answer = QMessageBox::question(this, tr("Logic editor"),
+        tr("The logic editor holds changes that are not saved in the settings file. Discard them and open the "
+           "other logic editor?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+void MainWindow::discardLogicEditors()
+{
+    if (logicView) {
+        logicView->clearLogic();
+        delete logicView;
+        logicView = nullptr;
+    }
+    if (logicView41x) {
+        logicView41x->clearLogic();
+        delete logicView41x;
+        logicView41x = nullptr;
+    }
+    savedLogic.clear();
+}
+
+void MainWindow::showLogicPage()
+{
+    if (centralMode == 2)
+        return;
+    ui->stackedWidget->setCurrentWidget(centralPages.at(2));
+    centralMode = 2;
+}
+
+void MainWindow::showGateCanvas()
+{
+    if (logicView) {
+        if (!mayDiscardLogic())
+            return;
+        discardLogicEditors();
+    }
+    if (!logicView41x) {
+        Q_INIT_RESOURCE(logiceditors);
+        logicView41x = new gatecanvas41x::LogicView41x(nullptr);
+        logicView41x->setStyleSheet(logicEditorStyle(QStringLiteral(":/logic_editor/style_logic41x.css")));
+        updateLogicSignalLists();
+        updateLogicView41xSignals();
+        centralPages.at(2)->layout()->addWidget(logicView41x);
+        markLogicSaved();
+    }
+    showLogicPage();
+}
+
+void MainWindow::showGateCanvasNew()
+{
+    if (logicView41x) {
+        if (!mayDiscardLogic())
+            return;
+        discardLogicEditors();
+    }
+    if (!logicView) {
+        Q_INIT_RESOURCE(logiceditors);
+        logicView = new gatecanvas::LogicView(nullptr);
+        logicView->setStyleSheet(logicEditorStyle(QStringLiteral(":/logic_editor/style_logic.css")));
+        updateLogicSignalLists();
+        // Its live values come with the next refresh of the views.
+        centralPages.at(2)->layout()->addWidget(logicView);
+        markLogicSaved();
+    }
+    showLogicPage();
+}
+
+void MainWindow::updateLogicViewSignals()
+{
+    if (!logicView)
+        return;
+    const QStringList names = logicView->usedSignals();
+    QList<db_param_handle_t> handles;
+    for (const QString &name : names)
+        handles << paramDb.handleByName(name);
+    const QList<QString> values = dbClient->values(handles);
+    if (values.size() != names.size())
+        return;
+    QMap<QString, bool> states;
+    for (int i = 0; i < names.size(); ++i)
+        states.insert(names.at(i), (values.at(i).toUInt() & 1u) != 0);
+    logicView->setSignalValues(states);
+}
+
+void MainWindow::updateLogicView41xSignals()
+{
+    if (!logicView41x)
+        return;
+    const QStringList names = logicView41x->usedSignals();
+    QList<db_param_handle_t> handles;
+    for (const QString &name : names)
+        handles << paramDb.handleByName(name);
+    const QList<QString> values = dbClient->values(handles);
+    if (values.size() != names.size())
+        return;
+    QMap<QString, int> states;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        // The delay and counter settings are whole numbers; the signals are states.
+        const bool setting = name.startsWith(QLatin1String("LOGIC_CNTRTRIGG_"))
+            || name.startsWith(QLatin1String("LOGIC_DLYLO_")) || name.startsWith(QLatin1String("LOGIC_DLYHI_"));
+        states.insert(name, setting ? values.at(i).toInt() : int(values.at(i).toUInt() & 1u));
+    }
+    logicView41x->setSignalValues(states);
 }

@@ -27,6 +27,8 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionLaunch_KXviewer, &QAction::triggered, this, &MainWindow::launchKXviewer);
     connect(f.actionKX_400_Documentation, &QAction::triggered, this, &MainWindow::showRelayDocumentation);
     connect(f.actionOpenSupport, &QAction::triggered, this, &MainWindow::showSupportPage);
+    connect(f.actionLogic_Editor, &QAction::triggered, this, &MainWindow::showGateCanvas);
+    connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
 }
 
 void MainWindow::updateTrans()

@@ -7,8 +7,13 @@
 #include "shell/errordialog.h"
 #include "ui_mainwindow.h"
 
+#include <view/logicview.h>
+#include <view/logicview41x.h>
+
 #include <QDesktopServices>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -302,6 +307,102 @@ private slots:
             QCOMPARE(action->isEnabled(), action->isVisible() && MainWindow::isAnswered(action));
         }
         QFile::remove(workDirectory() + "/LogicDetails.txt");
+    }
+
+    void oneLogicEditorAtATime()
+    {
+        MainWindow *w = window();
+        QWidget *logicPage = w->form()->stackedWidget->widget(2);
+        w->showGateCanvas();
+        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditor41x();
+        QVERIFY(onePage);
+        QVERIFY(!w->tabbedLogicEditor());
+        QCOMPARE(onePage->parentWidget(), logicPage);
+        QCOMPARE(w->form()->stackedWidget->currentWidget(), logicPage);
+        QCOMPARE(w->centralPageMode(), 2);
+        QVERIFY(onePage->styleSheet().contains("#737373"));
+        QVERIFY(onePage->styleSheet().contains("Tahoma"));
+        // A second trigger shows the same editor.
+        w->showGateCanvas();
+        QCOMPARE(w->logicEditor41x(), onePage.data());
+
+        // The other editor replaces it; nothing was changed, so nothing is asked.
+        w->showGateCanvasNew();
+        QVERIFY(!onePage);
+        QVERIFY(!w->logicEditor41x());
+        QPointer<gatecanvas::LogicView> tabbed = w->tabbedLogicEditor();
+        QVERIFY(tabbed);
+        QCOMPARE(tabbed->parentWidget(), logicPage);
+        QVERIFY(tabbed->styleSheet().contains("#3673aa"));
+        QVERIFY(!tabbed->styleSheet().contains("Tahoma"));
+        w->showGateCanvasNew();
+        QCOMPARE(w->tabbedLogicEditor(), tabbed.data());
+
+        w->discardLogicEditors();
+        QVERIFY(!tabbed);
+        QVERIFY(!w->hasUnsavedLogic());
+    }
+
+    void unsavedLogicIsNotDroppedUnasked_data()
+    {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("keep") << false;
+        QTest::newRow("discard") << true;
+    }
+    void unsavedLogicIsNotDroppedUnasked()
+    {
+        QFETCH(bool, discard);
+        MainWindow *w = window();
+        w->showGateCanvas();
+        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditor41x();
+        QString error;
+        QVERIFY2(onePage->generateLogicFromFiles("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n", QString(), &error),
+            qPrintable(error));
+        QVERIFY(w->hasUnsavedLogic());
+        onlinetest::answerMessageBox(discard ? QMessageBox::Yes : QMessageBox::No);
+        w->showGateCanvasNew();
+        QCOMPARE(!onePage, discard);
+        QCOMPARE(!w->tabbedLogicEditor(), !discard);
+        if (!discard) {
+            // Once saved, it goes without a question.
+            w->markLogicSaved();
+            QVERIFY(!w->hasUnsavedLogic());
+            w->showGateCanvasNew();
+            QVERIFY(!onePage);
+            QVERIFY(w->tabbedLogicEditor());
+        }
+    }
+
+    void logicEditorShowsTheSignalTexts()
+    {
+        // The sample relay with the user-texted signals in the logic editor's lists.
+        QTemporaryDir relay;
+        for (const char *name : {"language.lan", "parameters.txt", "events.txt", "visibility.txt"})
+            QVERIFY(pagestest::copyFile(pagestest::relayDir() + '/' + name, relay.filePath(name)));
+        QByteArray menu = pagestest::readAll(pagestest::relayDir() + "/menustruct.xml");
+        menu.replace("</logic_editor>",
+            "<inputa><item>DIGI_DI1</item><item>DIGI_DI2</item><item>GOOSE_IN5</item><item>GOOSE_IN5Q</item>"
+            "</inputa><outputa><item>LED_U1</item><item>RELE_T1</item></outputa></logic_editor>");
+        QVERIFY(pagestest::writeAll(relay.filePath("menustruct.xml"), menu));
+        MainWindow *w = window();
+        QCOMPARE(w->guiDescriptionReader().loadGuiParams(relay.path()), 0);
+        w->updateTrans();
+        w->showGateCanvas();
+        gatecanvas41x::LogicView41x *editor = w->logicEditor41x();
+        QString error;
+        QVERIFY2(editor->generateLogicFromFiles("LED_U1=AND(DIGI_DI1,GOOSE_IN5Q)\nRELE_T1=OR(DIGI_DI2,GOOSE_IN5)\n",
+                     "288@96\n288@288\n#Notes\n", &error),
+            qPrintable(error));
+        QStringList used = editor->usedSignals().mid(0, 6);
+        used.sort();
+        QCOMPARE(used, QStringList({"DIGI_DI1", "DIGI_DI2", "GOOSE_IN5", "GOOSE_IN5Q", "LED_U1", "RELE_T1"}));
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(300);
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!shots.isEmpty())
+            QVERIFY(w->grab().save(shots + "/logiceditor41x.png"));
     }
 };
 
