@@ -50,6 +50,7 @@ class QPushButton;
 class QSplashScreen;
 class QThread;
 class QTranslator;
+class QUrl;
 class QVBoxLayout;
 class RecordFetcher;
 class DeviceListDialog;
@@ -168,6 +169,9 @@ public:
     QString readDrecConfig() override;
     QString readLogicFile() override;
     QString readLogicDetails();
+    // Reads logic.txt; false (reported) when it exists but cannot be read. A missing one is empty.
+    bool readLogicText(QString *text);
+    bool hasLogicDetails() const;
     bool writeDrecConfig(const QString &text) override;
     bool saveLogicFile(const QString &text) override;
     bool isLogicModified() const { return logicModifiedFlag; }
@@ -524,7 +528,12 @@ private:
     // The live values of the signals the logic editors use, from the value cache.
     void updateLogicViewSignals();
     void updateLogicView41xSignals();
+    // The values the cache holds for these signals, in order; empty when it holds no list for them.
+    QList<QString> cachedSignalValues(const QStringList &names);
     QByteArray logicSnapshot();
+    void openLogicEditor(bool tabbed);
+    // Opens the page in the web browser; an empty address reports `noPageText`.
+    void openWebPage(const QUrl &page, const QString &noPageText);
     // Before a logic editor replaces the other: true when that one may go.
     bool mayDiscardLogic();
     void showLogicPage();

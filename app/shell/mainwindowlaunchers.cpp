@@ -6,7 +6,6 @@
 #include "editionlinks.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/matrixsection.h"
-#include "settingsfile/textmembers.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
@@ -29,8 +28,6 @@
 
 namespace {
 
-const QString LogicMember = QStringLiteral("logic.txt");
-const QString LogicDetailsMember = QStringLiteral("logicdetails.txt");
 // The relay's own settings package, as the relay names it.
 const QString RelayPackageName = QStringLiteral("settingfile.kxs");
 
@@ -38,13 +35,10 @@ const QString RelayPackageName = QStringLiteral("settingfile.kxs");
 
 void MainWindow::clearMatrix()
 {
-    QString error;
-    const QString text = TextMembers::read(workDirectory(), LogicMember, true, &error);
+    QString text;
     // A logic file that cannot be read is left as it is: writing the empty text would lose it.
-    if (!error.isEmpty()) {
-        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+    if (!readLogicText(&text))
         return;
-    }
     bool changed = false;
     const QString cleared = MatrixSection::withoutConnections(text, &changed);
     if (!changed) {
@@ -84,26 +78,24 @@ void MainWindow::launchKXviewer()
         showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)), 1);
 }
 
-void MainWindow::showRelayDocumentation()
+void MainWindow::openWebPage(const QUrl &page, const QString &noPageText)
 {
-    const QUrl page = EditionLinks::documentationPage(edition());
     if (page.isEmpty()) {
-        showErrorMessage(tr("This edition has no documentation page."), 1);
+        showErrorMessage(noPageText, 1);
         return;
     }
     if (!QDesktopServices::openUrl(page))
         showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
 }
 
+void MainWindow::showRelayDocumentation()
+{
+    openWebPage(EditionLinks::documentationPage(edition()), tr("This edition has no documentation page."));
+}
+
 void MainWindow::showSupportPage()
 {
-    const QUrl page = EditionLinks::supportPage(edition());
-    if (page.isEmpty()) {
-        showErrorMessage(tr("This edition has no support page."), 1);
-        return;
-    }
-    if (!QDesktopServices::openUrl(page))
-        showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
+    openWebPage(EditionLinks::supportPage(edition()), tr("This edition has no support page."));
 }
 
 RelaySeries::Series MainWindow::applyRelaySeries()
@@ -116,8 +108,7 @@ RelaySeries::Series MainWindow::applyRelaySeries()
     };
     const RelaySeries::Series series
         = RelaySeries::seriesOf(cached("MODEL_VALIDATOR"), cached("DEV_HWCONF_1").value_or(QString()));
-    const bool logicDetails = QFileInfo::exists(TextMembers::memberPath(workDirectory(), LogicDetailsMember));
-    for (const RelaySeries::ActionState &state : RelaySeries::editorActions(series, logicDetails)) {
+    for (const RelaySeries::ActionState &state : RelaySeries::editorActions(series, hasLogicDetails())) {
         auto *action = findChild<QAction *>(QString::fromLatin1(state.actionName));
         if (!action)
             continue;
@@ -132,16 +123,20 @@ RelaySeries::Series MainWindow::applyRelaySeries()
 
 namespace {
 
-// A logic editor's style sheet from the program's resources; without it the editor keeps the
-// application's look.
-QString logicEditorStyle(const QString &resource)
+// A logic editor's style sheet: the look both editors share, then the editor's own rules, from the
+// program's resources. Without them the editor keeps the application's look.
+QString logicEditorStyle(const QString &own)
 {
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "cannot open style" << file.errorString();
-        return QString();
+    QString sheet;
+    for (const QString &resource : {QStringLiteral(":/logic_editor/style_logic_base.css"), own}) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            qDebug() << "cannot open style" << file.errorString();
+            return QString();
+        }
+        sheet += QString::fromUtf8(file.readAll());
     }
-    return QString::fromUtf8(file.readAll());
+    return sheet;
 }
 
 } // namespace
@@ -201,42 +196,52 @@ void MainWindow::showLogicPage()
     centralMode = 2;
 }
 
-void MainWindow::showGateCanvas()
+void MainWindow::openLogicEditor(bool tabbed)
 {
-    if (logicView) {
+    QWidget *other = tabbed ? static_cast<QWidget *>(logicView41x) : static_cast<QWidget *>(logicView);
+    if (other) {
         if (!mayDiscardLogic())
             return;
         discardLogicEditors();
     }
-    if (!logicView41x) {
+    QWidget *editor = tabbed ? static_cast<QWidget *>(logicView) : static_cast<QWidget *>(logicView41x);
+    if (!editor) {
         Q_INIT_RESOURCE(logiceditors);
-        logicView41x = new gatecanvas41x::LogicView41x(nullptr);
-        logicView41x->setStyleSheet(logicEditorStyle(QStringLiteral(":/logic_editor/style_logic41x.css")));
+        if (tabbed)
+            editor = logicView = new gatecanvas::LogicView(nullptr);
+        else
+            editor = logicView41x = new gatecanvas41x::LogicView41x(nullptr);
+        editor->setStyleSheet(logicEditorStyle(tabbed ? QStringLiteral(":/logic_editor/style_logic.css")
+                                                      : QStringLiteral(":/logic_editor/style_logic41x.css")));
         updateLogicSignalLists();
-        updateLogicView41xSignals();
-        centralPages.at(2)->layout()->addWidget(logicView41x);
+        // The tabbed editor's live values come with the next refresh of the views.
+        if (!tabbed)
+            updateLogicView41xSignals();
+        centralPages.at(2)->layout()->addWidget(editor);
         markLogicSaved();
     }
     showLogicPage();
 }
 
+void MainWindow::showGateCanvas()
+{
+    openLogicEditor(false);
+}
+
 void MainWindow::showGateCanvasNew()
 {
-    if (logicView41x) {
-        if (!mayDiscardLogic())
-            return;
-        discardLogicEditors();
-    }
-    if (!logicView) {
-        Q_INIT_RESOURCE(logiceditors);
-        logicView = new gatecanvas::LogicView(nullptr);
-        logicView->setStyleSheet(logicEditorStyle(QStringLiteral(":/logic_editor/style_logic.css")));
-        updateLogicSignalLists();
-        // Its live values come with the next refresh of the views.
-        centralPages.at(2)->layout()->addWidget(logicView);
-        markLogicSaved();
-    }
-    showLogicPage();
+    openLogicEditor(true);
+}
+
+QList<QString> MainWindow::cachedSignalValues(const QStringList &names)
+{
+    // A name without a parameter keeps its place with handle 0 (an empty text).
+    QList<db_param_handle_t> handles;
+    handles.reserve(names.size());
+    for (const QString &name : names)
+        handles << paramDb.handleByName(name);
+    const QList<QString> values = dbClient->values(handles);
+    return values.size() == names.size() ? values : QList<QString>();
 }
 
 void MainWindow::updateLogicViewSignals()
@@ -244,11 +249,8 @@ void MainWindow::updateLogicViewSignals()
     if (!logicView)
         return;
     const QStringList names = logicView->usedSignals();
-    QList<db_param_handle_t> handles;
-    for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    const QList<QString> values = dbClient->values(handles);
-    if (values.size() != names.size())
+    const QList<QString> values = cachedSignalValues(names);
+    if (values.isEmpty() && !names.isEmpty())
         return;
     QMap<QString, bool> states;
     for (int i = 0; i < names.size(); ++i)
@@ -261,11 +263,8 @@ void MainWindow::updateLogicView41xSignals()
     if (!logicView41x)
         return;
     const QStringList names = logicView41x->usedSignals();
-    QList<db_param_handle_t> handles;
-    for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    const QList<QString> values = dbClient->values(handles);
-    if (values.size() != names.size())
+    const QList<QString> values = cachedSignalValues(names);
+    if (values.isEmpty() && !names.isEmpty())
         return;
     QMap<QString, int> states;
     for (int i = 0; i < names.size(); ++i) {

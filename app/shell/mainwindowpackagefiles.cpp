@@ -6,6 +6,8 @@
 #include "settingsfile/textmembers.h"
 #include "shell/base/appglobals.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString LogicMember = QStringLiteral("logic.txt");
@@ -21,11 +23,24 @@ QString MainWindow::readDrecConfig()
 
 QString MainWindow::readLogicFile()
 {
-    QString error;
-    const QString text = TextMembers::read(workDirectory(), LogicMember, true, &error);
-    if (!error.isEmpty())
-        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+    QString text;
+    readLogicText(&text);
     return text;
+}
+
+bool MainWindow::readLogicText(QString *text)
+{
+    QString error;
+    *text = TextMembers::read(workDirectory(), LogicMember, true, &error);
+    if (error.isEmpty())
+        return true;
+    showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+    return false;
+}
+
+bool MainWindow::hasLogicDetails() const
+{
+    return QFileInfo::exists(TextMembers::memberPath(workDirectory(), LogicDetailsMember));
 }
 
 QString MainWindow::readLogicDetails()

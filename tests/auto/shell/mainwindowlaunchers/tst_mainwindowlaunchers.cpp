@@ -2,9 +2,9 @@
 // the record viewer, the help pages and the editor actions of the relay series.
 
 #include "onlinetest.h"
+#include "shelltest.h"
 
 #include "shell/editionlinks.h"
-#include "shell/errordialog.h"
 #include "ui_mainwindow.h"
 
 #include <view/logicview.h>
@@ -31,15 +31,6 @@ public slots:
     void openUrl(const QUrl &url) { opened << url; }
 };
 
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 } // namespace
 
 class tst_MainWindowLaunchers : public QObject
@@ -57,13 +48,7 @@ private:
     int m_messagesBefore = 0;
 
     // The messages reported since the test began.
-    QStringList history() const
-    {
-        QStringList rows;
-        for (int i = m_messagesBefore; i < window()->errorHistory()->messageCount(); ++i)
-            rows << window()->errorHistory()->messageAt(i);
-        return rows;
-    }
+    QStringList history() const { return shelltest::messages(window(), m_messagesBefore); }
 
 private slots:
     void initTestCase() { QVERIFY(onlinetest::setUp(QStringLiteral("KalventoLaunchersTest"), m_dir.path(), m_ca)); }
@@ -235,7 +220,7 @@ private slots:
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         setViewerExecutable(program);
         form()->actionLaunch_KXviewer->trigger();
-        QVERIFY(waitFor([&] { return QFileInfo::exists(marker); }));
+        QVERIFY(shelltest::waitFor([&] { return QFileInfo::exists(marker); }));
         QCOMPARE(pagestest::readAll(marker), QByteArray("0\n"));
         QVERIFY(history().isEmpty());
     }

@@ -3,9 +3,9 @@
 // subscription read back.
 
 #include "onlinetest.h"
+#include "shelltest.h"
 
 #include "devicelink/datathread.h"
-#include "shell/errordialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,13 +30,19 @@ QList<quint32> requestedHandles(const QByteArray &request)
     return handles;
 }
 
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
+// Each setting as "input:APPID:confRev:dataIdx:nextIsQuality".
+QStringList rowsOf(const sclpanel::GooseSettings &settings)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    QStringList rows;
+    for (const sclpanel::GooseSetting &s : settings) {
+        rows << QString("%1:%2:%3:%4:%5")
+                    .arg(s.inputNumber())
+                    .arg(s.field3().appId())
+                    .arg(s.field4().confRev())
+                    .arg(s.field3().dataIdx())
+                    .arg(s.field3().nextIndexQuality());
+    }
+    return rows;
 }
 
 } // namespace
@@ -55,13 +61,7 @@ private:
     ParamDatabase &db() const { return window()->paramDatabase(); }
     db_param_handle_t h(const char *name) const { return db().handleByName(QString::fromLatin1(name)); }
     QString nameOf(const char *name) const { return db().nameOf(h(name)); }
-    QStringList history() const
-    {
-        QStringList rows;
-        for (int i = 0; i < window()->errorHistory()->messageCount(); ++i)
-            rows << window()->errorHistory()->messageAt(i);
-        return rows;
-    }
+    QStringList history() const { return shelltest::messages(window()); }
 
     // A user text of the relay: its words of four positions, "\20" for a space, "\00" after the end.
     void setRelayText(const QString &firstWord, const QString &text)
@@ -199,8 +199,8 @@ private slots:
         const int before = history().size();
         QSignalSpy changed(w, &MainWindow::translationChanged);
         switchLiveEdit(true);
-        QVERIFY(waitFor([&] { return history().size() > before; }));
-        QVERIFY(waitFor([&] { return !w->isUpdateTransRunning(); }));
+        QVERIFY(shelltest::waitFor([&] { return history().size() > before; }));
+        QVERIFY(shelltest::waitFor([&] { return !w->isUpdateTransRunning(); }));
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
@@ -281,8 +281,8 @@ private slots:
         relay()->setCrc(sameCrc ? db().crc() : db().crc() + 1);
         QVERIFY(connectOnline());
         MainWindow *w = window();
-        QVERIFY(
-            waitFor([&] { return w->isLiveEditAllowed() == sameCrc && !sameCrc == w->liveEditSwitch()->isHidden(); }));
+        QVERIFY(shelltest::waitFor(
+            [&] { return w->isLiveEditAllowed() == sameCrc && !sameCrc == w->liveEditSwitch()->isHidden(); }));
         QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), sameCrc);
     }
 
@@ -295,7 +295,7 @@ private slots:
         // A live view reads a measurement: the device link polls it.
         const db_param_handle_t measurement = h("MEAS_IL1");
         w->databaseClient()->values({measurement});
-        QVERIFY(waitFor([&] { return readsOf(measurement) > 0; }));
+        QVERIFY(shelltest::waitFor([&] { return readsOf(measurement) > 0; }));
         QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
         w->liveEditSwitch()->setChecked(false);
         QCOMPARE(cleared.count(), 1);
@@ -312,18 +312,9 @@ private slots:
     {
         MainWindow *w = window();
         w->enterLiveEdit();
-        const sclpanel::GooseSettings settings = w->gooseSubscriptionInfo();
         // Inputs 3, 6 and 7 are not in use; input 8 lacks a setting and is left out.
-        QStringList found;
-        for (const sclpanel::GooseSetting &s : settings) {
-            found << QString("%1:%2:%3:%4:%5")
-                         .arg(s.inputNumber())
-                         .arg(s.field3().appId())
-                         .arg(s.field4().confRev())
-                         .arg(s.field3().dataIdx())
-                         .arg(s.field3().nextIndexQuality());
-        }
-        QCOMPARE(found, QStringList({"1:4097:1:0:1", "2:4097:1:2:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
+        QCOMPARE(rowsOf(w->gooseSubscriptionInfo()),
+            QStringList({"1:4097:1:0:1", "2:4097:1:2:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
 
         // Text that is no number reads as 0.
         w->databaseClient()->writeValue(h("GOOSE_IN_APPID_2"), QStringLiteral("12ab"));
@@ -348,15 +339,8 @@ private slots:
         relay()->setValueText("GOOSE_IN_NEXTIDXISQ_3", "1");
         relay()->clearRequests();
         w->enterLiveEdit();
-        QStringList found;
-        for (const sclpanel::GooseSetting &s : w->gooseSubscriptionInfo())
-            found << QString("%1:%2:%3:%4:%5")
-                         .arg(s.inputNumber())
-                         .arg(s.field3().appId())
-                         .arg(s.field4().confRev())
-                         .arg(s.field3().dataIdx())
-                         .arg(s.field3().nextIndexQuality());
-        QCOMPARE(found, QStringList({"2:4097:1:2:1", "3:300:9:5:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
+        QCOMPARE(rowsOf(w->gooseSubscriptionInfo()),
+            QStringList({"2:4097:1:2:1", "3:300:9:5:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
         // All inputs in one read.
         QCOMPARE(readsOf(h("GOOSE_IN_INUSE_1")), 1);
         QCOMPARE(readsOf(h("GOOSE_IN_INUSE_7")), 1);
