@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <blake3.h>
@@ -1177,10 +1178,21 @@ void DataThread::getUACLevelSlot()
 
 QList<db_param_value_t> DataThread::readParamValues(QList<db_param_handle_t> paramids)
 {
+    return readHandles(paramids, nullptr);
+}
+
+QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &paramids, bool *complete)
+{
     QList<db_param_value_t> result;
+    bool answered = false;
+    const auto finish = qScopeGuard([&] {
+        if (complete)
+            *complete = answered && result.size() == paramids.size();
+    });
     if (m_requestInFlight || !m_connected.load())
         return result;
     m_requestInFlight = true;
+    answered = true;
     for (int start = 0; start < paramids.size(); start += Tunedesk::MaxHandlesPerRequest) {
         const int n = qMin(Tunedesk::MaxHandlesPerRequest, paramids.size() - start);
         tunedesk_request_t req;
@@ -1196,10 +1208,13 @@ QList<db_param_value_t> DataThread::readParamValues(QList<db_param_handle_t> par
         req.length = quint16(tunedeskRequestLength(&req));
         if (!exchange(req, m_directTimeout)) {
             m_errorTrigger->count();
+            answered = false;
             break;
         }
         const int received = responseStatus() == 0 ? qBound(0, bodyWord(0), (responseBodySize() - 4) / 8) : 0;
         const int take = qMin(received, n);
+        if (take < n)
+            answered = false;
         for (int i = 0; i < take; ++i) {
             db_param_value_t v;
             v.raw = tdReadU32(responseBody() + 4 + 8 * i);
@@ -1568,7 +1583,16 @@ void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
     }
     m_freshBusy = true;
     const QList<db_param_handle_t> readList = buildReadList(paramids);
-    const QList<db_param_value_t> values = readParamValues(readList);
+    bool complete = false;
+    const QList<db_param_value_t> values = readHandles(readList, &complete);
+    // A read the relay refused or answered short has no values for some handles: it fails as a
+    // whole, instead of passing the stand-ins of the missing ones off as the relay's values.
+    if (!complete) {
+        m_freshBusy = false;
+        emit sendFreshData(QList<QString>());
+        sendQueuedRequests();
+        return;
+    }
     if (!m_pollLock.tryLock()) {
         m_freshBusy = false;
         emit sendFreshData(QList<QString>());

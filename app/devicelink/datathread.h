@@ -287,6 +287,9 @@ private:
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
     QList<QString> readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout);
+    // readParamValues; `complete` tells whether the relay answered every handle (no part refused,
+    // short or lost).
+    QList<db_param_value_t> readHandles(const QList<db_param_handle_t> &paramids, bool *complete);
     using BuildPart = std::function<void(int start, int count, tunedesk_request_t &req)>;
     // Sends `total` items directly, `perRequest` at a time. A part that gets no answer or a failing
     // status reports its text and counts as failed, and a lost link ends the run; `takeResults`

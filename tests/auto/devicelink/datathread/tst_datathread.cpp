@@ -77,6 +77,7 @@ private slots:
     void writePermissionDenied();
     void readAndWriteByName();
     void refusedMiddleRequestKeepsPositions();
+    void freshReadWithARefusedPartFails();
     void events();
     void lateReplyIsIgnored();
     void closeDuringRequestWaitsForIt();
@@ -545,6 +546,35 @@ void tst_DataThread::refusedMiddleRequestKeepsPositions()
         else
             QCOMPARE(values.at(i).raw, m_relay->value(list.at(i)));
     }
+}
+
+void tst_DataThread::freshReadWithARefusedPartFails()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    // The second part of a read of 130 handles is refused: a fresh read gives no stand-in values.
+    int calls = 0;
+    SimRelay *relay = m_relay.get();
+    m_relay->setHandler(1, [relay, &calls](const QByteArray &req) {
+        const int n = qFromLittleEndian<qint32>(req.constData() + 8);
+        if (++calls == 2)
+            return QList<QByteArray>{SimRelay::frame(5, SimRelay::sequence(req), QByteArray())};
+        QByteArray body = le32(n);
+        for (int i = 0; i < n; ++i)
+            body += le32(qint32(relay->value(qFromLittleEndian<quint32>(req.constData() + 12 + 4 * i)))) + le32(0);
+        return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(req), body)};
+    });
+    QList<QList<QString>> fresh;
+    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    const QList<db_param_handle_t> list = handles(130);
+    inWorker([&] { m_worker->readFreshValues(list); });
+    QTRY_COMPARE(fresh.size(), 1);
+    QVERIFY(fresh.first().isEmpty());
+    // Answered in full, the same read gives every value.
+    calls = 2;
+    inWorker([&] { m_worker->readFreshValues(list); });
+    QTRY_COMPARE(fresh.size(), 2);
+    QCOMPARE(fresh.last().size(), list.size());
 }
 
 void tst_DataThread::events()

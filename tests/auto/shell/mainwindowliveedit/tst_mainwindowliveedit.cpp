@@ -185,22 +185,38 @@ private slots:
         QCOMPARE(readsOf(h("UNIT_NAME_1")), 1);
     }
 
-    void noAnswerChangesNothing()
+    void failedReadChangesNothing_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no answer") << 0;
+        QTest::newRow("refused") << 1;
+        QTest::newRow("one value for many") << 2;
+    }
+    void failedReadChangesNothing()
+    {
+        QFETCH(int, kind);
         QVERIFY(connectOnline());
         MainWindow *w = window();
         w->updateTrans();
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
         w->freshReadTimeoutMs = 1000;
         setRelayText("GOOSE_IN5TXT_1", "Coupler A");
-        SimRelay::Reply silent;
-        silent.noAnswer = true;
-        relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silent, 100);
+        SimRelay::Reply reply;
+        if (kind == 0) {
+            reply.noAnswer = true;
+        } else if (kind == 1) {
+            reply.status = 5;
+        } else {
+            QByteArray body(12, '\0');
+            qToLittleEndian<qint32>(1, body.data());
+            qToLittleEndian<quint32>(0x70757243, body.data() + 4);
+            reply.body = body;
+        }
+        relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, reply, 1000000);
         const int before = history().size();
         QSignalSpy changed(w, &MainWindow::translationChanged);
         switchLiveEdit(true);
-        QVERIFY(shelltest::waitFor([&] { return history().size() > before; }));
-        QVERIFY(shelltest::waitFor([&] { return !w->isUpdateTransRunning(); }));
+        QVERIFY(shelltest::waitFor([&] { return history().size() > before && !w->isUpdateTransRunning(); }));
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
