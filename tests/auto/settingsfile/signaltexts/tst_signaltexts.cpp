@@ -13,6 +13,10 @@
 
 namespace {
 
+// Events of the sample relay that name a signal text.
+constexpr quint16 Led1On = 704;
+constexpr quint16 GooseInput5Changed = 836;
+
 QString relayFile(const char *name)
 {
     return QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name);
@@ -139,7 +143,7 @@ private slots:
         QVERIFY(names.contains("GOOSE_IN5Q"));
         // The LED events name a parameter the relay lacks: they take no part either.
         for (const SignalTexts::EventText &event : texts.eventTexts())
-            QVERIFY(event.code < 576 || event.code > 583);
+            QVERIFY(event.code < Led1On || event.code > Led1On + 7);
 
         QVERIFY(texts.apply(*db, valuesNamingTheirParameters(*db, texts)));
         QCOMPARE(nameOf(*db, "LED_U1"), QString("User LED 1"));
@@ -183,12 +187,12 @@ private slots:
         QCOMPARE(nameOf(*db, "LED_U1"), QString("LED_U1TXT_1"));
         // A signal without a text keeps its own name.
         QCOMPARE(nameOf(*db, "DIGI_DI5"), QString("Digital input DI5"));
-        QCOMPARE(db->eventDescription(708), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        QCOMPARE(db->eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Bus coupler)"));
         QCOMPARE(db->eventDescription(256), QString("Circuit breaker: Open (UNIT_NAME_1)"));
         // Applying again replaces the name given before instead of adding another one.
         values[texts.handles().indexOf(db->handleByName("GOOSE_IN5TXT_1"))] = "Coupler";
         QVERIFY(texts.apply(*db, values));
-        QCOMPARE(db->eventDescription(708), QString("GOOSE input: Input 5 changed (Coupler)"));
+        QCOMPARE(db->eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Coupler)"));
     }
 
     void wrongLengthChangesNothing_data()
@@ -211,10 +215,10 @@ private slots:
             values.removeLast();
         else
             values << "extra";
-        const QString before = db->eventDescription(708);
+        const QString before = db->eventDescription(GooseInput5Changed);
         QVERIFY(!texts.apply(*db, values));
         QCOMPARE(nameOf(*db, "GOOSE_IN5"), QString("GOOSE input 5"));
-        QCOMPARE(db->eventDescription(708), before);
+        QCOMPARE(db->eventDescription(GooseInput5Changed), before);
     }
 
     void noSignalsNoEvents()

@@ -256,22 +256,28 @@ private slots:
 
     void seriesActions_data()
     {
+        QTest::addColumn<QString>("validator");
         QTest::addColumn<QString>("hardware");
         QTest::addColumn<bool>("logicDetails");
         QTest::addColumn<bool>("is450");
-        QTest::newRow("older") << QString() << false << false;
-        QTest::newRow("older with details") << QString() << true << false;
-        QTest::newRow("450") << "KX450-2B1A" << false << true;
-        QTest::newRow("450 with details") << "KX450-2B1A" << true << true;
+        QTest::newRow("older") << QString() << QString() << false << false;
+        QTest::newRow("older with details") << QString() << QString() << true << false;
+        QTest::newRow("450") << "1" << QString() << false << true;
+        QTest::newRow("450 with details") << "1" << QString() << true << true;
+        // The relay has a validator: its value decides, not the hardware text.
+        QTest::newRow("450 hardware, validator 0") << QString() << "KX450-2B1A" << false << false;
     }
     void seriesActions()
     {
+        QFETCH(QString, validator);
         QFETCH(QString, hardware);
         QFETCH(bool, logicDetails);
         QFETCH(bool, is450);
         MainWindow *w = window();
-        // The sample relay has no MODEL_VALIDATOR: its hardware configuration decides.
-        QCOMPARE(w->paramHandle("MODEL_VALIDATOR"), 0u);
+        // The sample relay is of the older series: MODEL_VALIDATOR 0, hardware "KX410-...".
+        QVERIFY(w->paramHandle("MODEL_VALIDATOR") != 0);
+        if (!validator.isEmpty())
+            w->databaseClient()->writeValue(w->paramHandle("MODEL_VALIDATOR"), validator);
         if (!hardware.isEmpty())
             w->databaseClient()->writeValue(w->paramHandle("DEV_HWCONF_1"), hardware);
         if (logicDetails)

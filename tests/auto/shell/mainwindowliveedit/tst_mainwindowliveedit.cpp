@@ -20,6 +20,10 @@ using onlinetest::answerMessageBox;
 
 namespace {
 
+// Events of the sample relay that name a signal text.
+constexpr quint16 Led1On = 704;
+constexpr quint16 GooseInput5Changed = 836;
+
 // The handles of the relay's read-by-handle requests (32-bit handles, as the relay offers them).
 QList<quint32> requestedHandles(const QByteArray &request)
 {
@@ -128,8 +132,8 @@ private slots:
         // A signal without a text parameter keeps its own name.
         QCOMPARE(nameOf("DIGI_DI5"), QString("Digital input DI5"));
         // The event texts follow.
-        QCOMPARE(db().eventDescription(576), QString("User LED: LED 1 on (Trip)"));
-        QCOMPARE(db().eventDescription(708), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        QCOMPARE(db().eventDescription(Led1On), QString("User LED: LED 1 on (Trip)"));
+        QCOMPARE(db().eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Bus coupler)"));
         QCOMPARE(db().eventDescription(256), QString("Circuit breaker: Open (FEEDER)"));
         QCOMPARE(db().eventDescription(64), QString("Overcurrent: I> start"));
         // The signal locator offers the logic editor's inputs, then its outputs.
@@ -177,7 +181,7 @@ private slots:
         QCOMPARE(nameOf("GOOSE_IN5"), QString("Coupler A"));
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Coupler A quality"));
         QCOMPARE(nameOf("LED_U1"), QString("Breaker fail"));
-        QCOMPARE(db().eventDescription(576), QString("User LED: LED 1 on (Breaker fail)"));
+        QCOMPARE(db().eventDescription(Led1On), QString("User LED: LED 1 on (Breaker fail)"));
         QCOMPARE(db().eventDescription(257), QString("Circuit breaker: Closed (FEEDER 7)"));
         // Signals and events in one read: each text is asked for once.
         QCOMPARE(readsOf(h("LED_U1TXT_1")), 1);
@@ -220,7 +224,7 @@ private slots:
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
-        QCOMPARE(db().eventDescription(708), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        QCOMPARE(db().eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Bus coupler)"));
         relay()->clearScripts();
     }
 
