@@ -192,6 +192,7 @@ void MainWindow::showLogicPage()
 {
     if (centralMode == 2)
         return;
+    resetCentralView();
     ui->stackedWidget->setCurrentWidget(centralPages.at(2));
     centralMode = 2;
 }

@@ -430,7 +430,8 @@ void MainWindow::refreshViews()
     if (worker && worker->isConnected())
         emit readEventsSignal(64, eventReadSeq, eventsBackwards);
     updateDeviceInfo();
-    // The logic editors' live values come with the logic editors.
+    updateLogicViewSignals();
+    updateLogicView41xSignals();
     refreshRunning = false;
 }
 

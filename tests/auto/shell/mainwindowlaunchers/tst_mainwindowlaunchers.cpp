@@ -10,6 +10,7 @@
 #include <view/logicview.h>
 #include <view/logicview41x.h>
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QSignalSpy>
@@ -332,6 +333,38 @@ private slots:
         w->discardLogicEditors();
         QVERIFY(!tabbed);
         QVERIFY(!w->hasUnsavedLogic());
+    }
+
+    void logicEditorSurvivesPageChanges()
+    {
+        MainWindow *w = window();
+        w->loadMenuStructure();
+        const QList<QAbstractButton *> buttons = w->sideBarButtons();
+        QVERIFY(buttons.size() > 1);
+        buttons.at(1)->click();
+        QCOMPARE(w->centralPageMode(), 3);
+        QVERIFY(buttons.at(1)->isChecked());
+
+        w->showGateCanvas();
+        QPointer<gatecanvas41x::LogicView41x> editor = w->logicEditor41x();
+        QCOMPARE(w->centralPageMode(), 2);
+        QCOMPARE(w->form()->stackedWidget->currentWidget(), editor->parentWidget());
+        // Leaving the menu views unchecks their side-bar buttons.
+        for (QAbstractButton *button : buttons)
+            QVERIFY(!button->isChecked());
+
+        // Back to the views and to the editor again: the same editor, not rebuilt.
+        buttons.at(0)->click();
+        QCOMPARE(w->centralPageMode(), 3);
+        QVERIFY(editor);
+        w->form()->actionLogic_Editor->setEnabled(true);
+        w->form()->actionLogic_Editor->trigger();
+        QCOMPARE(w->logicEditor41x(), editor.data());
+        QCOMPARE(w->centralPageMode(), 2);
+        QCOMPARE(w->form()->stackedWidget->currentWidget(), editor->parentWidget());
+        // A refresh of the views gives the editor its live values from the cache.
+        w->updateView();
+        QVERIFY(editor);
     }
 
     void unsavedLogicIsNotDroppedUnasked_data()
