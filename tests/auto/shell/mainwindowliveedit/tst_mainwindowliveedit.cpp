@@ -282,6 +282,13 @@ private slots:
         QVERIFY(!w->liveEditNotAllowedIndicator()->isHidden());
         QCOMPARE(w->liveEditNotAllowedIndicator()->text(), QString("NOT ALLOWED"));
         QCOMPARE(cleared.count(), 1);
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            w->resize(1200, 300);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QVERIFY(w->grab().save(shots + "/notallowed.png"));
+        }
         w->allowLiveEdit(true);
         QVERIFY(w->isLiveEditAllowed());
         QVERIFY(!w->liveEditSwitch()->isHidden());
