@@ -311,6 +311,12 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
     }
 }
 
+void DatabaseClient::setCurrentValue(int position, const QString &text)
+{
+    if (position >= 0 && position < m_current.size())
+        m_current[position] = text;
+}
+
 void DatabaseClient::updateValuesSlot(const QList<QString> &values)
 {
     m_current = values;

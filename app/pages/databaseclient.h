@@ -67,6 +67,10 @@ public:
     const QList<QString> &currentValues() const { return m_current; }
     const QList<QString> &savedValues() const { return m_saved; }
     const QList<qint32> &handles() const { return m_handles; }
+    // Replaces the current text at a cache position as a settings import does: no test, nothing sent
+    // to the relay; the entry counts as changed until it is saved. A position outside the cache is
+    // ignored.
+    void setCurrentValue(int position, const QString &text);
 
     // Delay of the editors' name refresh after a user text was edited (1000 ms); tests shorten it.
     void setNameRefreshDelay(int ms) { m_nameRefreshDelayMs = ms; }

@@ -19,25 +19,9 @@ bool TextMembers::isPlainMemberName(const QString &name)
 
 QString TextMembers::read(const QString &directory, const QString &name, bool textMode, QString *error)
 {
-    if (error)
-        error->clear();
-    const QString path = memberPath(directory, name);
-    QFile file(path);
-    if (!file.exists())
-        return QString();
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
-    if (textMode)
-        mode |= QIODevice::Text;
-    if (!QFileInfo(path).isFile() || !file.open(mode)) {
-        if (error)
-            *error = QFileInfo(path).isFile() ? file.errorString() : tr("%1 is not a file").arg(path);
-        return QString();
-    }
-    QByteArray bytes = file.readAll();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return QString::fromUtf8(bytes);
+    QString text;
+    readFile(memberPath(directory, name), textMode, &text, error);
+    return text;
 }
 
 bool TextMembers::write(
@@ -49,16 +33,46 @@ bool TextMembers::write(
         return false;
     }
     const QString path = memberPath(directory, name);
+    if (!writeFile(path, text.toUtf8(), textMode, error))
+        return false;
+    PackageMembers::removeOtherSpellings(directory, path);
+    return true;
+}
+
+bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QString *error)
+{
+    if (error)
+        error->clear();
+    text->clear();
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!QFileInfo(path).isFile() || !file.open(mode)) {
+        if (error)
+            *error = QFileInfo(path).isFile() ? file.errorString() : tr("%1 is not a file").arg(path);
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    *text = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool TextMembers::writeFile(const QString &path, const QByteArray &bytes, bool textMode, QString *error)
+{
     QSaveFile file(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
-    const QByteArray bytes = text.toUtf8();
     if (!file.open(mode) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    PackageMembers::removeOtherSpellings(directory, path);
     return true;
 }

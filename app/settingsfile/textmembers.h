@@ -27,6 +27,11 @@ public:
     // the reason in `error`, when the name is not plain or the file could not be written.
     static bool write(
         const QString &directory, const QString &name, const QString &text, bool textMode, QString *error = nullptr);
+
+    // The same for any file (a member's path, or a file the user chose). readFile is false for a
+    // missing file (no error) and for one that cannot be read (the reason in `error`).
+    static bool readFile(const QString &path, bool textMode, QString *text, QString *error = nullptr);
+    static bool writeFile(const QString &path, const QByteArray &bytes, bool textMode, QString *error = nullptr);
 };
 
 #endif // TEXTMEMBERS_H

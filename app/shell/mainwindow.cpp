@@ -7,6 +7,7 @@
 #include "errordialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
+#include "settingsfile/logichandler.h"
 #include "settingsdialog.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
@@ -380,6 +381,7 @@ void MainWindow::setupDialogs()
     deviceListDialog = new DeviceListDialog(this, s_discoveryPort, s_discoveryJoinInterfaces);
     mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
     printSelectorDialog = new PrintSelector(this);
+    setupLogicTools();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

@@ -33,6 +33,9 @@ class AboutDialog;
 class DataThread;
 class DatabaseClient;
 class ErrorDialog;
+class ExportSettings;
+class LogicHandler;
+class SignalLocator;
 class WarningDialog;
 class Group;
 class PrintSelector;
@@ -210,6 +213,17 @@ public:
     // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
     bool openFile(const QString &filePath, bool tmp, bool fw);
 
+    // Logic files of the editors, the signal locator and the settings text (mainwindowlogic.cpp).
+    LogicHandler *logicHandler() const { return logicFiles.get(); }
+    SignalLocator *signalLocator() const { return signalLocatorDialog; }
+    ExportSettings *settingsText() const { return exportSettingsTool; }
+    // The signals the locator offers (the logic editor's inputs, then its outputs), and none.
+    void setSignalLocatorNames(const QStringList &names);
+    void clearSignalLocator();
+    // The export and import without their file dialogs; the same reports.
+    bool exportSettingsTo(QString fileName);
+    bool importSettingsFrom(const QString &fileName);
+
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -323,6 +337,10 @@ public slots:
     // widget.
     void loadEventList();
     void loadEventHistory();
+    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
+    void exportSettings();
+    void importSettings();
+    void showSignalLocator();
 
     // ---- Signal names and live edit (mainwindowliveedit.cpp) ----
 public slots:
@@ -498,6 +516,9 @@ private:
     void purgeOpcuaCertificates();
     void modbusConfigUploadRequested(const QString &path);
     bool saveTextFile(const QString &path, const QString &text);
+    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
+    void setupLogicTools();
+    void connectLogicTools();
 
     // Records and logs (mainwindowrecords.cpp): the fetcher's side of the window.
     void setupRecords();
@@ -625,6 +646,10 @@ private:
     uanodepanel::UaNodePanel *uaNodePanel = nullptr;
     regmappanel::MbConfMapDialog *mbConfMapDialog = nullptr;
     RecordFetcher *recordFetcher = nullptr;
+    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
+    std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
+    SignalLocator *signalLocatorDialog = nullptr;
+    ExportSettings *exportSettingsTool = nullptr;
 
 public:
     // Completion flags: the sender clears one, emits its request and polls it.

@@ -1,0 +1,236 @@
+#include "exportsettings.h"
+
+#include "logicsections.h"
+#include "pages/databaseclient.h"
+#include "paramdb/paramdatabase.h"
+#include "textmembers.h"
+
+namespace {
+
+const QChar Tab = QLatin1Char('\t');
+const QChar Feed = QLatin1Char('\n');
+// A note's quote characters and line breaks in the file.
+const QString QuoteMark = QStringLiteral(":::");
+const QString BreakMark = QStringLiteral("___");
+
+// Decimals of a FLOAT's limits: the number after the display format's last ".", without its "f"s.
+int decimalsOf(const char *format)
+{
+    QString text = QString::fromLatin1(format, int(qstrnlen(format, 8)));
+    text = text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
+    text.remove(QLatin1Char('f'));
+    bool ok = false;
+    const int decimals = text.toInt(&ok);
+    return ok ? qBound(0, decimals, 99) : 0;
+}
+
+QString limitText(const db_param_desc_t &desc, const db_param_word_t &word)
+{
+    switch (desc.type()) {
+    case PARAM_FLOAT:
+        return QString::number(double(word.f), 'f', decimalsOf(desc.format));
+    case PARAM_INT32:
+        return QString::number(word.i);
+    case PARAM_UINT32:
+    case PARAM_SIGNAL_IN:
+    case PARAM_SIGNAL_OUT:
+        return QString::number(word.u);
+    default:
+        return QString();
+    }
+}
+
+// Output, type and every input of a script line, one column each; a gate with one input keeps
+// the empty Input2 column.
+QString logicRow(const QString &line)
+{
+    QStringList fields {LogicSections::outputOf(line), LogicSections::keywordOf(line)};
+    const QStringList inputs = LogicSections::inputsOf(line);
+    fields << inputs;
+    if (inputs.size() == 1)
+        fields << QString();
+    return fields.join(Tab) + Feed;
+}
+
+} // namespace
+
+ExportSettings::ExportSettings(ParamDatabase *db, DatabaseClient *client, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_client(client)
+{ }
+
+bool ExportSettings::exportSettings(const QString &fileName, const QString &logic, const QString &details)
+{
+    QString error;
+    if (!TextMembers::writeFile(fileName, exportText(logic, details).toUtf8(), false, &error)) {
+        m_error = tr("Could not export settings. %1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+QString ExportSettings::exportText(const QString &logic, const QString &details) const
+{
+    QString out = QStringLiteral("#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n");
+    const QStringList &names = m_client->names();
+    const QList<QString> &values = m_client->currentValues();
+    const QList<qint32> &handles = m_client->handles();
+    const int count = qMin(names.size(), qMin(values.size(), handles.size()));
+    for (int i = 0; i < count; ++i) {
+        const db_param_handle_t handle = db_param_handle_t(handles.at(i));
+        const db_param_desc_t *desc = nullptr;
+        // The database answers handle 0 with its first record: only a parameter's own record counts.
+        if (m_db->descriptor(handle, desc) != 0 || !desc || desc->handle != handle || !desc->exported())
+            continue;
+        out += QString::number(handle) + Tab + names.at(i) + Tab + values.at(i) + Tab + desc->unitText() + Tab
+            + limitText(*desc, desc->minimum) + Tab + limitText(*desc, desc->maximum) + Tab
+            + limitText(*desc, desc->step) + Tab + m_db->nameOfDescriptor(desc) + Tab
+            + (desc->optionsText ? desc->optionsText->text : QString()) + Feed;
+    }
+
+    out += QStringLiteral("\n\n\n#Logic\n#Output\tType\tInput1\tInput2\n");
+    const QStringList logicLines = LogicSections::lines(logic);
+    for (const QString &line : logicLines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#'))) {
+            if (line.startsWith(LogicSections::matrixMarker()) || line.startsWith(LogicSections::logicMarker())
+                || line.startsWith(LogicSections::blockMarker()))
+                out += line + Feed;
+            continue;
+        }
+        out += logicRow(line);
+    }
+
+    out += QStringLiteral("\n#Logic details\n#Gate pos x\tGate pos y\n");
+    const QStringList detailLines = LogicSections::lines(details);
+    bool notes = false;
+    for (int i = 0; i < detailLines.size(); ++i) {
+        const QString &line = detailLines.at(i);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("#Notes"))) {
+            out += QStringLiteral("#Notes\n#Note pos x\tNote pos y\tNote text\n");
+            notes = true;
+            continue;
+        }
+        if (!notes) {
+            const QStringList fields = line.split(QLatin1Char('@'));
+            out += fields.first() + Tab + fields.last() + Feed;
+            continue;
+        }
+        // A note: x@y@ and its text, which may hold "@" itself and, in the older form, go on over
+        // lines up to one that ends with the closing quote. A line without both places is no note.
+        const int first = line.indexOf(QLatin1Char('@'));
+        const int second = first < 0 ? -1 : line.indexOf(QLatin1Char('@'), first + 1);
+        if (second < 0)
+            continue;
+        QString text = line.mid(second + 1).replace(QLatin1Char('"'), QuoteMark);
+        out += line.left(first) + Tab + line.mid(first + 1, second - first - 1) + Tab + text;
+        while (!text.endsWith(QuoteMark) && i + 1 < detailLines.size()) {
+            text = detailLines.at(++i);
+            text.replace(QLatin1Char('"'), QuoteMark);
+            out += BreakMark + text;
+        }
+        out += Feed;
+    }
+    return out;
+}
+
+bool ExportSettings::importSettings(const QString &fileName)
+{
+    QString text;
+    QString error;
+    if (!TextMembers::readFile(fileName, true, &text, &error)) {
+        m_error = tr("Could not import settings. %1").arg(error.isEmpty() ? tr("The file does not exist.") : error);
+        return false;
+    }
+    importText(text);
+    return true;
+}
+
+bool ExportSettings::importText(const QString &text)
+{
+    enum Section { Parameters, Script, Matrix, Block, Gates, Notes };
+    Section section = Parameters;
+    QString logic;
+    QString details;
+    m_skipped = 0;
+    const QStringList &names = m_client->names();
+    const QStringList lines = LogicSections::lines(text);
+    for (QString line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#'))) {
+            if (line.contains(QLatin1String("#Logic script"))) {
+                section = Script;
+                logic += LogicSections::logicMarker() + Feed;
+            } else if (line.contains(QLatin1String("Matrix script"))) {
+                section = Matrix;
+                logic += LogicSections::matrixMarker() + Feed;
+            } else if (line.contains(QLatin1String("Block script"))) {
+                section = Block;
+                logic += LogicSections::blockMarker() + Feed;
+            } else if (line.contains(QLatin1String("Logic details"))) {
+                section = Gates;
+            } else if (line.contains(QLatin1String("#Notes"))) {
+                section = Notes;
+                details += QStringLiteral("#Notes\n");
+            }
+            continue;
+        }
+        if (section == Notes)
+            line.replace(BreakMark, QString(Feed)).replace(QuoteMark, QStringLiteral("\""));
+        const QStringList c = line.split(Tab);
+        if (c.size() < (section == Gates ? 2 : 3)) {
+            ++m_skipped;
+            continue;
+        }
+        switch (section) {
+        case Parameters: {
+            bool numeric = false;
+            const uint id = c.at(0).toUInt(&numeric);
+            const QString &name = c.at(1);
+            const db_param_handle_t handle = m_db->handleByName(name);
+            int position = -1;
+            if (numeric && handle != 0) {
+                if (id < uint(names.size()) && names.at(int(id)) == name)
+                    position = int(id);
+                else if (handle < uint(names.size()) && names.at(int(handle)) == name)
+                    position = int(handle);
+            }
+            if (position < 0)
+                ++m_skipped;
+            else
+                m_client->setCurrentValue(position, c.at(2));
+            break;
+        }
+        case Script: {
+            // Every input column that follows, so that gates with three inputs and more come back whole.
+            QStringList inputs = c.mid(2);
+            while (inputs.size() > 1 && inputs.last().isEmpty())
+                inputs.removeLast();
+            logic += c.at(0) + QLatin1Char('=') + c.at(1) + QLatin1Char('(') + inputs.join(QLatin1Char(','))
+                + QLatin1String(")\n");
+            break;
+        }
+        case Matrix:
+        case Block:
+            logic += c.at(0) + QLatin1Char('=') + c.at(1) + QLatin1Char('(') + c.at(2) + QLatin1String(")\n");
+            break;
+        case Gates:
+            details += c.at(0) + QLatin1Char('@') + c.at(1) + Feed;
+            break;
+        case Notes:
+            // A tab inside the note's text is part of it.
+            details += c.at(0) + QLatin1Char('@') + c.at(1) + QLatin1Char('@') + c.mid(2).join(Tab) + Feed;
+            break;
+        }
+    }
+    // A file without logic leaves the package's logic files as they are.
+    if (logic.isEmpty() && details.isEmpty())
+        return false;
+    emit updateLogic(logic, details);
+    return true;
+}

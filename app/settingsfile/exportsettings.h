@@ -1,0 +1,50 @@
+#ifndef EXPORTSETTINGS_H
+#define EXPORTSETTINGS_H
+
+#include <QObject>
+#include <QString>
+
+class DatabaseClient;
+class ParamDatabase;
+
+// The open package's parameter values with its logic script and details as one tab-separated
+// UTF-8 text file, and the way back. The export writes every parameter the definition file marks
+// for export; the import writes the value texts straight into the value cache (nothing reaches the
+// relay) and hands the rebuilt logic texts on with updateLogic.
+//
+// A row is applied only to a parameter of the open package that its Name column names: at the Id's
+// position when the names agree there, else where that name is (a file of another parameter set).
+// Rows that cannot be applied are skipped and counted.
+class ExportSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    ExportSettings(ParamDatabase *db, DatabaseClient *client, QObject *parent = nullptr);
+
+    // Writes the file; false (see errorString) when it could not be written, the old file kept.
+    bool exportSettings(const QString &fileName, const QString &logic, const QString &details);
+    // Reads the file into the value cache and, when it holds logic, emits updateLogic; false (see
+    // errorString) when it could not be read, nothing changed then.
+    bool importSettings(const QString &fileName);
+    QString errorString() const { return m_error; }
+    // The rows the last import passed over.
+    int skippedRows() const { return m_skipped; }
+
+    // The file's text, as exportSettings writes it.
+    QString exportText(const QString &logic, const QString &details) const;
+    // Applies a file's text, as importSettings does; true when it held logic (and updateLogic was
+    // emitted).
+    bool importText(const QString &text);
+
+signals:
+    void updateLogic(const QString &logic, const QString &details);
+
+private:
+    QString m_error;
+    ParamDatabase *m_db;
+    DatabaseClient *m_client;
+    int m_skipped = 0;
+};
+
+#endif // EXPORTSETTINGS_H

@@ -1,0 +1,150 @@
+#include "logicsections.h"
+
+QStringList LogicSections::lines(const QString &text)
+{
+    QStringList result = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')) || text.isEmpty())
+        result.removeLast();
+    for (QString &line : result) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return result;
+}
+
+QString LogicSections::merged(const QString &fileText, const QString &script)
+{
+    QString block = script;
+    // A script line without its line break would swallow the line after it.
+    if (!block.isEmpty() && !block.endsWith(QLatin1Char('\n')))
+        block += QLatin1Char('\n');
+
+    const QString marker = logicMarker();
+    QString result;
+    bool inside = false;
+    bool placed = false;
+    const QStringList fileLines = lines(fileText);
+    for (const QString &line : fileLines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(marker)) {
+            // A second logic section (or a repeated marker) would get the script a second time;
+            // its old script lines go and the one section keeps the script.
+            if (!inside && !placed)
+                result += marker + QLatin1Char('\n');
+            inside = true;
+            continue;
+        }
+        if (inside && line.startsWith(QLatin1Char('#'))) {
+            if (!placed)
+                result += block;
+            placed = true;
+            inside = false;
+            result += line + QLatin1Char('\n');
+            continue;
+        }
+        if (inside && line.contains(QLatin1Char('=')))
+            continue;
+        result += line + QLatin1Char('\n');
+    }
+    if (!placed) {
+        if (!inside)
+            result += marker + QLatin1Char('\n');
+        result += block;
+    }
+    return result;
+}
+
+QString LogicSections::logicScript(const QString &fileText)
+{
+    QString script;
+    bool inside = false;
+    const QStringList fileLines = lines(fileText);
+    for (const QString &line : fileLines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(logicMarker())) {
+            inside = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('#'))) {
+            inside = false;
+            continue;
+        }
+        if (inside)
+            script += line + QLatin1Char('\n');
+    }
+    return script;
+}
+
+QString LogicSections::outputOf(const QString &line)
+{
+    const int equals = line.indexOf(QLatin1Char('='));
+    return equals < 0 ? line : line.left(equals);
+}
+
+QString LogicSections::inputTextOf(const QString &line)
+{
+    QString text = line.mid(line.lastIndexOf(QLatin1Char('(')) + 1);
+    text.remove(QLatin1Char(')'));
+    return text;
+}
+
+QStringList LogicSections::inputsOf(const QString &line)
+{
+    return inputTextOf(line).split(QLatin1Char(','));
+}
+
+QString LogicSections::keywordOf(const QString &line)
+{
+    const QString rest = line.mid(line.lastIndexOf(QLatin1Char('=')) + 1);
+    const int bracket = rest.indexOf(QLatin1Char('('));
+    return bracket < 0 ? rest : rest.left(bracket);
+}
+
+void LogicSections::timerParameters(const QVector<LogicTimerGate> &gates, QStringList *names, QStringList *values)
+{
+    for (const LogicTimerGate &gate : gates) {
+        const QString id = QString::number(gate.id);
+        if (gate.kind == LogicTimerGate::Delay) {
+            *names << QStringLiteral("LOGIC_DLYLO_") + id << QStringLiteral("LOGIC_DLYHI_") + id;
+            *values << QString::number(gate.delayLow) << QString::number(gate.delayHigh);
+        } else {
+            *names << QStringLiteral("LOGIC_CNTRTRIGG_") + id;
+            *values << QString::number(gate.counterTrigger);
+        }
+    }
+}
+
+QString filterLogicScript(
+    const QString &script, const QStringList &outputs, const QStringList &inputs, QStringList &removed)
+{
+    enum Section { None, Logic, Matrix, Block };
+    Section section = None;
+    QString result;
+    const QStringList parts = script.split(QLatin1Char('\n'));
+    for (const QString &part : parts) {
+        if (part.startsWith(QLatin1Char('#'))) {
+            if (part == LogicSections::logicMarker())
+                section = Logic;
+            else if (part == LogicSections::matrixMarker())
+                section = Matrix;
+            else if (part == LogicSections::blockMarker())
+                section = Block;
+            result += part + QLatin1Char('\n');
+            continue;
+        }
+        if (section == Matrix) {
+            // Everything between the first "(" and the last ")", as a greedy "\((.*)\)" takes it.
+            const int open = part.indexOf(QLatin1Char('('));
+            const int close = part.lastIndexOf(QLatin1Char(')'));
+            const QString input = open >= 0 && close > open ? part.mid(open + 1, close - open - 1) : QString();
+            if (!outputs.contains(LogicSections::outputOf(part)) || !inputs.contains(input)) {
+                removed << part;
+                continue;
+            }
+        }
+        result += part + QLatin1Char('\n');
+    }
+    return result;
+}

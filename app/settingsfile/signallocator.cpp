@@ -1,0 +1,212 @@
+#include "signallocator.h"
+
+#include "logicsections.h"
+#include "paramdb/paramdatabase.h"
+#include "textmembers.h"
+#include "ui_signallocator.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString LogicMember = QStringLiteral("logic.txt");
+const QString RecorderMember = QStringLiteral("drec.cfg");
+
+enum class Section { None, Logic, Block, Matrix };
+
+// Marker lines are known by their start, so "#Matrix script: LEDs" is the matrix marker too.
+bool isMarker(const QString &line, Section *section)
+{
+    if (line.startsWith(LogicSections::logicMarker()))
+        *section = Section::Logic;
+    else if (line.startsWith(LogicSections::blockMarker()))
+        *section = Section::Block;
+    else if (line.startsWith(LogicSections::matrixMarker()))
+        *section = Section::Matrix;
+    else
+        return false;
+    return true;
+}
+
+QString joined(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+SignalLocator::SignalLocator(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::SignalLocator)
+{
+    ui->setupUi(this);
+    connect(ui->pushButton_Find, &QPushButton::clicked, this, &SignalLocator::findSignal);
+    connect(ui->pushButton_ClearUsage, &QPushButton::clicked, this, &SignalLocator::clearSignal);
+    connect(ui->pushButton_Close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+SignalLocator::~SignalLocator()
+{
+    delete ui;
+}
+
+void SignalLocator::setParamDatabase(ParamDatabase *db)
+{
+    m_db = db;
+}
+
+void SignalLocator::setWorkDirectory(const QString &dir)
+{
+    m_workDirectory = dir;
+}
+
+void SignalLocator::clear()
+{
+    ui->comboBox_Signals->clear();
+    m_names.clear();
+}
+
+void SignalLocator::setSignalNames(const QStringList &names)
+{
+    m_names = names;
+    for (const QString &name : names)
+        ui->comboBox_Signals->addItem(displayText(name));
+}
+
+QString SignalLocator::displayText(const QString &name) const
+{
+    return m_db ? m_db->nameOf(m_db->handleByName(name)) : QString();
+}
+
+bool SignalLocator::chosenSignal(QString *signal) const
+{
+    const int index = ui->comboBox_Signals->currentIndex();
+    if (index < 0 || index >= m_names.size())
+        return false;
+    *signal = m_names.at(index);
+    return true;
+}
+
+bool SignalLocator::readMember(const QString &name, QStringList *lines, QString *error) const
+{
+    QString text;
+    const QString path = TextMembers::memberPath(m_workDirectory, name);
+    if (!TextMembers::readFile(path, true, &text, error)) {
+        qDebug() << "Cannot read" << path << (error->isEmpty() ? QStringLiteral("no such file") : *error);
+        lines->clear();
+        return error->isEmpty();
+    }
+    *lines = LogicSections::lines(text);
+    return true;
+}
+
+void SignalLocator::findSignal()
+{
+    QString signal;
+    if (!chosenSignal(&signal))
+        return;
+    QStringList problems;
+    QString error;
+    QStringList lines;
+    if (!readMember(LogicMember, &lines, &error))
+        problems << tr("%1 could not be read: %2").arg(LogicMember, error);
+
+    bool inLogic = false;
+    bool inMatrix = false;
+    QStringList blockInputs;
+    Section section = Section::None;
+    for (const QString &line : qAsConst(lines)) {
+        if (isMarker(line, &section))
+            continue;
+        switch (section) {
+        case Section::Logic:
+            if (!inLogic)
+                inLogic = LogicSections::outputOf(line) == signal || LogicSections::inputsOf(line).contains(signal);
+            break;
+        case Section::Matrix:
+            if (!inMatrix)
+                inMatrix = LogicSections::outputOf(line) == signal || LogicSections::inputTextOf(line) == signal;
+            break;
+        case Section::Block:
+            if (LogicSections::inputTextOf(line) == signal)
+                blockInputs << displayText(LogicSections::outputOf(line));
+            break;
+        case Section::None:
+            break;
+        }
+    }
+
+    if (!readMember(RecorderMember, &lines, &error))
+        problems << tr("%1 could not be read: %2").arg(RecorderMember, error);
+    const bool inRecorder = lines.contains(signal);
+
+    const QString yes = tr("Yes");
+    const QString no = tr("No");
+    QString result = tr("Used in logic: ") + (inLogic ? yes : no) + QLatin1Char('\n');
+    result += tr("Used in matrix: ") + (inMatrix ? yes : no) + QLatin1Char('\n');
+    result += tr("Used in Drec: ") + (inRecorder ? yes : no) + QLatin1String("\n\n");
+    if (!blockInputs.isEmpty()) {
+        result += tr("Used in following inputs:\n");
+        for (const QString &input : qAsConst(blockInputs))
+            result += QLatin1String("    ") + input + QLatin1Char('\n');
+    }
+    for (const QString &problem : qAsConst(problems))
+        result += QLatin1Char('\n') + problem + QLatin1Char('\n');
+    ui->textBrowser_Result->setPlainText(result);
+}
+
+void SignalLocator::clearSignal()
+{
+    QString signal;
+    if (!chosenSignal(&signal))
+        return;
+    QStringList problems;
+
+    // A member that cannot be read is left as it is: rewriting it from nothing would lose it.
+    QString error;
+    QStringList lines;
+    if (readMember(LogicMember, &lines, &error)) {
+        QStringList kept;
+        Section section = Section::None;
+        for (const QString &line : qAsConst(lines)) {
+            if (isMarker(line, &section)) {
+                kept << line;
+                continue;
+            }
+            const bool drop = (section == Section::Block && LogicSections::inputTextOf(line) == signal)
+                || (section == Section::Matrix
+                    && (LogicSections::outputOf(line) == signal || LogicSections::inputTextOf(line) == signal));
+            if (!drop)
+                kept << line;
+        }
+        if (kept.size() != lines.size()) {
+            if (TextMembers::write(m_workDirectory, LogicMember, joined(kept), true, &error))
+                emit logicChanged();
+            else
+                problems << tr("Error opening %1: %2").arg(LogicMember, error);
+        }
+    } else {
+        problems << tr("%1 could not be read and was left as it was: %2").arg(LogicMember, error);
+    }
+
+    if (readMember(RecorderMember, &lines, &error)) {
+        QStringList kept = lines;
+        kept.removeAll(signal);
+        if (kept.size() != lines.size()) {
+            if (TextMembers::write(m_workDirectory, RecorderMember, joined(kept), true, &error))
+                emit recorderChanged();
+            else
+                problems << tr("Error opening %1: %2").arg(RecorderMember, error);
+        }
+    } else {
+        problems << tr("%1 could not be read and was left as it was: %2").arg(RecorderMember, error);
+    }
+
+    for (const QString &problem : qAsConst(problems))
+        qDebug() << problem;
+    if (!problems.isEmpty())
+        ui->textBrowser_Result->setPlainText(problems.join(QLatin1Char('\n')));
+}
