@@ -1,0 +1,344 @@
+// The settings text file: export of the value cache and the logic texts, import back into the
+// cache and the logic files, and the main window's two commands around them.
+
+#include "../../pages/pagestest.h"
+#include "settingsfile/exportsettings.h"
+#include "shell/base/appglobals.h"
+#include "shell/errordialog.h"
+#include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using pagestest::FakeHost;
+using pagestest::readAll;
+using pagestest::writeAll;
+
+namespace {
+
+QString fixture(const QString &set)
+{
+    return QStringLiteral(KX_TEST_DATA "/settingsfile/") + set;
+}
+
+const QString Header = QStringLiteral("#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n");
+const QString LogicHeading = QStringLiteral("\n\n\n#Logic\n#Output\tType\tInput1\tInput2\n");
+const QString DetailsHeading = QStringLiteral("\n#Logic details\n#Gate pos x\tGate pos y\n");
+
+} // namespace
+
+class tst_ExportSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    int m_case = 0;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<ExportSettings> tool;
+    std::unique_ptr<QSignalSpy> logicSpy;
+
+    QString work(const QString &name) const { return workDirectory() + QLatin1Char('/') + name; }
+    // A fresh case folder with a parameter set loaded into a new host and cache.
+    bool load(const QString &set)
+    {
+        logicSpy.reset();
+        tool.reset();
+        host = std::make_unique<FakeHost>();
+        if (!pagestest::copyFile(fixture(set) + "/values.txt", work("values.txt"))
+            || !host->loadParameters(fixture(set)) || !host->loadValues())
+            return false;
+        tool = std::make_unique<ExportSettings>(host->db.get(), host->cache.get());
+        logicSpy = std::make_unique<QSignalSpy>(tool.get(), &ExportSettings::updateLogic);
+        return true;
+    }
+    QString cached(const char *name) const { return host->cached(name); }
+
+private slots:
+    void init()
+    {
+        const QString folder = m_root.filePath(QStringLiteral("case%1").arg(++m_case));
+        QVERIFY(QDir().mkpath(folder));
+        setWorkDirectory(folder);
+    }
+    void cleanup()
+    {
+        logicSpy.reset();
+        tool.reset();
+        host.reset();
+    }
+
+    void example()
+    {
+        QVERIFY(load("export"));
+        const QString file = work("settings.txt");
+        QVERIFY(tool->exportSettings(file, "#Logic script:\nX=AND(A,B)\n", "96@48\n200@48\n"));
+        QCOMPARE(QString::fromUtf8(readAll(file)),
+            Header + "3\tNOM_FREQ\t1\tHz\t0\t10\t1\tNominal frequency\t0=50 Hz;1=60 Hz\n"
+                + "8\tOC_PICKUP\t0.50\tIn\t0.00\t1.00\t0.01\tOvercurrent pick-up\t\n" + LogicHeading
+                + "#Logic script:\nX\tAND\tA\tB\n" + DetailsHeading + "96\t48\n200\t48\n");
+    }
+
+    void limitFormats_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("%.3f") << "1\tF3\t2.500\ts\t0.000\t10.000\t0.250\tQuarter steps\t";
+        QTest::newRow("%f") << "2\tFF\t3\t\t0\t10\t1\tWhole steps\t";
+        QTest::newRow("STRING") << "3\tNAME_1\t" + QStringLiteral("Zü\\00") + "\t\t\t\t\tUnit name\t";
+        QTest::newRow("UINT32") << "6\tADDR\t4294967040\t\t0\t4294967295\t1\tAddress\t";
+        QTest::newRow("SIGNAL_IN") << "7\tSIG\t12\t\t0\t200\t1\tSignal\t";
+        QTest::newRow("INT32") << "8\tNEG\t-5\tdB\t-100\t100\t5\tOffset\t";
+    }
+    void limitFormats()
+    {
+        QFETCH(QString, row);
+        QVERIFY(load("formats"));
+        const QStringList rows = tool->exportText(QString(), QString()).split('\n');
+        QVERIFY2(rows.contains(row), qPrintable(rows.join('\n')));
+    }
+
+    void unexportedParameter()
+    {
+        QVERIFY(load("formats"));
+        const QString text = tool->exportText(QString(), QString());
+        QVERIFY(!text.contains("HIDDEN"));
+        QCOMPARE(text.count('\n'), 1 + 8 + 3 + 2 + 3);
+        // A hand-written row for it still sets its value.
+        QVERIFY(tool->importText(Header + "9\tHIDDEN\t0\n") == false);
+        QCOMPARE(cached("HIDDEN"), QString("0"));
+        QCOMPARE(tool->skippedRows(), 0);
+        QCOMPARE(logicSpy->count(), 0);
+    }
+
+    void logicRows_data()
+    {
+        QTest::addColumn<QString>("logic");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("one input") << "#Logic script:\nA=NOT(B)\n"
+                                   << "#Logic script:\nA\tNOT\tB\t\n"
+                                   << "#Logic script:\nA=NOT(B)\n";
+        QTest::newRow("two inputs") << "#Logic script:\nX=AND(A,B)\n"
+                                    << "#Logic script:\nX\tAND\tA\tB\n"
+                                    << "#Logic script:\nX=AND(A,B)\n";
+        QTest::newRow("three inputs") << "#Logic script:\nX=OR(A,B,C)\n"
+                                      << "#Logic script:\nX\tOR\tA\tB\tC\n"
+                                      << "#Logic script:\nX=OR(A,B,C)\n";
+        QTest::newRow("comparator") << "#Logic script:\nLOGIC_WIRE_1=ANCOMPS(IL1,3,12.5)\n"
+                                    << "#Logic script:\nLOGIC_WIRE_1\tANCOMPS\tIL1\t3\t12.5\n"
+                                    << "#Logic script:\nLOGIC_WIRE_1=ANCOMPS(IL1,3,12.5)\n";
+        QTest::newRow("sections and dropped lines")
+            << "\n#Block script:\nIN1=AND(SIG_A)\n#comment\n\n#Matrix script:\nLED1=CONNECT(OUT3)\n#Logic "
+               "script:\nX=NOT(A)\n"
+            << "#Block script:\nIN1\tAND\tSIG_A\t\n#Matrix script:\nLED1\tCONNECT\tOUT3\t\n#Logic "
+               "script:\nX\tNOT\tA\t\n"
+            << "#Block script:\nIN1=AND(SIG_A)\n#Matrix script:\nLED1=CONNECT(OUT3)\n#Logic script:\nX=NOT(A)\n";
+        QTest::newRow("CR LF") << "#Logic script:\r\nA=NOT(B)\r\n"
+                               << "#Logic script:\nA\tNOT\tB\t\n"
+                               << "#Logic script:\nA=NOT(B)\n";
+    }
+    void logicRows()
+    {
+        QFETCH(QString, logic);
+        QFETCH(QString, rows);
+        QFETCH(QString, readBack);
+        QVERIFY(load("export"));
+        const QString text = tool->exportText(logic, QString());
+        const int start = text.indexOf(LogicHeading) + LogicHeading.size();
+        QCOMPARE(text.mid(start, text.indexOf(DetailsHeading) - start), rows);
+        QVERIFY(tool->importText(text));
+        QCOMPARE(logicSpy->last().at(0).toString(), readBack);
+        QCOMPARE(logicSpy->last().at(1).toString(), QString());
+    }
+
+    void matrixRowsTakeOneInput()
+    {
+        QVERIFY(load("export"));
+        QVERIFY(tool->importText("#Matrix script:\nLED1\tCONNECT\tA\tB\n#Block script:\nIN1\tAND\tS\tT\tU\n"));
+        QCOMPARE(logicSpy->last().at(0).toString(),
+            QString("#Matrix script:\nLED1=CONNECT(A)\n#Block script:\nIN1=AND(S)\n"));
+    }
+
+    void roundTrip()
+    {
+        QVERIFY(load("export"));
+        const QString logic = "#Logic script:\nX=AND(A,B)\nY=NOT(X)\nZ=OR(A,B,C)\n#Matrix script:\nLED1=CONNECT(Z)\n"
+                              "#Block script:\nIN1=AND(Y)\n";
+        // Gate positions, an older two-line note, a note in the escaped form with a quote, an "@"
+        // and a tab in its text.
+        const QString details = "96@48\n200@48\n1e+06@-7.5\n#Notes\n10@20@\"Trip when both\ninputs are on\"\n"
+                                "30@40@\"say \\\"x@y\\\"\tthen\"\n";
+        const QString file = work("round.txt");
+        QVERIFY(tool->exportSettings(file, logic, details));
+        const QString text = QString::fromUtf8(readAll(file));
+        QVERIFY(text.contains("10\t20\t:::Trip when both___inputs are on:::\n"));
+
+        host->cache->setCurrentValue(3, "0");
+        host->cache->setCurrentValue(8, "0.99");
+        QVERIFY(tool->importSettings(file));
+        QCOMPARE(cached("NOM_FREQ"), QString("1"));
+        QCOMPARE(cached("OC_PICKUP"), QString("0.50"));
+        QCOMPARE(tool->skippedRows(), 0);
+        QCOMPARE(logicSpy->count(), 1);
+        QCOMPARE(logicSpy->last().at(0).toString(), logic);
+        QCOMPARE(logicSpy->last().at(1).toString(), details);
+    }
+
+    void noteForms_data()
+    {
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("no closing quote") << "#Notes\n1@2@\"open\nand on"
+                                          << "1\t2\t:::open___and on\n";
+        QTest::newRow("not a note") << "#Notes\n1@2\n3@4@\"x\"\n"
+                                    << "3\t4\t:::x:::\n";
+        QTest::newRow("empty line inside an older note") << "#Notes\n1@2@\"a\n\nb\"\n"
+                                                         << "1\t2\t:::a______b:::\n";
+    }
+    void noteForms()
+    {
+        QFETCH(QString, details);
+        QFETCH(QString, rows);
+        QVERIFY(load("export"));
+        const QString text = tool->exportText(QString(), details);
+        QVERIFY(text.endsWith("#Notes\n#Note pos x\tNote pos y\tNote text\n" + rows));
+    }
+
+    void importIntoAnotherParameterSet()
+    {
+        QVERIFY(load("export"));
+        const QString file = work("a.txt");
+        QVERIFY(tool->exportSettings(file, QString(), QString()));
+        // A row for a parameter the other set does not have.
+        QByteArray bytes = readAll(file);
+        bytes.insert(Header.size(), "4\tVT_PRI\t30.0\tkV\t\t\t\t\t\n");
+        QVERIFY(writeAll(file, bytes));
+
+        QVERIFY(load("other"));
+        QVERIFY(tool->importSettings(file));
+        // By name: NOM_FREQ sits at 2 and OC_PICKUP at 4 here; handle 3 (CT_PRI) and 8 stay.
+        QCOMPARE(cached("NOM_FREQ"), QString("1"));
+        QCOMPARE(cached("OC_PICKUP"), QString("0.50"));
+        QCOMPARE(cached("CT_PRI"), QString("400"));
+        QCOMPARE(host->cache->currentValues().at(0), host->cache->savedValues().at(0));
+        QCOMPARE(tool->skippedRows(), 1);
+        // Headings but no logic: the package's logic files stay.
+        QCOMPARE(logicSpy->count(), 0);
+    }
+
+    void badRows_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("no number") << "x3\tNOM_FREQ\t1\n" << 1;
+        QTest::newRow("unknown name") << "3\tNOM_FREQUENCY\t1\n" << 1;
+        QTest::newRow("the cache's own first entry") << "0\tCRC\t1\n" << 1;
+        QTest::newRow("two fields") << "3\tNOM_FREQ\n" << 1;
+        QTest::newRow("one field") << "3\n" << 1;
+        QTest::newRow("Id beyond the cache, known name") << "70000\tNOM_FREQ\t1\n" << 0;
+        QTest::newRow("Id of another parameter") << "4\tNOM_FREQ\t1\n" << 0;
+        QTest::newRow("short logic and gate rows") << "#Logic script:\nX\tNOT\n#Logic details\n96\n#Notes\n1\t2\n" << 3;
+    }
+    void badRows()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, skipped);
+        QVERIFY(load("export"));
+        const QList<QString> before = host->cache->currentValues();
+        tool->importText(Header + rows);
+        QCOMPARE(tool->skippedRows(), skipped);
+        QCOMPARE(host->cache->currentValues().at(0), before.at(0));
+        QList<QString> changed = host->cache->currentValues();
+        if (skipped == 0)
+            QCOMPARE(changed.at(3), QString("1"));
+        changed[3] = before.at(3);
+        QCOMPARE(changed, before);
+    }
+
+    void rowsBeforeAndAfterSections()
+    {
+        QVERIFY(load("export"));
+        // Before any section line every row is a parameter row; after one, none is.
+        QVERIFY(tool->importText("3\tNOM_FREQ\t0\n#Logic details\n8\tOC_PICKUP\t0.10\n"));
+        QCOMPARE(cached("NOM_FREQ"), QString("0"));
+        QCOMPARE(cached("OC_PICKUP"), QString("0.50"));
+        QCOMPARE(logicSpy->last().at(1).toString(), QString("8@OC_PICKUP\n"));
+    }
+
+    void missingFileAndFailedWrite()
+    {
+        QVERIFY(load("export"));
+        QVERIFY(!tool->importSettings(work("none.txt")));
+        QVERIFY(tool->errorString().startsWith("Could not import settings. "));
+        QCOMPARE(logicSpy->count(), 0);
+        QVERIFY(!tool->exportSettings(work("no/folder/x.txt"), QString(), QString()));
+        QVERIFY(tool->errorString().startsWith("Could not export settings. "));
+        // A failed write keeps the old file.
+        QVERIFY(QDir().mkpath(work("x.txt")));
+        QVERIFY(!tool->exportSettings(work("x.txt"), QString(), QString()));
+        QVERIFY(QFileInfo(work("x.txt")).isDir());
+    }
+
+    // The main window's commands, without their file dialogs.
+
+    void mainWindowCommands()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoExportSettingsTest");
+        QSettings(makerName(), productName()).clear();
+        MainWindow window;
+        QVERIFY(pagestest::copyFile(fixture("export") + "/values.txt", work("values.txt")));
+        QCOMPARE(window.paramDatabase().loadTranslations(fixture("export") + "/English.lan"), 0);
+        QCOMPARE(window.paramDatabase().loadParameterFile(fixture("export") + "/parameters.txt"), 0);
+        QVERIFY(window.databaseClient()->loadValuesFile());
+        QStatusBar *bar = window.statusBar();
+        const int messages = window.errorHistory()->messageCount();
+
+        // Without logic files: empty logic texts, no message; ".txt" added.
+        QVERIFY(window.exportSettingsTo(work("plant")));
+        QCOMPARE(bar->currentMessage(), QString("Settings exported."));
+        const QString plain = QString::fromUtf8(readAll(work("plant.txt")));
+        QVERIFY(plain.endsWith(LogicHeading + DetailsHeading));
+        QVERIFY(window.exportSettingsTo(work("plant.TXT")));
+        QVERIFY(QFile::exists(work("plant.TXT.txt")));
+        QCOMPARE(window.errorHistory()->messageCount(), messages);
+
+        // With them.
+        QVERIFY(writeAll(work("logic.txt"), "#Logic script:\nX=OR(A,B,C)\n"));
+        QVERIFY(writeAll(work("logicdetails.txt"), "96@48\n#Notes\n"));
+        QVERIFY(window.exportSettingsTo(work("withlogic.txt")));
+        QVERIFY(readAll(work("withlogic.txt")).contains("X\tOR\tA\tB\tC\n"));
+
+        // An import without logic keeps the logic files.
+        QVERIFY(window.importSettingsFrom(work("plant.txt")));
+        QCOMPARE(bar->currentMessage(), QString("Settings imported."));
+        QCOMPARE(readAll(work("logic.txt")), QByteArray("#Logic script:\nX=OR(A,B,C)\n"));
+        QCOMPARE(readAll(work("logicdetails.txt")), QByteArray("96@48\n#Notes\n"));
+
+        // One with logic replaces them; skipped rows are counted in the status text.
+        QByteArray bytes = readAll(work("withlogic.txt"));
+        bytes.replace("X\tOR\tA\tB\tC\n", "Y\tNOT\tX\t\n");
+        bytes.insert(Header.size(), "abc\tNOM_FREQ\t0\n3\tNO_SUCH\t0\n");
+        QVERIFY(writeAll(work("changed.txt"), bytes));
+        QVERIFY(window.importSettingsFrom(work("changed.txt")));
+        QCOMPARE(bar->currentMessage(), QString("Settings imported. 2 row(s) could not be applied."));
+        QCOMPARE(readAll(work("logic.txt")), QByteArray("#Logic script:\nY=NOT(X)\n"));
+        QCOMPARE(readAll(work("logicdetails.txt")), QByteArray("96@48\n#Notes\n"));
+
+        QVERIFY(!window.importSettingsFrom(work("missing.txt")));
+        QCOMPARE(window.errorHistory()->messageCount(), messages + 1);
+        QVERIFY(window.errorHistory()->messageAt(messages).contains("Could not import settings."));
+        window.errorHistory()->hide();
+    }
+};
+
+QTEST_MAIN(tst_ExportSettings)
+#include "tst_exportsettings.moc"
