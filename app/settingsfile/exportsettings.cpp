@@ -77,16 +77,22 @@ QString ExportSettings::exportText(const QString &logic, const QString &details)
     const QList<QString> &values = m_client->currentValues();
     const QList<qint32> &handles = m_client->handles();
     const int count = qMin(names.size(), qMin(values.size(), handles.size()));
+    out.reserve(count * 64 + logic.size() * 2 + details.size() * 2);
     for (int i = 0; i < count; ++i) {
         const db_param_handle_t handle = db_param_handle_t(handles.at(i));
         const db_param_desc_t *desc = nullptr;
         // The database answers handle 0 with its first record: only a parameter's own record counts.
         if (m_db->descriptor(handle, desc) != 0 || !desc || desc->handle != handle || !desc->exported())
             continue;
-        out += QString::number(handle) + Tab + names.at(i) + Tab + values.at(i) + Tab + desc->unitText() + Tab
-            + limitText(*desc, desc->minimum) + Tab + limitText(*desc, desc->maximum) + Tab
-            + limitText(*desc, desc->step) + Tab + m_db->nameOfDescriptor(desc) + Tab
-            + (desc->optionsText ? desc->optionsText->text : QString()) + Feed;
+        for (const QString &field :
+            {QString::number(handle), names.at(i), values.at(i), desc->unitText(), limitText(*desc, desc->minimum),
+                limitText(*desc, desc->maximum), limitText(*desc, desc->step), m_db->nameOfDescriptor(desc)}) {
+            out += field;
+            out += Tab;
+        }
+        if (desc->optionsText)
+            out += desc->optionsText->text;
+        out += Feed;
     }
 
     out += QStringLiteral("\n\n\n#Logic\n#Output\tType\tInput1\tInput2\n");
@@ -142,7 +148,7 @@ bool ExportSettings::importSettings(const QString &fileName)
 {
     QString text;
     QString error;
-    if (!TextMembers::readFile(fileName, true, &text, &error)) {
+    if (!TextMembers::readFile(fileName, false, &text, &error)) {
         m_error = tr("Could not import settings. %1").arg(error.isEmpty() ? tr("The file does not exist.") : error);
         return false;
     }
@@ -158,8 +164,16 @@ bool ExportSettings::importText(const QString &text)
     QString details;
     m_skipped = 0;
     const QStringList &names = m_client->names();
-    const QStringList lines = LogicSections::lines(text);
-    for (QString line : lines) {
+    // Line by line without copying the lines: a settings text may hold 80,000 rows.
+    int next = 0;
+    while (next < text.size()) {
+        int end = text.indexOf(Feed, next);
+        if (end < 0)
+            end = text.size();
+        QStringRef line = text.midRef(next, end - next);
+        next = end + 1;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('#'))) {
@@ -180,9 +194,19 @@ bool ExportSettings::importText(const QString &text)
             }
             continue;
         }
-        if (section == Notes)
-            line.replace(BreakMark, QString(Feed)).replace(QuoteMark, QStringLiteral("\""));
-        const QStringList c = line.split(Tab);
+        if (section == Notes) {
+            QString note = line.toString();
+            note.replace(BreakMark, QString(Feed)).replace(QuoteMark, QStringLiteral("\""));
+            const QStringList c = note.split(Tab);
+            if (c.size() < 3) {
+                ++m_skipped;
+                continue;
+            }
+            // A tab inside the note's text is part of it.
+            details += c.at(0) + QLatin1Char('@') + c.at(1) + QLatin1Char('@') + c.mid(2).join(Tab) + Feed;
+            continue;
+        }
+        const QVector<QStringRef> c = line.split(Tab);
         if (c.size() < (section == Gates ? 2 : 3)) {
             ++m_skipped;
             continue;
@@ -191,28 +215,34 @@ bool ExportSettings::importText(const QString &text)
         case Parameters: {
             bool numeric = false;
             const uint id = c.at(0).toUInt(&numeric);
-            const QString &name = c.at(1);
-            const db_param_handle_t handle = m_db->handleByName(name);
+            const QStringRef &name = c.at(1);
             int position = -1;
-            if (numeric && handle != 0) {
-                if (id < uint(names.size()) && names.at(int(id)) == name)
-                    position = int(id);
-                else if (handle < uint(names.size()) && names.at(int(handle)) == name)
+            // Entry 0 is the cache's own; every other name in it is a parameter of the package.
+            if (numeric && id > 0 && id < uint(names.size()) && names.at(int(id)) == name) {
+                position = int(id);
+            } else if (numeric) {
+                const db_param_handle_t handle = m_db->handleByName(name.toString());
+                if (handle > 0 && handle < uint(names.size()) && names.at(int(handle)) == name)
                     position = int(handle);
             }
             if (position < 0)
                 ++m_skipped;
             else
-                m_client->setCurrentValue(position, c.at(2));
+                m_client->setCurrentValue(position, c.at(2).toString());
             break;
         }
         case Script: {
             // Every input column that follows, so that gates with three inputs and more come back whole.
-            QStringList inputs = c.mid(2);
-            while (inputs.size() > 1 && inputs.last().isEmpty())
-                inputs.removeLast();
-            logic += c.at(0) + QLatin1Char('=') + c.at(1) + QLatin1Char('(') + inputs.join(QLatin1Char(','))
-                + QLatin1String(")\n");
+            int last = c.size() - 1;
+            while (last > 2 && c.at(last).isEmpty())
+                --last;
+            logic += c.at(0) + QLatin1Char('=') + c.at(1) + QLatin1Char('(');
+            for (int i = 2; i <= last; ++i) {
+                if (i > 2)
+                    logic += QLatin1Char(',');
+                logic += c.at(i);
+            }
+            logic += QLatin1String(")\n");
             break;
         }
         case Matrix:
@@ -223,8 +253,6 @@ bool ExportSettings::importText(const QString &text)
             details += c.at(0) + QLatin1Char('@') + c.at(1) + Feed;
             break;
         case Notes:
-            // A tab inside the note's text is part of it.
-            details += c.at(0) + QLatin1Char('@') + c.at(1) + QLatin1Char('@') + c.mid(2).join(Tab) + Feed;
             break;
         }
     }
