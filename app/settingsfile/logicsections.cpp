@@ -6,7 +6,7 @@ QStringList LogicSections::lines(const QString &text)
     if (text.endsWith(QLatin1Char('\n')) || text.isEmpty())
         result.removeLast();
     for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
     return result;

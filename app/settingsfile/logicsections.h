@@ -17,8 +17,8 @@ public:
     static QString matrixMarker() { return QStringLiteral("#Matrix script:"); }
     static QString blockMarker() { return QStringLiteral("#Block script:"); }
 
-    // The lines of a text, split at line feeds; a final line feed ends the last line and a CR
-    // before a line feed belongs to the line end.
+    // The lines of a text, split at line feeds; a final line feed ends the last line and CRs
+    // before a line feed belong to the line end.
     static QStringList lines(const QString &text);
 
     // `fileText` with its logic section replaced by `script`: empty lines are dropped everywhere,

@@ -182,6 +182,10 @@ QDataStream &operator>>(QDataStream &stream, LogicGateData &gate)
     stream >> pos;
     if (!ok())
         return stream;
+    if (!StreamLimits::isPlace(pos)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     gate.setPos(pos);
     StreamLimits::readRecords(stream, gate.inputPinData(), StreamLimits::maxPinsPerElement);
     if (!ok())

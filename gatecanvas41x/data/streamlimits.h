@@ -4,7 +4,10 @@
 #include "gatecanvas_global.h"
 
 #include <QDataStream>
+#include <QPointF>
 #include <QVector>
+
+#include <cmath>
 
 namespace GC_NAMESPACE {
 namespace StreamLimits {
@@ -15,6 +18,14 @@ namespace StreamLimits {
 constexpr quint32 maxPages = 1000;
 constexpr quint32 maxElementsPerPage = 100000;
 constexpr quint32 maxPinsPerElement = 256;
+// Element places beyond this (or not finite) are damage too: the canvas works in whole pixels.
+constexpr double maxCoordinate = 1e7;
+
+inline bool isPlace(const QPointF &pos)
+{
+    return std::isfinite(pos.x()) && std::isfinite(pos.y()) && std::fabs(pos.x()) <= maxCoordinate
+        && std::fabs(pos.y()) <= maxCoordinate;
+}
 
 // Reads a count and that many records one by one (never reserving from the count). The vector is
 // emptied first; when a record fails or the count is over the limit it is left empty and the

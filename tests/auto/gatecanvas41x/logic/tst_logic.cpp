@@ -320,6 +320,15 @@ void tst_Logic::damagedStreams_data()
         out << qint32(Gate::And) << QPointF(0, 0) << pins;
         return data;
     };
+    auto placedGate = [&](const QPointF &pos) {
+        QByteArray data = pageHead(1);
+        QDataStream out(&data, QIODevice::WriteOnly | QIODevice::Append);
+        out << qint32(Gate::And) << pos << quint32(0) << quint32(0);
+        return data;
+    };
+    QTest::newRow("place not a number") << placedGate(QPointF(qQNaN(), 0));
+    QTest::newRow("place infinite") << placedGate(QPointF(0, -qInf()));
+    QTest::newRow("place far beyond the canvas") << placedGate(QPointF(1.98722e+233, 48));
     QTest::newRow("pin count 0xfffffff0") << gateHead(0xfffffff0u);
     QTest::newRow("pin count above the cap") << gateHead(257);
 

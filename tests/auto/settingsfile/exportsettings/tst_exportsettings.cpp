@@ -3,10 +3,12 @@
 
 #include "../../pages/pagestest.h"
 #include "settingsfile/exportsettings.h"
+#include "settingsfile/signallocator.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "ui_signallocator.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -337,6 +339,39 @@ private slots:
         QCOMPARE(window.errorHistory()->messageCount(), messages + 1);
         QVERIFY(window.errorHistory()->messageAt(messages).contains("Could not import settings."));
         window.errorHistory()->hide();
+    }
+
+    // For the check by hand: Find Signal Usage and the export on the sample relay's package, as
+    // pictures and files in the KX_SCREENSHOTS folder.
+    void samplePackageByHand()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder for the pictures");
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoExportSettingsTest");
+        MainWindow window;
+        const QString relay = pagestest::relayDir();
+        QVERIFY(pagestest::copyFile(relay + "/values.txt", work("values.txt")));
+        QCOMPARE(window.paramDatabase().loadTranslations(relay + "/language.lan"), 0);
+        QCOMPARE(window.guiDescriptionReader().loadGuiParams(relay), 0);
+        QVERIFY(window.databaseClient()->loadValuesFile());
+        QVERIFY(writeAll(work("logic.txt"),
+            "#Logic script:\nOUT1_STATE=OR(DI2_STATE,DI1_STATE,DI3_STATE)\n"
+            "#Block script:\nOC1_ENABLE_1=AND(DI1_STATE)\nOC2_ENABLE_1=AND(DI1_STATE)\n#Matrix script:\n"
+            "OUT2_STATE=CONNECT(DI1_STATE)\n"));
+        QVERIFY(writeAll(work("drec.cfg"), "DI1_STATE\nDI4_STATE\n"));
+        const LogicSignalLists lists = window.guiDescriptionReader().logicSignalLists();
+        window.setSignalLocatorNames(lists.inputs + lists.outputs);
+        window.showSignalLocator();
+        SignalLocator *locator = window.signalLocator();
+        QVERIFY(QTest::qWaitForWindowExposed(locator));
+        locator->form()->comboBox_Signals->setCurrentIndex(0);
+        locator->form()->pushButton_Find->click();
+        QVERIFY(locator->form()->textBrowser_Result->toPlainText().startsWith("Used in logic: Yes"));
+        QVERIFY(locator->grab().save(folder + "/findsignalusage.png"));
+        QVERIFY(window.exportSettingsTo(folder + "/sample_settings"));
     }
 };
 

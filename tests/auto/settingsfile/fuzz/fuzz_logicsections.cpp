@@ -1,6 +1,7 @@
 // libFuzzer target for the logic.txt section functions on a package member from outside: the
 // merge of a script into the file, the reader of the logic section, the matrix filter and the
-// line forms the signal locator reads. The first byte picks the script; the rest is the file.
+// line forms the signal locator reads. The first byte picks the script (every line of an editor's
+// script holds "="); the rest is the file.
 // Built only with clang (-DKX_FUZZ=ON).
 #include "settingsfile/logicsections.h"
 
@@ -22,14 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const char *const scripts[] = {"", "X=AND(A,B)\n", "X=NOT(A)\nY=OR(X,B,C)\n", "plain comment\nZ=NOT(Y)\n"};
+    static const char *const scripts[] = {"", "X=AND(A,B)\n", "X=NOT(A)\nY=OR(X,B,C)\n", "Z=NOT(Y)\nW=X(#)\n"};
     const QString script = QString::fromLatin1(scripts[data[0] % 4]);
     const QString file = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), int(size - 1));
 
     const QString merged = LogicSections::merged(file, script);
     if (LogicSections::merged(merged, script) != merged)
         fail("a second merge changed the file");
-    if (!LogicSections::logicScript(merged).endsWith(script))
+    // (A null text ends with no empty one in Qt's sense.)
+    if (!script.isEmpty() && !LogicSections::logicScript(merged).endsWith(script))
         fail("the stored logic section does not end with the script");
     if (merged.count(LogicSections::logicMarker() + QLatin1Char('\n')) < 1)
         fail("no logic marker");

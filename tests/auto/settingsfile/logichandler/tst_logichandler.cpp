@@ -164,6 +164,8 @@ private slots:
             << "#Logic script:\nplant A feeder\n" + s + "#Matrix script:\n";
         QTest::newRow("text after the marker") << "#Logic script: old\nOLD=OR(X,Y)\n"
                                                << "#Logic script:\n" + s;
+        QTest::newRow("several CRs at a line end") << "#Block script:\r\r\nIN1=AND(SIG_A)\r\r\r\n\r\n"
+                                                   << "#Block script:\nIN1=AND(SIG_A)\n#Logic script:\n" + s;
         QTest::newRow("line ends CR LF") << "#Block script:\r\nIN1=AND(SIG_A)\r\n#Logic script:\r\nOLD=OR(X,Y)\r\n"
                                          << "#Block script:\nIN1=AND(SIG_A)\n#Logic script:\n" + s;
         QTest::newRow("last line without line end") << "#Logic script:\nOLD=OR(X,Y)\n#Matrix script:\nLED1=CONNECT(A)"
