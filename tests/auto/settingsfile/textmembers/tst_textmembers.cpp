@@ -138,15 +138,9 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("message");
-        QTest::newRow("logic") << "logic"
-                               << "logic.txt"
-                               << "Could not save logic.txt";
-        QTest::newRow("recorder") << "drec"
-                                  << "drec.cfg"
-                                  << "Could not save drec.cfg: ";
-        QTest::newRow("timer file") << "timer"
-                                    << "timerconf.txt"
-                                    << "Could not save timerconf.txt: ";
+        QTest::newRow("logic") << "logic" << "logic.txt" << "Could not save logic.txt";
+        QTest::newRow("recorder") << "drec" << "drec.cfg" << "Could not save drec.cfg: ";
+        QTest::newRow("timer file") << "timer" << "timerconf.txt" << "Could not save timerconf.txt: ";
     }
     void failedSavesAreReported()
     {
