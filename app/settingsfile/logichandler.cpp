@@ -117,11 +117,13 @@ void LogicHandler::saveLogicToKxs41x()
     LogicSections::timerParameters(editor->timerGates(), &names, &values);
     if (!names.isEmpty())
         emit writeValues(names, values);
+    emit savedToPackage();
 }
 
 void LogicHandler::loadLogicFromKxs41x()
 {
-    loadScriptAndDetails(member(LogicMember), member(DetailsMember));
+    if (loadScriptAndDetails(member(LogicMember), member(DetailsMember)))
+        emit loadedFromPackage();
 }
 
 void LogicHandler::exportLogic41x()
@@ -164,12 +166,14 @@ void LogicHandler::saveLogicToKxs()
     const QString details = member(DetailsMember);
     if (QFileInfo(details).isFile())
         QFile::remove(details);
-    saveScriptSection(member(LogicMember), script);
+    if (saveScriptSection(member(LogicMember), script))
+        emit savedToPackage();
 }
 
 void LogicHandler::loadLogicFromKxs()
 {
-    loadLogicStream(member(StreamMember));
+    if (loadLogicStream(member(StreamMember)))
+        emit loadedFromPackage();
 }
 
 void LogicHandler::exportLogic()
@@ -224,17 +228,17 @@ bool LogicHandler::saveLogicStream(LogicEditor *editor, const QString &path)
     return true;
 }
 
-void LogicHandler::loadLogicStream(const QString &path)
+bool LogicHandler::loadLogicStream(const QString &path)
 {
     LogicEditor *editor = logicView();
     if (!editor)
-        return;
+        return false;
     QFile file(path);
     if (!file.exists())
-        return;
+        return false;
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         emit errorOccurred(tr("Could not read %1: %2").arg(path, file.errorString()));
-        return;
+        return false;
     }
     const QByteArray bytes = file.readAll();
     QDataStream in(bytes);
@@ -247,9 +251,10 @@ void LogicHandler::loadLogicStream(const QString &path)
                                    .arg(version));
         else
             emit errorOccurred(tr("%1 is damaged and cannot be read. The logic was not loaded.").arg(path));
-        return;
+        return false;
     }
     emit actionCompleted(tr("Logic loaded."));
+    return true;
 }
 
 bool LogicHandler::saveScriptSection(const QString &path, const QString &script)
@@ -275,20 +280,23 @@ bool LogicHandler::saveDetailsText(LogicEditor *editor, const QString &path)
     return true;
 }
 
-void LogicHandler::loadScriptAndDetails(const QString &scriptPath, const QString &detailsPath)
+bool LogicHandler::loadScriptAndDetails(const QString &scriptPath, const QString &detailsPath)
 {
     LogicEditor *editor = logicView41x();
     QString fileText;
     QString detailsText;
     if (!editor || !readText(scriptPath, true, &fileText) || !readText(detailsPath, true, &detailsText))
-        return;
+        return false;
     QString details;
     const QStringList detailLines = LogicSections::lines(detailsText);
     for (const QString &line : detailLines)
         details += line + QLatin1Char('\n');
     QString error;
-    if (!editor->generateLogicFromFiles(LogicSections::logicScript(fileText), details, &error))
+    if (!editor->generateLogicFromFiles(LogicSections::logicScript(fileText), details, &error)) {
         emit errorOccurred(tr("The logic of %1 could not be loaded: %2").arg(scriptPath, error));
+        return false;
+    }
+    return true;
 }
 
 bool LogicHandler::readText(const QString &path, bool textMode, QString *text)

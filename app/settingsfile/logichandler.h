@@ -60,6 +60,10 @@ signals:
     void writeValues(const QStringList &names, const QStringList &values);
     // A file that could not be read or written, or a diagram file that was refused.
     void errorOccurred(const QString &message);
+    // The editor shows the package's logic, or the package holds the editor's: what the editor
+    // shows counts as saved.
+    void loadedFromPackage();
+    void savedToPackage();
 
 private:
     LogicEditor *current() const;
@@ -68,10 +72,10 @@ private:
     static bool takeScript(LogicEditor *editor, QString *script);
 
     bool saveLogicStream(LogicEditor *editor, const QString &path);
-    void loadLogicStream(const QString &path);
+    bool loadLogicStream(const QString &path);
     bool saveScriptSection(const QString &path, const QString &script);
     bool saveDetailsText(LogicEditor *editor, const QString &path);
-    void loadScriptAndDetails(const QString &scriptPath, const QString &detailsPath);
+    bool loadScriptAndDetails(const QString &scriptPath, const QString &detailsPath);
 
     // Reads a whole file as UTF-8 (up to a zero byte). A missing file gives false without a
     // report; one that exists but cannot be read is reported.

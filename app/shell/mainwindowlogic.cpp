@@ -26,6 +26,8 @@ void MainWindow::connectLogicTools()
     connect(handler, &LogicHandler::writeValues, this, &MainWindow::writeValues);
     connect(
         handler, &LogicHandler::errorOccurred, this, [this](const QString &message) { showErrorMessage(message, 1); });
+    // The editor's logic saved into the package is offered when changed settings are written.
+    connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
     connect(exportSettingsTool, &ExportSettings::updateLogic, this, &MainWindow::updateLogicData);
     // What the locator removes is offered again when changed settings are written.
     connect(signalLocatorDialog, &SignalLocator::logicChanged, this, &MainWindow::logicModified);

@@ -476,6 +476,34 @@ private slots:
         QVERIFY(errors->at(0).at(0).toString().startsWith("Could not save"));
     }
 
+    void packageSignals()
+    {
+        QSignalSpy loaded(handler.get(), &LogicHandler::loadedFromPackage);
+        QSignalSpy saved(handler.get(), &LogicHandler::savedToPackage);
+        handler->setLogicView41x(editor.get());
+        handler->loadLogicFromKxs41x(); // nothing in the package yet
+        QCOMPARE(loaded.count(), 0);
+        handler->saveLogicToKxs41x();
+        QCOMPARE(saved.count(), 1);
+        handler->loadLogicFromKxs41x();
+        QCOMPARE(loaded.count(), 1);
+        chooserAnswers << work("plant.txt");
+        handler->exportLogic41x();
+        editor->scriptOk = false;
+        handler->saveLogicToKxs41x();
+        QCOMPARE(saved.count(), 1);
+
+        handler->setLogicView(editor.get());
+        editor->scriptOk = true;
+        handler->saveLogicToKxs();
+        QCOMPARE(saved.count(), 2);
+        handler->loadLogicFromKxs();
+        QCOMPARE(loaded.count(), 2);
+        QVERIFY(writeAll(work("logic.kxl"), kxlOf(3, "x")));
+        handler->loadLogicFromKxs();
+        QCOMPARE(loaded.count(), 2);
+    }
+
     void oneEditorAtATime()
     {
         FakeEditor other;
