@@ -1,6 +1,7 @@
 // The logic-file handler: the section merge and reader, the delay and counter parameters, the
 // package members and exported files of both editors, with a fake editor and with the real ones.
 
+#include "../../pages/pagestest.h"
 #include "messageboxcatcher.h"
 #include "settingsfile/logiceditor.h"
 #include "settingsfile/logichandler.h"
@@ -19,6 +20,9 @@
 #include <QtTest>
 
 #include <memory>
+
+using pagestest::readAll;
+using pagestest::writeAll;
 
 namespace {
 
@@ -67,18 +71,6 @@ public:
     QVector<LogicTimerGate> gates;
     QString diagram = QStringLiteral("diagram A");
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 QByteArray kxlOf(qint32 version, const QString &text)
 {

@@ -1,6 +1,7 @@
 // The signal locator over a small logic.txt and drec.cfg, and the matrix filter of the
 // logic-mismatch check.
 
+#include "../../pages/pagestest.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/logicsections.h"
 #include "settingsfile/signallocator.h"
@@ -14,21 +15,12 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+using pagestest::readAll;
+using pagestest::writeAll;
+
 namespace {
 
 const QString Fixtures = QStringLiteral(KX_TEST_DATA "/settingsfile/locator");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 const QStringList Names {"DI1", "DI2", "DI3", "DI4", "DI5", "LED1", "LED9", "NOT_A_PARAMETER"};
 
