@@ -519,6 +519,10 @@ private:
     // Logic files, signal locator and settings text (mainwindowlogic.cpp).
     void setupLogicTools();
     void connectLogicTools();
+    // Hands the logic editor just created to the logic handler and loads the package's logic into it.
+    void attachLogicEditor();
+    // Takes the editor's logic as saved once a rebuilt diagram has settled in its place.
+    void markLogicSavedWhenSettled();
 
     // Records and logs (mainwindowrecords.cpp): the fetcher's side of the window.
     void setupRecords();

@@ -218,6 +218,7 @@ void MainWindow::openLogicEditor(bool tabbed)
         // The tabbed editor's live values come with the next refresh of the views.
         if (!tabbed)
             updateLogicView41xSignals();
+        attachLogicEditor();
         centralPages.at(2)->layout()->addWidget(editor);
         markLogicSaved();
     }

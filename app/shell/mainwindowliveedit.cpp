@@ -84,6 +84,7 @@ void MainWindow::updateSignalLocatorSignals()
 {
     locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
         + guiDescription.logicElements(QStringLiteral("outputa"));
+    setSignalLocatorNames(locatorSignalNames);
 }
 
 void MainWindow::liveEditActivate()

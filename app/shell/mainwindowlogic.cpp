@@ -5,11 +5,14 @@
 
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/logichandler.h"
+#include "settingsfile/onepagelogiceditor.h"
 #include "settingsfile/signallocator.h"
+#include "settingsfile/tabbedlogiceditor.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <QFileDialog>
+#include <QTimer>
 
 void MainWindow::setupLogicTools()
 {
@@ -28,6 +31,8 @@ void MainWindow::connectLogicTools()
         handler, &LogicHandler::errorOccurred, this, [this](const QString &message) { showErrorMessage(message, 1); });
     // The editor's logic saved into the package is offered when changed settings are written.
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
+    connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::markLogicSaved);
+    connect(handler, &LogicHandler::loadedFromPackage, this, &MainWindow::markLogicSavedWhenSettled);
     connect(exportSettingsTool, &ExportSettings::updateLogic, this, &MainWindow::updateLogicData);
     // What the locator removes is offered again when changed settings are written.
     connect(signalLocatorDialog, &SignalLocator::logicChanged, this, &MainWindow::logicModified);
@@ -35,6 +40,29 @@ void MainWindow::connectLogicTools()
     connect(ui->actionExport_settings, &QAction::triggered, this, &MainWindow::exportSettings);
     connect(ui->actionImport_settings, &QAction::triggered, this, &MainWindow::importSettings);
     connect(ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
+}
+
+void MainWindow::attachLogicEditor()
+{
+    // The handler forgets an editor when it is deleted.
+    if (logicView41x) {
+        OnePageLogicEditor::attach(logicView41x, logicFiles.get());
+        logicFiles->loadLogicFromKxs41x();
+    } else if (logicView) {
+        TabbedLogicEditor::attach(logicView, logicFiles.get());
+        logicFiles->loadLogicFromKxs();
+    }
+}
+
+void MainWindow::markLogicSavedWhenSettled()
+{
+    // The one-page editor moves a rebuilt diagram right of the scene's origin a moment later: what
+    // it shows then is still the package's logic.
+    if (logicView41x && logicView41x->isImportShiftPending()) {
+        QTimer::singleShot(10, this, &MainWindow::markLogicSavedWhenSettled);
+        return;
+    }
+    markLogicSaved();
 }
 
 void MainWindow::setSignalLocatorNames(const QStringList &names)

@@ -7,15 +7,20 @@
 #include "settingsfile/logichandler.h"
 #include "settingsfile/logicsections.h"
 #include "settingsfile/onepagelogiceditor.h"
+#include "settingsfile/signallocator.h"
 #include "settingsfile/tabbedlogiceditor.h"
 #include "shell/base/appglobals.h"
+#include "shell/mainwindow.h"
 
 #include "view/logicview.h"
 #include "view/logicview41x.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -630,6 +635,59 @@ private slots:
         // Closing the editor: the handler forgets it.
         again.reset();
         QVERIFY(!handler->logicView());
+    }
+
+    // The main window hands the editor it opens to the handler, which loads the package's logic into
+    // it; the editor's save comes back as the package's logic, marked as changed.
+    void mainWindowConnectsTheEditors()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoLogicHandlerTest");
+        QSettings(makerName(), productName()).clear();
+        MainWindow window;
+        const QString relay = pagestest::relayDir();
+        QVERIFY(pagestest::copyFile(relay + "/values.txt", work("values.txt")));
+        QCOMPARE(window.paramDatabase().loadTranslations(relay + "/language.lan"), 0);
+        QCOMPARE(window.guiDescriptionReader().loadGuiParams(relay), 0);
+        QVERIFY(window.databaseClient()->loadValuesFile());
+        // The locator offers the logic editor's inputs, then its outputs.
+        window.updateTrans();
+        const LogicSignalLists lists = window.guiDescriptionReader().logicSignalLists();
+        QVERIFY(!lists.inputs.isEmpty());
+        QCOMPARE(window.signalLocator()->signalNames(), lists.inputs + lists.outputs);
+
+        QVERIFY(writeAll(work("logic.txt"),
+            "#Block script:\nIN1=AND(DI2_STATE)\n#Logic script:\n"
+            "OUT1_STATE=AND(DI1_STATE,DI2_STATE)\n"));
+        QVERIFY(writeAll(work("logicdetails.txt"), "96@48\n#Notes\n"));
+        MessageBoxCatcher boxes;
+        window.showGateCanvas();
+        gatecanvas41x::LogicView41x *view = window.logicEditor41x();
+        QVERIFY(view);
+        QVERIFY(window.logicHandler()->logicView41x());
+        bool ok = false;
+        QCOMPARE(view->logicScript(&ok), QString("OUT1_STATE=AND(DI1_STATE,DI2_STATE)\n"));
+        QVERIFY(ok);
+        // The rebuilt diagram settles in its place without counting as a change.
+        QTRY_VERIFY(!view->isImportShiftPending());
+        QTRY_VERIFY(!window.hasUnsavedLogic());
+
+        QVERIFY(!window.isLogicModified());
+        emit view->saveRequested();
+        QVERIFY(window.isLogicModified());
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Logic script saved."));
+        QCOMPARE(readAll(work("logic.txt")),
+            QByteArray("#Block script:\nIN1=AND(DI2_STATE)\n#Logic script:\nOUT1_STATE=AND(DI1_STATE,DI2_STATE)\n"));
+
+        // The tabbed editor takes its place; the handler follows, and forgets it when it goes.
+        window.showGateCanvasNew();
+        QVERIFY(window.tabbedLogicEditor());
+        QVERIFY(!window.logicHandler()->logicView41x());
+        QVERIFY(window.logicHandler()->logicView());
+        window.discardLogicEditors();
+        QVERIFY(!window.logicHandler()->logicView());
+        QVERIFY(boxes.texts.isEmpty());
     }
 };
 
