@@ -1,7 +1,7 @@
 // The settings text file: export of the value cache and the logic texts, import back into the
 // cache and the logic files, and the main window's two commands around them.
 
-#include "../../pages/pagestest.h"
+#include "../logictoolstest.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
 #include "shell/base/appglobals.h"
@@ -292,10 +292,7 @@ private slots:
 
     void mainWindowCommands()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoExportSettingsTest");
-        QSettings(makerName(), productName()).clear();
+        logictoolstest::useTestSettings("KalventoExportSettingsTest");
         MainWindow window;
         QVERIFY(pagestest::copyFile(fixture("export") + "/values.txt", work("values.txt")));
         QCOMPARE(window.paramDatabase().loadTranslations(fixture("export") + "/English.lan"), 0);
@@ -348,15 +345,9 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the pictures");
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoExportSettingsTest");
+        logictoolstest::useTestSettings("KalventoExportSettingsTest");
         MainWindow window;
-        const QString relay = pagestest::relayDir();
-        QVERIFY(pagestest::copyFile(relay + "/values.txt", work("values.txt")));
-        QCOMPARE(window.paramDatabase().loadTranslations(relay + "/language.lan"), 0);
-        QCOMPARE(window.guiDescriptionReader().loadGuiParams(relay), 0);
-        QVERIFY(window.databaseClient()->loadValuesFile());
+        QVERIFY(logictoolstest::loadSampleRelay(window));
         QVERIFY(writeAll(work("logic.txt"),
             "#Logic script:\nOUT1_STATE=OR(DI2_STATE,DI1_STATE,DI3_STATE)\n"
             "#Block script:\nOC1_ENABLE_1=AND(DI1_STATE)\nOC2_ENABLE_1=AND(DI1_STATE)\n#Matrix script:\n"

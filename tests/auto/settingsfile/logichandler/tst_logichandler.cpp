@@ -1,7 +1,7 @@
 // The logic-file handler: the section merge and reader, the delay and counter parameters, the
 // package members and exported files of both editors, with a fake editor and with the real ones.
 
-#include "../../pages/pagestest.h"
+#include "../logictoolstest.h"
 #include "messageboxcatcher.h"
 #include "settingsfile/logiceditor.h"
 #include "settingsfile/logichandler.h"
@@ -641,16 +641,9 @@ private slots:
     // it; the editor's save comes back as the package's logic, marked as changed.
     void mainWindowConnectsTheEditors()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoLogicHandlerTest");
-        QSettings(makerName(), productName()).clear();
+        logictoolstest::useTestSettings("KalventoLogicHandlerTest");
         MainWindow window;
-        const QString relay = pagestest::relayDir();
-        QVERIFY(pagestest::copyFile(relay + "/values.txt", work("values.txt")));
-        QCOMPARE(window.paramDatabase().loadTranslations(relay + "/language.lan"), 0);
-        QCOMPARE(window.guiDescriptionReader().loadGuiParams(relay), 0);
-        QVERIFY(window.databaseClient()->loadValuesFile());
+        QVERIFY(logictoolstest::loadSampleRelay(window));
         // The locator offers the logic editor's inputs, then its outputs.
         window.updateTrans();
         const LogicSignalLists lists = window.guiDescriptionReader().logicSignalLists();
