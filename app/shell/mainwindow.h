@@ -40,6 +40,7 @@ class WarningDialog;
 class Group;
 class PrintSelector;
 class TabViewMain;
+class ViewPrinter;
 class QAbstractButton;
 class QCheckBox;
 class QStackedWidget;
@@ -224,6 +225,11 @@ public:
     bool exportSettingsTo(QString fileName);
     bool importSettingsFrom(const QString &fileName);
 
+    // Printing of views into PDF files (mainwindowprint.cpp). The chooser asks for the file name;
+    // an empty name cancels. Tests replace it; without one the file dialog asks.
+    using PrintFileChooser = std::function<QString()>;
+    void setPrintFileChooser(PrintFileChooser chooser) { printFileChooser = std::move(chooser); }
+
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -407,6 +413,14 @@ signals:
 public:
     // ---- end of signal names, live edit and launchers ----
 
+    // ---- Printing (mainwindowprint.cpp) ----
+public slots:
+    // The page on screen, the pages ticked in the print selection, and the page's parameters by
+    // internal name with their current values.
+    void printActiveView();
+    void printSelectedView();
+    void printActiveParams();
+
 signals:
     void connectSignal(const QString &ip, int port);
     void settingsChanged();
@@ -464,6 +478,9 @@ signals:
     void alarmSelectionLoaded(const QStringList &alarms, const QStringList &popups);
     void eventDefinitionsLoaded(const QStringList &definitions);
     void eventHistoryLoaded(const QList<db_event_t> &events);
+
+    // Printing: a view's widgets are about to be laid out.
+    void printingView(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -562,6 +579,20 @@ private:
     // Before a logic editor replaces the other: true when that one may go.
     bool mayDiscardLogic();
     void showLogicPage();
+
+    // Printing (mainwindowprint.cpp).
+    void connectPrintCommands();
+    void updatePrintCommands(bool pagesLoaded);
+    QString choosePrintFile();
+    // The page on screen as shown, or with `listing` its parameters by internal name.
+    void printActive(bool listing);
+    // Prints every view widget of `path` into the open document as the next view.
+    void printView(ViewPrinter &layout, const QString &path);
+    void printHeader(ViewPrinter &layout, QWidget *widget, bool lists);
+    void printWidgetContent(ViewPrinter &layout, QWidget *widget);
+    QList<QPointer<QWidget>> viewWidgetsOf(const QString &path) const;
+    // "Could not write" when a document failed, else "Print complete." when `announce`.
+    void reportPrint(bool written, const QString &fileName, bool announce);
 
     // Members in construction order.
     GuiDescription guiDescription;
@@ -718,6 +749,9 @@ private:
     gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent
     gatecanvas::LogicView *logicView = nullptr; // the tabbed logic editor, no parent
     QByteArray savedLogic; // the logic editor's diagram as last loaded or saved
+
+    // Printing: the file chooser tests put in place of the file dialog.
+    PrintFileChooser printFileChooser;
 };
 
 #endif // MAINWINDOW_H

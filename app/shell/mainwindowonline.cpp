@@ -72,6 +72,7 @@ void MainWindow::connectSignals()
     Ui_MainWindow &f = *ui;
     connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
     connect(f.actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
+    connectPrintCommands();
     // The checked flag arrives as the tab index: an unchecked trigger opens the first tab.
     connect(f.actionSettings, &QAction::triggered, this, [this](bool checked) { showSettings(int(checked)); });
     connect(f.actionReconfigure_Communication_Settings, &QAction::triggered, this, &MainWindow::reconfComSettings);

@@ -518,4 +518,5 @@ void MainWindow::loadMenuStructure()
     refreshTimer->start(updateInterval);
     setCommandEnabled(ui->actionClose, true);
     ui->actionUpgrade_Firmware->setEnabled(false);
+    updatePrintCommands(n > 0);
 }

@@ -35,8 +35,16 @@ QColor modeColor(int mode)
 // A register text that is long and has spaces is printed one word a line.
 QString brokenText(const QString &text, bool keepBreaks)
 {
-    if (keepBreaks && text.contains(QLatin1Char('\n')))
-        return text;
+    if (keepBreaks && text.contains(QLatin1Char('\n'))) {
+        // The table puts blank lines between the entries of a bit set; on paper they only
+        // stretch the row.
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
     if (text.contains(QLatin1Char(' ')) && text.size() > LongHeader) {
         QString broken = text;
         broken.replace(QLatin1Char(' '), QLatin1Char('\n'));
@@ -118,14 +126,26 @@ void ViewPrinter::beginView()
     m_titleFont.setPixelSize(qMax(1, m_geometry.titlePixels));
     m_bodyFont = QFont(family);
     m_bodyFont.setPixelSize(qMax(1, m_geometry.bodyPixels));
+    // Without ligatures the words of the PDF stay searchable as typed ("fi", not one glyph).
+    m_titleFont.setStyleStrategy(QFont::PreferNoShaping);
+    m_bodyFont.setStyleStrategy(QFont::PreferNoShaping);
     m_headerDrawn = false;
-    // Every view starts on a page of its own, also one without a header band; a page that holds
-    // only the previous view's header is used again.
-    if (m_pageUsed && !m_pageFresh)
-        newPage();
     m_row = 1;
+    // Every view starts on a page of its own, also one without a header band; a page that holds
+    // only the previous view's header is used again. The page is begun with the view's first
+    // band, so a view that has nothing to print leaves no empty page behind.
+    m_breakPending = m_pageUsed && !m_pageFresh;
+}
+
+void ViewPrinter::takePage()
+{
+    if (m_breakPending) {
+        m_breakPending = false;
+        newPage();
+        m_row = 1;
+        m_pageFresh = true;
+    }
     m_pageUsed = true;
-    m_pageFresh = true;
 }
 
 void ViewPrinter::newPage()
@@ -155,6 +175,7 @@ QRect ViewPrinter::rowRect(int y) const
 
 void ViewPrinter::startContent()
 {
+    takePage();
     m_pageFresh = false;
     m_painter->setFont(m_bodyFont);
 }
@@ -164,6 +185,7 @@ void ViewPrinter::header(const QString &leftText, const QString &rightText)
     if (m_headerDrawn)
         return;
     m_headerDrawn = true;
+    takePage();
     const Geometry &g = m_geometry;
     const QRect rect(QPoint(g.left, g.rowHeight), QPoint(g.right, g.top));
     m_painter->setFont(m_titleFont);
@@ -227,8 +249,10 @@ void ViewPrinter::parameterBlock(const PrintContent &content)
     band(content.title, BandColor);
     for (int k = 0; k < content.texts.size(); ++k) {
         QString value;
+        // Without a unit no space is left after the value: the values end at one edge.
         if (k < content.values.size())
-            value = content.values.at(k) + QLatin1Char(' ') + content.units.value(k);
+            value = content.units.value(k).isEmpty() ? content.values.at(k)
+                                                     : content.values.at(k) + QLatin1Char(' ') + content.units.at(k);
         labelRow(content.texts.at(k), value, BandColor);
     }
     subBlocks(content.blockTitles, content.blockInputs);

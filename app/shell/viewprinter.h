@@ -112,6 +112,8 @@ private:
     int placeRows(int rows = 1);
     QRect rowRect(int y) const;
     void newPage();
+    // Begins the page a new view waits for, before its first band.
+    void takePage();
     void startContent();
     // A row filled with the colour, its text in white.
     void band(const QString &text, const QColor &fill);
@@ -130,6 +132,7 @@ private:
     bool m_ok = true;
     bool m_pageUsed = false; // the document has a view on it
     bool m_pageFresh = true; // the current page holds at most a header band
+    bool m_breakPending = false; // the view goes to a new page with its first band
     bool m_headerDrawn = false;
 };
 

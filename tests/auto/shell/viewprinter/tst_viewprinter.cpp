@@ -139,6 +139,8 @@ private slots:
     void listing();
     void listingWithEmptyValuesPrintsBandsOnly();
     void everyViewStartsANewPage();
+    void wordsStaySearchable();
+    void valuesEndAtTheRightEdge();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir->filePath(name); }
@@ -422,14 +424,17 @@ void tst_ViewPrinter::cellLineBreaks()
     c.tableHeaders << "A"
                    << "B";
     c.tableRows << QStringList {"one\ntwo", "short"} << QStringList {"a b c d e f g h i j k l", "x"}
-                << QStringList {"end"};
+                << QStringList {"end"}
+                // A bit set as the register table shows it: entries ending in breaks, blank lines between.
+                << QStringList {"L1\n \nL2\n \nL3\n", " \n"};
     QImage image = a4Image();
     QPainter p(&image);
     ViewPrinter layout(&p);
     layout.beginView();
     layout.registerTable(c);
-    // Title, header line, a row of two lines, a row of twelve words, a row of one.
-    QCOMPARE(layout.row(), 1 + 1 + 1 + 2 + 12 + 1);
+    // Title, header line, a row of two lines, a row of twelve words, a row of one, the bit set
+    // on three lines without its blank ones.
+    QCOMPARE(layout.row(), 1 + 1 + 1 + 2 + 12 + 1 + 3);
 }
 
 void tst_ViewPrinter::tableWithoutHeaders()
@@ -638,12 +643,13 @@ void tst_ViewPrinter::everyViewStartsANewPage()
     layout.header("V1", "Tab1");
     layout.parameterBlock(rows(2));
     QCOMPARE(layout.pageBreaks(), 0);
-    // Without a header: a page of its own all the same.
+    // Without a header: a page of its own all the same, begun with its first band.
     layout.beginView();
-    QCOMPARE(layout.pageBreaks(), 1);
     QCOMPARE(layout.row(), 1);
     QVERIFY(!layout.headerDrawn());
     layout.parameterBlock(rows(1));
+    QCOMPARE(layout.pageBreaks(), 1);
+    QCOMPARE(layout.row(), 1 + 2);
     // A header and nothing below it ...
     layout.beginView();
     layout.header("V3", "Tab3");
@@ -653,6 +659,10 @@ void tst_ViewPrinter::everyViewStartsANewPage()
     QCOMPARE(layout.pageBreaks(), 2);
     layout.header("V4", "Tab4");
     layout.parameterBlock(rows(1));
+    // A last view with nothing to print leaves no empty page.
+    layout.beginView();
+    layout.beginView();
+    QCOMPARE(layout.pageBreaks(), 2);
     doc.finish();
 
     QCOMPARE(PrintTest::pageCount(doc.file), 3);
@@ -660,6 +670,40 @@ void tst_ViewPrinter::everyViewStartsANewPage()
     QCOMPARE(PrintTest::findWord(words, "Tab1").page, 1);
     QCOMPARE(PrintTest::findWord(words, "Tab4").page, 3);
     QCOMPARE(PrintTest::findWord(words, "L1", 2).box.top(), PrintTest::findWord(words, "L1", 1).box.top());
+}
+
+void tst_ViewPrinter::wordsStaySearchable()
+{
+    // No ligatures: "fi" and "ff" stay two letters in the document's text.
+    PdfDocument doc(pdfPath("w.pdf"));
+    doc.layout->beginView();
+    doc.layout->header("Definite", "Offset");
+    PrintContent c;
+    c.title = QStringLiteral("Difference");
+    c.texts << QStringLiteral("Definite time");
+    c.values << QStringLiteral("Off");
+    c.units << QString();
+    doc.layout->parameterBlock(c);
+    doc.finish();
+    QCOMPARE(
+        PrintTest::pageText(doc.file).simplified(), QStringLiteral("Definite Offset Difference Definite time Off"));
+}
+
+void tst_ViewPrinter::valuesEndAtTheRightEdge()
+{
+    // A value without a unit ends where one with a unit does: no space is left after it.
+    PdfDocument doc(pdfPath("r.pdf"));
+    doc.layout->beginView();
+    PrintContent c;
+    c.texts << QStringLiteral("Pickup") << QStringLiteral("Stage");
+    c.values << QStringLiteral("1.20") << QStringLiteral("On");
+    c.units << QStringLiteral("xIn") << QString();
+    doc.layout->parameterBlock(c);
+    doc.finish();
+    const QList<Word> words = PrintTest::words(doc.file);
+    const double unit = PrintTest::findWord(words, QStringLiteral("xIn")).box.right();
+    const double plain = PrintTest::findWord(words, QStringLiteral("On")).box.right();
+    QVERIFY2(qAbs(unit - plain) < 0.5, qPrintable(QString("%1 %2").arg(unit).arg(plain)));
 }
 
 QTEST_MAIN(tst_ViewPrinter)

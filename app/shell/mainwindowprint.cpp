@@ -1,0 +1,301 @@
+// The main window's print commands: the page on screen, a selection of pages, and the parameter
+// listing of the page on screen, each written into a PDF file.
+
+#include "mainwindow.h"
+
+#include "ui_mainwindow.h"
+#include "viewprinter.h"
+
+#include "devicelink/datathread.h"
+#include "pages/group.h"
+#include "pages/registerview.h"
+#include "pages/selectblock.h"
+#include "pages/tabviewlist.h"
+#include "pages/tabviewmain.h"
+#include "pages/view.h"
+#include "paramdb/paramtypes.h"
+#include "settingsfile/printselector.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace {
+
+// Keeps the device thread's live-value poll paused while a printout runs: the pages read their
+// values for the print themselves. The state from before comes back on every way out.
+class PollPause
+{
+public:
+    explicit PollPause(DataThread *worker)
+        : m_worker(worker)
+    {
+        if (m_worker)
+            m_before = m_worker->livePaused.exchange(true);
+    }
+    ~PollPause()
+    {
+        if (m_worker)
+            m_worker->livePaused.store(m_before);
+    }
+    PollPause(const PollPause &) = delete;
+    PollPause &operator=(const PollPause &) = delete;
+
+private:
+    DataThread *m_worker;
+    bool m_before = false;
+};
+
+// A PDF document for one print command. The printer writes a temporary file, which replaces the
+// chosen file only when the document is complete: a failed printout leaves an older file of that
+// name as it was, and no half-written one.
+class PdfDocument
+{
+public:
+    explicit PdfDocument(const QString &fileName)
+        : printer(QPrinter::HighResolution)
+        , m_target(fileName)
+    { }
+
+    // The chosen place is opened first, so that one that cannot be written is known before
+    // anything is drawn. `a4` fixes the page size; otherwise the printer's default stays.
+    bool begin(bool a4)
+    {
+        if (!m_target.open(QIODevice::WriteOnly))
+            return false;
+        m_pdf.setFileTemplate(QDir::tempPath() + QStringLiteral("/kalvento_print_XXXXXX.pdf"));
+        if (!m_pdf.open())
+            return false;
+        m_pdf.close();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdf.fileName());
+        if (a4)
+            printer.setPageSize(QPageSize(QPageSize::A4));
+        return painter.begin(&printer);
+    }
+
+    // Ends the document and puts it in place; false when any step failed.
+    bool finish()
+    {
+        if (painter.isActive() && !painter.end())
+            return false;
+        if (printer.printerState() == QPrinter::Error)
+            return false;
+        QFile pdf(m_pdf.fileName());
+        if (!pdf.open(QIODevice::ReadOnly))
+            return false;
+        while (!pdf.atEnd()) {
+            const QByteArray chunk = pdf.read(1 << 16);
+            if (chunk.isEmpty() || m_target.write(chunk) != chunk.size())
+                return false;
+        }
+        return pdf.error() == QFileDevice::NoError && m_target.commit();
+    }
+
+    QPrinter printer;
+    QPainter painter;
+
+private:
+    QSaveFile m_target;
+    QTemporaryFile m_pdf;
+};
+
+} // namespace
+
+void MainWindow::connectPrintCommands()
+{
+    Ui_MainWindow &f = *ui;
+    connect(f.actionPrint_Active_View, &QAction::triggered, this, &MainWindow::printActiveView);
+    connect(f.actionSelect_Views_To_Print, &QAction::triggered, this, &MainWindow::printSelectedView);
+    connect(f.actionPrint_Active_View_Params, &QAction::triggered, this, &MainWindow::printActiveParams);
+    // Nothing to print until pages are loaded.
+    updatePrintCommands(false);
+}
+
+void MainWindow::updatePrintCommands(bool pagesLoaded)
+{
+    Ui_MainWindow &f = *ui;
+    for (QAction *action : {f.actionPrint_Active_View, f.actionSelect_Views_To_Print, f.actionPrint_Active_View_Params})
+        setCommandEnabled(action, pagesLoaded);
+}
+
+QString MainWindow::choosePrintFile()
+{
+    if (printFileChooser)
+        return printFileChooser();
+    QFileDialog dialog;
+    dialog.setSidebarUrls({QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
+        QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setStyleSheet(styleSheet());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("PDF (*.pdf)"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+void MainWindow::reportPrint(bool written, const QString &fileName, bool announce)
+{
+    if (!written)
+        showErrorMessage(tr("Could not write %1").arg(QDir::toNativeSeparators(fileName)), 1);
+    else if (announce)
+        setStatusText(tr("Print complete."));
+}
+
+QList<QPointer<QWidget>> MainWindow::viewWidgetsOf(const QString &path) const
+{
+    // Guarded: a page that reads fresh values from the relay processes events meanwhile.
+    QList<QPointer<QWidget>> widgets;
+    for (const QPointer<QWidget> &w : viewWidgets) {
+        if (w && w->accessibleName() == path)
+            widgets << w;
+    }
+    return widgets;
+}
+
+void MainWindow::printHeader(ViewPrinter &layout, QWidget *widget, bool lists)
+{
+    // The tab page that holds the widget carries a dotted path; its container names the band.
+    QWidget *page = widget->parentWidget();
+    while (page && !page->accessibleName().contains(QLatin1Char('.')))
+        page = page->parentWidget();
+    if (!page)
+        return;
+    QWidget *container = page->parentWidget();
+    if (container && container->parentWidget())
+        container = container->parentWidget();
+    else if (!lists)
+        return;
+    if (auto *tabs = qobject_cast<TabViewMain *>(container)) {
+        const int index = tabs->indexOf(page);
+        QString tabText = index >= 0 ? tabs->tabText(index) : QString();
+        // A tab whose condition failed is off the tab bar; its name stays in the description.
+        if (index < 0 && tabs->groupStruct())
+            tabText = tabs->groupStruct()->tabNames.value(tabs->storedPages().indexOf(page));
+        layout.header(tabs->viewId(), tabText);
+    } else if (auto *list = qobject_cast<TabViewList *>(container); list && lists) {
+        layout.header(QString(), list->buttonText(page));
+    }
+}
+
+void MainWindow::printWidgetContent(ViewPrinter &layout, QWidget *widget)
+{
+    if (auto *group = qobject_cast<Group *>(widget))
+        layout.parameterBlock(group->printContent());
+    else if (auto *view = qobject_cast<View *>(widget))
+        layout.parameterBlock(view->printContent());
+    else if (auto *registers = qobject_cast<RegisterView *>(widget))
+        layout.registerTable(registers->printContent());
+    else if (auto *selector = qobject_cast<SelectBlock *>(widget))
+        layout.selectionBlock(selector->title(), selector->inputTexts());
+    // The output matrix prints itself once the matrix designer builds it.
+}
+
+void MainWindow::printView(ViewPrinter &layout, const QString &path)
+{
+    PollPause pause(worker);
+    layout.beginView();
+    emit printingView(path);
+    for (const QPointer<QWidget> &w : viewWidgetsOf(path)) {
+        if (!w)
+            continue;
+        if (!layout.headerDrawn())
+            printHeader(layout, w, true);
+        if (w)
+            printWidgetContent(layout, w);
+    }
+}
+
+void MainWindow::printActiveView()
+{
+    printActive(false);
+}
+
+void MainWindow::printActiveParams()
+{
+    printActive(true);
+}
+
+void MainWindow::printActive(bool listing)
+{
+    const QString fileName = choosePrintFile();
+    if (fileName.isEmpty())
+        return;
+    PollPause pause(worker);
+    PdfDocument document(fileName);
+    // The listing keeps the printer's own page size.
+    if (!document.begin(!listing)) {
+        reportPrint(false, fileName, false);
+        return;
+    }
+    ViewPrinter layout(&document.painter);
+    layout.beginView();
+    const ViewPrinter::DescriptorLookup lookup = [this](const QString &name) -> const db_param_desc_t * {
+        const db_param_desc_t *desc = nullptr;
+        return paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
+    };
+    emit printingView(viewPath);
+    for (const QPointer<QWidget> &w : viewWidgetsOf(viewPath)) {
+        // Only a tab row's name heads the page on screen.
+        if (w && !layout.headerDrawn())
+            printHeader(layout, w, false);
+        if (!w)
+            continue;
+        if (!listing)
+            printWidgetContent(layout, w);
+        else if (auto *group = qobject_cast<Group *>(w))
+            layout.parameterListing(group->printContent(), lookup);
+        else if (auto *view = qobject_cast<View *>(w))
+            layout.parameterListing(view->printContent(), lookup);
+    }
+    reportPrint(document.finish() && layout.ok(), fileName, true);
+}
+
+void MainWindow::printSelectedView()
+{
+    if (!printSelectorDialog || printSelectorDialog->exec() != QDialog::Accepted)
+        return;
+    // Nothing ticked: no file to ask for.
+    const QStringList paths = printSelectorDialog->checkedItems();
+    if (paths.isEmpty())
+        return;
+    const QString fileName = choosePrintFile();
+    if (fileName.isEmpty())
+        return;
+    PollPause pause(worker);
+    PdfDocument document(fileName);
+    if (!document.begin(true)) {
+        reportPrint(false, fileName, false);
+        return;
+    }
+    ViewPrinter layout(&document.painter);
+
+    auto *progress = new QProgressDialog(tr("Saving PDF-file..."), tr("Cancel"), 0, paths.size(), this);
+    progress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setCancelButton(nullptr);
+    progress->setModal(true);
+    progress->setStyleSheet(QStringLiteral("QProgressBar{color:  ") + colorSettings[2].name() + QStringLiteral(";}"));
+    progress->show();
+    const QPointer<QProgressDialog> guard(progress);
+    for (int i = 0; i < paths.size(); ++i) {
+        if (guard)
+            guard->setValue(i);
+        printView(layout, paths.at(i));
+    }
+    if (guard)
+        guard->setValue(paths.size());
+    const bool written = document.finish() && layout.ok();
+    if (guard) {
+        guard->hide();
+        guard->close();
+    }
+    reportPrint(written, fileName, false);
+}
