@@ -44,8 +44,10 @@ inline void answerMessageBox(QMessageBox::StandardButton button)
     });
 }
 
-// Settings of their own, the test CA as the trusted root and device discovery on a free port.
-inline bool setUp(const QString &product, const QString &folder, std::unique_ptr<TestCa> &ca)
+// Settings of their own, the test CA as the trusted root and device discovery on a free port (given
+// back in `discoveryPort` when asked for, so that a test can announce relays there).
+inline bool setUp(const QString &product, const QString &folder, std::unique_ptr<TestCa> &ca,
+                  quint16 *discoveryPort = nullptr)
 {
     QStandardPaths::setTestModeEnabled(true);
     setMakerName(QStringLiteral("Tovenz"));
@@ -58,6 +60,8 @@ inline bool setUp(const QString &product, const QString &folder, std::unique_ptr
     if (!probe.bind(QHostAddress(QHostAddress::LocalHost), 0))
         return false;
     MainWindow::setDeviceDiscovery(probe.localPort(), false);
+    if (discoveryPort)
+        *discoveryPort = probe.localPort();
     return true;
 }
 

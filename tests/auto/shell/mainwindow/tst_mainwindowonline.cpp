@@ -11,6 +11,7 @@
 #include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"
 
+#include "onlinetest.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -159,20 +160,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoOnlineTest");
+        QVERIFY(m_dir.isValid());
+        // The device list hears only what this test sends it on loopback.
+        QVERIFY(onlinetest::setUp(QStringLiteral("KalventoOnlineTest"), m_dir.path(), m_ca, &m_discoveryPort));
         QCoreApplication::setOrganizationName(makerName());
         QCoreApplication::setApplicationName(productName());
-        QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        // The device list hears only what this test sends it on loopback.
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        m_discoveryPort = probe.localPort();
-        MainWindow::setDeviceDiscovery(m_discoveryPort, false);
     }
     void init()
     {

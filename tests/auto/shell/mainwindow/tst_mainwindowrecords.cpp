@@ -10,6 +10,7 @@
 #include "ui_mainwindow.h"
 
 #include "messageboxcatcher.h"
+#include "onlinetest.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -153,18 +154,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoRecordsTest");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(onlinetest::setUp(QStringLiteral("KalventoRecordsTest"), m_dir.path(), m_ca));
         QCoreApplication::setOrganizationName(makerName());
         QCoreApplication::setApplicationName(productName());
-        QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        MainWindow::setDeviceDiscovery(probe.localPort(), false);
 
         const QString sevenZip = RecordFetcher(nullptr).archiver();
         if (sevenZip.isEmpty())
