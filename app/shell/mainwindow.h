@@ -457,7 +457,9 @@ private:
     void setupPackage();
     void loadPackage();
     bool loadPackageTexts();
-    void loadOptionalMembers();
+    // The package's optional members into their panels and dialogs, in loading order
+    // (mainwindowpackagemembers.cpp).
+    void loadPackageMembers();
     void setLoadedActions();
     void unloadPackage();
     void setNoPackageActions();

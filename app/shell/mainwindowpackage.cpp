@@ -204,7 +204,11 @@ void MainWindow::loadPackage()
         showPackageError(error);
         return;
     }
-    if (settingsPackage->differsFromRelay(online, worker->relayCrc())) {
+    // Live edit writes the pages' values straight into the relay: only into the parameter set
+    // they were made for.
+    const bool differs = settingsPackage->differsFromRelay(online, worker->relayCrc());
+    allowLiveEdit(!differs);
+    if (differs) {
         showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
                             "setting file from the relay."));
     }
@@ -221,31 +225,16 @@ void MainWindow::loadPackage()
         setCommandEnabled(ui->actionWrite_Settings, true);
         setCommandEnabled(ui->actionWrite_To_Relay, true);
     }
-    loadOptionalMembers();
+    // Nothing after the values stops the load: a missing member leaves its panel empty.
+    loadPackageMembers();
     setPackageState(SettingsPackage::LoadedFile);
+    // The editors' signal names follow the new parameter set before the pages are built.
     updateTrans();
     loadMenuStructure();
     setLoadedActions();
+    applyRelaySeries();
     if (!online)
         ipComboBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
-}
-
-void MainWindow::loadOptionalMembers()
-{
-    // Readers of the IEC 61850 file, the gateway configuration, the time zone, the timers and the
-    // carousel lists take their members here once they are part of the program.
-    if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
-        uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
-    // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
-    eventReadSeq = 0;
-    eventsBackwards = true;
-    loadEventHistory();
-    loadEventList();
-    mbConfMapDialog->clear();
-    mbConfMapDialog->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
-    mbConfMapDialog->setConfMapDirectory(workDirectory());
-    // The SPA, IEC 103, IEC 101/104 and DNP3 maps, the logs and the recorder take theirs here.
-    setCommandEnabled(ui->actionDI_Configurator, true);
 }
 
 void MainWindow::setLoadedActions()
@@ -398,13 +387,14 @@ bool MainWindow::closeFileForExit()
 void MainWindow::unloadPackage()
 {
     liveEditCheckBox->setChecked(false);
-    // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the signal locator,
-    // the carousel designers, the record dialog and the event widget are emptied here once they
-    // are part of the program.
+    // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the carousel
+    // designers, the record dialog and the event widget are emptied here once they are part of
+    // the program.
     mbConfMapDialog->clear();
     bridgePanel->setKxsActionsEnabled(false);
     bridgePanel->clear();
     uaNodePanel->setKxsActionsEnabled(false);
+    clearSignalLocator();
     emit timerInputsLoaded(QStringList(), QStringList());
     printSelectorDialog->clear();
 
@@ -415,6 +405,8 @@ void MainWindow::unloadPackage()
     dropPages();
     viewPath.clear();
     selectedMenuIndex.clear();
+    // The editors show the package's logic: what they hold unsaved goes with the package.
+    discardLogicEditors();
     // Description, values, the stored CRC and the work directory ("projects" stays).
     settingsPackage->unload();
     setPackageState(SettingsPackage::NoFile);

@@ -10,6 +10,7 @@
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
+#include "settingsfile/signallocator.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
@@ -195,10 +196,11 @@ private:
         return std::make_unique<MainWindow>();
     }
 
-    // The sample relay's members, some replaced or left out, as a package.
-    bool makePackage(const QString &zip, const QHash<QString, QByteArray> &replaced = {}, const QStringList &left = {})
+    // The sample relay's members, some replaced or left out, and `added`, as a package.
+    bool makePackage(const QString &zip, const QHash<QString, QByteArray> &replaced = {}, const QStringList &left = {},
+        const QVector<Member> &added = {})
     {
-        QVector<Member> members;
+        QVector<Member> members = added;
         for (const QString &name : qAsConst(m_sampleMembers)) {
             if (!left.contains(name))
                 members << file(name, replaced.value(name, readFile(relayFile(name))));
@@ -288,6 +290,15 @@ private slots:
             {f->actionOpen, f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(!f->actionUpgrade_Firmware->isEnabled());
+        // The logic tools answer for the loaded package.
+        for (QAction *a : {f->actionExport_settings, f->actionImport_settings, f->actionFind_Signal_Usage})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w->signalLocator()->signalNames().isEmpty());
+        QCOMPARE(w->signalLocator()->signalNames(), w->signalLocatorSignals());
+        // Offline, live edit may be switched on.
+        QVERIFY(w->isLiveEditAllowed());
+        QVERIFY(!w->liveEditSwitch()->isHidden());
+        QVERIFY(w->liveEditNotAllowedIndicator()->isHidden());
         // Offline, the connection bar offers the relay's own address.
         const db_param_handle_t ip = w->paramDatabase().handleByName("NCOM1_IP_1");
         QVERIFY(ip != 0);
@@ -413,6 +424,43 @@ private slots:
         QVERIFY(hasPages(*w));
     }
 
+    void relaySeries_data()
+    {
+        QTest::addColumn<QByteArray>("validator");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<bool>("oneEditor");
+        QTest::newRow("older series") << QByteArray("0") << false << false << true;
+        QTest::newRow("newer series") << QByteArray("1") << false << true << false;
+        QTest::newRow("newer series, logic details") << QByteArray("1") << true << true << true;
+    }
+
+    // The editor actions follow the loaded package's series.
+    void relaySeries()
+    {
+        QFETCH(QByteArray, validator);
+        QFETCH(bool, details);
+        QFETCH(bool, newer);
+        QFETCH(bool, oneEditor);
+        QVector<Member> added;
+        if (details)
+            added << file("logicdetails.txt", "details\n");
+        QVERIFY(makePackage(path("series.kxs"), {{"values.txt", valuesWith("MODEL_VALIDATOR", validator)}}, {}, added));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("series.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->actionLogic_Editor->isVisible(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor->isEnabled(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor_2->isVisible(), newer);
+        QCOMPARE(f->actionLogic_Editor_2->isEnabled(), newer);
+        // Closing hides the one-page editor's action again and disables the tabbed one's.
+        QVERIFY(w->closeFile(false));
+        QVERIFY(!f->actionLogic_Editor->isVisible());
+        QVERIFY(!f->actionLogic_Editor->isEnabled());
+        QVERIFY(!f->actionLogic_Editor_2->isEnabled());
+    }
+
     void relayCrc_data()
     {
         QTest::addColumn<bool>("differs");
@@ -444,6 +492,10 @@ private slots:
         QCOMPARE(w->paramDatabase().crc(), packageCrc);
         const QStringList rows = historyRows(*w).mid(rowsBefore);
         QCOMPARE(anyContains(rows, CrcDiffers), differs);
+        // Live edit only into the parameter set the package was made for.
+        QCOMPARE(w->isLiveEditAllowed(), !differs);
+        QCOMPARE(w->liveEditSwitch()->isHidden(), differs);
+        QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), !differs);
         // The load completes either way; online the connection bar keeps what was typed.
         QVERIFY(w->isFileOpen());
         QVERIFY(hasPages(*w));
@@ -570,6 +622,9 @@ private slots:
         QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
         QVERIFY(writeFile(workDirectory() + "/projects/p1/a.kxp", "project"));
         const QStringList before = workEntries();
+        // An editor shows the package's logic.
+        w->showGateCanvas();
+        QVERIFY(w->logicEditor41x());
         m_boxes->answers = answers;
         if (answers.value(0) == "Save As..")
             answerFileDialog(QString());
@@ -588,9 +643,15 @@ private slots:
             QVERIFY(!w->pageRefreshTimer()->isActive());
             QCOMPARE(w->paramDatabase().crc(), 0);
             QCOMPARE(w->databaseClient()->count(), 0);
-            for (QAction *a : {f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator})
+            for (QAction *a : {f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator,
+                     f->actionFind_Signal_Usage, f->actionLogic_Editor, f->actionLogic_Editor_2})
                 QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
             QVERIFY(f->actionOpen->isEnabled());
+            // The editors and the signal locator showed the package.
+            QVERIFY(!w->logicEditor41x());
+            QVERIFY(!w->tabbedLogicEditor());
+            QVERIFY(w->signalLocator()->signalNames().isEmpty());
+            QVERIFY(!w->liveEditSwitch()->isChecked());
             // Closing again unloads the empty state without trouble.
             QVERIFY(w->closeFile(false));
             QCOMPARE(workEntries(), QStringList {"projects"});
@@ -599,6 +660,8 @@ private slots:
             QVERIFY(hasPages(*w));
             QCOMPARE(workEntries(), before);
             QVERIFY(f->actionSave->isEnabled());
+            QVERIFY(w->logicEditor41x());
+            QVERIFY(!w->signalLocator()->signalNames().isEmpty());
         }
     }
 
