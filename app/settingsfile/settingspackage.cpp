@@ -83,7 +83,7 @@ bool SettingsPackage::open(const QString &filePath, bool tmp, bool fw)
         return false;
     const QString work = workDirectory();
     if (!fw)
-        removeDirectory(work, false);
+        emptyDirectory(work);
     m_zipMode = UnpackMode;
     m_currentFilePath = filePath;
     if (tmp) {
@@ -105,7 +105,7 @@ bool SettingsPackage::extractMember(const QString &zipFile, const QString &membe
     if (zipFile.isEmpty())
         return false;
     const QString work = workDirectory();
-    removeDirectory(work, false);
+    emptyDirectory(work);
     m_zipMode = UnpackMode;
     m_currentFilePath = zipFile;
     QDir().mkpath(work);
@@ -130,6 +130,17 @@ void SettingsPackage::startMain(
     m_archiver.setProgram(m_program);
     m_archiver.setTimeout(m_timeoutMs);
     m_archiver.startUnpack(archive, target, layout, members);
+}
+
+SettingsPackage::EndAction SettingsPackage::endAction(int state) const
+{
+    if (state != 0)
+        return ReportFailure;
+    if (m_zipMode == PackMode)
+        return FinishSave;
+    if (m_zipMode != UnpackMode)
+        return NoAction;
+    return m_loadAfterUnzip ? LoadPackage : FinishTemporaryUnpack;
 }
 
 void SettingsPackage::mainFinished(bool ok)
@@ -180,6 +191,7 @@ bool SettingsPackage::unzip(const QString &zipFile, const QString &destination)
         emit zipOutputChanged();
     }
     --m_unzipRunning;
+    emit unzipEnded(ok);
     return ok;
 }
 
@@ -233,12 +245,19 @@ bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const
 
 uint SettingsPackage::requiredProgramVersion() const
 {
-    const db_param_handle_t handle = m_db.handleByName(QStringLiteral("DEV_MINTDESK"));
-    if (handle == 0)
-        return 0;
+    bool known = false;
+    const QString text = parameterText(QStringLiteral("DEV_MINTDESK"), &known);
     bool ok = false;
-    const uint version = m_values.values({handle}).value(0).toUInt(&ok);
-    return ok ? version : 0;
+    const uint version = text.toUInt(&ok);
+    return known && ok ? version : 0;
+}
+
+QString SettingsPackage::parameterText(const QString &name, bool *known) const
+{
+    const db_param_handle_t handle = m_db.handleByName(name);
+    if (known)
+        *known = handle != 0;
+    return handle == 0 ? QString() : m_values.values({handle}).value(0);
 }
 
 bool SettingsPackage::hasMember(const QString &name) const
@@ -350,7 +369,7 @@ void SettingsPackage::unload()
     m_description.clear();
     m_values.clearValues();
     m_db.clearCrc();
-    removeDirectory(workDirectory(), false);
+    emptyDirectory(workDirectory());
     m_fileOpen = NoFile;
 }
 
@@ -364,9 +383,25 @@ bool SettingsPackage::removeDirectory(const QString &path, bool all)
     QDir dir(path);
     if (!dir.exists())
         return true;
+    const bool ok = removeEntries(path, all);
+    return dir.rmdir(path) && ok;
+}
+
+bool SettingsPackage::emptyDirectory(const QString &path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path) || QDir(path).isRoot())
+        return false;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir())
+        return !info.exists() && !info.isSymLink();
+    return removeEntries(path, false);
+}
+
+bool SettingsPackage::removeEntries(const QString &path, bool all)
+{
     bool ok = true;
     const QFileInfoList entries
-        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (!all && entry.fileName() == ProjectsFolder)
             continue;
@@ -376,5 +411,5 @@ bool SettingsPackage::removeDirectory(const QString &path, bool all)
         else
             ok = QFile::remove(entry.filePath()) && ok;
     }
-    return dir.rmdir(path) && ok;
+    return ok;
 }

@@ -61,6 +61,16 @@ public:
     bool isLoading() const { return m_loading; }
     void setLoading(bool loading) { m_loading = loading; }
 
+    // What the end of the main archiver's job asks for, by its state and the job that ran.
+    enum EndAction {
+        ReportFailure, // 7-Zip failed: its output is shown, nothing else happens
+        FinishSave, // a save ended
+        FinishTemporaryUnpack, // the firmware update or a script goes on
+        LoadPackage, // the unpacked package is loaded
+        NoAction,
+    };
+    EndAction endAction(int state) const;
+
     // --- Unpacking ---
     // Empties the work directory (unless `fw`) and starts unpacking `filePath`: flat into the
     // work directory to be loaded, or with `tmp` into a freshly emptied "fwtmp" with the
@@ -91,6 +101,9 @@ public:
     // A member of the work directory in any spelling, and its path.
     bool hasMember(const QString &name) const;
     QString memberPath(const QString &name) const;
+    // The value text of a relay parameter in the value cache; empty, and `known` false, when the
+    // package's parameter set has no such parameter.
+    QString parameterText(const QString &name, bool *known = nullptr) const;
 
     // --- Saving ---
     // A plain save's target: the path, with ".kxs" appended when it holds no ".kxs" anywhere.
@@ -115,12 +128,15 @@ public:
     static bool confirmClose(bool showMsg, const std::function<CloseChoice()> &ask, const std::function<bool()> &save,
         const std::function<bool()> &saveAs);
     // Empties the description, the values and the stored parameter-set CRC and the work
-    // directory ("projects" survives); no package is open afterwards.
+    // directory ("projects" survives, and so does the folder); no package is open afterwards.
     void unload();
     // Deletes a file or a folder tree without following links; unless `all`, entries named
     // "projects" stay (and so do the folders holding them). An empty, relative or root path is
     // refused. True when everything named went.
     static bool removeDirectory(const QString &path, bool all);
+    // Removes everything in the folder but "projects" and keeps the folder itself: the work
+    // directory stays the private folder it was made as. True when everything named went.
+    static bool emptyDirectory(const QString &path);
 
 signals:
     // The main archiver's job ended: 0 on success, else 7-Zip's exit code, or -1 when it did not
@@ -130,12 +146,15 @@ signals:
     // replaced by another job: the firmware update and a waiting script go on.
     void temporaryUnpackEnded(bool ok);
     void zipOutputChanged();
+    // An unzip() ended: true when the archive was unpacked.
+    void unzipEnded(bool ok);
 
 private:
     void startMain(
         const QString &archive, const QString &target, PackageArchiver::Layout layout, const QStringList &members);
     void mainFinished(bool ok);
     QString failureText(const PackageArchiver &archiver) const;
+    static bool removeEntries(const QString &path, bool all);
 
     ParamDatabase &m_db;
     GuiDescription &m_description;

@@ -656,16 +656,6 @@ void MainWindow::sidebarMinimizeClicked()
     ui->verticalLayout_Prog->invalidate();
 }
 
-bool MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
-{
-    Q_UNUSED(tmp)
-    Q_UNUSED(fw)
-    showErrorMessage(tr("Could not open the settings file %1: settings files cannot be read by this build yet.")
-                         .arg(QDir::toNativeSeparators(filePath)),
-                     1);
-    return false;
-}
-
 int MainWindow::showUacSetting() const
 {
     return settingsDialog->showUac;
@@ -694,21 +684,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    QMessageBox box;
-    box.setStyleSheet(styleSheet());
-    if (fileOpen) {
-        box.addButton(tr("Save"), QMessageBox::ActionRole);
-        box.addButton(tr("Save As.."), QMessageBox::ActionRole);
-        QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::ActionRole);
-        box.addButton(tr("Cancel"), QMessageBox::ActionRole);
-        box.setText(tr("You're about to exit the program.\nSave the file before exiting?"));
-        box.exec();
-        // Saving a package belongs to the settings-file code; without it only "Don't Save" goes on.
-        if (box.clickedButton() != dontSave) {
+    if (fileOpen || settingsPackage->isLoading()) {
+        // Asks to save, then closes the package; refused while a package is being loaded.
+        if (!closeFileForExit()) {
             event->ignore();
             return;
         }
     } else {
+        QMessageBox box;
+        box.setStyleSheet(styleSheet());
         box.setText(tr("Exit the program?"));
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
         if (box.exec() != QMessageBox::Yes) {
@@ -748,10 +732,9 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QString path = url.toLocalFile();
     if (!path.endsWith(QLatin1String(".kxs"), Qt::CaseInsensitive))
         return;
-    // With a package open the settings-file code first asks to close it; no package can be open
-    // before that code is part of the program.
-    if (!fileOpen)
-        openFile(path, false, false);
+    if (fileOpen && !closeFile(true))
+        return;
+    openFile(path);
 }
 
 void MainWindow::changeEvent(QEvent *event)

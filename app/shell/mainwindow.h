@@ -10,6 +10,7 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/relayseries.h"
+#include "settingsfile/settingspackage.h"
 #include "shell/base/colorsettings.h"
 #include "shell/base/mainwindowservices.h"
 #include "shortcutlist.h"
@@ -75,6 +76,9 @@ class LogicView41x;
 }
 namespace gatecanvas {
 class LogicView;
+}
+namespace sclpanel {
+class DomNode;
 }
 
 // The one long-lived window of Kalvento: owns the parameter database, the device thread, the
@@ -210,9 +214,6 @@ public:
     // The periodic refresh of the page on screen.
     QTimer *pageRefreshTimer() const { return refreshTimer; }
     bool isDrecModified() const { return drecModifiedFlag; }
-
-    // Opens a settings file. Reading packages is not part of this build yet; the call reports that.
-    bool openFile(const QString &filePath, bool tmp, bool fw);
 
     // Logic files of the editors, the signal locator and the settings text (mainwindowlogic.cpp).
     LogicHandler *logicHandler() const { return logicFiles.get(); }
@@ -421,6 +422,64 @@ public slots:
     void printSelectedView();
     void printActiveParams();
 
+    // ---- The settings package: open, load, save, close (mainwindowpackage.cpp) ----
+public slots:
+    // Unpacks a package into the work directory and loads it; with `tmp` into "fwtmp", not
+    // loaded (with `fw` the work directory keeps its files).
+    void openFile(const QString &filePath, bool tmp = false, bool fw = false);
+    // File > Open: closes the loaded package with the question, then opens the chosen one.
+    void showFileDialogOpen();
+    // Unpacks the members named by `member` (a name or pattern) of an archive into "fwtmp".
+    void extractPackageMember(const QString &zipFile, const QString &member);
+    // Unpacks a whole archive into `destination` and returns when done; true when unpacked.
+    bool unzip(const QString &zipFile, const QString &destination);
+    void readZip();
+    void zipFinished(bool ok);
+    // The main archiver's job ended with `state` (0, or 7-Zip's exit code, or -1).
+    void endZip(int state);
+    // Save and Save As: true when the package was saved, false when cancelled or failed.
+    bool showFileDialogSave();
+    bool showFileDialogSaveAs();
+    // Unloads the package, with the question when `showMsg`; false when it was kept.
+    bool closeFile(bool showMsg = true);
+    // The panels' own members into the work directory.
+    void saveCidToPackage(const sclpanel::DomNode *root);
+    void saveGatewayToPackage(const QString &text);
+    void saveOpcuaToPackage(const QString &text);
+
+public:
+    // The package's state and steps.
+    SettingsPackage *package() const { return settingsPackage; }
+    // The one file dialog of open and save.
+    QFileDialog *packageFileDialog() const { return settingsFileDialog; }
+
+private:
+    void setupPackage();
+    void loadPackage();
+    bool loadPackageTexts();
+    // The package's optional members into their panels and dialogs, in loading order
+    // (mainwindowpackagemembers.cpp).
+    void loadPackageMembers();
+    void setLoadedActions();
+    void unloadPackage();
+    void setNoPackageActions();
+    // fileOpen of the package and of the window together.
+    void setPackageState(int state);
+    bool packTo(const QString &target, bool saveAs);
+    // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
+    SettingsPackage::CloseChoice askToSave(const QString &text);
+    // The exit question with a package loaded; true when the program may end.
+    bool closeFileForExit();
+    void showPackageError(const QString &text);
+    bool writePackageMember(const QString &name, const QString &text);
+    // True (and said so) while a package is being loaded.
+    bool refusedWhileLoading();
+
+    SettingsPackage *settingsPackage = nullptr;
+
+public:
+    // ---- end of the settings package ----
+
 signals:
     void connectSignal(const QString &ip, int port);
     void settingsChanged();
@@ -520,15 +579,15 @@ private:
     void buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
     void buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element);
     void advanceProgress(int entries);
+    // Deletes the side-bar buttons and the page stack and forgets the page widgets.
+    void dropPages();
     void saveOfflineEdits();
     void setNetworkActionsEnabled(bool enabled);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
     bool runTransfer(const std::function<void()> &start);
     void sendGatewayConfig(const QString &text);
-    void saveGatewayConfig(const QString &text);
     void sendOpcuaConfig(const QString &text);
-    void saveOpcuaConfig(const QString &text);
     void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
     void purgeOpcuaCertificates();
     void modbusConfigUploadRequested(const QString &path);

@@ -175,6 +175,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
+    setupPackage();
 
     // What the pages follow.
     connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);
@@ -192,11 +193,9 @@ void MainWindow::connectSignals()
     // The configuration panels.
     connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
     connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayConfig);
-    connect(bridgePanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayConfig);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaConfig);
     // The path is taken at the time of the click: another package has another work directory.
     connect(mbConfMapDialog, &regmappanel::MbConfMapDialog::sendRequested, this,
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
@@ -867,21 +866,11 @@ void MainWindow::sendGatewayConfig(const QString &text)
         emit setModbusGatewayConfig(QStringLiteral("gateway_send.csv"));
 }
 
-void MainWindow::saveGatewayConfig(const QString &text)
-{
-    saveTextFile(workDirectory() + QLatin1String("/gateway.csv"), text);
-}
-
 void MainWindow::sendOpcuaConfig(const QString &text)
 {
     const QString path = workDirectory() + QLatin1String("/opcua_send.csv");
     if (saveTextFile(path, text) && uploadFile(path))
         emit setOpcuaConfig(QStringLiteral("opcua_send.csv"));
-}
-
-void MainWindow::saveOpcuaConfig(const QString &text)
-{
-    saveTextFile(workDirectory() + QLatin1String("/opcua.csv"), text);
 }
 
 void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)

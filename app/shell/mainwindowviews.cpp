@@ -437,12 +437,8 @@ void MainWindow::refreshViews()
 
 // ---- Loading the menu ----
 
-void MainWindow::loadMenuStructure()
+void MainWindow::dropPages()
 {
-    resetCentralView();
-    setStatusText(tr("Loading menu struct..."));
-    refreshTimer->stop();
-
     if (!viewStacks.isEmpty())
         delete viewStacks.first();
     viewWidgets.clear();
@@ -453,6 +449,15 @@ void MainWindow::loadMenuStructure()
     qDeleteAll(viewButtons);
     viewButtons.clear();
     currentViewButton = -1;
+}
+
+void MainWindow::loadMenuStructure()
+{
+    resetCentralView();
+    setStatusText(tr("Loading menu struct..."));
+    refreshTimer->stop();
+
+    dropPages();
     if (printSelectorDialog)
         printSelectorDialog->clear();
 

@@ -177,8 +177,9 @@ private slots:
         QVERIFY(!f->actionLogic_Editor->isVisible());
         QVERIFY(!f->actionWrite_To_Relay->isEnabled());
         QVERIFY(!f->actionDNP_SA->isVisible());
-        // Nothing opens settings files yet: the command is not offered.
-        QVERIFY(!f->actionOpen->isEnabled());
+        // Settings files open from the start; saving and closing wait for one.
+        QVERIFY(f->actionOpen->isEnabled());
+        QVERIFY(!f->actionClose->isEnabled());
         QVERIFY(f->actionExit->isEnabled());
         QCOMPARE(w->findChildren<QAction *>().size() >= 68, true);
         // Configurable shortcuts start with their defaults; index 10 serves both logic editors.
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(f->actionDevice_List->isEnabled());
         QVERIFY(MainWindow::isAnswered(f->actionReset_To_Factory_Settings));
         QVERIFY(MainWindow::isAnswered(f->actionLoad_Language));
-        QVERIFY(!MainWindow::isAnswered(f->actionOpen));
+        QVERIFY(MainWindow::isAnswered(f->actionOpen));
     }
 
     void factoryResetAsksThreeTimes_data()

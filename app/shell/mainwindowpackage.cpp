@@ -1,0 +1,433 @@
+// The main window's side of the settings package: the commands that open, load, save and close it,
+// their questions and messages, and what the window shows of a loaded package. The package's state
+// and steps live in SettingsPackage.
+
+#include "mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "pages/databaseclient.h"
+#include "settingsdialog.h"
+#include "settingsfile/packagemembers.h"
+#include "settingsfile/printselector.h"
+#include "settingsfile/textmembers.h"
+#include "shell/base/appglobals.h"
+#include "ui_mainwindow.h"
+
+#include <bridgepanel/panel/bridgepanel.h>
+#include <mbconfmapdialog.h>
+#include <model/domnode.h>
+#include <uanodepanel.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+// Marks a package as being loaded for as long as it lives.
+class LoadingScope
+{
+public:
+    explicit LoadingScope(SettingsPackage *package)
+        : m_package(package)
+    {
+        m_package->setLoading(true);
+    }
+    ~LoadingScope() { m_package->setLoading(false); }
+    LoadingScope(const LoadingScope &) = delete;
+    LoadingScope &operator=(const LoadingScope &) = delete;
+
+private:
+    SettingsPackage *m_package;
+};
+
+} // namespace
+
+void MainWindow::setupPackage()
+{
+    settingsPackage = new SettingsPackage(paramDb, guiDescription, *dbClient, this);
+    connect(settingsPackage, &SettingsPackage::zipEnded, this, &MainWindow::endZip);
+    connect(settingsPackage, &SettingsPackage::unzipEnded, this, &MainWindow::zipFinished);
+    Ui_MainWindow &f = *ui;
+    connect(f.actionOpen, &QAction::triggered, this, &MainWindow::showFileDialogOpen);
+    connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
+    connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
+    connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
+    connect(bridgePanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
+    connect(uaNodePanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
+}
+
+bool MainWindow::refusedWhileLoading()
+{
+    // Pages are built with events running between them: a command that replaced or removed the
+    // package now would pull the description away under the builder.
+    if (!settingsPackage->isLoading())
+        return false;
+    setStatusText(tr("The settings file is still being loaded; try again when it has been loaded."));
+    return true;
+}
+
+void MainWindow::setPackageState(int state)
+{
+    settingsPackage->setFileOpen(state);
+    fileOpen = state != SettingsPackage::NoFile;
+}
+
+void MainWindow::showPackageError(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::NoButton, this);
+    box->addButton(tr("Close"), QMessageBox::RejectRole);
+    box->setStyleSheet(styleSheetFor());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+// ---- Opening ----
+
+void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
+{
+    if (filePath.isEmpty() || refusedWhileLoading())
+        return;
+    if (fileOpen)
+        closeFile(false);
+    liveEditCheckBox->setChecked(false);
+    printSelectorDialog->clear();
+    if (!tmp)
+        setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
+    settingsPackage->open(filePath, tmp, fw);
+}
+
+void MainWindow::showFileDialogOpen()
+{
+    if (refusedWhileLoading())
+        return;
+    QFileDialog &dialog = *settingsFileDialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("*.kxs"));
+    dialog.setDirectory(settingFilesPath);
+    dialog.setWindowTitle(tr("Open"));
+    // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (fileOpen && !closeFile(true))
+        return;
+    // What a failed earlier load left on screen goes before the chosen package comes.
+    unloadPackage();
+    openFile(chosen);
+}
+
+void MainWindow::extractPackageMember(const QString &zipFile, const QString &member)
+{
+    if (zipFile.isEmpty() || refusedWhileLoading())
+        return;
+    if (fileOpen)
+        closeFile(false);
+    printSelectorDialog->clear();
+    settingsPackage->extractMember(zipFile, member);
+}
+
+bool MainWindow::unzip(const QString &zipFile, const QString &destination)
+{
+    return settingsPackage->unzip(zipFile, destination);
+}
+
+void MainWindow::readZip()
+{
+    settingsPackage->readZip();
+}
+
+void MainWindow::zipFinished(bool ok)
+{
+    // The callers check for the members they need; the reason stays in the log.
+    if (!ok)
+        qDebug() << "unzip failed:" << settingsPackage->zipOutput();
+}
+
+// ---- The end of the archiver's job, and loading ----
+
+void MainWindow::endZip(int state)
+{
+    switch (settingsPackage->endAction(state)) {
+    case SettingsPackage::ReportFailure:
+        showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipOutput()));
+        break;
+    case SettingsPackage::FinishSave:
+        setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
+        refreshTimer->start(updateInterval);
+        setStatusText(tr("Saved!"));
+        break;
+    case SettingsPackage::FinishTemporaryUnpack:
+        // The firmware update and a waiting script follow the package's temporaryUnpackEnded().
+        break;
+    case SettingsPackage::LoadPackage:
+        loadPackage();
+        break;
+    case SettingsPackage::NoAction:
+        break;
+    }
+}
+
+bool MainWindow::loadPackageTexts()
+{
+    if (settingsDialog->kxsLanguage != 0) {
+        if (settingsPackage->loadLanguageTexts())
+            return true;
+        QMessageBox box(QMessageBox::NoIcon, QString(),
+            tr("Unable to load language.lan GUI translations. Using English instead."), QMessageBox::Ok);
+        box.setStyleSheet(styleSheetFor());
+        box.exec();
+    }
+    if (settingsPackage->loadEnglishTexts())
+        return true;
+    QMessageBox box(QMessageBox::NoIcon, QString(), tr("Unable to load GUI translations"), QMessageBox::Ok);
+    box.setStyleSheet(styleSheetFor());
+    box.exec();
+    return false;
+}
+
+void MainWindow::loadPackage()
+{
+    const LoadingScope loading(settingsPackage);
+    if (!loadPackageTexts())
+        return;
+    const QString error = settingsPackage->loadDescription();
+    if (!error.isEmpty()) {
+        showPackageError(error);
+        return;
+    }
+    // Live edit writes the pages' values straight into the relay: only into the parameter set
+    // they were made for.
+    const bool differs = settingsPackage->differsFromRelay(online, worker->relayCrc());
+    allowLiveEdit(!differs);
+    if (differs) {
+        showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
+                            "setting file from the relay."));
+    }
+    if (settingsPackage->needsNewerProgram()) {
+        QMessageBox box(QMessageBox::NoIcon, QString(),
+            tr("%1 version is too old for this setting file. It is recommended to get a newer version of this "
+               "software. Proceed at your own risk.")
+                .arg(productName()),
+            QMessageBox::Ok);
+        box.setStyleSheet(styleSheetFor());
+        box.exec();
+    }
+    if (online) {
+        setCommandEnabled(ui->actionWrite_Settings, true);
+        setCommandEnabled(ui->actionWrite_To_Relay, true);
+    }
+    // Nothing after the values stops the load: a missing member leaves its panel empty.
+    loadPackageMembers();
+    setPackageState(SettingsPackage::LoadedFile);
+    // The editors' signal names follow the new parameter set before the pages are built.
+    updateTrans();
+    loadMenuStructure();
+    setLoadedActions();
+    applyRelaySeries();
+    if (!online)
+        ipComboBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
+}
+
+void MainWindow::setLoadedActions()
+{
+    Ui_MainWindow &f = *ui;
+    for (QAction *action :
+        {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSave, f.actionSave_As,
+            f.actionExport_settings, f.actionImport_settings, f.actionClear_Matrix, f.actionFind_Signal_Usage,
+            f.actionCopy_SG_settings, f.actionRear_Panel, f.actionSet_Alarm_Events, f.actionCalibrations})
+        setCommandEnabled(action, true);
+    bridgePanel->setKxsActionsEnabled(true);
+    uaNodePanel->setKxsActionsEnabled(true);
+}
+
+// ---- Saving ----
+
+bool MainWindow::packTo(const QString &target, bool saveAs)
+{
+    refreshTimer->stop();
+    setStatusText(tr("Saving..."));
+    if (!settingsPackage->save(target)) {
+        showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->errorString()));
+        // The package stays loaded: its pages go on refreshing.
+        if (fileOpen)
+            refreshTimer->start(updateInterval);
+        return false;
+    }
+    if (saveAs) {
+        settingsPackage->setCurrentFilePath(target);
+        setPackageState(SettingsPackage::SavedAsFile);
+    }
+    // A save ends as the archiver's jobs end.
+    endZip(0);
+    return true;
+}
+
+bool MainWindow::showFileDialogSave()
+{
+    if (refusedWhileLoading())
+        return false;
+    settingsPackage->setZipMode(SettingsPackage::PackMode);
+    if (settingsPackage->fileOpen() == SettingsPackage::NoFile)
+        return showFileDialogSaveAs();
+    return packTo(SettingsPackage::saveTarget(settingsPackage->currentFilePath()), false);
+}
+
+bool MainWindow::showFileDialogSaveAs()
+{
+    if (refusedWhileLoading())
+        return false;
+    settingsPackage->setZipMode(SettingsPackage::PackMode);
+    QFileDialog &dialog = *settingsFileDialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("*.kxs"));
+    dialog.setWindowTitle(tr("Save as"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return packTo(SettingsPackage::saveAsTarget(dialog.selectedFiles().constFirst()), true);
+}
+
+void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
+{
+    if (!root)
+        return;
+    const QString path = workDirectory() + QLatin1String("/SERVER.CID");
+    QString error;
+    if (!root->saveToFile(path, error)) {
+        showErrorMessage(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error, 0);
+        return;
+    }
+    // The relay's "server.cid" and this one are one member.
+    PackageMembers::removeOtherSpellings(workDirectory(), path);
+    setStatusText(tr(".CID file saved."));
+}
+
+void MainWindow::saveGatewayToPackage(const QString &text)
+{
+    bridgePanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
+    if (writePackageMember(QStringLiteral("gateway.csv"), text))
+        setStatusText(tr("Gateway configuration file saved."));
+}
+
+void MainWindow::saveOpcuaToPackage(const QString &text)
+{
+    if (!writePackageMember(QStringLiteral("opcua.csv"), text))
+        return;
+    uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    setStatusText(tr("OPCUA configuration file saved."));
+}
+
+bool MainWindow::writePackageMember(const QString &name, const QString &text)
+{
+    // A lost panel save is reported: the user would otherwise pack the old member believing it new.
+    QString error;
+    if (TextMembers::write(workDirectory(), name, text, false, &error))
+        return true;
+    showErrorMessage(tr("Could not write %1: %2").arg(name, error), 1);
+    return false;
+}
+
+// ---- Closing ----
+
+SettingsPackage::CloseChoice MainWindow::askToSave(const QString &text)
+{
+    QMessageBox box;
+    box.setStyleSheet(styleSheetFor());
+    QAbstractButton *save = box.addButton(tr("Save"), QMessageBox::ActionRole);
+    QAbstractButton *saveAs = box.addButton(tr("Save As.."), QMessageBox::ActionRole);
+    QAbstractButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::ActionRole);
+    box.addButton(tr("Cancel"), QMessageBox::ActionRole);
+    box.setText(text);
+    box.exec();
+    // A box closed by the window manager counts as "Cancel".
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked == save)
+        return SettingsPackage::SaveChoice;
+    if (clicked == saveAs)
+        return SettingsPackage::SaveAsChoice;
+    if (clicked == dontSave)
+        return SettingsPackage::DontSaveChoice;
+    return SettingsPackage::CancelChoice;
+}
+
+bool MainWindow::closeFile(bool showMsg)
+{
+    if (refusedWhileLoading())
+        return false;
+    const auto ask
+        = [this] { return askToSave(tr("You're about to close this file.\nSave the file before closing?")); };
+    if (!SettingsPackage::confirmClose(
+            showMsg, ask, [this] { return showFileDialogSave(); }, [this] { return showFileDialogSaveAs(); }))
+        return false;
+    unloadPackage();
+    return true;
+}
+
+bool MainWindow::closeFileForExit()
+{
+    if (refusedWhileLoading())
+        return false;
+    const auto ask
+        = [this] { return askToSave(tr("You're about to exit the program.\nSave the file before exiting?")); };
+    if (!SettingsPackage::confirmClose(
+            true, ask, [this] { return showFileDialogSave(); }, [this] { return showFileDialogSaveAs(); }))
+        return false;
+    return closeFile(false);
+}
+
+void MainWindow::unloadPackage()
+{
+    liveEditCheckBox->setChecked(false);
+    // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the carousel
+    // designers, the record dialog and the event widget are emptied here once they are part of
+    // the program.
+    mbConfMapDialog->clear();
+    bridgePanel->setKxsActionsEnabled(false);
+    bridgePanel->clear();
+    uaNodePanel->setKxsActionsEnabled(false);
+    clearSignalLocator();
+    emit timerInputsLoaded(QStringList(), QStringList());
+    printSelectorDialog->clear();
+
+    resetCentralView();
+    ui->stackedWidget->setCurrentWidget(viewContainer);
+    centralMode = -1;
+    refreshTimer->stop();
+    dropPages();
+    viewPath.clear();
+    selectedMenuIndex.clear();
+    // The editors show the package's logic: what they hold unsaved goes with the package.
+    discardLogicEditors();
+    // Description, values, the stored CRC and the work directory ("projects" stays).
+    settingsPackage->unload();
+    setPackageState(SettingsPackage::NoFile);
+
+    setNoPackageActions();
+    setWindowTitle(productName());
+}
+
+void MainWindow::setNoPackageActions()
+{
+    Ui_MainWindow &f = *ui;
+    for (QAction *action : {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSPA_Map,
+             f.actionDNP, f.actionIEC103_Map, f.actionClose, f.actionSave, f.actionSave_As, f.action450_Mimic_Editor,
+             f.actionLogic_Editor_2, f.action450_Carousel_Designer, f.actionClear_Matrix, f.actionFind_Signal_Usage,
+             f.actionCopy_SG_settings, f.actionRear_Panel, f.actionCalibrations, f.actionDI_Configurator,
+             f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSet_Alarm_Events})
+        action->setEnabled(false);
+    for (QAction *action : {f.actionMimic_editor, f.actionLogic_Editor, f.actionCarousel_Designer}) {
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+    if (online)
+        setCommandEnabled(f.actionUpgrade_Firmware, true);
+}

@@ -1,0 +1,43 @@
+// The optional members of a loaded settings package, taken into their panels and dialogs. Loading
+// has read the texts, the description and the values before; nothing here stops it, and a missing
+// member leaves its panel or dialog empty.
+
+#include "mainwindow.h"
+
+#include "shell/base/appglobals.h"
+#include "ui_mainwindow.h"
+
+#include <mbconfmapdialog.h>
+#include <uanodepanel.h>
+
+void MainWindow::loadPackageMembers()
+{
+    // The IEC 61850 file and the gateway configuration.
+    // (Readers of server.cid and gateway.csv go here.)
+
+    if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
+        uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+
+    // The time zone and the timers, then the carousel lists.
+    // (Readers of timezone.txt, timerconf.txt and the carousel lists go here.)
+
+    updateSignalLocatorSignals();
+
+    // The carousel pages and the newer series' mimic designer go here.
+
+    // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
+    eventReadSeq = 0;
+    eventsBackwards = true;
+    loadEventHistory();
+    loadEventList();
+
+    mbConfMapDialog->clear();
+    mbConfMapDialog->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
+    mbConfMapDialog->setConfMapDirectory(workDirectory());
+    // The SPA, IEC 103 and IEC 101/104 maps go here.
+
+    setCommandEnabled(ui->actionDI_Configurator, true);
+    // (The DI configurator's inputs, fillDigitalInputs, go here.)
+
+    // The logs, the recorder's measurements and the DNP3 maps go here.
+}

@@ -1,0 +1,875 @@
+// The main window's settings package: opening and loading the sample relay's package and broken
+// ones, the checks against the relay and the program version, Save and Save As, the close and
+// exit questions, the drop, and the commands refused while pages are built.
+
+#include "../../settingsfile/packagetest.h"
+
+#include "devicelink/datathread.h"
+#include "devicelink/kxtlssocket.h"
+#include "pages/databaseclient.h"
+#include "settingsfile/packagearchiver.h"
+#include "settingsfile/printselector.h"
+#include "settingsfile/settingspackage.h"
+#include "settingsfile/signallocator.h"
+#include "shell/base/appglobals.h"
+#include "shell/errordialog.h"
+#include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "simrelay.h"
+#include "testca.h"
+
+#include <model/domnode.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace packagetest;
+
+Q_DECLARE_METATYPE(QVector<packagetest::Member>)
+
+namespace {
+
+QString relayFile(const QString &name)
+{
+    return QStringLiteral(KX_TEST_DATA "/relay/") + name;
+}
+
+QString sample()
+{
+    return relayFile(QStringLiteral("sample.kxs"));
+}
+
+QString sevenZip()
+{
+    return PackageArchiver::defaultProgram();
+}
+
+// Answers the message boxes that show, in order: the next planned answer is the text of the button
+// to click; without one a box is closed with "Cancel", "Close" or its first button. Keeps what
+// every box said.
+class Boxes : public QObject
+{
+public:
+    Boxes()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, &Boxes::answer);
+        m_timer.start();
+    }
+
+    QStringList answers;
+    QStringList texts;
+    QStringList titles;
+
+private:
+    void answer()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            texts << box->text();
+            titles << box->windowTitle();
+            const QList<QAbstractButton *> buttons = box->buttons();
+            QAbstractButton *chosen = nullptr;
+            const QStringList wanted
+                = answers.isEmpty() ? QStringList {"Cancel", "Close", "OK"} : QStringList {answers.takeFirst()};
+            for (const QString &text : wanted) {
+                for (QAbstractButton *b : buttons) {
+                    if (!chosen && b->text().remove('&') == text)
+                        chosen = b;
+                }
+            }
+            if (!chosen && !buttons.isEmpty())
+                chosen = buttons.first();
+            if (chosen)
+                chosen->click();
+            else
+                box->done(0);
+        }
+    }
+
+    QTimer m_timer;
+};
+
+// Chooses `file` in the next file dialog that shows, or cancels it for an empty `file`; `title`
+// gets the dialog's title.
+void answerFileDialog(const QString &file, QString *title = nullptr)
+{
+    QTimer::singleShot(5, [file, title] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (dialog && dialog->isVisible()) {
+                if (title)
+                    *title = dialog->windowTitle();
+                if (file.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    // A save dialog takes a name that does not exist yet only as typed.
+                    dialog->setDirectory(QFileInfo(file).path());
+                    dialog->selectFile(file);
+                    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                        name->setText(QFileInfo(file).fileName());
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+                return;
+            }
+        }
+        answerFileDialog(file, title);
+    });
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QStringList historyRows(const MainWindow &w)
+{
+    QStringList rows;
+    for (int i = 0; i < w.errorHistory()->messageCount(); ++i)
+        rows << w.errorHistory()->messageAt(i);
+    return rows;
+}
+
+bool anyContains(const QStringList &texts, const QString &part)
+{
+    for (const QString &text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+const QString Invalid = QStringLiteral("The zip file is not valid. %1 \nPlease select another file.");
+const QString BadValues
+    = QStringLiteral("The values file is invalid. Try downloading the kxs file from the relay again.");
+const QString LanguageMissing = QStringLiteral("Unable to load language.lan GUI translations. Using English instead.");
+const QString NoTexts = QStringLiteral("Unable to load GUI translations");
+const QString TooOld = QStringLiteral("KalventoPackageTest version is too old for this setting file. It is "
+                                      "recommended to get a newer version of this software. Proceed at your own risk.");
+const QString CrcDiffers = QStringLiteral(
+    "The setting file used is different than the one in the relay. Please download a new setting file from the relay.");
+const QString CloseQuestion = QStringLiteral("You're about to close this file.\nSave the file before closing?");
+const QString ExitQuestion = QStringLiteral("You're about to exit the program.\nSave the file before exiting?");
+
+} // namespace
+
+class tst_MainWindowPackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_sampleMembers;
+    std::unique_ptr<Boxes> m_boxes;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<MainWindow> makeWindow(int kxslan = 0)
+    {
+        QSettings(makerName(), productName()).setValue("SettingsDialog/kxslan", kxslan);
+        return std::make_unique<MainWindow>();
+    }
+
+    // The sample relay's members, some replaced or left out, and `added`, as a package.
+    bool makePackage(const QString &zip, const QHash<QString, QByteArray> &replaced = {}, const QStringList &left = {},
+        const QVector<Member> &added = {})
+    {
+        QVector<Member> members = added;
+        for (const QString &name : qAsConst(m_sampleMembers)) {
+            if (!left.contains(name))
+                members << file(name, replaced.value(name, readFile(relayFile(name))));
+        }
+        return makeZip(zip, members);
+    }
+
+    // The sample relay's values with one of them replaced.
+    static QByteArray valuesWith(const QByteArray &name, const QByteArray &value)
+    {
+        QByteArray values = readFile(relayFile("values.txt"));
+        const int at = values.indexOf("\n" + name + " ");
+        const int end = values.indexOf('\n', at + 1);
+        return values.left(at + 1) + name + " " + value + values.mid(end);
+    }
+
+    // Opens a package and waits until the archiver's end (and the load it started) is over.
+    static int openAndWait(MainWindow &w, const QString &zip, bool tmp = false, bool fw = false)
+    {
+        QSignalSpy ended(w.package(), &SettingsPackage::zipEnded);
+        w.openFile(zip, tmp, fw);
+        if (!ended.wait(30000))
+            return -100;
+        return ended.first().first().toInt();
+    }
+
+    static bool hasPages(const MainWindow &w) { return !w.sideBarButtons().isEmpty(); }
+
+    static QStringList workEntries()
+    {
+        return QDir(workDirectory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (sevenZip().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoPackageTest");
+        QCoreApplication::setOrganizationName(makerName());
+        QCoreApplication::setApplicationName(productName());
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        MainWindow::setDeviceDiscovery(probe.localPort(), false);
+        m_sampleMembers = listZip(sevenZip(), sample());
+        QVERIFY(m_sampleMembers.contains("menustruct.xml"));
+        QVERIFY(m_sampleMembers.contains("values.txt"));
+    }
+
+    void init()
+    {
+        QSettings(makerName(), productName()).clear();
+        m_boxes = std::make_unique<Boxes>();
+    }
+
+    void cleanup() { m_boxes.reset(); }
+
+    void commandsAnswerFromTheStart()
+    {
+        auto w = makeWindow();
+        Ui_MainWindow *f = w->form();
+        QVERIFY(MainWindow::isAnswered(f->actionOpen));
+        QVERIFY(f->actionOpen->isEnabled());
+        for (QAction *a : {f->actionSave, f->actionSave_As, f->actionClose}) {
+            QVERIFY(MainWindow::isAnswered(a));
+            QVERIFY(!a->isEnabled());
+        }
+    }
+
+    void sampleOpensWithPages()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::LoadedFile));
+        QVERIFY(!w->package()->isLoading());
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
+        QVERIFY(hasPages(*w));
+        QCOMPARE(w->pageStacks().first()->count(), w->sideBarButtons().size());
+        QVERIFY(w->pageRefreshTimer()->isActive());
+        Ui_MainWindow *f = w->form();
+        for (QAction *a :
+            {f->actionOpen, f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!f->actionUpgrade_Firmware->isEnabled());
+        // The logic tools answer for the loaded package.
+        for (QAction *a : {f->actionExport_settings, f->actionImport_settings, f->actionFind_Signal_Usage})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w->signalLocator()->signalNames().isEmpty());
+        QCOMPARE(w->signalLocator()->signalNames(), w->signalLocatorSignals());
+        // Offline, live edit may be switched on.
+        QVERIFY(w->isLiveEditAllowed());
+        QVERIFY(!w->liveEditSwitch()->isHidden());
+        QVERIFY(w->liveEditNotAllowedIndicator()->isHidden());
+        // Offline, the connection bar offers the relay's own address.
+        const db_param_handle_t ip = w->paramDatabase().handleByName("NCOM1_IP_1");
+        QVERIFY(ip != 0);
+        QCOMPARE(w->addressBox()->currentText(), w->databaseClient()->values({ip}).value(0));
+        QVERIFY(!w->addressBox()->currentText().isEmpty());
+        // Every member is in the work directory, which stays private.
+        for (const QString &member : qAsConst(m_sampleMembers))
+            QVERIFY2(workEntries().contains(member), qPrintable(member));
+        QCOMPARE(QFileInfo(workDirectory()).permissions() & 0x0077, QFile::Permissions());
+    }
+
+    void openingReplacesTheLoadedPackage()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(writeFile(workDirectory() + "/stale.txt", "from the first"));
+        QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+        QVERIFY(makePackage(path("second.kxs")));
+        // No question: the first package goes without one.
+        QCOMPARE(openAndWait(*w, path("second.kxs")), 0);
+        QVERIFY(m_boxes->texts.isEmpty());
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - second.kxs"));
+        QVERIFY(!workEntries().contains("stale.txt"));
+        QVERIFY(QFileInfo::exists(workDirectory() + "/projects/p1"));
+    }
+
+    void brokenMembers_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("content");
+        // The message; a "*" stands for the reader's own text.
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no menustruct.xml") << "menustruct.xml"
+                                           << "" << QByteArray() << Invalid.arg("Could not load menustruct.");
+        QTest::newRow("bad parameters.txt") << ""
+                                            << "parameters.txt" << QByteArray("# CRC: 1\nBROKEN|x\n")
+                                            << Invalid.arg("Could not load parameters.Unable to load gui params: *");
+        QTest::newRow("damaged values.txt")
+            << ""
+            << "values.txt" << QByteArray("CRC 1\nUNIT_NAME_2 x\nUNIT_NAME_1 x\n") << BadValues;
+    }
+
+    void brokenMembers()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, member);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QHash<QString, QByteArray> replaced;
+        if (!member.isEmpty())
+            replaced.insert(member, content);
+        QVERIFY(makePackage(path("broken.kxs"), replaced, left.isEmpty() ? QStringList() : QStringList {left}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("broken.kxs")), 0);
+        QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QStringList parts = message.split('*');
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression expected(
+            QRegularExpression::anchoredPattern(parts.join(".+")), QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(m_boxes->texts.first()).hasMatch(), qPrintable(m_boxes->texts.first()));
+        QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QVERIFY(!w->isFileOpen());
+        QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::NoFile));
+        QVERIFY(!hasPages(*w));
+        QVERIFY(!w->form()->actionSave->isEnabled());
+        QVERIFY(!w->form()->actionClose->isEnabled());
+        // The title names the package the user is asked to replace.
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - broken.kxs"));
+    }
+
+    void packageTexts_data()
+    {
+        QTest::addColumn<int>("kxslan");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("Other, no language.lan")
+            << 1 << QStringList {"language.lan"} << QStringList {LanguageMissing} << true;
+        QTest::newRow("Other, no texts at all")
+            << 1 << QStringList {"language.lan", "English.lan"} << QStringList {LanguageMissing, NoTexts} << false;
+        QTest::newRow("English, no language.lan") << 0 << QStringList {"language.lan"} << QStringList() << true;
+        QTest::newRow("English, no English.lan") << 0 << QStringList {"English.lan"} << QStringList {NoTexts} << false;
+        QTest::newRow("Other, both there") << 1 << QStringList() << QStringList() << true;
+    }
+
+    void packageTexts()
+    {
+        QFETCH(int, kxslan);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, loaded);
+        QVERIFY(makePackage(path("texts.kxs"), {}, left));
+        auto w = makeWindow(kxslan);
+        QCOMPARE(openAndWait(*w, path("texts.kxs")), 0);
+        QCOMPARE(m_boxes->texts, boxes);
+        QCOMPARE(w->isFileOpen(), loaded);
+        QCOMPARE(hasPages(*w), loaded);
+    }
+
+    void programVersion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("6") << QByteArray("6") << false;
+        QTest::newRow("7") << QByteArray("7") << true;
+        QTest::newRow("abc") << QByteArray("abc") << false;
+    }
+
+    void programVersion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, warned);
+        QVERIFY(makePackage(path("v.kxs"), {{"values.txt", valuesWith("DEV_MINTDESK", text)}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("v.kxs")), 0);
+        QCOMPARE(m_boxes->texts, warned ? QStringList {TooOld} : QStringList());
+        // The load goes on after the box.
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+    }
+
+    void relaySeries_data()
+    {
+        QTest::addColumn<QByteArray>("validator");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<bool>("oneEditor");
+        QTest::newRow("older series") << QByteArray("0") << false << false << true;
+        QTest::newRow("newer series") << QByteArray("1") << false << true << false;
+        QTest::newRow("newer series, logic details") << QByteArray("1") << true << true << true;
+    }
+
+    // The editor actions follow the loaded package's series.
+    void relaySeries()
+    {
+        QFETCH(QByteArray, validator);
+        QFETCH(bool, details);
+        QFETCH(bool, newer);
+        QFETCH(bool, oneEditor);
+        QVector<Member> added;
+        if (details)
+            added << file("logicdetails.txt", "details\n");
+        QVERIFY(makePackage(path("series.kxs"), {{"values.txt", valuesWith("MODEL_VALIDATOR", validator)}}, {}, added));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("series.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->actionLogic_Editor->isVisible(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor->isEnabled(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor_2->isVisible(), newer);
+        QCOMPARE(f->actionLogic_Editor_2->isEnabled(), newer);
+        // Closing hides the one-page editor's action again and disables the tabbed one's.
+        QVERIFY(w->closeFile(false));
+        QVERIFY(!f->actionLogic_Editor->isVisible());
+        QVERIFY(!f->actionLogic_Editor->isEnabled());
+        QVERIFY(!f->actionLogic_Editor_2->isEnabled());
+    }
+
+    void relayCrc_data()
+    {
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("same parameter set") << false;
+        QTest::newRow("another parameter set") << true;
+    }
+
+    void relayCrc()
+    {
+        QFETCH(bool, differs);
+        TestCa ca(m_dir.path());
+        QVERIFY(ca.generate());
+        KxTlsSocket::setDefaultCaCertificate(ca.rootCertPem());
+        SimRelay relay;
+        QVERIFY(relay.loadParameters(relayFile("parameters.txt")));
+        const qint32 packageCrc = relay.database()->crc();
+        QVERIFY(packageCrc != 0);
+        if (differs)
+            relay.setCrc(packageCrc + 1);
+        QVERIFY(relay.startTls(ca.leafChainPath(), ca.leafKeyPath()));
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(relay.port()));
+        auto w = makeWindow();
+        w->connectDevice("127.0.0.1");
+        QVERIFY(waitFor([&] { return w->isOnline(); }, 30000));
+        const QString typed = w->addressBox()->currentText();
+        const int rowsBefore = w->errorHistory()->messageCount();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QCOMPARE(w->dataThread()->relayCrc(), differs ? packageCrc + 1 : packageCrc);
+        QCOMPARE(w->paramDatabase().crc(), packageCrc);
+        const QStringList rows = historyRows(*w).mid(rowsBefore);
+        QCOMPARE(anyContains(rows, CrcDiffers), differs);
+        // Live edit only into the parameter set the package was made for.
+        QCOMPARE(w->isLiveEditAllowed(), !differs);
+        QCOMPARE(w->liveEditSwitch()->isHidden(), differs);
+        QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), !differs);
+        // The load completes either way; online the connection bar keeps what was typed.
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+        QCOMPARE(w->addressBox()->currentText(), typed);
+    }
+
+    void saveAsPlant()
+    {
+        QVERIFY(QFile::copy(sample(), path("a.kxs")));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("a.kxs")), 0);
+        // Folders and hidden files of the work directory are no members.
+        QVERIFY(QDir(workDirectory()).mkpath("fwtmp"));
+        QVERIFY(writeFile(workDirectory() + "/fwtmp/fw.kxs", "fw"));
+        QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+        QVERIFY(QDir(workDirectory()).mkpath("kxs_gen"));
+        QVERIFY(writeFile(workDirectory() + "/kxs_gen/values.txt", "gen"));
+        QVERIFY(writeFile(workDirectory() + "/logic.txt", "#Block script:\n"));
+        QString title;
+        answerFileDialog(path("plant"), &title);
+        QVERIFY(w->showFileDialogSaveAs());
+        QCOMPARE(title, QString("Save as"));
+        QVERIFY(QFileInfo::exists(path("plant.kxs")));
+        QVERIFY(!QFileInfo::exists(path("plant")));
+        QStringList expected = m_sampleMembers;
+        expected << "logic.txt";
+        expected.sort();
+        QStringList members = listZip(sevenZip(), path("plant.kxs"));
+        members.sort();
+        QCOMPARE(members, expected);
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - plant.kxs"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Saved!"));
+        QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::SavedAsFile));
+        QCOMPARE(w->package()->currentFilePath(), path("plant.kxs"));
+        QVERIFY(w->pageRefreshTimer()->isActive());
+        QVERIFY(m_boxes->texts.isEmpty());
+
+        // A plain save now goes to plant.kxs without asking, and replaces it.
+        QVERIFY(QFile::remove(workDirectory() + "/logic.txt"));
+        QVERIFY(w->showFileDialogSave());
+        members = listZip(sevenZip(), path("plant.kxs"));
+        QVERIFY(!members.contains("logic.txt"));
+        QProcess test;
+        test.start(sevenZip(), {"t", path("plant.kxs")});
+        QVERIFY(test.waitForFinished(30000));
+        QCOMPARE(test.exitCode(), 0);
+        // a.kxs is as it was.
+        QCOMPARE(readFile(path("a.kxs")), readFile(sample()));
+
+        // The saved package opens again.
+        QVERIFY(w->closeFile(false));
+        QCOMPARE(openAndWait(*w, path("plant.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+    }
+
+    void saveAsCancelledWritesNothing()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        answerFileDialog(QString());
+        QVERIFY(!w->showFileDialogSaveAs());
+        QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::LoadedFile));
+        QCOMPARE(w->package()->currentFilePath(), sample());
+        QVERIFY(w->isFileOpen());
+    }
+
+    void failedSaveKeepsThePackage()
+    {
+        QFile::remove(path("a.kxs"));
+        QVERIFY(QFile::copy(sample(), path("a.kxs")));
+        const QByteArray before = readFile(path("a.kxs"));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("a.kxs")), 0);
+        w->package()->setArchiverProgram(makeScript(path("fail7z"), "echo 'no room' >&2\nexit 2\n"));
+
+        // Save from the close question fails: nothing is unloaded.
+        m_boxes->answers = QStringList {"Save"};
+        QVERIFY(!w->closeFile(true));
+        QVERIFY(waitFor([&] { return m_boxes->texts.size() >= 2; }));
+        QCOMPARE(m_boxes->texts.first(), CloseQuestion);
+        QVERIFY2(
+            m_boxes->texts.at(1).startsWith("Error when trying to unzip/zip file: "), qPrintable(m_boxes->texts.at(1)));
+        QVERIFY(w->statusBar()->currentMessage() != QString("Saved!"));
+        QCOMPARE(readFile(path("a.kxs")), before);
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+        QVERIFY(QFileInfo::exists(workDirectory() + "/values.txt"));
+        // The pages go on refreshing.
+        QVERIFY(w->pageRefreshTimer()->isActive());
+
+        // So does the exit question's Save: the program stays.
+        m_boxes->texts.clear();
+        m_boxes->answers = QStringList {"Save"};
+        w->show();
+        QVERIFY(!w->close());
+        QCOMPARE(m_boxes->texts.value(0), ExitQuestion);
+        QVERIFY(w->isFileOpen());
+        QVERIFY(QFileInfo::exists(workDirectory()));
+        QCOMPARE(readFile(path("a.kxs")), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+    }
+
+    void closeQuestion_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("showMsg");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Cancel") << QStringList {"Cancel"} << true << false << 1;
+        QTest::newRow("Don't Save") << QStringList {"Don't Save"} << true << true << 1;
+        QTest::newRow("no question") << QStringList() << false << true << 0;
+        QTest::newRow("Save As.., dialog cancelled") << QStringList {"Save As.."} << true << false << 1;
+    }
+
+    void closeQuestion()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, showMsg);
+        QFETCH(bool, closed);
+        QFETCH(int, questions);
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+        QVERIFY(writeFile(workDirectory() + "/projects/p1/a.kxp", "project"));
+        const QStringList before = workEntries();
+        // An editor shows the package's logic.
+        w->showGateCanvas();
+        QVERIFY(w->logicEditor41x());
+        m_boxes->answers = answers;
+        if (answers.value(0) == "Save As..")
+            answerFileDialog(QString());
+        QCOMPARE(w->closeFile(showMsg), closed);
+        QCOMPARE(m_boxes->texts.size(), questions);
+        if (questions)
+            QCOMPARE(m_boxes->texts.first(), CloseQuestion);
+        Ui_MainWindow *f = w->form();
+        if (closed) {
+            QVERIFY(!w->isFileOpen());
+            QVERIFY(!hasPages(*w));
+            QVERIFY(w->pageStacks().isEmpty());
+            QCOMPARE(w->windowTitle(), QString("KalventoPackageTest"));
+            QCOMPARE(workEntries(), QStringList {"projects"});
+            QCOMPARE(readFile(workDirectory() + "/projects/p1/a.kxp"), QByteArray("project"));
+            QVERIFY(!w->pageRefreshTimer()->isActive());
+            QCOMPARE(w->paramDatabase().crc(), 0);
+            QCOMPARE(w->databaseClient()->count(), 0);
+            for (QAction *a : {f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator,
+                     f->actionFind_Signal_Usage, f->actionLogic_Editor, f->actionLogic_Editor_2})
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY(f->actionOpen->isEnabled());
+            // The editors and the signal locator showed the package.
+            QVERIFY(!w->logicEditor41x());
+            QVERIFY(!w->tabbedLogicEditor());
+            QVERIFY(w->signalLocator()->signalNames().isEmpty());
+            QVERIFY(!w->liveEditSwitch()->isChecked());
+            // Closing again unloads the empty state without trouble.
+            QVERIFY(w->closeFile(false));
+            QCOMPARE(workEntries(), QStringList {"projects"});
+        } else {
+            QVERIFY(w->isFileOpen());
+            QVERIFY(hasPages(*w));
+            QCOMPARE(workEntries(), before);
+            QVERIFY(f->actionSave->isEnabled());
+            QVERIFY(w->logicEditor41x());
+            QVERIFY(!w->signalLocator()->signalNames().isEmpty());
+        }
+    }
+
+    void exitQuestion()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+        const QString work = workDirectory();
+        w->show();
+        m_boxes->answers = QStringList {"Cancel"};
+        QVERIFY(!w->close());
+        QCOMPARE(m_boxes->texts, QStringList {ExitQuestion});
+        QVERIFY(w->isFileOpen());
+        m_boxes->texts.clear();
+        m_boxes->answers = QStringList {"Don't Save"};
+        QVERIFY(w->close());
+        // One question only, and the whole work directory goes, "projects" too.
+        QCOMPARE(m_boxes->texts, QStringList {ExitQuestion});
+        QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void refusedWhileLoading()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(makePackage(path("other.kxs")));
+        QList<bool> results;
+        QStringList statuses;
+        bool tried = false;
+        // Half-way through building the pages, the user asks for each command.
+        connect(w->findChild<QProgressBar *>("progressBar"), &QProgressBar::valueChanged, w.get(), [&](int value) {
+            if (tried || value < 10 || value >= 100)
+                return;
+            tried = true;
+            QVERIFY(w->package()->isLoading());
+            results << w->closeFile(false) << w->showFileDialogSave() << w->showFileDialogSaveAs() << w->close();
+            statuses << w->statusBar()->currentMessage();
+            w->openFile(path("other.kxs"));
+            w->extractPackageMember(path("other.kxs"), "values.txt");
+        });
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(tried);
+        QCOMPARE(results, (QList<bool> {false, false, false, false}));
+        QCOMPARE(
+            statuses.value(0), QString("The settings file is still being loaded; try again when it has been loaded."));
+        QVERIFY(m_boxes->texts.isEmpty());
+        // The first package is the one that loaded; nothing else was started.
+        QVERIFY(!w->package()->isLoading());
+        QVERIFY(!w->package()->archiver()->isRunning());
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
+        QCOMPARE(w->package()->currentFilePath(), sample());
+        QVERIFY(QFileInfo::exists(workDirectory()));
+        // Once loaded, the commands answer again.
+        QVERIFY(w->closeFile(false));
+    }
+
+    void dropOpensAfterTheQuestion()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(makePackage(path("dropped.kxs")));
+        const auto drop = [&](const QString &file) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file)});
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            // Straight to the window: the application sends drops only to the drag's target.
+            static_cast<QObject *>(w.get())->event(&event);
+        };
+        m_boxes->answers = QStringList {"Cancel"};
+        drop(path("dropped.kxs"));
+        QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
+        // Not a package: nothing happens.
+        m_boxes->texts.clear();
+        drop(relayFile("values.txt"));
+        QVERIFY(m_boxes->texts.isEmpty());
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        m_boxes->answers = QStringList {"Don't Save"};
+        drop(path("dropped.kxs"));
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - dropped.kxs"));
+        QVERIFY(w->isFileOpen());
+    }
+
+    void openDialog()
+    {
+        auto w = makeWindow();
+        QString title;
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        answerFileDialog(sample(), &title);
+        w->form()->actionOpen->trigger();
+        QCOMPARE(title, QString("Open"));
+        QVERIFY(ended.wait(30000));
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->packageFileDialog()->nameFilters(), QStringList {"*.kxs"});
+        // Cancelling the dialog keeps the loaded package, without a question.
+        answerFileDialog(QString());
+        w->form()->actionOpen->trigger();
+        QVERIFY(m_boxes->texts.isEmpty());
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+        // Choosing one asks to close the loaded package first; Cancel keeps it.
+        QVERIFY(makePackage(path("chosen.kxs")));
+        m_boxes->answers = QStringList {"Cancel"};
+        answerFileDialog(path("chosen.kxs"));
+        w->form()->actionOpen->trigger();
+        QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
+    }
+
+    void temporaryUnpacks()
+    {
+        auto w = makeWindow();
+        const QString title = w->windowTitle();
+        QVERIFY(writeFile(workDirectory() + "/kept.txt", "kept"));
+        QSignalSpy temporary(w->package(), &SettingsPackage::temporaryUnpackEnded);
+        // A firmware unpack keeps the work directory's files and loads nothing.
+        QCOMPARE(openAndWait(*w, sample(), true, true), 0);
+        QCOMPARE(temporary.count(), 1);
+        QCOMPARE(temporary.first().first().toBool(), true);
+        QVERIFY(QFileInfo::exists(workDirectory() + "/kept.txt"));
+        QVERIFY(QFileInfo::exists(workDirectory() + "/fwtmp/values.txt"));
+        QCOMPARE(w->windowTitle(), title);
+        QVERIFY(!w->isFileOpen());
+        QVERIFY(!hasPages(*w));
+        // Extracting members empties the work directory first.
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        w->extractPackageMember(sample(), "values.txt");
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(ended.first().first().toInt(), 0);
+        QCOMPARE(workEntries(), QStringList {"fwtmp"});
+        QCOMPARE(QDir(workDirectory() + "/fwtmp").entryList(QDir::Files), QStringList {"values.txt"});
+        QVERIFY(!w->isFileOpen());
+        // unzip waits for its own archiver.
+        QVERIFY(w->unzip(sample(), path("compare")));
+        QVERIFY(QFileInfo::exists(path("compare/menustruct.xml")));
+        QVERIFY(!w->unzip(relayFile("values.txt"), path("compare2")));
+    }
+
+    void refusedArchives_data()
+    {
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::addColumn<bool>("truncate");
+        QTest::newRow("../x") << QVector<Member> {file("values.txt"), file("../beside.txt", "evil")} << false;
+        QTest::newRow("/abs") << QVector<Member> {file("values.txt"), file("/tmp/abs.txt", "evil")} << false;
+        QTest::newRow("symlink") << QVector<Member> {link("values.txt", "../beside.txt")} << false;
+        QTest::newRow("truncated") << QVector<Member> {file("values.txt", QByteArray(4000, 'v'))} << true;
+    }
+
+    void refusedArchives()
+    {
+        QFETCH(QVector<Member>, members);
+        QFETCH(bool, truncate);
+        QVERIFY(makeZip(path("evil.kxs"), members));
+        if (truncate) {
+            QFile zip(path("evil.kxs"));
+            QVERIFY(zip.resize(zip.size() / 2));
+        }
+        auto w = makeWindow();
+        const QString beside = QFileInfo(workDirectory()).path() + "/beside.txt";
+        QVERIFY(writeFile(beside, "untouched"));
+        QVERIFY(openAndWait(*w, path("evil.kxs")) != 0);
+        QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
+        QVERIFY2(m_boxes->texts.first().startsWith("Error when trying to unzip/zip file: "),
+            qPrintable(m_boxes->texts.first()));
+        QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QVERIFY(!w->isFileOpen());
+        QCOMPARE(workEntries(), QStringList());
+        QCOMPARE(readFile(beside), QByteArray("untouched"));
+        QVERIFY(!QFileInfo::exists("/tmp/abs.txt") || readFile("/tmp/abs.txt") != "evil");
+        QFile::remove(beside);
+    }
+
+    void panelsSaveTheirMembers()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        w->saveGatewayToPackage("gateway;1\n");
+        QCOMPARE(readFile(workDirectory() + "/gateway.csv"), QByteArray("gateway;1\n"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Gateway configuration file saved."));
+        w->saveOpcuaToPackage("node;ä\n");
+        QCOMPARE(readFile(workDirectory() + "/opcua.csv"), QString("node;ä\n").toUtf8());
+        QCOMPARE(w->statusBar()->currentMessage(), QString("OPCUA configuration file saved."));
+
+        // The relay's "server.cid" and the panel's "SERVER.CID" stay one member.
+        QVERIFY(writeFile(workDirectory() + "/server.cid", "<SCL/>"));
+        QVERIFY(writeFile(path("in.cid"),
+            "<?xml version=\"1.0\"?>\n<SCL xmlns=\"http://www.iec.ch/61850/2003/SCL\"><Header id=\"x\"/></SCL>\n"));
+        QString error;
+        std::unique_ptr<sclpanel::DomNode> root(sclpanel::DomNode::parseFile(path("in.cid"), error));
+        QVERIFY2(root, qPrintable(error));
+        w->saveCidToPackage(root.get());
+        QCOMPARE(w->statusBar()->currentMessage(), QString(".CID file saved."));
+        QCOMPARE(QDir(workDirectory()).entryList({"*.cid", "*.CID"}, QDir::Files), QStringList {"SERVER.CID"});
+        QVERIFY(readFile(workDirectory() + "/SERVER.CID").contains("Header"));
+
+        // A member that cannot be written is reported.
+        const int rows = w->errorHistory()->messageCount();
+        QVERIFY(QDir(workDirectory()).mkpath("opcua.csv.dir"));
+        QVERIFY(QFile::remove(workDirectory() + "/opcua.csv"));
+        QVERIFY(QDir(workDirectory()).rename("opcua.csv.dir", "opcua.csv"));
+        w->saveOpcuaToPackage("x");
+        QVERIFY(anyContains(historyRows(*w).mid(rows), "Could not write opcua.csv"));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowPackage)
+#include "tst_mainwindowpackage.moc"
