@@ -231,6 +231,17 @@ public:
     using PrintFileChooser = std::function<QString()>;
     void setPrintFileChooser(PrintFileChooser chooser) { printFileChooser = std::move(chooser); }
 
+    // ---- Relay requests (mainwindowrequests.cpp) ----
+    // How a wait for a relay request ended.
+    enum class RequestWait { Done, TimedOut, LinkDropped };
+    // Processes events until `doneFlag` (a completion flag the caller cleared before emitting the
+    // request) is set, the request's time-out plus the margin has passed, or the link is gone: a
+    // request dropped unsent gets no done signal.
+    RequestWait waitForRequest(const bool &doneFlag, int requestTimeoutMs);
+    // What a wait allows beyond the device link's own time-out of the request (tests shorten it).
+    void setRequestWaitMargin(int ms) { requestWaitMarginMs = ms; }
+    int requestWaitMargin() const { return requestWaitMarginMs; }
+
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -769,6 +780,12 @@ public:
     QString foundFileName;
     bool fwParamWritePending = false;
     bool safeModeBackupPending = false;
+
+private:
+    // Relay requests.
+    int requestWaitMarginMs = 5000;
+
+public:
 
     // Time limits of the blocking waits (tests shorten them).
     int freshReadTimeoutMs = 5000;
