@@ -15,6 +15,8 @@ CompareDialog::CompareDialog(QWidget *parent)
 {
     ui->setupUi(this);
     connect(ui->pushButton_Close, &QPushButton::clicked, this, &QDialog::close);
+    // A flat table: no room for branches before the labels.
+    ui->treeWidget_Values->setRootIsDecorated(false);
 }
 
 CompareDialog::~CompareDialog()
@@ -114,6 +116,8 @@ void CompareDialog::compare()
     for (const PackageComparison::Row &row : rows)
         items.append(new QTreeWidgetItem(QStringList {row.label, row.first, row.second}));
     ui->treeWidget_Values->addTopLevelItems(items);
+    ui->treeWidget_Values->resizeColumnToContents(0);
+    ui->treeWidget_Values->resizeColumnToContents(1);
     ui->textBrowser_FileDiff->setPlainText(
         PackageComparison::summaryText(PackageComparison::fileDifferences(first, second)));
 }
@@ -152,8 +156,7 @@ bool CompareDialog::exportChanges(const QString &path)
               .toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit()) {
-        QMessageBox::critical(
-            this, tr("Error"), tr("Cannot export changes: %1").arg(file.errorString()), QMessageBox::Ok);
+        showError(tr("Cannot export changes: %1").arg(file.errorString()));
         return false;
     }
     return true;

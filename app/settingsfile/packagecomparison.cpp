@@ -5,39 +5,122 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
-const QString FloatType = QStringLiteral("FLOAT");
-const QString StringType = QStringLiteral("STRING");
 const QString EndMark = QStringLiteral("\\00");
 const QString EscapedSpace = QStringLiteral("\\20");
 
-QByteArray readMember(const QString &folder, const QString &name)
+// A member's bytes; in text mode the line ends of either system read the same.
+QByteArray readMember(const QString &folder, const QString &name, QIODevice::OpenMode mode)
 {
     QFile file(PackageMembers::path(folder, name));
-    // Text mode: the line ends of either system compare equal.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | mode))
         return QByteArray();
     return file.readAll();
 }
 
-// The lines of a member's content without their line ends.
-QList<QByteArray> linesOf(const QByteArray &content)
+// A piece of a line.
+struct Bytes
 {
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    const char *data = nullptr;
+    int size = 0;
+
+    QString latin1() const { return QString::fromLatin1(data, size); }
+    QString utf8() const { return QString::fromUtf8(data, size); }
+    bool is(const char *text) const
+    {
+        return qstrlen(text) == uint(size) && std::memcmp(data, text, size_t(size)) == 0;
     }
-    return lines;
+    int indexOf(char c, int from = 0) const
+    {
+        const void *found = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return found ? int(static_cast<const char *>(found) - data) : -1;
+    }
+    int lastIndexOf(char c) const
+    {
+        for (int i = size - 1; i >= 0; --i) {
+            if (data[i] == c)
+                return i;
+        }
+        return -1;
+    }
+    bool containsIgnoringCase(const char *text) const
+    {
+        const int length = int(qstrlen(text));
+        for (int at = 0; at + length <= size; ++at) {
+            if (qstrnicmp(data + at, text, uint(length)) == 0)
+                return true;
+        }
+        return false;
+    }
+    Bytes mid(int from) const { return from >= size ? Bytes {data + size, 0} : Bytes {data + from, size - from}; }
+    Bytes left(int count) const { return Bytes {data, qBound(0, count, size)}; }
+};
+
+// Calls `take` with each line of `content` without its line end (LF or CR LF).
+template<typename Take> void forEachLine(const QByteArray &content, Take take)
+{
+    const char *data = content.constData();
+    const int size = content.size();
+    int start = 0;
+    while (start < size) {
+        const void *found = std::memchr(data + start, '\n', size_t(size - start));
+        const int end = found ? int(static_cast<const char *>(found) - data) : size;
+        int length = end - start;
+        if (length > 0 && data[start + length - 1] == '\r')
+            --length;
+        take(Bytes {data + start, length});
+        start = end + 1;
+    }
+}
+
+// A decimal number with an optional sign and blanks around it, as a field holds it.
+int decimal(Bytes field, bool *ok = nullptr)
+{
+    int at = 0;
+    int end = field.size;
+    while (at < end && (field.data[at] == ' ' || field.data[at] == '\t'))
+        ++at;
+    while (end > at && (field.data[end - 1] == ' ' || field.data[end - 1] == '\t'))
+        --end;
+    const bool negative = at < end && field.data[at] == '-';
+    if (at < end && (field.data[at] == '-' || field.data[at] == '+'))
+        ++at;
+    qint64 value = 0;
+    bool valid = at < end;
+    for (; at < end && valid; ++at) {
+        const char c = field.data[at];
+        valid = c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max())
+            valid = false;
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? int(negative ? -value : value) : 0;
+}
+
+// Whether the field begins with an odd number, as the database's plain conversion reads it.
+bool startsWithOddNumber(Bytes field)
+{
+    int at = 0;
+    while (at < field.size && (field.data[at] == ' ' || field.data[at] == '\t'))
+        ++at;
+    if (at < field.size && field.data[at] == '+')
+        ++at;
+    char last = 0;
+    for (; at < field.size && field.data[at] >= '0' && field.data[at] <= '9'; ++at)
+        last = field.data[at];
+    return last != 0 && (last - '0') % 2 == 1;
 }
 
 // The number after the last "_" of a word (the whole word when it has none); 0 when it is none.
-int numberAfterLastUnderscore(const QString &word)
+int numberAfterLastUnderscore(Bytes word)
 {
-    return word.midRef(word.lastIndexOf(QLatin1Char('_')) + 1).toInt();
+    return decimal(word.mid(word.lastIndexOf('_') + 1));
 }
 
 } // namespace
@@ -45,35 +128,53 @@ int numberAfterLastUnderscore(const QString &word)
 PackageComparison::Package PackageComparison::readFolder(const QString &folder)
 {
     Package package;
-    readDefinitions(readMember(folder, QStringLiteral("parameters.txt")), &package);
-    readValues(readMember(folder, QStringLiteral("values.txt")), &package);
-    readTexts(readMember(folder, QStringLiteral("English.lan")), &package);
+    readDefinitions(readMember(folder, QStringLiteral("parameters.txt"), {}), &package);
+    readValues(readMember(folder, QStringLiteral("values.txt"), {}), &package);
+    readTexts(readMember(folder, QStringLiteral("English.lan"), {}), &package);
     return package;
 }
 
 void PackageComparison::readDefinitions(const QByteArray &content, Package *package)
 {
-    const QList<QByteArray> lines = linesOf(content);
-    for (const QByteArray &line : lines) {
-        if (line.startsWith('#'))
-            continue;
+    forEachLine(content, [package](Bytes line) {
+        if (line.size > 0 && line.data[0] == '#')
+            return;
         // The definition file's own rule: a run of "|" separates two fields.
-        const QStringList fields = QString::fromLatin1(line).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        if (fields.size() < DefinitionFields)
-            continue;
+        Bytes fields[DefinitionFields];
+        int count = 0;
+        for (int at = 0; at < line.size && count < DefinitionFields;) {
+            if (line.data[at] == '|') {
+                ++at;
+                continue;
+            }
+            int stop = line.indexOf('|', at);
+            if (stop < 0)
+                stop = line.size;
+            fields[count++] = Bytes {line.data + at, stop - at};
+            at = stop;
+        }
+        if (count < DefinitionFields)
+            return;
         bool ok = false;
-        const int handle = fields.at(1).toInt(&ok);
+        const int handle = decimal(fields[1], &ok);
         if (!ok || handle < 0 || handle >= HandleLimit)
-            continue;
+            return;
         Definition definition;
-        definition.name = fields.at(0);
+        definition.name = fields[0].latin1();
         definition.handle = handle;
-        definition.groupNumber = fields.at(2);
-        definition.textId = fields.at(3);
-        definition.type = fields.at(4);
-        definition.step = fields.at(8);
-        definition.access = fields.at(9);
-        definition.groupFlag = fields.at(14);
+        definition.textNumber = numberAfterLastUnderscore(fields[3]);
+        const Bytes type = fields[4];
+        definition.kind = type.is("FLOAT") ? Definition::Float
+            : type.is("STRING")            ? Definition::Text
+                                           : Definition::Other;
+        if (definition.kind == Definition::Text)
+            definition.words = qMin(decimal(fields[8]), MaxStringWords);
+        definition.listed = fields[9].is("RW") && !type.containsIgnoringCase("signal");
+        // The setting-group flag as the database reads it: an odd number marks a parameter that
+        // exists once per setting group; "-" and even numbers do not.
+        definition.inGroup = fields[14].data[0] != '-' && startsWithOddNumber(fields[14]);
+        if (definition.inGroup)
+            definition.groupNumber = fields[2].latin1();
         const int index = package->definitions.size();
         package->definitions.append(definition);
         while (package->byHandle.size() <= handle)
@@ -81,45 +182,52 @@ void PackageComparison::readDefinitions(const QByteArray &content, Package *pack
         // A later line for the same handle or name replaces the earlier one, as in the database.
         package->byHandle[handle] = index;
         package->byName.insert(definition.name, index);
-    }
+    });
 }
 
 void PackageComparison::readValues(const QByteArray &content, Package *package)
 {
-    const QList<QByteArray> lines = linesOf(content);
-    for (const QByteArray &raw : lines) {
-        if (raw.isEmpty())
-            continue;
+    forEachLine(content, [package](Bytes line) {
+        if (line.size == 0)
+            return;
         // Read byte for byte: the table shows the bytes as UTF-8, whatever the file held.
-        const QString line = QString::fromLatin1(raw);
-        const int blank = line.indexOf(QLatin1Char(' '));
-        const QString name = blank < 0 ? line : line.left(blank);
-        int start = blank < 0 ? line.size() : blank;
-        while (start < line.size() && line.at(start) == QLatin1Char(' '))
+        const int blank = line.indexOf(' ');
+        const Bytes nameBytes = blank < 0 ? line : line.left(blank);
+        int start = blank < 0 ? line.size : blank;
+        while (start < line.size && line.data[start] == ' ')
             ++start;
         const int index = package->names.size();
-        const int definition = package->byName.value(name, -1);
+        // In a file in handle order the line's handle names it: its definition's name is taken
+        // as it is, without a search.
+        int definition = package->byHandle.value(index, -1);
+        QString name;
+        if (definition >= 0
+            && QLatin1String(nameBytes.data, nameBytes.size) == package->definitions.at(definition).name) {
+            name = package->definitions.at(definition).name;
+        } else {
+            name = nameBytes.latin1();
+            definition = package->byName.value(name, -1);
+        }
         package->names.append(name);
-        package->values.append(DatabaseClient::unescapeValueText(line.mid(start)));
+        package->values.append(DatabaseClient::unescapeValueText(line.mid(start).latin1()));
         package->definitionOfLine.append(definition);
         if (definition >= 0 && !package->firstLine.contains(name))
             package->firstLine.insert(name, index);
-    }
+    });
 }
 
 void PackageComparison::readTexts(const QByteArray &content, Package *package)
 {
-    const QList<QByteArray> lines = linesOf(content);
-    for (const QByteArray &raw : lines) {
-        if (raw.isEmpty() || raw.startsWith('#'))
-            continue;
-        const QString line = QString::fromUtf8(raw);
+    forEachLine(content, [package](Bytes line) {
+        if (line.size == 0 || line.data[0] == '#')
+            return;
         package->hasTexts = true;
-        const int key = numberAfterLastUnderscore(line.left(line.indexOf(QLatin1Char('\t'))));
+        const int tab = line.indexOf('\t');
+        const int key = numberAfterLastUnderscore(tab < 0 ? line : line.left(tab));
         // The file is in order of text number: the first line of a number is its text.
         if (!package->texts.contains(key))
-            package->texts.insert(key, line.mid(line.lastIndexOf(QLatin1Char('\t')) + 1));
-    }
+            package->texts.insert(key, line.mid(line.lastIndexOf('\t') + 1).utf8());
+    });
 }
 
 const PackageComparison::Definition *PackageComparison::definitionOfLine(const Package &package, int line)
@@ -130,19 +238,22 @@ const PackageComparison::Definition *PackageComparison::definitionOfLine(const P
 
 QString PackageComparison::translation(const Package &package, const QString &textId)
 {
+    const QByteArray id = textId.toLatin1();
+    return textOf(package, numberAfterLastUnderscore(Bytes {id.constData(), id.size()}));
+}
+
+QString PackageComparison::textOf(const Package &package, int number)
+{
     if (!package.hasTexts)
         return missingTranslationText();
-    const auto found = package.texts.constFind(numberAfterLastUnderscore(textId));
+    const auto found = package.texts.constFind(number);
     return found == package.texts.constEnd() ? missingTranslationText() : found.value();
 }
 
 QString PackageComparison::label(const Package &package, const Definition &definition)
 {
-    QString text = translation(package, definition.textId);
-    // The setting-group flag as the database reads it: an odd number marks a parameter that
-    // exists once per setting group; "-" and even numbers do not.
-    const QString &flag = definition.groupFlag;
-    if (flag.startsWith(QLatin1Char('-')) || flag.toInt() % 2 == 0)
+    const QString text = textOf(package, definition.textNumber);
+    if (!definition.inGroup)
         return text;
     // The group number stands in the definition, or else ends the name, as the group copy reads it.
     QString group = definition.groupNumber;
@@ -158,20 +269,9 @@ QString PackageComparison::label(const Package &package, const Definition &defin
     return text + QStringLiteral(" (SG ") + group + QLatin1Char(')');
 }
 
-bool PackageComparison::isListed(const Definition &definition)
-{
-    return !definition.type.contains(QLatin1String("SIGNAL"), Qt::CaseInsensitive)
-        && definition.access == QLatin1String("RW");
-}
-
-int PackageComparison::stringWords(const Definition &definition)
-{
-    return qMin(definition.step.toInt(), MaxStringWords);
-}
-
 void PackageComparison::coverWords(const Definition &definition, QVector<bool> *covered)
 {
-    const int last = qMin(definition.handle + stringWords(definition), covered->size());
+    const int last = qMin(definition.handle + definition.words, covered->size());
     for (int handle = definition.handle + 1; handle < last; ++handle)
         (*covered)[handle] = true;
 }
@@ -187,17 +287,14 @@ QString PackageComparison::normalisedValue(const Package &package, int line)
     const QString value = package.values.value(line);
     if (!definition)
         return value;
-    if (definition->type == FloatType) {
-        const float number = value.toFloat();
-        return QString::number(double(number), 'g', 6);
-    }
-    if (definition->type != StringType)
+    if (definition->kind == Definition::Float)
+        return QString::number(double(value.toFloat()), 'g', 6);
+    if (definition->kind != Definition::Text)
         return value;
     // Word k is the value of the handle k after the first: in a file in handle order the line k
     // after it, else the line of the parameter that holds that handle. A missing word ends the text.
     QString text;
-    const int words = stringWords(*definition);
-    for (int k = 0; k < words; ++k) {
+    for (int k = 0; k < definition->words; ++k) {
         const int handle = definition->handle + k;
         int wordLine = line + k;
         const Definition *word = definitionOfLine(package, wordLine);
@@ -235,9 +332,9 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
     QVector<bool> covered(first.byHandle.size(), false);
     for (int line = 0; line < first.names.size(); ++line) {
         const Definition *definition = definitionOfLine(first, line);
-        if (!definition || isCovered(*definition, covered) || !isListed(*definition))
+        if (!definition || isCovered(*definition, covered) || !definition->listed)
             continue;
-        if (definition->type == StringType)
+        if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
         const QString firstText = normalisedValue(first, line);
         const int partner = partnerLine(second, line, first.names.at(line));
@@ -253,11 +350,11 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
     covered = QVector<bool>(second.byHandle.size(), false);
     for (int line = 0; line < second.names.size(); ++line) {
         const Definition *definition = definitionOfLine(second, line);
-        if (!definition || isCovered(*definition, covered) || !isListed(*definition))
+        if (!definition || isCovered(*definition, covered) || !definition->listed)
             continue;
         if (partnerLine(first, line, second.names.at(line)) >= 0)
             continue;
-        if (definition->type == StringType)
+        if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
         rows.append({label(second, *definition), missingValueText(), displayText(normalisedValue(second, line))});
     }
@@ -267,7 +364,7 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
 bool PackageComparison::isMemberDifferent(
     const QString &firstFolder, const QString &secondFolder, const QString &member)
 {
-    return readMember(firstFolder, member) != readMember(secondFolder, member);
+    return readMember(firstFolder, member, QIODevice::Text) != readMember(secondFolder, member, QIODevice::Text);
 }
 
 QStringList PackageComparison::fileDifferences(const QString &firstFolder, const QString &secondFolder)

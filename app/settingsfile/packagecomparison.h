@@ -29,16 +29,21 @@ public:
     // here, so that it cannot make the comparison join words without end.
     static constexpr int MaxStringWords = 1024;
 
+    // What the comparison reads of a definition line (fields counted from 0): 0 the name, 1 the
+    // handle, 2 the setting-group number, 3 the text id, 4 the type, 8 a text parameter's words,
+    // 9 the access, 14 the setting-group flag.
     struct Definition
     {
+        enum Kind { Other, Float, Text };
         QString name;
         int handle = -1;
-        QString groupNumber; // field 2
-        QString textId; // field 3
-        QString type; // field 4
-        QString step; // field 8: the words of a text parameter
-        QString access; // field 9
-        QString groupFlag; // field 14
+        int textNumber = 0;
+        Kind kind = Other;
+        int words = 0;
+        // Read-write and no signal: the parameters the comparison lists.
+        bool listed = false;
+        bool inGroup = false;
+        QString groupNumber; // kept for parameters of a setting group only
     };
 
     struct Package
@@ -104,8 +109,7 @@ public:
 private:
     static const Definition *definitionOfLine(const Package &package, int line);
     static QString label(const Package &package, const Definition &definition);
-    static bool isListed(const Definition &definition);
-    static int stringWords(const Definition &definition);
+    static QString textOf(const Package &package, int number);
     // Marks the handles of a text parameter's words after its first, so that they get no row.
     static void coverWords(const Definition &definition, QVector<bool> *covered);
     static bool isCovered(const Definition &definition, const QVector<bool> &covered);
