@@ -6,8 +6,13 @@
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/filechooser.h"
 #include "settingsfile/packagecomparison.h"
+#include "shell/base/appglobals.h"
+#include "shell/mainwindow.h"
 #include "ui_comparedialog.h"
+#include "ui_mainwindow.h"
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -649,6 +654,43 @@ private slots:
         QCOMPARE(PackageComparison::translation(p, "TXT_4"), QStringLiteral("TRANSLATION MISSING"));
         QCOMPARE(PackageComparison::summaryText({}), QString());
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
+    }
+
+    void picture()
+    {
+        // The main window's own dialog, with the program's style and icons: the sample package
+        // against a copy with three edits and a logic script of its own.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder for the picture");
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoComparePicture");
+        QSettings(makerName(), productName()).clear();
+        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+        MainWindow::setDeviceDiscovery(0, false);
+        auto window = std::make_unique<MainWindow>();
+        CompareDialog *dialog = window->compareTool();
+        dialog->setFolders(m_dir.path(), m_dir.path());
+        const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        QTemporaryDir edit;
+        QVERIFY(dialog->archiver()->unpack(sample, edit.path(), PackageArchiver::Flat));
+        QByteArray v = packagetest::readFile(edit.filePath("values.txt"));
+        v.replace("\nCT_PRI 400\n", "\nCT_PRI 600\n");
+        v.replace("\nUNIT_LOC_1 BAY1\n", "\nUNIT_LOC_1 BAY2\n");
+        v.replace("\nOC1_PICKUP_2 1.20\n", "\nOC1_PICKUP_2 1.5\n");
+        QVERIFY(packagetest::writeFile(edit.filePath("values.txt"), v));
+        QVERIFY(packagetest::writeFile(edit.filePath("logic.txt"), "#Logic script:\n"));
+        QVERIFY(dialog->archiver()->pack(
+            m_dir.filePath("edited-copy.kxs"), edit.path(), QDir(edit.path()).entryList(QDir::Files)));
+        QVERIFY(dialog->openPackage(0, sample));
+        QVERIFY(dialog->openPackage(1, m_dir.filePath("edited-copy.kxs")));
+        window->form()->actionCompare_Files->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->grab().save(folder + "/comparedialog.png"));
+        const QString work = workDirectory();
+        window.reset();
+        MainWindow::removeDirectory(work, true);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
+#include "ui_mainwindow.h"
 #include "ui_projectdialog.h"
 
 #include <QMenu>
@@ -535,6 +536,42 @@ private slots:
         QVERIFY(QFileInfo(editor->projectDirectory()).isDir());
         QVERIFY(!QFileInfo::exists(oldWork));
         QCOMPARE(editor->form()->treeWidget_project->topLevelItemCount(), 0);
+        const QString work = workDirectory();
+        window.reset();
+        MainWindow::removeDirectory(work, true);
+        QSettings(makerName(), productName()).clear();
+    }
+
+    void picture()
+    {
+        // The main window's own editor, with the program's style and icons: a small plant, a bay
+        // selected, and the ".kxp" it saves kept beside the picture.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder for the picture");
+        m_dialog.reset();
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoProjectsPicture");
+        QSettings(makerName(), productName()).clear();
+        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+        MainWindow::setDeviceDiscovery(0, false);
+        auto window = std::make_unique<MainWindow>();
+        ProjectDialog *editor = window->projectEditor();
+        editor->newProject();
+        QTreeWidget *t = editor->form()->treeWidget_project;
+        QTreeWidgetItem *plant = t->topLevelItem(0);
+        QTreeWidgetItem *north = editor->addSubstation(plant);
+        editor->addSubstation(plant);
+        QTreeWidgetItem *bay = editor->addBay(north);
+        QVERIFY(editor->applyPackage(bay, QStringLiteral(KX_TEST_DATA "/relay/sample.kxs")));
+        QVERIFY(editor->applyPackage(editor->addBay(north), package("feeder 2.kxs")));
+        editor->addBay(plant->child(1));
+        window->form()->actionProject_Editor->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        t->setCurrentItem(bay);
+        QVERIFY(editor->grab().save(folder + "/projectdialog.png"));
+        QVERIFY(editor->saveProject(folder + "/plant.kxp"));
         const QString work = workDirectory();
         window.reset();
         MainWindow::removeDirectory(work, true);

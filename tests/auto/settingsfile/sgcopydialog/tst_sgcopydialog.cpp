@@ -113,6 +113,29 @@ private slots:
         delete window;
         MainWindow::removeDirectory(work, true);
     }
+
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder for the picture");
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoToolsPicture");
+        QSettings(makerName(), productName()).clear();
+        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+        MainWindow::setDeviceDiscovery(0, false);
+        auto window = std::make_unique<MainWindow>();
+        SGCopyDialog *dialog = window->sgCopyTool();
+        dialog->form()->comboBox_From->setCurrentIndex(0);
+        dialog->form()->comboBox_To->setCurrentIndex(2);
+        window->form()->actionCopy_SG_settings->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->grab().save(folder + "/sgcopydialog.png"));
+        const QString work = workDirectory();
+        window.reset();
+        MainWindow::removeDirectory(work, true);
+    }
 };
 
 QTEST_MAIN(tst_SGCopyDialog)
