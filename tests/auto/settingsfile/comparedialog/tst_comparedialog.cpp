@@ -1,5 +1,6 @@
 // The package comparison: two packages made at test time, each with its parameter definitions,
 // values, texts and file members, compared through the dialog with the real 7-Zip.
+#include "../filetoolstest.h"
 #include "../packagetest.h"
 #include "messageboxcatcher.h"
 
@@ -663,13 +664,7 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoComparePicture");
-        QSettings(makerName(), productName()).clear();
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
-        MainWindow::setDeviceDiscovery(0, false);
-        auto window = std::make_unique<MainWindow>();
+        auto window = filetoolstest::makeWindow("KalventoComparePicture");
         CompareDialog *dialog = window->compareTool();
         dialog->setFolders(m_dir.path(), m_dir.path());
         const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
@@ -688,9 +683,7 @@ private slots:
         window->form()->actionCompare_Files->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(dialog->grab().save(folder + "/comparedialog.png"));
-        const QString work = workDirectory();
-        window.reset();
-        MainWindow::removeDirectory(work, true);
+        filetoolstest::dropWindow(window);
     }
 };
 

@@ -1,5 +1,6 @@
 // The project editor: its tree and folders, the ".kxp" files made and opened with the real 7-Zip,
 // the packages of the bays, and the project folder following the main window's work directory.
+#include "../filetoolstest.h"
 #include "../packagetest.h"
 #include "messageboxcatcher.h"
 
@@ -504,22 +505,16 @@ private slots:
     void mainWindowMovesTheProjectFolder()
     {
         m_dialog.reset();
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoProjectsTest");
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
-        MainWindow::setDeviceDiscovery(0, false);
         // A stored temporary folder: the work directory made at construction is replaced, and
         // nothing of it stays behind.
         const QString stored = m_dir.filePath("stored-temp");
-        const QString defaultTemp = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + "/tmp";
-        const QStringList defaultBefore = QDir(defaultTemp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        {
-            QSettings settings(makerName(), productName());
-            settings.clear();
-            settings.setValue("SettingsDialog/TempPath", stored);
-        }
-        auto window = std::make_unique<MainWindow>();
+        QString defaultTemp;
+        QStringList defaultBefore;
+        auto window = filetoolstest::makeWindow("KalventoProjectsTest", [&] {
+            defaultTemp = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + "/tmp";
+            defaultBefore = QDir(defaultTemp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QSettings(makerName(), productName()).setValue("SettingsDialog/TempPath", stored);
+        });
         ProjectDialog *editor = window->projectEditor();
         QCOMPARE(editor->projectDirectory(), workDirectory() + "/projects");
         QVERIFY(workDirectory().startsWith(stored + "/"));
@@ -536,10 +531,7 @@ private slots:
         QVERIFY(QFileInfo(editor->projectDirectory()).isDir());
         QVERIFY(!QFileInfo::exists(oldWork));
         QCOMPARE(editor->form()->treeWidget_project->topLevelItemCount(), 0);
-        const QString work = workDirectory();
-        window.reset();
-        MainWindow::removeDirectory(work, true);
-        QSettings(makerName(), productName()).clear();
+        filetoolstest::dropWindow(window);
     }
 
     void picture()
@@ -550,13 +542,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
         m_dialog.reset();
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoProjectsPicture");
-        QSettings(makerName(), productName()).clear();
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
-        MainWindow::setDeviceDiscovery(0, false);
-        auto window = std::make_unique<MainWindow>();
+        auto window = filetoolstest::makeWindow("KalventoProjectsPicture");
         ProjectDialog *editor = window->projectEditor();
         editor->newProject();
         QTreeWidget *t = editor->form()->treeWidget_project;
@@ -572,10 +558,7 @@ private slots:
         t->setCurrentItem(bay);
         QVERIFY(editor->grab().save(folder + "/projectdialog.png"));
         QVERIFY(editor->saveProject(folder + "/plant.kxp"));
-        const QString work = workDirectory();
-        window.reset();
-        MainWindow::removeDirectory(work, true);
-        QSettings(makerName(), productName()).clear();
+        filetoolstest::dropWindow(window);
     }
 };
 

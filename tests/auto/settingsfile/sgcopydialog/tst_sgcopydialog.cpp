@@ -1,4 +1,6 @@
 // The setting-group copy dialog, and the main window's wiring of its three file tools.
+#include "../filetoolstest.h"
+
 #include "pages/databaseclient.h"
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/projectdialog.h"
@@ -84,18 +86,12 @@ private slots:
 
     void mainWindowWiring()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoToolsTest");
-        QSettings(makerName(), productName()).clear();
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
-        MainWindow::setDeviceDiscovery(0, false);
-        auto *window = new MainWindow;
+        auto window = filetoolstest::makeWindow("KalventoToolsTest");
         Ui_MainWindow *f = window->form();
         // Made once, children of the window, and shown by their commands.
-        QCOMPARE(window->compareTool()->parent(), window);
-        QCOMPARE(window->projectEditor()->parent(), window);
-        QCOMPARE(window->sgCopyTool()->parent(), window);
+        QCOMPARE(window->compareTool()->parent(), window.get());
+        QCOMPARE(window->projectEditor()->parent(), window.get());
+        QCOMPARE(window->sgCopyTool()->parent(), window.get());
         QCOMPARE(window->findChildren<CompareDialog *>().size(), 1);
         QCOMPARE(window->projectEditor()->projectDirectory(), workDirectory() + "/projects");
         QVERIFY(QFileInfo(workDirectory() + "/projects").isDir());
@@ -109,9 +105,7 @@ private slots:
         // A copy goes to the value cache, which reports it.
         window->sgCopyTool()->form()->pushButton_Copy->click();
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("SG copy complete."));
-        const QString work = workDirectory();
-        delete window;
-        MainWindow::removeDirectory(work, true);
+        filetoolstest::dropWindow(window);
     }
 
     void picture()
@@ -119,22 +113,14 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoToolsPicture");
-        QSettings(makerName(), productName()).clear();
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
-        MainWindow::setDeviceDiscovery(0, false);
-        auto window = std::make_unique<MainWindow>();
+        auto window = filetoolstest::makeWindow("KalventoToolsPicture");
         SGCopyDialog *dialog = window->sgCopyTool();
         dialog->form()->comboBox_From->setCurrentIndex(0);
         dialog->form()->comboBox_To->setCurrentIndex(2);
         window->form()->actionCopy_SG_settings->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(dialog->grab().save(folder + "/sgcopydialog.png"));
-        const QString work = workDirectory();
-        window.reset();
-        MainWindow::removeDirectory(work, true);
+        filetoolstest::dropWindow(window);
     }
 };
 
