@@ -29,24 +29,6 @@ namespace {
 // The error box shows the end of what 7-Zip printed, where its complaint is.
 constexpr int MaxShownOutput = 2000;
 
-// Puts `from` in the place of `to` in one step: the old file stays until the new one is there.
-bool replaceFile(const QString &from, const QString &to, QString *error)
-{
-#ifdef Q_OS_WIN
-    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
-    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
-    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    *error = qt_error_string(int(GetLastError()));
-    return false;
-#else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#endif
-}
-
 } // namespace
 
 SettingsPackage::SettingsPackage(
@@ -272,6 +254,35 @@ QString SettingsPackage::memberPath(const QString &name) const
 
 // --- Saving ---------------------------------------------------------------------------------
 
+// The old file stays until the new one is there.
+bool SettingsPackage::replaceFile(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_WIN
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    *error = qt_error_string(int(GetLastError()));
+    return false;
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+#endif
+}
+
+QString SettingsPackage::temporaryBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    QString temporary;
+    do {
+        temporary = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp");
+    } while (QFileInfo(temporary).isSymLink() || QFileInfo::exists(temporary));
+    return temporary;
+}
+
 QString SettingsPackage::saveTarget(const QString &path)
 {
     return path.contains(QLatin1String(".kxs"), Qt::CaseInsensitive) ? path : path + QLatin1String(".kxs");
@@ -318,11 +329,7 @@ bool SettingsPackage::save(const QString &target)
         return false;
     }
     // 7-Zip adds to an archive that exists: the package is made anew beside the old one.
-    QString temporary;
-    do {
-        temporary = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp");
-    } while (QFileInfo(temporary).isSymLink() || QFileInfo::exists(temporary));
+    const QString temporary = temporaryBeside(finalPath);
 
     PackageArchiver packer;
     packer.setProgram(m_program);

@@ -118,6 +118,10 @@ public:
     // the old file is then as it was.
     bool save(const QString &target);
     QString errorString() const { return m_error; }
+    // A free hidden name beside `target` for a new file that is to replace it.
+    static QString temporaryBeside(const QString &target);
+    // Puts `from` in the place of `to` in one step; false, with the reason in `error`, when it fails.
+    static bool replaceFile(const QString &from, const QString &to, QString *error);
 
     // --- Closing ---
     // The answers of the close question, its buttons "Save", "Save As..", "Don't Save", "Cancel".

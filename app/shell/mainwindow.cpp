@@ -393,6 +393,7 @@ void MainWindow::setupDialogs()
         }
         centralPages << page;
     }
+    setupFileTools();
 }
 
 void MainWindow::buildMainLayout()
@@ -841,6 +842,7 @@ void MainWindow::readSettings()
     qApp->setStyleSheet(styleSheetFor());
     style()->unpolish(this);
     style()->polish(this);
+    updateFileTools();
 }
 
 void MainWindow::showSettings(int tabIndex)
@@ -873,6 +875,7 @@ void MainWindow::applySettings()
         QDir().mkpath(tempPath);
         setWorkDirectory(newWorkDirectory(tempPath));
     }
+    updateFileTools();
     if (refreshTimer->isActive())
         refreshTimer->setInterval(updateInterval);
     if (d.languageIndex != languageIndex) {

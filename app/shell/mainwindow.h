@@ -31,6 +31,9 @@
 #include <memory>
 
 class AboutDialog;
+class CompareDialog;
+class ProjectDialog;
+class SGCopyDialog;
 class DataThread;
 class DatabaseClient;
 class ErrorDialog;
@@ -828,6 +831,20 @@ private:
 
     // Printing: the file chooser tests put in place of the file dialog.
     PrintFileChooser printFileChooser;
+
+    // Package comparison, project editor and setting-group copy (mainwindowtools.cpp).
+public:
+    CompareDialog *compareTool() const { return compareDialog; }
+    ProjectDialog *projectEditor() const { return projectDialog; }
+    SGCopyDialog *sgCopyTool() const { return sgCopyDialog; }
+
+private:
+    void setupFileTools();
+    // Hands the tools the folders of the settings; the project folder follows the work directory.
+    void updateFileTools();
+    CompareDialog *compareDialog = nullptr;
+    ProjectDialog *projectDialog = nullptr;
+    SGCopyDialog *sgCopyDialog = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -229,9 +229,13 @@ private:
 
     static bool hasPages(const MainWindow &w) { return !w.sideBarButtons().isEmpty(); }
 
+    // What the package put there: the project editor's folder lives in the work directory too.
     static QStringList workEntries()
     {
-        return QDir(workDirectory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList entries
+            = QDir(workDirectory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        entries.removeAll(SettingsPackage::ProjectsFolder);
+        return entries;
     }
 
 private slots:
@@ -638,7 +642,7 @@ private slots:
             QVERIFY(!hasPages(*w));
             QVERIFY(w->pageStacks().isEmpty());
             QCOMPARE(w->windowTitle(), QString("KalventoPackageTest"));
-            QCOMPARE(workEntries(), QStringList {"projects"});
+            QVERIFY(workEntries().isEmpty());
             QCOMPARE(readFile(workDirectory() + "/projects/p1/a.kxp"), QByteArray("project"));
             QVERIFY(!w->pageRefreshTimer()->isActive());
             QCOMPARE(w->paramDatabase().crc(), 0);
@@ -654,7 +658,7 @@ private slots:
             QVERIFY(!w->liveEditSwitch()->isChecked());
             // Closing again unloads the empty state without trouble.
             QVERIFY(w->closeFile(false));
-            QCOMPARE(workEntries(), QStringList {"projects"});
+            QVERIFY(workEntries().isEmpty());
         } else {
             QVERIFY(w->isFileOpen());
             QVERIFY(hasPages(*w));

@@ -1,0 +1,396 @@
+#include "packagecomparison.h"
+
+#include "packagemembers.h"
+#include "pages/databaseclient.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const QString EndMark = QStringLiteral("\\00");
+const QString EscapedSpace = QStringLiteral("\\20");
+
+// A member's bytes; in text mode the line ends of either system read the same.
+QByteArray readMember(const QString &folder, const QString &name, QIODevice::OpenMode mode)
+{
+    QFile file(PackageMembers::path(folder, name));
+    if (!file.open(QIODevice::ReadOnly | mode))
+        return QByteArray();
+    return file.readAll();
+}
+
+// A piece of a line.
+struct Bytes
+{
+    const char *data = nullptr;
+    int size = 0;
+
+    QString latin1() const { return QString::fromLatin1(data, size); }
+    QString utf8() const { return QString::fromUtf8(data, size); }
+    bool is(const char *text) const
+    {
+        return qstrlen(text) == uint(size) && std::memcmp(data, text, size_t(size)) == 0;
+    }
+    int indexOf(char c, int from = 0) const
+    {
+        const void *found = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return found ? int(static_cast<const char *>(found) - data) : -1;
+    }
+    int lastIndexOf(char c) const
+    {
+        for (int i = size - 1; i >= 0; --i) {
+            if (data[i] == c)
+                return i;
+        }
+        return -1;
+    }
+    bool containsIgnoringCase(const char *text) const
+    {
+        const int length = int(qstrlen(text));
+        for (int at = 0; at + length <= size; ++at) {
+            if (qstrnicmp(data + at, text, uint(length)) == 0)
+                return true;
+        }
+        return false;
+    }
+    Bytes mid(int from) const { return from >= size ? Bytes {data + size, 0} : Bytes {data + from, size - from}; }
+    Bytes left(int count) const { return Bytes {data, qBound(0, count, size)}; }
+};
+
+// Calls `take` with each line of `content` without its line end (LF or CR LF).
+template<typename Take> void forEachLine(const QByteArray &content, Take take)
+{
+    const char *data = content.constData();
+    const int size = content.size();
+    int start = 0;
+    while (start < size) {
+        const void *found = std::memchr(data + start, '\n', size_t(size - start));
+        const int end = found ? int(static_cast<const char *>(found) - data) : size;
+        int length = end - start;
+        if (length > 0 && data[start + length - 1] == '\r')
+            --length;
+        take(Bytes {data + start, length});
+        start = end + 1;
+    }
+}
+
+// A decimal number with an optional sign and blanks around it, as a field holds it.
+int decimal(Bytes field, bool *ok = nullptr)
+{
+    int at = 0;
+    int end = field.size;
+    while (at < end && (field.data[at] == ' ' || field.data[at] == '\t'))
+        ++at;
+    while (end > at && (field.data[end - 1] == ' ' || field.data[end - 1] == '\t'))
+        --end;
+    const bool negative = at < end && field.data[at] == '-';
+    if (at < end && (field.data[at] == '-' || field.data[at] == '+'))
+        ++at;
+    qint64 value = 0;
+    bool valid = at < end;
+    for (; at < end && valid; ++at) {
+        const char c = field.data[at];
+        valid = c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max())
+            valid = false;
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? int(negative ? -value : value) : 0;
+}
+
+// Whether the field begins with an odd number, as the database's plain conversion reads it.
+bool startsWithOddNumber(Bytes field)
+{
+    int at = 0;
+    while (at < field.size && (field.data[at] == ' ' || field.data[at] == '\t'))
+        ++at;
+    if (at < field.size && field.data[at] == '+')
+        ++at;
+    char last = 0;
+    for (; at < field.size && field.data[at] >= '0' && field.data[at] <= '9'; ++at)
+        last = field.data[at];
+    return last != 0 && (last - '0') % 2 == 1;
+}
+
+// The number after the last "_" of a word (the whole word when it has none); 0 when it is none.
+int numberAfterLastUnderscore(Bytes word)
+{
+    return decimal(word.mid(word.lastIndexOf('_') + 1));
+}
+
+} // namespace
+
+PackageComparison::Package PackageComparison::readFolder(const QString &folder)
+{
+    Package package;
+    readDefinitions(readMember(folder, QStringLiteral("parameters.txt"), {}), &package);
+    readValues(readMember(folder, QStringLiteral("values.txt"), {}), &package);
+    readTexts(readMember(folder, QStringLiteral("English.lan"), {}), &package);
+    return package;
+}
+
+void PackageComparison::readDefinitions(const QByteArray &content, Package *package)
+{
+    forEachLine(content, [package](Bytes line) {
+        if (line.size > 0 && line.data[0] == '#')
+            return;
+        // The definition file's own rule: a run of "|" separates two fields.
+        Bytes fields[DefinitionFields];
+        int count = 0;
+        for (int at = 0; at < line.size && count < DefinitionFields;) {
+            if (line.data[at] == '|') {
+                ++at;
+                continue;
+            }
+            int stop = line.indexOf('|', at);
+            if (stop < 0)
+                stop = line.size;
+            fields[count++] = Bytes {line.data + at, stop - at};
+            at = stop;
+        }
+        if (count < DefinitionFields)
+            return;
+        bool ok = false;
+        const int handle = decimal(fields[1], &ok);
+        if (!ok || handle < 0 || handle >= HandleLimit)
+            return;
+        Definition definition;
+        definition.name = fields[0].latin1();
+        definition.handle = handle;
+        definition.textNumber = numberAfterLastUnderscore(fields[3]);
+        const Bytes type = fields[4];
+        definition.kind = type.is("FLOAT") ? Definition::Float
+            : type.is("STRING")            ? Definition::Text
+                                           : Definition::Other;
+        if (definition.kind == Definition::Text)
+            definition.words = qMin(decimal(fields[8]), MaxStringWords);
+        definition.listed = fields[9].is("RW") && !type.containsIgnoringCase("signal");
+        // The setting-group flag as the database reads it: an odd number marks a parameter that
+        // exists once per setting group; "-" and even numbers do not.
+        definition.inGroup = fields[14].data[0] != '-' && startsWithOddNumber(fields[14]);
+        if (definition.inGroup)
+            definition.groupNumber = fields[2].latin1();
+        const int index = package->definitions.size();
+        package->definitions.append(definition);
+        while (package->byHandle.size() <= handle)
+            package->byHandle.append(-1);
+        // A later line for the same handle or name replaces the earlier one, as in the database.
+        package->byHandle[handle] = index;
+        package->byName.insert(definition.name, index);
+    });
+}
+
+void PackageComparison::readValues(const QByteArray &content, Package *package)
+{
+    forEachLine(content, [package](Bytes line) {
+        if (line.size == 0)
+            return;
+        // Read byte for byte: the table shows the bytes as UTF-8, whatever the file held.
+        const int blank = line.indexOf(' ');
+        const Bytes nameBytes = blank < 0 ? line : line.left(blank);
+        int start = blank < 0 ? line.size : blank;
+        while (start < line.size && line.data[start] == ' ')
+            ++start;
+        const int index = package->names.size();
+        // In a file in handle order the line's handle names it: its definition's name is taken
+        // as it is, without a search.
+        int definition = package->byHandle.value(index, -1);
+        QString name;
+        if (definition >= 0
+            && QLatin1String(nameBytes.data, nameBytes.size) == package->definitions.at(definition).name) {
+            name = package->definitions.at(definition).name;
+        } else {
+            name = nameBytes.latin1();
+            definition = package->byName.value(name, -1);
+        }
+        package->names.append(name);
+        package->values.append(DatabaseClient::unescapeValueText(line.mid(start).latin1()));
+        package->definitionOfLine.append(definition);
+        if (definition >= 0 && !package->firstLine.contains(name))
+            package->firstLine.insert(name, index);
+    });
+}
+
+void PackageComparison::readTexts(const QByteArray &content, Package *package)
+{
+    forEachLine(content, [package](Bytes line) {
+        if (line.size == 0 || line.data[0] == '#')
+            return;
+        package->hasTexts = true;
+        const int tab = line.indexOf('\t');
+        const int key = numberAfterLastUnderscore(tab < 0 ? line : line.left(tab));
+        // The file is in order of text number: the first line of a number is its text.
+        if (!package->texts.contains(key))
+            package->texts.insert(key, line.mid(line.lastIndexOf('\t') + 1).utf8());
+    });
+}
+
+const PackageComparison::Definition *PackageComparison::definitionOfLine(const Package &package, int line)
+{
+    const int index = package.definitionOfLine.value(line, -1);
+    return index < 0 ? nullptr : &package.definitions.at(index);
+}
+
+QString PackageComparison::translation(const Package &package, const QString &textId)
+{
+    const QByteArray id = textId.toLatin1();
+    return textOf(package, numberAfterLastUnderscore(Bytes {id.constData(), id.size()}));
+}
+
+QString PackageComparison::textOf(const Package &package, int number)
+{
+    if (!package.hasTexts)
+        return missingTranslationText();
+    const auto found = package.texts.constFind(number);
+    return found == package.texts.constEnd() ? missingTranslationText() : found.value();
+}
+
+QString PackageComparison::label(const Package &package, const Definition &definition)
+{
+    const QString text = textOf(package, definition.textNumber);
+    if (!definition.inGroup)
+        return text;
+    // The group number stands in the definition, or else ends the name, as the group copy reads it.
+    QString group = definition.groupNumber;
+    bool numbered = false;
+    group.toInt(&numbered);
+    if (!numbered) {
+        const QString suffix = definition.name.mid(definition.name.lastIndexOf(QLatin1Char('_')) + 1);
+        bool ok = false;
+        suffix.toInt(&ok);
+        if (ok)
+            group = suffix;
+    }
+    return text + QStringLiteral(" (SG ") + group + QLatin1Char(')');
+}
+
+void PackageComparison::coverWords(const Definition &definition, QVector<bool> *covered)
+{
+    const int last = qMin(definition.handle + definition.words, covered->size());
+    for (int handle = definition.handle + 1; handle < last; ++handle)
+        (*covered)[handle] = true;
+}
+
+bool PackageComparison::isCovered(const Definition &definition, const QVector<bool> &covered)
+{
+    return covered.value(definition.handle, false);
+}
+
+QString PackageComparison::normalisedValue(const Package &package, int line)
+{
+    const Definition *definition = definitionOfLine(package, line);
+    const QString value = package.values.value(line);
+    if (!definition)
+        return value;
+    if (definition->kind == Definition::Float)
+        return QString::number(double(value.toFloat()), 'g', 6);
+    if (definition->kind != Definition::Text)
+        return value;
+    // Word k is the value of the handle k after the first: in a file in handle order the line k
+    // after it, else the line of the parameter that holds that handle. A missing word ends the text.
+    QString text;
+    for (int k = 0; k < definition->words; ++k) {
+        const int handle = definition->handle + k;
+        int wordLine = line + k;
+        const Definition *word = definitionOfLine(package, wordLine);
+        if (!word || word->handle != handle) {
+            const int index = package.byHandle.value(handle, -1);
+            wordLine = index < 0 ? -1 : package.firstLine.value(package.definitions.at(index).name, -1);
+        }
+        if (wordLine < 0)
+            break;
+        text += package.values.at(wordLine);
+        if (text.contains(EndMark))
+            break;
+    }
+    const int end = text.indexOf(EndMark);
+    if (end >= 0)
+        text.truncate(end);
+    return text.replace(EscapedSpace, QStringLiteral(" "));
+}
+
+QString PackageComparison::displayText(const QString &value)
+{
+    return QString::fromUtf8(value.toLatin1());
+}
+
+QVector<PackageComparison::Row> PackageComparison::compareParameters(const Package &first, const Package &second)
+{
+    QVector<Row> rows;
+    // The line of `name` in `package`: the same line when it names it, else its first line.
+    const auto partnerLine = [](const Package &package, int line, const QString &name) {
+        if (line < package.names.size() && package.definitionOfLine.at(line) >= 0 && package.names.at(line) == name)
+            return line;
+        return package.firstLine.value(name, -1);
+    };
+
+    QVector<bool> covered(first.byHandle.size(), false);
+    for (int line = 0; line < first.names.size(); ++line) {
+        const Definition *definition = definitionOfLine(first, line);
+        if (!definition || isCovered(*definition, covered) || !definition->listed)
+            continue;
+        if (definition->kind == Definition::Text)
+            coverWords(*definition, &covered);
+        const QString firstText = normalisedValue(first, line);
+        const int partner = partnerLine(second, line, first.names.at(line));
+        if (partner < 0) {
+            rows.append({label(first, *definition), displayText(firstText), missingValueText()});
+            continue;
+        }
+        const QString secondText = normalisedValue(second, partner);
+        if (firstText != secondText)
+            rows.append({label(first, *definition), displayText(firstText), displayText(secondText)});
+    }
+
+    covered = QVector<bool>(second.byHandle.size(), false);
+    for (int line = 0; line < second.names.size(); ++line) {
+        const Definition *definition = definitionOfLine(second, line);
+        if (!definition || isCovered(*definition, covered) || !definition->listed)
+            continue;
+        if (partnerLine(first, line, second.names.at(line)) >= 0)
+            continue;
+        if (definition->kind == Definition::Text)
+            coverWords(*definition, &covered);
+        rows.append({label(second, *definition), missingValueText(), displayText(normalisedValue(second, line))});
+    }
+    return rows;
+}
+
+bool PackageComparison::isMemberDifferent(
+    const QString &firstFolder, const QString &secondFolder, const QString &member)
+{
+    return readMember(firstFolder, member, QIODevice::Text) != readMember(secondFolder, member, QIODevice::Text);
+}
+
+QStringList PackageComparison::fileDifferences(const QString &firstFolder, const QString &secondFolder)
+{
+    QStringList messages;
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt")))
+        messages << tr("Logic is different.");
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("mimic.xml")))
+        messages << tr("Mimic is different.");
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("drec.cfg")))
+        messages << tr("DR is different.");
+    return messages;
+}
+
+QString PackageComparison::summaryText(const QStringList &messages)
+{
+    return messages.isEmpty() ? QString() : messages.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+}
+
+QString PackageComparison::exportText(
+    const QString &firstPath, const QString &secondPath, const QVector<Row> &rows, const QString &summary)
+{
+    const QChar tab = QLatin1Char('\t');
+    const QChar end = QLatin1Char('\n');
+    QString text = tab + firstPath + tab + secondPath + end;
+    for (const Row &row : rows)
+        text += row.label + tab + row.first + tab + row.second + end;
+    return text + end + summary;
+}

@@ -1,0 +1,118 @@
+#ifndef PACKAGECOMPARISON_H
+#define PACKAGECOMPARISON_H
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The comparison of two unpacked settings packages: every read-write setting whose value differs
+// between them or that only one of them has, and whether their logic script, mimic and recorder
+// configuration differ. It reads "parameters.txt", "values.txt" and "English.lan" of each folder,
+// which come from whoever made the package: lines it cannot use are skipped, never trusted.
+//
+// A value line belongs to the definition that names it (the one of its handle in the usual case,
+// where values.txt is in handle order). A text parameter spreads over several handles of four
+// characters; its words are the values of the handles that follow its first, and they make one row.
+class PackageComparison
+{
+    Q_DECLARE_TR_FUNCTIONS(CompareDialog)
+
+public:
+    // The relays' handles run below this limit, as the parameter database takes them.
+    static constexpr int HandleLimit = 80000;
+    // A definition line has at least these fields.
+    static constexpr int DefinitionFields = 15;
+    // A relay's texts are a few words long; a longer claim comes from a broken file and is cut
+    // here, so that it cannot make the comparison join words without end.
+    static constexpr int MaxStringWords = 1024;
+
+    // What the comparison reads of a definition line (fields counted from 0): 0 the name, 1 the
+    // handle, 2 the setting-group number, 3 the text id, 4 the type, 8 a text parameter's words,
+    // 9 the access, 14 the setting-group flag.
+    struct Definition
+    {
+        enum Kind { Other, Float, Text };
+        QString name;
+        int handle = -1;
+        int textNumber = 0;
+        Kind kind = Other;
+        int words = 0;
+        // Read-write and no signal: the parameters the comparison lists.
+        bool listed = false;
+        bool inGroup = false;
+        QString groupNumber; // kept for parameters of a setting group only
+    };
+
+    struct Package
+    {
+        // The definitions in file order, and where each handle's and name's is among them.
+        QVector<Definition> definitions;
+        QVector<int> byHandle;
+        QHash<QString, int> byName;
+        // The value lines in file order, and the first line of each name that is a parameter.
+        QStringList names;
+        QStringList values;
+        QVector<int> definitionOfLine; // -1 for a line that names no parameter
+        QHash<QString, int> firstLine;
+        // Texts by number, from the language file.
+        QHash<int, QString> texts;
+        bool hasTexts = false;
+    };
+
+    struct Row
+    {
+        QString label;
+        QString first;
+        QString second;
+        bool operator==(const Row &other) const
+        {
+            return label == other.label && first == other.first && second == other.second;
+        }
+    };
+
+    // Reads the three files of an unpacked package; a missing file reads as empty.
+    static Package readFolder(const QString &folder);
+    // The readers of the three files, on their content. readValues must come after
+    // readDefinitions, as it pairs each line with its definition.
+    static void readDefinitions(const QByteArray &content, Package *package);
+    static void readValues(const QByteArray &content, Package *package);
+    static void readTexts(const QByteArray &content, Package *package);
+
+    // The rows of the two packages' differing settings: first those of package 1, in its order,
+    // then those only package 2 has, in its order.
+    static QVector<Row> compareParameters(const Package &first, const Package &second);
+    // The text of a text id ("TXT_12") from the package's language file.
+    static QString translation(const Package &package, const QString &textId);
+    // The value on value line `line` as it is compared: a FLOAT with six significant digits, a text
+    // parameter's words joined up to its end mark; anything else as it stands.
+    static QString normalisedValue(const Package &package, int line);
+    // A value as the table shows it: its characters are bytes of UTF-8.
+    static QString displayText(const QString &value);
+
+    // The file-level differences of two unpacked packages, as the summary lists them.
+    static QStringList fileDifferences(const QString &firstFolder, const QString &secondFolder);
+    // True when the member differs between the folders; a missing member reads as empty.
+    static bool isMemberDifferent(const QString &firstFolder, const QString &secondFolder, const QString &member);
+    // The summary text: each message followed by an empty line, the last by one line end.
+    static QString summaryText(const QStringList &messages);
+    // The whole exported text: the two package paths, one line per row, an empty line, the summary.
+    static QString exportText(
+        const QString &firstPath, const QString &secondPath, const QVector<Row> &rows, const QString &summary);
+
+    // The value of a missing parameter and the label of a text the language file lacks.
+    static QString missingValueText() { return tr("N/A"); }
+    static QString missingTranslationText() { return tr("TRANSLATION MISSING"); }
+
+private:
+    static const Definition *definitionOfLine(const Package &package, int line);
+    static QString label(const Package &package, const Definition &definition);
+    static QString textOf(const Package &package, int number);
+    // Marks the handles of a text parameter's words after its first, so that they get no row.
+    static void coverWords(const Definition &definition, QVector<bool> *covered);
+    static bool isCovered(const Definition &definition, const QVector<bool> &covered);
+};
+
+#endif // PACKAGECOMPARISON_H

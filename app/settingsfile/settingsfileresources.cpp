@@ -1,0 +1,12 @@
+#include "settingsfileresources.h"
+
+#include <QtGlobal>
+
+void initSettingsFileResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(settingsfile);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}

@@ -1,0 +1,691 @@
+// The package comparison: two packages made at test time, each with its parameter definitions,
+// values, texts and file members, compared through the dialog with the real 7-Zip.
+#include "../filetoolstest.h"
+#include "../packagetest.h"
+#include "messageboxcatcher.h"
+
+#include "settingsfile/comparedialog.h"
+#include "settingsfile/filechooser.h"
+#include "settingsfile/packagecomparison.h"
+#include "shell/base/appglobals.h"
+#include "shell/mainwindow.h"
+#include "ui_comparedialog.h"
+#include "ui_mainwindow.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <unistd.h>
+
+using packagetest::Member;
+using Row = PackageComparison::Row;
+
+Q_DECLARE_METATYPE(PackageComparison::Row)
+Q_DECLARE_METATYPE(QVector<packagetest::Member>)
+
+namespace QTest {
+template<> char *toString(const Row &row)
+{
+    return qstrdup(QStringLiteral("{%1 | %2 | %3}").arg(row.label, row.first, row.second).toUtf8().constData());
+}
+} // namespace QTest
+
+namespace {
+
+// One parameter of a package: a line of parameters.txt and one of values.txt. Handles follow
+// the order of the list from 1, after the "CRC" line of handle 0.
+struct Param
+{
+    QString name;
+    QString value;
+    QString type = QStringLiteral("INT32");
+    QString text = QStringLiteral("TXT_1");
+    QString access = QStringLiteral("RW");
+    QString group = QStringLiteral("0"); // the setting-group flag
+    QString number = QStringLiteral("-"); // the setting-group number
+    int words = 1; // a text parameter's words, each its own parameter
+};
+
+struct Package
+{
+    QVector<Param> params;
+    QByteArray texts = "# texts\nTXT_1\tFirst text\nTXT_2\tSecond text\nTXT_3\tThird text\n";
+    QVector<Member> members; // other members
+    bool shuffleValues = false;
+};
+
+QByteArray definitions(const QVector<Param> &params)
+{
+    QByteArray out = "# CRC: 1\n# name|handle|number|text|type|default|min|max|step|access|level|unit|format|options|"
+                     "group|visibility|export\n";
+    for (int i = 0; i < params.size(); ++i) {
+        const Param &p = params.at(i);
+        out += QStringLiteral("%1|%2|%3|%4|%5|0|0|100|%6|%7|CONFIG|-|-|-|%8|-|1\n")
+                   .arg(p.name)
+                   .arg(i + 1)
+                   .arg(p.number, p.text, p.type)
+                   .arg(p.words)
+                   .arg(p.access, p.group)
+                   .toLatin1();
+    }
+    return out;
+}
+
+QByteArray values(const Package &package)
+{
+    QList<QByteArray> lines;
+    for (const Param &p : package.params)
+        lines << (p.name + QLatin1Char(' ') + p.value).toLatin1() + '\n';
+    if (package.shuffleValues)
+        std::reverse(lines.begin(), lines.end());
+    QByteArray out = "CRC 1\n";
+    for (const QByteArray &line : qAsConst(lines))
+        out += line;
+    return out;
+}
+
+// The four words of a text parameter of 16 characters named `name`.
+QVector<Param> textWords(const QString &name, const QStringList &words, const QString &access = QStringLiteral("RW"))
+{
+    QVector<Param> out;
+    for (int k = 0; k < words.size(); ++k) {
+        Param p {QStringLiteral("%1_%2").arg(name).arg(k + 1), words.at(k), QStringLiteral("STRING"),
+            QStringLiteral("TXT_2"), access};
+        p.words = words.size();
+        out << p;
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_CompareDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_made = 0;
+
+    QString make(const Package &package, bool withParameters = true)
+    {
+        QVector<Member> members = package.members;
+        if (withParameters) {
+            members << packagetest::file(QStringLiteral("parameters.txt"), definitions(package.params))
+                    << packagetest::file(QStringLiteral("values.txt"), values(package));
+        }
+        if (!package.texts.isEmpty())
+            members << packagetest::file(QStringLiteral("English.lan"), package.texts);
+        const QString path = m_dir.filePath(QStringLiteral("p%1.kxs").arg(++m_made));
+        return packagetest::makeZip(path, members) ? path : QString();
+    }
+
+    // Compares two packages in a fresh dialog; the dialog stays for more checks.
+    std::unique_ptr<CompareDialog> compare(const Package &first, const Package &second)
+    {
+        auto dialog = std::make_unique<CompareDialog>();
+        dialog->setFolders(m_dir.path(), m_dir.path());
+        const QString a = make(first);
+        const QString b = make(second);
+        if (!dialog->openPackage(0, a) || !dialog->openPackage(1, b))
+            return nullptr;
+        return dialog;
+    }
+
+    static Package basic()
+    {
+        Package p;
+        p.params = {
+            {"CT_PRI", "400", "FLOAT", "TXT_1"}, {"MODE", "1", "INT32", "TXT_2"}, {"DELAY", "0.300", "FLOAT", "TXT_3"}};
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(!PackageArchiver::defaultProgram().isEmpty(), "7-Zip is needed");
+    }
+    void cleanup() { FileChooser::setAnswerer({}); }
+
+    void form()
+    {
+        CompareDialog dialog;
+        Ui_CompareDialog *f = dialog.form();
+        QCOMPARE(dialog.objectName(), QStringLiteral("CompareDialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("KXS Comparer"));
+        QCOMPARE(dialog.size(), QSize(757, 500));
+        QCOMPARE(f->toolButton_Open1->text(), QStringLiteral("Open file 1"));
+        QCOMPARE(f->toolButton_Open2->text(), QStringLiteral("Open file 2"));
+        QCOMPARE(f->toolButton_Export->text(), QStringLiteral("..."));
+        for (QToolButton *b : {f->toolButton_Open1, f->toolButton_Open2, f->toolButton_Export}) {
+            QCOMPARE(b->iconSize(), QSize(32, 32));
+            QCOMPARE(
+                b->styleSheet(), QStringLiteral("QToolButton:!hover {background-color: transparent; color: white;}"));
+        }
+        QCOMPARE(f->toolButton_Open1->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(f->toolButton_Export->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QVERIFY(!f->lineEdit_file1->isEnabled());
+        QVERIFY(!f->lineEdit_file2->isEnabled());
+        QTreeWidgetItem *header = f->treeWidget_Values->headerItem();
+        QCOMPARE(header->text(0), QStringLiteral("Parameter"));
+        QCOMPARE(header->text(1), QStringLiteral("File 1 value"));
+        QCOMPARE(header->text(2), QStringLiteral("File 2 value"));
+        QCOMPARE(f->pushButton_Close->text(), QStringLiteral("Close"));
+        QCOMPARE(f->verticalLayout->count(), 5);
+        QCOMPARE(f->verticalLayout->itemAt(0)->layout(), f->horizontalLayout);
+        QCOMPARE(f->verticalLayout->itemAt(3)->widget(), f->textBrowser_FileDiff);
+        QVERIFY(!dialog.isLoaded(0) && !dialog.isLoaded(1));
+        dialog.show();
+        QVERIFY(dialog.isVisible());
+        f->pushButton_Close->click();
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void identicalPackages()
+    {
+        Package p = basic();
+        p.members << packagetest::file("logic.txt", "#Logic script:\nA\n") << packagetest::file("drec.cfg", "1,2\n");
+        auto dialog = compare(p, p);
+        QVERIFY(dialog);
+        QVERIFY(dialog->shownRows().isEmpty());
+        QCOMPARE(dialog->summary(), QString());
+        QVERIFY(dialog->isLoaded(0) && dialog->isLoaded(1));
+    }
+
+    void samplePackage()
+    {
+        // The sample relay's own package against itself, and against a copy with three edits.
+        const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        CompareDialog dialog;
+        dialog.setFolders(m_dir.path(), m_dir.path());
+        QVERIFY(dialog.openPackage(0, sample));
+        QVERIFY(dialog.openPackage(1, sample));
+        QVERIFY(dialog.shownRows().isEmpty());
+
+        QTemporaryDir edit;
+        QVERIFY(dialog.archiver()->unpack(sample, edit.path(), PackageArchiver::Flat));
+        QByteArray v = packagetest::readFile(edit.filePath("values.txt"));
+        v.replace("\nCT_PRI 400\n", "\nCT_PRI 600\n");
+        v.replace("\nUNIT_LOC_1 BAY1\n", "\nUNIT_LOC_1 BAY2\n");
+        v.replace("\nOC1_PICKUP_3 1.20\n", "\nOC1_PICKUP_3 1.2\n"); // the same number
+        v.replace("\nOC1_PICKUP_2 1.20\n", "\nOC1_PICKUP_2 1.5\n");
+        QVERIFY(packagetest::writeFile(edit.filePath("values.txt"), v));
+        QVERIFY(packagetest::writeFile(edit.filePath("logic.txt"), "#Logic script:\n"));
+        QStringList files = QDir(edit.path()).entryList(QDir::Files);
+        QVERIFY(dialog.archiver()->pack(m_dir.filePath("edited.kxs"), edit.path(), files));
+        QVERIFY(dialog.openPackage(1, m_dir.filePath("edited.kxs")));
+        const QVector<Row> expected {{"Unit location", "BAY1", "BAY2"}, {"Phase CT primary current", "400", "600"},
+            {"I> pick-up current (SG 2)", "1.2", "1.5"}};
+        QCOMPARE(dialog.shownRows(), expected);
+        QCOMPARE(dialog.summary(), QStringLiteral("Logic is different.\n"));
+    }
+
+    void floatsCompareAsNumbers_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("row");
+        QTest::newRow("2.50 and 2.5") << "2.50"
+                                      << "2.5" << false;
+        QTest::newRow("1.500 and 1.5") << "1.500"
+                                       << "1.5" << false;
+        QTest::newRow("seventh digit") << "1.0000001"
+                                       << "1" << false;
+        QTest::newRow("no number reads 0") << "abc"
+                                           << "0" << false;
+        QTest::newRow("2.5 and 2.6") << "2.5"
+                                     << "2.6" << true;
+    }
+    void floatsCompareAsNumbers()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, row);
+        Package a;
+        a.params = {{"F", first, "FLOAT"}, {"I", "2.50", "INT32"}};
+        Package b;
+        b.params = {{"F", second, "FLOAT"}, {"I", "2.50", "INT32"}};
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownRows().size(), row ? 1 : 0);
+        if (row)
+            QCOMPARE(dialog->shownRows().first(), (Row {"First text", first, second}));
+        // Only FLOAT values are read as numbers.
+        b.params[1].value = "2.5";
+        dialog = compare(a, b);
+        QVERIFY(dialog->shownRows().contains(Row {"First text", "2.50", "2.5"}));
+    }
+
+    void parametersOfOnePackage()
+    {
+        Package a;
+        a.params = {{"COMMON", "1"}, {"ONLY_A", "7", "INT32", "TXT_2"}, {"ALSO_A", "8", "INT32", "TXT_3"}};
+        Package b;
+        b.params = {{"ONLY_B", "5", "INT32", "TXT_3"}, {"COMMON", "2"}};
+        b.texts = "TXT_1\tErste\nTXT_3\tNur in B\n";
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        // Package 1's rows first in its order, then those only package 2 has, labelled from its texts.
+        const QVector<Row> expected {{"First text", "1", "2"}, {"Second text", "7", "N/A"}, {"Third text", "8", "N/A"},
+            {"Nur in B", "N/A", "5"}};
+        QCOMPARE(dialog->shownRows(), expected);
+    }
+
+    void unlistedParameters_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("access");
+        QTest::newRow("read only") << "INT32"
+                                   << "-";
+        QTest::newRow("write only") << "INT32"
+                                    << "W";
+        QTest::newRow("rw in lower case") << "INT32"
+                                          << "rw";
+        QTest::newRow("signal input") << "SIGNAL_IN"
+                                      << "RW";
+        QTest::newRow("signal output") << "SIGNAL_OUT"
+                                       << "RW";
+        QTest::newRow("signal in lower case") << "signal_x"
+                                              << "RW";
+    }
+    void unlistedParameters()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, access);
+        Param p {"P", "1", type, "TXT_1", access};
+        Package a;
+        a.params = {p, {"ONLY_A", "1", type, "TXT_2", access}};
+        Package b;
+        p.value = "2";
+        b.params = {p, {"ONLY_B", "1", type, "TXT_2", access}};
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QVERIFY(dialog->shownRows().isEmpty());
+    }
+
+    void textParameterIsOneRow()
+    {
+        Package a;
+        a.params = textWords("NAME", {"FEED", "ER\\20A", "\\00\\00", "XYZW"});
+        a.params << Param {"AFTER", "1", "INT32", "TXT_3"};
+        Package b;
+        b.params = textWords("NAME", {"FEED", "ER\\20B", "\\00\\00", "QQQQ"});
+        b.params << Param {"AFTER", "2", "INT32", "TXT_3"};
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        // Joined, cut at the end mark (what follows it does not count) and with "\20" as a space.
+        const QVector<Row> expected {{"Second text", "FEEDER A", "FEEDER B"}, {"Third text", "1", "2"}};
+        QCOMPARE(dialog->shownRows(), expected);
+
+        // The words after the end mark differ only: no row.
+        b.params = textWords("NAME", {"FEED", "ER\\20A", "\\00\\00", "QQQQ"});
+        b.params << Param {"AFTER", "1", "INT32", "TXT_3"};
+        dialog = compare(a, b);
+        QVERIFY(dialog->shownRows().isEmpty());
+
+        // A text only package 1 has is one row too, and so is one only package 2 has.
+        b.params = {Param {"AFTER", "1", "INT32", "TXT_3"}};
+        dialog = compare(a, b);
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"Second text", "FEEDER A", "N/A"}}));
+        dialog = compare(b, a);
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"Second text", "N/A", "FEEDER A"}}));
+    }
+
+    void textBytesShownAsUtf8()
+    {
+        Package a;
+        a.params = textWords("NAME", {"\\C3\\A4b", "\\00"});
+        Package b;
+        b.params = textWords("NAME", {"\\C3\\B6b", "\\00"});
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(
+            dialog->shownRows(), (QVector<Row> {{"Second text", QString::fromUtf8("äb"), QString::fromUtf8("öb")}}));
+    }
+
+    void settingGroupSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("group 3") << "OC1_PICKUP_3"
+                                 << "1"
+                                 << "3"
+                                 << "First text (SG 3)";
+        QTest::newRow("number from the name") << "OC1_PICKUP_2"
+                                              << "1"
+                                              << "-"
+                                              << "First text (SG 2)";
+        QTest::newRow("no group: -") << "CT_PRI"
+                                     << "-"
+                                     << "-"
+                                     << "First text";
+        QTest::newRow("no group: 0") << "CT_PRI"
+                                     << "0"
+                                     << "4"
+                                     << "First text";
+    }
+    void settingGroupSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, flag);
+        QFETCH(QString, number);
+        QFETCH(QString, label);
+        Param p {name, "1"};
+        p.group = flag;
+        p.number = number;
+        Package a;
+        a.params = {p};
+        p.value = "2";
+        Package b;
+        b.params = {p};
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{label, "1", "2"}}));
+    }
+
+    void valuesInAnotherOrder()
+    {
+        Package a;
+        a.params = {{"A", "1.50", "FLOAT", "TXT_1"}, {"B", "2", "INT32", "TXT_2"}, {"C", "3", "INT32", "TXT_3"}};
+        a.params << textWords("T", {"AB\\00", "\\00"});
+        Package b = a;
+        b.shuffleValues = true;
+        b.params[0].value = "1.5";
+        b.params[2].value = "4";
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        // Paired by name, and each value read under its own definition.
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"Third text", "3", "4"}}));
+    }
+
+    void reopenedSlotDropsOldFiles()
+    {
+        Package withDrec = basic();
+        withDrec.members << packagetest::file("drec.cfg", "1,2,3\n") << packagetest::file("mimic.xml", "<m/>");
+        Package plain = basic();
+        plain.members << packagetest::file("mimic.xml", "<m/>");
+        CompareDialog dialog;
+        dialog.setFolders(m_dir.path(), m_dir.path());
+        QVERIFY(dialog.openPackage(0, make(withDrec)));
+        QVERIFY(dialog.openPackage(1, make(plain)));
+        QCOMPARE(dialog.summary(), QStringLiteral("DR is different.\n"));
+        // Slot 1 now holds a package without drec.cfg: nothing of the earlier one is compared.
+        QVERIFY(dialog.openPackage(0, make(plain)));
+        QCOMPARE(dialog.summary(), QString());
+        QVERIFY(!QFile::exists(dialog.comparisonFolder(0) + "/drec.cfg"));
+    }
+
+    void fileDifferences()
+    {
+        Package a = basic();
+        a.members << packagetest::file("logic.txt", "L1\r\nL2\r\n") << packagetest::file("mimic.xml", "<a/>")
+                  << packagetest::file("drec.cfg", "x");
+        Package b = basic();
+        b.members << packagetest::file("LOGIC.TXT", "L1\nL2\n") << packagetest::file("mimic.xml", "<b/>");
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        // The line ends do not count and member names are matched in any case.
+        QCOMPARE(dialog->summary(), QStringLiteral("Mimic is different.\n\nDR is different.\n"));
+        b.members[0] = packagetest::file("logic.txt", "L1\nL3\n");
+        dialog = compare(a, b);
+        QCOMPARE(dialog->summary(), QStringLiteral("Logic is different.\n\nMimic is different.\n\nDR is different.\n"));
+        QCOMPARE(dialog->form()->textBrowser_FileDiff->toPlainText(), dialog->summary());
+    }
+
+    void missingTranslation()
+    {
+        Package a;
+        a.params = {{"P", "1", "INT32", "TXT_1"}, {"Q", "1", "INT32", "TXT_9"}};
+        a.texts.clear();
+        Package b = a;
+        b.texts = "TXT_1\tOne\n";
+        b.params[0].value = "2";
+        b.params[1].value = "2";
+        b.params[1].group = "1";
+        a.params[1].group = "1";
+        a.params[1].number = b.params[1].number = "2";
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        // Labels come from package 1: it has no English.lan.
+        QCOMPARE(dialog->shownRows(),
+            (QVector<Row> {{"TRANSLATION MISSING", "1", "2"}, {"TRANSLATION MISSING (SG 2)", "1", "2"}}));
+        dialog = compare(b, a);
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"One", "2", "1"}, {"TRANSLATION MISSING (SG 2)", "2", "1"}}));
+    }
+
+    void exportText()
+    {
+        Package a = basic();
+        Package b = basic();
+        b.params[0].value = "500";
+        b.params.removeLast();
+        b.members << packagetest::file("drec.cfg", "x");
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        const QString file = m_dir.filePath("export.txt");
+        QStringList asked;
+        FileChooser::setAnswerer(
+            [&](FileChooser::Mode mode, const QString &caption, const QString &folder, const QString &filter) {
+                asked << QString::number(mode) << caption << folder << filter;
+                return file;
+            });
+        dialog->form()->toolButton_Export->click();
+        QCOMPARE(asked, (QStringList {"1", "Export changes", m_dir.path(), "Text file (*.txt)"}));
+        const QString expected = "\t" + dialog->form()->lineEdit_file1->text() + "\t"
+            + dialog->form()->lineEdit_file2->text() + "\n" + "First text\t400\t500\nThird text\t0.3\tN/A\n\n"
+            + "DR is different.\n";
+        QCOMPARE(QString::fromUtf8(packagetest::readFile(file)), expected);
+
+        // An empty result: the header, an empty line and nothing else.
+        dialog = compare(a, a);
+        QVERIFY(dialog->exportChanges(file));
+        QCOMPARE(QString::fromUtf8(packagetest::readFile(file)),
+            "\t" + dialog->form()->lineEdit_file1->text() + "\t" + dialog->form()->lineEdit_file2->text() + "\n\n");
+
+        // A cancelled question writes nothing.
+        FileChooser::setAnswerer(
+            [](FileChooser::Mode, const QString &, const QString &, const QString &) { return QString(); });
+        QFile::remove(file);
+        dialog->form()->toolButton_Export->click();
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void exportFailure()
+    {
+        CompareDialog dialog;
+        MessageBoxCatcher catcher;
+        QVERIFY(!dialog.exportChanges(m_dir.filePath("no/such/folder/x.txt")));
+        QCOMPARE(catcher.titles, QStringList {"Error"});
+        QVERIFY2(catcher.texts.value(0).startsWith("Cannot export changes: "), qPrintable(catcher.texts.value(0)));
+        // An export over an existing file that fails leaves the file as it was.
+        const QString kept = m_dir.filePath("kept.txt");
+        QVERIFY(packagetest::writeFile(kept, "old"));
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool written = dialog.exportChanges(kept);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (::geteuid() != 0) {
+            QVERIFY(!written);
+            QCOMPARE(packagetest::readFile(kept), QByteArray("old"));
+        }
+    }
+
+    void openButtons()
+    {
+        const QString a = make(basic());
+        Package other = basic();
+        other.params[1].value = "9";
+        const QString b = make(other);
+        CompareDialog dialog;
+        dialog.setFolders("/settings/files", m_dir.path());
+        QStringList asked;
+        QString answer = a;
+        FileChooser::setAnswerer(
+            [&](FileChooser::Mode mode, const QString &caption, const QString &folder, const QString &filter) {
+                asked << QString::number(mode) << caption << folder << filter;
+                return answer;
+            });
+        dialog.form()->toolButton_Open1->click();
+        QCOMPARE(asked, (QStringList {"0", "Open file", "/settings/files", "Kxs file (*.kxs)"}));
+        QCOMPARE(dialog.form()->lineEdit_file1->text(), a);
+        QVERIFY(dialog.isLoaded(0) && !dialog.isLoaded(1));
+        QVERIFY(dialog.shownRows().isEmpty());
+        answer = b;
+        dialog.form()->toolButton_Open2->click();
+        QCOMPARE(dialog.form()->lineEdit_file2->text(), b);
+        QCOMPARE(dialog.shownRows(), (QVector<Row> {{"Second text", "1", "9"}}));
+        // A cancelled question changes nothing.
+        answer.clear();
+        dialog.form()->toolButton_Open2->click();
+        QCOMPARE(dialog.form()->lineEdit_file2->text(), b);
+        QCOMPARE(dialog.shownRows().size(), 1);
+    }
+
+    void badPackageKeepsSlot_data()
+    {
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::newRow("member outside") << QVector<Member> {packagetest::file("../values.txt", "x")};
+        QTest::newRow("link") << QVector<Member> {packagetest::link("values.txt", "/etc/passwd")};
+        QTest::newRow("absolute") << QVector<Member> {packagetest::file("/tmp/values.txt", "x")};
+    }
+    void badPackageKeepsSlot()
+    {
+        QFETCH(QVector<Member>, members);
+        Package p = basic();
+        auto dialog = compare(p, p);
+        QVERIFY(dialog);
+        const QString bad = m_dir.filePath("bad.kxs");
+        QVERIFY(packagetest::makeZip(bad, members));
+        MessageBoxCatcher catcher;
+        QVERIFY(!dialog->openPackage(1, bad));
+        QCOMPARE(catcher.titles, QStringList {"Error"});
+        QVERIFY(catcher.texts.value(0).contains("bad.kxs"));
+        QVERIFY(dialog->form()->lineEdit_file2->text() != bad);
+        QVERIFY(QFile::exists(dialog->comparisonFolder(1) + "/values.txt"));
+        QVERIFY(!QFileInfo(dialog->comparisonFolder(1) + "/values.txt").isSymLink());
+        QVERIFY(!QFile::exists(m_dir.filePath("values.txt")));
+
+        // A file that is no zip at all.
+        QVERIFY(packagetest::writeFile(bad, "not a zip"));
+        QVERIFY(!dialog->openPackage(0, bad));
+        QCOMPARE(catcher.texts.size(), 2);
+        QVERIFY(dialog->isLoaded(0));
+    }
+
+    void malformedFilesDoNotCrash_data()
+    {
+        QTest::addColumn<QByteArray>("parameters");
+        QTest::addColumn<QByteArray>("values");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("few fields") << QByteArray("P|1|-|TXT_1|INT32|0\n") << QByteArray("CRC 1\nP 1\n");
+        QTest::newRow("handle not a number")
+            << QByteArray("P|x|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n") << QByteArray("CRC 1\nP 1\n");
+        QTest::newRow("handle far out") << QByteArray("P|99999999|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n")
+                                        << QByteArray("CRC 1\nP 1\n");
+        QTest::newRow("negative handle") << QByteArray("P|-5|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n")
+                                         << QByteArray("CRC 1\nP 1\n");
+        QTest::newRow("more values than definitions")
+            << QByteArray("P|1|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n") << QByteArray("CRC 1\nP 1\nQ 2\nR 3\n");
+        QTest::newRow("text past the end")
+            << QByteArray("T_1|1|-|TXT_1|STRING|0|0|1|2147483647|RW|-|-|-|-|0|-|1\n") << QByteArray("CRC 1\nT_1 AB\n");
+        QTest::newRow("text count not a number")
+            << QByteArray("T_1|1|-|TXT_1|STRING|0|0|1|x|RW|-|-|-|-|0|-|1\n") << QByteArray("CRC 1\nT_1 AB\n");
+        QTest::newRow("handle twice") << QByteArray("P|1|-|TXT_1|STRING|0|0|1|3|RW|-|-|-|-|0|-|1\n"
+                                                    "Q|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|0|-|1\n")
+                                      << QByteArray("CRC 1\nQ 1\nP 2\n");
+        QTest::newRow("binary") << QByteArray("\x00\xff|\x01|||||||||||||||\n", 22) << QByteArray("\x00 \xff\n\\", 6);
+    }
+    void malformedFilesDoNotCrash()
+    {
+        QFETCH(QByteArray, parameters);
+        QFETCH(QByteArray, values);
+        CompareDialog dialog;
+        dialog.setFolders(m_dir.path(), m_dir.path());
+        const QString bad = m_dir.filePath("malformed.kxs");
+        QVERIFY(packagetest::makeZip(
+            bad, {packagetest::file("parameters.txt", parameters), packagetest::file("values.txt", values)}));
+        QVERIFY(dialog.openPackage(0, bad));
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QVERIFY(dialog.openPackage(0, make(basic())));
+        QVERIFY(dialog.openPackage(1, bad));
+        QVERIFY(dialog.openPackage(0, bad));
+        for (const Row &row : dialog.shownRows())
+            QVERIFY(!row.label.isEmpty());
+    }
+
+    void foldersArePrivate()
+    {
+        QString first;
+        {
+            CompareDialog dialog;
+            dialog.setFolders(m_dir.path(), m_dir.filePath("tmp"));
+            QVERIFY(dialog.comparisonFolder(0).isEmpty());
+            QVERIFY(dialog.openPackage(0, make(basic())));
+            first = dialog.comparisonFolder(0);
+            QVERIFY(first.startsWith(m_dir.filePath("tmp/compare-")));
+            QVERIFY(first.endsWith("/comp1"));
+            QCOMPARE(QFileInfo(dialog.comparisonFolder(1)).fileName(), QStringLiteral("comp2"));
+            // A second dialog (as in a second instance of the program) compares in its own folders.
+            CompareDialog other;
+            other.setFolders(m_dir.path(), m_dir.filePath("tmp"));
+            QVERIFY(other.openPackage(0, make(basic())));
+            QVERIFY(other.comparisonFolder(0) != first);
+        }
+        QVERIFY(!QFileInfo::exists(first));
+    }
+
+    void readersOnTheirOwn()
+    {
+        // Value lines: the name ends at the first blank, the value keeps its inner and last blanks.
+        PackageComparison::Package p;
+        PackageComparison::readDefinitions("A|1|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n", &p);
+        PackageComparison::readValues("CRC 1\nA   x  y \nB\n\n", &p);
+        QCOMPARE(p.names, (QStringList {"CRC", "A", "B"}));
+        QCOMPARE(p.values, (QStringList {"1", "x  y ", ""}));
+        QCOMPARE(p.definitionOfLine, (QVector<int> {-1, 0, -1}));
+        // The text of the last field, found by its number.
+        PackageComparison::readTexts("# c\nTXT_3\tx\tThree\nTXT_12\tTwelve\n", &p);
+        QCOMPARE(PackageComparison::translation(p, "TXT_12"), QStringLiteral("Twelve"));
+        QCOMPARE(PackageComparison::translation(p, "TXT_3"), QStringLiteral("Three"));
+        QCOMPARE(PackageComparison::translation(p, "TXT_4"), QStringLiteral("TRANSLATION MISSING"));
+        QCOMPARE(PackageComparison::summaryText({}), QString());
+        QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
+    }
+
+    void picture()
+    {
+        // The main window's own dialog, with the program's style and icons: the sample package
+        // against a copy with three edits and a logic script of its own.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder for the picture");
+        auto window = filetoolstest::makeWindow("KalventoComparePicture");
+        CompareDialog *dialog = window->compareTool();
+        dialog->setFolders(m_dir.path(), m_dir.path());
+        const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        QTemporaryDir edit;
+        QVERIFY(dialog->archiver()->unpack(sample, edit.path(), PackageArchiver::Flat));
+        QByteArray v = packagetest::readFile(edit.filePath("values.txt"));
+        v.replace("\nCT_PRI 400\n", "\nCT_PRI 600\n");
+        v.replace("\nUNIT_LOC_1 BAY1\n", "\nUNIT_LOC_1 BAY2\n");
+        v.replace("\nOC1_PICKUP_2 1.20\n", "\nOC1_PICKUP_2 1.5\n");
+        QVERIFY(packagetest::writeFile(edit.filePath("values.txt"), v));
+        QVERIFY(packagetest::writeFile(edit.filePath("logic.txt"), "#Logic script:\n"));
+        QVERIFY(dialog->archiver()->pack(
+            m_dir.filePath("edited-copy.kxs"), edit.path(), QDir(edit.path()).entryList(QDir::Files)));
+        QVERIFY(dialog->openPackage(0, sample));
+        QVERIFY(dialog->openPackage(1, m_dir.filePath("edited-copy.kxs")));
+        window->form()->actionCompare_Files->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->grab().save(folder + "/comparedialog.png"));
+        filetoolstest::dropWindow(window);
+    }
+};
+
+QTEST_MAIN(tst_CompareDialog)
+#include "tst_comparedialog.moc"
