@@ -4,12 +4,17 @@
 #include <QFile>
 #include <QLocale>
 #include <QTextStream>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,6 +30,9 @@ qint64 leadingInteger(const char *s)
         negative = *s++ == '-';
     quint64 value = 0;
     bool saturated = false;
+    // Up to 18 digits cannot overflow; the rare longer number takes the careful loop.
+    for (int digits = 0; digits < 18 && *s >= '0' && *s <= '9'; ++digits, ++s)
+        value = value * 10 + quint64(*s - '0');
     for (; *s >= '0' && *s <= '9'; ++s) {
         if (value > (quint64(1) << 62))
             saturated = true;
@@ -41,14 +49,13 @@ qint32 leadingInt32(const char *s)
     return qint32(quint32(quint64(leadingInteger(s))));
 }
 
-float leadingFloat(const char *s)
+float leadingFloat(const char *s, const char *end)
 {
     while (*s == ' ' || *s == '\t')
         ++s;
     if (*s == '+')
         ++s;
     float value = 0.0f;
-    const char *end = s + std::strlen(s);
     std::from_chars(s, end, value, std::chars_format::general);
     return value;
 }
@@ -83,19 +90,20 @@ int decimalsOfFormat(const char *format)
     return decimals;
 }
 
+// The type's default format, padded to the descriptor's 8 bytes.
 const char *defaultFormat(quint16 type)
 {
     switch (type) {
     case PARAM_INT32:
-        return "%i";
+        return "%i\0\0\0\0\0";
     case PARAM_UINT32:
-        return "%u";
+        return "%u\0\0\0\0\0";
     case PARAM_FLOAT:
-        return "%.1f";
+        return "%.1f\0\0\0";
     case PARAM_STRING:
-        return "%s";
+        return "%s\0\0\0\0\0";
     default:
-        return "";
+        return "\0\0\0\0\0\0\0";
     }
 }
 
@@ -119,35 +127,117 @@ bool numberAfterLastUnderscore(const QString &text, quint32 *number)
 
 } // namespace
 
-// One line of parameters.txt, split in place at runs of "|".
+// One line of parameters.txt, split in place at runs of "|" in one pass (each "|" becomes a NUL).
+// As a C string the line ends at its first NUL byte. `text` is a line buffer of LineBufferSize
+// bytes: the separators are found 16 bytes at a time, never reading past its end.
 struct ParamDatabase::Line
 {
     static constexpr int MaxFields = 17;
     char *fields[MaxFields] = {};
+    int lengths[MaxFields] = {};
     int fieldCount = 0;
     int pipeCount = 0;
     int number = 0;
 
-    void split(char *text)
+    void split(char *text, int length)
     {
+        Q_ASSERT(length < LineBufferSize);
         fieldCount = 0;
         pipeCount = 0;
-        for (const char *p = text; *p; ++p)
-            pipeCount += *p == '|';
-        char *p = text;
-        while (*p && fieldCount < MaxFields) {
-            while (*p == '|')
-                ++p;
-            if (!*p)
-                break;
-            fields[fieldCount++] = p;
-            while (*p && *p != '|')
-                ++p;
-            if (*p)
-                *p++ = '\0';
+        if (const void *nul = std::memchr(text, '\0', size_t(length)))
+            length = int(static_cast<const char *>(nul) - text);
+        int start = 0;
+        const auto separator = [&](int at) {
+            if (at > start && fieldCount < MaxFields) {
+                fields[fieldCount] = text + start;
+                lengths[fieldCount++] = at - start;
+            }
+            start = at + 1;
+        };
+#ifdef __SSE2__
+        const __m128i bar = _mm_set1_epi8('|');
+        for (int base = 0; base < length; base += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + base));
+            uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, bar)));
+            if (length - base < 16)
+                mask &= (1u << (length - base)) - 1;
+            for (; mask; mask &= mask - 1) {
+                const int at = base + int(qCountTrailingZeroBits(mask));
+                ++pipeCount;
+                text[at] = '\0';
+                separator(at);
+            }
         }
+#else
+        for (int at = 0; at < length; ++at) {
+            if (text[at] == '|') {
+                ++pipeCount;
+                text[at] = '\0';
+                separator(at);
+            }
+        }
+#endif
+        separator(length);
     }
     const char *field(int oneBased) const { return fields[oneBased - 1]; }
+    int length(int oneBased) const { return lengths[oneBased - 1]; }
+    bool is(int oneBased, const char *token, int tokenLength) const
+    {
+        return lengths[oneBased - 1] == tokenLength && std::memcmp(fields[oneBased - 1], token, size_t(tokenLength)) == 0;
+    }
+};
+
+// parameters.txt as a text-mode read of lines into a 2,048-byte buffer sees it: pieces of at most
+// 2,047 bytes, each ending after its line feed when the line ends within it, "\r\n" read as "\n".
+// The file is read in large blocks rather than a call per line.
+class ParamDatabase::LineReader
+{
+public:
+    explicit LineReader(QFile *file)
+        : m_file(file)
+        , m_buffer(BlockSize, Qt::Uninitialized)
+    {
+    }
+
+    // Copies the next piece into `out`, NUL-terminated; its length, 0 at the end of the file.
+    int next(char *out)
+    {
+        constexpr int Max = LineBufferSize - 1;
+        for (;;) {
+            const int available = m_end - m_begin;
+            const char *p = m_buffer.constData() + m_begin;
+            const void *lf = std::memchr(p, '\n', size_t(qMin(available, Max)));
+            int length = 0;
+            if (lf)
+                length = int(static_cast<const char *>(lf) - p) + 1;
+            else if (available >= Max || m_eof)
+                length = qMin(available, Max);
+            if (length > 0 || m_eof) {
+                std::memcpy(out, p, size_t(length));
+                m_begin += length;
+                if (length >= 2 && out[length - 1] == '\n' && out[length - 2] == '\r')
+                    out[--length - 1] = '\n';
+                out[length] = '\0';
+                return length;
+            }
+            std::memmove(m_buffer.data(), p, size_t(available));
+            m_begin = 0;
+            m_end = available;
+            const qint64 got = m_file->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+            if (got <= 0)
+                m_eof = true;
+            else
+                m_end += int(got);
+        }
+    }
+
+private:
+    static constexpr int BlockSize = 1 << 18;
+    QFile *m_file;
+    QByteArray m_buffer;
+    int m_begin = 0;
+    int m_end = 0;
+    bool m_eof = false;
 };
 
 ParamDatabase::ParamDatabase()
@@ -188,48 +278,63 @@ const TextEntry *ParamDatabase::findVisibilityRule(quint32 n) const
     return nullptr;
 }
 
+void ParamDatabase::setLastError(const QString &text)
+{
+    SharedTableLock::WriteLocker writeLock(&tableLock);
+    m_lastError = text;
+}
+
 int ParamDatabase::loadParameterFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_lastError = tr("Could not open the file %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setLastError(tr("Could not open the file %1").arg(path));
         return -1;
     }
 
-    QWriteLocker writeLock(&tableLock);
-    std::memset(static_cast<void *>(m_descriptors.get()), 0, sizeof(db_param_desc_t) * MaxParameters);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
+    // Every descriptor is filled from zero as its line is read; what the last load filled beyond
+    // this one's lines is emptied when it ends.
+    const quint32 previouslyFilled = m_dirtySlots;
     std::fill_n(m_slotTable.get(), MaxHandles, NoSlot);
     m_parameterCount = 0;
-
-    char buffer[LineBufferSize];
-    Line line;
-    bool first = true;
-    while (m_parameterCount < MaxParameters) {
-        const qint64 length = file.readLine(buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        ++line.number;
-        if (first) {
-            first = false;
-            if (std::strncmp(buffer, "# CRC:", 6) == 0 && length > 7) {
-                const char *token = buffer + 6;
-                while (*token == ' ' || *token == '\t')
-                    ++token;
-                if (*token == '\0' || *token == '\n' || *token == '\r')
-                    return 0;
-                // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
-                m_crc = qint32(quint32(quint64(leadingInteger(token))));
-                continue;
+    m_dirtySlots = 0;
+    const int result = [&] {
+        char buffer[LineBufferSize] = {}; // the splitter may look at bytes beyond a line's end
+        LineReader reader(&file);
+        Line line;
+        bool first = true;
+        while (m_parameterCount < MaxParameters) {
+            const int length = reader.next(buffer);
+            if (length <= 0)
+                break;
+            ++line.number;
+            if (first) {
+                first = false;
+                if (std::strncmp(buffer, "# CRC:", 6) == 0 && length > 7) {
+                    const char *token = buffer + 6;
+                    while (*token == ' ' || *token == '\t')
+                        ++token;
+                    if (*token == '\0' || *token == '\n' || *token == '\r')
+                        return 0;
+                    // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
+                    m_crc = qint32(quint32(quint64(leadingInteger(token))));
+                    continue;
+                }
             }
+            if (buffer[0] == '\n' || buffer[0] == '\r' || buffer[0] == '#')
+                continue;
+            line.split(buffer, length);
+            const int lineResult = parseParameterLine(line);
+            if (lineResult != 0)
+                return lineResult;
         }
-        if (buffer[0] == '\n' || buffer[0] == '\r' || buffer[0] == '#')
-            continue;
-        line.split(buffer);
-        const int result = parseParameterLine(line);
-        if (result != 0)
-            return result;
-    }
-    return 0;
+        return 0;
+    }();
+    if (previouslyFilled > m_dirtySlots)
+        std::memset(static_cast<void *>(m_descriptors.get() + m_dirtySlots), 0,
+                    sizeof(db_param_desc_t) * (previouslyFilled - m_dirtySlots));
+    return result;
 }
 
 int ParamDatabase::parseParameterLine(Line &line)
@@ -241,7 +346,12 @@ int ParamDatabase::parseParameterLine(Line &line)
     }
 
     db_param_desc_t &d = m_descriptors[m_parameterCount];
-    std::strncpy(d.name, line.field(1), sizeof d.name - 1);
+    std::memset(static_cast<void *>(&d), 0, sizeof d);
+    m_dirtySlots = m_parameterCount + 1; // a refused line keeps what it filled, as before
+    const int nameLength = qMin(line.length(1), int(sizeof d.name) - 1);
+    std::memcpy(d.name, line.field(1), size_t(nameLength));
+    // The name's place in the table is fetched while the rest of the line is read.
+    const quint64 nameHash = m_nameTable.prepare(d.name, nameLength);
 
     const qint64 handle = leadingInteger(line.field(2));
     if (handle < 0 || handle > qint64(MaxHandles - 1)) {
@@ -254,7 +364,7 @@ int ParamDatabase::parseParameterLine(Line &line)
         d.instanceNumber = leadingInt32(line.field(3));
 
     const char *display = line.field(4);
-    if (std::strlen(display) > 4) {
+    if (line.length(4) > 4) {
         const quint32 n = quint32(leadingInteger(display + 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             const TextEntry *text = findText(n);
@@ -267,70 +377,63 @@ int ParamDatabase::parseParameterLine(Line &line)
     }
 
     quint16 type = PARAM_FLOAT;
-    const char *typeToken = line.field(5);
-    if (std::strcmp(typeToken, "INT32") == 0)
+    if (line.is(5, "INT32", 5))
         type = PARAM_INT32;
-    else if (std::strcmp(typeToken, "UINT32") == 0)
+    else if (line.is(5, "UINT32", 6))
         type = PARAM_UINT32;
-    else if (std::strcmp(typeToken, "SIGNAL_IN") == 0)
+    else if (line.is(5, "SIGNAL_IN", 9))
         type = PARAM_SIGNAL_IN;
-    else if (std::strcmp(typeToken, "SIGNAL_OUT") == 0)
+    else if (line.is(5, "SIGNAL_OUT", 10))
         type = PARAM_SIGNAL_OUT;
-    else if (std::strcmp(typeToken, "STRING") == 0)
+    else if (line.is(5, "STRING", 6))
         type = PARAM_STRING;
 
-    const auto number = [type](const char *field) {
+    const auto number = [type, &line](int field) {
         db_param_word_t word;
         if (type == PARAM_FLOAT)
-            word.f = leadingFloat(field);
+            word.f = leadingFloat(line.field(field), line.field(field) + line.length(field));
         else
-            word.i = leadingInt32(field);
+            word.i = leadingInt32(line.field(field));
         return word;
     };
 
     const char *defaultField = line.field(6);
-    d.defaultValue.u = 0;
     if (defaultField[0] != '\0' && defaultField[0] != '?') {
         if (type == PARAM_STRING)
-            d.defaultValue.u = packString(reinterpret_cast<const quint8 *>(defaultField), int(std::strlen(defaultField)));
+            d.defaultValue.u = packString(reinterpret_cast<const quint8 *>(defaultField), line.length(6));
         else
-            d.defaultValue = number(defaultField);
+            d.defaultValue = number(6);
     }
-    d.minimum = number(line.field(7));
-    if (std::strcmp(line.field(8), "-") == 0)
-        d.maximum.u = 0;
-    else
-        d.maximum = number(line.field(8));
-    if (line.field(9)[0] == '-')
-        d.step.u = 0;
-    else
-        d.step = number(line.field(9));
+    d.minimum = number(7);
+    if (!line.is(8, "-", 1))
+        d.maximum = number(8);
+    if (line.field(9)[0] != '-')
+        d.step = number(9);
 
     quint16 access = ACCESS_NONE;
-    if (std::strcmp(line.field(10), "RW") == 0)
+    if (line.is(10, "RW", 2))
         access = ACCESS_RW;
-    else if (std::strcmp(line.field(10), "W") == 0)
+    else if (line.is(10, "W", 1))
         access = ACCESS_W;
 
     quint16 level = USER;
-    const char *levelToken = line.field(11);
-    if (std::strcmp(levelToken, "CONFIG") == 0)
+    if (line.is(11, "CONFIG", 6))
         level = CONFIGURATOR;
-    else if (std::strcmp(levelToken, "SUPER") == 0)
+    else if (line.is(11, "SUPER", 5))
         level = SUPER_USER;
-    else if (std::strcmp(levelToken, "PZ") == 0 || std::strcmp(levelToken, "TOPAZ") == 0)
+    else if (line.is(11, "PZ", 2) || line.is(11, "TOPAZ", 5))
         level = TOPAZ;
 
     if (line.field(12)[0] != '-')
-        std::memcpy(d.unit, line.field(12), qstrnlen(line.field(12), sizeof d.unit)); // may fill all 8
+        std::memcpy(d.unit, line.field(12), size_t(qMin(line.length(12), int(sizeof d.unit)))); // may fill all 8
     if (line.field(13)[0] == '-')
-        std::strncpy(d.format, defaultFormat(type), sizeof d.format - 1);
+        std::memcpy(d.format, defaultFormat(type), sizeof d.format);
     else
-        std::strncpy(d.format, line.field(13), 5);
+        std::memcpy(d.format, line.field(13), size_t(qMin(line.length(13), 5)));
 
     d.optionsText = &m_textTable[0];
-    const char *options = line.field(14);
-    if (std::strlen(options) > 4) {
+    if (line.length(14) > 4) {
+        const char *options = line.field(14);
         const quint32 n = quint32(leadingInteger(options + 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             if (const TextEntry *text = findText(n))
@@ -345,7 +448,7 @@ int ParamDatabase::parseParameterLine(Line &line)
 
     d.visibilityRule = &m_visibilityTable[0];
     const char *rule = line.field(16);
-    if (std::strlen(rule) > 2) {
+    if (line.length(16) > 2) {
         const quint32 n = quint32(leadingInteger(rule + 2)) & 0xFFFF;
         if (n != 0 && m_visibilityCount != 0) {
             if (const TextEntry *entry = findVisibilityRule(n))
@@ -361,10 +464,7 @@ int ParamDatabase::parseParameterLine(Line &line)
     if (d.handle > m_highestHandle)
         m_highestHandle = d.handle;
     m_slotTable[d.handle] = m_parameterCount;
-    {
-        QMutexLocker locker(&mutex);
-        m_nameTable.insert(QString::fromUtf8(d.name), d.handle);
-    }
+    m_nameTable.insert(d.name, nameLength, d.handle, nameHash);
     ++m_parameterCount;
     return 0;
 }
@@ -381,13 +481,13 @@ const db_param_desc_t *ParamDatabase::resolve(db_param_handle_t handle) const
 
 db_param_handle_t ParamDatabase::handleByName(const QString &name) const
 {
-    QMutexLocker locker(&mutex);
-    return m_nameTable.value(name, 0);
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_nameTable.value(name);
 }
 
 int ParamDatabase::descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     out = resolve(handle);
     return out ? 0 : -1;
 }
@@ -395,13 +495,10 @@ int ParamDatabase::descriptor(db_param_handle_t handle, const db_param_desc_t *&
 int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&out) const
 {
     out = nullptr;
-    const QString key = QString::fromUtf8(name ? name : "");
-    QReadLocker readLock(&tableLock);
-    db_param_handle_t handle;
-    {
-        QMutexLocker locker(&mutex);
-        handle = m_nameTable.value(key, 0);
-    }
+    const char *key = name ? name : "";
+    const int length = int(std::strlen(key));
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    const db_param_handle_t handle = m_nameTable.value(key, length);
     if (handle == 0 || handle > m_highestHandle)
         return -1;
     out = resolve(handle);
@@ -410,7 +507,7 @@ int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&ou
 
 QString ParamDatabase::nameOf(db_param_handle_t handle) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];
@@ -421,7 +518,7 @@ QString ParamDatabase::nameOf(db_param_handle_t handle) const
 
 QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (!desc || !desc->nameText)
         return QString();
     return desc->nameText->text;
@@ -429,7 +526,7 @@ QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 
 int ParamDatabase::setNameOfDescriptor(const db_param_desc_t *desc, const QString &text)
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     if (!desc || !desc->nameText)
         return -1;
     desc->nameText->text = text;
@@ -452,7 +549,7 @@ int ParamDatabase::setDisplayFormat(db_param_handle_t handle, const char *format
 
 QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];
@@ -463,24 +560,49 @@ QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 
 qint32 ParamDatabase::crc() const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     return m_crc;
 }
 
 void ParamDatabase::clearCrc()
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     m_crc = 0;
 }
 
 QString ParamDatabase::lastError() const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     return m_lastError;
+}
+
+quint32 ParamDatabase::parameterCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_parameterCount;
+}
+
+quint32 ParamDatabase::highestHandle() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_highestHandle;
+}
+
+quint32 ParamDatabase::textCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_textCount;
+}
+
+quint32 ParamDatabase::visibilityCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_visibilityCount;
 }
 
 void ParamDatabase::clear()
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxTexts; ++i)
         m_textTable[i].text.clear();
     m_textCount = 0;
@@ -488,28 +610,33 @@ void ParamDatabase::clear()
     for (quint32 i = 0; i < MaxVisibilityRules; ++i)
         m_visibilityTable[i].text.clear();
     m_visibilityCount = 0;
-    QMutexLocker locker(&mutex);
     m_nameTable.clear();
 }
 
 QString ParamDatabase::formatRawValue(db_param_handle_t handle, quint32 raw) const
 {
-    QReadLocker readLock(&tableLock);
-    QMutexLocker locker(&mutex);
     if (handle == 0)
         return QString();
-    const db_param_desc_t *d = resolve(handle);
-    if (!d)
-        return QString();
+    // Only what the conversion needs is read under the lock; the text is built after it.
+    quint16 type;
+    char format[sizeof db_param_desc_t::format];
+    {
+        SharedTableLock::ReadLocker readLock(&tableLock);
+        const db_param_desc_t *d = resolve(handle);
+        if (!d)
+            return QString();
+        type = d->type();
+        std::memcpy(format, d->format, sizeof format);
+    }
 
-    switch (d->type()) {
+    switch (type) {
     case PARAM_FLOAT: {
         float value;
         std::memcpy(&value, &raw, sizeof value);
         if (std::isnan(value))
             return QStringLiteral("nan");
         // The format's precision is at most a few digits in real files; cap what a bad one asks for.
-        return QString::number(double(value), 'f', qMin(decimalsOfFormat(d->format), 99));
+        return QString::number(double(value), 'f', qMin(decimalsOfFormat(format), 99));
     }
     case PARAM_UINT32:
         return QString::number(raw);
@@ -536,7 +663,7 @@ QString ParamDatabase::formatRawValue(db_param_handle_t handle, quint32 raw) con
 
 quint32 ParamDatabase::parseValue(db_param_handle_t handle, const QString &text, bool *ok) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     bool valid = false;
     quint32 raw = 0;
     const db_param_desc_t *d = handle == 0 ? nullptr : resolve(handle);
@@ -579,7 +706,7 @@ int ParamDatabase::loadTranslations(const QString &path)
         qDebug() << path << "TRANS RET -1";
         return -1;
     }
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxTexts; ++i)
         m_textTable[i] = TextEntry();
     m_textCount = 1;
@@ -613,7 +740,7 @@ int ParamDatabase::loadVisibility(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxVisibilityRules; ++i)
         m_visibilityTable[i] = TextEntry();
     m_visibilityCount = 1;
@@ -637,7 +764,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     m_eventTable.clear();
 
     const auto textOf = [this](const QString &part) {
@@ -680,6 +807,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
 
 QString ParamDatabase::eventText(const QString &key) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     QString digits = key;
     digits.remove(QStringLiteral("TXT_"));
     const quint32 n = quint32(digits.toInt()) & 0xFFFF;
@@ -729,6 +857,7 @@ int ParamDatabase::findEvent(quint16 code) const
 
 QString ParamDatabase::eventDescription(quint16 code) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (m_eventTable.isEmpty())
         return QString();
     const int position = findEvent(code);
@@ -742,6 +871,7 @@ QString ParamDatabase::eventDescription(quint16 code) const
 
 int ParamDatabase::setEventDescription(quint16 code, const QString &name)
 {
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     const int position = findEvent(code);
     if (position < 0 || position >= m_eventTable.size())
         return -1;
@@ -759,6 +889,7 @@ int ParamDatabase::setEventDescription(quint16 code, const QString &name)
 
 QStringList ParamDatabase::eventMaskTexts(const char *tag) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     QStringList texts;
     if (!tag)
         return texts;
