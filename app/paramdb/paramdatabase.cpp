@@ -1,9 +1,12 @@
 #include "paramdatabase.h"
 
+#include "parallelfor.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
 #include <QTextStream>
+#include <QVector>
 #include <QtAlgorithms>
 
 #include <algorithm>
@@ -19,21 +22,22 @@
 namespace {
 
 // Plain decimal conversion as the relay's files need it: leading blanks skipped, an optional
-// sign, digits up to the first character that cannot continue the number, 0 when there is none.
-// Saturates instead of overflowing; callers keep the low 32 bits where the file means a pattern.
-qint64 leadingInteger(const char *s)
+// sign, digits up to the first character that cannot continue the number (or `end`), 0 when
+// there is none. Saturates instead of overflowing; callers keep the low 32 bits where the file
+// means a pattern.
+qint64 leadingInteger(const char *s, const char *end)
 {
-    while (*s == ' ' || *s == '\t')
+    while (s < end && (*s == ' ' || *s == '\t'))
         ++s;
     bool negative = false;
-    if (*s == '+' || *s == '-')
+    if (s < end && (*s == '+' || *s == '-'))
         negative = *s++ == '-';
     quint64 value = 0;
     bool saturated = false;
     // Up to 18 digits cannot overflow; the rare longer number takes the careful loop.
-    for (int digits = 0; digits < 18 && *s >= '0' && *s <= '9'; ++digits, ++s)
+    for (int digits = 0; digits < 18 && s < end && *s >= '0' && *s <= '9'; ++digits, ++s)
         value = value * 10 + quint64(*s - '0');
-    for (; *s >= '0' && *s <= '9'; ++s) {
+    for (; s < end && *s >= '0' && *s <= '9'; ++s) {
         if (value > (quint64(1) << 62))
             saturated = true;
         else
@@ -44,16 +48,11 @@ qint64 leadingInteger(const char *s)
     return negative ? -qint64(value) : qint64(value);
 }
 
-qint32 leadingInt32(const char *s)
-{
-    return qint32(quint32(quint64(leadingInteger(s))));
-}
-
 float leadingFloat(const char *s, const char *end)
 {
-    while (*s == ' ' || *s == '\t')
+    while (s < end && (*s == ' ' || *s == '\t'))
         ++s;
-    if (*s == '+')
+    if (s < end && *s == '+')
         ++s;
     float value = 0.0f;
     std::from_chars(s, end, value, std::chars_format::general);
@@ -127,21 +126,19 @@ bool numberAfterLastUnderscore(const QString &text, quint32 *number)
 
 } // namespace
 
-// One line of parameters.txt, split in place at runs of "|" in one pass (each "|" becomes a NUL).
-// As a C string the line ends at its first NUL byte. `text` is a line buffer of LineBufferSize
-// bytes: the separators are found 16 bytes at a time, never reading past its end.
+// One line of parameters.txt, split at runs of "|" in one pass. The line itself is not changed:
+// several threads split lines of one buffer at once. As a C string it ends at its first NUL byte.
+// At least 15 readable bytes must follow the line: separators are found 16 bytes at a time.
 struct ParamDatabase::Line
 {
     static constexpr int MaxFields = 17;
-    char *fields[MaxFields] = {};
+    const char *fields[MaxFields] = {};
     int lengths[MaxFields] = {};
     int fieldCount = 0;
     int pipeCount = 0;
-    int number = 0;
 
-    void split(char *text, int length)
+    void split(const char *text, int length)
     {
-        Q_ASSERT(length < LineBufferSize);
         fieldCount = 0;
         pipeCount = 0;
         if (const void *nul = std::memchr(text, '\0', size_t(length)))
@@ -162,17 +159,14 @@ struct ParamDatabase::Line
             if (length - base < 16)
                 mask &= (1u << (length - base)) - 1;
             for (; mask; mask &= mask - 1) {
-                const int at = base + int(qCountTrailingZeroBits(mask));
                 ++pipeCount;
-                text[at] = '\0';
-                separator(at);
+                separator(base + int(qCountTrailingZeroBits(mask)));
             }
         }
 #else
         for (int at = 0; at < length; ++at) {
             if (text[at] == '|') {
                 ++pipeCount;
-                text[at] = '\0';
                 separator(at);
             }
         }
@@ -180,65 +174,55 @@ struct ParamDatabase::Line
         separator(length);
     }
     const char *field(int oneBased) const { return fields[oneBased - 1]; }
+    const char *end(int oneBased) const { return fields[oneBased - 1] + lengths[oneBased - 1]; }
     int length(int oneBased) const { return lengths[oneBased - 1]; }
     bool is(int oneBased, const char *token, int tokenLength) const
     {
         return lengths[oneBased - 1] == tokenLength && std::memcmp(fields[oneBased - 1], token, size_t(tokenLength)) == 0;
     }
+    qint64 integer(int oneBased, int skip = 0) const
+    {
+        // Most numbers are a few plain digits; signs, blanks and long numbers take the full way.
+        const char *s = field(oneBased) + skip;
+        const char *e = end(oneBased);
+        const char *p = s;
+        quint32 value = 0;
+        while (p < e && p - s < 9 && uint(*p - '0') < 10)
+            value = value * 10 + uint(*p++ - '0');
+        if (p > s && (p == e || uint(*p - '0') >= 10))
+            return value;
+        return leadingInteger(s, e);
+    }
 };
+
+namespace {
 
 // parameters.txt as a text-mode read of lines into a 2,048-byte buffer sees it: pieces of at most
-// 2,047 bytes, each ending after its line feed when the line ends within it, "\r\n" read as "\n".
-// The file is read in large blocks rather than a call per line.
-class ParamDatabase::LineReader
+// 2,047 bytes, each ending after its line feed when the line ends within it. `length` counts the
+// line end as one byte; for "\r\n" that byte is the '\r' (nothing reads the line end but as the
+// end of its last field). Calls f(text, length, bytes) for each piece of [p, end), `bytes` the
+// piece's size in the file, until f returns false.
+template<typename F>
+void forEachPiece(const char *p, const char *end, F f)
 {
-public:
-    explicit LineReader(QFile *file)
-        : m_file(file)
-        , m_buffer(BlockSize, Qt::Uninitialized)
-    {
+    constexpr qint64 Max = ParamDatabase::LineBufferSize - 1;
+    while (p < end) {
+        const qint64 window = qMin<qint64>(end - p, Max);
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(window)));
+        const int n = lf ? int(lf - p) + 1 : int(window);
+        const int length = (lf && n >= 2 && p[n - 2] == '\r') ? n - 1 : n;
+        if (!f(p, length, n))
+            return;
+        p += n;
     }
+}
 
-    // Copies the next piece into `out`, NUL-terminated; its length, 0 at the end of the file.
-    int next(char *out)
-    {
-        constexpr int Max = LineBufferSize - 1;
-        for (;;) {
-            const int available = m_end - m_begin;
-            const char *p = m_buffer.constData() + m_begin;
-            const void *lf = std::memchr(p, '\n', size_t(qMin(available, Max)));
-            int length = 0;
-            if (lf)
-                length = int(static_cast<const char *>(lf) - p) + 1;
-            else if (available >= Max || m_eof)
-                length = qMin(available, Max);
-            if (length > 0 || m_eof) {
-                std::memcpy(out, p, size_t(length));
-                m_begin += length;
-                if (length >= 2 && out[length - 1] == '\n' && out[length - 2] == '\r')
-                    out[--length - 1] = '\n';
-                out[length] = '\0';
-                return length;
-            }
-            std::memmove(m_buffer.data(), p, size_t(available));
-            m_begin = 0;
-            m_end = available;
-            const qint64 got = m_file->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
-            if (got <= 0)
-                m_eof = true;
-            else
-                m_end += int(got);
-        }
-    }
+inline bool isParameterLine(const char *text)
+{
+    return text[0] != '\n' && text[0] != '\r' && text[0] != '#';
+}
 
-private:
-    static constexpr int BlockSize = 1 << 18;
-    QFile *m_file;
-    QByteArray m_buffer;
-    int m_begin = 0;
-    int m_end = 0;
-    bool m_eof = false;
-};
+} // namespace
 
 ParamDatabase::ParamDatabase()
     : m_slotTable(new quint32[MaxHandles])
@@ -284,6 +268,11 @@ void ParamDatabase::setLastError(const QString &text)
     m_lastError = text;
 }
 
+// The file is read a window of some megabytes at a time. A window is cut into chunks at line
+// ends; one pass counts the parameter lines of every chunk, a second parses them, chunks side by
+// side on several threads, each line into its own descriptor. The lines are then taken in file
+// order on this thread: the first refused line ends the load exactly where a line-by-line load
+// would have ended.
 int ParamDatabase::loadParameterFile(const QString &path)
 {
     QFile file(path);
@@ -293,84 +282,222 @@ int ParamDatabase::loadParameterFile(const QString &path)
     }
 
     SharedTableLock::WriteLocker writeLock(&tableLock);
-    // Every descriptor is filled from zero as its line is read; what the last load filled beyond
-    // this one's lines is emptied when it ends.
+    // Every descriptor is filled from zero as its line is parsed; what the last load filled
+    // beyond this one's lines is emptied when it ends.
     const quint32 previouslyFilled = m_dirtySlots;
     std::fill_n(m_slotTable.get(), MaxHandles, NoSlot);
     m_parameterCount = 0;
     m_dirtySlots = 0;
-    const int result = [&] {
-        char buffer[LineBufferSize] = {}; // the splitter may look at bytes beyond a line's end
-        LineReader reader(&file);
-        Line line;
-        bool first = true;
-        while (m_parameterCount < MaxParameters) {
-            const int length = reader.next(buffer);
-            if (length <= 0)
-                break;
-            ++line.number;
-            if (first) {
-                first = false;
-                if (std::strncmp(buffer, "# CRC:", 6) == 0 && length > 7) {
-                    const char *token = buffer + 6;
-                    while (*token == ' ' || *token == '\t')
-                        ++token;
-                    if (*token == '\0' || *token == '\n' || *token == '\r')
-                        return 0;
-                    // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
-                    m_crc = qint32(quint32(quint64(leadingInteger(token))));
-                    continue;
-                }
-            }
-            if (buffer[0] == '\n' || buffer[0] == '\r' || buffer[0] == '#')
-                continue;
-            line.split(buffer, length);
-            const int lineResult = parseParameterLine(line);
-            if (lineResult != 0)
-                return lineResult;
+
+    constexpr int ChunkSize = 64 << 10;
+    constexpr int Padding = 16; // the line splitter reads up to 15 bytes past a line
+    // The window: the whole file when it is not larger (what real files are).
+    const int windowSize = int(qBound<qint64>(LineBufferSize, file.size() + 1, m_readWindow));
+    QByteArray window(windowSize + Padding, Qt::Uninitialized);
+    int held = 0; // bytes at the start of `window` carried over from the last read
+    bool atEnd = false;
+    bool first = true;
+    int pieceNumber = 0; // pieces before the current window, for messages
+    std::unique_ptr<ParsedLine[]> parsed;
+    std::unique_ptr<NameTable::Item[]> names;
+    int allocated = 0;
+    int result = 0;
+
+    while (result == 0 && !atEnd && m_parameterCount < MaxParameters) {
+        const qint64 got = file.read(window.data() + held, windowSize - held);
+        atEnd = got <= 0;
+        const int size = held + int(qMax<qint64>(got, 0));
+        std::memset(window.data() + size, 0, Padding);
+        const char *const begin = window.constData();
+        // The window's pieces end where its last whole line ends; at the end of the file, with it.
+        const char *end = begin + size;
+        if (!atEnd) {
+            const char *lastLf = static_cast<const char *>(memrchr(begin, '\n', size_t(size)));
+            if (lastLf)
+                end = lastLf + 1;
+            else
+                end = begin + (size / (LineBufferSize - 1)) * (LineBufferSize - 1); // inside one long line
         }
-        return 0;
-    }();
+        const char *p = begin;
+
+        if (first && p < end) {
+            first = false;
+            // Only the very first line may be the CRC line.
+            bool stop = false;
+            forEachPiece(p, end, [&](const char *text, int length, int bytes) {
+                if (length > 7 && std::memcmp(text, "# CRC:", 6) == 0) {
+                    const void *nul = std::memchr(text, '\0', size_t(length));
+                    const char *cEnd = nul ? static_cast<const char *>(nul) : text + length;
+                    const char *token = text + 6;
+                    while (token < cEnd && (*token == ' ' || *token == '\t'))
+                        ++token;
+                    if (token == cEnd || *token == '\n' || *token == '\r') {
+                        stop = true; // no number: the load ends here
+                    } else {
+                        // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
+                        m_crc = qint32(quint32(quint64(leadingInteger(token, cEnd))));
+                        p = text + bytes;
+                        ++pieceNumber;
+                    }
+                }
+                return false;
+            });
+            if (stop)
+                break;
+        }
+
+        // Chunks of about ChunkSize bytes, each starting at a line start.
+        QVector<const char *> starts;
+        for (const char *c = p; c < end;) {
+            starts.append(c);
+            const char *target = c + qMin<qint64>(ChunkSize, end - c);
+            const char *lf = target < end ? static_cast<const char *>(std::memchr(target, '\n', size_t(end - target)))
+                                          : nullptr;
+            c = lf ? lf + 1 : end;
+        }
+        starts.append(end);
+        const int chunks = starts.size() - 1;
+        // The tasks below use plain pointers and write only their own elements.
+        const char *const *chunkStart = starts.constData();
+
+        // Pass 1: pieces and parameter lines of every chunk (counted from chunk 1 on, then summed).
+        QVector<int> pieceCounts(chunks + 1), lineCounts(chunks + 1);
+        int *const pieces = pieceCounts.data();
+        int *const lines = lineCounts.data();
+        const auto count = [=](int c) {
+            int nPieces = 0, nLines = 0;
+            forEachPiece(chunkStart[c], chunkStart[c + 1], [&](const char *text, int, int) {
+                ++nPieces;
+                nLines += isParameterLine(text);
+                return true;
+            });
+            pieces[c + 1] = nPieces;
+            lines[c + 1] = nLines;
+        };
+        parallelFor(chunks, count);
+        for (int c = 0; c < chunks; ++c) {
+            pieces[c + 1] += pieces[c];
+            lines[c + 1] += lines[c];
+        }
+        const quint32 base = m_parameterCount;
+        const int n = int(qMin<qint64>(lines[chunks], MaxParameters - base));
+        m_dirtySlots = base + quint32(n);
+
+        // Pass 2: parse.
+        if (n > allocated) {
+            // Filled by the parse before anything reads them: no need to clear them first.
+            parsed.reset(new ParsedLine[size_t(n)]);
+            names.reset(new NameTable::Item[size_t(n)]);
+            allocated = n;
+        }
+        ParsedLine *results = parsed.get();
+        NameTable::Item *items = names.get();
+        db_param_desc_t *targets = m_descriptors.get() + base;
+        const int firstPiece = pieceNumber;
+        const auto parse = [=](int c) {
+            int j = lines[c];
+            int number = firstPiece + pieces[c];
+            Line line;
+            // Every piece lies in the window, which the padding follows: the splitter never reads
+            // past the window's bytes.
+            forEachPiece(chunkStart[c], chunkStart[c + 1], [&](const char *text, int length, int) {
+                ++number;
+                if (!isParameterLine(text))
+                    return true;
+                if (j >= n)
+                    return false;
+                line.split(text, length);
+                results[j] = parseLine(line, targets[j], &items[j]);
+                results[j].lineNumber = number;
+                return results[j++].fault == LineFault::None; // the lines after a refused one are never taken
+            });
+        };
+        parallelFor(chunks, parse);
+
+        int taken = 0;
+        for (; taken < n; ++taken) {
+            const ParsedLine &r = results[taken];
+            if (r.fault != LineFault::None) {
+                result = refuse(r, targets[taken]);
+                // A refused line keeps what it filled of its descriptor, the lines after it nothing.
+                m_dirtySlots = base + quint32(taken) + (r.fault == LineFault::ShortLine ? 0 : 1);
+                break;
+            }
+            const db_param_handle_t handle = items[taken].handle;
+            if (handle > m_highestHandle)
+                m_highestHandle = handle;
+            m_slotTable[handle] = base + quint32(taken);
+        }
+        m_nameTable.insertMany(items, taken);
+        m_parameterCount = base + quint32(taken);
+        if (result != 0 && base + quint32(n) > m_dirtySlots)
+            std::memset(static_cast<void *>(m_descriptors.get() + m_dirtySlots), 0,
+                        sizeof(db_param_desc_t) * (base + quint32(n) - m_dirtySlots));
+
+        pieceNumber += pieces[chunks];
+        held = int(begin + size - end);
+        std::memmove(window.data(), end, size_t(held));
+    }
     if (previouslyFilled > m_dirtySlots)
         std::memset(static_cast<void *>(m_descriptors.get() + m_dirtySlots), 0,
                     sizeof(db_param_desc_t) * (previouslyFilled - m_dirtySlots));
     return result;
 }
 
-int ParamDatabase::parseParameterLine(Line &line)
+int ParamDatabase::refuse(const ParsedLine &p, const db_param_desc_t &d)
 {
-    // Every field up to the visibility rule must be there; "-" marks an absent value.
-    if (line.fieldCount < 16) {
-        m_lastError = tr("Parameter line %1 has %2 of its 16 fields").arg(line.number).arg(line.fieldCount);
+    switch (p.fault) {
+    case LineFault::ShortLine:
+        m_lastError = tr("Parameter line %1 has %2 of its 16 fields").arg(p.lineNumber).arg(p.fieldCount);
         return -1;
-    }
-
-    db_param_desc_t &d = m_descriptors[m_parameterCount];
-    std::memset(static_cast<void *>(&d), 0, sizeof d);
-    m_dirtySlots = m_parameterCount + 1; // a refused line keeps what it filled, as before
-    const int nameLength = qMin(line.length(1), int(sizeof d.name) - 1);
-    std::memcpy(d.name, line.field(1), size_t(nameLength));
-    // The name's place in the table is fetched while the rest of the line is read.
-    const quint64 nameHash = m_nameTable.prepare(d.name, nameLength);
-
-    const qint64 handle = leadingInteger(line.field(2));
-    if (handle < 0 || handle > qint64(MaxHandles - 1)) {
+    case LineFault::HandleOverLimit:
         m_lastError = tr("Param idx over the limit");
         return -2;
+    case LineFault::NoTranslation:
+        m_lastError = tr("Could not find a translation for parameter %1").arg(QString::fromUtf8(d.name));
+        return -1;
+    case LineFault::None:
+        break;
+    }
+    return 0;
+}
+
+// Fills `d` from one split line; reads the text and rule tables, changes nothing else, so that
+// several lines can be parsed at once.
+ParamDatabase::ParsedLine ParamDatabase::parseLine(const Line &line, db_param_desc_t &d, NameTable::Item *name) const
+{
+    ParsedLine parsed;
+    parsed.fault = LineFault::None;
+    parsed.fieldCount = line.fieldCount;
+    parsed.lineNumber = 0;
+    // Every field up to the visibility rule must be there; "-" marks an absent value. Such a
+    // line leaves its descriptor alone.
+    if (line.fieldCount < 16) {
+        parsed.fault = LineFault::ShortLine;
+        return parsed;
+    }
+
+    std::memset(static_cast<void *>(&d), 0, sizeof d);
+    const int nameLength = qMin(line.length(1), int(sizeof d.name) - 1);
+    std::memcpy(d.name, line.field(1), size_t(nameLength));
+
+    const qint64 handle = line.integer(2);
+    if (handle < 0 || handle > qint64(MaxHandles - 1)) {
+        parsed.fault = LineFault::HandleOverLimit;
+        return parsed;
     }
     d.handle = quint32(handle);
 
     if (line.field(3)[0] != '-')
-        d.instanceNumber = leadingInt32(line.field(3));
+        d.instanceNumber = qint32(quint32(quint64(line.integer(3))));
 
-    const char *display = line.field(4);
     if (line.length(4) > 4) {
-        const quint32 n = quint32(leadingInteger(display + 4)) & 0xFFFF;
+        const quint32 n = quint32(line.integer(4, 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             const TextEntry *text = findText(n);
             if (!text) {
-                m_lastError = tr("Could not find a translation for parameter %1").arg(QString::fromUtf8(d.name));
-                return -1;
+                parsed.fault = LineFault::NoTranslation;
+                return parsed;
             }
             d.nameText = const_cast<TextEntry *>(text);
         }
@@ -391,14 +518,14 @@ int ParamDatabase::parseParameterLine(Line &line)
     const auto number = [type, &line](int field) {
         db_param_word_t word;
         if (type == PARAM_FLOAT)
-            word.f = leadingFloat(line.field(field), line.field(field) + line.length(field));
+            word.f = leadingFloat(line.field(field), line.end(field));
         else
-            word.i = leadingInt32(line.field(field));
+            word.i = qint32(quint32(quint64(line.integer(field))));
         return word;
     };
 
     const char *defaultField = line.field(6);
-    if (defaultField[0] != '\0' && defaultField[0] != '?') {
+    if (defaultField[0] != '?') {
         if (type == PARAM_STRING)
             d.defaultValue.u = packString(reinterpret_cast<const quint8 *>(defaultField), line.length(6));
         else
@@ -433,8 +560,7 @@ int ParamDatabase::parseParameterLine(Line &line)
 
     d.optionsText = &m_textTable[0];
     if (line.length(14) > 4) {
-        const char *options = line.field(14);
-        const quint32 n = quint32(leadingInteger(options + 4)) & 0xFFFF;
+        const quint32 n = quint32(line.integer(14, 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             if (const TextEntry *text = findText(n))
                 d.optionsText = const_cast<TextEntry *>(text);
@@ -443,30 +569,25 @@ int ParamDatabase::parseParameterLine(Line &line)
 
     quint16 flags = type | quint16(access << db_param_desc_t::AccessShift)
                     | quint16(level << db_param_desc_t::LevelShift);
-    if (line.field(15)[0] != '-' && (leadingInteger(line.field(15)) & 1))
+    if (line.field(15)[0] != '-' && (line.integer(15) & 1))
         flags |= db_param_desc_t::SettingGroupFlag;
 
     d.visibilityRule = &m_visibilityTable[0];
-    const char *rule = line.field(16);
     if (line.length(16) > 2) {
-        const quint32 n = quint32(leadingInteger(rule + 2)) & 0xFFFF;
+        const quint32 n = quint32(line.integer(16, 2)) & 0xFFFF;
         if (n != 0 && m_visibilityCount != 0) {
             if (const TextEntry *entry = findVisibilityRule(n))
                 d.visibilityRule = const_cast<TextEntry *>(entry);
         }
     }
 
-    if (line.pipeCount > 15 && line.fieldCount >= 17 && (leadingInteger(line.field(17)) & 1))
+    if (line.pipeCount > 15 && line.fieldCount >= 17 && (line.integer(17) & 1))
         flags |= db_param_desc_t::ExportedFlag;
     d.flags = flags;
-
-    // The handle's table entry and the name are set last, so that a refused line leaves no trace.
-    if (d.handle > m_highestHandle)
-        m_highestHandle = d.handle;
-    m_slotTable[d.handle] = m_parameterCount;
-    m_nameTable.insert(d.name, nameLength, d.handle, nameHash);
-    ++m_parameterCount;
-    return 0;
+    // The name's key is made here, on the thread that has the line at hand.
+    m_nameTable.prepare(d.name, nameLength, name);
+    name->handle = d.handle;
+    return parsed;
 }
 
 const db_param_desc_t *ParamDatabase::resolve(db_param_handle_t handle) const

@@ -41,6 +41,9 @@ public:
     // parameters.txt: 0 success, -1 file not openable, a display text missing or a malformed line,
     // -2 a handle above 79,999. On failure lastError() says why.
     int loadParameterFile(const QString &path);
+    // The loader reads the file this many bytes at a time (16 MiB, more than real files hold);
+    // tests make it small. At least LineBufferSize.
+    void setReadWindow(int bytes) { m_readWindow = qMax(bytes, LineBufferSize); }
 
     db_param_handle_t handleByName(const QString &name) const;
     int descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const;
@@ -83,14 +86,22 @@ public:
 
 private:
     struct Line;
-    class LineReader;
 
     static constexpr quint32 NoSlot = 0xFFFFFFFFu;
 
     const TextEntry *findText(quint32 n) const;
     const TextEntry *findVisibilityRule(quint32 n) const;
     const db_param_desc_t *resolve(db_param_handle_t handle) const;
-    int parseParameterLine(Line &line);
+    enum class LineFault { None, ShortLine, HandleOverLimit, NoTranslation };
+    struct ParsedLine
+    {
+        LineFault fault;
+        int fieldCount;
+        int lineNumber;
+    };
+    ParsedLine parseLine(const Line &line, db_param_desc_t &d, NameTable::Item *name) const;
+    int refuse(const ParsedLine &parsed, const db_param_desc_t &d);
+
     void setLastError(const QString &text);
     int findEvent(quint16 code) const;
     const EventRecord &eventAt(int position) const;
@@ -102,6 +113,7 @@ private:
     NameTable m_nameTable;
     std::unique_ptr<db_param_desc_t[]> m_descriptors;
     quint32 m_dirtySlots = 0; // descriptors from here on are all zero
+    int m_readWindow = 16 << 20;
     quint32 m_highestHandle = 0;
     qint32 m_crc = 0;
     quint32 m_parameterCount = 0;

@@ -25,6 +25,17 @@ void SharedTableLock::lockForReadSlow(Slot &slot)
     }
 }
 
+bool SharedTableLock::tryLockForRead()
+{
+    Slot &slot = m_slots[slotOfThisThread()];
+    slot.readers.fetch_add(1, std::memory_order_seq_cst);
+    if (!m_writing.load(std::memory_order_seq_cst)
+        || m_writer.load(std::memory_order_relaxed) == QThread::currentThreadId())
+        return true;
+    slot.readers.fetch_sub(1, std::memory_order_seq_cst);
+    return false;
+}
+
 void SharedTableLock::lockForWrite()
 {
     const Qt::HANDLE self = QThread::currentThreadId();

@@ -34,6 +34,8 @@ public:
             return;
         lockForReadSlow(slot);
     }
+    // False, without waiting, while another thread writes.
+    bool tryLockForRead();
     void unlockRead() { m_slots[slotOfThisThread()].readers.fetch_sub(1, std::memory_order_release); }
 
     void lockForWrite();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
 
 #include <memory>
@@ -91,6 +92,17 @@ void BM_LoadParameterFile(benchmark::State &state)
         benchmark::Counter(double(state.iterations()) * 80000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadParameterFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same load with one pool thread beside the calling one: how far the load leans on the cores.
+void BM_LoadParameterFileOnePoolThread(benchmark::State &state)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    BM_LoadParameterFile(state);
+    pool->setMaxThreadCount(threads);
+}
+BENCHMARK(BM_LoadParameterFileOnePoolThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline of the name lookups: the same names in a plain QHash without a lock.
 void BM_PlainHashLookup(benchmark::State &state)
