@@ -658,8 +658,7 @@ int ParamDatabase::setDisplayFormat(db_param_handle_t handle, const char *format
 {
     if (!format || handle == 0)
         return -1;
-    QWriteLocker writeLock(&tableLock);
-    QMutexLocker locker(&mutex);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     if (handle > m_highestHandle || m_slotTable[handle] == NoSlot)
         return -1;
     db_param_desc_t &d = m_descriptors[m_slotTable[handle]];
