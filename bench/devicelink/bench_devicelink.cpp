@@ -20,6 +20,7 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 struct Fixture
@@ -383,8 +385,9 @@ void BM_RawTlsPingPong(benchmark::State &state)
 }
 BENCHMARK(BM_RawTlsPingPong)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// The worker's 64-handle reads and the raw ping-pong in turns, a batch each, against two relays
-// alike: both see the same load of the machine, so their ratio holds even when the machine is busy.
+// The worker's 64-handle reads and the raw ping-pong in turns, a short batch each, against two
+// relays alike: both halves of a turn see the same load of the machine. The median of the turns'
+// ratios holds even while other work comes and goes on the machine.
 void BM_ValueReadAgainstRawPingPong(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -397,6 +400,7 @@ void BM_ValueReadAgainstRawPingPong(benchmark::State &state)
     const QList<db_param_handle_t> list = f.handles(64);
     const int batch = 50;
     double rawSeconds = 0, workerSeconds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -406,24 +410,30 @@ void BM_ValueReadAgainstRawPingPong(benchmark::State &state)
                 return;
             }
         }
-        rawSeconds += clock.nsecsElapsed() / 1e9;
+        const double rawTurn = clock.nsecsElapsed() / 1e9;
         int got = 0;
+        double workerTurn = 0;
         w.run([&] {
             QElapsedTimer inWorker;
             inWorker.start();
             for (int i = 0; i < batch; ++i)
                 got += w.worker->readParamValues(list).size();
-            workerSeconds += inWorker.nsecsElapsed() / 1e9;
+            workerTurn = inWorker.nsecsElapsed() / 1e9;
         });
         if (got != batch * 64) {
             state.SkipWithError("short read");
             return;
         }
+        rawSeconds += rawTurn;
+        workerSeconds += workerTurn;
+        ratios.push_back(rawTurn / workerTurn);
     }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     const double trips = double(state.iterations() * batch);
     state.counters["raw_rt/s"] = trips / rawSeconds;
     state.counters["worker_rt/s"] = trips / workerSeconds;
     state.counters["worker/raw"] = rawSeconds / workerSeconds;
+    state.counters["worker/raw_median"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_ValueReadAgainstRawPingPong)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
