@@ -556,7 +556,7 @@ private slots:
             if (i % 333 == 0)
                 file += "\r\n\n";
         }
-        file += QByteArray("NUL|700|-|TXT_1|INT32|5|0|9|1|RW|-|-|-|-|-|-", 46) + '\0' + "|garbage\n";
+        file += QByteArray("NUL|700|-|TXT_1|INT32|5|0|9|1|RW|-|-|-|-|-|-") + '\0' + "|garbage\n";
         file += "LAST|701|-|-|UINT32|1|0|9|1|RW|-|-|-|-|-|-|1"; // no line end
         QCOMPARE(db->loadVisibility(write("visibility.txt", "rule one\n")), 0);
         const QString path = write("windows.txt", file);
