@@ -10,13 +10,17 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QThread>
 #include <QTime>
 #include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -695,6 +699,60 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
     return true;
 }
 
+namespace {
+
+// The scaled value of a sample, a * raw + b, as the reader has always computed it: in long
+// double, then rounded to float. The product of two floats is exact in double, so the sum in
+// double is rounded once; only a sum within a unit of its last place from a point halfway between
+// two floats can round to the other side there than through long double. Those few, and sums
+// outside float's normal range, take the long double way; the rest spare its slow arithmetic.
+inline float scaledValue(float a, float raw, float b)
+{
+    const double sum = double(a) * double(raw) + double(b);
+    quint64 bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    const quint32 below = quint32(bits) & 0x1FFFFFFFu; // the 29 bits that float does not keep
+    const int exponent = int((bits >> 52) & 0x7FF) - 1023;
+    if (Q_LIKELY(below - 0x0FFFFFFFu > 2u && exponent > -126 && exponent < 127))
+        return float(sum);
+    return float(static_cast<long double>(a) * raw + b);
+}
+
+// Scales `count` samples and keeps the largest and smallest value (from 0 on).
+void scaleSamples(const float *in, float *out, int count, float a, float b, float *hi, float *lo)
+{
+    float high = *hi, low = *lo;
+    for (int i = 0; i < count; ++i) {
+        const float v = scaledValue(a, in[i], b);
+        high = v > high ? v : high;
+        low = v < low ? v : low;
+        out[i] = v;
+    }
+    *hi = high;
+    *lo = low;
+}
+
+// Runs f(part) for part 0 ... parts - 1, each on a thread of its own but the first, which runs here.
+template<typename F>
+void runParts(int parts, const F &f)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(qMax(0, parts - 1)));
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back([&f, part] { f(part); });
+    if (parts > 0)
+        f(0);
+    for (std::thread &t : threads)
+        t.join();
+}
+
+} // namespace
+
+// The samples are decoded in one pass, straight into the channels' arrays: the record is cut into
+// parts of consecutive samples, one per processor, and each part, a block of samples at a time,
+// takes the blocks' time stamps, raw and scaled values and status bits (a block stays in the
+// cache while all its channels are written). Each array is written once, by the part that owns
+// that stretch of it.
 bool CFGProperties::readBinarySamples(const QString &file, const char *data, qint64 size)
 {
     const int width = sampleFormat == Binary16 ? 2 : 4;
@@ -707,93 +765,195 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
     if (records > std::numeric_limits<int>::max())
         return fail(file, tr("the sample file has too many samples"));
     const int n = int(records);
-    QVector<QVector<float>> raw(analogCount);
-    QVector<QVector<int>> digital(digitalCount);
-    for (auto &v : raw)
-        v.resize(n);
-    for (auto &v : digital)
-        v.resize(n);
-    times.resize(n);
-
-    // Plain pointers: the vectors are sized and unshared here, and per-element detach checks
-    // would cost more than the decoding itself.
-    QVector<float *> analogOut(analogCount);
-    QVector<int *> digitalOut(digitalCount);
-    for (int j = 0; j < analogCount; ++j)
-        analogOut[j] = raw[j].data();
-    for (int d = 0; d < digitalCount; ++d)
-        digitalOut[d] = digital[d].data();
-
     const double multiplier = effectiveTimeMultiplier();
     const auto *base = reinterpret_cast<const uchar *>(data);
+
     // Time stamps that are all 0 or all marked missing: the rates give the time axis.
     bool stampsMissing = true;
     for (int i = 0; i < n && stampsMissing; ++i) {
         const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
         stampsMissing = stamp == 0 || stamp == MissingTimeStamp;
     }
-    if (stampsMissing && !rateSegments.isEmpty()) {
+    const bool timesFromRateLines = stampsMissing && !rateSegments.isEmpty();
+    if (timesFromRateLines) {
         QVector<qint64> numbers(n);
         for (int i = 0; i < n; ++i)
             numbers[i] = qFromLittleEndian<quint32>(base + qint64(i) * recordSize);
         if (!timesFromRates(numbers))
             return fail(file, tr("the sampling rates give times out of range"));
     } else {
-        double *timeOut = times.data();
-        for (int i = 0; i < n; ++i) {
-            const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
-            double t = 0;
-            if (stamp == MissingTimeStamp) {
-                if (rateSegments.isEmpty())
-                    return fail(file, tr("sample %1 has no time stamp and there is no sampling rate").arg(i + 1));
-                t = rateTime(i + 1);
-            } else {
-                t = double(stamp) * multiplier / 1000.0;
+        times.resize(n);
+    }
+
+    // The channels and their arrays: allocated on this thread (so that the memory goes back to
+    // where the next record's arrays come from), filled with zeros side by side.
+    constexpr int Block = 512;
+    const int blocks = (n + Block - 1) / Block;
+    const int parts = qBound(1, QThread::idealThreadCount(), qMax(1, blocks));
+    analogChannels.resize(analogCount);
+    digitalChannels.resize(digitalCount);
+    for (AnalogChannel &ch : analogChannels) {
+        ch.rawSamples.reserve(n);
+        ch.scaledValues.reserve(n);
+    }
+    for (DigitalChannel &ch : digitalChannels)
+        ch.values_.reserve(n);
+    runParts(parts, [&](int part) {
+        for (int j = part; j < analogCount; j += parts) {
+            analogChannels[j].rawSamples.resize(n);
+            analogChannels[j].scaledValues.resize(n);
+        }
+        for (int d = part; d < digitalCount; d += parts)
+            digitalChannels[d].values_.resize(n);
+    });
+    // Plain pointers: the tasks below write their own stretches of the arrays and nothing else.
+    const size_t analogs = size_t(analogCount);
+    std::vector<float *> rawOut(analogs), scaledOut(analogs);
+    std::vector<float> factorA(analogs), offsetB(analogs);
+    for (int j = 0; j < analogCount; ++j) {
+        rawOut[size_t(j)] = analogChannels[j].rawSamples.data();
+        scaledOut[size_t(j)] = analogChannels[j].scaledValues.data();
+        factorA[size_t(j)] = factorsA.at(j);
+        offsetB[size_t(j)] = offsetsB.at(j);
+    }
+    std::vector<int *> digitalOut(static_cast<size_t>(digitalCount));
+    for (int d = 0; d < digitalCount; ++d)
+        digitalOut[size_t(d)] = digitalChannels[d].values_.data();
+    double *const timeOut = times.data();
+
+    // What each part found: its first faulty sample, its value range and set status bits.
+    enum Fault { NoFault, NoStampNoRate, OutOfRange, GoesBack };
+    struct PartResult
+    {
+        int first = 0;
+        int end = 0;
+        int faultAt = -1;
+        Fault fault = NoFault;
+        std::vector<float> hi, lo;
+        std::vector<char> anySet;
+    };
+    std::vector<PartResult> results(static_cast<size_t>(parts));
+    const int perPart = (blocks + parts - 1) / parts * Block;
+    runParts(parts, [&](int part) {
+        PartResult &r = results[size_t(part)];
+        r.first = qMin(n, part * perPart);
+        r.end = qMin(n, r.first + perPart);
+        r.hi.assign(size_t(analogCount), 0.0f);
+        r.lo.assign(size_t(analogCount), 0.0f);
+        r.anySet.assign(size_t(digitalCount), 0);
+        for (int first = r.first; first < r.end; first += Block) {
+            const int count = qMin(Block, r.end - first);
+            const uchar *record = base + qint64(first) * recordSize;
+            if (!timesFromRateLines) {
+                for (int i = first; i < first + count; ++i) {
+                    const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
+                    double t = 0;
+                    if (stamp == MissingTimeStamp) {
+                        if (rateSegments.isEmpty()) {
+                            r.faultAt = i, r.fault = NoStampNoRate;
+                            return;
+                        }
+                        t = rateTime(i + 1);
+                    } else {
+                        t = double(stamp) * multiplier / 1000.0;
+                    }
+                    if (!std::isfinite(t)) {
+                        r.faultAt = i, r.fault = OutOfRange;
+                        return;
+                    }
+                    // The sample before a part's first is the previous part's: checked after.
+                    if (i > r.first && t < timeOut[i - 1]) {
+                        r.faultAt = i, r.fault = GoesBack;
+                        return;
+                    }
+                    timeOut[i] = t;
+                }
             }
-            if (!std::isfinite(t))
-                return fail(file, tr("the time of sample %1 is out of range").arg(i + 1));
-            if (i > 0 && t < timeOut[i - 1])
-                return fail(file, tr("the time stamp of sample %1 goes back").arg(i + 1));
-            timeOut[i] = t;
+            const uchar *values = record + 8;
+            for (int j = 0; j < analogCount; ++j) {
+                float *out = rawOut[size_t(j)] + first;
+                const uchar *v = values + qint64(j) * width;
+                switch (sampleFormat) {
+                case Binary16:
+                    for (int i = 0; i < count; ++i, v += recordSize)
+                        out[i] = float(qFromLittleEndian<qint16>(v));
+                    break;
+                case Binary32:
+                    for (int i = 0; i < count; ++i, v += recordSize)
+                        out[i] = float(qFromLittleEndian<qint32>(v));
+                    break;
+                default:
+                    for (int i = 0; i < count; ++i, v += recordSize) {
+                        const quint32 bits = qFromLittleEndian<quint32>(v);
+                        memcpy(out + i, &bits, sizeof bits);
+                    }
+                    break;
+                }
+                scaleSamples(out, scaledOut[size_t(j)] + first, count, factorA[size_t(j)], offsetB[size_t(j)],
+                             &r.hi[size_t(j)], &r.lo[size_t(j)]);
+            }
+            const uchar *statusWords = values + qint64(analogCount) * width;
+            for (int d = 0; d < digitalCount; ++d) {
+                int *out = digitalOut[size_t(d)] + first;
+                const uchar *w = statusWords + 2 * (d / 16);
+                const int bit = d % 16;
+                // The array is all zeros already: only the set bits are written (status bits
+                // mostly stay 0, and untouched stretches cost no memory traffic).
+                int any = 0;
+                for (int i = 0; i < count; ++i, w += recordSize) {
+                    const int value = (qFromLittleEndian<quint16>(w) >> bit) & 1;
+                    if (value)
+                        out[i] = value;
+                    any |= value;
+                }
+                r.anySet[size_t(d)] |= char(any);
+            }
+        }
+    });
+
+    // The first faulty sample in the order of the file, as a sample-by-sample read finds it.
+    int faultAt = -1;
+    Fault fault = NoFault;
+    for (int part = 0; part < parts && faultAt < 0; ++part) {
+        const PartResult &r = results[size_t(part)];
+        if (r.first > 0 && r.first < r.end && !timesFromRateLines && r.faultAt != r.first
+            && timeOut[r.first] < timeOut[r.first - 1]) {
+            faultAt = r.first;
+            fault = GoesBack;
+        } else if (r.faultAt >= 0) {
+            faultAt = r.faultAt;
+            fault = r.fault;
         }
     }
-    // Decoded a block of samples at a time, one channel after the other: each channel's array
-    // is then written in order instead of 128 arrays a value each.
-    constexpr int Block = 512;
-    for (int first = 0; first < n; first += Block) {
-        const int count = qMin(Block, n - first);
-        const uchar *blockBase = base + qint64(first) * recordSize + 8;
-        for (int j = 0; j < analogCount; ++j) {
-            float *out = analogOut[j] + first;
-            const uchar *v = blockBase + qint64(j) * width;
-            switch (sampleFormat) {
-            case Binary16:
-                for (int i = 0; i < count; ++i, v += recordSize)
-                    out[i] = float(qFromLittleEndian<qint16>(v));
-                break;
-            case Binary32:
-                for (int i = 0; i < count; ++i, v += recordSize)
-                    out[i] = float(qFromLittleEndian<qint32>(v));
-                break;
-            default:
-                for (int i = 0; i < count; ++i, v += recordSize) {
-                    const quint32 bits = qFromLittleEndian<quint32>(v);
-                    memcpy(out + i, &bits, sizeof bits);
-                }
-                break;
-            }
+    switch (fault) {
+    case NoStampNoRate:
+        return fail(file, tr("sample %1 has no time stamp and there is no sampling rate").arg(faultAt + 1));
+    case OutOfRange:
+        return fail(file, tr("the time of sample %1 is out of range").arg(faultAt + 1));
+    case GoesBack:
+        return fail(file, tr("the time stamp of sample %1 goes back").arg(faultAt + 1));
+    case NoFault:
+        break;
+    }
+
+    for (int j = 0; j < analogCount; ++j) {
+        AnalogChannel &ch = analogChannels[j];
+        describeAnalogChannel(j);
+        ch.maxValue_ = 0.0f;
+        ch.minValue_ = 0.0f;
+        for (const PartResult &r : results) {
+            ch.maxValue_ = r.hi[size_t(j)] > ch.maxValue_ ? r.hi[size_t(j)] : ch.maxValue_;
+            ch.minValue_ = r.lo[size_t(j)] < ch.minValue_ ? r.lo[size_t(j)] : ch.minValue_;
         }
-        const uchar *words = blockBase + qint64(analogCount) * width;
-        for (int d = 0; d < digitalCount; ++d) {
-            int *out = digitalOut[d] + first;
-            const uchar *w = words + 2 * (d / 16);
-            const int bit = d % 16;
-            for (int i = 0; i < count; ++i, w += recordSize)
-                out[i] = (qFromLittleEndian<quint16>(w) >> bit) & 1;
-        }
+    }
+    for (int d = 0; d < digitalCount; ++d) {
+        DigitalChannel &ch = digitalChannels[d];
+        ch.number = digitalNumbers.at(d);
+        ch.name = digitalIds.at(d);
+        ch.times_ = times;
+        ch.allZero = std::none_of(results.cbegin(), results.cend(), [d](const PartResult &r) { return r.anySet[size_t(d)]; });
     }
     sampleCount = n;
-    buildChannels(raw, digital);
     return true;
 }
 
@@ -822,39 +982,37 @@ bool CFGProperties::timesFromRates(const QVector<qint64> &numbers)
     return n == 0 || std::isfinite(out[n - 1]); // the axis ascends
 }
 
+// A channel's description from the configuration, and the shared time axis.
+void CFGProperties::describeAnalogChannel(int j)
+{
+    AnalogChannel &ch = analogChannels[j];
+    ch.number = analogNumbers.at(j);
+    ch.name = analogIds.at(j);
+    ch.lineFrequency = lineFrequency;
+    ch.sampleRate = sampleRate;
+    ch.factorA = factorsA.at(j);
+    ch.toPrimary = toPrimary.at(j);
+    ch.toSecondary = toSecondary.at(j);
+    ch.psFlag = psFlags.at(j);
+    ch.primaryRating = primaryRatings.at(j);
+    ch.secondaryRating = secondaryRatings.at(j);
+    ch.times_ = times; // shared, not copied
+}
+
 void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital)
 {
     analogChannels.resize(analogCount);
     for (int j = 0; j < analogCount; ++j) {
         AnalogChannel &ch = analogChannels[j];
-        ch.number = analogNumbers.at(j);
-        ch.name = analogIds.at(j);
-        ch.lineFrequency = lineFrequency;
-        ch.sampleRate = sampleRate;
-        ch.factorA = factorsA.at(j);
-        ch.toPrimary = toPrimary.at(j);
-        ch.toSecondary = toSecondary.at(j);
-        ch.psFlag = psFlags.at(j);
-        ch.primaryRating = primaryRatings.at(j);
-        ch.secondaryRating = secondaryRatings.at(j);
-        ch.times_ = times; // shared, not copied
+        describeAnalogChannel(j);
         ch.rawSamples = std::move(raw[j]);
         // What appendValue does per sample, in one pass over plain arrays.
         const int count = ch.rawSamples.size();
         ch.scaledValues.resize(count);
-        const float a = factorsA.at(j);
-        const float b = offsetsB.at(j);
-        const float *in = ch.rawSamples.constData();
-        float *out = ch.scaledValues.data();
-        float hi = 0.0f, lo = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            const float v = float(static_cast<long double>(a) * in[i] + b);
-            hi = v > hi ? v : hi;
-            lo = v < lo ? v : lo;
-            out[i] = v;
-        }
-        ch.maxValue_ = hi;
-        ch.minValue_ = lo;
+        ch.maxValue_ = 0.0f;
+        ch.minValue_ = 0.0f;
+        scaleSamples(ch.rawSamples.constData(), ch.scaledValues.data(), count, factorsA.at(j), offsetsB.at(j),
+                     &ch.maxValue_, &ch.minValue_);
     }
     digitalChannels.resize(digitalCount);
     for (int d = 0; d < digitalCount; ++d) {

@@ -121,6 +121,7 @@ private:
     bool readAsciiSamples(const QString &file, const char *data, qint64 size);
     bool readBinarySamples(const QString &file, const char *data, qint64 size);
     void buildChannels(QVector<QVector<float>> &raw, QVector<QVector<int>> &digital);
+    void describeAnalogChannel(int index);
     double rateTime(qint64 sampleNumber) const;
     bool timesFromRates(const QVector<qint64> &numbers);
 

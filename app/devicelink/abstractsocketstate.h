@@ -29,6 +29,13 @@ public:
     virtual qint64 read(char *data, qint64 maxlen) = 0;
     virtual qint64 write(const char *data, qint64 len) = 0;
     virtual bool flush() = 0;
+    // Blocks up to msecs for new data and delivers it (readyRead) before returning; false when
+    // none came. The worker's direct exchanges wait for their answer this way first.
+    virtual bool waitForReadyRead(int msecs)
+    {
+        Q_UNUSED(msecs)
+        return false;
+    }
     virtual qint64 bytesAvailable() const = 0;
     virtual QAbstractSocket::SocketError error() const = 0;
     virtual QAbstractSocket::SocketState state() const = 0;

@@ -197,7 +197,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
 {
     if (m_requestInFlight) {
         // Never replace the socket under a running exchange: end the wait, then come back.
-        m_requestTimer->stop();
+        endWait();
         QMetaObject::invokeMethod(
             this, [this, ipText, port, reconnect] { connectDevice(ipText, port, reconnect); }, Qt::QueuedConnection);
         return;
@@ -259,7 +259,7 @@ void DataThread::dropConnection()
 {
     m_connected = false;
     m_socketState->disconnectFromHost();
-    m_requestTimer->stop();
+    endWait();
     emptyQueues();
     m_pollList.clear();
 }
@@ -358,7 +358,7 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
     const QString text = m_socketState->errorString();
     if (socketError == QAbstractSocket::SslHandshakeFailedError) {
         const bool plainPeer = text.contains(QLatin1String(WrongVersionMarker));
-        m_requestTimer->stop();
+        endWait();
         if (plainPeer) {
             if (m_allowUnencrypted.load()) {
                 m_plainTcpNext = true;
@@ -378,7 +378,7 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
         displayErr();
         return;
     }
-    m_requestTimer->stop();
+    endWait();
     if (!silentConnect.load()) {
         switch (socketError) {
         case QAbstractSocket::RemoteHostClosedError:
@@ -451,7 +451,15 @@ bool DataThread::writeRequest(const tunedesk_request_t &req)
     if (length < Tunedesk::HeadSize || length > Tunedesk::RequestSize)
         return false;
     m_socketState->write(reinterpret_cast<const char *>(&req), length);
+    // A buffering socket (plain TCP) would send only when the event loop next runs.
+    m_socketState->flush();
     return true;
+}
+
+void DataThread::endWait()
+{
+    m_requestTimer->stop();
+    m_waitEnded = true;
 }
 
 bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound)
@@ -459,10 +467,32 @@ bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const st
     std::memcpy(&m_current, &req, sizeof req);
     m_responseFresh = false;
     m_responseLength = 0;
+    m_waitEnded = false;
     if (!writeRequest(req))
         return false;
-    m_requestTimer->start(timeoutMs);
-    while (!(m_responseFresh && m_lastSequence == req.sequence)) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto answered = [&] { return m_responseFresh && m_lastSequence == req.sequence; };
+    // A relay answers within moments: wait on the socket itself first. That spares the answer a
+    // pass of the event loop and the request timer; events of the thread wait at most
+    // DirectWaitMs for their turn.
+    const int window = qMin(timeoutMs, DirectWaitMs);
+    for (qint64 left = window; !answered() && !m_waitEnded && left > 0; left = window - clock.elapsed()) {
+        if (!m_socketState->waitForReadyRead(int(left)))
+            break;
+        if (perRound)
+            perRound();
+    }
+    if (answered())
+        return true;
+    // The link went away meanwhile (its handlers have run), or the wait was ended.
+    if (m_waitEnded || m_socketState->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const qint64 left = timeoutMs - clock.elapsed();
+    if (left <= 0)
+        return false;
+    m_requestTimer->start(int(left));
+    while (!answered()) {
         if (!m_requestTimer->isActive())
             break;
         m_loop->processEvents(QEventLoop::WaitForMoreEvents);
@@ -527,7 +557,7 @@ void DataThread::readData()
                 emit errorOccurred(Error, tr("The relay sent a malformed response (length %1); disconnecting.")
                                               .arg(frameSize));
                 m_reconnectArmed = false;
-                m_requestTimer->stop();
+                endWait();
                 dropConnection();
                 return;
             }
@@ -1193,6 +1223,7 @@ QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &
         return result;
     m_requestInFlight = true;
     answered = true;
+    result.reserve(paramids.size());
     for (int start = 0; start < paramids.size(); start += Tunedesk::MaxHandlesPerRequest) {
         const int n = qMin(Tunedesk::MaxHandlesPerRequest, paramids.size() - start);
         tunedesk_request_t req;

@@ -282,8 +282,12 @@ protected:
 
 private:
     enum TimeoutKind { TimeoutDrop, TimeoutCount, TimeoutReport };
+    // How long a direct exchange waits on the socket alone before it turns to the event loop.
+    static constexpr int DirectWaitMs = 5;
 
     bool writeRequest(const tunedesk_request_t &req);
+    // Ends the wait of the request on the wire (a lost link, a replaced socket): it fails.
+    void endWait();
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
     QList<QString> readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout);
@@ -346,6 +350,7 @@ private:
     int m_responseLength = 0;
     quint16 m_lastSequence = 0;
     bool m_responseFresh = false;
+    bool m_waitEnded = false;
     int m_directTimeout = 10000;
     QQueue<QString> m_receivePaths;
     QFile m_receiveFile; // the new file beside the target while a download runs

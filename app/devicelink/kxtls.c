@@ -174,6 +174,8 @@ int kxtls_conn_attach(kxtls_conn *conn, kxtls_ctx *ctx, int sock)
         return KXERR(KXTLS_E_CREATE);
     if (SSL_set_fd(conn->ssl, sock) != 1)
         return KXERR(KXTLS_E_CREATE);
+    /* One read call takes a whole answer (record head and body) instead of one call each. */
+    SSL_set_read_ahead(conn->ssl, 1);
     SSL_set_ex_data(conn->ssl, g_conn_idx, conn);
     SSL_set_msg_callback(conn->ssl, message_callback);
     SSL_set_msg_callback_arg(conn->ssl, conn);

@@ -140,13 +140,14 @@ void KxTlsSocket::connectToHost(const QString &host, quint16 port)
     if (!handshake())
         return;
     m_notifier = new QSocketNotifier(m_conn.sock, QSocketNotifier::Read);
-    connect(m_notifier, &QSocketNotifier::activated, this, &KxTlsSocket::onDataAvailable);
-    // Application data may have arrived with the end of the handshake. Asked before connected()
-    // goes out: its handlers may close the link (and free the connection) before it returns.
-    const bool pending = SSL_pending(m_conn.ssl) > 0;
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { onDataAvailable(); });
+    // Application data may have arrived with the end of the handshake (and been read ahead).
+    // Asked before connected() goes out: its handlers may close the link (and free the
+    // connection) before it returns.
+    const bool pending = SSL_has_pending(m_conn.ssl);
     setState(QAbstractSocket::ConnectedState);
     if (pending && m_state == QAbstractSocket::ConnectedState)
-        QMetaObject::invokeMethod(this, &KxTlsSocket::onDataAvailable, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { onDataAvailable(); }, Qt::QueuedConnection);
 }
 
 bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
@@ -279,11 +280,23 @@ bool KxTlsSocket::handshake()
     return failure(427, r);
 }
 
-void KxTlsSocket::onDataAvailable()
+bool KxTlsSocket::waitForReadyRead(int msecs)
+{
+    if (m_state != QAbstractSocket::ConnectedState || m_conn.sock == -1 || (m_notifier && !m_notifier->isEnabled()))
+        return false;
+    if (!SSL_has_pending(m_conn.ssl) && tlsnet_wait(m_conn.sock, 0, msecs) <= 0)
+        return false;
+    return onDataAvailable();
+}
+
+// Reads what OpenSSL can give (the connection reads ahead, so one read call takes all that the
+// socket holds) until nothing is left in its buffers. The notifier is level-triggered: bytes still
+// in the socket wake it again, so the loop spares itself the read that would only say "nothing".
+bool KxTlsSocket::onDataAvailable()
 {
     // A queued read can come after the link has been closed: there is nothing left to read.
     if (m_closed)
-        return;
+        return false;
     bool arrived = false;
     for (;;) {
         const qint64 freeSpace = RingSize - m_count;
@@ -301,6 +314,8 @@ void KxTlsSocket::onDataAvailable()
             m_writePos = (m_writePos + r) % RingSize;
             m_count += r;
             arrived = true;
+            if (!SSL_has_pending(m_conn.ssl))
+                break;
             continue;
         }
         // The peer's closing alert and a closed link count as the peer closing, too.
@@ -316,6 +331,7 @@ void KxTlsSocket::onDataAvailable()
     }
     if (arrived)
         emit readyRead();
+    return arrived;
 }
 
 qint64 KxTlsSocket::peek(char *data, qint64 maxlen)
@@ -337,8 +353,8 @@ qint64 KxTlsSocket::read(char *data, qint64 maxlen)
     m_count -= n;
     if (m_notifier && !m_notifier->isEnabled() && n > 0) {
         m_notifier->setEnabled(true);
-        // Bytes OpenSSL already decrypted would not wake the notifier again.
-        QMetaObject::invokeMethod(this, &KxTlsSocket::onDataAvailable, Qt::QueuedConnection);
+        // Bytes OpenSSL already holds would not wake the notifier again.
+        QMetaObject::invokeMethod(this, [this] { onDataAvailable(); }, Qt::QueuedConnection);
     }
     return n;
 }

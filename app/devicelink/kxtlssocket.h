@@ -33,6 +33,9 @@ public:
     qint64 peek(char *data, qint64 maxlen);
     qint64 read(char *data, qint64 maxlen);
     qint64 write(const char *data, qint64 len);
+    // Waits up to msecs for the socket to become readable and reads what came (readyRead);
+    // false when nothing arrived.
+    bool waitForReadyRead(int msecs);
     qint64 bytesAvailable() const { return m_count; }
     QAbstractSocket::SocketError error() const { return m_error; }
     QAbstractSocket::SocketState state() const { return m_state; }
@@ -67,7 +70,7 @@ private:
     bool tcpConnect(const QString &host, quint16 port);
     bool handshake();
     bool loadCaCertificate(QByteArray *out);
-    void onDataAvailable();
+    bool onDataAvailable();
 
     kxtls_ctx m_ctx;
     kxtls_conn m_conn;

@@ -11,6 +11,9 @@ TcpSocketState::TcpSocketState(QTcpSocket *socket, QObject *parent)
     m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy, QString(), 0, QString(), QString()));
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &AbstractSocketState::errorOccurred);
     connect(m_socket, &QAbstractSocket::stateChanged, this, &AbstractSocketState::stateChanged);
+    // Whole small frames each way: none waits for the acknowledgement of the one before.
+    connect(m_socket, &QAbstractSocket::connected, this,
+            [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(m_socket, &QAbstractSocket::connected, this, &AbstractSocketState::connected);
     connect(m_socket, &QAbstractSocket::disconnected, this, &AbstractSocketState::disconnected);
     connect(m_socket, &QIODevice::readyRead, this, &AbstractSocketState::readyRead);
@@ -28,6 +31,7 @@ qint64 TcpSocketState::peek(char *data, qint64 maxlen) { return m_socket->peek(d
 qint64 TcpSocketState::read(char *data, qint64 maxlen) { return m_socket->read(data, maxlen); }
 qint64 TcpSocketState::write(const char *data, qint64 len) { return m_socket->write(data, len); }
 bool TcpSocketState::flush() { return m_socket->flush(); }
+bool TcpSocketState::waitForReadyRead(int msecs) { return m_socket->waitForReadyRead(msecs); }
 qint64 TcpSocketState::bytesAvailable() const { return m_socket->bytesAvailable(); }
 QAbstractSocket::SocketError TcpSocketState::error() const { return m_socket->error(); }
 QAbstractSocket::SocketState TcpSocketState::state() const { return m_socket->state(); }

@@ -21,6 +21,7 @@ public:
     qint64 read(char *data, qint64 maxlen) override;
     qint64 write(const char *data, qint64 len) override;
     bool flush() override;
+    bool waitForReadyRead(int msecs) override;
     qint64 bytesAvailable() const override;
     QAbstractSocket::SocketError error() const override;
     QAbstractSocket::SocketState state() const override;

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdint.h>
@@ -63,7 +64,10 @@ int tlsnet_connect(int family, const void *address, unsigned short port)
         return -1;
     }
     flags = fcntl(sock, F_GETFL, 0);
-    if (setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0 || flags < 0
+    /* Requests and answers are whole small frames: a frame written behind one the relay has not
+     * acknowledged yet must not wait for its delayed acknowledgement. */
+    if (setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0
+        || setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0 || flags < 0
         || fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0) {
         int e = errno;
         close(sock);

@@ -20,6 +20,7 @@ void TlsSocketState::close() { m_socket->close(); }
 qint64 TlsSocketState::peek(char *data, qint64 maxlen) { return m_socket->peek(data, maxlen); }
 qint64 TlsSocketState::read(char *data, qint64 maxlen) { return m_socket->read(data, maxlen); }
 qint64 TlsSocketState::write(const char *data, qint64 len) { return m_socket->write(data, len); }
+bool TlsSocketState::waitForReadyRead(int msecs) { return m_socket->waitForReadyRead(msecs); }
 qint64 TlsSocketState::bytesAvailable() const { return m_socket->bytesAvailable(); }
 QAbstractSocket::SocketError TlsSocketState::error() const { return m_socket->error(); }
 QAbstractSocket::SocketState TlsSocketState::state() const { return m_socket->state(); }

@@ -129,6 +129,8 @@ struct db_param_value_t
     quint32 raw;
     qint32 error;
 };
+// Kept in place in QList (a 64-value read would otherwise allocate every value on its own).
+Q_DECLARE_TYPEINFO(db_param_value_t, Q_PRIMITIVE_TYPE);
 
 struct db_event_t
 {

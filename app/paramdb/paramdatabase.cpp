@@ -1,9 +1,13 @@
 #include "paramdatabase.h"
 
+#include "parallelfor.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
 #include <QTextStream>
+#include <QVector>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <charconv>
@@ -11,21 +15,29 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Plain decimal conversion as the relay's files need it: leading blanks skipped, an optional
-// sign, digits up to the first character that cannot continue the number, 0 when there is none.
-// Saturates instead of overflowing; callers keep the low 32 bits where the file means a pattern.
-qint64 leadingInteger(const char *s)
+// sign, digits up to the first character that cannot continue the number (or `end`), 0 when
+// there is none. Saturates instead of overflowing; callers keep the low 32 bits where the file
+// means a pattern.
+qint64 leadingInteger(const char *s, const char *end)
 {
-    while (*s == ' ' || *s == '\t')
+    while (s < end && (*s == ' ' || *s == '\t'))
         ++s;
     bool negative = false;
-    if (*s == '+' || *s == '-')
+    if (s < end && (*s == '+' || *s == '-'))
         negative = *s++ == '-';
     quint64 value = 0;
     bool saturated = false;
-    for (; *s >= '0' && *s <= '9'; ++s) {
+    // Up to 18 digits cannot overflow; the rare longer number takes the careful loop.
+    for (int digits = 0; digits < 18 && s < end && *s >= '0' && *s <= '9'; ++digits, ++s)
+        value = value * 10 + quint64(*s - '0');
+    for (; s < end && *s >= '0' && *s <= '9'; ++s) {
         if (value > (quint64(1) << 62))
             saturated = true;
         else
@@ -36,19 +48,13 @@ qint64 leadingInteger(const char *s)
     return negative ? -qint64(value) : qint64(value);
 }
 
-qint32 leadingInt32(const char *s)
+float leadingFloat(const char *s, const char *end)
 {
-    return qint32(quint32(quint64(leadingInteger(s))));
-}
-
-float leadingFloat(const char *s)
-{
-    while (*s == ' ' || *s == '\t')
+    while (s < end && (*s == ' ' || *s == '\t'))
         ++s;
-    if (*s == '+')
+    if (s < end && *s == '+')
         ++s;
     float value = 0.0f;
-    const char *end = s + std::strlen(s);
     std::from_chars(s, end, value, std::chars_format::general);
     return value;
 }
@@ -83,19 +89,20 @@ int decimalsOfFormat(const char *format)
     return decimals;
 }
 
+// The type's default format, padded to the descriptor's 8 bytes.
 const char *defaultFormat(quint16 type)
 {
     switch (type) {
     case PARAM_INT32:
-        return "%i";
+        return "%i\0\0\0\0\0";
     case PARAM_UINT32:
-        return "%u";
+        return "%u\0\0\0\0\0";
     case PARAM_FLOAT:
-        return "%.1f";
+        return "%.1f\0\0\0";
     case PARAM_STRING:
-        return "%s";
+        return "%s\0\0\0\0\0";
     default:
-        return "";
+        return "\0\0\0\0\0\0\0";
     }
 }
 
@@ -119,36 +126,103 @@ bool numberAfterLastUnderscore(const QString &text, quint32 *number)
 
 } // namespace
 
-// One line of parameters.txt, split in place at runs of "|".
+// One line of parameters.txt, split at runs of "|" in one pass. The line itself is not changed:
+// several threads split lines of one buffer at once. As a C string it ends at its first NUL byte.
+// At least 15 readable bytes must follow the line: separators are found 16 bytes at a time.
 struct ParamDatabase::Line
 {
     static constexpr int MaxFields = 17;
-    char *fields[MaxFields] = {};
+    const char *fields[MaxFields] = {};
+    int lengths[MaxFields] = {};
     int fieldCount = 0;
     int pipeCount = 0;
-    int number = 0;
 
-    void split(char *text)
+    void split(const char *text, int length)
     {
         fieldCount = 0;
         pipeCount = 0;
-        for (const char *p = text; *p; ++p)
-            pipeCount += *p == '|';
-        char *p = text;
-        while (*p && fieldCount < MaxFields) {
-            while (*p == '|')
-                ++p;
-            if (!*p)
-                break;
-            fields[fieldCount++] = p;
-            while (*p && *p != '|')
-                ++p;
-            if (*p)
-                *p++ = '\0';
+        if (const void *nul = std::memchr(text, '\0', size_t(length)))
+            length = int(static_cast<const char *>(nul) - text);
+        int start = 0;
+        const auto separator = [&](int at) {
+            if (at > start && fieldCount < MaxFields) {
+                fields[fieldCount] = text + start;
+                lengths[fieldCount++] = at - start;
+            }
+            start = at + 1;
+        };
+#ifdef __SSE2__
+        const __m128i bar = _mm_set1_epi8('|');
+        for (int base = 0; base < length; base += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + base));
+            uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, bar)));
+            if (length - base < 16)
+                mask &= (1u << (length - base)) - 1;
+            for (; mask; mask &= mask - 1) {
+                ++pipeCount;
+                separator(base + int(qCountTrailingZeroBits(mask)));
+            }
         }
+#else
+        for (int at = 0; at < length; ++at) {
+            if (text[at] == '|') {
+                ++pipeCount;
+                separator(at);
+            }
+        }
+#endif
+        separator(length);
     }
     const char *field(int oneBased) const { return fields[oneBased - 1]; }
+    const char *end(int oneBased) const { return fields[oneBased - 1] + lengths[oneBased - 1]; }
+    int length(int oneBased) const { return lengths[oneBased - 1]; }
+    bool is(int oneBased, const char *token, int tokenLength) const
+    {
+        return lengths[oneBased - 1] == tokenLength && std::memcmp(fields[oneBased - 1], token, size_t(tokenLength)) == 0;
+    }
+    qint64 integer(int oneBased, int skip = 0) const
+    {
+        // Most numbers are a few plain digits; signs, blanks and long numbers take the full way.
+        const char *s = field(oneBased) + skip;
+        const char *e = end(oneBased);
+        const char *p = s;
+        quint32 value = 0;
+        while (p < e && p - s < 9 && uint(*p - '0') < 10)
+            value = value * 10 + uint(*p++ - '0');
+        if (p > s && (p == e || uint(*p - '0') >= 10))
+            return value;
+        return leadingInteger(s, e);
+    }
 };
+
+namespace {
+
+// parameters.txt as a text-mode read of lines into a 2,048-byte buffer sees it: pieces of at most
+// 2,047 bytes, each ending after its line feed when the line ends within it. `length` counts the
+// line end as one byte; for "\r\n" that byte is the '\r' (nothing reads the line end but as the
+// end of its last field). Calls f(text, length, bytes) for each piece of [p, end), `bytes` the
+// piece's size in the file, until f returns false.
+template<typename F>
+void forEachPiece(const char *p, const char *end, F f)
+{
+    constexpr qint64 Max = ParamDatabase::LineBufferSize - 1;
+    while (p < end) {
+        const qint64 window = qMin<qint64>(end - p, Max);
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(window)));
+        const int n = lf ? int(lf - p) + 1 : int(window);
+        const int length = (lf && n >= 2 && p[n - 2] == '\r') ? n - 1 : n;
+        if (!f(p, length, n))
+            return;
+        p += n;
+    }
+}
+
+inline bool isParameterLine(const char *text)
+{
+    return text[0] != '\n' && text[0] != '\r' && text[0] != '#';
+}
+
+} // namespace
 
 ParamDatabase::ParamDatabase()
     : m_slotTable(new quint32[MaxHandles])
@@ -188,150 +262,305 @@ const TextEntry *ParamDatabase::findVisibilityRule(quint32 n) const
     return nullptr;
 }
 
+void ParamDatabase::setLastError(const QString &text)
+{
+    SharedTableLock::WriteLocker writeLock(&tableLock);
+    m_lastError = text;
+}
+
+// The file is read a window of some megabytes at a time. A window is cut into chunks at line
+// ends; one pass counts the parameter lines of every chunk, a second parses them, chunks side by
+// side on several threads, each line into its own descriptor. The lines are then taken in file
+// order on this thread: the first refused line ends the load exactly where a line-by-line load
+// would have ended.
 int ParamDatabase::loadParameterFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_lastError = tr("Could not open the file %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setLastError(tr("Could not open the file %1").arg(path));
         return -1;
     }
 
-    QWriteLocker writeLock(&tableLock);
-    std::memset(static_cast<void *>(m_descriptors.get()), 0, sizeof(db_param_desc_t) * MaxParameters);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
+    // Every descriptor is filled from zero as its line is parsed; what the last load filled
+    // beyond this one's lines is emptied when it ends.
+    const quint32 previouslyFilled = m_dirtySlots;
     std::fill_n(m_slotTable.get(), MaxHandles, NoSlot);
     m_parameterCount = 0;
+    m_dirtySlots = 0;
 
-    char buffer[LineBufferSize];
-    Line line;
+    constexpr int ChunkSize = 64 << 10;
+    constexpr int Padding = 16; // the line splitter reads up to 15 bytes past a line
+    // The window: the whole file when it is not larger (what real files are).
+    const int windowSize = int(qBound<qint64>(LineBufferSize, file.size() + 1, m_readWindow));
+    QByteArray window(windowSize + Padding, Qt::Uninitialized);
+    int held = 0; // bytes at the start of `window` carried over from the last read
+    bool atEnd = false;
     bool first = true;
-    while (m_parameterCount < MaxParameters) {
-        const qint64 length = file.readLine(buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        ++line.number;
-        if (first) {
-            first = false;
-            if (std::strncmp(buffer, "# CRC:", 6) == 0 && length > 7) {
-                const char *token = buffer + 6;
-                while (*token == ' ' || *token == '\t')
-                    ++token;
-                if (*token == '\0' || *token == '\n' || *token == '\r')
-                    return 0;
-                // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
-                m_crc = qint32(quint32(quint64(leadingInteger(token))));
-                continue;
-            }
+    int pieceNumber = 0; // pieces before the current window, for messages
+    std::unique_ptr<ParsedLine[]> parsed;
+    std::unique_ptr<NameTable::Item[]> names;
+    int allocated = 0;
+    int result = 0;
+
+    while (result == 0 && !atEnd && m_parameterCount < MaxParameters) {
+        const qint64 got = file.read(window.data() + held, windowSize - held);
+        atEnd = got <= 0;
+        const int size = held + int(qMax<qint64>(got, 0));
+        std::memset(window.data() + size, 0, Padding);
+        const char *const begin = window.constData();
+        // The window's pieces end where its last whole line ends; at the end of the file, with it.
+        const char *end = begin + size;
+        if (!atEnd) {
+            const char *lastLf = static_cast<const char *>(memrchr(begin, '\n', size_t(size)));
+            if (lastLf)
+                end = lastLf + 1;
+            else
+                end = begin + (size / (LineBufferSize - 1)) * (LineBufferSize - 1); // inside one long line
         }
-        if (buffer[0] == '\n' || buffer[0] == '\r' || buffer[0] == '#')
-            continue;
-        line.split(buffer);
-        const int result = parseParameterLine(line);
-        if (result != 0)
-            return result;
+        const char *p = begin;
+
+        if (first && p < end) {
+            first = false;
+            // Only the very first line may be the CRC line.
+            bool stop = false;
+            forEachPiece(p, end, [&](const char *text, int length, int bytes) {
+                if (length > 7 && std::memcmp(text, "# CRC:", 6) == 0) {
+                    const void *nul = std::memchr(text, '\0', size_t(length));
+                    const char *cEnd = nul ? static_cast<const char *>(nul) : text + length;
+                    const char *token = text + 6;
+                    while (token < cEnd && (*token == ' ' || *token == '\t'))
+                        ++token;
+                    if (token == cEnd || *token == '\n' || *token == '\r') {
+                        stop = true; // no number: the load ends here
+                    } else {
+                        // The relay compares the CRC as a 32-bit pattern: keep all 32 bits.
+                        m_crc = qint32(quint32(quint64(leadingInteger(token, cEnd))));
+                        p = text + bytes;
+                        ++pieceNumber;
+                    }
+                }
+                return false;
+            });
+            if (stop)
+                break;
+        }
+
+        // Chunks of about ChunkSize bytes, each starting at a line start.
+        QVector<const char *> starts;
+        for (const char *c = p; c < end;) {
+            starts.append(c);
+            const char *target = c + qMin<qint64>(ChunkSize, end - c);
+            const char *lf = target < end ? static_cast<const char *>(std::memchr(target, '\n', size_t(end - target)))
+                                          : nullptr;
+            c = lf ? lf + 1 : end;
+        }
+        starts.append(end);
+        const int chunks = starts.size() - 1;
+        // The tasks below use plain pointers and write only their own elements.
+        const char *const *chunkStart = starts.constData();
+
+        // Pass 1: pieces and parameter lines of every chunk (counted from chunk 1 on, then summed).
+        QVector<int> pieceCounts(chunks + 1), lineCounts(chunks + 1);
+        int *const pieces = pieceCounts.data();
+        int *const lines = lineCounts.data();
+        const auto count = [=](int c) {
+            int nPieces = 0, nLines = 0;
+            forEachPiece(chunkStart[c], chunkStart[c + 1], [&](const char *text, int, int) {
+                ++nPieces;
+                nLines += isParameterLine(text);
+                return true;
+            });
+            pieces[c + 1] = nPieces;
+            lines[c + 1] = nLines;
+        };
+        parallelFor(chunks, count);
+        for (int c = 0; c < chunks; ++c) {
+            pieces[c + 1] += pieces[c];
+            lines[c + 1] += lines[c];
+        }
+        const quint32 base = m_parameterCount;
+        const int n = int(qMin<qint64>(lines[chunks], MaxParameters - base));
+        m_dirtySlots = base + quint32(n);
+
+        // Pass 2: parse.
+        if (n > allocated) {
+            // Filled by the parse before anything reads them: no need to clear them first.
+            parsed.reset(new ParsedLine[size_t(n)]);
+            names.reset(new NameTable::Item[size_t(n)]);
+            allocated = n;
+        }
+        ParsedLine *results = parsed.get();
+        NameTable::Item *items = names.get();
+        db_param_desc_t *targets = m_descriptors.get() + base;
+        const int firstPiece = pieceNumber;
+        const auto parse = [=](int c) {
+            int j = lines[c];
+            int number = firstPiece + pieces[c];
+            Line line;
+            // Every piece lies in the window, which the padding follows: the splitter never reads
+            // past the window's bytes.
+            forEachPiece(chunkStart[c], chunkStart[c + 1], [&](const char *text, int length, int) {
+                ++number;
+                if (!isParameterLine(text))
+                    return true;
+                if (j >= n)
+                    return false;
+                line.split(text, length);
+                results[j] = parseLine(line, targets[j], &items[j]);
+                results[j].lineNumber = number;
+                return results[j++].fault == LineFault::None; // the lines after a refused one are never taken
+            });
+        };
+        parallelFor(chunks, parse);
+
+        int taken = 0;
+        for (; taken < n; ++taken) {
+            const ParsedLine &r = results[taken];
+            if (r.fault != LineFault::None) {
+                result = refuse(r, targets[taken]);
+                // A refused line keeps what it filled of its descriptor, the lines after it nothing.
+                m_dirtySlots = base + quint32(taken) + (r.fault == LineFault::ShortLine ? 0 : 1);
+                break;
+            }
+            const db_param_handle_t handle = items[taken].handle;
+            if (handle > m_highestHandle)
+                m_highestHandle = handle;
+            m_slotTable[handle] = base + quint32(taken);
+        }
+        m_nameTable.insertMany(items, taken);
+        m_parameterCount = base + quint32(taken);
+        if (result != 0 && base + quint32(n) > m_dirtySlots)
+            std::memset(static_cast<void *>(m_descriptors.get() + m_dirtySlots), 0,
+                        sizeof(db_param_desc_t) * (base + quint32(n) - m_dirtySlots));
+
+        pieceNumber += pieces[chunks];
+        held = int(begin + size - end);
+        std::memmove(window.data(), end, size_t(held));
+    }
+    if (previouslyFilled > m_dirtySlots)
+        std::memset(static_cast<void *>(m_descriptors.get() + m_dirtySlots), 0,
+                    sizeof(db_param_desc_t) * (previouslyFilled - m_dirtySlots));
+    return result;
+}
+
+int ParamDatabase::refuse(const ParsedLine &p, const db_param_desc_t &d)
+{
+    switch (p.fault) {
+    case LineFault::ShortLine:
+        m_lastError = tr("Parameter line %1 has %2 of its 16 fields").arg(p.lineNumber).arg(p.fieldCount);
+        return -1;
+    case LineFault::HandleOverLimit:
+        m_lastError = tr("Param idx over the limit");
+        return -2;
+    case LineFault::NoTranslation:
+        m_lastError = tr("Could not find a translation for parameter %1").arg(QString::fromUtf8(d.name));
+        return -1;
+    case LineFault::None:
+        break;
     }
     return 0;
 }
 
-int ParamDatabase::parseParameterLine(Line &line)
+// Fills `d` from one split line; reads the text and rule tables, changes nothing else, so that
+// several lines can be parsed at once.
+ParamDatabase::ParsedLine ParamDatabase::parseLine(const Line &line, db_param_desc_t &d, NameTable::Item *name) const
 {
-    // Every field up to the visibility rule must be there; "-" marks an absent value.
+    ParsedLine parsed;
+    parsed.fault = LineFault::None;
+    parsed.fieldCount = line.fieldCount;
+    parsed.lineNumber = 0;
+    // Every field up to the visibility rule must be there; "-" marks an absent value. Such a
+    // line leaves its descriptor alone.
     if (line.fieldCount < 16) {
-        m_lastError = tr("Parameter line %1 has %2 of its 16 fields").arg(line.number).arg(line.fieldCount);
-        return -1;
+        parsed.fault = LineFault::ShortLine;
+        return parsed;
     }
 
-    db_param_desc_t &d = m_descriptors[m_parameterCount];
-    std::strncpy(d.name, line.field(1), sizeof d.name - 1);
+    std::memset(static_cast<void *>(&d), 0, sizeof d);
+    const int nameLength = qMin(line.length(1), int(sizeof d.name) - 1);
+    std::memcpy(d.name, line.field(1), size_t(nameLength));
 
-    const qint64 handle = leadingInteger(line.field(2));
+    const qint64 handle = line.integer(2);
     if (handle < 0 || handle > qint64(MaxHandles - 1)) {
-        m_lastError = tr("Param idx over the limit");
-        return -2;
+        parsed.fault = LineFault::HandleOverLimit;
+        return parsed;
     }
     d.handle = quint32(handle);
 
     if (line.field(3)[0] != '-')
-        d.instanceNumber = leadingInt32(line.field(3));
+        d.instanceNumber = qint32(quint32(quint64(line.integer(3))));
 
-    const char *display = line.field(4);
-    if (std::strlen(display) > 4) {
-        const quint32 n = quint32(leadingInteger(display + 4)) & 0xFFFF;
+    if (line.length(4) > 4) {
+        const quint32 n = quint32(line.integer(4, 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             const TextEntry *text = findText(n);
             if (!text) {
-                m_lastError = tr("Could not find a translation for parameter %1").arg(QString::fromUtf8(d.name));
-                return -1;
+                parsed.fault = LineFault::NoTranslation;
+                return parsed;
             }
             d.nameText = const_cast<TextEntry *>(text);
         }
     }
 
     quint16 type = PARAM_FLOAT;
-    const char *typeToken = line.field(5);
-    if (std::strcmp(typeToken, "INT32") == 0)
+    if (line.is(5, "INT32", 5))
         type = PARAM_INT32;
-    else if (std::strcmp(typeToken, "UINT32") == 0)
+    else if (line.is(5, "UINT32", 6))
         type = PARAM_UINT32;
-    else if (std::strcmp(typeToken, "SIGNAL_IN") == 0)
+    else if (line.is(5, "SIGNAL_IN", 9))
         type = PARAM_SIGNAL_IN;
-    else if (std::strcmp(typeToken, "SIGNAL_OUT") == 0)
+    else if (line.is(5, "SIGNAL_OUT", 10))
         type = PARAM_SIGNAL_OUT;
-    else if (std::strcmp(typeToken, "STRING") == 0)
+    else if (line.is(5, "STRING", 6))
         type = PARAM_STRING;
 
-    const auto number = [type](const char *field) {
+    const auto number = [type, &line](int field) {
         db_param_word_t word;
         if (type == PARAM_FLOAT)
-            word.f = leadingFloat(field);
+            word.f = leadingFloat(line.field(field), line.end(field));
         else
-            word.i = leadingInt32(field);
+            word.i = qint32(quint32(quint64(line.integer(field))));
         return word;
     };
 
     const char *defaultField = line.field(6);
-    d.defaultValue.u = 0;
-    if (defaultField[0] != '\0' && defaultField[0] != '?') {
+    if (defaultField[0] != '?') {
         if (type == PARAM_STRING)
-            d.defaultValue.u = packString(reinterpret_cast<const quint8 *>(defaultField), int(std::strlen(defaultField)));
+            d.defaultValue.u = packString(reinterpret_cast<const quint8 *>(defaultField), line.length(6));
         else
-            d.defaultValue = number(defaultField);
+            d.defaultValue = number(6);
     }
-    d.minimum = number(line.field(7));
-    if (std::strcmp(line.field(8), "-") == 0)
-        d.maximum.u = 0;
-    else
-        d.maximum = number(line.field(8));
-    if (line.field(9)[0] == '-')
-        d.step.u = 0;
-    else
-        d.step = number(line.field(9));
+    d.minimum = number(7);
+    if (!line.is(8, "-", 1))
+        d.maximum = number(8);
+    if (line.field(9)[0] != '-')
+        d.step = number(9);
 
     quint16 access = ACCESS_NONE;
-    if (std::strcmp(line.field(10), "RW") == 0)
+    if (line.is(10, "RW", 2))
         access = ACCESS_RW;
-    else if (std::strcmp(line.field(10), "W") == 0)
+    else if (line.is(10, "W", 1))
         access = ACCESS_W;
 
     quint16 level = USER;
-    const char *levelToken = line.field(11);
-    if (std::strcmp(levelToken, "CONFIG") == 0)
+    if (line.is(11, "CONFIG", 6))
         level = CONFIGURATOR;
-    else if (std::strcmp(levelToken, "SUPER") == 0)
+    else if (line.is(11, "SUPER", 5))
         level = SUPER_USER;
-    else if (std::strcmp(levelToken, "PZ") == 0 || std::strcmp(levelToken, "TOPAZ") == 0)
+    else if (line.is(11, "PZ", 2) || line.is(11, "TOPAZ", 5))
         level = TOPAZ;
 
     if (line.field(12)[0] != '-')
-        std::memcpy(d.unit, line.field(12), qstrnlen(line.field(12), sizeof d.unit)); // may fill all 8
+        std::memcpy(d.unit, line.field(12), size_t(qMin(line.length(12), int(sizeof d.unit)))); // may fill all 8
     if (line.field(13)[0] == '-')
-        std::strncpy(d.format, defaultFormat(type), sizeof d.format - 1);
+        std::memcpy(d.format, defaultFormat(type), sizeof d.format);
     else
-        std::strncpy(d.format, line.field(13), 5);
+        std::memcpy(d.format, line.field(13), size_t(qMin(line.length(13), 5)));
 
     d.optionsText = &m_textTable[0];
-    const char *options = line.field(14);
-    if (std::strlen(options) > 4) {
-        const quint32 n = quint32(leadingInteger(options + 4)) & 0xFFFF;
+    if (line.length(14) > 4) {
+        const quint32 n = quint32(line.integer(14, 4)) & 0xFFFF;
         if (m_textCount != 0 && n != 0) {
             if (const TextEntry *text = findText(n))
                 d.optionsText = const_cast<TextEntry *>(text);
@@ -340,33 +569,25 @@ int ParamDatabase::parseParameterLine(Line &line)
 
     quint16 flags = type | quint16(access << db_param_desc_t::AccessShift)
                     | quint16(level << db_param_desc_t::LevelShift);
-    if (line.field(15)[0] != '-' && (leadingInteger(line.field(15)) & 1))
+    if (line.field(15)[0] != '-' && (line.integer(15) & 1))
         flags |= db_param_desc_t::SettingGroupFlag;
 
     d.visibilityRule = &m_visibilityTable[0];
-    const char *rule = line.field(16);
-    if (std::strlen(rule) > 2) {
-        const quint32 n = quint32(leadingInteger(rule + 2)) & 0xFFFF;
+    if (line.length(16) > 2) {
+        const quint32 n = quint32(line.integer(16, 2)) & 0xFFFF;
         if (n != 0 && m_visibilityCount != 0) {
             if (const TextEntry *entry = findVisibilityRule(n))
                 d.visibilityRule = const_cast<TextEntry *>(entry);
         }
     }
 
-    if (line.pipeCount > 15 && line.fieldCount >= 17 && (leadingInteger(line.field(17)) & 1))
+    if (line.pipeCount > 15 && line.fieldCount >= 17 && (line.integer(17) & 1))
         flags |= db_param_desc_t::ExportedFlag;
     d.flags = flags;
-
-    // The handle's table entry and the name are set last, so that a refused line leaves no trace.
-    if (d.handle > m_highestHandle)
-        m_highestHandle = d.handle;
-    m_slotTable[d.handle] = m_parameterCount;
-    {
-        QMutexLocker locker(&mutex);
-        m_nameTable.insert(QString::fromUtf8(d.name), d.handle);
-    }
-    ++m_parameterCount;
-    return 0;
+    // The name's key is made here, on the thread that has the line at hand.
+    m_nameTable.prepare(d.name, nameLength, name);
+    name->handle = d.handle;
+    return parsed;
 }
 
 const db_param_desc_t *ParamDatabase::resolve(db_param_handle_t handle) const
@@ -381,13 +602,13 @@ const db_param_desc_t *ParamDatabase::resolve(db_param_handle_t handle) const
 
 db_param_handle_t ParamDatabase::handleByName(const QString &name) const
 {
-    QMutexLocker locker(&mutex);
-    return m_nameTable.value(name, 0);
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_nameTable.value(name);
 }
 
 int ParamDatabase::descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     out = resolve(handle);
     return out ? 0 : -1;
 }
@@ -395,13 +616,10 @@ int ParamDatabase::descriptor(db_param_handle_t handle, const db_param_desc_t *&
 int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&out) const
 {
     out = nullptr;
-    const QString key = QString::fromUtf8(name ? name : "");
-    QReadLocker readLock(&tableLock);
-    db_param_handle_t handle;
-    {
-        QMutexLocker locker(&mutex);
-        handle = m_nameTable.value(key, 0);
-    }
+    const char *key = name ? name : "";
+    const int length = int(std::strlen(key));
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    const db_param_handle_t handle = m_nameTable.value(key, length);
     if (handle == 0 || handle > m_highestHandle)
         return -1;
     out = resolve(handle);
@@ -410,7 +628,7 @@ int ParamDatabase::descriptorByName(const char *name, const db_param_desc_t *&ou
 
 QString ParamDatabase::nameOf(db_param_handle_t handle) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];
@@ -421,7 +639,7 @@ QString ParamDatabase::nameOf(db_param_handle_t handle) const
 
 QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (!desc || !desc->nameText)
         return QString();
     return desc->nameText->text;
@@ -429,7 +647,7 @@ QString ParamDatabase::nameOfDescriptor(const db_param_desc_t *desc) const
 
 int ParamDatabase::setNameOfDescriptor(const db_param_desc_t *desc, const QString &text)
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     if (!desc || !desc->nameText)
         return -1;
     desc->nameText->text = text;
@@ -440,8 +658,7 @@ int ParamDatabase::setDisplayFormat(db_param_handle_t handle, const char *format
 {
     if (!format || handle == 0)
         return -1;
-    QWriteLocker writeLock(&tableLock);
-    QMutexLocker locker(&mutex);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     if (handle > m_highestHandle || m_slotTable[handle] == NoSlot)
         return -1;
     db_param_desc_t &d = m_descriptors[m_slotTable[handle]];
@@ -452,7 +669,7 @@ int ParamDatabase::setDisplayFormat(db_param_handle_t handle, const char *format
 
 QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (handle == 0 || handle > m_highestHandle)
         return QString();
     const quint32 slot = m_slotTable[handle];
@@ -463,24 +680,49 @@ QString ParamDatabase::visibilityRuleOf(db_param_handle_t handle) const
 
 qint32 ParamDatabase::crc() const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     return m_crc;
 }
 
 void ParamDatabase::clearCrc()
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     m_crc = 0;
 }
 
 QString ParamDatabase::lastError() const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     return m_lastError;
+}
+
+quint32 ParamDatabase::parameterCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_parameterCount;
+}
+
+quint32 ParamDatabase::highestHandle() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_highestHandle;
+}
+
+quint32 ParamDatabase::textCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_textCount;
+}
+
+quint32 ParamDatabase::visibilityCount() const
+{
+    SharedTableLock::ReadLocker readLock(&tableLock);
+    return m_visibilityCount;
 }
 
 void ParamDatabase::clear()
 {
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxTexts; ++i)
         m_textTable[i].text.clear();
     m_textCount = 0;
@@ -488,28 +730,33 @@ void ParamDatabase::clear()
     for (quint32 i = 0; i < MaxVisibilityRules; ++i)
         m_visibilityTable[i].text.clear();
     m_visibilityCount = 0;
-    QMutexLocker locker(&mutex);
     m_nameTable.clear();
 }
 
 QString ParamDatabase::formatRawValue(db_param_handle_t handle, quint32 raw) const
 {
-    QReadLocker readLock(&tableLock);
-    QMutexLocker locker(&mutex);
     if (handle == 0)
         return QString();
-    const db_param_desc_t *d = resolve(handle);
-    if (!d)
-        return QString();
+    // Only what the conversion needs is read under the lock; the text is built after it.
+    quint16 type;
+    char format[sizeof db_param_desc_t::format];
+    {
+        SharedTableLock::ReadLocker readLock(&tableLock);
+        const db_param_desc_t *d = resolve(handle);
+        if (!d)
+            return QString();
+        type = d->type();
+        std::memcpy(format, d->format, sizeof format);
+    }
 
-    switch (d->type()) {
+    switch (type) {
     case PARAM_FLOAT: {
         float value;
         std::memcpy(&value, &raw, sizeof value);
         if (std::isnan(value))
             return QStringLiteral("nan");
         // The format's precision is at most a few digits in real files; cap what a bad one asks for.
-        return QString::number(double(value), 'f', qMin(decimalsOfFormat(d->format), 99));
+        return QString::number(double(value), 'f', qMin(decimalsOfFormat(format), 99));
     }
     case PARAM_UINT32:
         return QString::number(raw);
@@ -536,7 +783,7 @@ QString ParamDatabase::formatRawValue(db_param_handle_t handle, quint32 raw) con
 
 quint32 ParamDatabase::parseValue(db_param_handle_t handle, const QString &text, bool *ok) const
 {
-    QReadLocker readLock(&tableLock);
+    SharedTableLock::ReadLocker readLock(&tableLock);
     bool valid = false;
     quint32 raw = 0;
     const db_param_desc_t *d = handle == 0 ? nullptr : resolve(handle);
@@ -579,7 +826,7 @@ int ParamDatabase::loadTranslations(const QString &path)
         qDebug() << path << "TRANS RET -1";
         return -1;
     }
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxTexts; ++i)
         m_textTable[i] = TextEntry();
     m_textCount = 1;
@@ -613,7 +860,7 @@ int ParamDatabase::loadVisibility(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     for (quint32 i = 0; i < MaxVisibilityRules; ++i)
         m_visibilityTable[i] = TextEntry();
     m_visibilityCount = 1;
@@ -637,7 +884,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    QWriteLocker writeLock(&tableLock);
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     m_eventTable.clear();
 
     const auto textOf = [this](const QString &part) {
@@ -680,6 +927,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
 
 QString ParamDatabase::eventText(const QString &key) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     QString digits = key;
     digits.remove(QStringLiteral("TXT_"));
     const quint32 n = quint32(digits.toInt()) & 0xFFFF;
@@ -729,6 +977,7 @@ int ParamDatabase::findEvent(quint16 code) const
 
 QString ParamDatabase::eventDescription(quint16 code) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     if (m_eventTable.isEmpty())
         return QString();
     const int position = findEvent(code);
@@ -742,6 +991,7 @@ QString ParamDatabase::eventDescription(quint16 code) const
 
 int ParamDatabase::setEventDescription(quint16 code, const QString &name)
 {
+    SharedTableLock::WriteLocker writeLock(&tableLock);
     const int position = findEvent(code);
     if (position < 0 || position >= m_eventTable.size())
         return -1;
@@ -759,6 +1009,7 @@ int ParamDatabase::setEventDescription(quint16 code, const QString &name)
 
 QStringList ParamDatabase::eventMaskTexts(const char *tag) const
 {
+    SharedTableLock::ReadLocker readLock(&tableLock);
     QStringList texts;
     if (!tag)
         return texts;

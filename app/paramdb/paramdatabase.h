@@ -1,11 +1,11 @@
 #ifndef PARAMDATABASE_H
 #define PARAMDATABASE_H
 
+#include "nametable.h"
 #include "paramtypes.h"
+#include "sharedtablelock.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QReadWriteLock>
 #include <QRecursiveMutex>
 #include <QStringList>
 #include <QVector>
@@ -15,12 +15,13 @@
 // The parameters of the relay whose settings file is open: descriptors from parameters.txt,
 // the handle and name indexes, the language texts, visibility rules and event descriptions.
 //
-// Two threads use the one database: the GUI thread and the device worker. Name lookups and
-// formatRawValue take `mutex`. The loaders and clear() rebuild the tables in place while holding
-// `tableLock` for writing; every lookup (descriptors, names, visibility rules), formatRawValue and
-// parseValue hold it for reading, so the worker never sees a half-built table. Descriptor
-// pointers stay valid for the life of the database (the tables are allocated once); a reload
-// rewrites what they point to in place.
+// Two threads use the one database: the GUI thread and the device worker. The loaders, clear()
+// and the text setters rebuild or change the tables in place while holding `tableLock` for
+// writing, which takes the writers' recursive `mutex` for the whole write. Every lookup
+// (descriptors, names, visibility rules), formatRawValue and parseValue hold it for reading, so
+// the worker never sees a half-built table, and readers in different threads never wait on each
+// other. Descriptor pointers stay valid for the life of the database (the tables are allocated
+// once); a reload rewrites what they point to in place.
 class ParamDatabase
 {
     Q_DECLARE_TR_FUNCTIONS(ParamDatabase)
@@ -40,6 +41,9 @@ public:
     // parameters.txt: 0 success, -1 file not openable, a display text missing or a malformed line,
     // -2 a handle above 79,999. On failure lastError() says why.
     int loadParameterFile(const QString &path);
+    // The loader reads the file this many bytes at a time (16 MiB, more than real files hold);
+    // tests make it small. At least LineBufferSize.
+    void setReadWindow(int bytes) { m_readWindow = qMax(bytes, LineBufferSize); }
 
     db_param_handle_t handleByName(const QString &name) const;
     int descriptor(db_param_handle_t handle, const db_param_desc_t *&out) const;
@@ -58,8 +62,8 @@ public:
     QString lastError() const;
     void clear();
 
-    quint32 parameterCount() const { return m_parameterCount; }
-    quint32 highestHandle() const { return m_highestHandle; }
+    quint32 parameterCount() const;
+    quint32 highestHandle() const;
 
     // Value conversion between the relay's raw words and the texts the pages show.
     QString formatRawValue(db_param_handle_t handle, quint32 raw) const;
@@ -77,8 +81,8 @@ public:
     const QVector<EventRecord> &eventDescriptions() const { return m_eventTable; }
     QStringList eventMaskTexts(const char *tag) const;
 
-    quint32 textCount() const { return m_textCount; }
-    quint32 visibilityCount() const { return m_visibilityCount; }
+    quint32 textCount() const;
+    quint32 visibilityCount() const;
 
 private:
     struct Line;
@@ -88,16 +92,28 @@ private:
     const TextEntry *findText(quint32 n) const;
     const TextEntry *findVisibilityRule(quint32 n) const;
     const db_param_desc_t *resolve(db_param_handle_t handle) const;
-    int parseParameterLine(Line &line);
+    enum class LineFault { None, ShortLine, HandleOverLimit, NoTranslation };
+    struct ParsedLine
+    {
+        LineFault fault;
+        int fieldCount;
+        int lineNumber;
+    };
+    ParsedLine parseLine(const Line &line, db_param_desc_t &d, NameTable::Item *name) const;
+    int refuse(const ParsedLine &parsed, const db_param_desc_t &d);
+
+    void setLastError(const QString &text);
     int findEvent(quint16 code) const;
     const EventRecord &eventAt(int position) const;
 
-    mutable QRecursiveMutex mutex;
-    mutable QReadWriteLock tableLock;
+    mutable QRecursiveMutex mutex; // the writers'
+    mutable SharedTableLock tableLock {&mutex};
 
     std::unique_ptr<quint32[]> m_slotTable;
-    QHash<QString, db_param_handle_t> m_nameTable;
+    NameTable m_nameTable;
     std::unique_ptr<db_param_desc_t[]> m_descriptors;
+    quint32 m_dirtySlots = 0; // descriptors from here on are all zero
+    int m_readWindow = 16 << 20;
     quint32 m_highestHandle = 0;
     qint32 m_crc = 0;
     quint32 m_parameterCount = 0;

@@ -17,8 +17,19 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 struct Fixture
@@ -27,13 +38,16 @@ struct Fixture
     TestCa ca{dir.path()};
     ParamDatabase db;
     SimRelay relay;
+    SimRelay secondRelay; // serves the raw client of the paired run (a relay takes one client at a time)
     bool ok = false;
 
     Fixture()
     {
         ok = ca.generate() && relay.loadParameters(QStringLiteral(KX_BENCH_RELAY "/parameters.txt"))
             && db.loadParameterFile(QStringLiteral(KX_BENCH_RELAY "/parameters.txt")) == 0
-            && relay.startTls(ca.leafChainPath(), ca.leafKeyPath());
+            && relay.startTls(ca.leafChainPath(), ca.leafKeyPath())
+            && secondRelay.loadParameters(QStringLiteral(KX_BENCH_RELAY "/parameters.txt"))
+            && secondRelay.startTls(ca.leafChainPath(), ca.leafKeyPath());
         KxTlsSocket::setDefaultCaCertificate(ca.rootCertPem());
     }
     QList<db_param_handle_t> handles(int n) const
@@ -52,6 +66,13 @@ Fixture &fixture()
 {
     static Fixture f;
     return f;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 QByteArray le32(qint32 v)
@@ -206,11 +227,15 @@ void BM_ValueRead64Handles(benchmark::State &state)
     }
     const QList<db_param_handle_t> list = fixture().handles(64);
     const int batch = 200;
+    // The worker's own processor time: the figure to set beside the CPU column of the raw ping-pong.
+    double workerCpu = 0;
     for (auto _ : state) {
         int got = 0;
         w.run([&] {
+            const double start = threadCpuSeconds();
             for (int i = 0; i < batch; ++i)
                 got += w.worker->readParamValues(list).size();
+            workerCpu += threadCpuSeconds() - start;
         });
         if (got != batch * 64) {
             state.SkipWithError("short read");
@@ -219,6 +244,7 @@ void BM_ValueRead64Handles(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * batch);
     state.counters["round_trips/s"] = benchmark::Counter(double(state.iterations() * batch), benchmark::Counter::kIsRate);
+    state.counters["worker_cpu_us/rt"] = workerCpu * 1e6 / double(state.iterations() * batch);
 }
 BENCHMARK(BM_ValueRead64Handles)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -260,6 +286,156 @@ void BM_BareTlsPingPong(benchmark::State &state)
     state.counters["round_trips/s"] = benchmark::Counter(double(state.iterations() * batch), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareTlsPingPong)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The floor of a value round trip: the same request and answer sizes over OpenSSL on a blocking
+// socket, with the worker's TLS settings and cipher order, no event loop and no Qt in between.
+struct RawTlsClient
+{
+    SSL_CTX *ctx = nullptr;
+    SSL *ssl = nullptr;
+    int fd = -1;
+    QByteArray req;
+    char reply[600];
+    quint16 seq = 1;
+
+    explicit RawTlsClient(quint16 port)
+    {
+        ctx = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
+        SSL_CTX_set_ciphersuites(ctx, "TLS_CHACHA20_POLY1305_SHA256:TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384");
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+            ssl = SSL_new(ctx);
+            SSL_set_fd(ssl, fd);
+            if (SSL_connect(ssl) != 1) {
+                SSL_free(ssl);
+                ssl = nullptr;
+            }
+        }
+        req = QByteArray(268, '\0');
+        std::memcpy(req.data(), le32(1).constData(), 4);
+        req[6] = char(268 & 0xFF);
+        req[7] = char(268 >> 8);
+        std::memcpy(req.data() + 8, le32(64).constData(), 4);
+        const QList<db_param_handle_t> list = fixture().handles(64);
+        for (int i = 0; i < 64; ++i)
+            std::memcpy(req.data() + 12 + 4 * i, le32(qint32(list.at(i))).constData(), 4);
+    }
+    ~RawTlsClient()
+    {
+        if (ssl) {
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        ::close(fd);
+        SSL_CTX_free(ctx);
+    }
+    RawTlsClient(const RawTlsClient &) = delete;
+    RawTlsClient &operator=(const RawTlsClient &) = delete;
+
+    bool connected() const { return ssl != nullptr; }
+    bool roundTrip()
+    {
+        req[4] = char(seq & 0xFF);
+        req[5] = char(seq >> 8);
+        ++seq;
+        if (SSL_write(ssl, req.constData(), req.size()) != req.size())
+            return false;
+        int got = 0;
+        while (got < 524) {
+            const int r = SSL_read(ssl, reply + got, 524 - got);
+            if (r <= 0)
+                return false;
+            got += r;
+        }
+        return true;
+    }
+};
+
+void BM_RawTlsPingPong(benchmark::State &state)
+{
+    RawTlsClient raw(fixture().relay.port());
+    if (!raw.connected()) {
+        state.SkipWithError("no TLS connection");
+        return;
+    }
+    const int batch = 200;
+    bool failed = false;
+    double clientCpu = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < batch && !failed; ++i)
+            failed = !raw.roundTrip();
+        clientCpu += threadCpuSeconds() - start;
+        if (failed) {
+            state.SkipWithError("no answer");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["round_trips/s"] = benchmark::Counter(double(state.iterations() * batch), benchmark::Counter::kIsRate);
+    state.counters["client_cpu_us/rt"] = clientCpu * 1e6 / double(state.iterations() * batch);
+}
+BENCHMARK(BM_RawTlsPingPong)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The worker's 64-handle reads and the raw ping-pong in turns, a short batch each, against two
+// relays alike: both halves of a turn see the same load of the machine. The median of the turns'
+// ratios holds even while other work comes and goes on the machine.
+void BM_ValueReadAgainstRawPingPong(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    RawTlsClient raw(f.secondRelay.port());
+    Worker w;
+    if (!raw.connected() || !w.online) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    const QList<db_param_handle_t> list = f.handles(64);
+    const int batch = 50;
+    double rawSeconds = 0, workerSeconds = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < batch; ++i) {
+            if (!raw.roundTrip()) {
+                state.SkipWithError("no raw answer");
+                return;
+            }
+        }
+        const double rawTurn = clock.nsecsElapsed() / 1e9;
+        int got = 0;
+        double workerTurn = 0;
+        w.run([&] {
+            QElapsedTimer inWorker;
+            inWorker.start();
+            for (int i = 0; i < batch; ++i)
+                got += w.worker->readParamValues(list).size();
+            workerTurn = inWorker.nsecsElapsed() / 1e9;
+        });
+        if (got != batch * 64) {
+            state.SkipWithError("short read");
+            return;
+        }
+        rawSeconds += rawTurn;
+        workerSeconds += workerTurn;
+        ratios.push_back(rawTurn / workerTurn);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    const double trips = double(state.iterations() * batch);
+    state.counters["raw_rt/s"] = trips / rawSeconds;
+    state.counters["worker_rt/s"] = trips / workerSeconds;
+    state.counters["worker/raw"] = rawSeconds / workerSeconds;
+    state.counters["worker/raw_median"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_ValueReadAgainstRawPingPong)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_FileSendReceive10MiB(benchmark::State &state)
 {

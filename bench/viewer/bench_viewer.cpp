@@ -20,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int Analog = 64;
@@ -105,11 +107,31 @@ void BM_ReadBytes(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Processor time of the whole process (all threads), in seconds.
+double processCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The bytes the channels' arrays hold: raw and scaled values, status values, the time axis.
+double arrayBytes(const CFGProperties &model)
+{
+    double bytes = double(model.times.size()) * sizeof(double);
+    for (const AnalogChannel &ch : model.analogChannels)
+        bytes += double(ch.rawSamples.size() + ch.scaledValues.size()) * sizeof(float);
+    for (const DigitalChannel &ch : model.digitalChannels)
+        bytes += double(ch.values().size()) * sizeof(int);
+    return bytes;
+}
+
 // The configuration and sample file into channel records (without the phasors).
 void BM_ReadRecord(benchmark::State &state)
 {
     Record &r = record();
     auto model = std::make_unique<CFGProperties>();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         model->clearConfig();
         model->path = r.cfg;
@@ -118,9 +140,36 @@ void BM_ReadRecord(benchmark::State &state)
         benchmark::DoNotOptimize(model->analogChannels.data());
     }
     state.SetBytesProcessed(state.iterations() * r.bytes);
+    // All threads' processor time per read, the peak memory of the process (the mapped sample
+    // file counts in it) beside the size of the arrays themselves.
+    state.counters["cpu_ms/read"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["arrays_MB"] = arrayBytes(*model) / (1024.0 * 1024.0);
+    state.counters["dat_MB"] = double(r.bytes) / (1024.0 * 1024.0);
 }
 // The first pass also pays for fresh memory from the system; later passes show the decoding.
 BENCHMARK(BM_ReadRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What fresh arrays of the record's size cost by themselves: the same QVectors allocated and
+// zero-filled (as the reader sizes them, on one thread), then freed. The system's page faults are
+// most of it; no reader that fills new arrays can be faster.
+void BM_FreshArrays(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QVector<QVector<float>> analog(2 * Analog);
+        QVector<QVector<int>> status(Digital);
+        QVector<double> times(Samples);
+        for (QVector<float> &v : analog)
+            v.resize(Samples);
+        for (QVector<int> &v : status)
+            v.resize(Samples);
+        benchmark::DoNotOptimize(analog.data());
+        benchmark::DoNotOptimize(times.data());
+    }
+}
+BENCHMARK(BM_FreshArrays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One-cycle phasors for every sample of one channel; reported per cycle of the record.
 void BM_PhasorsOneChannel(benchmark::State &state)

@@ -1,12 +1,13 @@
 #include "paramdb/paramdatabase.h"
 
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // A small language file: texts 1..6 without gaps.
 static const char *const kLanguage = "# texts\n"
@@ -468,6 +469,187 @@ private slots:
         }
     }
 
+    void faultsInALargeFile_data()
+    {
+        // A file large enough to be parsed in many pieces side by side: the first refused line
+        // ends the load as a line-by-line load would, wherever it lies, whatever comes later.
+        QTest::addColumn<int>("at");    // parameter line (from 0) that is refused
+        QTest::addColumn<int>("fault"); // 0 short line, 1 handle over the limit, 2 missing text
+        QTest::addColumn<int>("result");
+        for (int at : {0, 1, 29999, 59999}) {
+            QTest::addRow("short line at %d", at) << at << 0 << -1;
+            QTest::addRow("handle over the limit at %d", at) << at << 1 << -2;
+            QTest::addRow("missing text at %d", at) << at << 2 << -1;
+        }
+    }
+    void faultsInALargeFile()
+    {
+        QFETCH(int, at);
+        QFETCH(int, fault);
+        QFETCH(int, result);
+        const int count = 60000;
+        const auto name = [](int i) { return QByteArray("BIG_") + QByteArray::number(i); };
+        QByteArray good = "# CRC: 5\n";
+        QByteArray bad = "# a comment first\n";
+        for (int i = 0; i < count; ++i) {
+            const QByteArray l = line(name(i).constData(), i + 1);
+            good += l;
+            if (i == at) {
+                if (fault == 0)
+                    bad += name(i) + "|" + QByteArray::number(i + 1) + "|-|TXT_1|INT32\n";
+                else if (fault == 1)
+                    bad += line(name(i).constData(), 80000);
+                else
+                    bad += name(i) + "|" + QByteArray::number(i + 1) + "|-|TXT_99|INT32|1|0|9|1|RW|-|-|-|-|-|-\n";
+            } else if (i == at + 1000) {
+                bad += line(name(i).constData(), 90000); // a later fault does not count
+            } else {
+                bad += l;
+            }
+            if (i % 997 == 0)
+                bad += "\n#\n";
+        }
+        // The good load first, so that the bad one has descriptors of its own to empty.
+        QCOMPARE(loadParameters(good), 0);
+        QCOMPARE(db->parameterCount(), quint32(count));
+        const db_param_desc_t *after = nullptr;
+        QCOMPARE(db->descriptor(db_param_handle_t(qMin(at + 2, count)), after), 0);
+        const db_param_desc_t *faulty = nullptr;
+        QCOMPARE(db->descriptor(db_param_handle_t(at + 1), faulty), 0);
+
+        QCOMPARE(loadParameters(bad), result);
+        QCOMPARE(db->parameterCount(), quint32(at));
+        if (fault == 0)
+            QCOMPARE(db->lastError(), QString("Parameter line %1 has 5 of its 16 fields").arg(2 + at + 2 * (at == 0 ? 0 : (at - 1) / 997 + 1)));
+        else if (fault == 1)
+            QCOMPARE(db->lastError(), QString("Param idx over the limit"));
+        else
+            QCOMPARE(db->lastError(), QString("Could not find a translation for parameter BIG_%1").arg(at));
+        if (at > 0) {
+            QCOMPARE(db->handleByName(QString::fromLatin1(name(at - 1))), db_param_handle_t(at));
+            QCOMPARE(db->nameOf(db_param_handle_t(at)), QString("Pick-up current"));
+        }
+        if (at + 1 < count) {
+            QVERIFY(after->name[0] == '\0'); // emptied: no line after the refused one is taken
+            const db_param_desc_t *d = nullptr;
+            QCOMPARE(db->descriptor(db_param_handle_t(at + 2), d), -1);
+        }
+        // The refused line keeps what it filled of its descriptor (a short line fills nothing).
+        QCOMPARE(QByteArray(faulty->name), fault == 0 ? QByteArray() : name(at));
+        QVERIFY(faulty->nameText == nullptr);
+        QCOMPARE(db->crc(), 5);
+    }
+
+    void readWindowsChangeNothing()
+    {
+        // The same file read a few bytes or megabytes at a time: the same database.
+        QByteArray file = "# CRC: 42\r\n";
+        for (int i = 1; i <= 3000; ++i) {
+            const QByteArray name = "W" + QByteArray::number(i);
+            QByteArray l = line(name.constData(), i % 500 + 1, i % 3 ? "INT32" : "FLOAT",
+                                i % 5 ? "1|0|10|1|RW|CONFIG|A|-|TXT_3|1|VR1|1" : "7|-3|-|-|W|SUPER|ms|%04d|TXT_3|0|-");
+            if (i % 4 == 0)
+                l.replace("\n", "\r\n");
+            file += l;
+            if (i % 250 == 0)
+                file += "# " + QByteArray(2045, 'x') + line("LONG", 600 + i / 250); // read in pieces
+            if (i % 333 == 0)
+                file += "\r\n\n";
+        }
+        file += QByteArray("NUL|700|-|TXT_1|INT32|5|0|9|1|RW|-|-|-|-|-|-") + '\0' + "|garbage\n";
+        file += "LAST|701|-|-|UINT32|1|0|9|1|RW|-|-|-|-|-|-|1"; // no line end
+        QCOMPARE(db->loadVisibility(write("visibility.txt", "rule one\n")), 0);
+        const QString path = write("windows.txt", file);
+
+        QCOMPARE(db->loadParameterFile(path), 0);
+        const quint32 count = db->parameterCount();
+        QCOMPARE(count, 3000u + 12 + 2);
+        QCOMPARE(db->crc(), 42);
+        QCOMPARE(db->handleByName("LONG"), 612u); // the last line made of a long comment's second piece
+        QCOMPARE(db->handleByName("NUL"), 700u);
+        QCOMPARE(db->handleByName("LAST"), 701u);
+        const db_param_desc_t *d = nullptr;
+        QCOMPARE(db->descriptor(4 % 500 + 1, d), 0); // a "\r\n" line's last field still counts
+        QVERIFY(d->exported());
+        QCOMPARE(db->descriptor(701, d), 0);
+        QVERIFY(d->exported());
+
+        std::vector<db_param_desc_t> expected;
+        for (db_param_handle_t h = 0; h <= db->highestHandle(); ++h)
+            expected.push_back(db->descriptor(h, d) == 0 ? *d : db_param_desc_t {});
+        for (int window : {2048, 2049, 3000, 4095, 65536}) {
+            db->setReadWindow(window);
+            QCOMPARE(db->loadParameterFile(path), 0);
+            QCOMPARE(db->parameterCount(), count);
+            for (db_param_handle_t h = 0; h <= db->highestHandle(); ++h) {
+                const db_param_desc_t want = expected[h];
+                const bool present = db->descriptor(h, d) == 0;
+                QVERIFY2(present == (want.flags || want.name[0] || h == 0), qPrintable(QString::number(h)));
+                if (present)
+                    QVERIFY2(std::memcmp(d, &want, sizeof want) == 0,
+                             qPrintable(QString("window %1, handle %2").arg(window).arg(h)));
+            }
+            QCOMPARE(db->handleByName("LONG"), 612u);
+            QCOMPARE(db->handleByName("W2999"), 2999u % 500 + 1);
+        }
+    }
+
+    void readersDuringReloadsAndClears()
+    {
+        // Lookups from four threads while the tables are reloaded and cleared: each answer is
+        // one the tables held before or after, never a mix.
+        QByteArray a, b;
+        for (int h = 1; h <= 3000; ++h) {
+            a += line(QByteArray("R" + QByteArray::number(h)).constData(), h, "INT32");
+            b += line(QByteArray("R" + QByteArray::number(h)).constData(), h, "UINT32");
+        }
+        const QString pathA = write("ra.txt", a);
+        const QString pathB = write("rb.txt", b);
+        const QString language = write("lang.lan", kLanguage);
+        QCOMPARE(db->loadParameterFile(pathA), 0);
+        std::atomic<bool> stop {false};
+        std::atomic<int> wrong {0};
+        std::atomic<qint64> lookups {0};
+        const db_param_desc_t *expected[4];
+        for (int t = 0; t < 4; ++t)
+            QCOMPARE(db->descriptor(db_param_handle_t(1000 + t), expected[t]), 0);
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t) {
+            readers.emplace_back([&, t] {
+                const QString name = QStringLiteral("R%1").arg(1000 + t);
+                const QByteArray utf8 = name.toUtf8();
+                while (!stop) {
+                    const db_param_handle_t h = db->handleByName(name);
+                    if (h != 0 && h != db_param_handle_t(1000 + t))
+                        ++wrong;
+                    // Only the pointer: what it points to is rewritten in place by a reload.
+                    const db_param_desc_t *d = nullptr;
+                    if (db->descriptorByName(utf8.constData(), d) == 0 && d != expected[t])
+                        ++wrong;
+                    const QString text = db->formatRawValue(db_param_handle_t(1000 + t), 0xFFFFFFFFu);
+                    if (text != "-1" && text != "4294967295")
+                        ++wrong;
+                    const QString display = db->nameOf(db_param_handle_t(1000 + t));
+                    if (!display.isEmpty() && display != "Pick-up current")
+                        ++wrong;
+                    ++lookups;
+                }
+            });
+        }
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(db->loadParameterFile(i % 2 ? pathA : pathB), 0);
+            if (i % 10 == 9) {
+                db->clear();
+                QCOMPARE(db->loadTranslations(language), 0);
+            }
+        }
+        stop = true;
+        for (std::thread &reader : readers)
+            reader.join();
+        QVERIFY(lookups.load() > 0);
+        QCOMPARE(wrong.load(), 0);
+    }
+
     void reloadWhileFormatting()
     {
         // The worker formats and parses while the GUI thread reloads: it sees either the old or
@@ -479,7 +661,7 @@ private slots:
         const QString pathB = write("b.txt", b);
         std::atomic<bool> stop{false};
         std::atomic<int> bad{0};
-        auto worker = QtConcurrent::run([&] {
+        std::thread worker([&] {
             while (!stop) {
                 const QString text = db->formatRawValue(9, 0xFFFFFFFFu);
                 if (text != "-1" && text != "4294967295")
@@ -489,7 +671,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             QCOMPARE(db->loadParameterFile(i % 2 ? pathA : pathB), 0);
         stop = true;
-        worker.waitForFinished();
+        worker.join();
         QCOMPARE(bad.load(), 0);
     }
 
@@ -507,7 +689,7 @@ private slots:
         std::atomic<bool> stop {false};
         std::atomic<int> missing {0};
         std::atomic<int> lookups {0};
-        auto worker = QtConcurrent::run([&] {
+        std::thread worker([&] {
             while (!stop) {
                 // The descriptor keeps its place; a reload rewrites its fields in place.
                 const db_param_desc_t *d = nullptr;
@@ -521,7 +703,7 @@ private slots:
         for (int i = 0; i < 50; ++i)
             QCOMPARE(db->loadParameterFile(path), 0);
         stop = true;
-        worker.waitForFinished();
+        worker.join();
         QVERIFY(lookups.load() > 0);
         QCOMPARE(missing.load(), 0);
     }

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -67,6 +69,48 @@ QVector<double> msAxis(int count, const std::function<double(int)> &ms)
     return t;
 }
 
+// A binary record large enough to be decoded in many parts side by side: 3 analog and 18 status
+// channels (two status words), `count` samples; `stamp` gives each sample's time stamp.
+struct LargeRecord
+{
+    int count;
+    std::function<quint32(int)> stamp;
+
+    static qint16 analog(int j, int i) { return qint16((i * (7 + 13 * j)) % 60001 - 30000); }
+    static bool status(int d, int i) { return d != 5 && ((i / (37 + d)) + d) % 3 == 0; }
+
+    QByteArray cfg() const
+    {
+        QByteArray text = "BIG,KX,1999\n21,3A,18D\n";
+        text += "1,IA,A,,A,0.01,0.5,0,-32767,32767,1000,5,S\n";
+        text += "2,IB,B,,A,3.3e-05,-7.25,0,-32767,32767,1000,5,S\n";
+        text += "3,UA,A,,kV,1.7,0,0,-32767,32767,20000,100,P\n";
+        for (int d = 0; d < 18; ++d)
+            text += QByteArray::number(d + 1) + ",S" + QByteArray::number(d + 1) + ",,,0\n";
+        return text + "50\n1\n1000," + QByteArray::number(count)
+            + "\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.100000\nBINARY\n1\n";
+    }
+    QByteArray dat() const
+    {
+        QByteArray out;
+        out.reserve(count * 18);
+        for (int i = 0; i < count; ++i) {
+            uchar rec[18] = {};
+            qToLittleEndian<quint32>(quint32(i + 1), rec);
+            qToLittleEndian<quint32>(stamp(i), rec + 4);
+            for (int j = 0; j < 3; ++j)
+                qToLittleEndian<qint16>(analog(j, i), rec + 8 + 2 * j);
+            quint32 bits = 0;
+            for (int d = 0; d < 18; ++d)
+                bits |= quint32(status(d, i)) << d;
+            qToLittleEndian<quint16>(quint16(bits), rec + 14);
+            qToLittleEndian<quint16>(quint16(bits >> 16), rec + 16);
+            out.append(reinterpret_cast<const char *>(rec), sizeof rec);
+        }
+        return out;
+    }
+};
+
 } // namespace
 
 class tst_CFGProperties : public QObject
@@ -93,6 +137,9 @@ private slots:
     void secondRecordReplacesFirst();
     void valueAndPhasorLookup();
     void accessors();
+    void largeBinaryRecord();
+    void faultsInALargeBinaryRecord_data();
+    void faultsInALargeBinaryRecord();
 };
 
 void tst_CFGProperties::readsAscii1999()
@@ -666,3 +713,85 @@ void tst_CFGProperties::accessors()
 
 QTEST_GUILESS_MAIN(tst_CFGProperties)
 #include "tst_cfgproperties.moc"
+
+void tst_CFGProperties::largeBinaryRecord()
+{
+    // Every value of a record decoded in many parts, against the same values worked out one by one.
+    const LargeRecord record {100003, [](int i) { return quint32(i * 1000 + (i % 7 == 0 ? 0 : 3)); }};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("big.cfg")), record.cfg());
+    writeFile(dir.filePath(QStringLiteral("big.dat")), record.dat());
+    CFGProperties m;
+    m.path = dir.filePath(QStringLiteral("big.cfg"));
+    QVERIFY2(m.readConfgFile() && m.setChannelsPoints(), qPrintable(m.errorString));
+    QCOMPARE(m.sampleCount, record.count);
+    QCOMPARE(m.times.size(), record.count);
+    for (int i = 0; i < record.count; ++i)
+        QCOMPARE(m.times.at(i), double(record.stamp(i)) / 1000.0);
+    for (int j = 0; j < 3; ++j) {
+        const AnalogChannel &ch = m.analogChannels.at(j);
+        const float a = m.factorsA.at(j), b = m.offsetsB.at(j);
+        float hi = 0.0f, lo = 0.0f;
+        for (int i = 0; i < record.count; ++i) {
+            const float raw = float(LargeRecord::analog(j, i));
+            const float scaled = float(static_cast<long double>(a) * raw + b);
+            QCOMPARE(ch.rawSamples.at(i), raw);
+            QVERIFY2(std::memcmp(&ch.scaledValues.at(i), &scaled, sizeof scaled) == 0,
+                     qPrintable(QStringLiteral("channel %1, sample %2").arg(j).arg(i)));
+            hi = qMax(hi, scaled);
+            lo = qMin(lo, scaled);
+        }
+        QCOMPARE(ch.maxValue(), hi);
+        QCOMPARE(ch.minValue(), lo);
+        QCOMPARE(ch.times(), m.times);
+    }
+    for (int d = 0; d < 18; ++d) {
+        const QVector<int> values = m.digitalChannels.at(d).values();
+        for (int i = 0; i < record.count; ++i)
+            QCOMPARE(values.at(i), int(LargeRecord::status(d, i)));
+        QCOMPARE(m.digitalChannels.at(d).isAllZero(), d == 5);
+    }
+}
+
+void tst_CFGProperties::faultsInALargeBinaryRecord_data()
+{
+    // Faults anywhere in a record decoded in parts (block and part starts among them): the first
+    // in the file's order is the one reported, as a sample-by-sample read reports it.
+    QTest::addColumn<QList<int>>("goesBack");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QString>("expected");
+    const QString back = QStringLiteral("the time stamp of sample %1 goes back");
+    const QString missing = QStringLiteral("sample %1 has no time stamp and there is no sampling rate");
+    for (int at : {1, 511, 512, 513, 6656, 13312, 24576, 65535, 99999})
+        QTest::addRow("goes back at %d", at) << QList<int> {at} << QList<int> {} << back.arg(at + 1);
+    for (int at : {0, 512, 6656, 99999})
+        QTest::addRow("missing at %d", at) << QList<int> {} << QList<int> {at} << missing.arg(at + 1);
+    QTest::newRow("the earlier of two") << QList<int> {70000} << QList<int> {30000} << missing.arg(30001);
+    QTest::newRow("back before missing") << QList<int> {20480} << QList<int> {20481} << back.arg(20481);
+    QTest::newRow("missing where it would go back") << QList<int> {4096} << QList<int> {4096} << missing.arg(4097);
+}
+
+void tst_CFGProperties::faultsInALargeBinaryRecord()
+{
+    QFETCH(QList<int>, goesBack);
+    QFETCH(QList<int>, missing);
+    QFETCH(QString, expected);
+    LargeRecord record {100000, [&](int i) {
+                            if (missing.contains(i))
+                                return 0xFFFFFFFFu;
+                            return quint32(goesBack.contains(i) ? (i - 1) * 1000 + 4 : i * 1000 + 5);
+                        }};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = record.cfg();
+    cfg.replace("\n1\n1000,100000\n", "\n0\n0,100000\n"); // no sampling rate
+    writeFile(dir.filePath(QStringLiteral("bad.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("bad.dat")), record.dat());
+    CFGProperties m;
+    m.path = dir.filePath(QStringLiteral("bad.cfg"));
+    QVERIFY2(m.readConfgFile(), qPrintable(m.errorString));
+    QVERIFY(!m.setChannelsPoints());
+    QCOMPARE(m.errorString, QStringLiteral("bad.dat: ") + expected);
+    QCOMPARE(m.analogChannels.size(), 0);
+}
