@@ -246,6 +246,27 @@ public:
     void setRequestWaitMargin(int ms) { requestWaitMarginMs = ms; }
     int requestWaitMargin() const { return requestWaitMarginMs; }
 
+    // ---- Package member readers (mainwindowmembers.cpp) ----
+public:
+    // What loading took from the package for the panel and dialogs that show it: the IEC 61850
+    // file, the time zone, the timer text and the DI configurator's input numbers.
+    QString packageCidFile() const { return cidFilePath; }
+    QString packageTimeZone() const { return timeZoneName; }
+    QString packageTimerConfig() const { return timerConfigText; }
+    QList<int> packageDigitalInputs() const { return digitalInputNumbers; }
+
+private:
+    void loadCidFile();
+    void loadGatewayConfig();
+    void loadTimeZoneFile();
+    void loadTimerConfig();
+    void fillDigitalInputs();
+    QString cidFilePath;
+    QString timeZoneName;
+    QString timerConfigText;
+    QList<int> digitalInputNumbers;
+
+public:
     // ---- Configuration uploads (mainwindowuploads.cpp) ----
 public slots:
     // The panels' sends: the text goes to a temporary file that is uploaded and then applied.
