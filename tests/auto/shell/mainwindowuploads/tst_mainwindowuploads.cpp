@@ -10,6 +10,10 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 
+#include <bridgepanel/panel/bridgepanel.h>
+#include <uanodepanel.h>
+
+#include "../relaywindowtest.h"
 #include "messageboxcatcher.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -115,11 +119,7 @@ private:
         if (plain ? !m_relay->startPlain() : !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
             return false;
         MainWindow *w = make(plain);
-        w->connectDevice(QStringLiteral("127.0.0.1"));
-        QElapsedTimer clock;
-        clock.start();
-        while (!w->isOnline() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        relaywindowtest::connectAndWait(w);
         w->errorHistory()->on_pushButtonClear_clicked();
         m_relay->clearRequests();
         return w->isOnline() && w->dataThread()->isEncrypted() == !plain;
@@ -159,18 +159,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoUploadsTest");
-        QCoreApplication::setOrganizationName(makerName());
-        QCoreApplication::setApplicationName(productName());
         QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        MainWindow::setDeviceDiscovery(probe.localPort(), false);
+        QVERIFY(relaywindowtest::prepare("KalventoUploadsTest", m_dir.path(), &m_ca));
         QVERIFY(writeFile(m_dir.filePath("opcua.key"), "-----BEGIN PRIVATE KEY-----\nsecret\n"));
         QVERIFY(writeFile(m_dir.filePath("opcua.crt"), "-----BEGIN CERTIFICATE-----\npublic\n"));
     }
@@ -213,6 +203,37 @@ private slots:
         QCOMPARE(requestTexts(m_relay->requests(code)), QStringList {file});
         QVERIFY(!QFile::exists(work(file)));
         QVERIFY(history().isEmpty());
+    }
+
+    // The panels' own send signals reach the handlers; a relay that refuses the OPC UA set-up is
+    // reported by the device link. KX_SCREENSHOTS names a folder for a look at the window by hand.
+    void sendsFromThePanels()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        SimRelay::Reply refused = refusal();
+        refused.body = QByteArray("no such node\0", 13);
+        m_relay->scriptReply(TUNEDESK_REQ_SET_OPCUA_CONFIG, refused);
+        w->gatewayPanel()->setCurrentConfigFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
+        QVERIFY(w->gatewayPanel()->openConfigFile());
+        emit w->gatewayPanel()->sendToRelay(QStringLiteral("slave text\n"));
+        emit w->opcuaPanel()->sendConfigContent(QStringLiteral("LLN0\nPTOC1\n"));
+        settle(TUNEDESK_REQ_SET_OPCUA_CONFIG);
+        settleBriefly();
+        QCOMPARE(
+            requestTexts(m_relay->requests(TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG)), QStringList {"gateway_tmp.csv"});
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SET_OPCUA_CONFIG)), QStringList {"opcua_tmp.csv"});
+        QVERIFY2(historyHas("Setup OPCUA error: no such node"), qPrintable(history().join('\n')));
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            w->resize(1280, 800);
+            w->show();
+            w->errorHistory()->show();
+            settleBriefly();
+            QVERIFY(w->grab().save(shots + "/uploads_window.png"));
+            QVERIFY(w->errorHistory()->grab().save(shots + "/uploads_history.png"));
+            QVERIFY(w->gatewayPanel()->grab().save(shots + "/uploads_gateway.png"));
+        }
     }
 
     void refusedUploadSendsNoRequest_data()
