@@ -1048,6 +1048,7 @@ void DataThread::handleQueued()
             else
                 emit errorOccurred(Error, prefix + QStringLiteral("%1 (%2)").arg(bodyWord(0)).arg(bodyWord(1)));
         }
+        emit cryptoFileDone(success);
         break;
     default:
         break;

@@ -257,6 +257,8 @@ signals:
     void fileTransferDone(bool success);
     void fileFindDone(const QString &filename);
     void fileRemoveDone(bool success);
+    // The end of an install or removal of a crypto file (also when refused, timed out or not sent).
+    void cryptoFileDone(bool success);
     void frameBufferV1DataReceived(const tunedesk_fb_rsp_v1_t &fb_data);
     void frameBufferV2DataReceived(const tunedesk_fb_rsp_v2_t &fb_data);
 

@@ -324,6 +324,7 @@ void DataThread::setCryptoFile(tunedesk_crypto_file_type_t file_type, const QStr
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
         emit errorOccurred(Error, tr("Error setting crypto file: Fail to open file"));
+        emit cryptoFileDone(false);
         return;
     }
     blake3_hasher hasher;
@@ -333,6 +334,7 @@ void DataThread::setCryptoFile(tunedesk_crypto_file_type_t file_type, const QStr
         const qint64 n = file.read(buffer, sizeof buffer);
         if (n < 0) {
             emit errorOccurred(Error, tr("Error setting crypto file: Fail to read file"));
+            emit cryptoFileDone(false);
             return;
         }
         if (n == 0)

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -245,6 +246,68 @@ public:
     void setRequestWaitMargin(int ms) { requestWaitMarginMs = ms; }
     int requestWaitMargin() const { return requestWaitMarginMs; }
 
+    // ---- Package member readers (mainwindowmembers.cpp) ----
+public:
+    // What loading took from the package for the panel and dialogs that show it: the IEC 61850
+    // file, the time zone, the timer text and the DI configurator's input numbers.
+    QString packageCidFile() const { return cidFilePath; }
+    QString packageTimeZone() const { return timeZoneName; }
+    QString packageTimerConfig() const { return timerConfigText; }
+    QList<int> packageDigitalInputs() const { return digitalInputNumbers; }
+
+private:
+    void loadCidFile();
+    void loadGatewayConfig();
+    void loadTimeZoneFile();
+    void loadTimerConfig();
+    void fillDigitalInputs();
+    QString cidFilePath;
+    QString timeZoneName;
+    QString timerConfigText;
+    QList<int> digitalInputNumbers;
+
+public:
+    // ---- Configuration uploads (mainwindowuploads.cpp) ----
+public slots:
+    // The panels' sends: the text goes to a temporary file that is uploaded and then applied.
+    void sendGatewayToRelay(const QString &text);
+    void sendOpcuaConfig(const QString &text);
+    // The OPC UA server's private key and certificate: super user only, encrypted link only.
+    void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
+    void purgeOpcuaCertificates();
+    // The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.
+    void modbusConfigUploadRequested(const QString &path);
+    void updateMimic(const QString &filename);
+    void setTimers(const QString &filename);
+    void setTimeZone(const QString &timezone, bool save_only);
+    // The time zone kept across a firmware update ("fwtmp/timezone.txt").
+    void setTimeZoneFW();
+    // Answers with activeStagesSelected: a name is active when its value is 1.
+    void answerActiveStages(const QStringList &names);
+    void doneCryptoFile(bool success)
+    {
+        cryptoFileDoneFlag = true;
+        cryptoFileSucceeded = success;
+    }
+
+signals:
+    void activeStagesSelected(const QVector<bool> &active);
+
+public:
+    bool cryptoFileDoneFlag = false;
+    bool cryptoFileSucceeded = false;
+
+private:
+    // Uploads a file; a failure is reported.
+    bool uploadOrReport(const QString &path);
+    // Writes `text` as the work directory's `name`, uploads it and emits `request` with the name
+    // only after a successful upload; the file is gone afterwards in every case.
+    void sendTemporaryFile(const QString &name, const QString &text, void (MainWindow::*request)(const QString &));
+    // Installs or removes one crypto file and waits for the relay's answer.
+    bool runCryptoRequest(const std::function<void()> &request);
+    bool mayChangeOpcuaKeys();
+
+public:
 public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -600,11 +663,6 @@ private:
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
     bool runTransfer(const std::function<void()> &start);
-    void sendGatewayConfig(const QString &text);
-    void sendOpcuaConfig(const QString &text);
-    void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
-    void purgeOpcuaCertificates();
-    void modbusConfigUploadRequested(const QString &path);
     bool saveTextFile(const QString &path, const QString &text);
     // Logic files, signal locator and settings text (mainwindowlogic.cpp).
     void setupLogicTools();

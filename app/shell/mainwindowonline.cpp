@@ -192,7 +192,8 @@ void MainWindow::connectSignals()
 
     // The configuration panels.
     connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
-    connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayConfig);
+    connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
+    connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
     connect(uaNodePanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
@@ -857,42 +858,6 @@ bool MainWindow::saveTextFile(const QString &path, const QString &text)
         return false;
     }
     return true;
-}
-
-void MainWindow::sendGatewayConfig(const QString &text)
-{
-    const QString path = workDirectory() + QLatin1String("/gateway_send.csv");
-    if (saveTextFile(path, text) && uploadFile(path))
-        emit setModbusGatewayConfig(QStringLiteral("gateway_send.csv"));
-}
-
-void MainWindow::sendOpcuaConfig(const QString &text)
-{
-    const QString path = workDirectory() + QLatin1String("/opcua_send.csv");
-    if (saveTextFile(path, text) && uploadFile(path))
-        emit setOpcuaConfig(QStringLiteral("opcua_send.csv"));
-}
-
-void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)
-{
-    if (uploadFile(keyFile))
-        emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, QFileInfo(keyFile).fileName());
-    if (uploadFile(certificateFile))
-        emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, QFileInfo(certificateFile).fileName());
-}
-
-void MainWindow::purgeOpcuaCertificates()
-{
-    emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY);
-    emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE);
-}
-
-void MainWindow::modbusConfigUploadRequested(const QString &path)
-{
-    if (uploadFile(path))
-        emit setModbusConf(QFileInfo(path).fileName());
-    else
-        showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
 }
 
 // ---- Access-level session, safe mode, protection reset ----

@@ -394,6 +394,11 @@ void MainWindow::unloadPackage()
     bridgePanel->setKxsActionsEnabled(false);
     bridgePanel->clear();
     uaNodePanel->setKxsActionsEnabled(false);
+    // What the member readers kept for the dialogs.
+    cidFilePath.clear();
+    timeZoneName.clear();
+    timerConfigText.clear();
+    digitalInputNumbers.clear();
     clearSignalLocator();
     emit timerInputsLoaded(QStringList(), QStringList());
     printSelectorDialog->clear();

@@ -13,13 +13,16 @@
 void MainWindow::loadPackageMembers()
 {
     // The IEC 61850 file and the gateway configuration.
-    // (Readers of server.cid and gateway.csv go here.)
+    loadCidFile();
+    loadGatewayConfig();
 
     if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
         uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
 
     // The time zone and the timers, then the carousel lists.
-    // (Readers of timezone.txt, timerconf.txt and the carousel lists go here.)
+    loadTimeZoneFile();
+    loadTimerConfig();
+    // (The carousel lists go here.)
 
     updateSignalLocatorSignals();
 
@@ -37,7 +40,7 @@ void MainWindow::loadPackageMembers()
     // The SPA, IEC 103 and IEC 101/104 maps go here.
 
     setCommandEnabled(ui->actionDI_Configurator, true);
-    // (The DI configurator's inputs, fillDigitalInputs, go here.)
+    fillDigitalInputs();
 
     // The logs, the recorder's measurements and the DNP3 maps go here.
 }

@@ -1,6 +1,7 @@
 #ifndef MESSAGEBOXCATCHER_H
 #define MESSAGEBOXCATCHER_H
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -21,7 +22,11 @@ public:
                     texts.append(box->text());
                     titles.append(box->windowTitle());
                     informativeTexts.append(box->informativeText());
-                    box->done(QMessageBox::Ok);
+                    // A standard button is clicked, so that the static functions return it.
+                    if (QAbstractButton *button = box->button(QMessageBox::StandardButton(answer)))
+                        button->click();
+                    else
+                        box->done(answer);
                 }
             }
         });
@@ -38,6 +43,8 @@ public:
     QStringList texts;
     QStringList titles;
     QStringList informativeTexts;
+    // The button every box is closed with.
+    int answer = QMessageBox::Ok;
 
 private:
     QTimer m_timer;

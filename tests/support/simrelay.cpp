@@ -83,9 +83,8 @@ struct SimRelay::Conn
 };
 
 SimRelay::SimRelay()
-    : m_capabilities{5, 5, 3, 71, 1, 0, 0}
-{
-}
+    : m_capabilities {5, 5, 3, 71, 1, 0, 0}
+{ }
 
 SimRelay::~SimRelay()
 {
@@ -185,13 +184,13 @@ void SimRelay::dropClient()
 void SimRelay::run()
 {
     while (!m_stop) {
-        pollfd p{m_listenFd, POLLIN, 0};
+        pollfd p {m_listenFd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        timeval tv{0, 50000};
+        timeval tv {0, 50000};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -236,8 +235,8 @@ void SimRelay::run()
 
 namespace {
 // Reads exactly n bytes; false on close, error, stop or drop.
-bool readExact(int fd, SSL *ssl, char *buf, int n, const std::atomic<bool> &stop, const std::atomic<bool> &drop,
-               bool *idle)
+bool readExact(
+    int fd, SSL *ssl, char *buf, int n, const std::atomic<bool> &stop, const std::atomic<bool> &drop, bool *idle)
 {
     int got = 0;
     while (got < n) {
@@ -564,7 +563,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
         qToLittleEndian<qint32>(0, image.data());
         qToLittleEndian<quint16>(seq, image.data() + 4);
-        qToLittleEndian<qint32>(2, image.data() + 8);  // width
+        qToLittleEndian<qint32>(2, image.data() + 8); // width
         qToLittleEndian<qint32>(2, image.data() + 12); // height
         for (int i = 0; i < 16; ++i)
             image[20 + i] = char(0x80 + i);
@@ -724,6 +723,17 @@ QString SimRelay::valueText(const QString &name) const
     return h ? m_db->formatRawValue(h, m_values.value(h)) : QString();
 }
 
+void SimRelay::setTextWords(const QString &stem, const QString &text, int words)
+{
+    for (int k = 1; k <= words; ++k) {
+        QString word;
+        for (int i = 4 * (k - 1); i < 4 * k; ++i)
+            word += i < text.size() ? (text.at(i) == QLatin1Char(' ') ? QStringLiteral("\\20") : QString(text.at(i)))
+                                    : QStringLiteral("\\00");
+        setValueText(stem + QString::number(k), word);
+    }
+}
+
 void SimRelay::setWriteProtected(quint32 handle, bool on)
 {
     QMutexLocker lock(&m_mutex);
@@ -839,7 +849,7 @@ void SimRelay::setLegacyDigest(bool on)
 void SimRelay::scriptReply(qint32 code, const Reply &reply, int times)
 {
     QMutexLocker lock(&m_mutex);
-    m_scripts[code].append(ScriptEntry{reply, times});
+    m_scripts[code].append(ScriptEntry {reply, times});
 }
 
 void SimRelay::setHandler(qint32 code, Handler handler)

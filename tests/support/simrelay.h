@@ -61,6 +61,9 @@ public:
     void setValueText(const QString &name, const QString &text);
     QString valueText(const QString &name) const;
     void setWriteProtected(quint32 handle, bool on = true);
+    // A text kept in the words stem1 ... stem<words> of four characters each ("\00" after its end),
+    // such as the firmware version text in "DEV_SWVERMI_".
+    void setTextWords(const QString &stem, const QString &text, int words = 9);
 
     void setCrc(qint32 crc);
     void setUacLevel(qint32 level);

@@ -743,6 +743,9 @@ text_events(960, "PCS", "Object", [(0, "Object 1 open", "PCS1_SWITCHNAME_1"), (1
                                    (2, "Object 2 open", "PCS2_SWITCHNAME_1"), (3, "Object 2 closed", "PCS2_SWITCHNAME_1")])
 events.sort()
 
+# --- Configuration uploads: the OPC UA server reconfigures itself after its key files changed ---
+param("OPCUA_RECONF", "Reconfigure OPC UA server", "INT32", "0", "0", "1", "1", access="W", level="SUPER", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

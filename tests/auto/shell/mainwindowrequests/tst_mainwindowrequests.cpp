@@ -7,6 +7,7 @@
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 
+#include "../relaywindowtest.h"
 #include "messageboxcatcher.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -42,29 +43,14 @@ private:
         QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->connectDevice(QStringLiteral("127.0.0.1"));
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_window->isOnline() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return m_window->isOnline();
+        return relaywindowtest::connectAndWait(m_window.get());
     }
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        setMakerName("Tovenz");
-        setProductName("KalventoRequestsTest");
-        QCoreApplication::setOrganizationName(makerName());
-        QCoreApplication::setApplicationName(productName());
         QVERIFY(m_dir.isValid());
-        m_ca = std::make_unique<TestCa>(m_dir.path());
-        QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
-        KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        MainWindow::setDeviceDiscovery(probe.localPort(), false);
+        QVERIFY(relaywindowtest::prepare("KalventoRequestsTest", m_dir.path(), &m_ca));
     }
     void init()
     {

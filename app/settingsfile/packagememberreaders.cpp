@@ -1,0 +1,73 @@
+#include "packagememberreaders.h"
+
+#include "packagemembers.h"
+
+#include <QFile>
+
+namespace {
+// The member's bytes; false when it does not exist or cannot be read.
+bool readMember(const QString &directory, const QString &name, QByteArray *bytes, QString *error)
+{
+    QFile file(PackageMembers::path(directory, name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+} // namespace
+
+QString PackageMemberReaders::cidFile(const QString &directory)
+{
+    for (const char *name : {"server.cid", "dserver.cid"}) {
+        if (PackageMembers::exists(directory, QLatin1String(name)))
+            return PackageMembers::path(directory, QLatin1String(name));
+    }
+    return QString();
+}
+
+QString PackageMemberReaders::timeZone(const QString &directory)
+{
+    QByteArray bytes;
+    if (!readMember(directory, QStringLiteral("timezone.txt"), &bytes, nullptr))
+        return QString();
+    // Every line selects its zone in turn, so the last non-empty one is the one that stays.
+    QString zone;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            zone = line;
+    }
+    return zone;
+}
+
+QString PackageMemberReaders::timerConfig(const QString &directory, QString *error)
+{
+    QByteArray bytes;
+    if (!readMember(directory, QStringLiteral("timerconf.txt"), &bytes, error))
+        return QString();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    bytes.replace("\r\n", "\n");
+    return QString::fromUtf8(bytes);
+}
+
+QList<int> PackageMemberReaders::digitalInputNumbers(const QStringList &entries)
+{
+    QList<int> numbers;
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(QLatin1String("DIGI")))
+            continue;
+        QString last = entry.split(QLatin1Char('_')).constLast();
+        last.remove(QLatin1String("DI"));
+        bool ok = false;
+        const int n = last.toInt(&ok, 10);
+        numbers << (ok ? n : 0);
+    }
+    return numbers;
+}

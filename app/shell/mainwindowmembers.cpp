@@ -1,0 +1,47 @@
+// The main window's readers of package members at loading: the gateway configuration goes into
+// its panel; the IEC 61850 file, the time zone, the timer text and the DI inputs are kept for the
+// panel and dialogs that take them.
+
+#include "mainwindow.h"
+
+#include "settingsfile/packagememberreaders.h"
+#include "settingsfile/packagemembers.h"
+#include "shell/base/appglobals.h"
+
+#include <bridgepanel/panel/bridgepanel.h>
+
+#include <QDebug>
+
+void MainWindow::loadCidFile()
+{
+    cidFilePath = PackageMemberReaders::cidFile(workDirectory());
+}
+
+void MainWindow::loadGatewayConfig()
+{
+    bridgePanel->clear();
+    if (!PackageMembers::exists(workDirectory(), QStringLiteral("gateway.csv")))
+        return;
+    bridgePanel->setCurrentConfigFile(PackageMembers::path(workDirectory(), QStringLiteral("gateway.csv")));
+    // The panel reports its own parse errors.
+    bridgePanel->openConfigFile();
+}
+
+void MainWindow::loadTimeZoneFile()
+{
+    timeZoneName = PackageMemberReaders::timeZone(workDirectory());
+}
+
+void MainWindow::loadTimerConfig()
+{
+    QString error;
+    timerConfigText = PackageMemberReaders::timerConfig(workDirectory(), &error);
+    if (!error.isEmpty())
+        qDebug() << error << "timerconf.txt";
+}
+
+void MainWindow::fillDigitalInputs()
+{
+    digitalInputNumbers
+        = PackageMemberReaders::digitalInputNumbers(guiDescription.logicElements(QStringLiteral("list_input")));
+}

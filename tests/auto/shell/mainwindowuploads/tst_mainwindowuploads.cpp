@@ -1,0 +1,565 @@
+// The main window's configuration uploads against the simulated relay on 127.0.0.1: the panels'
+// gateway and OPC UA sends, the OPC UA key files, the Modbus map with the firmware test, the
+// mimic, timer and time-zone files and the active protection stages.
+
+#include "devicelink/datathread.h"
+#include "devicelink/kxtlssocket.h"
+#include "devicelink/tunedeskprotocol.h"
+#include "pages/databaseclient.h"
+#include "shell/base/appglobals.h"
+#include "shell/errordialog.h"
+#include "shell/mainwindow.h"
+
+#include <bridgepanel/panel/bridgepanel.h>
+#include <uanodepanel.h>
+
+#include "../relaywindowtest.h"
+#include "messageboxcatcher.h"
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The text field of a request whose payload starts with it (or with a word before it).
+QString requestText(const QByteArray &request, int offset = 0)
+{
+    return QString::fromUtf8(request.mid(8 + offset, 128).constData());
+}
+
+QStringList requestTexts(const QList<QByteArray> &requests, int offset = 0)
+{
+    QStringList texts;
+    for (const QByteArray &r : requests)
+        texts << requestText(r, offset);
+    return texts;
+}
+
+qint32 requestWord(const QByteArray &request)
+{
+    return qFromLittleEndian<qint32>(request.constData() + 8);
+}
+
+// The names of the parameters writes by name carry.
+QStringList writtenNames(const QList<QByteArray> &writes)
+{
+    QStringList names;
+    for (const QByteArray &w : writes) {
+        const int n = qFromLittleEndian<qint32>(w.constData() + 8);
+        for (int i = 0; i < n; ++i)
+            names << QString::fromLatin1(w.mid(44 + 64 * i, 32).constData());
+    }
+    return names;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString work(const QString &name)
+{
+    return workDirectory() + QLatin1Char('/') + name;
+}
+
+SimRelay::Reply refusal()
+{
+    SimRelay::Reply r;
+    r.status = 1;
+    return r;
+}
+
+} // namespace
+
+class tst_MainWindowUploads : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    std::unique_ptr<SimRelay> m_relay;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+
+    MainWindow *make(bool allowPlain = false)
+    {
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
+        m_window.reset(new MainWindow);
+        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->dataThread()->setAllowUnencrypted(allowPlain);
+        m_window->freshReadTimeoutMs = 3000;
+        m_window->progressHideDelayMs = 100;
+        m_window->setRequestWaitMargin(1000);
+        return m_window.get();
+    }
+    bool connectWindow(int level = 3, bool plain = false)
+    {
+        m_relay->setUacLevel(level);
+        if (plain ? !m_relay->startPlain() : !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
+            return false;
+        MainWindow *w = make(plain);
+        relaywindowtest::connectAndWait(w);
+        w->errorHistory()->on_pushButtonClear_clicked();
+        m_relay->clearRequests();
+        return w->isOnline() && w->dataThread()->isEncrypted() == !plain;
+    }
+    QStringList history() const
+    {
+        QStringList rows;
+        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
+            rows << m_window->errorHistory()->messageAt(i);
+        return rows;
+    }
+    bool historyHas(const QString &text) const
+    {
+        for (const QString &row : history()) {
+            if (row.contains(text))
+                return true;
+        }
+        return false;
+    }
+    // Lets the device link send what the handler queued without a wait.
+    void settle(qint32 code, int count = 1)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_relay->requests(code).size() < count && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void settleBriefly()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QString status() const { return m_window->statusBar()->currentMessage(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(relaywindowtest::prepare("KalventoUploadsTest", m_dir.path(), &m_ca));
+        QVERIFY(writeFile(m_dir.filePath("opcua.key"), "-----BEGIN PRIVATE KEY-----\nsecret\n"));
+        QVERIFY(writeFile(m_dir.filePath("opcua.crt"), "-----BEGIN CERTIFICATE-----\npublic\n"));
+    }
+    void init()
+    {
+        QSettings(makerName(), productName()).clear();
+        m_relay = std::make_unique<SimRelay>();
+        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        m_boxes = std::make_unique<MessageBoxCatcher>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_relay.reset();
+        m_boxes.reset();
+    }
+
+    void panelSendsUploadThenRequest_data()
+    {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::newRow("gateway") << true << "gateway_tmp.csv" << int(TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG);
+        QTest::newRow("opcua") << false << "opcua_tmp.csv" << int(TUNEDESK_REQ_SET_OPCUA_CONFIG);
+    }
+    void panelSendsUploadThenRequest()
+    {
+        QFETCH(bool, gateway);
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        const QString text = QString::fromUtf8("Slave;1;Päärele\nLLN0\n");
+        if (gateway)
+            w->sendGatewayToRelay(text);
+        else
+            w->sendOpcuaConfig(text);
+        settle(code);
+        QCOMPARE(m_relay->receivedFile(file), text.toUtf8());
+        QCOMPARE(requestTexts(m_relay->requests(code)), QStringList {file});
+        QVERIFY(!QFile::exists(work(file)));
+        QVERIFY(history().isEmpty());
+    }
+
+    // The panels' own send signals reach the handlers; a relay that refuses the OPC UA set-up is
+    // reported by the device link. KX_SCREENSHOTS names a folder for a look at the window by hand.
+    void sendsFromThePanels()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        SimRelay::Reply refused = refusal();
+        refused.body = QByteArray("no such node\0", 13);
+        m_relay->scriptReply(TUNEDESK_REQ_SET_OPCUA_CONFIG, refused);
+        w->gatewayPanel()->setCurrentConfigFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
+        QVERIFY(w->gatewayPanel()->openConfigFile());
+        emit w->gatewayPanel()->sendToRelay(QStringLiteral("slave text\n"));
+        emit w->opcuaPanel()->sendConfigContent(QStringLiteral("LLN0\nPTOC1\n"));
+        settle(TUNEDESK_REQ_SET_OPCUA_CONFIG);
+        settleBriefly();
+        QCOMPARE(
+            requestTexts(m_relay->requests(TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG)), QStringList {"gateway_tmp.csv"});
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SET_OPCUA_CONFIG)), QStringList {"opcua_tmp.csv"});
+        QVERIFY2(historyHas("Setup OPCUA error: no such node"), qPrintable(history().join('\n')));
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            w->resize(1280, 800);
+            w->show();
+            w->errorHistory()->show();
+            settleBriefly();
+            QVERIFY(w->grab().save(shots + "/uploads_window.png"));
+            QVERIFY(w->errorHistory()->grab().save(shots + "/uploads_history.png"));
+            QVERIFY(w->gatewayPanel()->grab().save(shots + "/uploads_gateway.png"));
+        }
+    }
+
+    void refusedUploadSendsNoRequest_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::newRow("gateway") << 0 << "gateway_tmp.csv" << int(TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG);
+        QTest::newRow("opcua") << 1 << "opcua_tmp.csv" << int(TUNEDESK_REQ_SET_OPCUA_CONFIG);
+        QTest::newRow("modbus") << 2 << "mb.cfg" << int(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG);
+        QTest::newRow("mimic") << 3 << "mimic.xml" << int(TUNEDESK_REQ_SETUP_MIMIC);
+        QTest::newRow("timers") << 4 << "timerconf.txt" << int(TUNEDESK_REQ_SET_TIMERS);
+        QTest::newRow("time zone") << 5 << "timezone.txt" << int(TUNEDESK_REQ_SET_TZ);
+    }
+    void refusedUploadSendsNoRequest()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(writeFile(work(file), "content\n"));
+        m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal());
+        switch (which) {
+        case 0:
+            w->sendGatewayToRelay("x");
+            break;
+        case 1:
+            w->sendOpcuaConfig("x");
+            break;
+        case 2:
+            w->modbusConfigUploadRequested(work(file));
+            break;
+        case 3:
+            w->updateMimic(work(file));
+            break;
+        case 4:
+            w->setTimers(file);
+            break;
+        case 5:
+            w->setTimeZone("Europe/Helsinki", false);
+            break;
+        }
+        settleBriefly();
+        QVERIFY(m_relay->requests(code).isEmpty());
+        QVERIFY2(
+            historyHas(QStringLiteral("Could not send %1 to the relay.").arg(file)), qPrintable(history().join('\n')));
+        // The temporary files go on every way out.
+        if (which <= 1)
+            QVERIFY(!QFile::exists(work(file)));
+        QFile::remove(work(file));
+    }
+
+    void offlineHandlersDoNothing()
+    {
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        w->errorHistory()->on_pushButtonClear_clicked();
+        w->sendGatewayToRelay("x");
+        w->sendOpcuaConfig("x");
+        w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), m_dir.filePath("opcua.crt"));
+        w->purgeOpcuaCertificates();
+        QVERIFY(!QFile::exists(work("gateway_tmp.csv")));
+        QVERIFY(!QFile::exists(work("opcua_tmp.csv")));
+        QVERIFY(history().isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
+    }
+
+    void smallFilesUploadThenRequest()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(writeFile(work("mimic3.kxmc"), "<mimic/>"));
+        QVERIFY(writeFile(work("timerconf.txt"), "T1;10\n"));
+        w->updateMimic(work("mimic3.kxmc"));
+        w->setTimers("timerconf.txt");
+        settle(TUNEDESK_REQ_SET_TIMERS);
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC)), QStringList {"mimic3.kxmc"});
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SET_TIMERS)), QStringList {"timerconf.txt"});
+        QCOMPARE(m_relay->receivedFile("timerconf.txt"), QByteArray("T1;10\n"));
+        // A timer file name that leaves the work directory is not sent.
+        w->setTimers("../timerconf.txt");
+        settleBriefly();
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_TIMERS).size(), 1);
+        QVERIFY(historyHas("Could not send ../timerconf.txt"));
+    }
+
+    void certificatesAtLevel3()
+    {
+        QVERIFY(connectWindow(3));
+        MainWindow *w = m_window.get();
+        w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), m_dir.filePath("opcua.crt"));
+        settle(TUNEDESK_REQ_WRITE_BY_NAME);
+        QCOMPARE(m_relay->receivedFile("opcua.key"), readFile(m_dir.filePath("opcua.key")));
+        QCOMPARE(m_relay->receivedFile("opcua.crt"), readFile(m_dir.filePath("opcua.crt")));
+        const QList<QByteArray> installs = m_relay->requests(TUNEDESK_REQ_SET_CRYPTO_FILE);
+        QCOMPARE(installs.size(), 2);
+        QCOMPARE(requestWord(installs.at(0)), qint32(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY));
+        QCOMPARE(requestWord(installs.at(1)), qint32(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE));
+        // Bare names only: the relay never learns the PC's folders.
+        QCOMPARE(requestTexts(installs, 4), QStringList({"opcua.key", "opcua.crt"}));
+        QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)), QStringList {"OPCUA_RECONF"});
+        QCOMPARE(status(), QString("OPCUA certificate files sent."));
+        QVERIFY(history().isEmpty());
+    }
+
+    void keyFunctionsRefusedAtLevel4()
+    {
+        QVERIFY(connectWindow(4));
+        MainWindow *w = m_window.get();
+        w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), m_dir.filePath("opcua.crt"));
+        w->purgeOpcuaCertificates();
+        settleBriefly();
+        QCOMPARE(history().filter("Only super user is allowed to perform this action.").size(), 2);
+        QVERIFY(m_relay->receivedFile("opcua.key").isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_CRYPTO_FILE).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_REMOVE_CRYPTO_FILE).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+    }
+
+    void keyNeverOverPlainTcp()
+    {
+        QVERIFY(connectWindow(3, true));
+        MainWindow *w = m_window.get();
+        w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), m_dir.filePath("opcua.crt"));
+        settleBriefly();
+        QVERIFY(historyHas("The OPCUA key is sent only over an encrypted connection."));
+        QVERIFY(m_relay->receivedFile("opcua.key").isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+    }
+
+    void halfSentPair_data()
+    {
+        QTest::addColumn<int>("failing"); // 0 key upload, 1 certificate file, 2 key install, 3 both uploads
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("installs");
+        const QString half = "Only one of the OPCUA key and certificate was sent";
+        QTest::newRow("key upload") << 0 << QStringList {"Fail to send OPCUA key", half} << 1;
+        QTest::newRow("certificate file") << 1 << QStringList {"Fail to send OPCUA certificate", half} << 1;
+        QTest::newRow("key install") << 2 << QStringList {"Error setting crypto file: Check UAC level", half} << 2;
+        QTest::newRow("both uploads") << 3 << QStringList {"Fail to send OPCUA key", "Fail to send OPCUA certificate"}
+                                      << 0;
+    }
+    void halfSentPair()
+    {
+        QFETCH(int, failing);
+        QFETCH(QStringList, messages);
+        QFETCH(int, installs);
+        QVERIFY(connectWindow(3));
+        MainWindow *w = m_window.get();
+        if (failing == 0 || failing == 3)
+            m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal(), failing == 3 ? 2 : 1);
+        if (failing == 2) {
+            SimRelay::Reply uac;
+            uac.status = 6;
+            m_relay->scriptReply(TUNEDESK_REQ_SET_CRYPTO_FILE, uac);
+        }
+        // A certificate that cannot be read does not go either.
+        const QString certificate = m_dir.filePath(failing == 1 ? "missing.crt" : "opcua.crt");
+        w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), certificate);
+        settleBriefly();
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_CRYPTO_FILE).size(), installs);
+        for (const QString &message : messages)
+            QVERIFY2(historyHas(message), qPrintable(history().join('\n')));
+        if (failing == 3)
+            QVERIFY(!historyHas("Only one of the OPCUA key and certificate was sent"));
+        // No reconfiguration and no report of success on a pair that is not complete.
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+        QVERIFY(status() != QLatin1String("OPCUA certificate files sent."));
+    }
+
+    void purge()
+    {
+        QVERIFY(connectWindow(3));
+        MainWindow *w = m_window.get();
+        w->purgeOpcuaCertificates();
+        settle(TUNEDESK_REQ_WRITE_BY_NAME);
+        const QList<QByteArray> removals = m_relay->requests(TUNEDESK_REQ_REMOVE_CRYPTO_FILE);
+        QCOMPARE(removals.size(), 2);
+        QCOMPARE(requestWord(removals.at(0)), qint32(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY));
+        QCOMPARE(requestWord(removals.at(1)), qint32(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE));
+        QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)), QStringList {"OPCUA_RECONF"});
+        QCOMPARE(status(), QString("OPCUA certificate files removed."));
+        // A refused removal is not reported as done.
+        m_relay->clearRequests();
+        m_relay->scriptReply(TUNEDESK_REQ_REMOVE_CRYPTO_FILE, refusal());
+        w->setStatusText(QString());
+        w->purgeOpcuaCertificates();
+        settleBriefly();
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_REMOVE_CRYPTO_FILE).size(), 2);
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+        QVERIFY(historyHas("The OPCUA certificate files were not removed"));
+        QVERIFY(status() != QLatin1String("OPCUA certificate files removed."));
+    }
+
+    void modbusFirmwareTest_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("sent");
+        const QString refused = "The relay's firmware doesn't support the new modbus editor.\n";
+        const QString question = "Unable to check if modbus editor is supported in this firmware version.\n"
+                                 "Sending to unsupported version will stop fast modbus from working.\n"
+                                 "Do you want to continue?";
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        QTest::newRow("2.5.6.1 build 57") << "KX450-v2.5.6.1-57-rel" << yes << refused << false;
+        QTest::newRow("2.5.6.1 build 58") << "KX450-v2.5.6.1-58-rel" << yes << "" << true;
+        QTest::newRow("2.1.0.9") << "KX410-v2.1.0.9-3" << yes << refused << false;
+        QTest::newRow("2.10.0.1 asks, yes") << "KX410-v2.10.0.1-3" << yes << question << true;
+        QTest::newRow("2.5.6 asks, no") << "KX450-v2.5.6-70" << no << question << false;
+        QTest::newRow("no v2, yes") << "3.12.4.2207" << yes << question << true;
+    }
+    void modbusFirmwareTest()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(int, answer);
+        QFETCH(QString, box);
+        QFETCH(bool, sent);
+        m_relay->setTextWords("DEV_SWVERMI_", firmware);
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QCOMPARE(w->readFirmwareVersion(), firmware);
+        QVERIFY(writeFile(work("mbd.cfg"), "HR;1;I_L1\n"));
+        m_boxes->answer = answer;
+        w->modbusConfigUploadRequested(work("mbd.cfg"));
+        if (sent)
+            settle(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG);
+        else
+            settleBriefly();
+        QCOMPARE(m_boxes->texts, box.isEmpty() ? QStringList() : QStringList {box});
+        if (!box.isEmpty())
+            QCOMPARE(m_boxes->titles, QStringList {"Send modbus configuration"});
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG)),
+            sent ? QStringList {"mbd.cfg"} : QStringList());
+        QCOMPARE(m_relay->receivedFile("mbd.cfg").isEmpty(), !sent);
+    }
+
+    void oldRegisterListWithoutTest()
+    {
+        m_relay->setTextWords("DEV_SWVERMI_", "KX450-v2.5.6.1-57-rel");
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(writeFile(work("mb.cfg"), "1;2;3\n"));
+        m_relay->clearRequests();
+        w->modbusConfigUploadRequested(work("mb.cfg"));
+        settle(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG);
+        QVERIFY(m_boxes->texts.isEmpty());
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG)), QStringList {"mb.cfg"});
+        // No firmware read either.
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_READ_BY_NAME).isEmpty());
+    }
+
+    void timeZone()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(writeFile(work("TimeZone.txt"), "Old/Zone"));
+        const QString zone = QString::fromUtf8("America/Bahía_Banderas");
+        w->setTimeZone(zone, true);
+        settleBriefly();
+        QCOMPARE(readFile(work("timezone.txt")), zone.toUtf8());
+        QVERIFY(!QFile::exists(work("TimeZone.txt")));
+        QCOMPARE(status(), QString("Timezone saved in the setting file."));
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_TZ).isEmpty());
+        w->setTimeZone("Europe/Helsinki", false);
+        settle(TUNEDESK_REQ_SET_TZ);
+        QCOMPARE(m_relay->receivedFile("timezone.txt"), QByteArray("Europe/Helsinki"));
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_TZ).size(), 1);
+    }
+
+    void timeZoneAfterFirmwareUpdate()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(QDir(workDirectory()).mkpath("fwtmp"));
+        // Missing, then empty: nothing.
+        QFile::remove(work("fwtmp/timezone.txt"));
+        w->setTimeZoneFW();
+        QVERIFY(writeFile(work("fwtmp/timezone.txt"), ""));
+        w->setTimeZoneFW();
+        settleBriefly();
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_TZ).isEmpty());
+        QVERIFY(history().isEmpty());
+        QVERIFY(writeFile(work("fwtmp/timezone.txt"), "Asia/Tokyo"));
+        w->setTimeZoneFW();
+        settle(TUNEDESK_REQ_SET_TZ);
+        QCOMPARE(m_relay->receivedFile("timezone.txt"), QByteArray("Asia/Tokyo"));
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_TZ).size(), 1);
+    }
+
+    void activeStages()
+    {
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        QSignalSpy answers(w, &MainWindow::activeStagesSelected);
+        const QStringList names {"DEV_ENABLE_UAC_OPER", "RELE_MODE", "NO_SUCH_STAGE"};
+        // No values in the cache: a shorter answer than the question gives none.
+        w->answerActiveStages(names);
+        QCOMPARE(answers.size(), 0);
+        QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), work("values.txt")));
+        QVERIFY(w->databaseClient()->loadValuesFile());
+        w->answerActiveStages(names);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0).at(0).value<QVector<bool>>(), QVector<bool>({true, false, false}));
+        QFile::remove(work("values.txt"));
+    }
+
+    void activeStagesInLiveEdit()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        m_relay->setValueText("RELE_MODE", "1");
+        m_relay->setValueText("DEV_ENABLE_UAC_OPER", "0");
+        w->liveEdit = true;
+        QSignalSpy answers(w, &MainWindow::activeStagesSelected);
+        w->answerActiveStages({"DEV_ENABLE_UAC_OPER", "RELE_MODE"});
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0).at(0).value<QVector<bool>>(), QVector<bool>({false, true}));
+        w->liveEdit = false;
+    }
+};
+
+QTEST_MAIN(tst_MainWindowUploads)
+#include "tst_mainwindowuploads.moc"
