@@ -1,9 +1,8 @@
 #include "writesteps.h"
+#include "packagemembers.h"
 
 #include "pages/databaseclient.h"
 #include "paramdb/paramdatabase.h"
-
-#include <QFileInfo>
 
 QStringList WriteSteps::mimicFiles(const QString &folder)
 {
@@ -11,7 +10,7 @@ QStringList WriteSteps::mimicFiles(const QString &folder)
         = {"mimic.xml", "mimic.kxmc", "mimic2.kxmc", "mimic3.kxmc", "mimic4.kxmc", "mimic5.kxmc"};
     QStringList present;
     for (const char *member : members) {
-        if (QFileInfo(folder + QLatin1Char('/') + QLatin1String(member)).isFile())
+        if (PackageMembers::exists(folder, QLatin1String(member)))
             present << QLatin1String(member);
     }
     return present;

@@ -13,7 +13,8 @@ class ParamDatabase;
 class WriteSteps
 {
 public:
-    // The mimic members present in `folder`, in the order they are sent ("carousel.xml" apart).
+    // The mimic members present in `folder` in any spelling, in the order they are sent
+    // ("carousel.xml" apart).
     static QStringList mimicFiles(const QString &folder);
 
     // The logic's delay and counter settings as the relay numbers them: "LOGIC_DLYHI_n" and
