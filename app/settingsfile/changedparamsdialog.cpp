@@ -28,32 +28,34 @@ ChangedParamsDialog::~ChangedParamsDialog()
     delete ui;
 }
 
+namespace {
+// A part's note and its check box show together; a shown part is written unless unchecked.
+void setOption(QWidget *label, QCheckBox *box, bool shown)
+{
+    label->setVisible(shown);
+    box->setVisible(shown);
+    box->setChecked(shown);
+}
+} // namespace
+
 void ChangedParamsDialog::showLogicOption()
 {
-    ui->label_logic->show();
-    ui->checkBox_logic->show();
-    ui->checkBox_logic->setChecked(true);
+    setOption(ui->label_logic, ui->checkBox_logic, true);
 }
 
 void ChangedParamsDialog::hideLogicOption()
 {
-    ui->label_logic->hide();
-    ui->checkBox_logic->hide();
-    ui->checkBox_logic->setChecked(false);
+    setOption(ui->label_logic, ui->checkBox_logic, false);
 }
 
 void ChangedParamsDialog::showDrecOption()
 {
-    ui->label_dr->show();
-    ui->checkBox_dr->show();
-    ui->checkBox_dr->setChecked(true);
+    setOption(ui->label_dr, ui->checkBox_dr, true);
 }
 
 void ChangedParamsDialog::hideDrecOption()
 {
-    ui->label_dr->hide();
-    ui->checkBox_dr->hide();
-    ui->checkBox_dr->setChecked(false);
+    setOption(ui->label_dr, ui->checkBox_dr, false);
 }
 
 void ChangedParamsDialog::setChanges(const QStringList &changes)

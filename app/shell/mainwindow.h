@@ -523,6 +523,8 @@ private:
     bool hasMember(const QString &name) const;
     // Uploads a package member; a failure is reported.
     bool sendMember(const QString &name);
+    // The same for an optional member: false without a word when the package has none.
+    bool sendPresentMember(const QString &name);
     // False when the link dropped during the wait; a time-out is reported and counts as ended.
     bool waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what);
     bool settleAfterSettings();

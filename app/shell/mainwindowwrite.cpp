@@ -85,6 +85,11 @@ bool MainWindow::sendMember(const QString &name)
     return false;
 }
 
+bool MainWindow::sendPresentMember(const QString &name)
+{
+    return hasMember(name) && sendMember(name);
+}
+
 bool MainWindow::waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what)
 {
     const int limit = writeWaitLimitMs > 0 ? qMin(requestTimeoutMs, writeWaitLimitMs) : requestTimeoutMs;
@@ -195,24 +200,24 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
         emit setDnp(QStringLiteral("dnp3.cfg"));
         return waitForWrite(dnpDoneFlag, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
     case WriteDialog::WriteAlarms:
-        if (hasMember(QStringLiteral("alarms.txt")) && sendMember(QStringLiteral("alarms.txt")))
+        if (sendPresentMember(QStringLiteral("alarms.txt")))
             emit setAlarms(QStringLiteral("alarms.txt"));
         return online;
     case WriteDialog::WriteIec103:
         iec103DoneFlag = false;
-        if (hasMember(QStringLiteral("iec103_gi.txt")) && sendMember(QStringLiteral("iec103_gi.txt")))
+        if (sendPresentMember(QStringLiteral("iec103_gi.txt")))
             emit setIEC103(QStringLiteral("iec103_gi.txt"));
         return online;
     case WriteDialog::WriteIec104:
         iec104DoneFlag = false;
-        if (hasMember(QStringLiteral("iec104_gi.txt")) && sendMember(QStringLiteral("iec104_gi.txt")))
+        if (sendPresentMember(QStringLiteral("iec104_gi.txt")))
             emit setIEC104(QStringLiteral("iec104_gi.txt"));
         return online;
     case WriteDialog::WriteOpcua:
         sendOpcuaConfig(uaNodePanel->getConfigFileContent());
         return online;
     case WriteDialog::WriteTimezone:
-        if (hasMember(QStringLiteral("timezone.txt")) && sendMember(QStringLiteral("timezone.txt")))
+        if (sendPresentMember(QStringLiteral("timezone.txt")))
             emit tzSignal(QStringLiteral("timezone.txt"));
         return online;
     case WriteDialog::WriteModbusCfg:
