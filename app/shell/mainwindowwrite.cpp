@@ -123,7 +123,8 @@ bool MainWindow::settleAfterSettings()
 
 void MainWindow::writeLogicPart()
 {
-    if (!sendMember(QStringLiteral("logic.txt")))
+    // A package without logic has nothing to send.
+    if (!sendPresentMember(QStringLiteral("logic.txt")))
         return;
     logicDoneFlag = false;
     // The editors' details and diagram go with the script when the package has them; the relay
@@ -147,7 +148,7 @@ void MainWindow::writeLogicPart()
 
 bool MainWindow::writeDrecPart()
 {
-    if (!sendMember(QStringLiteral("drec.cfg")))
+    if (!sendPresentMember(QStringLiteral("drec.cfg")))
         return online;
     drecDoneFlag = false;
     emit writeDrecSignal(QStringLiteral("drec.cfg"));

@@ -217,7 +217,11 @@ private slots:
         QVERIFY(writeMember("mimic.kxmc", "a"));
         QVERIFY(writeMember("mimic3.kxmc", "b"));
         relay()->clearRequests();
-        w()->write({WriteDialog::WriteMimic});
+        // The sample package has no logic and no recorder configuration: they are skipped quietly.
+        w()->write({WriteDialog::WriteLogic, WriteDialog::WriteDrec, WriteDialog::WriteMimic});
+        QCOMPARE(history().filter("Could not send"), QStringList());
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_SETUP_LOGIC).size(), 0);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_DREC).size(), 0);
         // Both were waited for: they are answered when the write returns.
         QCOMPARE(requestedFiles(TUNEDESK_REQ_SETUP_MIMIC), (QStringList {"mimic.kxmc", "mimic3.kxmc"}));
         QVERIFY(w()->mimicDoneFlag);
