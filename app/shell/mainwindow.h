@@ -11,12 +11,14 @@
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/settingspackage.h"
+#include "settingsfile/writedialog.h"
 #include "shell/base/colorsettings.h"
 #include "shell/base/mainwindowservices.h"
 #include "shortcutlist.h"
 
 #include <model/goosesettings.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -556,6 +558,50 @@ private:
 
 public:
     // ---- end of the settings package ----
+    // ---- Writing to the relay (mainwindowwrite.cpp) ----
+public slots:
+    // Uploads the chosen parts of the package one by one and asks the relay to apply each.
+    void write(QList<WriteDialog::Commands> commands);
+    // Writes only the changed values (and the changed logic and recorder configuration) after the
+    // user confirmed them.
+    void writeSettings();
+
+public:
+    WriteDialog *writeDialog() const { return writeDialogBox; }
+    // The busy dialog while a write runs.
+    QProgressDialog *writeProgressDialog() const;
+    bool isWriteRunning() const { return writeRunning; }
+    // How long the write waits after the relay applied the values (tests shorten it).
+    int settleAfterSettingsMs = 3000;
+    // When above 0, the longest a write waits for one request instead of the device link's own
+    // time-out (tests shorten it; the wait's margin comes on top).
+    int writeWaitLimitMs = 0;
+    // The clock of the time sync (tests fix it).
+    std::function<QDateTime()> writeClock;
+
+private:
+    void setupWrite();
+    void connectWrite();
+    QString memberPath(const QString &name) const;
+    bool hasMember(const QString &name) const;
+    // Uploads a package member; a failure is reported.
+    bool sendMember(const QString &name);
+    // The same for an optional member: false without a word when the package has none.
+    bool sendPresentMember(const QString &name);
+    // False when the link dropped during the wait; a time-out is reported and counts as ended.
+    bool waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what);
+    bool settleAfterSettings();
+    // One command of the write; false once the link is gone.
+    bool writeCommand(WriteDialog::Commands command);
+    void writeLogicPart();
+    bool writeDrecPart();
+
+    WriteDialog *writeDialogBox = nullptr;
+    QPointer<QProgressDialog> writeProgress;
+    bool writeRunning = false;
+
+public:
+    // ---- end of writing to the relay ----
 
 signals:
     void connectSignal(const QString &ip, int port);

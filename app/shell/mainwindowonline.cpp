@@ -92,6 +92,7 @@ void MainWindow::connectSignals()
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
     connectLogicTools();
+    connectWrite();
 
     // Requests to the device link.
     connect(this, &MainWindow::connectSignal, w, qOverload<const QString &, int>(&DataThread::connectDevice));
@@ -367,6 +368,7 @@ void MainWindow::setOnlineMode(bool isOnline)
             setCommandEnabled(f.actionWrite_Settings, true);
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
+        writeDialogBox->setSendEnabled(fileOpen);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -400,6 +402,7 @@ void MainWindow::setOnlineMode(bool isOnline)
                        f.actionUpgrade_Firmware, f.actionLogin, f.actionRun_Script,
                        f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
         a->setEnabled(false);
+    writeDialogBox->setSendEnabled(false);
     // A fresh read still with the device link gets no answer that counts any more.
     freshInFlight = 0;
     updateDeviceInfo();

@@ -97,6 +97,7 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
         return;
     if (fileOpen)
         closeFile(false);
+    writeDialogBox->setSendEnabled(false);
     liveEditCheckBox->setChecked(false);
     printSelectorDialog->clear();
     if (!tmp)
@@ -224,6 +225,7 @@ void MainWindow::loadPackage()
     if (online) {
         setCommandEnabled(ui->actionWrite_Settings, true);
         setCommandEnabled(ui->actionWrite_To_Relay, true);
+        writeDialogBox->setSendEnabled(true);
     }
     // Nothing after the values stops the load: a missing member leaves its panel empty.
     loadPackageMembers();
@@ -429,6 +431,7 @@ void MainWindow::setNoPackageActions()
              f.actionCopy_SG_settings, f.actionRear_Panel, f.actionCalibrations, f.actionDI_Configurator,
              f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSet_Alarm_Events})
         action->setEnabled(false);
+    writeDialogBox->setSendEnabled(false);
     for (QAction *action : {f.actionMimic_editor, f.actionLogic_Editor, f.actionCarousel_Designer}) {
         action->setVisible(false);
         action->setEnabled(false);

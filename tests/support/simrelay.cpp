@@ -670,6 +670,15 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         }
         break;
     }
+    // Writing to the relay: a named values file sent before, and the clock.
+    case 7: // write settings
+        status = applyValuesFile(fixedText(request, 8, 128), &body);
+        break;
+    case 16: // sync time: whole seconds and milliseconds
+        m_syncSecs = quint32(rdI32(request, 8));
+        m_syncMsecs = quint32(rdI32(request, 12));
+        ++m_syncCount;
+        break;
     default:
         break;
     }
@@ -897,4 +906,65 @@ bool SimRelay::waitForRequest(qint32 c, int timeoutMs) const
         QThread::msleep(5);
     }
     return !requests(c).isEmpty();
+}
+
+// ---- Writing to the relay ----
+
+namespace {
+// A values-file text as bytes: "\XX" is the byte XX ("\20" a space, "\00" an empty position).
+QByteArray valueBytes(const QByteArray &text)
+{
+    QByteArray out;
+    for (int i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        const int byte = i + 2 < text.size() && text.at(i) == '\\' ? text.mid(i + 1, 2).toInt(&ok, 16) : 0;
+        if (ok) {
+            out.append(char(byte));
+            i += 2;
+        } else {
+            out.append(text.at(i));
+        }
+    }
+    return out;
+}
+} // namespace
+
+qint32 SimRelay::applyValuesFile(const QString &name, QByteArray *reason)
+{
+    // Called with the mutex held.
+    if (!m_received.contains(name) || !m_db) {
+        *reason = "No such file";
+        return 1;
+    }
+    const QList<QByteArray> lines = m_received.value(name).split('\n');
+    for (QByteArray line : lines) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+        const int space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        const quint32 h = m_db->handleByName(QString::fromLatin1(line.left(space)));
+        if (h == 0 || m_protected.value(h) || !m_values.contains(h))
+            continue;
+        bool ok = false;
+        const quint32 raw = m_db->parseValue(h, QString::fromLatin1(valueBytes(line.mid(space + 1))), &ok);
+        if (ok)
+            m_values[h] = raw;
+    }
+    ++m_settingsWrites;
+    return 0;
+}
+
+int SimRelay::settingsWrites() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settingsWrites;
+}
+
+int SimRelay::syncTime(quint32 *secs, quint32 *msecs) const
+{
+    QMutexLocker lock(&m_mutex);
+    *secs = m_syncSecs;
+    *msecs = m_syncMsecs;
+    return m_syncCount;
 }

@@ -130,6 +130,12 @@ public:
     // Closes the current client connection from the relay's side.
     void dropClient();
 
+    // Writing to the relay. WRITE_SETTINGS applies the named file sent before ("name value" lines
+    // as values.txt has them) to the stored values; a refusal is scripted with scriptReply. The
+    // number of applied files, and the last clock SYNC_TIME gave with the number of syncs.
+    int settingsWrites() const;
+    int syncTime(quint32 *secs, quint32 *msecs) const;
+
     static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
     static qint32 code(const QByteArray &request);
     static quint16 sequence(const QByteArray &request);
@@ -152,6 +158,8 @@ private:
     QList<QByteArray> builtIn(const QByteArray &request);
     // What a written value does besides being stored (the record store's clear commands).
     void valueWritten(quint32 handle, quint32 raw);
+    // Writing to the relay: applies a received values file, 0 or a status with its reason.
+    qint32 applyValuesFile(const QString &name, QByteArray *reason);
 
     mutable QMutex m_mutex;
     Transport m_transport = Tls;
@@ -202,6 +210,11 @@ private:
     int m_hostileSpare = 3;
     int m_answersThisConnection = 0;
     QVector<int> m_hostileCounts = QVector<int>(HostileKindCount, 0);
+    // Writing to the relay.
+    int m_settingsWrites = 0;
+    quint32 m_syncSecs = 0;
+    quint32 m_syncMsecs = 0;
+    int m_syncCount = 0;
 };
 
 #endif // SIMRELAY_H

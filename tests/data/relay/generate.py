@@ -745,6 +745,22 @@ events.sort()
 
 # --- Configuration uploads: the OPC UA server reconfigures itself after its key files changed ---
 param("OPCUA_RECONF", "Reconfigure OPC UA server", "INT32", "0", "0", "1", "1", access="W", level="SUPER", export=0)
+# --- Writing to the relay: the logic's delay gates and counters, the rear port's addresses ----
+# Two delay gates and one counter: the write of the logic sends their settings again. The address
+# texts are the ones whose change makes the relay reconfigure its communication.
+for n in (1, 2):
+    param("LOGIC_DLYCNT_%d" % n, "Logic delay %d counter" % n, "INT32", "0", "0", "-1", "-", access="-", level="-",
+          export=0)
+param("LOGIC_CNTRCNT_1", "Logic counter 1 count", "INT32", "0", "0", "-1", "-", access="-", level="-", export=0)
+for n in (1, 2):
+    param("LOGIC_DLYHI_%d" % n, "Logic delay %d on time" % n, "FLOAT", "0.10", "0.00", "3600.00", "0.01", unit="s",
+          fmt="%.2f")
+    param("LOGIC_DLYLO_%d" % n, "Logic delay %d off time" % n, "FLOAT", "0.00", "0.00", "3600.00", "0.01", unit="s",
+          fmt="%.2f")
+param("LOGIC_CNTRTRIGG_1", "Logic counter 1 trigger", "INT32", "5", "1", "65535", "1")
+text_words("NCOM1_NM", "Port 1 network mask", 15, "255.255.255.0", fmt="%sip", level="SUPER")
+text_words("NCOM1_GW", "Port 1 default gateway", 15, "192.168.1.1", fmt="%sip", level="SUPER")
+text_words("NCOM1_MAC", "Port 1 MAC address", 17, "02:4B:58:00:00:07", access="-", level="-", export=0)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

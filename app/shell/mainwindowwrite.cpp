@@ -1,0 +1,324 @@
+// Writing the package to the relay: the chosen parts one by one, each uploaded and then requested,
+// and the changed settings only, after the user confirmed them.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "pages/databaseclient.h"
+#include "settingsfile/changedparamsdialog.h"
+#include "settingsfile/packagemembers.h"
+#include "settingsfile/writedialog.h"
+#include "settingsfile/writesteps.h"
+#include "shell/base/appglobals.h"
+
+#include <uanodepanel.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+// Keeps the busy dialog open while the write runs: Escape would otherwise close it.
+class KeyPressFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (qobject_cast<QProgressDialog *>(watched)
+            && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The device link's own time-outs of the requests the write waits for.
+constexpr int ValuesTimeoutMs = 40000;
+constexpr int DrecTimeoutMs = 30000;
+constexpr int MimicTimeoutMs = 10000;
+constexpr int DnpTimeoutMs = 10000;
+} // namespace
+
+void MainWindow::setupWrite()
+{
+    writeDialogBox = new WriteDialog(this);
+    writeDialogBox->setSendEnabled(false);
+    writeClock = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+void MainWindow::connectWrite()
+{
+    connect(writeDialogBox, &WriteDialog::writeRequest, this, &MainWindow::write);
+    connect(ui->actionWrite_To_Relay, &QAction::triggered, writeDialogBox, &QWidget::show);
+    connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
+}
+
+QProgressDialog *MainWindow::writeProgressDialog() const
+{
+    return writeProgress.data();
+}
+
+QString MainWindow::memberPath(const QString &name) const
+{
+    return PackageMembers::path(workDirectory(), name);
+}
+
+bool MainWindow::hasMember(const QString &name) const
+{
+    return PackageMembers::exists(workDirectory(), name);
+}
+
+bool MainWindow::sendMember(const QString &name)
+{
+    const QString path = memberPath(name);
+    if (uploadFile(path))
+        return true;
+    showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+    return false;
+}
+
+bool MainWindow::sendPresentMember(const QString &name)
+{
+    return hasMember(name) && sendMember(name);
+}
+
+bool MainWindow::waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what)
+{
+    const int limit = writeWaitLimitMs > 0 ? qMin(requestTimeoutMs, writeWaitLimitMs) : requestTimeoutMs;
+    switch (waitForRequest(doneFlag, limit)) {
+    case RequestWait::Done:
+        return true;
+    case RequestWait::TimedOut:
+        showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
+        return true;
+    case RequestWait::LinkDropped:
+        break;
+    }
+    return false;
+}
+
+bool MainWindow::settleAfterSettings()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The tick wakes the blocking event processing so that the clock is looked at.
+    QTimer tick;
+    tick.setInterval(20);
+    tick.start();
+    while (clock.elapsed() < settleAfterSettingsMs) {
+        if (!online)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return online;
+}
+
+void MainWindow::writeLogicPart()
+{
+    // A package without logic has nothing to send.
+    if (!sendPresentMember(QStringLiteral("logic.txt")))
+        return;
+    logicDoneFlag = false;
+    // The editors' details and diagram go with the script when the package has them; the relay
+    // would apply the script with stale ones otherwise.
+    for (const char *member : {"logicdetails.txt", "logic.kxl"}) {
+        if (hasMember(QLatin1String(member)) && !sendMember(QLatin1String(member)))
+            return;
+    }
+    emit setupLogicSignal(QStringLiteral("logic.txt"));
+    if (liveEdit)
+        return;
+    // The relay keeps the logic's delay and counter settings apart from the script.
+    const QStringList names = WriteSteps::logicTimerNames(paramDb);
+    if (names.isEmpty())
+        return;
+    QList<db_param_handle_t> handles;
+    for (const QString &name : names)
+        handles << paramDb.handleByName(name);
+    emit writeParamSignal(names, dbClient->valuesOf(handles), 0);
+}
+
+bool MainWindow::writeDrecPart()
+{
+    if (!sendPresentMember(QStringLiteral("drec.cfg")))
+        return online;
+    drecDoneFlag = false;
+    emit writeDrecSignal(QStringLiteral("drec.cfg"));
+    return waitForWrite(drecDoneFlag, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+}
+
+bool MainWindow::writeCommand(WriteDialog::Commands command)
+{
+    switch (command) {
+    case WriteDialog::WriteSettings:
+        // A values.txt that could not be saved would send the package's old values.
+        if (!dbClient->saveValuesFile()) {
+            showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
+            return online;
+        }
+        if (!sendMember(QStringLiteral("values.txt")))
+            return online;
+        valuesDoneFlag = false;
+        emit writeSettingsSignal(QStringLiteral("values.txt"));
+        return waitForWrite(valuesDoneFlag, ValuesTimeoutMs, QStringLiteral("values.txt")) && settleAfterSettings();
+    case WriteDialog::WriteLogic:
+        writeLogicPart();
+        return online;
+    case WriteDialog::WriteDrec:
+        return writeDrecPart();
+    case WriteDialog::WriteMimic: {
+        QStringList members = WriteSteps::mimicFiles(workDirectory());
+        if (hasMember(QStringLiteral("carousel.xml")))
+            members << QStringLiteral("carousel.xml");
+        for (const QString &member : qAsConst(members)) {
+            if (!sendMember(member)) {
+                if (!online)
+                    return false;
+                continue;
+            }
+            mimicDoneFlag = false;
+            emit setupMimicSignal(QFileInfo(memberPath(member)).fileName());
+            if (!waitForWrite(mimicDoneFlag, MimicTimeoutMs, member))
+                return false;
+        }
+        return online;
+    }
+    case WriteDialog::WriteIec61850:
+        // The IEC 61850 panel is not part of this program yet: there is no document to send.
+        return online;
+    case WriteDialog::WriteDnp3:
+        dnpDoneFlag = false;
+        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(QStringLiteral("dnp3.cfg")))
+            return online;
+        emit setDnp(QStringLiteral("dnp3.cfg"));
+        return waitForWrite(dnpDoneFlag, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+    case WriteDialog::WriteAlarms:
+        if (sendPresentMember(QStringLiteral("alarms.txt")))
+            emit setAlarms(QStringLiteral("alarms.txt"));
+        return online;
+    case WriteDialog::WriteIec103:
+        iec103DoneFlag = false;
+        if (sendPresentMember(QStringLiteral("iec103_gi.txt")))
+            emit setIEC103(QStringLiteral("iec103_gi.txt"));
+        return online;
+    case WriteDialog::WriteIec104:
+        iec104DoneFlag = false;
+        if (sendPresentMember(QStringLiteral("iec104_gi.txt")))
+            emit setIEC104(QStringLiteral("iec104_gi.txt"));
+        return online;
+    case WriteDialog::WriteOpcua:
+        sendOpcuaConfig(uaNodePanel->getConfigFileContent());
+        return online;
+    case WriteDialog::WriteTimezone:
+        if (sendPresentMember(QStringLiteral("timezone.txt")))
+            emit tzSignal(QStringLiteral("timezone.txt"));
+        return online;
+    case WriteDialog::WriteModbusCfg:
+        modbusConfigDoneFlag = false;
+        // The old register list first; the new map goes through the Modbus panel's own send, with
+        // its firmware test.
+        for (const char *member : {"mb.cfg", "mbd.cfg"}) {
+            if (hasMember(QLatin1String(member)))
+                modbusConfigUploadRequested(memberPath(QLatin1String(member)));
+        }
+        return online;
+    case WriteDialog::WriteSyncTime: {
+        quint32 secs = 0;
+        quint32 msecs = 0;
+        WriteSteps::syncTimeParts(writeClock(), &secs, &msecs);
+        emit syncTimeSignal(Uint32(secs), Uint32(msecs));
+        return online;
+    }
+    case WriteDialog::CommandCount:
+        break;
+    }
+    return online;
+}
+
+void MainWindow::write(QList<WriteDialog::Commands> commands)
+{
+    if (commands.isEmpty() || writeRunning)
+        return;
+    writeRunning = true;
+
+    auto *progress = new QProgressDialog(tr("Writing to relay. Please wait..."), tr("Cancel"), 0, 0, this);
+    progress->installEventFilter(new KeyPressFilter(progress));
+    progress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
+    progress->setStyleSheet(styleSheet());
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setCancelButton(nullptr);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setModal(true);
+    progress->setMinimumDuration(0);
+    progress->show();
+    writeProgress = progress;
+
+    worker->reconfAfterWrite.store(false);
+    bool settings = false;
+    for (int i = 0; i < commands.size(); ++i) {
+        const WriteDialog::Commands command = commands.at(i);
+        if (command < WriteDialog::WriteSettings || command >= WriteDialog::CommandCount)
+            continue;
+        settings = settings || command == WriteDialog::WriteSettings;
+        if (!writeCommand(command)) {
+            if (i + 1 < commands.size())
+                showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
+            break;
+        }
+    }
+    if (settings && online)
+        reconfComSettings();
+
+    if (writeProgress)
+        writeProgress->close();
+    writeRunning = false;
+}
+
+void MainWindow::writeSettings()
+{
+    ChangedParamsDialog dialog(this, &paramDb);
+    if (logicModifiedFlag)
+        dialog.showLogicOption();
+    if (drecModifiedFlag)
+        dialog.showDrecOption();
+    const QStringList listed = dbClient->getChanges();
+    dialog.setChanges(listed);
+    if (dialog.exec() != 1)
+        return;
+    // The package keeps what was sent; a values.txt that cannot be saved stops the write.
+    if (!dbClient->saveValuesFile()) {
+        showErrorMessage(tr("The changed settings were not written: values.txt could not be saved."), 1);
+        return;
+    }
+    if (dialog.isParamsChecked()) {
+        // Exactly the entries the user confirmed, one line per changed word of a text.
+        const QStringList lines = WriteSteps::changedValueLines(*dbClient, paramDb, listed);
+        QByteArray content;
+        for (const QString &line : lines)
+            content += line.toUtf8() + '\n';
+        const QString path = workDirectory() + QLatin1String("/changedvalues.txt");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+            showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 1);
+        } else if (!uploadFile(path)) {
+            showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+        } else {
+            // Read by the device link when the relay has applied the file.
+            worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
+            emit writeSettingsSignal(QStringLiteral("changedvalues.txt"));
+        }
+    }
+    if (dialog.isLogicChecked())
+        writeLogicPart();
+    if (dialog.isDrecChecked() && !writeDrecPart())
+        showErrorMessage(tr("The connection to the relay was lost while the recorder configuration was written."), 1);
+}
