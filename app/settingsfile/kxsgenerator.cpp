@@ -131,6 +131,12 @@ bool KxsGenerator::isPackedMember(const QString &name)
     return name.compare(QLatin1String("SERVER.CID"), Qt::CaseInsensitive) != 0;
 }
 
+QList<int> KxsGenerator::orderCodeCounts(const OrderCode &code)
+{
+    const int di = (code.cpuDiMode() < 'D' ? 3 : 2) + 8 * code.diCards();
+    return {di, 5 + 5 * code.doCards(), code.arcCards(), 3 * code.hsoCards()};
+}
+
 bool KxsGenerator::isGeneratorFolder(const QString &path)
 {
     if (path.isEmpty() || QDir::isRelativePath(path))
@@ -162,8 +168,8 @@ void KxsGenerator::openFirmware(const QString &path)
     process->cancel();
     zipMode = 0;
     if (!clearWorkDir() || !QDir().mkpath(workDir)) {
-        QMessageBox::warning(this, windowTitle(),
-            tr("Cannot prepare the work folder %1.").arg(QDir::toNativeSeparators(workDir)));
+        QMessageBox::warning(
+            this, windowTitle(), tr("Cannot prepare the work folder %1.").arg(QDir::toNativeSeparators(workDir)));
         return;
     }
     progress->setLabelText(tr("Finding device types..."));
@@ -194,8 +200,8 @@ void KxsGenerator::zipFinished()
     if (zipMode != 1)
         return;
     progress->reset();
-    if (QMessageBox::question(this, windowTitle(), tr("Kxs file generated. Open this file now?"),
-            QMessageBox::Yes | QMessageBox::No)
+    if (QMessageBox::question(
+            this, windowTitle(), tr("Kxs file generated. Open this file now?"), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         emit openFileRequested(destination);
 }
@@ -208,8 +214,8 @@ void KxsGenerator::readUnpackedPackage()
     orderCode = OrderCode();
     if (!unpackOk) {
         progress->reset();
-        QMessageBox::warning(this, windowTitle(),
-            tr("Cannot unpack the firmware package. %1").arg(process->errorString()));
+        QMessageBox::warning(
+            this, windowTitle(), tr("Cannot unpack the firmware package. %1").arg(process->errorString()));
         return;
     }
 
@@ -311,11 +317,9 @@ void KxsGenerator::runGeneration()
         writer.writeValues(newValues, validators, &error, firmwareName(form->lineEdit_fwPath->text()));
         if (!error.isEmpty())
             return fail(tr("Failed to create .kxs file. %1").arg(error.trimmed()));
-        const int di = (orderCode.cpuDiMode() < 'D' ? 3 : 2) + 8 * orderCode.diCards();
-        const int dout = 5 + 5 * orderCode.doCards();
-        const int hs = 3 * orderCode.hsoCards();
-        if (mkmenu(di, dout, orderCode.arcCards(), hs, filesDir + QLatin1Char('/') + MenuFileName, menuOutput,
-                &validators, &error)
+        const QList<int> counts = orderCodeCounts(orderCode);
+        if (mkmenu(counts.at(0), counts.at(1), counts.at(2), counts.at(3), filesDir + QLatin1Char('/') + MenuFileName,
+                menuOutput, &validators, &error)
             != MkmenuDone)
             return fail(tr("Failed to create .kxs file. %1").arg(error.trimmed()));
         const int menuAt = members.indexOf(filesDir + QLatin1Char('/') + MenuFileName);
@@ -386,8 +390,8 @@ bool KxsGenerator::packMembers(const QStringList &members, QString *error)
     const QFileInfo target(destination);
     QString partial;
     {
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-            + QStringLiteral(".XXXXXX"));
+        QTemporaryFile reserve(
+            target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
         if (!reserve.open()) {
             *error = tr("%1 cannot be written.").arg(QDir::toNativeSeparators(destination));
             return false;

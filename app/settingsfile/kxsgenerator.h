@@ -42,6 +42,8 @@ public:
     static QStringList displayNames(QStringList *types, int edition);
     // A member of the firmware package's "files" folder that goes into the settings package.
     static bool isPackedMember(const QString &name);
+    // DI, DO, ARC and the high-speed count of the device an order code describes.
+    static QList<int> orderCodeCounts(const OrderCode &code);
     // Only a folder called "kxs_gen" is ever emptied.
     static bool isGeneratorFolder(const QString &path);
 

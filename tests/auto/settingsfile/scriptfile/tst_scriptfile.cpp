@@ -89,7 +89,8 @@ void tst_ScriptFile::keptLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("comments") << QStringLiteral("#a\nPCHK A 1\n# b\n") << QStringList {QStringLiteral("PCHK A 1")};
     QTest::newRow("empty") << QStringLiteral("\n\r\n\nREBOOT") << QStringList {QStringLiteral("REBOOT")};
-    QTest::newRow("blanks kept") << QStringLiteral("  \nREBOOT\n") << QStringList {QStringLiteral("  "), QStringLiteral("REBOOT")};
+    QTest::newRow("blanks kept") << QStringLiteral("  \nREBOOT\n")
+                                 << QStringList {QStringLiteral("  "), QStringLiteral("REBOOT")};
     QTest::newRow("only comments") << QStringLiteral("#x\n\n#y") << QStringList();
     QTest::newRow("comment after blank kept") << QStringLiteral(" #x") << QStringList {QStringLiteral(" #x")};
     QTest::newRow("trailing blank kept") << QStringLiteral("DBWN A \r\n") << QStringList {QStringLiteral("DBWN A ")};
@@ -108,9 +109,8 @@ void tst_ScriptFile::tokens_data()
     QTest::addColumn<QStringList>("tokens");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shell");
-    QTest::newRow("DBWN two blanks") << QStringLiteral("DBWN NAME a  b")
-                                     << QStringList {"DBWN", "NAME", "a", "", "b"} << QStringLiteral("a  b")
-                                     << QStringLiteral("NAME a  b ");
+    QTest::newRow("DBWN two blanks") << QStringLiteral("DBWN NAME a  b") << QStringList {"DBWN", "NAME", "a", "", "b"}
+                                     << QStringLiteral("a  b") << QStringLiteral("NAME a  b ");
     QTest::newRow("DBWN trailing blank") << QStringLiteral("DBWN NAME ") << QStringList {"DBWN", "NAME", ""}
                                          << QString() << QStringLiteral("NAME  ");
     QTest::newRow("LXCMD two blanks") << QStringLiteral("LXCMD ls  -l") << QStringList {"LXCMD", "ls", "", "-l"}
@@ -156,15 +156,34 @@ void tst_ScriptFile::valids_data()
     QTest::addColumn<QString>("di");
     QTest::addColumn<QString>("dout");
     QTest::addColumn<QString>("arc");
-    QTest::newRow("ARC present") << QStringLiteral("Ordercode: XY-A-BBR\nType:XY DI:16 DO:8 ARC:1") << "XY" << "16"
-                                 << "8" << "1";
-    QTest::newRow("ARC absent") << QStringLiteral("Type:XY DI:16 DO:8") << "XY" << "16" << "8" << "";
-    QTest::newRow("ARC 0") << QStringLiteral("Type:XY DI:16 DO:8 ARC:0\n") << "XY" << "16" << "8" << "0";
-    QTest::newRow("last Type counts") << QStringLiteral("Type:AA DI:1 DO:2\nType:BB DI:3\n DO:4") << "BB" << "3"
-                                      << "4" << "";
-    QTest::newRow("no colon") << QStringLiteral("Type:XY 16 8") << "XY" << "16" << "8" << "";
-    QTest::newRow("no Type") << QStringLiteral("XY a:b:5") << "XY" << "5" << "" << "";
-    QTest::newRow("empty") << QString() << "" << "" << "" << "";
+    QTest::newRow("ARC present") << QStringLiteral("Ordercode: XY-A-BBR\nType:XY DI:16 DO:8 ARC:1") << "XY"
+                                 << "16"
+                                 << "8"
+                                 << "1";
+    QTest::newRow("ARC absent") << QStringLiteral("Type:XY DI:16 DO:8") << "XY"
+                                << "16"
+                                << "8"
+                                << "";
+    QTest::newRow("ARC 0") << QStringLiteral("Type:XY DI:16 DO:8 ARC:0\n") << "XY"
+                           << "16"
+                           << "8"
+                           << "0";
+    QTest::newRow("last Type counts") << QStringLiteral("Type:AA DI:1 DO:2\nType:BB DI:3\n DO:4") << "BB"
+                                      << "3"
+                                      << "4"
+                                      << "";
+    QTest::newRow("no colon") << QStringLiteral("Type:XY 16 8") << "XY"
+                              << "16"
+                              << "8"
+                              << "";
+    QTest::newRow("no Type") << QStringLiteral("XY a:b:5") << "XY"
+                             << "5"
+                             << ""
+                             << "";
+    QTest::newRow("empty") << QString() << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void tst_ScriptFile::valids()
@@ -196,13 +215,15 @@ void tst_ScriptFile::rCount()
 
 void tst_ScriptFile::menuFileNames()
 {
-    ScriptFile::ValidsItems items {QStringLiteral("XY"), QStringLiteral("16"), QStringLiteral("8"), QStringLiteral("1")};
+    ScriptFile::ValidsItems items {
+        QStringLiteral("XY"), QStringLiteral("16"), QStringLiteral("8"), QStringLiteral("1")};
     QCOMPARE(ScriptFile::deviceMenuFileName(items), QStringLiteral("XY-16DI-8DO-1ARC-menustruct.xml"));
     items.arc = QStringLiteral("0");
     QCOMPARE(ScriptFile::deviceMenuFileName(items), QStringLiteral("XY-16DI-8DO-0ARC-menustruct.xml"));
     items.arc.clear();
     QCOMPARE(ScriptFile::deviceMenuFileName(items), QStringLiteral("XY-16DI-8DO-menustruct.xml"));
-    QCOMPARE(ScriptFile::genericMenuFileName(QStringLiteral("XY")), QStringLiteral("XY-999DI-999DO-1ARC-menustruct.xml"));
+    QCOMPARE(
+        ScriptFile::genericMenuFileName(QStringLiteral("XY")), QStringLiteral("XY-999DI-999DO-1ARC-menustruct.xml"));
 }
 
 void tst_ScriptFile::checkedItems_data()
