@@ -382,6 +382,7 @@ void MainWindow::setupDialogs()
     mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
     printSelectorDialog = new PrintSelector(this);
     setupLogicTools();
+    setupScriptTools();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
