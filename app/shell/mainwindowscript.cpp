@@ -11,6 +11,7 @@
 #include "shell/base/appglobals.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -283,9 +284,10 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             QFile::remove(output);
             QString error;
             menu.generate(di, dout, arc, hs, hs, output, &error);
-            if (!error.isEmpty() || !QFileInfo::exists(output)) {
-                if (!error.isEmpty())
-                    qDebug() << "menu structure not generated:" << error;
+            if (!error.isEmpty())
+                qDebug() << "menu structure:" << error;
+            // Lines with unreadable markers are only left out; without the output nothing is set.
+            if (!QFileInfo::exists(output)) {
                 failScript(failed, ScriptCleanup::Full);
                 return false;
             }

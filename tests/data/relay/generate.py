@@ -746,6 +746,11 @@ events.sort()
 # --- Configuration uploads: the OPC UA server reconfigures itself after its key files changed ---
 param("OPCUA_RECONF", "Reconfigure OPC UA server", "INT32", "0", "0", "1", "1", access="W", level="SUPER", export=0)
 
+# --- Commissioning scripts: the relay's permission to run them and its restart command ---------
+param("DEV_ENABLE_SCRIPT_RUN", "Commissioning scripts enabled", "INT32", "1", "0", "1", "1",
+      level="SUPER", export=0)
+param("SYS_CRESET", "Restart the relay", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

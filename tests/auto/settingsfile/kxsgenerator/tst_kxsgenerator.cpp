@@ -156,6 +156,7 @@ private slots:
     void valuesFailureStops();
     void refusedPackage();
     void foreignWorkFolderKept();
+    void screenshot();
 };
 
 void tst_KxsGenerator::firmwareNames_data()
@@ -463,6 +464,24 @@ void tst_KxsGenerator::foreignWorkFolderKept()
     QCOMPARE(readFile(foreign.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
     gen.close();
     QCOMPARE(readFile(foreign.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+}
+
+// The dialog as a user sees it after choosing a package of each kind, kept for a look when
+// KX_SCREENSHOT_DIR names a folder.
+void tst_KxsGenerator::screenshot()
+{
+    const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("KX_SCREENSHOT_DIR is not set");
+    for (int kind = 0; kind < 2; ++kind) {
+        KxsGenerator gen;
+        QVERIFY(open(gen, kind == 0 ? orderCodePackage() : templatePackage(), QStringLiteral("shot%1.zip").arg(kind)));
+        child<QLineEdit>(gen, "lineEdit_destination")->setText(path(QStringLiteral("shot.kxs")));
+        child<QLineEdit>(gen, "lineEdit_ordercode")->setText(ValidCode);
+        gen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gen));
+        QVERIFY(gen.grab().save(folder + QStringLiteral("/kxsgenerator%1.png").arg(kind)));
+    }
 }
 
 QTEST_MAIN(tst_KxsGenerator)
