@@ -13,6 +13,7 @@
 #include "simrelay.h"
 #include "testca.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStandardPaths>
