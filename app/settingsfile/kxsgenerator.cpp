@@ -44,7 +44,6 @@ KxsGenerator::KxsGenerator(QWidget *parent)
     : QDialog(parent)
     , form(new Ui::KxsGenerator)
     , process(new PackageArchiver(this))
-    , progress(new QProgressDialog(this))
 {
     form->setupUi(this);
     process->setProgram(PackageArchiver::defaultProgram());
@@ -54,14 +53,27 @@ KxsGenerator::KxsGenerator(QWidget *parent)
     connect(form->pushButton_validate_ordercode, &QPushButton::clicked, this, &KxsGenerator::validateOC);
     connect(form->pushButton_Generate, &QPushButton::clicked, this, &KxsGenerator::generateKxs);
     connect(process, &PackageArchiver::finished, this, &KxsGenerator::onArchiverFinished);
+}
 
-    progress->setCancelButtonText(QString());
-    progress->setLabelText(tr("Generating kxs..."));
-    progress->setRange(0, 0);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(0);
-    progress->reset();
-    progress->hide();
+void KxsGenerator::showBusy(const QString &label)
+{
+    // Made at first use: a hidden busy indicator is no business of the window that owns the dialog.
+    if (!progress) {
+        progress = new QProgressDialog(this);
+        progress->setCancelButtonText(QString());
+        progress->setRange(0, 0);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        hideBusy();
+    }
+    progress->setLabelText(label);
+    progress->show();
+}
+
+void KxsGenerator::hideBusy()
+{
+    if (progress)
+        hideBusy();
 }
 
 KxsGenerator::~KxsGenerator()
@@ -172,8 +184,7 @@ void KxsGenerator::openFirmware(const QString &path)
             this, windowTitle(), tr("Cannot prepare the work folder %1.").arg(QDir::toNativeSeparators(workDir)));
         return;
     }
-    progress->setLabelText(tr("Finding device types..."));
-    progress->show();
+    showBusy(tr("Finding device types..."));
     process->startUnpack(path, workDir, PackageArchiver::KeepFolders);
 }
 
@@ -199,7 +210,7 @@ void KxsGenerator::zipFinished()
     }
     if (zipMode != 1)
         return;
-    progress->reset();
+    hideBusy();
     if (QMessageBox::question(
             this, windowTitle(), tr("Kxs file generated. Open this file now?"), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
@@ -213,7 +224,7 @@ void KxsGenerator::readUnpackedPackage()
     mkmenuVersionValue = 0;
     orderCode = OrderCode();
     if (!unpackOk) {
-        progress->reset();
+        hideBusy();
         QMessageBox::warning(
             this, windowTitle(), tr("Cannot unpack the firmware package. %1").arg(process->errorString()));
         return;
@@ -250,7 +261,7 @@ void KxsGenerator::readUnpackedPackage()
         }
         form->comboBox_types->addItems(displayNames(&deviceTypes, edition()));
     }
-    progress->reset();
+    hideBusy();
 }
 
 bool KxsGenerator::validateOC()
@@ -281,14 +292,13 @@ void KxsGenerator::generateKxs()
         return refuse(tr("File does not exist."));
     if (!validateOC())
         return;
-    progress->setLabelText(tr("Generating kxs..."));
-    progress->show();
+    showBusy(tr("Generating kxs..."));
     runGeneration();
 }
 
 void KxsGenerator::fail(const QString &text)
 {
-    progress->reset();
+    hideBusy();
     QMessageBox::warning(this, windowTitle(), text);
 }
 

@@ -66,6 +66,8 @@ private:
     void readUnpackedPackage();
     void runGeneration();
     void fail(const QString &text);
+    void showBusy(const QString &label);
+    void hideBusy();
     bool clearWorkDir();
     bool packMembers(const QStringList &members, QString *error);
 
@@ -74,7 +76,7 @@ private:
     QString workDir;
     OrderCode orderCode;
     int zipMode = 0;
-    QProgressDialog *progress;
+    QProgressDialog *progress = nullptr;
     QString destination;
     QStringList deviceTypes;
     bool templateMode = false;
