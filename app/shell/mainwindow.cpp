@@ -383,6 +383,7 @@ void MainWindow::setupDialogs()
     printSelectorDialog = new PrintSelector(this);
     setupLogicTools();
     setupWrite();
+    setupScriptTools();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

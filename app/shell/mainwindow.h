@@ -41,6 +41,7 @@ class DataThread;
 class DatabaseClient;
 class ErrorDialog;
 class ExportSettings;
+class KxsGenerator;
 class LogicHandler;
 class SignalLocator;
 class WarningDialog;
@@ -949,6 +950,42 @@ private:
     CompareDialog *compareDialog = nullptr;
     ProjectDialog *projectDialog = nullptr;
     SGCopyDialog *sgCopyDialog = nullptr;
+
+    // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
+public:
+    // The file chosen in runScript(): a ".scr" is executed here, anything else sent as a box script.
+    void runScriptFile(const QString &path);
+    bool isScriptRunning() const { return scriptRunning; }
+    // Longest waits of the script's VALIDS, MENUSET and per FWUNZIP unpack (tests shorten them).
+    void setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs);
+    KxsGenerator *kxsGeneratorDialog() const { return kxsGenerator; }
+
+public slots:
+    void runScript();
+    void executeScript(QStringList commands);
+    void validsSlot(QString validate);
+    void menuSetSlot();
+    void showKxsGenerator();
+
+private:
+    void setupScriptTools();
+    void connectScriptTools();
+    enum class ScriptCleanup { Full, Reset, Stop };
+    void failScript(const QString &text, ScriptCleanup cleanup);
+    bool runScriptCommand(const QStringList &tokens, int line);
+    bool waitScriptRequest(int limitMs);
+    bool unpackScriptMember(const QString &zip, const QString &member);
+    void scriptUnpackEnded(bool ok);
+
+    bool scriptRunning = false;
+    bool scriptWaiting = false;
+    bool scriptAnswered = false; // the awaited request's done slot has run
+    QString validsResult;
+    QString scriptDirectory;
+    int scriptValidsLimitMs = 24999;
+    int scriptMenuSetLimitMs = 19999;
+    int scriptUnzipLimitMs = 59999;
+    KxsGenerator *kxsGenerator = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -177,6 +177,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
     setupPackage();
+    connectScriptTools();
 
     // What the pages follow.
     connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);

@@ -428,6 +428,9 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 19:
         putI32(body, m_uacLevel);
         break;
+    case 17: // commissioning scripts: the valids report
+        body = m_validsText.toUtf8() + '\0';
+        break;
     case 57:
         for (qint32 w : m_capabilities)
             putI32(body, w);

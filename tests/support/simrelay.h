@@ -103,6 +103,11 @@ public:
         HostileKindCount
     };
     void setHostile(quint32 seed, int percent, int spareFirst = 3);
+
+    // Commissioning scripts: SET_VALIDS (17) answers this text (UTF-8, zero-terminated); the
+    // reset-settings (12), shell command (15), set-menu (18) and box-script (67) requests are
+    // answered with status 0 and recorded like every request (requests(code)).
+    void setValidsText(const QString &text) { m_validsText = text; }
     // How many answers of each kind the hostile mode has sent.
     QVector<int> hostileCounts() const;
 
@@ -184,6 +189,7 @@ private:
     QHash<qint32, QList<ScriptEntry>> m_scripts;
     QHash<qint32, Handler> m_handlers;
     QList<QByteArray> m_requests;
+    QString m_validsText; // commissioning scripts
     QHash<QString, QByteArray> m_files; // "folder/name"
     QHash<QString, QByteArray> m_received;
     QHash<QString, bool> m_receivedOk;

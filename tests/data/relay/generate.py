@@ -762,6 +762,11 @@ text_words("NCOM1_NM", "Port 1 network mask", 15, "255.255.255.0", fmt="%sip", l
 text_words("NCOM1_GW", "Port 1 default gateway", 15, "192.168.1.1", fmt="%sip", level="SUPER")
 text_words("NCOM1_MAC", "Port 1 MAC address", 17, "02:4B:58:00:00:07", access="-", level="-", export=0)
 
+# --- Commissioning scripts: the relay's permission to run them and its restart command ---------
+param("DEV_ENABLE_SCRIPT_RUN", "Commissioning scripts enabled", "INT32", "1", "0", "1", "1",
+      level="SUPER", export=0)
+param("SYS_CRESET", "Restart the relay", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

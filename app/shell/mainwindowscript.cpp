@@ -1,0 +1,356 @@
+// Commissioning scripts run against the connected relay, and the offline settings-file generator.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "paramdb/menutemplate.h"
+#include "settingsfile/kxsgenerator.h"
+#include "settingsfile/scriptfile.h"
+#include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString FwTmp = QStringLiteral("/fwtmp");
+
+} // namespace
+
+void MainWindow::setupScriptTools()
+{
+    kxsGenerator = new KxsGenerator(this);
+}
+
+void MainWindow::connectScriptTools()
+{
+    connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
+    connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
+    connect(
+        kxsGenerator, &KxsGenerator::openFileRequested, this, [this](const QString &filename) { openFile(filename); });
+    connect(
+        worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
+    connect(worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });
+    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, this, &MainWindow::scriptUnpackEnded);
+}
+
+void MainWindow::showKxsGenerator()
+{
+    kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
+    kxsGenerator->show();
+    kxsGenerator->raise();
+}
+
+void MainWindow::setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs)
+{
+    scriptValidsLimitMs = validsMs;
+    scriptMenuSetLimitMs = menuSetMs;
+    scriptUnzipLimitMs = unzipMs;
+}
+
+void MainWindow::validsSlot(QString validate)
+{
+    if (!scriptRunning)
+        return;
+    validsResult = validate;
+    scriptAnswered = true;
+    scriptWaiting = false;
+}
+
+void MainWindow::menuSetSlot()
+{
+    if (!scriptRunning)
+        return;
+    scriptAnswered = true;
+    scriptWaiting = false;
+}
+
+void MainWindow::scriptUnpackEnded(bool)
+{
+    // A failed unpack ends the wait too: what it left is looked at by the command.
+    if (scriptRunning)
+        scriptWaiting = false;
+}
+
+void MainWindow::runScript()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open script"), QString(), tr("Script file") + QStringLiteral(" (*.scr *.box)"));
+    if (!path.isEmpty())
+        runScriptFile(path);
+}
+
+void MainWindow::runScriptFile(const QString &path)
+{
+    // A relay that does not answer has not allowed scripts either.
+    const QStringList gate = getFreshData(QStringList {QStringLiteral("DEV_ENABLE_SCRIPT_RUN")});
+    if (gate.isEmpty()) {
+        showErrorMessage(tr("Script not run: the relay did not tell whether scripts are enabled."), 1);
+        return;
+    }
+    if (gate.first() == QLatin1String("0")) {
+        showErrorMessage(tr("Script running not enabled"), 1);
+        return;
+    }
+
+    if (path.endsWith(QLatin1String(".scr"))) {
+        QStringList lines;
+        QString error;
+        if (!ScriptFile::read(path, &lines, &error)) {
+            QMessageBox::critical(this, tr("Run script error"), tr("Cannot open file: %1").arg(path));
+            return;
+        }
+        scriptDirectory = QFileInfo(path).absolutePath();
+        executeScript(lines);
+        return;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, tr("Run script error"), tr("Cannot open file: %1").arg(path));
+        return;
+    }
+    auto content = std::make_shared<QByteArray>(file.readAll());
+    file.close();
+    const QString boxName = QStringLiteral("script.box");
+    if (uploadFileContent(content, boxName))
+        emit executeBoxScript(boxName);
+    else
+        QMessageBox::critical(this, tr("Run script error"), tr("Failed to upload script: %1").arg(path));
+}
+
+void MainWindow::failScript(const QString &text, ScriptCleanup cleanup)
+{
+    showErrorMessage(text, 1);
+    scriptRunning = false;
+    if (cleanup == ScriptCleanup::Stop)
+        return;
+    scriptWaiting = false;
+    validsResult.clear();
+    if (cleanup == ScriptCleanup::Full)
+        removeDirectory(workDirectory() + FwTmp, false);
+}
+
+void MainWindow::executeScript(QStringList commands)
+{
+    QProgressDialog progress(this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    auto *bar = new QProgressBar(&progress);
+    bar->setFormat(QStringLiteral("%v/%m"));
+    progress.setBar(bar);
+    progress.setRange(0, commands.size());
+    progress.setLabelText(tr("Executing script. Please wait."));
+    progress.setMinimumDuration(0);
+    progress.show();
+
+    validsResult.clear();
+    scriptRunning = true;
+    for (int i = 0; i < commands.size(); ++i) {
+        progress.setValue(i);
+        if (!runScriptCommand(ScriptFile::tokens(commands.at(i)), i + 1))
+            return;
+    }
+    validsResult.clear();
+    scriptRunning = false;
+    showErrorMessage(tr("Script executed successfully."), 0);
+}
+
+bool MainWindow::waitScriptRequest(int limitMs)
+{
+    // The device link answers every request it sent; the margin is part of the command's limit.
+    return waitForRequest(scriptAnswered, qMax(0, limitMs - requestWaitMargin())) == RequestWait::Done;
+}
+
+bool MainWindow::unpackScriptMember(const QString &zip, const QString &member)
+{
+    scriptWaiting = true;
+    QElapsedTimer clock;
+    clock.start();
+    extractPackageMember(zip, member);
+    QTimer tick;
+    tick.setInterval(20);
+    tick.start();
+    while (scriptWaiting && clock.elapsed() <= scriptUnzipLimitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !scriptWaiting;
+}
+
+bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
+{
+    const QString word = tokens.first();
+    const ScriptFile::CommandInfo info = ScriptFile::command(word);
+    if (info.command == ScriptFile::Unknown)
+        return true;
+    const QString failed = tr("Script failed at command %2, line #: %1").arg(line).arg(word);
+    if (tokens.size() < info.minTokens) {
+        failScript(failed, ScriptCleanup::Full);
+        return false;
+    }
+    const QString fwtmp = workDirectory() + FwTmp;
+
+    switch (info.command) {
+    case ScriptFile::Pchk:
+        if (getFreshData(QStringList {tokens.at(1)}).value(0) != tokens.at(2)) {
+            failScript(failed, ScriptCleanup::Stop);
+            return false;
+        }
+        return true;
+    case ScriptFile::Dbwn:
+        writeParam({tokens.at(1)}, {ScriptFile::joinedValue(tokens)}, 0);
+        return true;
+    case ScriptFile::Reboot:
+        writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
+        return true;
+    case ScriptFile::Valids:
+        scriptWaiting = true;
+        scriptAnswered = false;
+        emit validsSignal();
+        if (!waitScriptRequest(scriptValidsLimitMs)) {
+            failScript(failed, ScriptCleanup::Reset);
+            return false;
+        }
+        scriptWaiting = false;
+        return true;
+    case ScriptFile::FwUnzip: {
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        // The report's items become a member path and a file name.
+        if (!ScriptFile::isUsable(items)) {
+            failScript(failed, ScriptCleanup::Full);
+            return false;
+        }
+        const QStringList packages = QDir(scriptDirectory)
+                                         .entryList({QStringLiteral("*.zip"), QStringLiteral("*.box")}, QDir::Files,
+                                             QDir::Name | QDir::IgnoreCase);
+        if (packages.isEmpty()) {
+            failScript(tr("Script failed at command %2, line #: %1. No zip files found.").arg(line).arg(word),
+                ScriptCleanup::Stop);
+            return false;
+        }
+        // Unpacking replaces the open package: unsaved changes are offered for saving first.
+        if (fileOpen && !closeFile(true)) {
+            failScript(failed, ScriptCleanup::Stop);
+            return false;
+        }
+        const QString zip = scriptDirectory + QLatin1Char('/') + packages.first();
+        QString name = ScriptFile::deviceMenuFileName(items);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt == 1)
+                name = ScriptFile::genericMenuFileName(items.deviceType);
+            if (!unpackScriptMember(zip, QStringLiteral("menustruct/%1/%2").arg(items.deviceType, name))) {
+                failScript(tr("Script failed at command %2, line #: %1. Unzip timeout.").arg(line).arg(word),
+                    ScriptCleanup::Full);
+                return false;
+            }
+            if (QFileInfo::exists(fwtmp + QLatin1Char('/') + name))
+                break;
+        }
+        return true;
+    }
+    case ScriptFile::MenuSet: {
+        if (validsResult.isEmpty()) {
+            failScript(tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
+            return false;
+        }
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        if (!ScriptFile::isUsable(items)) {
+            failScript(failed, ScriptCleanup::Full);
+            return false;
+        }
+        const quint32 di = items.di.toUInt();
+        const quint32 dout = items.dout.toUInt();
+        const quint32 arc = items.arc.toUInt();
+        const quint32 hs = 3 * quint32(ScriptFile::rCount(validsResult));
+        const MenuTemplate menu(fwtmp, items.deviceType, false);
+        QString output;
+        if (menu.hasGenericTemplate()) {
+            output = fwtmp + QStringLiteral("/menustruct.xml");
+            QFile::remove(output);
+            QString error;
+            menu.generate(di, dout, arc, hs, hs, output, &error);
+            if (!error.isEmpty())
+                qDebug() << "menu structure:" << error;
+            // Lines with unreadable markers are only left out; without the output nothing is set.
+            if (!QFileInfo::exists(output)) {
+                failScript(failed, ScriptCleanup::Full);
+                return false;
+            }
+        } else {
+            output = menu.menuStructPath(di, dout, arc);
+        }
+        if (!uploadFile(output)) {
+            failScript(failed, ScriptCleanup::Full);
+            return false;
+        }
+        scriptWaiting = true;
+        scriptAnswered = false;
+        emit setMenuSignal(QFileInfo(output).fileName());
+        if (!waitScriptRequest(scriptMenuSetLimitMs)) {
+            failScript(failed, ScriptCleanup::Full);
+            return false;
+        }
+        scriptWaiting = false;
+        removeDirectory(fwtmp, false);
+        return true;
+    }
+    case ScriptFile::FtpUp:
+    case ScriptFile::LogicUp:
+    case ScriptFile::DrUp:
+    case ScriptFile::I61850Up:
+    case ScriptFile::MimicSet: {
+        // Only files beside the script are sent; a failed send emits no request.
+        const QString path = ScriptFile::fileInDirectory(scriptDirectory, tokens.at(1));
+        if (path.isEmpty() || !uploadFile(path)) {
+            failScript(failed, ScriptCleanup::Full);
+            return false;
+        }
+        const QString file = tokens.at(1);
+        if (info.command == ScriptFile::LogicUp)
+            emit setupLogicSignal(file);
+        else if (info.command == ScriptFile::DrUp)
+            emit writeDrecSignal(file);
+        else if (info.command == ScriptFile::I61850Up)
+            emit setIEC61850(file);
+        else if (info.command == ScriptFile::MimicSet)
+            emit setupMimicSignal(file);
+        return true;
+    }
+    case ScriptFile::DrGet:
+        getDR();
+        return true;
+    case ScriptFile::SetDefaults:
+        emit resetSettingsSignal();
+        return true;
+    case ScriptFile::LxCmd:
+        executeLinuxCmd(ScriptFile::shellCommand(tokens));
+        return true;
+    case ScriptFile::Sleep: {
+        const int ms = tokens.at(1).toInt();
+        if (ms > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return true;
+    }
+    case ScriptFile::Unknown:
+        break;
+    }
+    return true;
+}
