@@ -1,5 +1,6 @@
 #include "settingspackage.h"
 
+#include "filereplace.h"
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
 #include "paramdb/guidescription.h"
@@ -11,14 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#endif
 
 const QString SettingsPackage::TemporaryFolder = QStringLiteral("fwtmp");
 const QString SettingsPackage::ProjectsFolder = QStringLiteral("projects");
@@ -343,7 +336,7 @@ bool SettingsPackage::save(const QString &target)
         return false;
     }
     QString why;
-    if (!replaceFile(temporary, finalPath, &why)) {
+    if (!FileReplace::replace(temporary, finalPath, &why)) {
         QFile::remove(temporary);
         m_error = tr("The settings file %1 was not saved: %2").arg(QDir::toNativeSeparators(finalPath), why);
         return false;
