@@ -250,19 +250,7 @@ QString SettingsPackage::memberPath(const QString &name) const
 // The old file stays until the new one is there.
 bool SettingsPackage::replaceFile(const QString &from, const QString &to, QString *error)
 {
-#ifdef Q_OS_WIN
-    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
-    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
-    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    *error = qt_error_string(int(GetLastError()));
-    return false;
-#else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#endif
+    return FileReplace::replace(from, to, error);
 }
 
 QString SettingsPackage::temporaryBeside(const QString &target)
