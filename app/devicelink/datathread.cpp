@@ -1696,3 +1696,9 @@ void DataThread::recorderSample()
     QTextStream out(&file);
     out << now.toString(QStringLiteral("dd/MM/yyyy-hh:mm:ss:zzz,")) << texts.join(QLatin1Char(',')) << '\n';
 }
+
+int DataThread::requestTimeoutMs(int code)
+{
+    const QueuedCode *entry = findQueuedCode(code);
+    return entry ? entry->timeout : 10000;
+}

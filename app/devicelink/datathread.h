@@ -67,6 +67,8 @@ public:
 
     // Time-out of the direct exchanges (10,000 ms); the queued codes keep their own.
     void setDirectTimeout(int ms) { m_directTimeout = ms; }
+    // The time-out the queue gives a request of `code` before it reports it as failed.
+    static int requestTimeoutMs(int code);
     ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
 
     // Flags the GUI thread and the firmware update set directly.

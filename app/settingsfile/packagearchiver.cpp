@@ -365,7 +365,7 @@ bool PackageArchiver::moveFile(const QString &from, const QString &folder, const
     return true;
 }
 
-bool PackageArchiver::pack(const QString &archive, const QString &folder, const QStringList &files)
+bool PackageArchiver::readyForBlockingJob()
 {
     if (m_running) {
         m_failure = FileError;
@@ -378,16 +378,44 @@ bool PackageArchiver::pack(const QString &archive, const QString &folder, const 
         m_error = tr("The 7-Zip program (%1) was not found.").arg(SevenZipLocator::programName());
         return false;
     }
+    return true;
+}
+
+bool PackageArchiver::pack(const QString &archive, const QString &folder, const QStringList &files)
+{
+    if (!readyForBlockingJob())
+        return false;
     if (QFileInfo(archive).isSymLink() || QFileInfo::exists(archive)) {
         m_failure = FileError;
         m_error = tr("%1 exists already.").arg(QDir::toNativeSeparators(archive));
         return false;
     }
+    return runToEnd(QStringList {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"),
+                        QStringLiteral("-bd"), Separator, QFileInfo(archive).absoluteFilePath()}
+            + files,
+        folder);
+}
+
+bool PackageArchiver::test(const QString &archive)
+{
+    if (!readyForBlockingJob())
+        return false;
+    const QFileInfo info(archive);
+    if (info.isSymLink() || !info.isFile()) {
+        m_failure = FileError;
+        m_error = tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(archive));
+        return false;
+    }
+    return runToEnd(QStringList {QStringLiteral("t"), QStringLiteral("-y"), QStringLiteral("-bd"), QStringLiteral("-r"),
+                        Separator, info.absoluteFilePath()},
+        info.absolutePath());
+}
+
+bool PackageArchiver::runToEnd(const QStringList &arguments, const QString &folder)
+{
     QProcess process;
     process.setProgram(m_program);
-    process.setArguments(QStringList {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"),
-                             QStringLiteral("-bd"), Separator, QFileInfo(archive).absoluteFilePath()}
-        + files);
+    process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());

@@ -65,6 +65,9 @@ public:
     // yet (7-Zip would add to it). Blocks without processing events until 7-Zip ends or the time
     // limit passes.
     bool pack(const QString &archive, const QString &folder, const QStringList &files);
+    // Tests the archive with 7-Zip ("t"): true when 7-Zip found every member whole. Blocks like
+    // pack().
+    bool test(const QString &archive);
     // Stops a running unpack; no finished() follows for it and the target stays as it was.
     void cancel();
 
@@ -97,6 +100,10 @@ private:
     bool checkFolder(const QString &folder, int depth);
     bool moveIntoTarget();
     bool moveFile(const QString &from, const QString &folder, const QString &name);
+    // False, with the failure set, while an unpack runs or without a program.
+    bool readyForBlockingJob();
+    // Runs 7-Zip in `folder` until it ends or the time limit passes; false with the failure set.
+    bool runToEnd(const QStringList &arguments, const QString &folder);
     void finish(bool ok, Failure failure = NoFailure, const QString &error = QString());
     void dropProcess();
     void reset();

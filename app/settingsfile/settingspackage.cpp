@@ -1,5 +1,6 @@
 #include "settingspackage.h"
 
+#include "filereplace.h"
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
 #include "paramdb/guidescription.h"
@@ -11,14 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#endif
 
 const QString SettingsPackage::TemporaryFolder = QStringLiteral("fwtmp");
 const QString SettingsPackage::ProjectsFolder = QStringLiteral("projects");
@@ -257,19 +250,7 @@ QString SettingsPackage::memberPath(const QString &name) const
 // The old file stays until the new one is there.
 bool SettingsPackage::replaceFile(const QString &from, const QString &to, QString *error)
 {
-#ifdef Q_OS_WIN
-    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
-    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
-    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    *error = qt_error_string(int(GetLastError()));
-    return false;
-#else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#endif
+    return FileReplace::replace(from, to, error);
 }
 
 QString SettingsPackage::temporaryBeside(const QString &target)
@@ -343,7 +324,7 @@ bool SettingsPackage::save(const QString &target)
         return false;
     }
     QString why;
-    if (!replaceFile(temporary, finalPath, &why)) {
+    if (!FileReplace::replace(temporary, finalPath, &why)) {
         QFile::remove(temporary);
         m_error = tr("The settings file %1 was not saved: %2").arg(QDir::toNativeSeparators(finalPath), why);
         return false;

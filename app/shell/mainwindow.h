@@ -887,7 +887,6 @@ public:
     bool fileRemoveSucceeded = false;
     QString foundFileName;
     bool fwParamWritePending = false;
-    bool safeModeBackupPending = false;
 
 private:
     // Relay requests.
@@ -903,6 +902,30 @@ public:
     int relayAnswerTimeoutMs = 30000;
     // How long a finished progress bar stays on screen.
     int progressHideDelayMs = 2000;
+
+    // ---- The relay's own package and default CID, the restore after a firmware update
+    // (mainwindowfetch.cpp, mainwindowrestore.cpp) ----
+    // The relay has made its package (`made` false: it refused): fetch it for whoever asked.
+    void getKxsSlot(bool made);
+    // Fetches the package from the relay's folder 3 over the device protocol; false on every
+    // failure (reported), true once it is stored (and, in the settings-files folder, whatever the
+    // open question was answered).
+    bool downloadSettingsPackage();
+    // Fetches the relay's default CID into the work directory as "SERVER.CID".
+    void loadDefaultCid();
+    // Writes the backup in the work directory's "fwtmp" back into the relay after a firmware
+    // update; true when every step went through.
+    bool writeAllSettingsFW();
+    // true: the package goes to the settings-files folder with the overwrite and open questions;
+    // false: to the firmware folder as "fwtmp/fw.kxs". Both return to true after every fetch.
+    bool saveToSettingsFolder = true;
+    bool askOverwrite = true;
+    // The safe-settings switch asked for the package as a backup.
+    bool backupPending = false;
+    // Where the restore makes its copy of the values; empty: the system's temporary folder.
+    QString restoreCopyFolder;
+    // Longest time one package test by 7-Zip may take (tests shorten it).
+    int packageTestTimeoutMs = 300000;
 
 private:
     static quint16 s_discoveryPort;
@@ -986,6 +1009,26 @@ private:
     int scriptMenuSetLimitMs = 19999;
     int scriptUnzipLimitMs = 59999;
     KxsGenerator *kxsGenerator = nullptr;
+
+    // The relay's own package and the restore.
+    void connectFetch();
+    // The fetch over whichever transport the relay offers; false when it failed.
+    bool fetchSettingsPackage();
+    void reportFetchError(const QString &text);
+    // The local name the package takes in `folder`; empty when the user's folder cannot take it.
+    QString packageTarget(const QString &folder, const QString &relayName);
+    // Receives `relayName` into a new file in the target's folder, tests it and puts it in the
+    // target's place; the relay's file goes only then. False (reported) when it failed.
+    bool receivePackage(const QString &relayName, const QString &target);
+    void offerToOpen(const QString &path);
+    // One request of the restore: emitted, then waited for; false when refused, unanswered or the link went.
+    bool restoreRequest(const QString &label, int code, const std::function<void()> &request);
+    bool restoreFile(const QString &path);
+    bool restoreRelayMode(const QString &mode);
+    // The device link's answer to the restore's request, and how it ended.
+    bool restoreAnswered = false;
+    bool restoreRequestSucceeded = false;
+    bool restoreLinkLost = false;
 };
 
 #endif // MAINWINDOW_H

@@ -212,6 +212,7 @@ void MainWindow::connectSignals()
         showSettings(3);
     });
     connectLiveEditAndLaunchers();
+    connectFetch();
 }
 
 // ---- Reporting ----
@@ -966,7 +967,7 @@ void MainWindow::toggleSafeMode()
     const QString next = mode.first() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
     writeParam({QStringLiteral("RELE_MODE")}, {next}, 0);
     if (next == QLatin1String("1")) {
-        safeModeBackupPending = true;
+        backupPending = true;
         setStatusText(tr("Creating a backup..."));
         emit packKxsSignal(QStringLiteral("settingfile.kxs"));
     }

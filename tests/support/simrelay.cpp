@@ -551,6 +551,22 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         m_files.insert(fileKey(2, QStringLiteral("rec_info.txt")), info);
         break;
     }
+    case 11: // the relay's own package into folder 3
+        if (m_packageRefused) {
+            status = 1;
+            body = QByteArray("cannot pack") + '\0';
+            break;
+        }
+        if (!m_packageName.isEmpty())
+            m_files.insert(fileKey(3, m_packageName), m_package);
+        break;
+    case 29: // the default CID into folder 3
+        if (m_defaultCidName.isEmpty()) {
+            status = 1;
+            break;
+        }
+        m_files.insert(fileKey(3, m_defaultCidName), m_defaultCid);
+        break;
     case 31: { // a log into the log folder
         const int which = rdI32(request, 8);
         if (which != 0 && which != 1) {
@@ -594,7 +610,8 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         QByteArray data = m_serveData;
         if (m_corruptOffset >= 0 && m_corruptOffset < data.size()) {
             data[int(m_corruptOffset)] = char(data.at(int(m_corruptOffset)) ^ 0x5A);
-            m_corruptOffset = -1;
+            if (--m_corruptCount <= 0)
+                m_corruptOffset = -1;
         }
         for (int index = 0; index * ChunkSize < data.size(); ++index) {
             QByteArray chunk;
@@ -848,8 +865,34 @@ bool SimRelay::receivedDigestOk(const QString &name) const
 
 void SimRelay::corruptNextServedFile(qint64 offset)
 {
+    corruptServedFiles(1, offset);
+}
+
+void SimRelay::corruptServedFiles(int count, qint64 offset)
+{
     QMutexLocker lock(&m_mutex);
-    m_corruptOffset = offset;
+    m_corruptCount = count;
+    m_corruptOffset = count > 0 ? offset : -1;
+}
+
+void SimRelay::setPackage(const QByteArray &content, const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_package = content;
+    m_packageName = name;
+}
+
+void SimRelay::setPackageRefused(bool refused)
+{
+    QMutexLocker lock(&m_mutex);
+    m_packageRefused = refused;
+}
+
+void SimRelay::setDefaultCid(const QByteArray &content, const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultCid = content;
+    m_defaultCidName = name;
 }
 
 void SimRelay::setLegacyDigest(bool on)

@@ -121,6 +121,15 @@ public:
     // The logs GET_LOG puts into folder 3: "general.log" (0) and "audit.log" (1).
     void setLog(int which, const QByteArray &content);
 
+    // The relay's own package and default CID. GET_KXS puts the package, when one is set, into
+    // folder 3 under `name` (status 1 and nothing put while refused); GET_DEFAULT_CID puts the CID
+    // there (status 1 while none is set).
+    void setPackage(const QByteArray &content, const QString &name = QStringLiteral("settingfile.kxs"));
+    void setPackageRefused(bool refused);
+    void setDefaultCid(const QByteArray &content, const QString &name = QStringLiteral("server.cid"));
+    // Corrupts byte `offset` of the next `count` served files (the digests stay the originals).
+    void corruptServedFiles(int count, qint64 offset);
+
     void scriptReply(qint32 code, const Reply &reply, int times = 1);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
@@ -203,6 +212,13 @@ private:
     int m_nextRecordIndex = 1;
     QByteArray m_logs[2];
     qint64 m_corruptOffset = -1;
+    int m_corruptCount = 0;
+    // The relay's own package and default CID.
+    QByteArray m_package;
+    QString m_packageName;
+    bool m_packageRefused = false;
+    QByteArray m_defaultCid;
+    QString m_defaultCidName;
     bool m_legacyDigest = false;
     // Transfer in progress.
     QString m_sendName;

@@ -1,11 +1,12 @@
 // A simulated relay to try the program by hand:
 //     kxsimrelay-run [--port N] [--set NAME=VALUE ...] [--level N] [--records N] [--record file.zip ...]
-//                    [parameters.txt]
+//                    [--package file.kxs] [--cid file.cid] [parameters.txt]
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
 // computer and prints the command line that connects Kalvento to it. It keeps disturbance records
 // (the sample COMTRADE record packed by 7-Zip, or given zips) and a general and an audit log. It
-// runs until interrupted.
+// runs until interrupted. Asked for its package, it offers the given one as "settingfile.kxs"; asked
+// for its default CID, the given CID as "server.cid".
 #include "simrelay.h"
 #include "testca.h"
 
@@ -113,6 +114,12 @@ int main(int argc, char **argv)
     parser.addOption(recordsOption);
     parser.addOption(levelOption);
     parser.addOption(recordOption);
+    const QCommandLineOption packageOption(QStringLiteral("package"),
+        QStringLiteral("The settings package the relay packs when asked for it."), QStringLiteral("file.kxs"));
+    const QCommandLineOption cidOption(
+        QStringLiteral("cid"), QStringLiteral("The relay's default CID."), QStringLiteral("file.cid"));
+    parser.addOption(packageOption);
+    parser.addOption(cidOption);
     parser.addPositionalArgument(QStringLiteral("parameters"), QStringLiteral("The relay's parameters.txt."),
         QStringLiteral("[parameters.txt]"));
     parser.process(app);
@@ -188,6 +195,19 @@ int main(int argc, char **argv)
             return 1;
         }
         relay.addRecord(QFileInfo(path).fileName(), file.readAll());
+    }
+    for (const QCommandLineOption *option : {&packageOption, &cidOption}) {
+        if (!parser.isSet(*option))
+            continue;
+        QFile file(parser.value(*option));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "Cannot read " << file.fileName() << '\n';
+            return 1;
+        }
+        if (option == &packageOption)
+            relay.setPackage(file.readAll());
+        else
+            relay.setDefaultCid(file.readAll());
     }
     relay.setLog(0, "2024-05-06 09:58:12 Settings written from Kalvento\n2024-05-06 10:02:40 Logic written\n");
     relay.setLog(1, "2024-05-06 09:57:30 Login CONFIGURATOR from 127.0.0.1\n2024-05-06 10:05:01 Logout\n");

@@ -362,6 +362,39 @@ private slots:
         QDir(work()).removeRecursively();
     }
 
+    void testsAnArchive()
+    {
+        const QString zip = root_.filePath(QStringLiteral("t.zip"));
+        QVERIFY(makeZip(zip, {file("values.txt", QByteArray(4000, 'v')), file("-r", "dash")}));
+        PackageArchiver archiver;
+        QVERIFY2(archiver.test(zip), qPrintable(archiver.errorString()));
+        QCOMPARE(archiver.exitCode(), 0);
+        // A changed byte in the middle of the data: 7-Zip's own verdict.
+        QByteArray bytes = readFile(zip);
+        bytes[bytes.size() / 3] = char(bytes.at(bytes.size() / 3) ^ 0x55);
+        const QString bad = root_.filePath(QStringLiteral("bad.zip"));
+        QVERIFY(writeFile(bad, bytes));
+        QVERIFY(!archiver.test(bad));
+        QCOMPARE(archiver.failure(), PackageArchiver::ArchiverFailed);
+        QVERIFY(archiver.exitCode() != 0);
+        // Not an archive, a missing file, a link and a name like a switch.
+        QVERIFY(writeFile(bad, "not a zip"));
+        QVERIFY(!archiver.test(bad));
+        QCOMPARE(archiver.failure(), PackageArchiver::ArchiverFailed);
+        QVERIFY(!archiver.test(root_.filePath("missing.zip")));
+        QCOMPARE(archiver.failure(), PackageArchiver::FileError);
+        const QString link = root_.filePath(QStringLiteral("link.zip"));
+        QVERIFY(QFile::link(zip, link));
+        QVERIFY(!archiver.test(link));
+        QCOMPARE(archiver.failure(), PackageArchiver::FileError);
+        QFile::remove(link);
+        const QString dashed = root_.filePath(QStringLiteral("-y.zip"));
+        QVERIFY(QFile::copy(zip, dashed));
+        QVERIFY2(archiver.test(dashed), qPrintable(archiver.errorString()));
+        for (const QString &f : {zip, bad, dashed})
+            QFile::remove(f);
+    }
+
     void listing_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -582,6 +582,8 @@ private slots:
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
         QVERIFY(connectFromBar(w));
+        // Only the request counts here; the backup fetch has tests of its own.
+        QObject::disconnect(w->dataThread(), &DataThread::kxsReadySignal, w, nullptr);
         QSignalSpy writes(w, &MainWindow::writeParamSignal);
         QSignalSpy packs(w, &MainWindow::packKxsSignal);
         answerMessageBox(QMessageBox::Yes);
@@ -590,7 +592,7 @@ private slots:
         QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(0)), QStringList{"RELE_MODE"});
         QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(1)), QStringList{next});
         QCOMPARE(packs.size(), next == "1" ? 1 : 0);
-        QCOMPARE(w->safeModeBackupPending, next == "1");
+        QCOMPARE(w->backupPending, next == "1");
         // No answers nothing.
         answerMessageBox(QMessageBox::No);
         w->toggleSafeMode();

@@ -1,0 +1,258 @@
+// The relay's own settings package and its default CID, fetched from the folder in which the relay
+// leaves the files it makes for the program. A fetched file is received beside its target under a
+// name of its own and takes the target's place only once it is complete (and, for a package,
+// tested), so that a failed fetch leaves the folder as it was.
+
+#include "mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "settingsfile/filereplace.h"
+#include "settingsfile/packagearchiver.h"
+#include "settingsfile/relayfilename.h"
+#include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
+#include "warningdialog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QWindow>
+
+namespace {
+
+// The relay's folder of the packages and files it makes.
+constexpr dbs_file_id_type RelayMadeFolder = 3;
+constexpr int MaxPackageReceives = 10;
+const QString PackageSuffix = QStringLiteral(".kxs");
+const QString CidSuffix = QStringLiteral(".cid");
+const QString DefaultCidName = QStringLiteral("SERVER.CID");
+
+// Centres `widget` on the screen that shows `window`.
+void centreOnScreenOf(QWidget *widget, QWidget *window)
+{
+    QScreen *screen = window->windowHandle() ? window->windowHandle()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    widget->adjustSize();
+    widget->move(screen->geometry().center() - widget->rect().center());
+}
+
+// A new, empty file in `folder` for a fetch to land in; it goes when the object does, unless it
+// was renamed away first.
+bool makeLandingFile(QTemporaryFile &file, const QString &folder)
+{
+    file.setFileTemplate(folder + QLatin1String("/.fetch-XXXXXX.part"));
+    if (!file.open())
+        return false;
+    file.close();
+    return true;
+}
+
+// A fetched file gets the permissions of the one it replaces, else those of a file the user made.
+void takePermissions(const QString &path, const QString &replaced)
+{
+    QFile::setPermissions(path,
+        QFileInfo::exists(replaced) ? QFile::permissions(replaced)
+                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace
+
+void MainWindow::connectFetch()
+{
+    connect(worker, &DataThread::kxsReadySignal, this, &MainWindow::getKxsSlot);
+    connect(worker, &DataThread::iecDefaultReady, this, &MainWindow::loadDefaultCid);
+    // The restore's waits end on the answer itself, which says how the request ended.
+    for (auto done : {&DataThread::writeParamCompleteSignal, &DataThread::valuesDone, &DataThread::logicDone,
+             &DataThread::drecDone, &DataThread::modbusConfigDone, &DataThread::mimicDone})
+        connect(worker, done, this, [this](bool ok) {
+            restoreAnswered = true;
+            restoreRequestSucceeded = ok;
+        });
+}
+
+void MainWindow::getKxsSlot(bool made)
+{
+    // The box-package update of the firmware dialog fetches its backup by itself; it comes with
+    // that dialog. A backup for the safe-settings switch leaves the target choice alone.
+    const bool backup = backupPending;
+    backupPending = false;
+    // A refused make-package request must not fetch an older package left on the relay.
+    if (!made)
+        reportFetchError(tr("The relay could not make its settings package."));
+    else
+        fetchSettingsPackage();
+    if (!backup) {
+        saveToSettingsFolder = true;
+        askOverwrite = true;
+    }
+}
+
+bool MainWindow::fetchSettingsPackage()
+{
+    if (deviceCapabilities().fileTransfer)
+        return downloadSettingsPackage();
+    // The FTP transport comes with the FTP dialog.
+    showErrorMessage(
+        tr("The relay does not offer file transfer over the device link; use FTP to fetch its settings package."), 1);
+    return false;
+}
+
+void MainWindow::reportFetchError(const QString &text)
+{
+    showErrorMessage(text, 1);
+    QMessageBox::critical(this, tr("Get KXS error"), text);
+}
+
+bool MainWindow::downloadSettingsPackage()
+{
+    const QString folder = saveToSettingsFolder ? settingFilesPath
+                                                : workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        reportFetchError(tr("Fail to create KXS path. Please check settings."));
+        return false;
+    }
+    const QString relayName = findRelayFile(QStringLiteral("kxs"), RelayMadeFolder);
+    if (relayName.isEmpty()) {
+        reportFetchError(tr("Fail to find an KXS file to download."));
+        return false;
+    }
+    // The relay's name becomes a local one only as a plain file name.
+    if (!RelayFileName::isPlain(relayName, PackageSuffix)) {
+        reportFetchError(tr("The relay offered its package as \"%1\", which is no plain file name ending in %2; "
+                            "nothing was fetched.")
+                             .arg(relayName, PackageSuffix));
+        return false;
+    }
+    const QString target = packageTarget(folder, relayName);
+    if (!receivePackage(relayName, target))
+        return false;
+    if (saveToSettingsFolder)
+        offerToOpen(target);
+    return true;
+}
+
+QString MainWindow::packageTarget(const QString &folder, const QString &relayName)
+{
+    if (!saveToSettingsFolder)
+        return folder + QLatin1String("/fw.kxs");
+    const QString target = folder + QLatin1Char('/') + relayName;
+    if (!askOverwrite || !QFileInfo(target).exists())
+        return target;
+    warningDialog->setWarningText(
+        tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(relayName));
+    centreOnScreenOf(warningDialog, this);
+    if (warningDialog->exec() == QDialog::Accepted)
+        return target;
+    // The time-stamped name is a new file too: a counter is added while it is taken.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int counter = 0;; ++counter) {
+        const QString renamed
+            = folder + QLatin1Char('/') + RelayFileName::stampedName(relayName, now, counter, PackageSuffix);
+        if (!QFileInfo(renamed).exists() && !QFileInfo(renamed).isSymLink())
+            return renamed;
+    }
+}
+
+bool MainWindow::receivePackage(const QString &relayName, const QString &target)
+{
+    QTemporaryFile landing;
+    if (!makeLandingFile(landing, QFileInfo(target).absolutePath())) {
+        reportFetchError(tr("The package cannot be written into %1: %2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), landing.errorString()));
+        return false;
+    }
+    PackageArchiver tester;
+    tester.setTimeout(packageTestTimeoutMs);
+    bool whole = false;
+    for (int attempt = 0; attempt < MaxPackageReceives && !whole; ++attempt) {
+        if (!online)
+            break;
+        whole = downloadFile(relayName, RelayMadeFolder, landing.fileName()) && tester.test(landing.fileName());
+    }
+    if (!whole) {
+        reportFetchError(tr("Fail to retrieve a valid KXS file from the device."));
+        return false;
+    }
+    takePermissions(landing.fileName(), target);
+    QString why;
+    if (!FileReplace::replace(landing.fileName(), target, &why)) {
+        reportFetchError(tr("The package cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why));
+        return false;
+    }
+    landing.setAutoRemove(false);
+    if (!removeRelayFile(relayName, RelayMadeFolder))
+        showErrorMessage(tr("The relay kept its package %1 after it was fetched.").arg(relayName), 1);
+    return true;
+}
+
+void MainWindow::offerToOpen(const QString &path)
+{
+    QMessageBox box(
+        QMessageBox::Question, productName(), tr("Open this file now?"), QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setStyleSheet(styleSheet());
+    centreOnScreenOf(&box, this);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    if (fileOpen && !closeFile(true))
+        return;
+    openFile(path, false, false);
+}
+
+void MainWindow::loadDefaultCid()
+{
+    if (!deviceCapabilities().fileTransfer) {
+        // The FTP transport comes with the FTP dialog.
+        showErrorMessage(
+            tr("The relay does not offer file transfer over the device link; use FTP to fetch its default CID."), 1);
+        return;
+    }
+    const QString relayName = findRelayFile(QStringLiteral("cid"), RelayMadeFolder);
+    if (relayName.isEmpty())
+        return;
+    if (!RelayFileName::isPlain(relayName, CidSuffix)) {
+        showErrorMessage(tr("The relay offered its default CID as \"%1\", which is no plain file name ending in %2; "
+                            "nothing was fetched.")
+                             .arg(relayName, CidSuffix),
+            1);
+        return;
+    }
+    // The work directory's CID in whichever spelling it has.
+    const QString folder = workDirectory();
+    QString target = folder + QLatin1Char('/') + DefaultCidName;
+    const QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : present) {
+        if (name.compare(DefaultCidName, Qt::CaseInsensitive) == 0)
+            target = folder + QLatin1Char('/') + name;
+    }
+    QTemporaryFile landing;
+    if (!makeLandingFile(landing, folder)) {
+        showErrorMessage(tr("The default CID cannot be written into %1: %2")
+                             .arg(QDir::toNativeSeparators(folder), landing.errorString()),
+            1);
+        return;
+    }
+    QString why;
+    if (!downloadFile(relayName, RelayMadeFolder, landing.fileName())) {
+        showErrorMessage(tr("The default CID %1 could not be received; the relay keeps it.").arg(relayName), 1);
+        return;
+    }
+    takePermissions(landing.fileName(), target);
+    if (!FileReplace::replace(landing.fileName(), target, &why)) {
+        showErrorMessage(
+            tr("The default CID cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why), 1);
+        return;
+    }
+    landing.setAutoRemove(false);
+    discardRelayFile(relayName, RelayMadeFolder);
+    // The IEC 61850 panel opens it once it is part of the program.
+    setStatusText(tr("Default .CID loaded."));
+}

@@ -1,0 +1,374 @@
+// The relay's own settings package and its default CID fetched by the main window from the
+// simulated relay on 127.0.0.1: the questions, the local names, corrupt transfers, hostile names,
+// a refused make-package request, the firmware folder's form and the default CID.
+
+#include "fetchtest.h"
+
+#include "devicelink/tunedeskprotocol.h"
+#include "settingsfile/packagearchiver.h"
+
+#include <QDir>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fetchtest;
+
+namespace {
+
+const QString NotFound = QStringLiteral("Fail to find an KXS file to download.");
+const QString NotValid = QStringLiteral("Fail to retrieve a valid KXS file from the device.");
+const QString OpenNow = QStringLiteral("Open this file now?");
+const QString NotMade = QStringLiteral("The relay could not make its settings package.");
+const QString CloseQuestion = QStringLiteral("You're about to close this file.\nSave the file before closing?");
+const QString CidLoaded = QStringLiteral("Default .CID loaded.");
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+using shelltest::waitFor;
+
+} // namespace
+
+class tst_MainWindowFetch : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    Session m_session;
+    QByteArray m_package;
+    QString m_folder;
+    int m_round = 0;
+
+    MainWindow *connectWindow()
+    {
+        m_session.window = connectedWindow(*m_session.relay, *m_ca, m_folder);
+        return m_session.window.get();
+    }
+    int receives() const { return m_session.relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START).size(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(setUp(QStringLiteral("KalventoFetchTest"), m_dir.path(), m_ca));
+        if (PackageArchiver::defaultProgram().isEmpty())
+            QSKIP("7-Zip is not installed");
+        m_package = readFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        QVERIFY(m_package.size() > 1000);
+    }
+    void init()
+    {
+        m_folder = m_dir.filePath(QStringLiteral("settings%1").arg(++m_round));
+        QVERIFY(m_session.begin());
+    }
+    void cleanup() { m_session.end(); }
+
+    void noPackageOnTheRelay()
+    {
+        QVERIFY(connectWindow());
+        QVERIFY(!m_session.window->downloadSettingsPackage());
+        QCOMPARE(m_session.answers->texts, QStringList {NotFound});
+        QCOMPARE(m_session.answers->titles, QStringList {"Get KXS error"});
+        QCOMPARE(entries(m_folder), QStringList());
+        QCOMPARE(receives(), 0);
+    }
+
+    // Get Kxs-file asks the relay to pack, fetches what it made, removes it there, and opens it on Yes.
+    void fetchedAndOpened()
+    {
+        m_session.relay->setPackage(m_package);
+        QVERIFY(connectWindow());
+        m_session.answers->answers.insert(OpenNow, "Yes");
+        m_session.window->getKxs();
+        QVERIFY(waitFor([&] { return m_session.window->isFileOpen(); }));
+        QCOMPARE(m_session.answers->texts, QStringList {OpenNow});
+        QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
+        QCOMPARE(requestTexts(m_session.relay->requests(TUNEDESK_REQ_GET_KXS)), QStringList {"settingfile.kxs"});
+        QCOMPARE(requestTexts(m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE)), QStringList {"settingfile.kxs"});
+        QVERIFY(!m_session.relay->hasFile(3, "settingfile.kxs"));
+        QVERIFY(m_session.window->windowTitle().endsWith("settingfile.kxs"));
+        // A fetched package is as readable as one the user made.
+        QVERIFY(QFile::permissions(m_folder + "/settingfile.kxs") & QFile::ReadOther);
+    }
+
+    void existingFile_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("Overwrite") << true;
+        QTest::newRow("Cancel: a time-stamped name") << false;
+    }
+    void existingFile()
+    {
+        QFETCH(bool, overwrite);
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writeFile(m_folder + "/settingfile.kxs", "old"));
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        QVERIFY(connectWindow());
+        m_session.answers->overwrite = overwrite;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(m_session.window->downloadSettingsPackage());
+        QCOMPARE(m_session.answers->texts,
+            QStringList(
+                {"File settingfile.kxs already exists. Overwrite?\n(Cancelling will auto-rename the file)", OpenNow}));
+        const QStringList files = entries(m_folder);
+        if (overwrite) {
+            QCOMPARE(files, QStringList {"settingfile.kxs"});
+            QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
+        } else {
+            QCOMPARE(files.size(), 2);
+            QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+            const QString renamed = files.at(0) == "settingfile.kxs" ? files.at(1) : files.at(0);
+            QVERIFY2(QRegularExpression("^settingfile\\d{13}\\.kxs$").match(renamed).hasMatch(), qPrintable(renamed));
+            const qint64 stamp = renamed.mid(11, 13).toLongLong();
+            QVERIFY(stamp >= before && stamp <= QDateTime::currentMSecsSinceEpoch());
+            QCOMPARE(readFile(m_folder + "/" + renamed), m_package);
+        }
+    }
+
+    void corruptTransfersAreReceivedAgain()
+    {
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        m_session.relay->corruptServedFiles(2, 200);
+        QVERIFY(connectWindow());
+        m_session.answers->answers.insert(OpenNow, "Yes");
+        QVERIFY(m_session.window->downloadSettingsPackage());
+        QCOMPARE(receives(), 3);
+        QVERIFY(!m_session.relay->hasFile(3, "settingfile.kxs"));
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
+        QVERIFY(waitFor([&] { return m_session.window->isFileOpen(); }));
+        QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
+    }
+
+    // Ten failed attempts end the fetch; the relay keeps its file and an older local one stays,
+    // even after Overwrite.
+    void noValidPackage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("corrupt");
+        QTest::newRow("ten corrupt transfers") << m_package << 10;
+        QTest::newRow("a package that fails its test") << QByteArray(3000, 'x') << 0;
+    }
+    void noValidPackage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, corrupt);
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writeFile(m_folder + "/settingfile.kxs", "old"));
+        m_session.relay->setFile(3, "settingfile.kxs", content);
+        m_session.relay->corruptServedFiles(corrupt, 200);
+        QVERIFY(connectWindow());
+        QVERIFY(!m_session.window->downloadSettingsPackage());
+        QCOMPARE(receives(), 10);
+        QCOMPARE(m_session.answers->texts.size(), 2);
+        QCOMPARE(m_session.answers->texts.at(1), NotValid);
+        QVERIFY(m_session.relay->hasFile(3, "settingfile.kxs"));
+        QVERIFY(m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE).isEmpty());
+        QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+    }
+
+    void openPackageWhoseCloseIsCancelledStays()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writeFile(m_folder + "/first.kxs", m_package));
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        QVERIFY(connectWindow());
+        m_session.window->openFile(m_folder + "/first.kxs");
+        QVERIFY(waitFor([&] { return m_session.window->isFileOpen(); }));
+        m_session.answers->answers.insert(OpenNow, "Yes");
+        m_session.answers->answers.insert(CloseQuestion, "Cancel");
+        QVERIFY(m_session.window->downloadSettingsPackage());
+        QCOMPARE(m_session.answers->texts, QStringList({OpenNow, CloseQuestion}));
+        QTest::qWait(200);
+        QVERIFY(m_session.window->isFileOpen());
+        QVERIFY(m_session.window->windowTitle().endsWith("first.kxs"));
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
+    }
+
+    void answeringNoStillCounts()
+    {
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        QVERIFY(connectWindow());
+        QVERIFY(m_session.window->downloadSettingsPackage());
+        QCOMPARE(m_session.answers->texts, QStringList {OpenNow});
+        QTest::qWait(200);
+        QVERIFY(!m_session.window->isFileOpen());
+    }
+
+    void hostileNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../x.kxs";
+        QTest::newRow("folder") << "a/b.kxs";
+        QTest::newRow("suffix only") << ".kxs";
+        QTest::newRow("other suffix") << "x.txt";
+        QTest::newRow("absolute") << "/tmp/x.kxs";
+    }
+    void hostileNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        SimRelay::Reply found;
+        found.body = name.toUtf8() + '\0';
+        m_session.relay->scriptReply(TUNEDESK_REQ_FIND_FILE, found);
+        m_session.relay->setFile(3, name, m_package);
+        QVERIFY(connectWindow());
+        QVERIFY(!m_session.window->downloadSettingsPackage());
+        QCOMPARE(m_session.answers->texts.size(), 1);
+        QVERIFY2(m_session.answers->texts.at(0).contains(QString("as \"%1\", which is no plain file name").arg(name)),
+            qPrintable(m_session.answers->texts.at(0)));
+        QCOMPARE(m_session.answers->titles, QStringList {"Get KXS error"});
+        QCOMPARE(receives(), 0);
+        QCOMPARE(entries(m_folder), QStringList());
+        QVERIFY(!QFile::exists(m_dir.filePath("x.kxs")));
+        QVERIFY(!QFile::exists(m_folder + "/a"));
+    }
+
+    // A refused make-package request does not fetch the older package still on the relay.
+    void refusedMakePackage()
+    {
+        m_session.relay->setPackageRefused(true);
+        m_session.relay->setFile(3, "older.kxs", m_package);
+        QVERIFY(connectWindow());
+        m_session.window->saveToSettingsFolder = false;
+        m_session.window->getKxs();
+        QVERIFY(waitFor([&] { return !m_session.answers->texts.isEmpty(); }));
+        QCOMPARE(m_session.answers->texts, QStringList {NotMade});
+        QVERIFY(m_session.relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty());
+        QVERIFY(m_session.relay->hasFile(3, "older.kxs"));
+        QVERIFY(m_session.window->saveToSettingsFolder);
+    }
+
+    void firmwareFolderAsksNothing()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writeFile(m_folder + "/settingfile.kxs", "old"));
+        m_session.relay->setPackage(m_package);
+        QVERIFY(connectWindow());
+        // The window's own work directory holds the earlier backup.
+        const QString fw = workDirectory() + "/fwtmp/fw.kxs";
+        QVERIFY(QDir().mkpath(workDirectory() + "/fwtmp"));
+        QVERIFY(writeFile(fw, "earlier backup"));
+        m_session.window->saveToSettingsFolder = false;
+        m_session.window->askOverwrite = false;
+        m_session.window->getKxs();
+        QVERIFY(waitFor([&] { return !m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE).isEmpty(); }));
+        QVERIFY(waitFor([&] { return m_session.window->saveToSettingsFolder && m_session.window->askOverwrite; }));
+        QCOMPARE(readFile(fw), m_package);
+        QCOMPARE(entries(workDirectory() + "/fwtmp"), QStringList {"fw.kxs"});
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+        QCOMPARE(m_session.answers->texts, QStringList());
+        QFile::remove(fw);
+    }
+
+    // The safe-settings backup is fetched like a user's package and leaves the target choice alone.
+    void backupForTheSafeSettingsSwitch()
+    {
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        QVERIFY(connectWindow());
+        m_session.window->backupPending = true;
+        m_session.window->getKxsSlot(true);
+        QVERIFY(!m_session.window->backupPending);
+        QCOMPARE(m_session.answers->texts, QStringList {OpenNow});
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
+    }
+
+    // The find wait ends on its own time-out and on a dropped link.
+    void findWaitEnds_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("link dropped") << true;
+    }
+    void findWaitEnds()
+    {
+        QFETCH(bool, drop);
+        SimRelay::Reply silent;
+        silent.noAnswer = !drop;
+        silent.closeAfter = drop;
+        m_session.relay->scriptReply(TUNEDESK_REQ_FIND_FILE, silent);
+        QVERIFY(connectWindow());
+        m_session.window->relayAnswerTimeoutMs = 1000;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!m_session.window->downloadSettingsPackage());
+        QVERIFY(clock.elapsed() < 8000);
+        QCOMPARE(m_session.answers->texts, QStringList {NotFound});
+    }
+
+    void withoutFileTransfer()
+    {
+        m_session.relay->setCapabilities({5, 5, 3, 57, 1, 0, 0});
+        m_session.relay->setFile(3, "settingfile.kxs", m_package);
+        QVERIFY(connectWindow());
+        m_session.window->getKxsSlot(true);
+        QVERIFY(anyOf(shelltest::messages(m_session.window.get()), "use FTP to fetch its settings package"));
+        QVERIFY(m_session.relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty());
+        m_session.window->loadDefaultCid();
+        QVERIFY(anyOf(shelltest::messages(m_session.window.get()), "use FTP to fetch its default CID"));
+    }
+
+    void defaultCid_data()
+    {
+        QTest::addColumn<QString>("relayName");
+        QTest::addColumn<int>("corrupt");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("found") << "server.cid" << 0 << true;
+        QTest::newRow("found under another name") << "ied1.cid" << 0 << true;
+        QTest::newRow("not found") << "" << 0 << false;
+        QTest::newRow("cut short") << "server.cid" << 10 << false;
+        QTest::newRow("hostile name") << "../server.cid" << 0 << false;
+    }
+    void defaultCid()
+    {
+        QFETCH(QString, relayName);
+        QFETCH(int, corrupt);
+        QFETCH(bool, loaded);
+        const QByteArray cid = "<?xml version=\"1.0\"?>\n<SCL>" + QByteArray(5000, ' ') + "</SCL>\n";
+        if (!relayName.isEmpty())
+            m_session.relay->setDefaultCid(cid, relayName);
+        m_session.relay->corruptServedFiles(corrupt, 100);
+        QVERIFY(connectWindow());
+        // The work directory holds the CID in its own spelling.
+        const QString target = workDirectory() + "/server.cid";
+        QVERIFY(writeFile(target, "old"));
+        DataThread *worker = m_session.window->dataThread();
+        QMetaObject::invokeMethod(worker, &DataThread::getDefaultCid, Qt::QueuedConnection);
+        if (relayName.isEmpty()) {
+            // The relay made none: nothing to fetch, and the window may look for one all the same.
+            QVERIFY(m_session.relay->waitForRequest(TUNEDESK_REQ_GET_DEFAULT_CID, 5000));
+            m_session.window->loadDefaultCid();
+        } else {
+            QVERIFY(waitFor([&] { return !m_session.relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty(); }));
+        }
+        QTest::qWait(loaded ? 0 : 300);
+        QVERIFY(
+            waitFor([&] { return m_session.window->statusBar()->currentMessage() == CidLoaded; }, loaded ? 10000 : 500)
+            == loaded);
+        QCOMPARE(readFile(target), loaded ? cid : QByteArray("old"));
+        QCOMPARE(entries(workDirectory()).filter(QRegularExpression("(?i)cid|part")), QStringList {"server.cid"});
+        if (loaded)
+            QVERIFY(waitFor([&] { return !m_session.relay->hasFile(3, relayName); }));
+        else if (!relayName.isEmpty())
+            QVERIFY(m_session.relay->hasFile(3, relayName));
+        QFile::remove(target);
+    }
+
+private:
+    static bool anyOf(const QStringList &texts, const QString &part)
+    {
+        for (const QString &t : texts) {
+            if (t.contains(part))
+                return true;
+        }
+        return false;
+    }
+};
+
+QTEST_MAIN(tst_MainWindowFetch)
+#include "tst_mainwindowfetch.moc"
