@@ -4,16 +4,14 @@
 // What the main window's tests against the simulated relay share: the application's names, the
 // test CA the windows trust, a device discovery of their own, and the wait for the link.
 
-#include "devicelink/kxtlssocket.h"
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 
+#include "onlinetest.h"
 #include "testca.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -22,19 +20,10 @@ namespace relaywindowtest {
 // Names the application `product`, makes the test CA in `folder` and trusts it; false on failure.
 inline bool prepare(const char *product, const QString &folder, std::unique_ptr<TestCa> *ca)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    setMakerName("Tovenz");
-    setProductName(product);
+    if (!onlinetest::setUp(QString::fromLatin1(product), folder, *ca))
+        return false;
     QCoreApplication::setOrganizationName(makerName());
     QCoreApplication::setApplicationName(productName());
-    *ca = std::make_unique<TestCa>(folder);
-    if (!(*ca)->generate())
-        return false;
-    KxTlsSocket::setDefaultCaCertificate((*ca)->rootCertPem());
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress(QHostAddress::LocalHost), 0))
-        return false;
-    MainWindow::setDeviceDiscovery(probe.localPort(), false);
     return true;
 }
 
