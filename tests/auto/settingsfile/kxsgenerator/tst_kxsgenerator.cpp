@@ -105,7 +105,7 @@ class tst_KxsGenerator : public QObject
     QTemporaryDir root;
     int serial = 0;
 
-    QString work() const { return root.path() + QStringLiteral("/work/kxs_gen"); }
+    QString work() const { return root.path() + QStringLiteral("/workdir/kxs_gen"); }
     QString path(const QString &name) const { return root.path() + QLatin1Char('/') + name; }
 
     // The dialog with the firmware package unpacked.
@@ -261,12 +261,14 @@ void tst_KxsGenerator::generatorFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("ours");
-    QTest::newRow("kxs_gen") << "/tmp/work/kxs_gen" << true;
-    QTest::newRow("trailing slash") << "/tmp/work/kxs_gen/" << true;
-    QTest::newRow("other name") << "/tmp/work" << false;
+    // Only the names count: the folders need not exist.
+    const QString base = QDir::tempPath() + QStringLiteral("/plant");
+    QTest::newRow("kxs_gen") << base + "/kxs_gen" << true;
+    QTest::newRow("trailing slash") << base + "/kxs_gen/" << true;
+    QTest::newRow("other name") << base << false;
     QTest::newRow("relative") << "kxs_gen" << false;
     QTest::newRow("below root") << "/kxs_gen" << false;
-    QTest::newRow("dots") << "/tmp/kxs_gen/.." << false;
+    QTest::newRow("dots") << base + "/kxs_gen/.." << false;
     QTest::newRow("empty") << "" << false;
 }
 
