@@ -1,0 +1,28 @@
+#ifndef CHECKEDSAVE_H
+#define CHECKEDSAVE_H
+
+#include <QFileDevice>
+#include <QString>
+
+class QByteArray;
+class QSaveFile;
+
+// The one way files that users and relays rely on are written. QSaveFile keeps the old file until the
+// new one is complete, but Qt 5's commit() does not notice when flushing its own buffer fails (a full
+// disk): it would rename a truncated file into place and report success. These functions flush first,
+// check every step, and cancel the write on any failure, so the old file stays and the error is told.
+class CheckedSave
+{
+public:
+    // Writes `bytes` to `path` in one step. `extraMode` adds open flags (QIODevice::Text); a non-empty
+    // `permissions` is set on the new file before it takes the old one's place (0600 for secrets).
+    static bool write(const QString &path, const QByteArray &bytes, QString *error,
+                      QIODevice::OpenMode extraMode = QIODevice::NotOpen, QFileDevice::Permissions permissions = {});
+
+    // Finishes a QSaveFile that the caller opened and wrote to (through a stream, say): flushes,
+    // checks that nothing failed on the way, and commits; on any failure the write is cancelled, the
+    // old file stays, and `error` says why.
+    static bool commit(QSaveFile &file, QString *error);
+};
+
+#endif // CHECKEDSAVE_H

@@ -1,0 +1,103 @@
+#include "shell/base/checkedsave.h"
+
+#include "fulldisk.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_CheckedSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAndReplaces();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void missingFolderFails();
+    void permissions();
+};
+
+static QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void tst_CheckedSave::writesAndReplaces()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.txt"));
+    QString error;
+    QVERIFY(CheckedSave::write(path, "first\n", &error));
+    QVERIFY(CheckedSave::write(path, "second\n", &error, QIODevice::Text));
+    QCOMPARE(readAll(path), QByteArray("second\n"));
+    QVERIFY(error.isEmpty());
+}
+
+void tst_CheckedSave::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<int>("size");
+    // Smaller than QSaveFile's buffer: only the flush meets the full disk, which commit() alone misses.
+    QTest::newRow("buffered, one write") << false << 3000;
+    QTest::newRow("streamed, small") << true << 3000;
+    QTest::newRow("larger than the disk") << false << 200000;
+}
+
+void tst_CheckedSave::fullDiskKeepsOldFile()
+{
+    QFETCH(bool, streamed);
+    QFETCH(int, size);
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString path = disk.filePath(QStringLiteral("values.txt"));
+    QString error;
+    QVERIFY(CheckedSave::write(path, "old\n", &error));
+    QVERIFY(disk.fill());
+
+    const QByteArray bytes(size, 'x');
+    bool ok;
+    if (streamed) {
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ok = CheckedSave::commit(file, &error);
+    } else {
+        ok = CheckedSave::write(path, bytes, &error);
+    }
+    QVERIFY(!ok);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("old\n"));
+    // No temporary file of the failed write is left behind.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+void tst_CheckedSave::missingFolderFails()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!CheckedSave::write(dir.filePath(QStringLiteral("no/such/folder/x.txt")), "x", &error));
+    QVERIFY(!error.isEmpty());
+    QSaveFile closed(dir.filePath(QStringLiteral("closed.txt")));
+    QVERIFY(!CheckedSave::commit(closed, &error));
+}
+
+void tst_CheckedSave::permissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("key.pem"));
+    QString error;
+    QVERIFY(CheckedSave::write(path, "secret", &error, QIODevice::NotOpen,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);
+    QCOMPARE(readAll(path), QByteArray("secret"));
+}
+
+QTEST_GUILESS_MAIN(tst_CheckedSave)
+#include "tst_checkedsave.moc"
