@@ -201,11 +201,23 @@ bool CFGProperties::fail(const QString &file, const QString &what)
     return false;
 }
 
+CFGProperties::RecordKind CFGProperties::recordKind(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("cfg"), Qt::CaseInsensitive) == 0)
+        return ComtradeRecord;
+    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        return TextRecording;
+    if (suffix.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0)
+        return ZippedRecord;
+    return NoRecord;
+}
+
 void CFGProperties::init()
 {
     clearConfig();
     errorString.clear();
-    if (path.endsWith(QLatin1String(".txt"))) {
+    if (recordKind(path) == TextRecording) {
         loaded = readTxtFile();
     } else {
         loaded = readConfgFile() && setChannelsPoints();

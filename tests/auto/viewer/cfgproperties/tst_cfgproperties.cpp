@@ -122,6 +122,8 @@ private slots:
     void formatsReadTheSame_data();
     void formatsReadTheSame();
     void lineEndsAndExtensionCase();
+    void recordKindByExtension_data();
+    void recordKindByExtension();
     void rateAndTimeVariants();
     void missingTimeStamps_data();
     void missingTimeStamps();
@@ -526,6 +528,37 @@ void tst_CFGProperties::malformedConfig()
     QCOMPARE(m.digitalChannels.size(), 0);
     QCOMPARE(m.analogIds.size(), 0);
     QCOMPARE(m.times.size(), 0);
+}
+
+void tst_CFGProperties::recordKindByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("txt") << "r.txt" << int(CFGProperties::TextRecording);
+    QTest::newRow("TXT") << "R.TXT" << int(CFGProperties::TextRecording);
+    QTest::newRow("Txt") << "r.Txt" << int(CFGProperties::TextRecording);
+    QTest::newRow("cfg") << "r.cfg" << int(CFGProperties::ComtradeRecord);
+    QTest::newRow("CFG") << "R.CFG" << int(CFGProperties::ComtradeRecord);
+    QTest::newRow("zip") << "R.Zip" << int(CFGProperties::ZippedRecord);
+    QTest::newRow("dat") << "r.dat" << int(CFGProperties::NoRecord);
+    QTest::newRow("folder named .txt") << "a.txt/r.cfg" << int(CFGProperties::ComtradeRecord);
+}
+
+// One rule for the model and the window: the extension, in any letter case.
+void tst_CFGProperties::recordKindByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QCOMPARE(int(CFGProperties::recordKind(name)), kind);
+    if (kind != CFGProperties::TextRecording)
+        return;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, readAll(fixture(QStringLiteral("relay.txt"))));
+    CFGProperties m;
+    QVERIFY2(load(m, path), qPrintable(m.errorString));
+    QCOMPARE(m.analogIds, (QStringList {QStringLiteral("IA"), QStringLiteral("UB")}));
+    QCOMPARE(m.sampleCount, 8);
 }
 
 void tst_CFGProperties::malformedSamples_data()
