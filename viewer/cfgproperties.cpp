@@ -201,11 +201,23 @@ bool CFGProperties::fail(const QString &file, const QString &what)
     return false;
 }
 
+CFGProperties::RecordKind CFGProperties::recordKind(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("cfg"), Qt::CaseInsensitive) == 0)
+        return ComtradeRecord;
+    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        return TextRecording;
+    if (suffix.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0)
+        return ZippedRecord;
+    return NoRecord;
+}
+
 void CFGProperties::init()
 {
     clearConfig();
     errorString.clear();
-    if (path.endsWith(QLatin1String(".txt"))) {
+    if (recordKind(path) == TextRecording) {
         loaded = readTxtFile();
     } else {
         loaded = readConfgFile() && setChannelsPoints();
@@ -601,20 +613,28 @@ bool CFGProperties::setChannelsPoints()
 bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint64 size)
 {
     const char *end = data + size;
+    // What the file can hold bounds what is sized: a sample is a line with a value for the number,
+    // the time stamp and every channel, so it has one comma more than there are channels. The
+    // counts of the configuration alone never size anything: a channel count that no line of the
+    // file can carry reserves nothing, and the first line that is not blank is refused at once.
     qint64 lines = 1;
-    for (const char *p = data; (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
-        ++lines;
-    if (lines > std::numeric_limits<int>::max())
+    qint64 commas = 0;
+    for (const char *p = data; p < end; ++p) {
+        lines += *p == '\n';
+        commas += *p == ',';
+    }
+    const qint64 capacity = qMin(lines, commas / (qint64(totalChannels) + 1));
+    if (capacity > std::numeric_limits<int>::max())
         return fail(file, tr("the sample file has too many lines"));
     QVector<QVector<float>> raw(analogCount);
     QVector<QVector<int>> digital(digitalCount);
     for (auto &v : raw)
-        v.reserve(int(lines));
+        v.reserve(int(capacity));
     for (auto &v : digital)
-        v.reserve(int(lines));
-    times.reserve(int(lines));
+        v.reserve(int(capacity));
+    times.reserve(int(capacity));
     QVector<qint64> numbers;
-    numbers.reserve(int(lines));
+    numbers.reserve(int(capacity));
 
     const double multiplier = effectiveTimeMultiplier();
     // Time stamps that are all 0 or empty are missing: the rates then give the time axis.

@@ -17,8 +17,13 @@ class CFGProperties : public QObject
     Q_OBJECT
 public:
     enum SampleFormat { Ascii, Binary16, Binary32, Float32 };
+    enum RecordKind { NoRecord, ComtradeRecord, TextRecording, ZippedRecord };
 
     explicit CFGProperties(QObject *parent = nullptr);
+
+    // What a file holds, by its name's extension in any letter case: ".cfg" a COMTRADE record,
+    // ".txt" a text recording, ".zip" a zipped record. The one rule of the model and the window.
+    static RecordKind recordKind(const QString &path);
 
     // 1-based channel numbers; an analog number above the count names the same channels again.
     // Null when the number names no channel.

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -60,6 +61,95 @@ double rating(const QStringList &texts, int i, double fallback)
     return (ok && std::isfinite(v)) ? v : fallback;
 }
 
+// The .dat written here is ASCII, whose values are whole numbers of at most six characters. Codes
+// keep clear of 99999, which marks a missing value in some readers.
+constexpr double LargestCode = 99998.0;
+
+// How one analog channel is written: value = a x code + b, with whole-number codes.
+struct ChannelCoding
+{
+    // The samples are written as recorded (whole numbers within the range), with a and b.
+    bool asRecorded = true;
+    float a = 1.0f;
+    float b = 0.0f;
+    int minCode = 0;
+    int maxCode = 0;
+};
+
+// A channel's recorded samples that are whole numbers within the ASCII range keep their codes and
+// the channel its factors (times the ratio), so such a record is written as it was read. Other
+// samples (a text recording's 0.4 kV, FLOAT32 fractions, codes beyond the range) get a factor and
+// an offset chosen from the values written, so that the codes span the range and every value
+// comes back within half a step: a is what half the range over the largest code needs, b is 0
+// when the values hold 0 (a zero stays exact), else their middle. Both are stored as floats, as
+// every reader holds them, and the codes are computed from those floats.
+bool codeChannel(const CFGProperties &r, int j, double ratio, int from, int to, ChannelCoding *coding, QString *error)
+{
+    const QVector<float> &raw = r.analogChannels.at(j).rawSamples;
+    const double a = double(r.factorsA.at(j)) * ratio;
+    const double b = double(r.offsetsB.at(j)) * ratio;
+    bool whole = true;
+    double lo = 0.0, hi = 0.0;
+    for (int i = from; i < to; ++i) {
+        const double v = double(raw.at(i));
+        whole = whole && std::fabs(v) <= LargestCode + 1 && v == std::trunc(v);
+        const double value = a * v + b;
+        lo = i == from ? value : std::fmin(lo, value);
+        hi = i == from ? value : std::fmax(hi, value);
+    }
+    coding->a = float(a);
+    coding->b = float(b);
+    if (whole) {
+        coding->asRecorded = true;
+        coding->minCode = r.minCodes.at(j);
+        coding->maxCode = r.maxCodes.at(j);
+        return true;
+    }
+    coding->asRecorded = false;
+    coding->minCode = -int(LargestCode);
+    coding->maxCode = int(LargestCode);
+    const float offset = (lo <= 0.0 && hi >= 0.0) ? 0.0f : float((lo + hi) / 2.0);
+    const double reach = std::fmax(hi - double(offset), double(offset) - lo);
+    float factor = float(reach / LargestCode);
+    // Rounded to float, the factor may fall short of the reach: one float up.
+    if (double(factor) * LargestCode < reach)
+        factor = std::nextafter(factor, std::numeric_limits<float>::infinity());
+    if (!(factor >= std::numeric_limits<float>::min()))
+        factor = 1.0f; // all values equal (or too close for any step): the codes are 0
+    if (!std::isfinite(offset) || !std::isfinite(factor)) {
+        if (error)
+            *error = ComtradeWriter::tr("The values of channel %1 are too large for a COMTRADE file.")
+                         .arg(r.analogIds.at(j));
+        return false;
+    }
+    coding->a = factor;
+    coding->b = offset;
+    return true;
+}
+
+// The code of one sample.
+double sampleCode(const ChannelCoding &c, const CFGProperties &r, int j, double ratio, int i)
+{
+    const double raw = double(r.analogChannels.at(j).rawSamples.at(i));
+    if (c.asRecorded)
+        return raw;
+    const double value = double(r.factorsA.at(j)) * ratio * raw + double(r.offsetsB.at(j)) * ratio;
+    return qBound(-LargestCode, std::round((value - double(c.b)) / double(c.a)), LargestCode);
+}
+
+// Every channel's coding over the samples from ... to - 1.
+bool codeChannels(
+    const CFGProperties &r, bool toPrimary, int from, int to, QVector<ChannelCoding> *codings, QString *error)
+{
+    codings->resize(r.analogCount);
+    for (int j = 0; j < r.analogCount; ++j) {
+        const double ratio = toPrimary ? r.analogChannels.at(j).toPrimary : 1.0;
+        if (!codeChannel(r, j, ratio, from, to, &(*codings)[j], error))
+            return false;
+    }
+    return true;
+}
+
 struct CfgOptions
 {
     QStringList primaries;
@@ -68,6 +158,7 @@ struct CfgOptions
     int samples = 0;
     QByteArray startTime;
     QByteArray triggerTime;
+    QVector<ChannelCoding> codings;
 };
 
 QByteArray buildCfg(const CFGProperties &r, const CfgOptions &o)
@@ -80,15 +171,12 @@ QByteArray buildCfg(const CFGProperties &r, const CfgOptions &o)
     lines << QByteArray::number(r.totalChannels) + ',' + QByteArray::number(r.analogCount) + "A,"
             + QByteArray::number(r.digitalCount) + 'D';
     for (int i = 0; i < r.analogCount; ++i) {
-        const AnalogChannel &ch = r.analogChannels.at(i);
-        const double ratio = o.toPrimary ? ch.toPrimary : 1.0;
-        const float a = float(double(r.factorsA.at(i)) * ratio);
-        const float b = float(double(r.offsetsB.at(i)) * ratio);
+        const ChannelCoding &c = o.codings.at(i);
         QByteArray l = QByteArray::number(r.analogNumbers.at(i)) + ',' + r.analogIds.at(i).toLocal8Bit() + ','
             + r.analogPhases.at(i).toLocal8Bit() + ',' + r.analogCircuits.at(i).toLocal8Bit() + ','
-            + r.analogUnits.at(i).toLocal8Bit() + ',' + floatText(a) + ',' + floatText(b) + ','
-            + QByteArray::number(r.skews.at(i), 'g', 6) + ',' + QByteArray::number(r.minCodes.at(i)) + ','
-            + QByteArray::number(r.maxCodes.at(i)) + ','
+            + r.analogUnits.at(i).toLocal8Bit() + ',' + floatText(c.a) + ',' + floatText(c.b) + ','
+            + QByteArray::number(r.skews.at(i), 'g', 6) + ',' + QByteArray::number(c.minCode) + ','
+            + QByteArray::number(c.maxCode) + ','
             + QByteArray::number(rating(o.primaries, i, r.primaryRatings.at(i)), 'f', 6) + ','
             + QByteArray::number(rating(o.secondaries, i, r.secondaryRatings.at(i)), 'f', 6) + ','
             + (o.toPrimary ? QByteArray("P") : r.psFlags.at(i).toLatin1());
@@ -206,16 +294,17 @@ QVector<QVector<int>> digitalValues(const CFGProperties &r)
     return digital;
 }
 
-// One .dat line: the sample's number and time stamp, its raw analogue values, then its digital states.
-void sampleLine(
-    QByteArray &line, const CFGProperties &r, const QVector<QVector<int>> &digital, int i, int number, double stamp)
+// One .dat line: the sample's number and time stamp, its analogue codes, then its digital states.
+void sampleLine(QByteArray &line, const CFGProperties &r, const QVector<ChannelCoding> &codings, bool toPrimary,
+    const QVector<QVector<int>> &digital, int i, int number, double stamp)
 {
     line.clear();
     line.append(QByteArray::number(number)).append(',');
     appendRounded(line, stamp);
     line.append(',');
     for (int j = 0; j < r.analogCount; ++j) {
-        appendRounded(line, r.analogChannels.at(j).rawSamples.at(i));
+        const double ratio = toPrimary ? r.analogChannels.at(j).toPrimary : 1.0;
+        appendRounded(line, sampleCode(codings.at(j), r, j, ratio, i));
         line.append(',');
     }
     for (int d = 0; d < r.digitalCount; ++d) {
@@ -241,30 +330,33 @@ bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, doub
         errorString->clear();
     if (!consistent(r, errorString))
         return false;
+
+    // The span: the samples from the first at or after fromMs up to the last at or before toMs.
+    int begin = 0;
+    while (begin < r.sampleCount && r.times.at(begin) < fromMs)
+        ++begin;
+    int end = begin;
+    while (end < r.sampleCount && !(r.times.at(end) > toMs))
+        ++end;
+    CfgOptions o;
+    if (!codeChannels(r, false, begin, end, &o.codings, errorString))
+        return false;
     PairWriter out(fileNames(path), errorString);
     if (!out.open())
         return false;
 
     const QVector<QVector<int>> digital = digitalValues(r);
     const double multiplier = r.effectiveTimeMultiplier();
-    double first = 0.0, last = 0.0;
-    int written = 0;
+    const double first = begin < end ? r.times.at(begin) : 0.0;
+    const double last = begin < end ? r.times.at(end - 1) - first : 0.0;
+    const int written = end - begin;
     QByteArray line;
-    for (int i = 0; i < r.sampleCount; ++i) {
-        const double t = r.times.at(i);
-        if (t < fromMs)
-            continue;
-        if (t > toMs)
-            break;
-        if (written == 0)
-            first = t;
-        last = t - first;
-        ++written;
-        sampleLine(line, r, digital, i, written, (t * 1000.0 - first * 1000.0) / multiplier);
+    for (int i = begin; i < end; ++i) {
+        sampleLine(line, r, o.codings, false, digital, i, i - begin + 1,
+            (r.times.at(i) * 1000.0 - first * 1000.0) / multiplier);
         out.datLine(line);
     }
 
-    CfgOptions o;
     o.primaries = primaries;
     o.secondaries = secondaries;
     o.samples = written;
@@ -287,6 +379,9 @@ bool ComtradeWriter::writePrimary(const CFGProperties &r, const QString &path, c
         errorString->clear();
     if (!consistent(r, errorString))
         return false;
+    CfgOptions o;
+    if (!codeChannels(r, true, 0, r.sampleCount, &o.codings, errorString))
+        return false;
     PairWriter out(fileNames(path), errorString);
     if (!out.open())
         return false;
@@ -295,11 +390,10 @@ bool ComtradeWriter::writePrimary(const CFGProperties &r, const QString &path, c
     const double multiplier = r.effectiveTimeMultiplier();
     QByteArray line;
     for (int i = 0; i < r.sampleCount; ++i) {
-        sampleLine(line, r, digital, i, i + 1, r.times.at(i) * 1000.0 / multiplier);
+        sampleLine(line, r, o.codings, true, digital, i, i + 1, r.times.at(i) * 1000.0 / multiplier);
         out.datLine(line);
     }
 
-    CfgOptions o;
     o.primaries = primaries;
     o.secondaries = secondaries;
     o.toPrimary = true;

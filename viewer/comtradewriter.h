@@ -23,14 +23,17 @@ public:
     // path itself when it ends in ".cfg", with ".dat" beside it; else path + ".cfg" and ".dat".
     static FileNames fileNames(const QString &path);
 
-    // The samples with fromMs <= time <= toMs, numbered from 1, time restarting at 0, raw values
-    // as recorded. primaries and secondaries are the ratings to write, one text per analog
-    // channel (the CT/VT dialog's); missing entries take the record's own ratings.
+    // The samples with fromMs <= time <= toMs, numbered from 1, time restarting at 0. A channel
+    // whose samples are whole numbers within the ASCII range keeps them and its factors; any other
+    // gets a factor and an offset that carry its values in whole numbers within half a step.
+    // primaries and secondaries are the ratings to write, one text per analog channel (the CT/VT
+    // dialog's); missing entries take the record's own ratings.
     static bool writeSpan(const CFGProperties &record, const QString &path, double fromMs, double toMs,
         const QStringList &primaries, const QStringList &secondaries, QString *errorString);
 
-    // The whole record in primary values: the raw samples stay as recorded and the channel
-    // factors take the ratio (a' = a x ratio, b' = b x ratio), so nothing is rounded away.
+    // The whole record in primary values: whole-number samples stay as recorded and the channel
+    // factors take the ratio (a' = a x ratio, b' = b x ratio), so nothing is rounded away; other
+    // channels are coded afresh from their primary values, as writeSpan does.
     static bool writePrimary(const CFGProperties &record, const QString &path, const QStringList &primaries,
         const QStringList &secondaries, QString *errorString);
 };

@@ -167,25 +167,17 @@ void MainWindow::setupRecordView()
     mainPlot->linkPlotter(digitalPlot);
     digitalPlot->linkPlotter(mainPlot);
 
-    // A record of one sample, or none, still gets a time axis of one millisecond.
-    const double lastTime = properties->analogChannels.isEmpty() || properties->analogChannels.first().times().isEmpty()
-        ? 0.0
-        : properties->analogChannels.first().times().last();
+    // Every plot shows one time window: the record's whole time axis, which all its channels
+    // share. A record of one sample, or none, still gets a time axis of one millisecond.
+    const double lastTime = properties->times.isEmpty() ? 0.0 : properties->times.last();
     double a = qMax(double(properties->maxValue()), -double(properties->minValue()));
     if (a < 0.1)
         a = 1.0;
     mainPlot->baseSettings = PlotSettings(0, lastTime > 0.0 ? lastTime : 1.0, 11, -a, a, 6);
 
-    double digitalEnd = mainPlot->baseSettings.maxX;
-    if (!properties->digitalChannels.isEmpty()) {
-        const QVector<double> dt = properties->digitalChannels.first().times();
-        const int index = properties->lastSample - 1;
-        digitalEnd = (index >= 0 && index < dt.size()) ? dt.at(index) : 0.0;
-        if (!(digitalEnd > 0.0))
-            digitalEnd = mainPlot->baseSettings.maxX;
-    }
     const int digitalCount = properties->digitalCount;
-    digitalPlot->baseSettings = PlotSettings(0, digitalEnd, 11, 0, digitalCount, digitalCount);
+    const PlotSettings &base = mainPlot->baseSettings;
+    digitalPlot->baseSettings = PlotSettings(base.minX, base.maxX, base.numXTicks, 0, digitalCount, digitalCount);
     digitalPlot->setFixedHeight(digitalCount > 0 ? 25 * digitalCount + 100 : 0);
 
     digitalPlot->setMainWindow(this);
@@ -334,6 +326,9 @@ void MainWindow::addPlotter(const QList<QString> &AnCheckedChannels)
     plot->setMainWindow(this);
     plot->holdRedraws(true);
     plot->initPlot();
+    // It opens on the window the other plots show now (also scrolled), not on the last zoom's.
+    plot->followTimeWindow(*mainPlot);
+    plot->lastScrollValue = mainPlot->lastScrollValue;
     plot->titleLabel->setText(addPlotterDialog->graphName());
     plot->setMinimumHeight(200);
     connect(plotScroll, &QScrollBar::valueChanged, plot, &Plotter::scrolling);
@@ -386,8 +381,9 @@ void MainWindow::removePlotter()
 }
 
 // Each analog plot's value axis is halved until it is no more than twice what the plot shows,
-// then doubled until it holds it; the time window stays. The number of steps is bounded: a
-// range that never fits (no zero inside) stops instead of looping.
+// then doubled until it holds it; the time window stays as it is shown, ticks and all, so that it
+// remains the one of the linked plots. The number of steps is bounded: a range that never fits
+// (no zero inside) stops instead of looping.
 void MainWindow::rescalePlots()
 {
     if (!mainPlot)
@@ -404,6 +400,7 @@ void MainWindow::rescalePlots()
         const PlotSettings visible = p->visibleSettings();
         s.minX = visible.minX;
         s.maxX = visible.maxX;
+        s.numXTicks = visible.numXTicks;
         auto store = [&] {
             if (p->zoomStack.isEmpty())
                 p->zoomStack.append(s);

@@ -112,8 +112,8 @@ void MainWindow::loadFile(const QString &path)
 
     // The file's own extension tells the record type, whatever its folders are called.
     QString recordPath = path;
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("zip")) {
+    CFGProperties::RecordKind kind = CFGProperties::recordKind(path);
+    if (kind == CFGProperties::ZippedRecord) {
         if (!startZip(path) || closing)
             return;
         if (!extractOk) {
@@ -128,14 +128,14 @@ void MainWindow::loadFile(const QString &path)
             return;
         }
         recordPath = extractedCfg;
-        suffix = QFileInfo(recordPath).suffix().toLower();
-    } else if (suffix != QLatin1String("cfg") && suffix != QLatin1String("txt")) {
+        kind = CFGProperties::recordKind(recordPath);
+    } else if (kind == CFGProperties::NoRecord) {
         showWarning(tr("File not supported."),
             tr("%1 is neither a COMTRADE record (.cfg), a text recording (.txt) nor a zipped record (.zip).")
                 .arg(QFileInfo(path).fileName()));
         return;
     }
-    comtradeRecord = suffix != QLatin1String("txt");
+    comtradeRecord = kind != CFGProperties::TextRecording;
 
     LoadingAnimation animation(this);
     clearView();

@@ -349,16 +349,39 @@ void Plotter::zoomTime(bool in)
     setVisibleSettings(s);
 }
 
-// Every plot of the group takes its new window and redraws once: this one, then each linked one
-// in its customZoomIn2 / customZoomOut2.
+void Plotter::followTimeWindow(const Plotter &leader)
+{
+    if (zoomStack.isEmpty() || leader.zoomStack.isEmpty())
+        return;
+    const PlotSettings &t = leader.zoomStack.first();
+    PlotSettings &s = zoomStack[0];
+    s.minX = t.minX;
+    s.maxX = t.maxX;
+    s.numXTicks = t.numXTicks;
+    xZoom = leader.xZoom;
+}
+
+// The linked plots do not work their window out themselves: each copies this one's, so that no
+// difference of their own (home window, tick count, rounding) lets them drift apart.
+void Plotter::shareTimeWindow(bool zoomIn, bool zoomOut)
+{
+    for (Plotter *p : qAsConst(linkedPlotters)) {
+        p->followTimeWindow(*this);
+        if ((zoomIn && p->kind.contains(QLatin1String("Analog")))
+            || (zoomOut && !p->kind.contains(QLatin1String("Digital"))))
+            sharedSettings = p->visibleSettings();
+        p->refreshPixmap();
+    }
+}
+
+// Every plot of the group takes the new window and redraws once: this one, then each linked one.
 void Plotter::customZoomIn()
 {
     zoomTime(true);
     const PlotSettings s = visibleSettings();
     sharedSettings = s;
     refreshPixmap();
-    for (Plotter *p : qAsConst(linkedPlotters))
-        p->customZoomIn2();
+    shareTimeWindow(true, false);
     updateScrollBar(s);
 }
 
@@ -369,8 +392,7 @@ void Plotter::customZoomOut()
     if (!kind.contains(QLatin1String("Digital")))
         sharedSettings = s;
     refreshPixmap();
-    for (Plotter *p : qAsConst(linkedPlotters))
-        p->customZoomOut2();
+    shareTimeWindow(false, true);
     updateScrollBar(s);
 }
 

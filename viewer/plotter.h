@@ -86,6 +86,9 @@ public:
     void handleMouseMove(QMouseEvent *event);
     // While held, redraws wait and run once when released (several curves set in one go).
     void holdRedraws(bool hold);
+    // Takes the time window (start, end, ticks) and the time zoom of another plot, keeping its
+    // own value range; no redraw. All linked plots show one time window.
+    void followTimeWindow(const Plotter &leader);
 
     virtual void initPlot();
     virtual void refreshPixmap();
@@ -210,7 +213,9 @@ private:
     void drawCursorDeltas(QPainter *painter);
     void updateRubberBandRegion();
     void zoomTime(bool in);
-    void zoomTimeLinked(bool in);
+    // The linked plots take this plot's new time window and redraw; after a zoom they also
+    // carry it into sharedSettings as their own zoom would.
+    void shareTimeWindow(bool zoomIn, bool zoomOut);
     void zoomValues(bool in, bool recentre);
     void drawPlainCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s);
     void drawFftCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s);

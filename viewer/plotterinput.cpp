@@ -172,14 +172,17 @@ void Plotter::mouseReleaseEvent(QMouseEvent *event)
         yZoom = 0.5 * s.spanY() / spanOf(homeSettings.minY, homeSettings.maxY);
         s.adjust();
         setVisibleSettings(s);
-        // Each plot redraws once, with its own new window.
+        // Each plot redraws once, with this plot's new time window (their own bands may differ:
+        // this one's start was pulled onto the grid's edge).
         refreshPixmap();
         for (Plotter *other : qAsConst(linkedPlotters))
-            other->applyRubberBand();
+            other->dropRubberBand();
+        shareTimeWindow(false, false);
         updateScrollBar(s);
     } else {
+        // A band too small to zoom here zooms none of the linked plots either.
         for (Plotter *other : qAsConst(linkedPlotters))
-            other->applyRubberBand();
+            other->dropRubberBand();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTextStream>
@@ -125,8 +126,7 @@ bool MainWindow::saveScript(const QString &fileName, QString *error)
     return commit(file, error);
 }
 
-#if defined(GATECANVAS_TABBED)
-// A damaged or newer file is refused with a message; the tabs stay as they are.
+// A damaged or newer file is refused with a message; the diagram stays as it is.
 bool MainWindow::loadLogic(const QString &fileName, QString *error)
 {
     QFile file(fileName);
@@ -146,7 +146,13 @@ bool MainWindow::loadLogic(const QString &fileName, QString *error)
     editor->loadLogic(logic);
     return true;
 }
-#else
+
+#if !defined(GATECANVAS_TABBED)
+bool MainWindow::isLogicStream(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".kxl"), Qt::CaseInsensitive);
+}
+
 bool MainWindow::loadScripts(const QString &scriptFile, const QString &detailsFile, QString *error)
 {
     QString script;
@@ -179,15 +185,22 @@ void MainWindow::load()
     if (!loadLogic(fileName, &error))
         showFailure(error);
 #else
-    const QString scriptFile
-        = QFileDialog::getOpenFileName(this, tr("Load logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.txt)"));
-    if (scriptFile.isEmpty())
+    // What this window saves (.kxl), or a script with its details text as the system keeps them
+    // (a package's logic.txt and logicdetails.txt, or an exported script).
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Load logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.kxl *.txt)"));
+    if (fileName.isEmpty())
         return;
-    const QString detailsFile = QFileDialog::getOpenFileName(
-        this, tr("Load logic details"), QString(), tr("KX Logic details") + QStringLiteral(" (*.txt)"));
+    if (isLogicStream(fileName)) {
+        if (!loadLogic(fileName, &error))
+            showFailure(error);
+        return;
+    }
+    const QString detailsFile = QFileDialog::getOpenFileName(this, tr("Load logic details"),
+        QFileInfo(fileName).absolutePath(), tr("KX Logic details") + QStringLiteral(" (*.txt)"));
     if (detailsFile.isEmpty())
         return;
-    if (!loadScripts(scriptFile, detailsFile, &error))
+    if (!loadScripts(fileName, detailsFile, &error))
         showFailure(error);
 #endif
 }

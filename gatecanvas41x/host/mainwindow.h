@@ -32,10 +32,13 @@ public:
     // The file work behind the dialogs; each failure comes back as a message.
     bool saveLogic(const QString &fileName, QString *error);
     bool saveScript(const QString &fileName, QString *error);
-#if defined(GATECANVAS_TABBED)
+    // A saved .kxl stream; a damaged or newer one is refused and the diagram stays.
     bool loadLogic(const QString &fileName, QString *error);
-#else
+#if !defined(GATECANVAS_TABBED)
+    // A logic script (a bare one, or a package's logic.txt with sections) and its details text.
     bool loadScripts(const QString &scriptFile, const QString &detailsFile, QString *error);
+    // Whether Load reads the file as a .kxl stream (by its extension, in any case).
+    static bool isLogicStream(const QString &fileName);
 #endif
 
 protected:

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace GC_NAMESPACE {
@@ -20,6 +21,7 @@ namespace {
 constexpr double coordinateLimit = 1e7;
 
 const QString wireName = QStringLiteral("LOGIC_WIRE");
+const QString logicMarker = QStringLiteral("#Logic script:");
 
 QString tr(const char *text)
 {
@@ -433,10 +435,22 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
     readDetails(details, &positions, &notes);
 
     // Every line is read before anything is built: one that cannot be read refuses the whole import.
+    // A package's logic.txt holds sections, each begun by a marker line starting with "#"; the gate
+    // logic is the section of "#Logic script:", up to the next marker. The other sections' lines are
+    // passed over where they stand, so that a line number is still the file's.
     QVector<Statement> statements;
     const QStringList lines = splitLines(script);
+    const auto isMarker = [](const QString &line) { return line.startsWith(QLatin1Char('#')); };
+    const bool sectioned = std::any_of(lines.cbegin(), lines.cend(), isMarker);
+    bool inside = !sectioned;
+    bool logicSection = false;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty())
+        if (sectioned && isMarker(lines.at(i))) {
+            inside = lines.at(i).startsWith(logicMarker);
+            logicSection = logicSection || inside;
+            continue;
+        }
+        if (!inside || lines.at(i).isEmpty())
             continue;
         Statement statement;
         if (!parseStatement(lines.at(i), i + 1, &statement, &result.error))
@@ -447,6 +461,10 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
             statement.position = positions.at(index);
         }
         statements.append(statement);
+    }
+    if (sectioned && !logicSection) {
+        result.error = tr("Logic script: the text has sections but no \"%1\" section").arg(logicMarker);
+        return result;
     }
 
     Builder builder(lookup);

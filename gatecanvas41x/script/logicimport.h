@@ -28,6 +28,8 @@ struct Result
     double leftOverhang = 0;
 };
 
+// The script is a bare logic script, or a whole logic.txt with sections: then only its
+// "#Logic script:" section is read, and a text without one is refused.
 Result read(const QString &script, const QString &details, const ValueLookup &lookup);
 
 // The note text of one notes line after its second "@": the escaped form this editor writes, or

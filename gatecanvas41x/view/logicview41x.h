@@ -44,8 +44,9 @@ public:
     // empty: a host must not store or send it.
     QString logicScript(bool *ok = nullptr);
     QString logicDetails() const;
-    // Rebuilds the diagram from a script and a details text. A line that cannot be read refuses
-    // the import with "Logic script line N: ..." in *error and leaves the diagram as it was.
+    // Rebuilds the diagram from a script and a details text. The script may be a whole logic.txt:
+    // its "#Logic script:" section is read. A line that cannot be read refuses the import with
+    // "Logic script line N: ..." in *error and leaves the diagram as it was.
     bool generateLogicFromFiles(const QString &logic_contents, const QString &logic_details, QString *error);
 
     // Asks for a file and prints the visible part of the canvas to it; a failure is shown.

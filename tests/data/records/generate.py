@@ -22,7 +22,9 @@ in these forms:
                          secondary values (CT 1000/5, a = 1, raw 123 + j) and the digital BLOCK
   relay.txt              the relay's comma-separated text recording of two channels
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
-                         COMTRADE reader's fuzz target, with two records of absurd numbers
+                         COMTRADE reader's fuzz target, with two records of absurd numbers and two
+                         of channel counts that the sample file cannot hold (100,000 channels
+                         declared; a thousand described over blank lines)
 
 Run it again after changing it; the files it writes are committed.
 """
@@ -146,6 +148,17 @@ record("span", SPAN, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 123 + j, 1 if
 seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())
 seed("absurdfrequency", cfg(1999, "ASCII").replace("\r\n50\r\n", "\r\n0.00001\r\n").encode(),
      ascii_dat().encode())
+
+# Channel counts beyond what the sample file holds: once the reader sized its arrays by the
+# channels times the lines. The 100,000 channels are only declared (the header stays small); the
+# thousand status channels of the 1991 layout are described, over blank lines and one short line.
+HUGE = "\r\n".join(["FEEDER 7,KX-REC,1999", "100000,100000A,0D",
+                     "1,IA,A,Line 1,A,1,0,0,-32767,32767,1000,5,S", "50", "1", "1000,1"]) + "\r\n"
+seed("hugecounts", HUGE.encode(), b"\n" * 4096)
+WIDE = "\r\n".join(["FEEDER 7,KX-REC", "1001,1A,1000D", "1,IA,A,Line 1,A,1,0,0,-32767,32767"]
+                    + ["%d,,0" % (d + 1) for d in range(1000)]
+                    + ["50", "1", "1000,1", "02/01/24,10:15:30.000000", "02/01/24,10:15:30.000000", "ASCII"]) + "\r\n"
+seed("widecounts", WIDE.encode(), b"\n" * 2048 + b"1,0,5,1,0\n")
 
 txt = ["#IA[A],UB[kV]"]
 for j in range(8):

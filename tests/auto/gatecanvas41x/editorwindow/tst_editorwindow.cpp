@@ -36,6 +36,8 @@ private slots:
     void saveFailure();
     void failedScriptNotWritten();
     void loadTexts();
+    void loadPackageLogic();
+    void loadSavedLogic();
 };
 
 void tst_EditorWindow::window()
@@ -130,6 +132,53 @@ void tst_EditorWindow::loadTexts()
     QVERIFY(error.contains(QStringLiteral("none.txt")));
     window.show();
     saveScreenshot(&window, QStringLiteral("editorwindow"));
+}
+
+// A package's logic.txt: the other sections before and after the logic are passed over.
+void tst_EditorWindow::loadPackageLogic()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    const QString script = dir.filePath(QStringLiteral("logic.txt"));
+    const QString details = dir.filePath(QStringLiteral("logicdetails.txt"));
+    write(script,
+        "#Block script:\r\nBLK1_IN=AND(DIGI_DI1)\r\n#Logic script:\r\nLOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\r\n\r\n"
+        "#Matrix script:\r\nLED1=CONNECT(DIGI_DI2)\r\n#End\r\n");
+    write(details, "240@48\n#Notes\n");
+    QString error;
+    QVERIFY2(window.loadScripts(script, details, &error), qPrintable(error));
+    const auto records = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(2).type(), Gate::And);
+    QCOMPARE(records.at(2).pos(), QPointF(240, 48));
+    QCOMPARE(records.at(3).signalName(), QStringLiteral("LOGIC_OUT1"));
+}
+
+// What the window saves, it loads: Load takes a .kxl (any case) as a logic stream.
+void tst_EditorWindow::loadSavedLogic()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    QString error;
+    QVERIFY(window.editorWidget()->generateLogicFromFiles(
+        QStringLiteral("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n"), QStringLiteral("240@48\n#Notes\n"), &error));
+    const QString file = dir.filePath(QStringLiteral("Saved.KXL"));
+    QVERIFY2(window.saveLogic(file, &error), qPrintable(error));
+    QVERIFY(MainWindow::isLogicStream(file));
+    QVERIFY(!MainWindow::isLogicStream(dir.filePath(QStringLiteral("logic.txt"))));
+
+    MainWindow other;
+    QVERIFY2(other.loadLogic(file, &error), qPrintable(error));
+    const auto records = other.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(2).type(), Gate::And);
+
+    // A damaged stream is refused with its name; the diagram stays.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.kxl"));
+    write(damaged, "\x00\x00\x00\x01garbage");
+    QVERIFY(!other.loadLogic(damaged, &error));
+    QVERIFY2(error.contains(QStringLiteral("damaged.kxl")), qPrintable(error));
+    QCOMPARE(other.editorWidget()->logicData().dataVector().first().gateDataVector().size(), 4);
 }
 
 QTEST_MAIN(tst_EditorWindow)

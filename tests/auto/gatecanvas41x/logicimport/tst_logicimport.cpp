@@ -61,6 +61,8 @@ private slots:
     void counterParameters();
     void unreadableLines_data();
     void unreadableLines();
+    void packageSections_data();
+    void packageSections();
     void coordinates_data();
     void coordinates();
     void notes_data();
@@ -181,6 +183,37 @@ void tst_LogicImport::unreadableLines()
     const LogicImport::Result result = import(script, QStringLiteral("0@0\n#Notes\n0@0@\"n\"\n"));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
+}
+
+// A package's logic.txt: only the "#Logic script:" section is the logic; line numbers stay the file's.
+void tst_LogicImport::packageSections_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("gates");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("block section first") << "#Block script:\nIN1=AND(X)\n#Logic script:\nY=NOT(A)\n" << 3 << QString();
+    QTest::newRow("logic section first") << "#Logic script:\nY=NOT(A)\n\n#Matrix script:\nLED1=CONNECT(A)\n#End\n"
+                                         << 3 << QString();
+    QTest::newRow("two logic sections") << "#Logic script:\nY=NOT(A)\n#Block script:\nIN1=AND(X)\n"
+                                           "#Logic script:\nZ=NOT(B)\n"
+                                        << 6 << QString();
+    QTest::newRow("crlf") << "#Block script:\r\nIN1=AND(X)\r\n#Logic script:\r\nY=NOT(A)\r\n" << 3 << QString();
+    QTest::newRow("bad line keeps its number") << "#Block script:\nIN1=AND(X)\n#Logic script:\nY=FOO(A)\n"
+                                               << 0 << "Logic script line 4: unknown keyword \"FOO\"";
+    QTest::newRow("no logic section") << "#Block script:\nIN1=AND(X)\n#End\n"
+                                      << 0 << "Logic script: the text has sections but no \"#Logic script:\" section";
+}
+
+void tst_LogicImport::packageSections()
+{
+    QFETCH(QString, script);
+    QFETCH(int, gates);
+    QFETCH(QString, error);
+    const LogicImport::Result result = import(script, QStringLiteral("0@0\n#Notes\n"));
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    if (result.ok)
+        QCOMPARE(::gates(result).size(), gates);
 }
 
 void tst_LogicImport::coordinates_data()

@@ -2,6 +2,7 @@
 #include "cfgproperties.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,6 +123,8 @@ private slots:
     void formatsReadTheSame_data();
     void formatsReadTheSame();
     void lineEndsAndExtensionCase();
+    void recordKindByExtension_data();
+    void recordKindByExtension();
     void rateAndTimeVariants();
     void missingTimeStamps_data();
     void missingTimeStamps();
@@ -131,6 +134,8 @@ private slots:
     void malformedConfig();
     void malformedSamples_data();
     void malformedSamples();
+    void countsBeyondTheSampleFile_data();
+    void countsBeyondTheSampleFile();
     void textRecording();
     void malformedTextRecording_data();
     void malformedTextRecording();
@@ -528,6 +533,37 @@ void tst_CFGProperties::malformedConfig()
     QCOMPARE(m.times.size(), 0);
 }
 
+void tst_CFGProperties::recordKindByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("txt") << "r.txt" << int(CFGProperties::TextRecording);
+    QTest::newRow("TXT") << "R.TXT" << int(CFGProperties::TextRecording);
+    QTest::newRow("Txt") << "r.Txt" << int(CFGProperties::TextRecording);
+    QTest::newRow("cfg") << "r.cfg" << int(CFGProperties::ComtradeRecord);
+    QTest::newRow("CFG") << "R.CFG" << int(CFGProperties::ComtradeRecord);
+    QTest::newRow("zip") << "R.Zip" << int(CFGProperties::ZippedRecord);
+    QTest::newRow("dat") << "r.dat" << int(CFGProperties::NoRecord);
+    QTest::newRow("folder named .txt") << "a.txt/r.cfg" << int(CFGProperties::ComtradeRecord);
+}
+
+// One rule for the model and the window: the extension, in any letter case.
+void tst_CFGProperties::recordKindByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QCOMPARE(int(CFGProperties::recordKind(name)), kind);
+    if (kind != CFGProperties::TextRecording)
+        return;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, readAll(fixture(QStringLiteral("relay.txt"))));
+    CFGProperties m;
+    QVERIFY2(load(m, path), qPrintable(m.errorString));
+    QCOMPARE(m.analogIds, (QStringList {QStringLiteral("IA"), QStringLiteral("UB")}));
+    QCOMPARE(m.sampleCount, 8);
+}
+
 void tst_CFGProperties::malformedSamples_data()
 {
     QTest::addColumn<QString>("cfgName");
@@ -575,6 +611,52 @@ void tst_CFGProperties::malformedSamples()
     QVERIFY(QFile::remove(dir.filePath(QStringLiteral("bad.dat"))));
     QVERIFY(!load(m, dir.filePath(QStringLiteral("bad.cfg"))));
     QVERIFY2(m.errorString.startsWith(QStringLiteral("bad.dat: ")), qPrintable(m.errorString));
+}
+
+void tst_CFGProperties::countsBeyondTheSampleFile_data()
+{
+    QTest::addColumn<int>("analogs");
+    QTest::addColumn<QByteArray>("datLine");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("expected");
+    // 100,000 channels over a megabyte of blank lines: no line can hold a sample of them.
+    QTest::newRow("blank lines") << 100000 << QByteArray() << (1 << 20)
+                                 << QStringLiteral("big.dat: the sample file holds no samples");
+    // Lines of a few fields, enough values for a few samples in all: refused at the first line.
+    QTest::newRow("short lines") << 100000 << QByteArray("1,0,5,5") << (1 << 18) << QStringLiteral("big.dat, line 1:");
+    QTest::newRow("commas") << 1000 << QByteArray(",") << (1 << 16) << QStringLiteral("big.dat, line 1:");
+}
+
+// Counts of the configuration that the sample file cannot hold are refused at once: nothing is
+// sized by the lines times the channels.
+void tst_CFGProperties::countsBeyondTheSampleFile()
+{
+    QFETCH(int, analogs);
+    QFETCH(QByteArray, datLine);
+    QFETCH(int, lines);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = "ST,DEV,1999\n" + QByteArray::number(analogs) + "," + QByteArray::number(analogs) + "A,0D\n";
+    cfg.reserve(cfg.size() + analogs * 40);
+    for (int i = 1; i <= analogs; ++i)
+        cfg += QByteArray::number(i) + ",I" + QByteArray::number(i) + ",,,A,1,0,0,-32767,32767,1,1,P\n";
+    cfg += "50\n1\n1000,1\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.000000\nASCII\n1\n";
+    writeFile(dir.filePath(QStringLiteral("big.cfg")), cfg);
+    QByteArray dat;
+    dat.reserve(lines * (datLine.size() + 1));
+    for (int i = 0; i < lines; ++i)
+        dat += datLine + '\n';
+    writeFile(dir.filePath(QStringLiteral("big.dat")), dat);
+
+    CFGProperties m;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("big.cfg"))));
+    QVERIFY2(m.errorString.startsWith(expected), qPrintable(m.errorString));
+    // Generous: the refusal costs a pass over the files, not seconds of allocations.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m.analogChannels.size(), 0);
 }
 
 void tst_CFGProperties::textRecording()

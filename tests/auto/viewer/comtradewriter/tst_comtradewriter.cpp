@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +40,39 @@ void writeMillisecondRecord(const QString &dir)
     writeFile(dir + QStringLiteral("/ms.dat"), dat);
 }
 
+// A FLOAT32 record of fractional values: small steps, values far from zero, a wide range.
+void writeFloatRecord(const QString &dir)
+{
+    const QByteArray cfg = "ST,DEV,1999\n4,3A,1D\n"
+                           "1,UB,B,,kV,1,0,0,-32767,32767,20000,100,P\n"
+                           "2,IA,A,,A,0.01,0.5,0,-32767,32767,1000,5,S\n"
+                           "3,IN,N,,A,1,0,0,-32767,32767,1000,1,P\n"
+                           "1,TRIP,,,0\n50\n1\n1000,40\n"
+                           "01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.010000\nFLOAT32\n1\n";
+    QByteArray dat;
+    const auto put32 = [&dat](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        dat.append(b, 4);
+    };
+    const auto putFloat = [&put32](float v) {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        put32(bits);
+    };
+    for (int i = 0; i < 40; ++i) {
+        put32(quint32(i + 1));
+        put32(quint32(i * 1000));
+        putFloat(0.4f * i);
+        putFloat(12345.678f + 0.37f * float(std::sin(i)));
+        putFloat(1.5e6f * float(std::cos(2 * M_PI * i / 20)) + 0.25f);
+        const char status[2] = {char(i >= 20 ? 1 : 0), 0};
+        dat.append(status, 2);
+    }
+    writeFile(dir + QStringLiteral("/float.cfg"), cfg);
+    writeFile(dir + QStringLiteral("/float.dat"), dat);
+}
+
 } // namespace
 
 class tst_ComtradeWriter : public QObject
@@ -53,6 +90,8 @@ private slots:
     void emptySpan();
     void primary();
     void textRecording();
+    void fractionalValues_data();
+    void fractionalValues();
     void writeFailure();
 };
 
@@ -286,8 +325,9 @@ void tst_ComtradeWriter::textRecording()
     const QString out = dir.filePath(QStringLiteral("relay"));
     QVERIFY2(ComtradeWriter::writeSpan(m, out, 0.0, 1e9, {}, {}, &error), qPrintable(error));
     const QList<QByteArray> dat = lines(out + QStringLiteral(".dat"));
-    QCOMPARE(dat.first(), QByteArray("1,0,13,0,")); // rounded raw values; no digital channels
-    QCOMPARE(dat.at(1), QByteArray("2,250000,14,0,"));
+    QCOMPARE(dat.size(), 8);
+    QVERIFY(dat.first().startsWith("1,0,")); // no digital channels: the line ends after the values
+    QVERIFY(dat.first().endsWith(","));
     // The text recording's time axis is its time stamps: no fixed rate is claimed.
     CFGProperties back;
     QVERIFY2(load(back, out + QStringLiteral(".cfg")), qPrintable(back.errorString));
@@ -295,6 +335,85 @@ void tst_ComtradeWriter::textRecording()
     QCOMPARE(back.sampleRate, 0.0);
     QCOMPARE(back.analogIds, m.analogIds);
     QCOMPARE(back.analogUnits, m.analogUnits);
+}
+
+void tst_ComtradeWriter::fractionalValues_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("primary");
+    QTest::newRow("text recording") << QStringLiteral("relay.txt") << false;
+    QTest::newRow("float32") << QStringLiteral("float.cfg") << false;
+    QTest::newRow("float32 as primary") << QStringLiteral("float.cfg") << true;
+}
+
+// Fractions survive a save: each channel gets a factor and an offset that carry its values in
+// whole numbers of the ASCII range, and every value reads back within half a step of it.
+void tst_ComtradeWriter::fractionalValues()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, primary);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFloatRecord(dir.path());
+    CFGProperties m;
+    const QString in = record.endsWith(QLatin1String(".txt")) ? fixture(record) : dir.filePath(record);
+    QVERIFY2(load(m, in), qPrintable(m.errorString));
+    const QString out = dir.filePath(QStringLiteral("out.cfg"));
+    QString error;
+    QVERIFY2(primary ? ComtradeWriter::writePrimary(m, out, {}, {}, &error)
+                     : ComtradeWriter::writeSpan(m, out, m.times.first(), m.times.last(), {}, {}, &error),
+        qPrintable(error));
+    const QString &cfgName = out;
+    const QString datName = dir.filePath(QStringLiteral("out.dat"));
+
+    // Whole numbers within each channel's min and max, and those within the ASCII range.
+    const QList<QByteArray> cfg = lines(cfgName);
+    const QList<QByteArray> dat = lines(datName);
+    QCOMPARE(dat.size(), m.sampleCount);
+    for (int j = 0; j < m.analogCount; ++j) {
+        const QList<QByteArray> f = cfg.at(2 + j).split(',');
+        const int minCode = f.at(8).toInt(), maxCode = f.at(9).toInt();
+        QVERIFY(minCode >= -99999 && maxCode <= 99999);
+        for (const QByteArray &line : dat) {
+            bool whole = false;
+            const int code = line.split(',').at(2 + j).toInt(&whole);
+            QVERIFY2(whole, line.constData());
+            QVERIFY2(code >= minCode && code <= maxCode, line.constData());
+        }
+    }
+
+    CFGProperties back;
+    QVERIFY2(load(back, cfgName), qPrintable(back.errorString));
+    QCOMPARE(back.analogCount, m.analogCount);
+    QCOMPARE(back.times, m.times);
+    for (int j = 0; j < m.analogCount; ++j) {
+        const double ratio = primary ? m.toPrimary.at(j) : 1.0;
+        const double halfStep = std::fabs(double(back.factorsA.at(j))) / 2;
+        const QVector<float> original = m.analogChannels.at(j).values();
+        const QVector<float> read = back.analogChannels.at(j).values();
+        for (int i = 0; i < m.sampleCount; ++i) {
+            const double want = double(original.at(i)) * ratio;
+            const double got = double(read.at(i));
+            // Half a step, and the float's own rounding of the value.
+            QVERIFY2(std::fabs(got - want) <= halfStep + 1e-6 * std::fabs(want),
+                qPrintable(QStringLiteral("channel %1, sample %2: %3 for %4 (step %5)")
+                               .arg(j)
+                               .arg(i)
+                               .arg(got, 0, 'g', 9)
+                               .arg(want, 0, 'g', 9)
+                               .arg(2 * halfStep)));
+        }
+        // The step is what the range needs, not a whole unit of the value.
+        const double range = double(m.analogChannels.at(j).maxValue() - m.analogChannels.at(j).minValue()) * ratio;
+        QVERIFY2(2 * halfStep <= std::fmax(range, 1.0) / 50000, qPrintable(QString::number(2 * halfStep)));
+    }
+    if (record == QLatin1String("relay.txt")) {
+        // 0.4, 0.8, 1.2 kV stay apart.
+        const QVector<float> ub = back.analogChannels.at(1).values();
+        QVERIFY(std::fabs(ub.at(1) - 0.4f) < 1e-4f);
+        QVERIFY(std::fabs(ub.at(2) - 0.8f) < 1e-4f);
+        QVERIFY(std::fabs(ub.at(3) - 1.2f) < 1e-4f);
+    }
 }
 
 void tst_ComtradeWriter::writeFailure()

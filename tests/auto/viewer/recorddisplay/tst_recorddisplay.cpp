@@ -51,6 +51,12 @@ void click(QListWidget *list, int row)
     emit list->clicked(list->model()->index(row, 0));
 }
 
+QByteArray readFixture(const QString &name)
+{
+    QFile f(fixture(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_RecordDisplay : public QObject
@@ -68,6 +74,8 @@ private slots:
     void curvesFromTheLists();
     void addAndRemovePlots();
     void cursorsAndOptions();
+    void oneTimeWindow_data();
+    void oneTimeWindow();
     void oneSampleRecord();
     void localTimes();
     void screenshot();
@@ -293,6 +301,66 @@ void tst_RecordDisplay::cursorsAndOptions()
     QCOMPARE(extra->visibleSettings().maxX, main->visibleSettings().maxX);
     w.findChild<QAction *>(QStringLiteral("zoomResetAct"))->trigger();
     QCOMPARE(main->visibleSettings().maxX, before);
+    w.close();
+}
+
+void tst_RecordDisplay::oneTimeWindow_data()
+{
+    QTest::addColumn<QByteArray>("endSample");
+    QTest::newRow("as recorded") << QByteArray("1000,60");
+    // The rate line ends before the last sample: the digital channels' end is not the record's.
+    QTest::newRow("short rate line") << QByteArray("1000,50");
+}
+
+// Zoom, a rescale, scrolling, an added plot and a reset: every plot shows the same time window.
+void tst_RecordDisplay::oneTimeWindow()
+{
+    QFETCH(QByteArray, endSample);
+    QByteArray cfg = readFixture(QStringLiteral("sine1999.cfg"));
+    cfg.replace("1000,60", endSample);
+    writeFile(tmp.filePath(QStringLiteral("window.cfg")), cfg);
+    writeFile(tmp.filePath(QStringLiteral("window.dat")), readFixture(QStringLiteral("sine1999.dat")));
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.loadFile(tmp.filePath(QStringLiteral("window.cfg")));
+    QVERIFY2(w.isRecordLoaded(), qPrintable(boxes->informativeTexts.join(QLatin1Char('|'))));
+    QTRY_VERIFY(w.mainPlotter()->width() > 400);
+    const auto sameWindow = [&w](const char *step) {
+        const PlotSettings m = w.mainPlotter()->visibleSettings();
+        QList<Plotter *> others {w.digitalPlotter()};
+        others += w.extraPlotters();
+        for (Plotter *p : qAsConst(others)) {
+            const PlotSettings s = p->visibleSettings();
+            if (s.minX != m.minX || s.maxX != m.maxX || s.numXTicks != m.numXTicks) {
+                qWarning("%s: %s shows %g-%g ms (%g ticks), the main plot %g-%g ms (%g ticks)", step,
+                    qPrintable(p->kind), s.minX, s.maxX, s.numXTicks, m.minX, m.maxX, m.numXTicks);
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(sameWindow("loaded"));
+    w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    QVERIFY(sameWindow("zoomed in"));
+    click(analogList(w), 0); // IA, which re-scales the values
+    QVERIFY(w.mainPlotter()->maxAbsValue > 0);
+    QVERIFY(sameWindow("IA shown"));
+    QScrollBar *bar = w.plotScrollBar();
+    bar->setValue(bar->value() + 1);
+    bar->setValue(bar->value() + 1);
+    QVERIFY(w.mainPlotter()->visibleSettings().minX > 0);
+    QVERIFY(sameWindow("scrolled"));
+    w.addPlotter({QStringLiteral("UA")});
+    QVERIFY(sameWindow("plot added"));
+    bar->setValue(bar->value() + 1);
+    QVERIFY(sameWindow("scrolled again"));
+    w.findChild<QAction *>(QStringLiteral("zoomResetAct"))->trigger();
+    QVERIFY(sameWindow("reset"));
+    w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    QVERIFY(sameWindow("zoomed in after the reset"));
     w.close();
 }
 
