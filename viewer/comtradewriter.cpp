@@ -1,6 +1,7 @@
 #include "comtradewriter.h"
 
 #include "cfgproperties.h"
+#include "shell/base/checkedsave.h"
 
 #include <QSaveFile>
 #include <QTime>
@@ -237,10 +238,11 @@ public:
         if (!flush())
             return false;
         // The sample file first: a configuration file never points at samples that are not there.
-        if (!dat_.commit())
-            return failed(dat_);
-        if (!cfg_.commit())
-            return failed(cfg_);
+        QString why;
+        if (!CheckedSave::commit(dat_, &why))
+            return failedWith(dat_, why);
+        if (!CheckedSave::commit(cfg_, &why))
+            return failedWith(cfg_, why);
         return true;
     }
 
@@ -263,6 +265,15 @@ private:
         if (error_ && error_->isEmpty())
             *error_ = tr("Cannot write %1: %2").arg(f.fileName(), f.errorString());
         f.cancelWriting();
+        ok_ = false;
+        return false;
+    }
+
+    // After CheckedSave::commit: the write is already cancelled.
+    bool failedWith(const QSaveFile &f, const QString &why)
+    {
+        if (error_ && error_->isEmpty())
+            *error_ = tr("Cannot write %1: %2").arg(f.fileName(), why);
         ok_ = false;
         return false;
     }
