@@ -23,6 +23,8 @@ private slots:
         // A typed comma is the decimal point (validate() turns it into one, see below).
         QTest::newRow("comma is the decimal point") << 0.0 << 10.0 << 2 << "1,25" << int(QValidator::Acceptable);
         QTest::newRow("group separator") << 0.0 << 100000.0 << 0 << "10,000" << int(QValidator::Invalid);
+        // A whole-number row takes no decimal point, typed as a comma or not.
+        QTest::newRow("whole, comma") << 0.0 << 100.0 << 0 << "1,5" << int(QValidator::Invalid);
         QTest::newRow("too many decimals") << 0.0 << 10.0 << 2 << "1.255" << int(QValidator::Invalid);
         QTest::newRow("above top") << 0.0 << 100.0 << 0 << "150" << int(QValidator::Intermediate);
         // clang-format on
