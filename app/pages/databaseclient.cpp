@@ -263,16 +263,29 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
     QList<db_param_handle_t> handles;
     QList<QString> texts;
     if (desc->type() == PARAM_STRING && desc->minimum.i == 1) {
+        const QStringList missing = missingTextWords(idx);
+        if (!missing.isEmpty()) {
+            qDebug() << "!Text words without a parameter:" << missing;
+            return;
+        }
         const int words = desc->step.i;
         handles << desc->handle;
         for (int k = 2; k <= words; ++k)
             handles << m_host->paramDatabase().handleByName(DataThread::multiPartName(name, k, words));
         const int capacity = desc->maximum.i;
         if (capacity > 0) {
+            // The capacity counts bytes: a text that does not fit ends before the character that would
+            // be cut (a continuation byte of UTF-8 is 10xxxxxx).
+            int length = converted.size();
+            if (length > capacity) {
+                length = capacity;
+                while (length > 0 && (converted.at(length).unicode() & 0xC0) == 0x80)
+                    --length;
+            }
             QString group;
             int cells = 0;
             for (int k = 1; k <= capacity; ++k) {
-                if (k <= converted.size())
+                if (k <= length)
                     group += converted.at(k - 1);
                 else
                     group += EmptyPosition;
@@ -309,6 +322,22 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
         PageHost *host = m_host;
         QTimer::singleShot(m_nameRefreshDelayMs, this, [host] { host->updateTrans(); });
     }
+}
+
+QStringList DatabaseClient::missingTextWords(db_param_handle_t idx) const
+{
+    const db_param_desc_t *desc = descriptorOf(idx);
+    if (!desc || desc->type() != PARAM_STRING || desc->minimum.i != 1)
+        return {};
+    const QString name = desc->nameString();
+    const int words = desc->step.i;
+    QStringList missing;
+    for (int k = 2; k <= words; ++k) {
+        const QString word = DataThread::multiPartName(name, k, words);
+        if (m_host->paramDatabase().handleByName(word) == 0)
+            missing << word;
+    }
+    return missing;
 }
 
 void DatabaseClient::setCurrentValue(int position, const QString &text)

@@ -71,6 +71,10 @@ public:
     // to the relay; the entry counts as changed until it is saved. A position outside the cache is
     // ignored.
     void setCurrentValue(int position, const QString &text);
+    // For the first word of a text parameter: the names of its further words that the parameter set
+    // does not hold. Such a text is not written (writeValue stores and sends nothing of it): a word
+    // without a handle has no place in the cache or on the relay. Empty for every other parameter.
+    QStringList missingTextWords(db_param_handle_t idx) const;
 
     // Delay of the editors' name refresh after a user text was edited (1000 ms); tests shorten it.
     void setNameRefreshDelay(int ms) { m_nameRefreshDelayMs = ms; }

@@ -298,14 +298,16 @@ void Group::buildGrid(const QList<QString> &values)
         const int c = i % 6;
         grid->setColumnMinimumWidth(c, 200);
         const db_param_desc_t *desc = descriptorOf(m_handles.at(i));
-        if (!desc)
-            continue;
-        const QString text = displayText(desc);
+        // Every sixth position starts a band, whether or not the relay has its parameter: otherwise the
+        // rest of the band would be drawn over the previous one.
         if (c == 0) {
-            heading = text;
+            heading = desc ? displayText(desc) : QString();
             headingRow += 2;
             valueRow = headingRow + 1;
         }
+        if (!desc)
+            continue;
+        const QString text = displayText(desc);
         if (c == 0 || i <= 6) {
             QString label = text;
             if (c != 0) {

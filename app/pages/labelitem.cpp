@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +22,7 @@
 #include <QSpacerItem>
 #include <QStyleOption>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -54,6 +54,25 @@ QString lowestBit(const db_param_desc_t &desc, const QString &value)
         return QString::number(value.toInt() & 1);
     return value;
 }
+
+// A text parameter holds its text as UTF-8 bytes: what the editor takes is limited by those bytes,
+// not by characters, so that nothing typed is cut inside a character when it is stored.
+class Utf8CapacityValidator : public QValidator
+{
+public:
+    Utf8CapacityValidator(int bytes, QObject *parent)
+        : QValidator(parent)
+        , m_bytes(bytes)
+    { }
+    State validate(QString &input, int &pos) const override
+    {
+        Q_UNUSED(pos)
+        return ValueTexts::utf8Fit(input, m_bytes) == input.size() ? Acceptable : Invalid;
+    }
+
+private:
+    int m_bytes;
+};
 
 } // namespace
 
@@ -279,10 +298,15 @@ void LabelItem::buildLineEdit(const QString &value)
         if (validator) {
             validator->setNotation(QDoubleValidator::StandardNotation);
             edit->setValidator(validator);
+            // The entry is changed on Return before the row sees it; the user is told.
+            connect(validator, &myDoubleValidator::clamped, this, [this](const QString &entered, const QString &limit) {
+                showNotice(tr("%1 is out of range: limited to %2.").arg(entered, limit));
+            });
         }
     }
     if (m_format == QLatin1String("%s") && m_desc) {
         edit->setMaxLength(qMax(0, m_desc->maximum.i));
+        edit->setValidator(new Utf8CapacityValidator(edit->maxLength(), edit));
         edit->setMinimumWidth((edit->fontMetrics().averageCharWidth() + 1) * edit->maxLength() + 10);
     } else if (m_format == QLatin1String("%sip")) {
         edit->setInputMask(QStringLiteral("000.000.000.000"));
@@ -524,6 +548,7 @@ void LabelItem::setValue(const QString &valueIn)
 void LabelItem::disableUpdate()
 {
     m_updatesEnabled = false;
+    clearNotice();
 }
 
 void LabelItem::disableUpdate(int oldP, int newP)
@@ -557,10 +582,10 @@ void LabelItem::editValReturn()
         if (m_format == QLatin1String("%i") || m_format == QLatin1String("%u") || m_format.contains(QLatin1Char('f'))) {
             text = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
         } else if (m_format == QLatin1String("%sip")) {
-            QHostAddress address;
-            if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+            bool ok = false;
+            text = ValueTexts::ipv4Text(text, &ok);
+            if (!ok)
                 return;
-            text = address.toString();
         }
         m_lineEdit->setText(text);
     } else if (text.isEmpty() && m_desc) {
@@ -591,6 +616,18 @@ void LabelItem::editValReturn()
         text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, written);
         m_lineEdit->setText(text);
     }
+    // A text whose words the parameter set does not all name cannot be stored whole: nothing of it is
+    // written, and the row says why.
+    const QStringList missing = m_desc && m_host && m_host->databaseClient()
+        ? m_host->databaseClient()->missingTextWords(m_desc->handle)
+        : QStringList();
+    if (!missing.isEmpty()) {
+        showNotice(
+            tr("Not written: the parameter set has no %1 for this text.").arg(missing.join(QLatin1String(", "))));
+        mark();
+        m_updatesEnabled = true;
+        return;
+    }
     if (liveEdit())
         m_savedValue = text;
     markIf(text != m_savedValue);
@@ -599,6 +636,32 @@ void LabelItem::editValReturn()
         writeValue(written);
     }
     m_updatesEnabled = true;
+}
+
+void LabelItem::showNotice(const QString &text)
+{
+    if (!m_noticeLabel) {
+        m_noticeLabel = new QLabel(this);
+        m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+        m_noticeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_noticeLabel->setWordWrap(true);
+        ui->verticalLayout->addWidget(m_noticeLabel);
+    }
+    m_noticeLabel->setText(text);
+    m_noticeLabel->show();
+}
+
+void LabelItem::clearNotice()
+{
+    if (m_noticeLabel && !m_noticeLabel->isHidden()) {
+        m_noticeLabel->clear();
+        m_noticeLabel->hide();
+    }
+}
+
+QString LabelItem::noticeText() const
+{
+    return m_noticeLabel && !m_noticeLabel->isHidden() ? m_noticeLabel->text() : QString();
 }
 
 void LabelItem::pauseWrites(int ms)

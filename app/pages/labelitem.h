@@ -77,6 +77,13 @@ public:
     QLabel *uacLabel() const { return m_uacLabel; }
     BinarySelector *selector() const { return m_selector; }
 
+    // A short note under the editor about the last edit: a number pulled back to its limit, a text
+    // that could not be written. The next typing takes it away.
+    void showNotice(const QString &text);
+    void clearNotice();
+    QString noticeText() const;
+    QLabel *noticeLabel() const { return m_noticeLabel; }
+
     bool isUnsaved() const { return m_unsaved; }
     bool isWritePaused() const { return m_writePaused; }
     bool areUpdatesEnabled() const { return m_updatesEnabled; }
@@ -146,6 +153,7 @@ private:
     QLineEdit *m_lineEdit = nullptr;
     QLabel *m_rangeLabel = nullptr;
     QLabel *m_uacLabel = nullptr;
+    QLabel *m_noticeLabel = nullptr;
     QStringList m_bitTexts;
     BinarySelector *m_selector = nullptr;
     QString m_options;

@@ -15,6 +15,9 @@ QValidator::State myDoubleValidator::validate(QString &input, int &pos) const
 {
     if (input.isEmpty())
         return Acceptable;
+    // Many users type a decimal comma; the C locale would refuse it as a group separator and the
+    // digits around it would run together (1,5 would become 15). The line edit takes the changed text.
+    input.replace(QLatin1Char(','), QLatin1Char('.'));
     return QDoubleValidator::validate(input, pos);
 }
 
@@ -23,6 +26,14 @@ void myDoubleValidator::fixup(QString &input) const
     if (input.isEmpty())
         return;
     input.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString entered = input;
+    clampToRange(input);
+    if (input != entered)
+        emit clamped(entered, input);
+}
+
+void myDoubleValidator::clampToRange(QString &input) const
+{
     if (decimals() == 0) {
         // Whole numbers compare in 64 bits, so that unsigned ranges above 2^31 clamp correctly.
         const auto whole = [](double x) {

@@ -4,6 +4,7 @@
 #include "blocksections.h"
 #include "databaseclient.h"
 #include "labelitem.h"
+#include "pagecondition.h"
 #include "pageevents.h"
 #include "pagehost.h"
 
@@ -181,11 +182,10 @@ void SelectBlock::on_pushButtonEdit_clicked()
 
 void SelectBlock::applySelection()
 {
-    m_changed = true;
-    m_selection = m_dialog->selected();
+    const QStringList chosen = m_dialog->selected();
     const QString element = m_dialog->items().value(0);
     QStringList lines;
-    for (const QString &entry : qAsConst(m_selection)) {
+    for (const QString &entry : chosen) {
         if (m_kind == DRInput)
             lines << entry;
         else if (m_header == BlockHeader)
@@ -193,6 +193,14 @@ void SelectBlock::applySelection()
         else
             lines << entry + QLatin1String("=CONNECT(") + element + QLatin1Char(')');
     }
+    // A choice that could not be saved is no change: the widget keeps showing what the file holds (the
+    // host's writer has told the user why).
+    if (!writeSection(lines)) {
+        m_dialog->setSelected(m_selection);
+        return;
+    }
+    m_changed = true;
+    m_selection = chosen;
     // Also an emptied selection is a change: the relay must lose those connections too.
     if (m_host) {
         if (m_kind == DRInput)
@@ -200,22 +208,20 @@ void SelectBlock::applySelection()
         else
             m_host->logicModified();
     }
-    writeSection(lines);
     setStyleSheet(changedStyleSheet());
     m_sectionLines = readSection();
     rebuildRows();
 }
 
-void SelectBlock::writeSection(const QStringList &newLines)
+bool SelectBlock::writeSection(const QStringList &newLines)
 {
     if (!m_host)
-        return;
+        return false;
     if (m_kind == DRInput) {
-        m_host->writeDrecConfig(
+        return m_host->writeDrecConfig(
             BlockSections::rewritten(m_host->readDrecConfig(), QString(), QString(), false, newLines));
-        return;
     }
-    m_host->saveLogicFile(
+    return m_host->saveLogicFile(
         BlockSections::rewritten(m_host->readLogicFile(), m_header, elementName(), m_kind == SelectOutput, newLines));
 }
 
@@ -223,10 +229,9 @@ void SelectBlock::updateVisibility()
 {
     if (m_kind != SelectInput || !m_selectInput || !m_selectInput->hasCondition || !m_host || !m_host->databaseClient())
         return;
-    const QList<QString> value = m_host->databaseClient()->values({db_param_handle_t(m_selectInput->conditionHandle)});
-    if (value.isEmpty())
+    int v = 0;
+    if (!conditionValue(m_host, db_param_handle_t(m_selectInput->conditionHandle), &v))
         return;
-    const int v = value.first().toInt();
     const int expected = m_selectInput->conditionValue;
     const QString &op = m_selectInput->conditionOperator;
     if (op == QLatin1String("=="))

@@ -72,7 +72,8 @@ private:
     void computeSelection();
     void applySelection();
     void rebuildRows();
-    void writeSection(const QStringList &newLines);
+    // False when the member could not be saved.
+    bool writeSection(const QStringList &newLines);
     QString displayText(const QString &name) const;
     QString elementName() const;
 

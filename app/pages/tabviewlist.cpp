@@ -14,17 +14,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QList<QString> valueOf(PageHost *host, const QString &name)
-{
-    if (!host || !host->databaseClient())
-        return {};
-    return host->databaseClient()->values({host->paramDatabase().handleByName(name)});
-}
-
-} // namespace
-
 TabViewList::TabViewList(QWidget *parent)
     : QWidget(parent)
 {
@@ -75,12 +64,11 @@ void TabViewList::build(QWidget *container)
         m_buttonColumn->addWidget(button);
         // Only equality at first; the full rule comes with the first update.
         const int k = node.conditionTargets.indexOf(i);
-        if (k >= 0) {
-            const QList<QString> value = valueOf(m_host, node.conditionParameters.value(k));
-            if (!value.isEmpty() && value.first().toInt() != node.conditionValues.value(k)
-                && node.conditionTypes.value(k) == QLatin1String("visible"))
-                button->hide();
-        }
+        int value = 0;
+        if (k >= 0
+            && conditionValue(m_host, m_host->paramDatabase().handleByName(node.conditionParameters.value(k)), &value)
+            && value != node.conditionValues.value(k) && node.conditionTypes.value(k) == QLatin1String("visible"))
+            button->hide();
         if (level > 0)
             m_host->stepLoadProgress(level, n);
     }

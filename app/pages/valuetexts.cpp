@@ -129,11 +129,15 @@ QString writtenText(const QString &format, const QString &entered, bool *ok)
         result = valid ? QString::number(value) : QString();
     } else if (format == QLatin1String("%dt")) {
         static const QRegularExpression plain(QStringLiteral("^\\d+$"));
+        static const QRegularExpression shown(QStringLiteral("^(\\S+) (\\S+)$"));
         qint64 seconds = -1;
-        QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        if (moment.isValid()) {
-            moment.setTimeSpec(Qt::UTC);
-            seconds = moment.toSecsSinceEpoch();
+        // The row shows UTC, so the entry is read as UTC. QDateTime::fromString would read it as local
+        // time first, and a local time that a daylight-saving change skips would not be read at all.
+        const QRegularExpressionMatch m = shown.match(text);
+        const QDate date = m.hasMatch() ? QDate::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy")) : QDate();
+        const QTime time = m.hasMatch() ? QTime::fromString(m.captured(2), QStringLiteral("hh:mm:ss")) : QTime();
+        if (date.isValid() && time.isValid()) {
+            seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
         } else if (plain.match(text).hasMatch() && text.size() <= 10) {
             seconds = text.toLongLong();
         }
@@ -143,6 +147,40 @@ QString writtenText(const QString &format, const QString &entered, bool *ok)
     if (ok)
         *ok = valid;
     return result;
+}
+
+QString ipv4Text(const QString &entered, bool *ok)
+{
+    // Four decimal octets and nothing else. QHostAddress would also take the octal and hexadecimal
+    // forms of inet_aton (010 as 8) and addresses of fewer parts (1.2.3 as 1.2.0.3).
+    static const QRegularExpression octets(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = octets.match(entered.trimmed());
+    bool valid = m.hasMatch();
+    QStringList parts;
+    for (int k = 1; valid && k <= 4; ++k) {
+        const int octet = m.captured(k).toInt(&valid, 10);
+        valid = valid && octet <= 255;
+        parts << QString::number(octet);
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? parts.join(QLatin1Char('.')) : QString();
+}
+
+int utf8Fit(const QString &text, int bytes)
+{
+    int used = 0;
+    int i = 0;
+    while (i < text.size()) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const uint code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const int size = code < 0x80 ? 1 : (code < 0x800 ? 2 : (code < 0x10000 ? 3 : 4));
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += pair ? 2 : 1;
+    }
+    return i;
 }
 
 int formatDecimals(const QString &format)

@@ -19,6 +19,12 @@ QString displayText(quint16 type, const QString &format, const QString &value);
 // from the shown duration or date back to milliseconds, seconds or UTC seconds. `ok` tells whether
 // the entry could be read; a text that cannot gives an empty result and is not to be written.
 QString writtenText(const QString &format, const QString &entered, bool *ok = nullptr);
+// An "%sip" entry as the address text to write: four decimal octets 0 to 255, leading zeros allowed
+// (192.168.010.001 gives 192.168.10.1); anything else gives an empty text and `ok` false.
+QString ipv4Text(const QString &entered, bool *ok = nullptr);
+// How many characters of `text` (from its start) fit into `bytes` bytes of UTF-8 without splitting a
+// character.
+int utf8Fit(const QString &text, int bytes);
 // The first run of digits of the format ("%.3f" gives 3), 0 when there is none.
 int formatDecimals(const QString &format);
 // The step as text for snapToStep; empty for formats that are not snapped.

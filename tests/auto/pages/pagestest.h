@@ -11,6 +11,7 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/checkedsave.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,24 @@ inline bool relayWithMenu(const QString &folder, const QString &menu)
             return false;
     }
     return copyFile(menu, folder + QLatin1String("/menustruct.xml"));
+}
+
+// A copy of the sample relay in `folder` (values.txt included) in which the parameter `from` is called
+// `to`, as a relay whose parameter set renamed one parameter.
+inline bool relayWithRenamedParameter(const QString &folder, const QString &from, const QString &to)
+{
+    const QDir relay(relayDir());
+    for (const QString &name : relay.entryList(QDir::Files)) {
+        if (!copyFile(relay.filePath(name), folder + QLatin1Char('/') + name))
+            return false;
+    }
+    const QString parameters = folder + QLatin1String("/parameters.txt");
+    const QString values = folder + QLatin1String("/values.txt");
+    QByteArray p = readAll(parameters);
+    QByteArray v = readAll(values);
+    p.replace('\n' + from.toLatin1() + '|', '\n' + to.toLatin1() + '|');
+    v.replace('\n' + from.toLatin1() + ' ', '\n' + to.toLatin1() + ' ');
+    return writeAll(parameters, p) && writeAll(values, v);
 }
 
 // The main window as the pages see it, with the sample relay's parameters.
@@ -170,10 +189,15 @@ public:
         QFile file(workDirectory() + QLatin1Char('/') + QLatin1String(name));
         return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // As the main window writes a member: checked, so that a full disk is a failure.
     bool writeMember(const char *name, const QString &text)
     {
         ++memberWrites;
-        return writeAll(workDirectory() + QLatin1Char('/') + QLatin1String(name), text.toUtf8());
+        QString error;
+        if (CheckedSave::write(workDirectory() + QLatin1Char('/') + QLatin1String(name), text.toUtf8(), &error))
+            return true;
+        errors << QStringLiteral("1 ") + error;
+        return false;
     }
 
     std::unique_ptr<ParamDatabase> db;

@@ -471,7 +471,10 @@ out(6, '<view header="%s">' % T("Output relays"))
 for i in range(1, 9):
     out(7, '<group header="%s">' % T("Output relay %d" % i))
     items(8, "OUT%d_LATCH" % i, "OUT%d_PULSE" % i)
+    # The element's own name comes first: the selector edits the input of this output relay, and the
+    # signals after it are the ones offered.
     out(8, "<selectinput>")
+    out(9, "<item>%s</item>" % P("OUT%d_STATE" % i))
     out(9, "<condition>%s==0</condition>" % P("OUT%d_LATCH" % i))
     out(9, "<list>list_input</list>")
     out(9, "<item>%s</item>" % P("PROT_RESET"))
@@ -529,6 +532,8 @@ out(4, '<view header="%s">' % T("Recorder"))
 out(5, '<group header="%s">' % T("Disturbance recorder"))
 items(6, "DR_PRETRIG", "DR_LENGTH", "DR_RATE", "DR_MAX_RECORDS", "DR_HOLDOFF", "DR_TRIG_INPUTS")
 out(6, "<drinput>")
+# DR_CHANNELS is defined at the end of the parameter set, so that no other handle moves.
+out(7, "<item>DR_CHANNELS</item>")
 out(7, "<list>inputa</list>")
 items(7, "MEAS_IL1", "MEAS_IL2", "MEAS_IL3", "MEAS_I0")
 out(6, "</drinput>")
@@ -766,6 +771,10 @@ text_words("NCOM1_MAC", "Port 1 MAC address", 17, "02:4B:58:00:00:07", access="-
 param("DEV_ENABLE_SCRIPT_RUN", "Commissioning scripts enabled", "INT32", "1", "0", "1", "1",
       level="SUPER", export=0)
 param("SYS_CRESET", "Restart the relay", "INT32", "0", "0", "1", "1", access="W", level="CONFIG", export=0)
+
+# --- The recorder's channel selector: the name its heading shows (the channels are in drec.cfg) ---
+param("DR_CHANNELS", "Recorded channels", "INT32", "0", "0", "0", "-", access="-", level="-", export=0)
+assert "<item>DR_CHANNELS</item>" in "".join(xml)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

@@ -211,6 +211,9 @@ private slots:
             << "ABCD" << "ABCDEFGH";
         QTest::newRow("exactly capacity") << "UNIT_LOC_1" << "ABCDEFGH" << QStringList({"ABCD", "EFGH", e4})
             << "ABCD" << "ABCDEFGH";
+        // The capacity counts bytes: a character that does not fit whole is left out, never cut.
+        QTest::newRow("two-byte letter at the capacity") << "UNIT_NAME_1" << QString(15, 'a') + QString::fromUtf8("\xC3\xA4")
+            << QStringList({"aaaa", "aaaa", "aaaa", "aaa\\00", e4}) << "aaaa" << QString(15, 'a');
         QTest::newRow("space in a full group") << "UNIT_LOC_1" << "ABCDEFG "
             << QStringList({"ABCD", "EFG\\20", e4}) << "ABCD" << "ABCDEFG ";
         // Capacity 15: the last group is partial and keeps its space as it is.
@@ -258,6 +261,24 @@ private slots:
         editable->maximum.i = 0;
         m_cache->writeValue(h("UNIT_LOC_1"), "abc");
         editable->maximum.i = capacity;
+        QCOMPARE(m_cache->currentValues(), before);
+    }
+
+    void textWithAWordWithoutParameterStoresNothing()
+    {
+        // The parameter set renamed the third word of the unit name: that word has no handle, and
+        // handle 0 (the first line's entry) must not take its text.
+        QVERIFY(pagestest::relayWithRenamedParameter(workDirectory(), "UNIT_NAME_3", "UNIT_NAMEX_3"));
+        m_host = std::make_unique<FakeHost>();
+        QVERIFY(m_host->loadRelay(workDirectory()));
+        m_cache = std::make_unique<DatabaseClient>(m_host.get(), nullptr);
+        QVERIFY(m_cache->loadValuesFile());
+        const QList<QString> before = m_cache->currentValues();
+        QCOMPARE(m_cache->missingTextWords(h("UNIT_NAME_1")), QStringList({"UNIT_NAME_3"}));
+        QVERIFY(m_cache->missingTextWords(h("UNIT_LOC_1")).isEmpty());
+        QVERIFY(m_cache->missingTextWords(h("CT_PRI")).isEmpty());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Text words without a parameter"));
+        m_cache->writeValue(h("UNIT_NAME_1"), "Feeder 12 West");
         QCOMPARE(m_cache->currentValues(), before);
     }
 

@@ -152,6 +152,31 @@ private slots:
         QCOMPARE(grid->columnMinimumWidth(3), 200);
     }
 
+    void requiredGridBandOfAnUnknownParameter()
+    {
+        // The parameter that starts the second band is one the relay lacks: the band still takes its own
+        // rows, so that nothing is drawn over the first band.
+        auto r = std::make_shared<GroupStruct>(*overviewGroup(0));
+        r->itemNames[6] = "NO_SUCH_PARAMETER";
+        r->itemHandles[6] = 0;
+        Group *g = group(r);
+        QCOMPARE(g->rows().size(), 12);
+        auto *grid = g->findChild<QGridLayout *>();
+        QVERIFY(grid);
+        const auto at = [grid](QWidget *w) {
+            int row = -1, column = -1, rs = 0, cs = 0;
+            grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
+            return QPoint(column, row);
+        };
+        for (int i = 0; i < 12; ++i) {
+            const int position = i < 6 ? i : i + 1;
+            QCOMPARE(at(g->rows().at(i)), QPoint(position % 6, 2 * (position / 6) + 1));
+        }
+        QCOMPARE(texts(g->headingLabels()),
+            QStringList({"Trip 1", "current", "delay", "direction", "output", "LED", "Trip 3"}));
+        QCOMPARE(at(g->headingLabels().last()), QPoint(0, 4));
+    }
+
     void collapseAndExpand()
     {
         Group *g = group(overviewGroup(0));

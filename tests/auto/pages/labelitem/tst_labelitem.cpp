@@ -190,7 +190,9 @@ private slots:
         QFETCH(QString, shown);
         LabelItem *r = row(qPrintable(name));
         QVERIFY(r->rangeLabel() == nullptr);
-        QVERIFY(!r->lineEdit()->validator());
+        // No number validator; a text row only has the one that counts its bytes.
+        QVERIFY(!qobject_cast<const QDoubleValidator *>(r->lineEdit()->validator()));
+        QCOMPARE(r->lineEdit()->validator() != nullptr, name == "UNIT_NAME_1");
         QCOMPARE(r->lineEditText(), shown);
         QCOMPARE(r->savedValue(), shown);
     }
@@ -357,6 +359,109 @@ private slots:
         QTest::keyClick(r->lineEdit(), Qt::Key_Return);
         QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"10.0.0.25"}));
         QVERIFY(marked(r));
+    }
+
+    void numbersTakeACommaAndTellAClamp_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("told");
+        // "Open command pulse", 0.05..10.00 s.
+        QTest::newRow("decimal comma") << "CB_OPEN_PULSE" << "1,5" << "1.50" << false;
+        QTest::newRow("decimal point") << "CB_OPEN_PULSE" << "2.25" << "2.25" << false;
+        QTest::newRow("above the top") << "CB_OPEN_PULSE" << "12" << "10.00" << true;
+        QTest::newRow("comma below the bottom") << "CB_OPEN_PULSE" << "0,01" << "0.05" << true;
+        QTest::newRow("whole above the top") << "DR_PRETRIG" << "150" << "100" << true;
+        // clang-format on
+    }
+    void numbersTakeACommaAndTellAClamp()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, told);
+        const QByteArray name8 = name.toLatin1();
+        LabelItem *r = row(name8.constData());
+        typeAndReturn(r, typed);
+        QCOMPARE(cached(name8.constData()), written);
+        QCOMPARE(r->lineEditText(), written);
+        // A clamp is not silent: the row says what became of the entry, until the user types again.
+        QCOMPARE(!r->noticeText().isEmpty(), told);
+        if (told) {
+            QVERIFY(r->noticeText().contains(written));
+            QVERIFY(r->noticeLabel()->isVisible());
+            QTest::keyClick(r->lineEdit(), Qt::Key_Backspace);
+            QVERIFY(r->noticeText().isEmpty());
+        }
+    }
+
+    void addressesAreFourDecimalOctets_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        // Zero-padded octets are decimal, not octal.
+        QTest::newRow("zero padded") << "192.168.010.001" << "192.168.10.1";
+        QTest::newRow("padded to eight") << "010.000.000.008" << "10.0.0.8";
+        QTest::newRow("plain") << "10.0.0.25" << "10.0.0.25";
+        QTest::newRow("highest") << "255.255.255.255" << "255.255.255.255";
+        // Fewer than four octets, or one above 255: nothing is written.
+        QTest::newRow("three octets") << "1.2.3" << "";
+        QTest::newRow("above 255") << "300.1.1.1" << "";
+        QTest::newRow("empty octet") << "1..3.4" << "";
+        // clang-format on
+    }
+    void addressesAreFourDecimalOctets()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        LabelItem *r = row("SNTP_ADDR_1");
+        r->lineEdit()->setText(typed);
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        const QString stored = m_host->cache->values({m_host->h("SNTP_ADDR_1")}).value(0);
+        QCOMPARE(stored, written.isEmpty() ? QString("192.168.0.1") : written);
+        QCOMPARE(r->isWritePaused(), !written.isEmpty());
+        if (!written.isEmpty())
+            QCOMPARE(r->lineEditText(), written);
+    }
+
+    void textCapacityCountsBytes()
+    {
+        // UNIT_NAME_1 holds 16 bytes: after 15 letters a two-byte letter does not fit, a one-byte one does.
+        LabelItem *r = row("UNIT_NAME_1");
+        r->lineEdit()->clear();
+        // insert() is validated as typing is.
+        QTest::keyClicks(r->lineEdit(), QString(15, 'a'));
+        r->lineEdit()->insert(QString::fromUtf8("\xC3\xA4"));
+        QCOMPARE(r->lineEditText(), QString(15, 'a'));
+        QTest::keyClicks(r->lineEdit(), "b");
+        QCOMPARE(r->lineEditText(), QString(15, 'a') + 'b');
+        r->lineEdit()->clear();
+        r->lineEdit()->insert(QString::fromUtf8("Z\xC3\xBCrich"));
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        QCOMPARE(
+            m_host->cache->values({m_host->h("UNIT_NAME_1")}), QList<QString>({QString::fromUtf8("Z\xC3\xBCrich")}));
+    }
+
+    void textWithoutAWordHandleIsNotWritten()
+    {
+        // The relay's parameter set renamed the third word of the unit name.
+        QVERIFY(pagestest::relayWithRenamedParameter(workDirectory(), "UNIT_NAME_3", "UNIT_NAMEX_3"));
+        FakeHost renamed;
+        QVERIFY(renamed.loadRelay(workDirectory()));
+        QVERIFY(renamed.loadValues());
+        const QList<QString> before = renamed.cache->currentValues();
+        LabelItem *r = row("UNIT_NAME_1", QString(), QString(), &renamed);
+        typeAndReturn(r, "Feeder 12 West");
+        QCOMPARE(renamed.cache->currentValues(), before);
+        QVERIFY(r->noticeText().contains("UNIT_NAME_3"));
+        QVERIFY(marked(r));
+        QVERIFY(!r->isWritePaused());
+        // The row goes before the host it reads from.
+        m_rows.removeOne(r);
+        delete r;
     }
 
     void hexWritesDecimal()

@@ -1,6 +1,7 @@
 #include "pages/mydoublevalidator.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QtTest>
 
 class tst_MyDoubleValidator : public QObject
@@ -19,8 +20,11 @@ private slots:
         QTest::newRow("empty") << 0.0 << 100.0 << 0 << "" << int(QValidator::Acceptable);
         QTest::newRow("in range") << 0.0 << 100.0 << 0 << "42" << int(QValidator::Acceptable);
         QTest::newRow("point") << 0.0 << 10.0 << 2 << "1.25" << int(QValidator::Acceptable);
-        QTest::newRow("comma is no separator") << 0.0 << 10.0 << 2 << "1,25" << int(QValidator::Invalid);
+        // A typed comma is the decimal point (validate() turns it into one, see below).
+        QTest::newRow("comma is the decimal point") << 0.0 << 10.0 << 2 << "1,25" << int(QValidator::Acceptable);
         QTest::newRow("group separator") << 0.0 << 100000.0 << 0 << "10,000" << int(QValidator::Invalid);
+        // A whole-number row takes no decimal point, typed as a comma or not.
+        QTest::newRow("whole, comma") << 0.0 << 100.0 << 0 << "1,5" << int(QValidator::Invalid);
         QTest::newRow("too many decimals") << 0.0 << 10.0 << 2 << "1.255" << int(QValidator::Invalid);
         QTest::newRow("above top") << 0.0 << 100.0 << 0 << "150" << int(QValidator::Intermediate);
         // clang-format on
@@ -68,6 +72,30 @@ private slots:
         myDoubleValidator validator(bottom, top, decimals);
         validator.fixup(input);
         QCOMPARE(input, fixed);
+    }
+
+    void typedCommaBecomesAPoint()
+    {
+        // "Open command pulse", 0.05..10.00: 1,5 is one and a half, not 15.
+        QLineEdit edit;
+        edit.setValidator(new myDoubleValidator(0.05 - 0.0000001, 10.0, 2, &edit));
+        edit.show();
+        QTest::keyClicks(&edit, "1,5");
+        QCOMPARE(edit.text(), QString("1.5"));
+        QVERIFY(edit.hasAcceptableInput());
+    }
+
+    void clampIsTold()
+    {
+        myDoubleValidator validator(0.0, 1.5, 2);
+        QSignalSpy told(&validator, &myDoubleValidator::clamped);
+        QString input = "2,5";
+        validator.fixup(input);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first(), QVariantList({"2.5", "1.50"}));
+        input = "0,5";
+        validator.fixup(input);
+        QCOMPARE(told.size(), 1);
     }
 
     void returnClampsInALineEdit()

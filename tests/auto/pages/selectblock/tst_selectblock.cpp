@@ -7,6 +7,8 @@
 #include "ui_blockdialog.h"
 #include "ui_selectblock.h"
 
+#include "fulldisk.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -278,27 +280,32 @@ private slots:
     void selectInputCondition_data()
     {
         // clang-format off
+        QTest::addColumn<QString>("parameter");
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("visible");
-        QTest::newRow(">= 2 with 1") << ">=" << "1" << false;
-        QTest::newRow(">= 2 with 2") << ">=" << "2" << true;
-        QTest::newRow(">= 2 with 3") << ">=" << "3" << true;
-        QTest::newRow("== 2 with 3") << "==" << "3" << false;
-        QTest::newRow("<= 2 with 1") << "<=" << "1" << true;
-        QTest::newRow("!= 2 with 2") << "!=" << "2" << false;
-        QTest::newRow("other operator") << "<>" << "1" << true;
+        QTest::newRow(">= 2 with 1") << "MODE" << ">=" << "1" << false;
+        QTest::newRow(">= 2 with 2") << "MODE" << ">=" << "2" << true;
+        QTest::newRow(">= 2 with 3") << "MODE" << ">=" << "3" << true;
+        QTest::newRow("== 2 with 3") << "MODE" << "==" << "3" << false;
+        QTest::newRow("<= 2 with 1") << "MODE" << "<=" << "1" << true;
+        QTest::newRow("!= 2 with 2") << "MODE" << "!=" << "2" << false;
+        QTest::newRow("other operator") << "MODE" << "<>" << "1" << true;
+        // A parameter the relay lacks (handle 0) has no value: the input stays.
+        QTest::newRow("unknown parameter, ==") << "" << "==" << "0" << true;
+        QTest::newRow("unknown parameter, >=") << "" << ">=" << "0" << true;
         // clang-format on
     }
     void selectInputCondition()
     {
+        QFETCH(QString, parameter);
         QFETCH(QString, op);
         QFETCH(QString, value);
         QFETCH(bool, visible);
         auto record = std::make_shared<SelectInputStruct>();
         record->names = QStringList({"IN1", "SIG_A"});
         record->hasCondition = true;
-        record->conditionHandle = int(m_host->h("MODE"));
+        record->conditionHandle = parameter.isEmpty() ? 0 : int(m_host->h("MODE"));
         record->conditionValue = 2;
         record->conditionOperator = op;
         SelectBlock s;
@@ -308,6 +315,45 @@ private slots:
         m_host->cache->writeValue(m_host->h("MODE"), value);
         s.updateVisibility();
         QCOMPARE(s.isVisible(), visible);
+    }
+
+    void aFailedSaveKeepsTheOldSelection_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("old");
+        QTest::newRow("block input") << int(SelectBlock::BlockInput) << "logic.txt"
+                                     << QStringList({"IN1", "SIG_A", "SIG_B", "SIG_C"})
+                                     << QStringList({"SIG_A", "SIG_B"});
+        QTest::newRow("recorder") << int(SelectBlock::DRInput) << "drec.cfg" << QStringList({"DR", "IL1", "IL2", "IL3"})
+                                  << QStringList({"IL1", "IL2"});
+    }
+    void aFailedSaveKeepsTheOldSelection()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, old);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no tmpfs can be mounted here");
+        setWorkDirectory(disk.path());
+        auto s = selector(kind, file, items);
+        QCOMPARE(s->selection(), old);
+        const QStringList oldRows = rowTexts(*s);
+        const QByteArray before = fileOf(kind);
+        QVERIFY(disk.fill());
+        choose({items.last()});
+        s->form()->pushButtonEdit->click();
+        // The member stays as it was, and so does what the widget shows: no change, no mark.
+        QCOMPARE(fileOf(kind), before);
+        QCOMPARE(s->selection(), old);
+        QCOMPARE(rowTexts(*s), oldRows);
+        QVERIFY(!s->isChanged());
+        QVERIFY(s->styleSheet().isEmpty());
+        QCOMPARE(m_host->logicMarks + m_host->drMarks, 0);
+        QCOMPARE(m_host->errors.size(), 1);
     }
 
     void showReadsTheFileAgain()

@@ -172,6 +172,19 @@ private slots:
         QCOMPARE(hidden(*l), QList<bool>({false, false, true, false}));
     }
 
+    void unknownParameterKeepsTheButton()
+    {
+        // A parameter the relay lacks has no value, at build and on every update: the button stays.
+        std::shared_ptr<ItemStruct> n = node({1, 2});
+        n->conditionParameters = QStringList({"NO_SUCH_PARAMETER", "NO_SUCH_PARAMETER"});
+        n->conditionOperators[1] = "<=";
+        n->conditionValues[1] = -1;
+        TabViewList *l = list(n);
+        QCOMPARE(hidden(*l), QList<bool>({false, false, false, false}));
+        l->updateButtons();
+        QCOMPARE(hidden(*l), QList<bool>({false, false, false, false}));
+    }
+
     void theSelectedPageFailing()
     {
         TabViewList *l = list(node({0, 1}));

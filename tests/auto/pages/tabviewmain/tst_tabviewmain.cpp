@@ -152,6 +152,24 @@ private slots:
         QCOMPARE(lone->count(), 4);
     }
 
+    void unknownParameterKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("==") << "==";
+        QTest::newRow(">=") << ">=";
+        QTest::newRow("<=") << "<=";
+    }
+    void unknownParameterKeepsThePage()
+    {
+        // A parameter the relay lacks has no value; it must not read as 0 and hide the page.
+        QFETCH(QString, op);
+        const QByteArray op8 = op.toLatin1();
+        auto t = tabs(m_host.get(), node({{"visible", "NO_SUCH_PARAMETER", op8.constData(), op == "<=" ? -1 : 1, 1}}));
+        t->updateTabs();
+        QVERIFY(t->isPageShown(1));
+        QCOMPARE(t->count(), 4);
+    }
+
     void theIndexNotThePageIsRestored()
     {
         auto t = tabs(m_host.get(), node({{"visible", "TIME_SYNC", "==", 1, 1}}));

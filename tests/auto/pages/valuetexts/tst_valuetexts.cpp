@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -34,6 +35,13 @@ class tst_ValueTexts : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A zone with daylight saving: the dates below that it skips or repeats are ordinary UTC times.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
     void displayText_data()
     {
         // clang-format off
@@ -86,6 +94,11 @@ private slots:
         QTest::newRow("duration s, bad minutes") << "%ts" << "01:62:03" << "" << false;
         QTest::newRow("date epoch") << "%dt" << "01/01/1970 00:00:00" << "0" << true;
         QTest::newRow("date in UTC") << "%dt" << "14/11/2023 22:13:20" << "1700000000" << true;
+        // The shown date is UTC and is read as UTC, whatever the local zone does at that hour.
+        QTest::newRow("local spring gap") << "%dt" << "29/03/2020 02:30:00" << "1585449000" << true;
+        QTest::newRow("local autumn repeat") << "%dt" << "25/10/2020 02:30:00" << "1603593000" << true;
+        QTest::newRow("summer") << "%dt" << "01/07/2020 12:00:00" << "1593604800" << true;
+        QTest::newRow("no such time") << "%dt" << "01/07/2020 24:00:00" << "" << false;
         QTest::newRow("no such date") << "%dt" << "31/02/2023 00:00:00" << "" << false;
         QTest::newRow("date before 1970") << "%dt" << "31/12/1969 23:59:59" << "" << false;
         QTest::newRow("other formats unchanged") << "%i" << "12" << "12" << true;

@@ -328,7 +328,12 @@ private slots:
         QCOMPARE(select->conditionHandle, h("OUT1_LATCH"));
         QCOMPARE(select->conditionOperator, QString("=="));
         QCOMPARE(select->conditionValue, 0);
-        QCOMPARE(select->count, 9);
+        // Each output relay's selector edits that relay's input: its own name first, then the offered
+        // signals.
+        QCOMPARE(select->count, 10);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(outputs->pageGroups[i]->selectInputs[0]->names.first(), QString("OUT%1_STATE").arg(i + 1));
+        QCOMPARE(select->names.at(1), QString("DI1_STATE"));
         QCOMPARE(select->names.last(), QString("PROT_RESET"));
 
         const auto matrix = relay->parseMenu("3.2");
@@ -343,7 +348,10 @@ private slots:
 
         const auto recorder = relay->parseMenu("5")->pageGroups[0];
         QVERIFY(recorder->hasDRInput);
-        QCOMPARE(recorder->drInputs[0]->count, 12);
+        QCOMPARE(recorder->drInputs[0]->count, 13);
+        // Titled by the recorder's own entry, not by the first channel offered.
+        QCOMPARE(recorder->drInputs[0]->names.first(), QString("DR_CHANNELS"));
+        QVERIFY(h("DR_CHANNELS") != 0);
 
         const auto events = relay->parseMenu("6");
         QCOMPARE(events->eventLists, QList<int>({0}));
