@@ -598,7 +598,8 @@ private slots:
         QTest::newRow("handle twice") << QByteArray("P|1|-|TXT_1|STRING|0|0|1|3|RW|-|-|-|-|0|-|1\n"
                                                     "Q|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|0|-|1\n")
                                       << QByteArray("CRC 1\nQ 1\nP 2\n");
-        QTest::newRow("binary") << QByteArray("\x00\xff|\x01|||||||||||||||\n", 22) << QByteArray("\x00 \xff\n\\", 6);
+        // The lengths are those of the literals without their closing zero.
+        QTest::newRow("binary") << QByteArray("\x00\xff|\x01|||||||||||||||\n", 20) << QByteArray("\x00 \xff\n\\", 5);
     }
     void malformedFilesDoNotCrash()
     {
