@@ -658,6 +658,32 @@ private slots:
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
     }
 
+    // Members larger than the limit of the settings are not read (one line of them could take all
+    // memory): they count as missing, and the summary says so.
+    void oversizedMembersAreNotCompared()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoCompareTest");
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QByteArray huge = "CRC 1\n" + QByteArray(1024 * 1024, '#');
+        QVERIFY(packagetest::writeFile(first.filePath("values.txt"), huge));
+        QVERIFY(packagetest::writeFile(first.filePath("logic.txt"), huge));
+        QVERIFY(packagetest::writeFile(second.filePath("logic.txt"), "#Logic script:\n"));
+        const PackageComparison::Package a = PackageComparison::readFolder(first.path());
+        QVERIFY(a.names.isEmpty());
+        QCOMPARE(a.refused.size(), 1);
+        QVERIFY2(
+            a.refused.first().startsWith("values.txt is 1.0 MB, more than the 1 MB"), qPrintable(a.refused.first()));
+        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
+            QStringList {"File 1 not compared: logic.txt is 1.0 MB, more than the 1 MB a package member may have."});
+        settings.remove("SettingsDialog/maxMemberMB");
+        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()), QStringList {"Logic is different."});
+    }
+
     void picture()
     {
         // The main window's own dialog, with the program's style and icons: the sample package
