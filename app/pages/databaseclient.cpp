@@ -5,6 +5,8 @@
 #include "devicelink/datathread.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/checkedsave.h"
+#include "shell/base/memberlimits.h"
 
 #include <QDebug>
 #include <QFile>
@@ -484,9 +486,9 @@ bool DatabaseClient::saveValuesFile()
         content += escapeValueText(m_current.value(i)).toUtf8();
         content += '\n';
     }
-    QSaveFile file(workDirectory() + QLatin1String("/values.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(content) != content.size() || !file.commit()) {
-        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(file.errorString()), 1);
+    QString error;
+    if (!CheckedSave::write(workDirectory() + QLatin1String("/values.txt"), content, &error, QIODevice::Text)) {
+        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), 1);
         return false;
     }
     if (!m_host->isOnline())
@@ -500,6 +502,13 @@ bool DatabaseClient::loadValuesFile()
     QFile file(workDirectory() + QLatin1String("/values.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "error reading values.txt";
+        handToWorker();
+        return false;
+    }
+    // The file comes from a package: above the members' limit it is refused unread, as one line of
+    // it could take all memory.
+    if (file.size() > MemberLimits::memberLimit()) {
+        qWarning().noquote() << MemberLimits::tooLarge(file.fileName(), file.size(), MemberLimits::memberLimit());
         handToWorker();
         return false;
     }

@@ -819,11 +819,17 @@ quint32 ParamDatabase::parseValue(db_param_handle_t handle, const QString &text,
     return raw;
 }
 
-int ParamDatabase::loadTranslations(const QString &path)
+int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << path << "TRANS RET -1";
+        return -1;
+    }
+    // A package member comes from outside: one line of it could take all memory.
+    if (file.size() > maxBytes) {
+        qWarning().noquote() << path << "is" << file.size() << "bytes, more than the" << maxBytes
+                             << "a language file may have; not read";
         return -1;
     }
     SharedTableLock::WriteLocker writeLock(&tableLock);

@@ -32,6 +32,9 @@ public:
     static constexpr quint32 MaxTexts = 30000;
     static constexpr quint32 MaxVisibilityRules = 10000;
     static constexpr int LineBufferSize = 2048;
+    // The largest language file read unless the caller names another limit: a relay's texts take a
+    // few hundred kilobytes.
+    static constexpr qint64 MaxTranslationFileBytes = 64 * 1024 * 1024;
 
     ParamDatabase();
     ~ParamDatabase();
@@ -71,8 +74,9 @@ public:
     // is 0 when it was not.
     quint32 parseValue(db_param_handle_t handle, const QString &text, bool *ok = nullptr) const;
 
-    // Language file, visibility rules and event descriptions.
-    int loadTranslations(const QString &path);
+    // Language file, visibility rules and event descriptions. A language file larger than
+    // `maxBytes` is refused (-1) unread, and the texts held stay.
+    int loadTranslations(const QString &path, qint64 maxBytes = MaxTranslationFileBytes);
     int loadVisibility(const QString &path);
     int loadEventDescriptions(const QString &path);
     QString eventText(const QString &key) const;

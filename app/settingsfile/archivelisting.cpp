@@ -1,7 +1,11 @@
 #include "archivelisting.h"
 
+#include "shell/base/memberlimits.h"
+
 #include <QSet>
 #include <QStringList>
+
+#include <limits>
 
 namespace {
 
@@ -33,6 +37,19 @@ bool isHexToken(const QString &token)
         if (!QStringLiteral("0123456789ABCDEFabcdef").contains(c))
             return false;
     }
+    return true;
+}
+
+// A "Size" value: decimal digits only, within what a file can hold.
+bool readSize(const QString &value, qint64 *size)
+{
+    if (value.isEmpty() || value.size() > 18)
+        return false;
+    for (const QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    *size = value.toLongLong();
     return true;
 }
 
@@ -107,6 +124,10 @@ bool ArchiveListing::parse(const QByteArray &output)
             entry.folder = value == QLatin1String("+");
         } else if (key == QLatin1String("Attributes")) {
             entry.attributes = value;
+        } else if (key == QLatin1String("Size")) {
+            // Formats without sizes print the key without a value.
+            if (!value.isEmpty() && !readSize(value, &entry.size))
+                return fail(tr("line %1 of the member list cannot be read").arg(i + 1));
         } else if (key.endsWith(QLatin1String("Link")) && !value.trimmed().isEmpty()) {
             entry.linkTarget = value;
         }
@@ -162,6 +183,32 @@ QString ArchiveListing::check() const
         if (!why.isEmpty())
             return why;
     }
+    return QString();
+}
+
+qint64 ArchiveListing::totalSize() const
+{
+    // Stops at the largest number rather than wrap around.
+    constexpr qint64 Most = std::numeric_limits<qint64>::max();
+    qint64 total = 0;
+    for (const Entry &entry : m_entries) {
+        if (!entry.folder && entry.size > 0)
+            total = entry.size > Most - total ? Most : total + entry.size;
+    }
+    return total;
+}
+
+QString ArchiveListing::sizeCheck(const MemberLimits &limits) const
+{
+    for (const Entry &entry : m_entries) {
+        if (!entry.folder && entry.size > limits.memberBytes)
+            return tr("\"%1\", which unpacks to %2, more than the %3 a member may have")
+                .arg(entry.path, MemberLimits::megabytes(entry.size), MemberLimits::megabytes(limits.memberBytes));
+    }
+    const qint64 total = totalSize();
+    if (total > limits.totalBytes)
+        return tr("members that unpack to %1 in all, more than the %2 a package may have")
+            .arg(MemberLimits::megabytes(total), MemberLimits::megabytes(limits.totalBytes));
     return QString();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+class MemberLimits;
+
 // The member list of an archive as 7-Zip's technical listing ("l -slt") prints it, and the check
 // that decides whether the archive may be unpacked at all. The listing is outside input: member
 // names come from whoever made the archive. The reader is strict: any line it does not understand
@@ -24,6 +26,8 @@ public:
         QString attributes;
         // A "Symbolic Link" or "Hard Link" target, when 7-Zip names one.
         QString linkTarget;
+        // The unpacked size the archive states ("Size"), -1 when it states none.
+        qint64 size = -1;
     };
 
     // Longest listing read; an archive that lists more is refused.
@@ -42,6 +46,12 @@ public:
     static QString refusal(const Entry &entry);
     // The first refusal of the listing as a whole sentence, or an empty text.
     QString check() const;
+    // Why the members must not be unpacked for their size, or an empty text: a file that states more
+    // than the per-member limit, or files that state more than the total limit in all. A member that
+    // states no size counts as none here; what the unpack leaves is measured again.
+    QString sizeCheck(const MemberLimits &limits) const;
+    // The sum of the stated sizes of the files.
+    qint64 totalSize() const;
 
     // The last part of a member's name, as a flat unpack names its file on this system.
     static QString fileName(const QString &path);

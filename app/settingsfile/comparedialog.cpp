@@ -2,11 +2,11 @@
 
 #include "filechooser.h"
 #include "settingspackage.h"
+#include "shell/base/checkedsave.h"
 #include "ui_comparedialog.h"
 
 #include <QDir>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 CompareDialog::CompareDialog(QWidget *parent)
@@ -109,8 +109,9 @@ void CompareDialog::compare()
     ui->textBrowser_FileDiff->clear();
     const QString first = comparisonFolder(0);
     const QString second = comparisonFolder(1);
-    const QVector<PackageComparison::Row> rows = PackageComparison::compareParameters(
-        PackageComparison::readFolder(first), PackageComparison::readFolder(second));
+    const PackageComparison::Package a = PackageComparison::readFolder(first);
+    const PackageComparison::Package b = PackageComparison::readFolder(second);
+    const QVector<PackageComparison::Row> rows = PackageComparison::compareParameters(a, b);
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     for (const PackageComparison::Row &row : rows)
@@ -118,8 +119,12 @@ void CompareDialog::compare()
     ui->treeWidget_Values->addTopLevelItems(items);
     ui->treeWidget_Values->resizeColumnToContents(0);
     ui->treeWidget_Values->resizeColumnToContents(1);
-    ui->textBrowser_FileDiff->setPlainText(
-        PackageComparison::summaryText(PackageComparison::fileDifferences(first, second)));
+    QStringList messages = PackageComparison::fileDifferences(first, second);
+    for (const QString &refused : a.refused)
+        messages << PackageComparison::fileText(1, refused);
+    for (const QString &refused : b.refused)
+        messages << PackageComparison::fileText(2, refused);
+    ui->textBrowser_FileDiff->setPlainText(PackageComparison::summaryText(messages));
 }
 
 QVector<PackageComparison::Row> CompareDialog::shownRows() const
@@ -154,9 +159,9 @@ bool CompareDialog::exportChanges(const QString &path)
     const QByteArray text
         = PackageComparison::exportText(ui->lineEdit_file1->text(), ui->lineEdit_file2->text(), shownRows(), summary())
               .toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit()) {
-        showError(tr("Cannot export changes: %1").arg(file.errorString()));
+    QString error;
+    if (!CheckedSave::write(path, text, &error, QIODevice::Text)) {
+        showError(tr("Cannot export changes: %1").arg(error));
         return false;
     }
     return true;

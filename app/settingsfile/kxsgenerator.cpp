@@ -1,5 +1,6 @@
 #include "kxsgenerator.h"
 
+#include "filereplace.h"
 #include "packagearchiver.h"
 #include "settingspackage.h"
 #include "ui_kxsgenerator.h"
@@ -47,6 +48,8 @@ KxsGenerator::KxsGenerator(QWidget *parent)
 {
     form->setupUi(this);
     process->setProgram(PackageArchiver::defaultProgram());
+    // Firmware packages carry the maker's firmware images.
+    process->setLimits(MemberLimits::firmware());
     form->pushButton_Generate->setEnabled(false);
     connect(form->pushButton_browseFW, &QPushButton::clicked, this, &KxsGenerator::browseFW);
     connect(form->pushButton_browseDestination, &QPushButton::clicked, this, &KxsGenerator::browseDestination);
@@ -72,8 +75,11 @@ void KxsGenerator::showBusy(const QString &label)
 
 void KxsGenerator::hideBusy()
 {
-    if (progress)
-        hideBusy();
+    // reset() also stops the timer that would show the dialog again by itself.
+    if (progress) {
+        progress->reset();
+        progress->hide();
+    }
 }
 
 KxsGenerator::~KxsGenerator()
@@ -387,7 +393,8 @@ bool KxsGenerator::packMembers(const QStringList &members, QString *error)
         const QString name = QFileInfo(member).fileName();
         const QString target = staging.filePath(name);
         QFile::remove(target);
-        if (!QFile::copy(member, target)) {
+        // A copy that a full disk cut short is no member.
+        if (!QFile::copy(member, target) || QFileInfo(target).size() != QFileInfo(member).size()) {
             *error = tr("%1 cannot be read.").arg(QDir::toNativeSeparators(member));
             return false;
         }
@@ -413,13 +420,10 @@ bool KxsGenerator::packMembers(const QStringList &members, QString *error)
         QFile::remove(partial);
         return false;
     }
-    if (target.exists() && !QFile::remove(destination)) {
-        *error = tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(destination));
-        QFile::remove(partial);
-        return false;
-    }
-    if (!QFile::rename(partial, destination)) {
-        *error = tr("%1 cannot be written.").arg(QDir::toNativeSeparators(destination));
+    // In one step: until the new package is in place, the old one stays.
+    QString why;
+    if (!FileReplace::replace(partial, destination, &why)) {
+        *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(destination), why);
         QFile::remove(partial);
         return false;
     }

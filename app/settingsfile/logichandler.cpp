@@ -2,6 +2,7 @@
 
 #include "logiceditor.h"
 #include "logicsections.h"
+#include "packagemembers.h"
 #include "shell/base/appglobals.h"
 #include "textmembers.h"
 
@@ -233,14 +234,14 @@ bool LogicHandler::loadLogicStream(const QString &path)
     LogicEditor *editor = logicView();
     if (!editor)
         return false;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return false;
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        emit errorOccurred(tr("Could not read %1: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (!QFileInfo(path).isFile() || !PackageMembers::readBytes(path, QIODevice::NotOpen, &bytes, &error)) {
+        emit errorOccurred(tr("Could not read %1: %2").arg(path, QFileInfo(path).isFile() ? error : QString()));
         return false;
     }
-    const QByteArray bytes = file.readAll();
     QDataStream in(bytes);
     if (!editor->readLogic(in) || in.status() != QDataStream::Ok) {
         const qint32 version = streamVersionOf(bytes);

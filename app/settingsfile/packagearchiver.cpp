@@ -1,6 +1,7 @@
 #include "packagearchiver.h"
 
 #include "packagemembers.h"
+#include "shell/base/memberlimits.h"
 #include "shell/base/sevenziplocator.h"
 
 #include <QDir>
@@ -14,6 +15,10 @@
 namespace {
 
 const QString Separator = QStringLiteral("--");
+// The private folder's parts: what 7-Zip extracts, and the target's files that the new ones replace,
+// kept until every file is in place.
+const QString ExtractedFolder = QStringLiteral("out");
+const QString ReplacedFolder = QStringLiteral("old");
 
 // Whether `path` is `folder` itself or lies below it; both canonical.
 bool isInside(const QString &path, const QString &folder)
@@ -97,6 +102,7 @@ void PackageArchiver::startUnpack(
         failLater(NotStarted, tr("The 7-Zip program (%1) was not found.").arg(SevenZipLocator::programName()));
         return;
     }
+    m_limits = m_fixedLimits ? *m_fixedLimits : MemberLimits::fromSettings();
     m_stage = Listing;
     m_timer.start(m_timeoutMs);
     run({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-tzip"), QStringLiteral("-y"),
@@ -216,7 +222,9 @@ void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus statu
             finish(false, Refused, tr("The archive's member list cannot be read (%1); nothing was unpacked.").arg(why));
             return;
         }
-        const QString refusal = m_listing.check();
+        QString refusal = m_listing.check();
+        if (refusal.isEmpty())
+            refusal = m_listing.sizeCheck(m_limits);
         if (!refusal.isEmpty()) {
             finish(false, Refused, tr("The archive holds %1; nothing was unpacked.").arg(refusal));
             return;
@@ -224,11 +232,17 @@ void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus statu
         startExtraction();
         return;
     }
-    const QString root = QFileInfo(m_private->path()).canonicalFilePath();
+    const QString root = QFileInfo(extractedFolder()).canonicalFilePath();
+    m_extractedBytes = 0;
     if (root.isEmpty() || !checkFolder(root, 0))
         return;
     if (moveIntoTarget())
         finish(true);
+}
+
+QString PackageArchiver::extractedFolder() const
+{
+    return m_private->path() + QLatin1Char('/') + ExtractedFolder;
 }
 
 void PackageArchiver::startExtraction()
@@ -236,7 +250,8 @@ void PackageArchiver::startExtraction()
     // Beside the target, so that the files move into it by renaming.
     const QString parent = QFileInfo(m_target).absolutePath();
     m_private = std::make_unique<QTemporaryDir>(parent + QLatin1String("/.kxunpack-XXXXXX"));
-    if (!m_private->isValid()) {
+    if (!m_private->isValid() || !QDir(m_private->path()).mkdir(ExtractedFolder)
+        || !QDir(m_private->path()).mkdir(ReplacedFolder)) {
         finish(false, FileError,
             tr("No folder for unpacking can be made in %1: %2")
                 .arg(QDir::toNativeSeparators(parent), m_private->errorString()));
@@ -245,7 +260,7 @@ void PackageArchiver::startExtraction()
     m_stage = Extracting;
     QStringList arguments {m_layout == Flat ? QStringLiteral("e") : QStringLiteral("x"), QStringLiteral("-tzip"),
         QStringLiteral("-y"), QStringLiteral("-bd"), QStringLiteral("-p"), QStringLiteral("-aoa"),
-        QStringLiteral("-o") + m_private->path(), Separator, m_archive};
+        QStringLiteral("-o") + extractedFolder(), Separator, m_archive};
     arguments += m_members;
     run(arguments);
 }
@@ -259,7 +274,7 @@ bool PackageArchiver::checkFolder(const QString &folder, int depth)
         finish(false, Refused, tr("The archive's folders are nested too deep; nothing was unpacked."));
         return false;
     }
-    const QString root = QFileInfo(m_private->path()).canonicalFilePath();
+    const QString root = QFileInfo(extractedFolder()).canonicalFilePath();
     QDir dir(folder);
     const QFileInfoList entries
         = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -278,6 +293,18 @@ bool PackageArchiver::checkFolder(const QString &folder, int depth)
                 return false;
         } else {
             QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+            // The listing's sizes are the archive's word; what was written is measured.
+            const qint64 size = entry.size();
+            m_extractedBytes
+                = size > m_limits.totalBytes - m_extractedBytes ? m_limits.totalBytes + 1 : m_extractedBytes + size;
+            if (size > m_limits.memberBytes || m_extractedBytes > m_limits.totalBytes) {
+                finish(false, Refused,
+                    tr("The archive unpacks to more than a package may hold (%1 a member, %2 in all); nothing was "
+                       "unpacked.")
+                        .arg(MemberLimits::megabytes(m_limits.memberBytes),
+                            MemberLimits::megabytes(m_limits.totalBytes)));
+                return false;
+            }
         }
     }
     return true;
@@ -293,7 +320,8 @@ bool PackageArchiver::moveIntoTarget()
         const QString name = m_layout == Flat ? ArchiveListing::fileName(entry.path) : entry.path;
         kept.insert(caseKey(name), name);
     }
-    const QString root = m_private->path();
+    Moves moves;
+    const QString root = extractedFolder();
     QStringList pending {QString()};
     while (!pending.isEmpty()) {
         const QString relative = pending.takeFirst();
@@ -312,14 +340,20 @@ bool PackageArchiver::moveIntoTarget()
             const auto winner = kept.constFind(caseKey(path));
             if (winner != kept.constEnd() && winner.value() != path)
                 continue;
-            if (!moveFile(entry.filePath(), relative, entry.fileName()))
+            QString error;
+            if (!moveFile(entry.filePath(), relative, entry.fileName(), &moves, &error)) {
+                // Before finish(): the files put aside live in the private folder.
+                undoMoves(moves);
+                finish(false, FileError, error);
                 return false;
+            }
             m_files.append(path);
         }
     }
     if (m_layout == KeepFolders) {
         for (const ArchiveListing::Entry &entry : m_listing.entries()) {
-            if (entry.folder && !QDir(m_target).mkpath(entry.path)) {
+            if (entry.folder && !makeTargetFolder(entry.path, &moves)) {
+                undoMoves(moves);
                 finish(false, FileError, tr("The folder %1 cannot be made.").arg(entry.path));
                 return false;
             }
@@ -328,7 +362,27 @@ bool PackageArchiver::moveIntoTarget()
     return true;
 }
 
-bool PackageArchiver::moveFile(const QString &from, const QString &folder, const QString &name)
+// Makes the folder below the target, and notes every level it made for undoMoves().
+bool PackageArchiver::makeTargetFolder(const QString &folder, Moves *moves)
+{
+    QString walked = m_target;
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        walked += QLatin1Char('/') + part;
+        const QFileInfo info(walked);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return false;
+        if (info.exists())
+            continue;
+        if (!QDir().mkdir(walked))
+            return false;
+        moves->madeFolders.append(walked);
+    }
+    return true;
+}
+
+bool PackageArchiver::moveFile(
+    const QString &from, const QString &folder, const QString &name, Moves *moves, QString *error)
 {
     const QString targetFolder = folder.isEmpty() ? m_target : m_target + QLatin1Char('/') + folder;
     // A folder of the target that is a link would lead the file elsewhere.
@@ -338,31 +392,51 @@ bool PackageArchiver::moveFile(const QString &from, const QString &folder, const
         walked += QLatin1Char('/') + part;
         const QFileInfo info(walked);
         if (info.isSymLink() || (info.exists() && !info.isDir())) {
-            finish(false, FileError, tr("%1 is no folder of the target.").arg(QDir::toNativeSeparators(walked)));
+            *error = tr("%1 is no folder of the target.").arg(QDir::toNativeSeparators(walked));
             return false;
         }
     }
-    if (!QDir().mkpath(targetFolder)) {
-        finish(false, FileError, tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(targetFolder)));
+    if (!makeTargetFolder(folder, moves)) {
+        *error = tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(targetFolder));
         return false;
     }
+    // The files it replaces are put aside, not deleted, until every new file is in place.
     const QStringList old = PackageMembers::spellings(targetFolder, name);
     for (const QString &path : old) {
-        if (!QFile::remove(path)) {
-            finish(false, FileError, tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path)));
+        const QString aside = m_private->path() + QLatin1Char('/') + ReplacedFolder + QLatin1Char('/')
+            + QString::number(moves->replaced.size());
+        if (!QFile::rename(path, aside)) {
+            *error = tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
             return false;
         }
+        moves->replaced.append({path, aside});
     }
     const QString to = targetFolder + QLatin1Char('/') + name;
     if (QFileInfo(to).isSymLink() || QFileInfo::exists(to)) {
-        finish(false, FileError, tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(to)));
+        *error = tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(to));
         return false;
     }
-    if (!QFile::rename(from, to) && !(QFile::copy(from, to) && QFile::remove(from))) {
-        finish(false, FileError, tr("%1 cannot be written.").arg(QDir::toNativeSeparators(to)));
+    // Onto another file system QFile::rename() copies, and misses a full disk: the file counts only
+    // when whole.
+    const qint64 size = QFileInfo(from).size();
+    const bool moved = QFile::rename(from, to);
+    if (moved)
+        moves->added.append(to);
+    if (!moved || QFileInfo(to).size() != size) {
+        *error = tr("%1 cannot be written.").arg(QDir::toNativeSeparators(to));
         return false;
     }
     return true;
+}
+
+void PackageArchiver::undoMoves(const Moves &moves)
+{
+    for (const QString &path : moves.added)
+        QFile::remove(path);
+    for (auto it = moves.replaced.crbegin(); it != moves.replaced.crend(); ++it)
+        QFile::rename(it->second, it->first);
+    for (auto it = moves.madeFolders.crbegin(); it != moves.madeFolders.crend(); ++it)
+        QDir().rmdir(*it);
 }
 
 bool PackageArchiver::readyForBlockingJob()

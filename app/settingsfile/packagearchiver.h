@@ -2,14 +2,18 @@
 #define PACKAGEARCHIVER_H
 
 #include "archivelisting.h"
+#include "shell/base/memberlimits.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QTemporaryDir;
 
@@ -17,11 +21,13 @@ class QTemporaryDir;
 // "-y", standard input from the null device, a time limit, and the exit status checked.
 //
 // Unpacking lists the archive first and refuses it, before anything is extracted, when a member is
-// a link, a special file, or has an absolute name or a ".." part. The members are extracted into a
+// a link, a special file, or has an absolute name or a ".." part, or when the members state more
+// than the size limits allow (what was extracted is measured again). The members are extracted into a
 // fresh private folder beside the target; only plain files and folders inside that folder count,
 // and only then are the files moved into the target, replacing a member of any spelling. Members
 // whose names differ only in case become one, the later in the archive winning, as they would on
-// the relays' and Windows' file systems. A refused or failed extraction leaves the target untouched.
+// the relays' and Windows' file systems. A refused or failed extraction leaves the target untouched,
+// and so does a move that fails half-way: the files it replaced are put back.
 class PackageArchiver : public QObject
 {
     Q_OBJECT
@@ -52,6 +58,8 @@ public:
     // Longest time one job may take before 7-Zip is stopped; tests shorten it.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
+    // The size limits of the members unpacked; without a call, those of the settings at each start.
+    void setLimits(const MemberLimits &limits) { m_fixedLimits = limits; }
 
     // Starts unpacking `archive` (with `members`, names or patterns, only those) into the folder
     // `target` (absolute, not the root; made when missing). A job still running is cancelled
@@ -98,8 +106,18 @@ private:
     void appendOutput(const QByteArray &bytes);
     void startExtraction();
     bool checkFolder(const QString &folder, int depth);
+    QString extractedFolder() const;
+    // What a move into the target changed, so that a failure can undo it.
+    struct Moves
+    {
+        QStringList added;
+        QVector<std::pair<QString, QString>> replaced; // the file's place, where it was put aside
+        QStringList madeFolders;
+    };
     bool moveIntoTarget();
-    bool moveFile(const QString &from, const QString &folder, const QString &name);
+    bool moveFile(const QString &from, const QString &folder, const QString &name, Moves *moves, QString *error);
+    bool makeTargetFolder(const QString &folder, Moves *moves);
+    void undoMoves(const Moves &moves);
     // False, with the failure set, while an unpack runs or without a program.
     bool readyForBlockingJob();
     // Runs 7-Zip in `folder` until it ends or the time limit passes; false with the failure set.
@@ -120,6 +138,9 @@ private:
     Layout m_layout = Flat;
     QStringList m_members;
     std::unique_ptr<QTemporaryDir> m_private;
+    std::optional<MemberLimits> m_fixedLimits;
+    MemberLimits m_limits;
+    qint64 m_extractedBytes = 0;
     QByteArray m_listingBytes;
     ArchiveListing m_listing;
     QByteArray m_output;

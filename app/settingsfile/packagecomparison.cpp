@@ -2,8 +2,10 @@
 
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
+#include "shell/base/memberlimits.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <limits>
@@ -13,13 +15,19 @@ namespace {
 const QString EndMark = QStringLiteral("\\00");
 const QString EscapedSpace = QStringLiteral("\\20");
 
-// A member's bytes; in text mode the line ends of either system read the same.
-QByteArray readMember(const QString &folder, const QString &name, QIODevice::OpenMode mode)
+// A member's bytes; in text mode the line ends of either system read the same. A missing member
+// reads as empty; one larger than a member may be is not read, and `refusal` says so.
+QByteArray readMember(const QString &folder, const QString &name, QIODevice::OpenMode mode, QString *refusal)
 {
-    QFile file(PackageMembers::path(folder, name));
-    if (!file.open(QIODevice::ReadOnly | mode))
-        return QByteArray();
-    return file.readAll();
+    const QString path = PackageMembers::path(folder, name);
+    QByteArray bytes;
+    QString error;
+    if (!QFileInfo(path).isFile() || PackageMembers::readBytes(path, mode, &bytes, &error))
+        return bytes;
+    // Only the size is worth a word: an unreadable member compares as empty, as it always did.
+    if (QFileInfo(path).size() > MemberLimits::memberLimit())
+        *refusal = error;
+    return QByteArray();
 }
 
 // A piece of a line.
@@ -128,9 +136,16 @@ int numberAfterLastUnderscore(Bytes word)
 PackageComparison::Package PackageComparison::readFolder(const QString &folder)
 {
     Package package;
-    readDefinitions(readMember(folder, QStringLiteral("parameters.txt"), {}), &package);
-    readValues(readMember(folder, QStringLiteral("values.txt"), {}), &package);
-    readTexts(readMember(folder, QStringLiteral("English.lan"), {}), &package);
+    const auto read = [&folder, &package](const char *name) {
+        QString refusal;
+        const QByteArray bytes = readMember(folder, QLatin1String(name), {}, &refusal);
+        if (!refusal.isEmpty())
+            package.refused << refusal;
+        return bytes;
+    };
+    readDefinitions(read("parameters.txt"), &package);
+    readValues(read("values.txt"), &package);
+    readTexts(read("English.lan"), &package);
     return package;
 }
 
@@ -362,21 +377,38 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
 }
 
 bool PackageComparison::isMemberDifferent(
-    const QString &firstFolder, const QString &secondFolder, const QString &member)
+    const QString &firstFolder, const QString &secondFolder, const QString &member, QStringList *refused)
 {
-    return readMember(firstFolder, member, QIODevice::Text) != readMember(secondFolder, member, QIODevice::Text);
+    QString first;
+    QString second;
+    const bool different = readMember(firstFolder, member, QIODevice::Text, &first)
+        != readMember(secondFolder, member, QIODevice::Text, &second);
+    if (refused) {
+        if (!first.isEmpty())
+            *refused << fileText(1, first);
+        if (!second.isEmpty())
+            *refused << fileText(2, second);
+    }
+    // A member too large to be read is not compared.
+    return different && first.isEmpty() && second.isEmpty();
 }
 
 QStringList PackageComparison::fileDifferences(const QString &firstFolder, const QString &secondFolder)
 {
     QStringList messages;
-    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt")))
+    QStringList refused;
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt"), &refused))
         messages << tr("Logic is different.");
-    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("mimic.xml")))
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("mimic.xml"), &refused))
         messages << tr("Mimic is different.");
-    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("drec.cfg")))
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("drec.cfg"), &refused))
         messages << tr("DR is different.");
-    return messages;
+    return messages + refused;
+}
+
+QString PackageComparison::fileText(int slot, const QString &message)
+{
+    return tr("File %1 not compared: %2").arg(slot).arg(message);
 }
 
 QString PackageComparison::summaryText(const QStringList &messages)

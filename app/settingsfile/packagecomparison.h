@@ -60,6 +60,9 @@ public:
         // Texts by number, from the language file.
         QHash<int, QString> texts;
         bool hasTexts = false;
+        // Why a file was not read: it is larger than a package member may be. It then counts as
+        // missing.
+        QStringList refused;
     };
 
     struct Row
@@ -92,10 +95,15 @@ public:
     // A value as the table shows it: its characters are bytes of UTF-8.
     static QString displayText(const QString &value);
 
-    // The file-level differences of two unpacked packages, as the summary lists them.
+    // The file-level differences of two unpacked packages, as the summary lists them, and after
+    // them the members too large to be compared.
     static QStringList fileDifferences(const QString &firstFolder, const QString &secondFolder);
-    // True when the member differs between the folders; a missing member reads as empty.
-    static bool isMemberDifferent(const QString &firstFolder, const QString &secondFolder, const QString &member);
+    // True when the member differs between the folders; a missing member reads as empty. A member
+    // larger than a member may be is not read and compared: false, and `refused` gets a message.
+    static bool isMemberDifferent(
+        const QString &firstFolder, const QString &secondFolder, const QString &member, QStringList *refused = nullptr);
+    // "File 1 not compared: ..." for the summary.
+    static QString fileText(int slot, const QString &message);
     // The summary text: each message followed by an empty line, the last by one line end.
     static QString summaryText(const QStringList &messages);
     // The whole exported text: the two package paths, one line per row, an empty line, the summary.

@@ -2,20 +2,11 @@
 
 #include "packagemembers.h"
 
-#include <QFile>
-
 namespace {
-// The member's bytes; false when it does not exist or cannot be read.
+// The member's bytes; false when it does not exist, cannot be read or is larger than a member may be.
 bool readMember(const QString &directory, const QString &name, QByteArray *bytes, QString *error)
 {
-    QFile file(PackageMembers::path(directory, name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    return true;
+    return PackageMembers::readBytes(PackageMembers::path(directory, name), QIODevice::NotOpen, bytes, error);
 }
 } // namespace
 

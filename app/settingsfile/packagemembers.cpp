@@ -1,5 +1,7 @@
 #include "packagemembers.h"
 
+#include "shell/base/memberlimits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,4 +45,31 @@ bool PackageMembers::isPlainName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
         && !name.contains(QLatin1String("..")) && name != QLatin1String(".");
+}
+
+bool PackageMembers::readBytes(const QString &path, QIODevice::OpenMode mode, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | mode)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const qint64 limit = MemberLimits::memberLimit();
+    if (file.size() > limit) {
+        if (error)
+            *error = MemberLimits::tooLarge(QFileInfo(path).fileName(), file.size(), limit);
+        return false;
+    }
+    // Never more than the limit, also of a file that grows meanwhile.
+    *bytes = file.read(limit + 1);
+    if (bytes->size() > limit || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = bytes->size() > limit ? MemberLimits::tooLarge(QFileInfo(path).fileName(), bytes->size(), limit)
+                                           : file.errorString();
+        bytes->clear();
+        return false;
+    }
+    return true;
 }

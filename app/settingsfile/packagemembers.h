@@ -1,6 +1,9 @@
 #ifndef PACKAGEMEMBERS_H
 #define PACKAGEMEMBERS_H
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,8 @@
 // whatever spelling a reader or a writer uses.
 class PackageMembers
 {
+    Q_DECLARE_TR_FUNCTIONS(PackageMembers)
+
 public:
     // The member's file: an existing plain file of the folder whose name matches `name` without
     // regard to case (the first by name when there are several), else `directory`/`name`.
@@ -24,6 +29,10 @@ public:
     // True for a name that stays inside the folder: not empty, no "/" or "\", not "." or "..",
     // no ".." anywhere in it.
     static bool isPlainName(const QString &name);
+    // The bytes of the file at `path`, opened read-only with `mode` added. False, with the reason in
+    // `error`, when it cannot be read or is larger than a package member may be (the limit of the
+    // settings): such a file is not read at all.
+    static bool readBytes(const QString &path, QIODevice::OpenMode mode, QByteArray *bytes, QString *error);
 };
 
 #endif // PACKAGEMEMBERS_H

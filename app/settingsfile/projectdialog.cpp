@@ -522,7 +522,9 @@ bool ProjectDialog::applyPackage(QTreeWidgetItem *bay, const QString &path)
     // The copy is made before the bay's old package goes, so that applying the bay's own file
     // keeps it.
     const QString temporary = SettingsPackage::temporaryBeside(folder + QLatin1Char('/') + name);
-    if (!QDir().mkpath(folder) || !QFile::copy(source.absoluteFilePath(), temporary)) {
+    // A copy that a full disk cut short is no package.
+    if (!QDir().mkpath(folder) || !QFile::copy(source.absoluteFilePath(), temporary)
+        || QFileInfo(temporary).size() != source.size()) {
         QFile::remove(temporary);
         showError(tr("%1 cannot be copied into the bay %2.").arg(QDir::toNativeSeparators(path), bay->text(0)));
         return false;

@@ -6,6 +6,7 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/memberlimits.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -67,10 +68,11 @@ bool SettingsPackage::open(const QString &filePath, bool tmp, bool fw)
         // Files of an earlier unpack would pass for members of this one.
         const QString target = work + QLatin1Char('/') + TemporaryFolder;
         removeDirectory(target, false);
-        startMain(filePath, target, PackageArchiver::KeepFolders, QStringList());
+        // The firmware update unpacks the maker's firmware here, with its images.
+        startMain(filePath, target, PackageArchiver::KeepFolders, QStringList(), MemberLimits::firmware());
     } else {
         m_loadAfterUnzip = true;
-        startMain(filePath, work, PackageArchiver::Flat, QStringList());
+        startMain(filePath, work, PackageArchiver::Flat, QStringList(), MemberLimits::fromSettings());
     }
     return true;
 }
@@ -86,12 +88,12 @@ bool SettingsPackage::extractMember(const QString &zipFile, const QString &membe
     QDir().mkpath(work);
     m_loadAfterUnzip = false;
     startMain(zipFile, work + QLatin1Char('/') + TemporaryFolder, PackageArchiver::Flat,
-        member.isEmpty() ? QStringList() : QStringList {member});
+        member.isEmpty() ? QStringList() : QStringList {member}, MemberLimits::fromSettings());
     return true;
 }
 
-void SettingsPackage::startMain(
-    const QString &archive, const QString &target, PackageArchiver::Layout layout, const QStringList &members)
+void SettingsPackage::startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout,
+    const QStringList &members, const MemberLimits &limits)
 {
     // One job at a time: a job still running is replaced, and whoever waits for a replaced
     // temporary unpack is told that it ended.
@@ -104,6 +106,7 @@ void SettingsPackage::startMain(
     m_zipOutput.clear();
     m_archiver.setProgram(m_program);
     m_archiver.setTimeout(m_timeoutMs);
+    m_archiver.setLimits(limits);
     m_archiver.startUnpack(archive, target, layout, members);
 }
 
@@ -174,21 +177,29 @@ bool SettingsPackage::unzip(const QString &zipFile, const QString &destination)
 
 bool SettingsPackage::loadLanguageTexts()
 {
-    return m_db.loadTranslations(memberPath(QStringLiteral("language.lan"))) == 0;
+    return m_db.loadTranslations(memberPath(QStringLiteral("language.lan")), MemberLimits::memberLimit()) == 0;
 }
 
 bool SettingsPackage::loadEnglishTexts()
 {
-    return m_db.loadTranslations(memberPath(QStringLiteral("English.lan"))) == 0;
+    return m_db.loadTranslations(memberPath(QStringLiteral("English.lan")), MemberLimits::memberLimit()) == 0;
 }
 
 QString SettingsPackage::loadDescription()
 {
     const int result = m_description.loadGuiParams(workDirectory());
     const bool valuesRead = m_values.loadValuesFile();
-    if (result == GuiDescription::Loaded)
-        return valuesRead ? QString()
-                          : tr("The values file is invalid. Try downloading the kxs file from the relay again.");
+    if (result == GuiDescription::Loaded) {
+        if (valuesRead)
+            return QString();
+        // The loader refuses a file above the limit without reading it; the message says so.
+        const QFileInfo values(memberPath(QStringLiteral("values.txt")));
+        const qint64 limit = MemberLimits::memberLimit();
+        if (values.size() > limit)
+            return tr("The values file cannot be read: %1")
+                .arg(MemberLimits::tooLarge(QStringLiteral("values.txt"), values.size(), limit));
+        return tr("The values file is invalid. Try downloading the kxs file from the relay again.");
+    }
     QString why;
     switch (result) {
     case GuiDescription::MenuFileMissing:
@@ -277,11 +288,11 @@ QString SettingsPackage::saveAsTarget(const QString &chosen)
 QStringList SettingsPackage::packableFiles() const
 {
     QStringList files;
-    const QFileInfoList entries = QDir(workDirectory()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().startsWith(QLatin1Char('.')))
-            files.append(entry.fileName());
-    }
+    // Members whose names begin with "." are members too: the unpack put them here.
+    const QFileInfoList entries
+        = QDir(workDirectory()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        files.append(entry.fileName());
     return files;
 }
 

@@ -11,6 +11,7 @@
 
 class DatabaseClient;
 class GuiDescription;
+class MemberLimits;
 class ParamDatabase;
 
 // The open settings package: its unpacker state, the work directory it lives in, and the steps
@@ -110,8 +111,8 @@ public:
     static QString saveTarget(const QString &path);
     // A chosen name's target: ".kxs" appended unless it ends with it (in any case).
     static QString saveAsTarget(const QString &chosen);
-    // What a save packs: the plain files at the top of the work directory. Folders ("fwtmp",
-    // "projects", "kxs_gen"), links and hidden files are no members.
+    // What a save packs: the plain files at the top of the work directory, those whose names begin
+    // with "." included. Folders ("fwtmp", "projects", "kxs_gen") and links are no members.
     QStringList packableFiles() const;
     // Writes "values.txt", packs the members into a new archive beside `target` and renames it
     // over `target` after 7-Zip ended with 0. False, with errorString(), when anything failed;
@@ -154,8 +155,8 @@ signals:
     void unzipEnded(bool ok);
 
 private:
-    void startMain(
-        const QString &archive, const QString &target, PackageArchiver::Layout layout, const QStringList &members);
+    void startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout,
+        const QStringList &members, const MemberLimits &limits);
     void mainFinished(bool ok);
     QString failureText(const PackageArchiver &archiver) const;
     static bool removeEntries(const QString &path, bool all);

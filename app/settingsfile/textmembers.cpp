@@ -1,11 +1,11 @@
 #include "textmembers.h"
 
 #include "packagemembers.h"
+#include "shell/base/checkedsave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString TextMembers::memberPath(const QString &directory, const QString &name)
 {
@@ -47,15 +47,14 @@ bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QS
     QFile file(path);
     if (!file.exists())
         return false;
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
-    if (textMode)
-        mode |= QIODevice::Text;
-    if (!QFileInfo(path).isFile() || !file.open(mode)) {
+    if (!QFileInfo(path).isFile()) {
         if (error)
-            *error = QFileInfo(path).isFile() ? file.errorString() : tr("%1 is not a file").arg(path);
+            *error = tr("%1 is not a file").arg(path);
         return false;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!PackageMembers::readBytes(path, textMode ? QIODevice::Text : QIODevice::NotOpen, &bytes, error))
+        return false;
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
@@ -65,14 +64,5 @@ bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QS
 
 bool TextMembers::writeFile(const QString &path, const QByteArray &bytes, bool textMode, QString *error)
 {
-    QSaveFile file(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly;
-    if (textMode)
-        mode |= QIODevice::Text;
-    if (!file.open(mode) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return CheckedSave::write(path, bytes, error, textMode ? QIODevice::Text : QIODevice::NotOpen);
 }

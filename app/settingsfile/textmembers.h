@@ -7,7 +7,8 @@
 // The plain text members of an unpacked settings package ("logic.txt", "logicdetails.txt",
 // "drec.cfg", the timer files) in its work directory. Member names are matched without regard to
 // case, so that a package holds one member whatever spelling a writer uses; the texts are UTF-8
-// both ways, up to a zero byte. Writes go through QSaveFile: a failed write keeps the old member.
+// both ways, up to a zero byte. Writes go through CheckedSave: a failed write, a full disk included,
+// keeps the old member. A member larger than the members' limit is not read.
 class TextMembers
 {
     Q_DECLARE_TR_FUNCTIONS(TextMembers)

@@ -147,6 +147,7 @@ private slots:
         QTest::newRow("first line names a parameter") << "first";
         QTest::newRow("a gap") << "gap";
         QTest::newRow("out of order") << "order";
+        QTest::newRow("larger than a package member may be") << "large";
         // clang-format on
     }
     void failingLoadsLeaveTheCacheEmpty()
@@ -158,6 +159,12 @@ private slots:
         if (damage == "missing") {
             QVERIFY(QFile::remove(valuesPath()));
             QTest::ignoreMessage(QtDebugMsg, "error reading values.txt");
+        } else if (damage == "large") {
+            // Refused unread: a file of one endless line must not take all memory.
+            QSettings(makerName(), productName()).setValue("SettingsDialog/maxMemberMB", 1);
+            valueLines[0] += QString(1024 * 1024, 'x');
+            QVERIFY(writeValues(valueLines));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than the 1 MB a package member may have"));
         } else {
             if (damage == "first")
                 valueLines.removeFirst();

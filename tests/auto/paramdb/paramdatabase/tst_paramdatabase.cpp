@@ -386,6 +386,21 @@ private slots:
         QCOMPARE(db->eventText("junk"), QString());
     }
 
+    // A language file above the limit is not read at all (one line of it could take all memory),
+    // and the texts held stay.
+    void oversizedTranslationsAreRefused()
+    {
+        const QByteArray file = "TXT_1\tReplaced\n";
+        const QString path = write("big.lan", file + "#" + QByteArray(4096, 'x'));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than the 4096 a language file may have"));
+        QCOMPARE(db->loadTranslations(path, 4096), -1);
+        QCOMPARE(db->eventText("TXT_1"), QString("Pick-up current"));
+        QCOMPARE(db->loadTranslations(path, 8192), 0);
+        QCOMPARE(db->eventText("TXT_1"), QString("Replaced"));
+        // The default is generous: tens of megabytes.
+        QVERIFY(ParamDatabase::MaxTranslationFileBytes >= 16 * 1024 * 1024);
+    }
+
     void visibility()
     {
         const QByteArray file = "# rules\nVR1\t100==1\n\nVR2\tx\t200>=2;AND;201==0\nplain\n";

@@ -598,7 +598,8 @@ private slots:
         QTest::newRow("handle twice") << QByteArray("P|1|-|TXT_1|STRING|0|0|1|3|RW|-|-|-|-|0|-|1\n"
                                                     "Q|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|0|-|1\n")
                                       << QByteArray("CRC 1\nQ 1\nP 2\n");
-        QTest::newRow("binary") << QByteArray("\x00\xff|\x01|||||||||||||||\n", 22) << QByteArray("\x00 \xff\n\\", 6);
+        // The lengths are those of the literals without their closing zero.
+        QTest::newRow("binary") << QByteArray("\x00\xff|\x01|||||||||||||||\n", 20) << QByteArray("\x00 \xff\n\\", 5);
     }
     void malformedFilesDoNotCrash()
     {
@@ -655,6 +656,32 @@ private slots:
         QCOMPARE(PackageComparison::translation(p, "TXT_4"), QStringLiteral("TRANSLATION MISSING"));
         QCOMPARE(PackageComparison::summaryText({}), QString());
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
+    }
+
+    // Members larger than the limit of the settings are not read (one line of them could take all
+    // memory): they count as missing, and the summary says so.
+    void oversizedMembersAreNotCompared()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoCompareTest");
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QByteArray huge = "CRC 1\n" + QByteArray(1024 * 1024, '#');
+        QVERIFY(packagetest::writeFile(first.filePath("values.txt"), huge));
+        QVERIFY(packagetest::writeFile(first.filePath("logic.txt"), huge));
+        QVERIFY(packagetest::writeFile(second.filePath("logic.txt"), "#Logic script:\n"));
+        const PackageComparison::Package a = PackageComparison::readFolder(first.path());
+        QVERIFY(a.names.isEmpty());
+        QCOMPARE(a.refused.size(), 1);
+        QVERIFY2(
+            a.refused.first().startsWith("values.txt is 1.0 MB, more than the 1 MB"), qPrintable(a.refused.first()));
+        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
+            QStringList {"File 1 not compared: logic.txt is 1.0 MB, more than the 1 MB a package member may have."});
+        settings.remove("SettingsDialog/maxMemberMB");
+        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()), QStringList {"Logic is different."});
     }
 
     void picture()

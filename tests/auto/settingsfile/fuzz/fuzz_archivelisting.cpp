@@ -1,10 +1,11 @@
 // libFuzzer target for the reader of 7-Zip's technical listing ("l -slt"), which decides whether an
 // archive may be unpacked. A listing that reads gives members whose check agrees with the check of
-// each member, and reads again to the same members when printed back in 7-Zip's form. Built only
-// with clang (-DKX_FUZZ=ON).
+// each member, whose size check lets through only sizes within the limits, and reads again to the
+// same members when printed back in 7-Zip's form. Built only with clang (-DKX_FUZZ=ON).
 #include "fuzzquiet.h"
 
 #include "settingsfile/archivelisting.h"
+#include "shell/base/memberlimits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,12 +51,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         printed += "Path = " + entry.path.toUtf8() + "\nFolder = " + (entry.folder ? "+" : "-")
             + "\nAttributes = " + entry.attributes.toUtf8() + "\n";
+        if (entry.size >= 0)
+            printed += "Size = " + QByteArray::number(entry.size) + "\n";
         if (!entry.linkTarget.isEmpty())
             printed += "Symbolic Link = " + entry.linkTarget.toUtf8() + "\n";
         printed += "\n";
     }
     if (refused != !listing.check().isEmpty())
         fail("the listing's check disagrees with its members'");
+
+    // Small limits, so that short inputs reach both refusals.
+    MemberLimits limits;
+    limits.memberBytes = 1000;
+    limits.totalBytes = 2500;
+    qint64 total = 0;
+    bool tooLarge = false;
+    for (const ArchiveListing::Entry &entry : listing.entries()) {
+        if (entry.folder || entry.size < 0)
+            continue;
+        tooLarge = tooLarge || entry.size > limits.memberBytes;
+        total += qMin<qint64>(entry.size, limits.totalBytes + 1);
+        tooLarge = tooLarge || total > limits.totalBytes;
+    }
+    if (tooLarge == listing.sizeCheck(limits).isEmpty())
+        fail("the size check disagrees with the stated sizes");
 
     // Names and attributes of a read listing hold no line ends, so the same listing reads back.
     ArchiveListing again;
@@ -64,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < listing.entries().size(); ++i) {
         const ArchiveListing::Entry &a = listing.entries().at(i);
         const ArchiveListing::Entry &b = again.entries().at(i);
-        if (a.path != b.path || a.folder != b.folder || a.attributes != b.attributes || a.linkTarget != b.linkTarget)
+        if (a.path != b.path || a.folder != b.folder || a.attributes != b.attributes || a.linkTarget != b.linkTarget
+            || a.size != b.size)
             fail("a printed listing reads back to other members");
     }
     return 0;

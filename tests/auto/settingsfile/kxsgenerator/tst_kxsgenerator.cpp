@@ -9,10 +9,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using namespace packagetest;
 
@@ -80,6 +86,7 @@ public:
                 if (!box || !box->isVisible())
                     continue;
                 texts.append(box->text());
+                busyWhileAsked.append(busyShown());
                 if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
                     (m_yes ? yes : box->button(QMessageBox::No))->click();
                 } else {
@@ -90,6 +97,18 @@ public:
         m_timer.start();
     }
     QStringList texts;
+    // For each box: whether a busy window was still shown over the generator meanwhile.
+    QList<bool> busyWhileAsked;
+
+    static bool busyShown()
+    {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        for (QWidget *widget : widgets) {
+            if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+                return true;
+        }
+        return false;
+    }
 
 private:
     bool m_yes;
@@ -156,6 +175,7 @@ private slots:
     void valuesFailureStops();
     void refusedPackage();
     void foreignWorkFolderKept();
+    void busyWindowEndsWithEachStep();
     void screenshot();
 };
 
@@ -417,8 +437,29 @@ void tst_KxsGenerator::oldDestinationReplaced()
     QVERIFY(makeZip(kxs, {file(QStringLiteral("stale.txt"), "old")}));
     child<QLineEdit>(gen, "lineEdit_ordercode")->setText(ValidCode);
     child<QLineEdit>(gen, "lineEdit_destination")->setText(kxs);
+#ifdef Q_OS_LINUX
+    // The new package is renamed over the old one in one step: the old one is never deleted first,
+    // so the destination never goes missing.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(root.path()).constData(), IN_DELETE) >= 0);
+#endif
     Answerer answer(false);
     gen.generateKxs();
+#ifdef Q_OS_LINUX
+    QStringList deleted;
+    char events[4096] __attribute__((aligned(__alignof__(struct inotify_event))));
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+        for (char *at = events; at < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0)
+                deleted << QFile::decodeName(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    QVERIFY2(!deleted.contains(QStringLiteral("replace.kxs")), qPrintable(deleted.join(", ")));
+#endif
     QCOMPARE(tree(unpacked(kxs)), (QStringList {"logic.txt", "menustruct.xml", "values.txt"}));
 }
 
@@ -466,6 +507,44 @@ void tst_KxsGenerator::foreignWorkFolderKept()
     QCOMPARE(readFile(foreign.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
     gen.close();
     QCOMPARE(readFile(foreign.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+}
+
+// "Finding device types..." and "Generating kxs..." end with their step, whatever its outcome: no
+// busy window stays over the dialog or its questions.
+void tst_KxsGenerator::busyWindowEndsWithEachStep()
+{
+    KxsGenerator gen;
+    QVERIFY(open(gen, prebuiltPackage(), QStringLiteral("busy.zip")));
+    QVERIFY(!Answerer::busyShown());
+    auto *types = child<QComboBox>(gen, "comboBox_types");
+    types->setCurrentText(QStringLiteral("KXF35-16DI-8DO-menustruct.xml"));
+    child<QLineEdit>(gen, "lineEdit_ordercode")->setText(ValidCode);
+    child<QLineEdit>(gen, "lineEdit_destination")->setText(path(QStringLiteral("busy.kxs")));
+    {
+        Answerer answer(false);
+        gen.generateKxs();
+        QCOMPARE(answer.texts, QStringList {QStringLiteral("Kxs file generated. Open this file now?")});
+        QCOMPARE(answer.busyWhileAsked, QList<bool> {false});
+    }
+    QVERIFY(!Answerer::busyShown());
+    // A second generation fails (the menu file has moved): its message comes without the busy window.
+    {
+        Answerer answer(true);
+        gen.generateKxs();
+        QCOMPARE(answer.texts.size(), 1);
+        QCOMPARE(answer.busyWhileAsked, QList<bool> {false});
+    }
+    QVERIFY(!Answerer::busyShown());
+    // An unpack that fails: its message too.
+    {
+        Answerer answer(true);
+        QVector<Member> members = prebuiltPackage();
+        members.append(link(QStringLiteral("evil"), "/etc/passwd"));
+        QVERIFY(open(gen, members, QStringLiteral("busy-evil.zip")));
+        QTRY_COMPARE(answer.texts.size(), 1);
+        QCOMPARE(answer.busyWhileAsked, QList<bool> {false});
+    }
+    QVERIFY(!Answerer::busyShown());
 }
 
 // The dialog as a user sees it after choosing a package of each kind, kept for a look when

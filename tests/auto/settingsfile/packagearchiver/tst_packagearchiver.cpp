@@ -2,10 +2,16 @@
 
 #include "settingsfile/archivelisting.h"
 #include "settingsfile/packagearchiver.h"
+#include "shell/base/appglobals.h"
+#include "shell/base/memberlimits.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 using namespace packagetest;
 
@@ -44,6 +50,10 @@ private slots:
             QSKIP("7-Zip is not installed");
         QVERIFY(QFileInfo::exists(python()));
         QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("scripts")));
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoArchiverTest");
+        QSettings(makerName(), productName()).clear();
     }
 
     void init()
@@ -55,6 +65,7 @@ private slots:
 
     void cleanup()
     {
+        QSettings(makerName(), productName()).clear();
         // Nothing is ever written beside the target, and no private folder is left behind.
         QCOMPARE(readFile(beside()), QByteArray("keep me"));
         QCOMPARE(rootEntries(), QStringList {QStringLiteral("beside.txt")});
@@ -430,6 +441,151 @@ private slots:
                                                      << true << QStringList {"a"} << "";
         QTest::newRow("no name") << head + "Path = \n" << true << QStringList {""} << "without a name";
         QTest::newRow("utf-8 name") << head + "Path = \xc3\xbc\n" << true << QStringList {"\xc3\xbc"} << "";
+        QTest::newRow("sizes") << head + "Path = a\nSize = 123\n\nPath = b\nSize =\n"
+                               << true << QStringList {"a", "b"} << "";
+        QTest::newRow("a size that is no number") << head + "Path = a\nSize = 12x\n" << false << QStringList() << "";
+        QTest::newRow("a size beyond any file") << head + "Path = a\nSize = 99999999999999999999\n"
+                                                << false << QStringList() << "";
+    }
+
+    // The sizes the listing states, against the limits: each file's and their sum.
+    void listedSizes_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("within") << QByteArray("Path = a\nSize = 100\n\nPath = b\nSize = 100\n") << "";
+        QTest::newRow("a member too large")
+            << QByteArray("Path = a\nSize = 100\n\nPath = big\nSize = 1001\n")
+            << "\"big\", which unpacks to 1001 bytes, more than the 1000 bytes a member may have";
+        const QByteArray three = "Path = a\nSize = 1000\n\nPath = b\nSize = 1000\n\nPath = c\nSize = 1000\n";
+        QTest::newRow("too large in all")
+            << three << "members that unpack to 3000 bytes in all, more than the 2500 bytes";
+        QTest::newRow("folders count for nothing")
+            << QByteArray("Path = d\nFolder = +\nSize = 99999\n\nPath = a\nSize = 1000\n") << "";
+        QByteArray many;
+        for (int i = 0; i < 10; ++i)
+            many += "Path = f" + QByteArray::number(i) + "\nSize = 999999999999999999\n\n";
+        QTest::newRow("the sum does not wrap") << many << "which unpacks to";
+    }
+
+    void listedSizes()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QString, refusal);
+        ArchiveListing listing;
+        QVERIFY(listing.parse("----------\n" + members));
+        MemberLimits limits;
+        limits.memberBytes = 1000;
+        limits.totalBytes = 2500;
+        if (refusal.isEmpty())
+            QCOMPARE(listing.sizeCheck(limits), QString());
+        else
+            QVERIFY2(listing.sizeCheck(limits).contains(refusal), qPrintable(listing.sizeCheck(limits)));
+        if (QTest::currentDataTag() == QByteArray("the sum does not wrap")) {
+            limits.memberBytes = std::numeric_limits<qint64>::max();
+            QVERIFY(listing.sizeCheck(limits).contains("in all"));
+        }
+    }
+
+    // Hostile archives made here, refused before anything is unpacked: one whose listing states a
+    // member of 4 GB, one of a few kilobytes that unpacks to more than the limit of the settings.
+    void oversizedArchivesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a stated size of 4 GB")
+            << "declared"
+            << "\"values.txt\", which unpacks to 4096.0 MB, more than the 64 MB a member may have";
+        QTest::newRow("a small bomb over the limit of the settings")
+            << "bomb"
+            << "\"values.txt\", which unpacks to 2 MB, more than the 1 MB a member may have";
+        QTest::newRow("members over the total of the settings")
+            << "total"
+            << "members that unpack to 3 MB in all, more than the 2 MB a package may have";
+    }
+
+    void oversizedArchivesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString zip = root_.filePath(QStringLiteral("big.zip"));
+        QSettings settings(makerName(), productName());
+        if (kind == "declared") {
+            QVERIFY(makeZip(zip, {file("values.txt", "CRC 1\n"), file("a.txt")}));
+            // The stated sizes of the first member, in its local header and in the central directory.
+            QByteArray bytes = readFile(zip);
+            const int central = bytes.indexOf("PK\x01\x02");
+            QVERIFY(central > 0);
+            for (const int at : {22, central + 24})
+                bytes.replace(at, 4, QByteArray("\xf0\xff\xff\xff", 4));
+            QVERIFY(writeFile(zip, bytes));
+        } else if (kind == "bomb") {
+            settings.setValue("SettingsDialog/maxMemberMB", 1);
+            QVERIFY(makeZip(zip, {file("values.txt", QByteArray(2 * 1024 * 1024, '0'))}));
+            QVERIFY(QFileInfo(zip).size() < 64 * 1024);
+        } else {
+            settings.setValue("SettingsDialog/maxPackageMB", 2);
+            QVERIFY(makeZip(zip,
+                {file("a.txt", QByteArray(1024 * 1024, 'a')), file("b.txt", QByteArray(1024 * 1024, 'b')),
+                    file("c.txt", QByteArray(1024 * 1024, 'c'))}));
+        }
+        QVERIFY(writeFile(work() + "/old.txt", "old"));
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+        QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));
+        QVERIFY(archiver.errorString().contains("nothing was unpacked"));
+        QCOMPARE(tree(work()), QStringList {"old.txt"});
+        // Limits set for the job stand, whatever the settings say.
+        if (kind == "bomb") {
+            archiver.setLimits(MemberLimits::firmware());
+            QVERIFY2(archiver.unpack(zip, work(), PackageArchiver::Flat), qPrintable(archiver.errorString()));
+            QCOMPARE(QFileInfo(work() + "/values.txt").size(), 2 * 1024 * 1024);
+        }
+        QFile::remove(zip);
+    }
+
+    // What 7-Zip writes is measured too: an archiver that writes more than its listing states is
+    // refused, and nothing reaches the target.
+    void extractedSizesAreMeasured()
+    {
+        QSettings(makerName(), productName()).setValue("SettingsDialog/maxMemberMB", 1);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        const QByteArray script = "case \"$1\" in\n"
+                                  "l) printf -- '----------\\nPath = a.txt\\nFolder = -\\nSize = 1\\n\\n'; exit 0;;\n"
+                                  "esac\n"
+                                  "for a; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
+                                  "head -c 1048577 /dev/zero > \"$out/a.txt\"\n";
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/growing7z"), script));
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+        QVERIFY2(archiver.errorString().contains("unpacks to more than a package may hold"),
+            qPrintable(archiver.errorString()));
+        QCOMPARE(tree(work()), QStringList());
+        QFile::remove(zip);
+    }
+
+    // A move into the target that fails half-way puts back what it had replaced: the target is as
+    // it was.
+    void failedMoveLeavesTheTarget()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt", "new"), file("b.txt", "new"), file("sub/c.txt", "new")}));
+        QVERIFY(writeFile(work() + "/A.TXT", "old"));
+        QVERIFY(writeFile(work() + "/b.txt", "old"));
+        // "sub" is a file of the target: the member below it cannot go there.
+        QVERIFY(writeFile(work() + "/sub", "a file"));
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::KeepFolders));
+        QCOMPARE(archiver.failure(), PackageArchiver::FileError);
+        QVERIFY2(archiver.errorString().contains("is no folder of the target"), qPrintable(archiver.errorString()));
+        QCOMPARE(tree(work()), (QStringList {"A.TXT", "b.txt", "sub"}));
+        QCOMPARE(readFile(work() + "/A.TXT"), QByteArray("old"));
+        QCOMPARE(readFile(work() + "/b.txt"), QByteArray("old"));
+        QVERIFY(archiver.files().isEmpty());
+        QFile::remove(zip);
     }
 
     void listing()

@@ -103,6 +103,23 @@ private slots:
         QVERIFY(error.isEmpty());
     }
 
+    // A member larger than the limit of the settings is refused unread, with the reason.
+    void oversizedMembersAreNotRead()
+    {
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        const QString dir = folder();
+        QVERIFY(writeFile(dir + "/timerconf.txt", "T1;1\n" + QByteArray(1024 * 1024, '#')));
+        QVERIFY(writeFile(dir + "/timezone.txt", "UTC\n" + QByteArray(1024 * 1024, '\n')));
+        QString error;
+        QVERIFY(PackageMemberReaders::timerConfig(dir, &error).isEmpty());
+        QVERIFY2(
+            error.contains("timerconf.txt is 1.0 MB, more than the 1 MB a package member may have"), qPrintable(error));
+        QVERIFY(PackageMemberReaders::timeZone(dir).isEmpty());
+        settings.remove("SettingsDialog/maxMemberMB");
+        QCOMPARE(PackageMemberReaders::timeZone(dir), QString("UTC"));
+    }
+
     void digitalInputs()
     {
         const QStringList entries {"DIGIN_CARD1_DI12", "DOUT_1_DI3", "DIGI_X_DI3", "DIGI_NONE_DIx", "DIGI_", "DIGIDI7",

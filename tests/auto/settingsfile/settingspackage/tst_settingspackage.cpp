@@ -4,8 +4,13 @@
 #include "settingsfile/packagefilenames.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
 
+#include "fulldisk.h"
+
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,6 +79,10 @@ private slots:
             QSKIP("7-Zip is not installed");
         QVERIFY(QFileInfo::exists(sample()));
         setWorkDirectory(work());
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoSettingsPackageTest");
+        QSettings(makerName(), productName()).clear();
     }
 
     void init()
@@ -88,6 +97,8 @@ private slots:
     {
         package_.reset();
         host_.reset();
+        QSettings(makerName(), productName()).clear();
+        setWorkDirectory(work());
     }
 
     void memberNames()
@@ -361,7 +372,7 @@ private slots:
             QVERIFY(QDir(work()).mkpath(folder));
             QVERIFY(writeFile(work() + "/" + folder + "/inner.txt", "no member"));
         }
-        QVERIFY(writeFile(work() + "/.hidden", "no member"));
+        QVERIFY(writeFile(work() + "/.hidden", "a member too"));
         QVERIFY(QFile::link(root_.filePath("outside.txt"), work() + "/link.txt"));
         QVERIFY(writeFile(work() + "/SERVER.CID", "cid"));
         const QString plant = path("plant.kxs");
@@ -369,7 +380,8 @@ private slots:
         QStringList names = listZip(PackageArchiver::defaultProgram(), plant);
         names.sort();
         QStringList expected = SampleMembers;
-        expected << "SERVER.CID";
+        expected << "SERVER.CID"
+                 << ".hidden";
         expected.sort();
         QCOMPARE(names, expected);
         // Nothing is left beside the package.
@@ -423,6 +435,60 @@ private slots:
         QCOMPARE(QDir(root_.path()).entryList({".a.kxs*"}, QDir::Files | QDir::Hidden), QStringList());
         QFile::remove(old);
         QFile::remove(path("fake7z"));
+    }
+
+    // A member whose name begins with "." is unpacked with the others and saved with them.
+    void dotMembersSurviveASave()
+    {
+        QVector<Member> members;
+        for (const QString &name : SampleMembers)
+            members << file(name, readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name));
+        members << file(".relaycfg", "kept");
+        QVERIFY(makeZip(path("dot.kxs"), members));
+        QCOMPARE(openAndWait(path("dot.kxs")), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        QCOMPARE(readFile(work() + "/.relaycfg"), QByteArray("kept"));
+        QVERIFY2(package_->save(path("dot.kxs")), qPrintable(package_->errorString()));
+        QVERIFY(listZip(PackageArchiver::defaultProgram(), path("dot.kxs")).contains(".relaycfg"));
+        QFile::remove(path("dot.kxs"));
+    }
+
+    // The values.txt of a save finds no room in the work directory: the save fails and the old
+    // package stays as it was, instead of taking an empty values.txt.
+    void fullDiskKeepsTheOldPackage()
+    {
+        FullDisk disk(512);
+        if (!disk.isValid())
+            QSKIP("no small file system can be mounted here");
+        setWorkDirectory(disk.path());
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        QVERIFY(QFile::remove(disk.filePath("values.txt")));
+        QVERIFY(disk.fill());
+        const QString old = path("full.kxs");
+        QVERIFY(QFile::copy(sample(), old));
+        QVERIFY(!package_->save(old));
+        QVERIFY(!package_->errorString().isEmpty());
+        QCOMPARE(readFile(old), readFile(sample()));
+        QFile::remove(old);
+        package_.reset();
+        SettingsPackage::emptyDirectory(disk.path());
+    }
+
+    // A values.txt above the members' limit is refused unread, and the message says why.
+    void oversizedValuesAreNamed()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QSettings(makerName(), productName()).setValue("SettingsDialog/maxMemberMB", 1);
+        QVERIFY(writeFile(work() + "/values.txt", valuesWith("UNIT_NAME_1", QByteArray(1024 * 1024, 'x'))));
+        QVERIFY(package_->loadEnglishTexts());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than the 1 MB a package member may have"));
+        const QString got = package_->loadDescription();
+        QVERIFY2(got.startsWith("The values file cannot be read: values.txt is 1.0 MB, more than the 1 MB"),
+            qPrintable(got));
+        QCOMPARE(host_->cache->count(), 0);
     }
 
     void unloadKeepsProjects()

@@ -6,6 +6,8 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -174,6 +176,37 @@ private slots:
             QCOMPARE(read(path(member)), QByteArray("old\n"));
         // No temporary file is left behind.
         QCOMPARE(QDir(work()).entryList(QDir::Files | QDir::Hidden).size(), root ? 0 : 1);
+    }
+
+    // On a full disk the write fails and the member keeps its old text: no empty file is renamed
+    // into its place.
+    void fullDiskKeepsTheMember()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no small file system can be mounted here");
+        QVERIFY(write(disk.filePath("logic.txt"), "old\n"));
+        QVERIFY(disk.fill());
+        QString error;
+        QVERIFY(!TextMembers::write(disk.path(), "logic.txt", QString(8000, 'n'), true, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read(disk.filePath("logic.txt")), QByteArray("old\n"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList {"logic.txt"});
+    }
+
+    // A member larger than the limit of the settings is not read: one line of it could take all
+    // memory.
+    void oversizedMemberIsNotRead()
+    {
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        QVERIFY(write(path("drec.cfg"), QByteArray(1024 * 1024 + 1, 'x')));
+        QString error;
+        QCOMPARE(TextMembers::read(work(), "drec.cfg", true, &error), QString());
+        QVERIFY2(error.contains("drec.cfg is 1.0 MB, more than the 1 MB a package member may have"), qPrintable(error));
+        QVERIFY(write(path("drec.cfg"), QByteArray(1024 * 1024, 'x')));
+        QCOMPARE(TextMembers::read(work(), "drec.cfg", true, &error).size(), 1024 * 1024);
+        settings.remove("SettingsDialog/maxMemberMB");
     }
 
     void timerFiles()

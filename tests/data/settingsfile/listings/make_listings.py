@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the seed listings of the archive-listing fuzz target: small zips made here with zipfile
 (plain members, folders, links, special files, odd and hostile names, Windows attributes, an empty
-archive, the sample package) listed by 7-Zip's "l -slt" into <name>.txt beside this script."""
+archive, the sample package, and two that would unpack to more than a package may hold: a small
+bomb of zeros and one whose headers state a member of 4 GB) listed by 7-Zip's "l -slt" into
+<name>.txt beside this script."""
 
 import os
 import shutil
 import stat
+import struct
 import subprocess
 import tempfile
 import zipfile
@@ -42,7 +45,17 @@ with tempfile.TemporaryDirectory() as work:
             for info, data in members:
                 z.writestr(info, data)
     shutil.copy(SAMPLE, os.path.join(work, "sample.zip"))
-    for name in list(ARCHIVES) + ["sample"]:
+    with zipfile.ZipFile(os.path.join(work, "bomb.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(member("values.txt", 0o100644), b"0" * (8 << 20))
+        z.writestr(member("English.lan", 0o100644), b"1" * (4 << 20))
+    declared = os.path.join(work, "declared.zip")
+    with zipfile.ZipFile(declared, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(member("values.txt", 0o100644), b"CRC 1\n")
+    data = bytearray(open(declared, "rb").read())
+    struct.pack_into("<I", data, 22, 0xFFFFFFF0)
+    struct.pack_into("<I", data, data.find(b"PK\x01\x02") + 24, 0xFFFFFFF0)
+    open(declared, "wb").write(data)
+    for name in list(ARCHIVES) + ["sample", "bomb", "declared"]:
         out = subprocess.run([program, "l", "-slt", "-tzip", "--", name + ".zip"], cwd=work, check=True,
                              stdout=subprocess.PIPE, env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
         with open(os.path.join(HERE, name + ".txt"), "wb") as f:
