@@ -1,5 +1,7 @@
 #include "menutemplate.h"
 
+#include "shell/base/checkedsave.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -112,6 +114,6 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
         out << line;
     }
     out.flush();
-    if (!output.commit())
+    if (out.status() != QTextStream::Ok || !CheckedSave::commit(output, nullptr))
         report(tr("Cannot write file ") + outputPath);
 }

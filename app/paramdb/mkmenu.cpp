@@ -1,5 +1,7 @@
 #include "mkmenu.h"
 
+#include "shell/base/checkedsave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -194,7 +196,7 @@ int mkmenu(int di, int dout, int arc, int hs, const QString &templatePath, const
             output.write(line);
     }
     input.close();
-    if (!output.commit()) {
+    if (!CheckedSave::commit(output, nullptr)) {
         report(QCoreApplication::translate("mkmenu", "Cannot write file ") + outputPath);
         return MkmenuOutputFailed;
     }

@@ -11,6 +11,7 @@
 #include "settingsfile/writedialog.h"
 #include "settingsfile/writesteps.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/checkedsave.h"
 
 #include <uanodepanel.h>
 
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -306,9 +306,9 @@ void MainWindow::writeSettings()
         for (const QString &line : lines)
             content += line.toUtf8() + '\n';
         const QString path = workDirectory() + QLatin1String("/changedvalues.txt");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-            showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 1);
+        QString error;
+        if (!CheckedSave::write(path, content, &error)) {
+            showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
         } else if (!uploadFile(path)) {
             showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
         } else {

@@ -219,7 +219,11 @@ private slots:
         relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, reply, 1000000);
         const int before = history().size();
         QSignalSpy changed(w, &MainWindow::translationChanged);
-        switchLiveEdit(true);
+        // In live edit the names are read from the relay (switching it on would read the whole
+        // package first; that read's failure has a test of its own).
+        w->liveEdit = true;
+        w->updateTrans();
+        w->liveEdit = false;
         QVERIFY(shelltest::waitFor([&] { return history().size() > before && !w->isUpdateTransRunning(); }));
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
