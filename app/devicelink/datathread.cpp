@@ -1229,7 +1229,8 @@ QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &
             asked << h;
     }
     bool whole = true;
-    const QList<db_param_value_t> answered = asked.isEmpty() ? QList<db_param_value_t>() : readAskedHandles(asked, &whole);
+    const QList<db_param_value_t> answered
+        = asked.isEmpty() ? QList<db_param_value_t>() : readAskedHandles(asked, &whole);
     if (complete)
         *complete = whole && answered.size() == asked.size();
     QList<db_param_value_t> placed;
@@ -1238,7 +1239,7 @@ QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &
     placed.reserve(paramids.size());
     int next = 0;
     for (db_param_handle_t h : paramids)
-        placed << (h == 0 ? db_param_value_t{0xFFFFFFFFu, -1} : answered.at(next++));
+        placed << (h == 0 ? db_param_value_t {0xFFFFFFFFu, -1} : answered.at(next++));
     return placed;
 }
 
@@ -1305,7 +1306,8 @@ QList<QString> DataThread::readValues(QList<db_param_handle_t> paramids)
         if (paramids.at(i) == 0)
             texts.append(QString());
         else
-            texts.append(m_db ? m_db->formatRawValue(paramids.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+            texts.append(
+                m_db ? m_db->formatRawValue(paramids.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
     }
     return texts;
 }
@@ -1725,7 +1727,8 @@ bool DataThread::freshTexts(const QList<db_param_handle_t> &paramids, QList<QStr
         if (readList.at(i) == 0)
             texts.append(QString());
         else
-            texts.append(m_db ? m_db->formatRawValue(readList.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+            texts.append(
+                m_db ? m_db->formatRawValue(readList.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
     }
     if (texts.isEmpty()) {
         m_pollLock.unlock();

@@ -205,8 +205,8 @@ bool RecordFetcher::storeRecord(const QString &incoming, const QString &name, QS
         }
     }
     QFile::remove(incoming);
-    showError(tr("The records folder holds too many other files named like the record %1. It stays on the relay.")
-                  .arg(name));
+    showError(
+        tr("The records folder holds too many other files named like the record %1. It stays on the relay.").arg(name));
     return false;
 }
 
@@ -320,7 +320,8 @@ void RecordFetcher::showReport()
         lines << tr("Already in the records folder, not fetched again: %1.").arg(names(m_report.alreadyThere));
     lines << tr("Below the configurator access level the records stay on the relay.\n"
                 "Open configurator access level to clear them as they are fetched.");
-    QMessageBox::information(m_host->dialogParent(), tr("Get DR issue"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    QMessageBox::information(
+        m_host->dialogParent(), tr("Get DR issue"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 int RecordFetcher::fetchRecords(QSet<QString> &fetched)

@@ -176,15 +176,16 @@ bool MainWindow::readPackageFromRelay()
             complete = false;
             waitingTag = ++liveReadSerial;
             emit readValueBlockSignal(waitingTag, part);
-            while (!answered && online && worker->isConnected() && !progress.wasCanceled()
-                   && clock.elapsed() < freshReadTimeoutMs)
+            // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
+            const auto cancelled = [&] { return progress.wasCanceled() || !liveEditCheckBox->isChecked(); };
+            while (!answered && online && worker->isConnected() && !cancelled() && clock.elapsed() < freshReadTimeoutMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (progress.wasCanceled()) {
-                failure = tr("reading them was cancelled");
-                break;
-            }
             if (!online || !worker->isConnected()) {
                 failure = tr("the connection to the relay was lost");
+                break;
+            }
+            if (cancelled()) {
+                failure = tr("reading them was cancelled");
                 break;
             }
             if (answered && complete) {

@@ -1,8 +1,8 @@
 #include "settingsdialog.h"
 
+#include "devicelink/kxtls.h"
 #include "shell/base/appglobals.h"
 #include "shell/base/checkedsave.h"
-#include "devicelink/kxtls.h"
 #include "shortcutedit.h"
 #include "ui_settingsdialog.h"
 

@@ -1019,9 +1019,9 @@ void tst_DataThread::handleZeroIsNeverAsked()
         m_worker->livePaused = false;
         m_worker->setIdx({0, h});
         m_worker->updateValues();
-        m_worker->readFreshValues(QList<db_param_handle_t>{0, h});
-        m_worker->writeValues(QList<db_param_handle_t>{0, h}, QList<QString>{QStringLiteral("1"), QStringLiteral("500")},
-            false);
+        m_worker->readFreshValues(QList<db_param_handle_t> {0, h});
+        m_worker->writeValues(
+            QList<db_param_handle_t> {0, h}, QList<QString> {QStringLiteral("1"), QStringLiteral("500")}, false);
         m_worker->readValueBlock(7, {0, h});
         m_worker->clearIdx();
     });

@@ -505,7 +505,8 @@ private slots:
         QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip"}));
         QVERIFY(m_host->writes.isEmpty());
         QCOMPARE(m_boxes->texts.size(), 1);
-        QVERIFY2(m_boxes->texts.at(0).startsWith("Fetched 2 record(s): a.zip, b.zip.\n"), qPrintable(m_boxes->texts.at(0)));
+        QVERIFY2(
+            m_boxes->texts.at(0).startsWith("Fetched 2 record(s): a.zip, b.zip.\n"), qPrintable(m_boxes->texts.at(0)));
 
         // Again: what the folder holds is not fetched again, and the message says so.
         m_boxes->reset();
@@ -523,7 +524,8 @@ private slots:
         m_fetcher->fetchWaitingRecords();
         QCOMPARE(m_host->prepared, QList<int>({1, 2, 3}));
         QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip", "c.zip"}));
-        QVERIFY2(m_boxes->texts.value(0).startsWith("Fetched 1 record(s): c.zip.\n"), qPrintable(m_boxes->texts.value(0)));
+        QVERIFY2(
+            m_boxes->texts.value(0).startsWith("Fetched 1 record(s): c.zip.\n"), qPrintable(m_boxes->texts.value(0)));
         QCOMPARE(m_host->nextRequests, 0);
     }
 
@@ -549,9 +551,9 @@ private slots:
                                << QStringList({"1:2024-05-06_10-11-00.zip", "2:2024-05-06_10-12-00.zip"});
         QTest::newRow("empty slot, blank line, CR LF")
             << QByteArray("1 -\r\n\r\n3 2024-05-06_10-13-00\r\n") << QStringList({"3:2024-05-06_10-13-00.zip"});
-        QTest::newRow("name in the last field") << QByteArray("4 2024-05-06_10-14-00 x.zip\n") << QStringList({"4:x.zip"});
-        QTest::newRow("no index, bad names") << QByteArray("x a\n0 b\n-2 c\n5 ../d\n6 .e\n7\n")
-                                             << QStringList();
+        QTest::newRow("name in the last field")
+            << QByteArray("4 2024-05-06_10-14-00 x.zip\n") << QStringList({"4:x.zip"});
+        QTest::newRow("no index, bad names") << QByteArray("x a\n0 b\n-2 c\n5 ../d\n6 .e\n7\n") << QStringList();
         QTest::newRow("overlong line passed over")
             << QByteArray("8 " + QByteArray(9000, 'y') + "\n9 z\n") << QStringList({"9:z.zip"});
     }

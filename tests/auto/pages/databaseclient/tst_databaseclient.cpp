@@ -402,7 +402,8 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(m_host->savedCount, 0);
         QCOMPARE(m_host->errors.size(), 1);
-        QVERIFY2(m_host->errors.first().startsWith("1 Could not save values.txt: "), qPrintable(m_host->errors.first()));
+        QVERIFY2(
+            m_host->errors.first().startsWith("1 Could not save values.txt: "), qPrintable(m_host->errors.first()));
         QCOMPARE(pagestest::readAll(disk.filePath("values.txt")), before);
     }
 

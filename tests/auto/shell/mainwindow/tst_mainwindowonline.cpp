@@ -603,9 +603,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("parameter");
-        QTest::newRow("safe mode") << "safe mode" << "RELE_MODE";
-        QTest::newRow("reconfigure") << "reconfigure" << "NCOM1_RECONF";
-        QTest::newRow("script write") << "write" << "CT_PRI";
+        QTest::newRow("safe mode") << "safe mode"
+                                   << "RELE_MODE";
+        QTest::newRow("reconfigure") << "reconfigure"
+                                     << "NCOM1_RECONF";
+        QTest::newRow("script write") << "write"
+                                      << "CT_PRI";
     }
     void relayCommandsLeaveThePackageAlone()
     {
@@ -633,7 +636,8 @@ private slots:
             w->writeParam({"CT_PRI"}, {"555"});
         }
         // The command reaches the relay ...
-        QTRY_COMPARE_WITH_TIMEOUT(o.relay->valueText(parameter).left(3), QString(command == "write" ? "555" : "1"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            o.relay->valueText(parameter).left(3), QString(command == "write" ? "555" : "1"), 10000);
         // ... and is no setting of the open package: nothing changed, nothing to save.
         QCOMPARE(w->databaseClient()->getUnformattedChanges(), QStringList());
         QCOMPARE(w->databaseClient()->getChanges(), QStringList());
