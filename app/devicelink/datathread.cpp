@@ -421,7 +421,8 @@ QString DataThread::tlsConnectionInfo()
 void DataThread::setIdx(QList<db_param_handle_t> idx)
 {
     for (db_param_handle_t h : idx) {
-        if (!m_pollList.contains(h))
+        // Handle 0 is no parameter: its answer would land in entry 0 of the value list.
+        if (h != 0 && !m_pollList.contains(h))
             m_pollList.append(h);
     }
 }
@@ -903,6 +904,8 @@ void DataThread::handleQueued()
         if (success)
             code == TUNEDESK_REQ_GET_DR ? emit drReadySignal() : emit drNReady();
         emit progressSignal(100);
+        if (code == TUNEDESK_REQ_GET_DR_N)
+            emit recordRequestDone(success);
         break;
     case TUNEDESK_REQ_GET_KXS:
         emit progressSignal(100);
@@ -955,6 +958,7 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_UPDATE_DR_INFO:
         if (success)
             emit drInfoReady();
+        emit recordRequestDone(success);
         break;
     case TUNEDESK_REQ_VB_CONNECT:
         if (success)
@@ -1214,6 +1218,33 @@ QList<db_param_value_t> DataThread::readParamValues(QList<db_param_handle_t> par
 
 QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &paramids, bool *complete)
 {
+    if (!paramids.contains(0))
+        return readAskedHandles(paramids, complete);
+    // Handle 0 names no parameter and is never asked for; its place gets the stand-in of a value
+    // the relay did not give.
+    QList<db_param_handle_t> asked;
+    asked.reserve(paramids.size());
+    for (db_param_handle_t h : paramids) {
+        if (h != 0)
+            asked << h;
+    }
+    bool whole = true;
+    const QList<db_param_value_t> answered
+        = asked.isEmpty() ? QList<db_param_value_t>() : readAskedHandles(asked, &whole);
+    if (complete)
+        *complete = whole && answered.size() == asked.size();
+    QList<db_param_value_t> placed;
+    if (answered.size() != asked.size())
+        return placed;
+    placed.reserve(paramids.size());
+    int next = 0;
+    for (db_param_handle_t h : paramids)
+        placed << (h == 0 ? db_param_value_t {0xFFFFFFFFu, -1} : answered.at(next++));
+    return placed;
+}
+
+QList<db_param_value_t> DataThread::readAskedHandles(const QList<db_param_handle_t> &paramids, bool *complete)
+{
     QList<db_param_value_t> result;
     bool answered = false;
     const auto finish = qScopeGuard([&] {
@@ -1271,8 +1302,13 @@ QList<QString> DataThread::readValues(QList<db_param_handle_t> paramids)
 {
     QList<QString> texts;
     const QList<db_param_value_t> values = readParamValues(paramids);
-    for (int i = 0; i < values.size() && i < paramids.size(); ++i)
-        texts.append(m_db ? m_db->formatRawValue(paramids.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+    for (int i = 0; i < values.size() && i < paramids.size(); ++i) {
+        if (paramids.at(i) == 0)
+            texts.append(QString());
+        else
+            texts.append(
+                m_db ? m_db->formatRawValue(paramids.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+    }
     return texts;
 }
 
@@ -1358,6 +1394,9 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
     QList<QPair<db_param_handle_t, quint32>> pairs;
     const int n = qMin(paramids.size(), values.size());
     for (int i = 0; i < n; ++i) {
+        // Handle 0 is no parameter of the relay: nothing is written to it.
+        if (paramids.at(i) == 0)
+            continue;
         bool ok = true;
         const quint32 raw = m_db ? m_db->parseValue(paramids.at(i), values.at(i), &ok) : values.at(i).toUInt(&ok);
         if (!ok) {
@@ -1523,12 +1562,16 @@ QList<db_param_handle_t> DataThread::buildReadList(const QList<db_param_handle_t
         return handles;
     for (db_param_handle_t h : handles) {
         const db_param_desc_t *desc = nullptr;
-        if (m_db->descriptor(h, desc) != 0 || !desc)
+        // The database answers handle 0 with its first record: only a parameter that really has
+        // the handle is read.
+        if (h == 0 || m_db->descriptor(h, desc) != 0 || !desc || desc->handle != h)
             continue;
         list.append(h);
         if (desc->type() == PARAM_STRING && desc->minimum.i == 1 && desc->step.i > 1) {
             const int parts = desc->step.i;
             const QString first = desc->nameString();
+            // A word the parameter set lacks keeps its place as handle 0: it is not asked for,
+            // reads as an empty text and ends the text.
             for (int k = 2; k <= parts; ++k)
                 list.append(m_db->handleByName(multiPartName(first, k, parts)));
         }
@@ -1559,7 +1602,8 @@ void DataThread::updateValues()
         qDebug("readValues: length differes from expected");
     for (int i = 0; i < texts.size() && i < readList.size(); ++i) {
         const db_param_handle_t h = readList.at(i);
-        if (h < db_param_handle_t(m_pollNames.size()))
+        // Entry 0 is the package's own (its CRC), never a value of the relay.
+        if (h != 0 && h < db_param_handle_t(m_pollNames.size()))
             m_pollNames[int(h)] = texts.at(i);
     }
     emit sendValuesListSignal(m_pollNames);
@@ -1614,33 +1658,82 @@ void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
         return;
     }
     m_freshBusy = true;
+    // Handle 0 is no parameter: it is not read and answers an empty text in its place.
+    QList<db_param_handle_t> asked;
+    asked.reserve(paramids.size());
+    for (db_param_handle_t h : qAsConst(paramids)) {
+        if (h != 0)
+            asked << h;
+    }
+    QList<QString> texts;
+    const bool ok = asked.isEmpty() || freshTexts(asked, &texts);
+    m_freshBusy = false;
+    QList<QString> placed;
+    if (ok && texts.size() == asked.size()) {
+        placed.reserve(paramids.size());
+        int next = 0;
+        for (db_param_handle_t h : qAsConst(paramids))
+            placed << (h == 0 ? QString() : texts.at(next++));
+    } else if (ok) {
+        placed = texts; // short: the caller sees the read as failed
+    }
+    emit sendFreshData(placed);
+    sendQueuedRequests();
+}
+
+void DataThread::readValueBlock(int tag, QList<db_param_handle_t> handles)
+{
+    QList<db_param_handle_t> asked;
+    asked.reserve(handles.size());
+    for (db_param_handle_t h : qAsConst(handles)) {
+        const db_param_desc_t *desc = nullptr;
+        if (h != 0 && (!m_db || (m_db->descriptor(h, desc) == 0 && desc && desc->handle == h)))
+            asked << h;
+    }
+    bool complete = asked.isEmpty() && m_connected.load();
+    QList<db_param_value_t> values;
+    if (!asked.isEmpty())
+        values = readHandles(asked, &complete);
+    QList<db_param_handle_t> read;
+    QList<QString> texts;
+    if (complete) {
+        read.reserve(asked.size());
+        texts.reserve(asked.size());
+        for (int i = 0; i < values.size() && i < asked.size(); ++i) {
+            // A value the relay refuses (one it does not hold) is left as it is.
+            if (values.at(i).error != 0)
+                continue;
+            read << asked.at(i);
+            texts << (m_db ? m_db->formatRawValue(asked.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+        }
+    }
+    emit valueBlockRead(tag, read, texts, complete);
+    sendQueuedRequests();
+}
+
+bool DataThread::freshTexts(const QList<db_param_handle_t> &paramids, QList<QString> *results)
+{
     const QList<db_param_handle_t> readList = buildReadList(paramids);
     bool complete = false;
     const QList<db_param_value_t> values = readHandles(readList, &complete);
     // A read the relay refused or answered short has no values for some handles: it fails as a
     // whole, instead of passing the stand-ins of the missing ones off as the relay's values.
-    if (!complete) {
-        m_freshBusy = false;
-        emit sendFreshData(QList<QString>());
-        sendQueuedRequests();
-        return;
-    }
-    if (!m_pollLock.tryLock()) {
-        m_freshBusy = false;
-        emit sendFreshData(QList<QString>());
-        return;
-    }
+    if (!complete)
+        return false;
+    if (!m_pollLock.tryLock())
+        return false;
     QList<QString> texts;
-    for (int i = 0; i < values.size() && i < readList.size(); ++i)
-        texts.append(m_db ? m_db->formatRawValue(readList.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+    for (int i = 0; i < values.size() && i < readList.size(); ++i) {
+        if (readList.at(i) == 0)
+            texts.append(QString());
+        else
+            texts.append(
+                m_db ? m_db->formatRawValue(readList.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+    }
     if (texts.isEmpty()) {
         m_pollLock.unlock();
-        m_freshBusy = false;
-        emit sendFreshData(QList<QString>());
-        sendQueuedRequests();
-        return;
+        return false;
     }
-    QList<QString> results;
     int pos = 0;
     while (pos < readList.size()) {
         const db_param_handle_t h = readList.at(pos);
@@ -1659,17 +1752,15 @@ void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
                 joined.truncate(cut);
             joined.replace(QLatin1String("\\20"), QLatin1String(" "));
             const QByteArray bytes = joined.toLatin1();
-            results.append(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
+            results->append(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
             pos += parts;
         } else {
-            results.append(pos < texts.size() ? texts.at(pos) : QString());
+            results->append(pos < texts.size() ? texts.at(pos) : QString());
             ++pos;
         }
     }
     m_pollLock.unlock();
-    m_freshBusy = false;
-    emit sendFreshData(results);
-    sendQueuedRequests();
+    return true;
 }
 
 void DataThread::recorderSample()

@@ -127,6 +127,10 @@ public slots:
     void readCriticalValues();
     void readFreshValues(QList<db_param_handle_t> paramids);
     void readFreshValues(QList<QString> paramnames);
+    // Reads one block of cache positions (the words of a text each on its own handle, as the poll
+    // reads them) and answers valueBlockRead with the request's `tag`. Handle 0 and handles that
+    // are no parameter are not asked for.
+    void readValueBlock(int tag, QList<db_param_handle_t> handles);
 
     // Queued requests.
     void reportCapability();
@@ -207,6 +211,9 @@ signals:
     void drReadySignal();
     void drNReady();
     void drInfoReady();
+    // The end of a record-list or chosen-record request (after drInfoReady or drNReady when it
+    // succeeded; also when it was refused or timed out).
+    void recordRequestDone(bool success);
     void generalLogReady();
     void auditLogReady();
     void generalLogCleared(bool success);
@@ -217,6 +224,9 @@ signals:
     void validsSignal(const QString &validation, bool success);
     void menuSetSignal(bool success);
     void sendFreshData(QList<QString> values);
+    // The answer to readValueBlock: the handles the relay gave a value for, with their texts;
+    // `complete` false when the read did not go through (busy, refused, no answer, no link).
+    void valueBlockRead(int tag, QList<db_param_handle_t> handles, QList<QString> texts, bool complete);
     void resetPendingSingal(double val);
     void irfSignal(int val);
     void diagSignal(uint val);
@@ -298,6 +308,8 @@ private:
     // readParamValues; `complete` tells whether the relay answered every handle (no part refused,
     // short or lost).
     QList<db_param_value_t> readHandles(const QList<db_param_handle_t> &paramids, bool *complete);
+    // readHandles for a list without handle 0.
+    QList<db_param_value_t> readAskedHandles(const QList<db_param_handle_t> &paramids, bool *complete);
     using BuildPart = std::function<void(int start, int count, tunedesk_request_t &req)>;
     // Sends `total` items directly, `perRequest` at a time. A part that gets no answer or a failing
     // status reports its text and counts as failed, and a lost link ends the run; `takeResults`
@@ -312,6 +324,9 @@ private:
     void reportOffline();
     void onSocketStateChanged(QAbstractSocket::SocketState state);
     QList<db_param_handle_t> buildReadList(const QList<db_param_handle_t> &handles) const;
+    // The texts of a fresh read by handles, one per handle (a text parameter's words joined);
+    // false when the relay did not answer every handle.
+    bool freshTexts(const QList<db_param_handle_t> &paramids, QList<QString> *results);
     void recorderSample();
     // Sets the request's length, queues it and sends what the wire allows.
     void sendRequest(tunedesk_request_t &req);

@@ -1,5 +1,7 @@
 #include "ftpclient.h"
 
+#include "shell/base/checkedsave.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -143,9 +145,15 @@ bool FtpClient::download(const QString &remotePath, const QString &localPath)
         m_errorString = tr("Open error: (%1) ").arg(int(file.error())) + file.errorString();
         return false;
     }
-    if (file.write(received) != received.size() || !file.commit()) {
+    if (file.write(received) != received.size()) {
         m_errorString = tr("Write error: (%1) ").arg(int(file.error())) + file.errorString();
         file.cancelWriting();
+        return false;
+    }
+    // A full disk shows only when the buffer is flushed.
+    QString error;
+    if (!CheckedSave::commit(file, &error)) {
+        m_errorString = tr("Write error: (%1) ").arg(int(file.error())) + error;
         return false;
     }
     return true;

@@ -5,13 +5,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 // Marks a fetch as running for its whole length.
 class RecordFetcher::Busy
@@ -125,22 +122,206 @@ int RecordFetcher::downloadInto(QSet<QString> &fetched)
             }
             return -1;
         }
-        // rename() replaces an earlier copy of the record in one step.
-        if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            QFile::remove(incoming);
-            showError(tr("The record could not be stored as %1: %2. It stays on the relay.")
-                          .arg(QDir::toNativeSeparators(target), reason));
+        QString stored;
+        if (!storeRecord(incoming, name, &stored))
             return -1;
-        }
         fetched.insert(name);
-        emit recordFetched(target);
+        if (stored.isEmpty()) {
+            if (!m_report.alreadyThere.contains(name))
+                m_report.alreadyThere << name;
+            m_host->setStatusText(
+                tr("The record %1 is already in the records folder; it was not stored again.").arg(name));
+        } else {
+            m_report.fetched << name;
+            if (stored != target) {
+                const QString given = QFileInfo(stored).fileName();
+                m_report.renamedFrom << name;
+                m_report.renamedTo << given;
+                m_host->setStatusText(
+                    tr("The record %1 was stored as %2: the records folder holds another file named %1.")
+                        .arg(name, given));
+            }
+            emit recordFetched(stored);
+        }
         if (!m_host->removeRelayFile(name, RecordFolder)) {
             showError(
                 tr("The relay did not remove the record %1 after it was fetched. Fetching records stopped.").arg(name));
             return -1;
         }
     }
+}
+
+namespace {
+
+// True when the two files hold the same bytes.
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    for (;;) {
+        const QByteArray x = first.read(1 << 16);
+        const QByteArray y = second.read(1 << 16);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return first.error() == QFileDevice::NoError && second.error() == QFileDevice::NoError;
+    }
+}
+
+// Names of the same record kept beside an unrelated file of its name: "name (2).zip", "name (3).zip", ...
+constexpr int MaxNameCopies = 1000;
+
+} // namespace
+
+bool RecordFetcher::storeRecord(const QString &incoming, const QString &name, QString *stored)
+{
+    const QDir folder(m_host->recordsFolder());
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.suffix().isEmpty() ? name : info.completeBaseName();
+    for (int n = 1; n <= MaxNameCopies; ++n) {
+        const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+        const QString path = folder.filePath(candidate);
+        // QFile::rename never replaces a file: a name in use is tried for the same record, then
+        // the next name is taken.
+        QFile file(incoming);
+        if (file.rename(path)) {
+            *stored = path;
+            return true;
+        }
+        if (!QFileInfo::exists(path)) {
+            const QString reason = file.errorString();
+            QFile::remove(incoming);
+            showError(tr("The record could not be stored as %1: %2. It stays on the relay.")
+                          .arg(QDir::toNativeSeparators(path), reason));
+            return false;
+        }
+        if (sameContent(incoming, path)) {
+            QFile::remove(incoming);
+            stored->clear();
+            return true;
+        }
+    }
+    QFile::remove(incoming);
+    showError(
+        tr("The records folder holds too many other files named like the record %1. It stays on the relay.").arg(name));
+    return false;
+}
+
+QList<QPair<int, QString>> RecordFetcher::listedRecords(QIODevice &list)
+{
+    QList<QPair<int, QString>> records;
+    constexpr qint64 MaxLine = 4096;
+    while (records.size() < MaxListedRecords && !list.atEnd()) {
+        // readLine() takes one byte less than asked: a line longer than MaxLine shows as one
+        // without its end.
+        QByteArray raw = list.readLine(MaxLine + 2);
+        if (raw.isEmpty())
+            break;
+        // A longer line is no record line: the rest of it is passed over.
+        if (raw.size() > MaxLine && !raw.endsWith('\n')) {
+            while (!list.atEnd() && !raw.endsWith('\n'))
+                raw = list.readLine(MaxLine + 2);
+            continue;
+        }
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.isEmpty())
+            continue;
+        const QStringList fields = QString::fromUtf8(raw).split(QLatin1Char(' '));
+        if (fields.size() < 2 || fields.at(1) == QLatin1String("-"))
+            continue;
+        bool ok = false;
+        const int index = fields.at(0).toInt(&ok, 10);
+        if (!ok || index <= 0)
+            continue;
+        QString name = fields.last();
+        if (!name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            name += QLatin1String(".zip");
+        if (!isPlainFileName(name))
+            continue;
+        records.append(qMakePair(index, name));
+    }
+    return records;
+}
+
+int RecordFetcher::fetchListedRecords()
+{
+    const QString listName = QStringLiteral("rec_info.txt");
+    const QString work = m_host->workFolder();
+    if (work.isEmpty() || !m_host->prepareRecordList()) {
+        showError(tr("The relay did not give its record list, so only the records waiting in its record folder "
+                     "were fetched."));
+        return -1;
+    }
+    const QString path = QDir(work).filePath(listName);
+    const bool listed = m_host->downloadRelayFile(listName, RecordFolder, path);
+    // The relay makes the list anew for every request; its copy goes either way.
+    m_host->discardRelayFile(listName, RecordFolder);
+    QFile list(path);
+    if (!listed || !list.open(QIODevice::ReadOnly)) {
+        showError(tr("The relay's record list could not be fetched, so only the records waiting in its record "
+                     "folder were fetched."));
+        return -1;
+    }
+    const QList<QPair<int, QString>> records = listedRecords(list);
+    list.close();
+    emit recordIndexFetched(path);
+    const QDir folder(m_host->recordsFolder());
+    int count = 0;
+    for (const auto &record : records) {
+        const QString &name = record.second;
+        if (m_cycleNames.contains(name))
+            continue;
+        // The relay keeps the record: a copy of that name in the folder is taken for it, and
+        // nothing is fetched again.
+        if (QFileInfo::exists(folder.filePath(name))) {
+            if (!m_report.alreadyThere.contains(name))
+                m_report.alreadyThere << name;
+            continue;
+        }
+        if (!m_host->prepareRecord(record.first)) {
+            showError(tr("The relay did not prepare the record %1. Fetching records stopped.").arg(name));
+            return -1;
+        }
+        const int got = downloadInto(m_cycleNames);
+        if (got < 0)
+            return -1;
+        count += got;
+    }
+    return count;
+}
+
+void RecordFetcher::showReport()
+{
+    // Long lists are cut: the records folder shows them all.
+    const auto names = [](const QStringList &list) {
+        constexpr int Shown = 12;
+        QStringList shown = list.mid(0, Shown);
+        if (list.size() > Shown)
+            shown << tr("and %n more", nullptr, list.size() - Shown);
+        return shown.join(QLatin1String(", "));
+    };
+    QStringList lines;
+    if (m_report.fetched.isEmpty())
+        lines << tr("No new record was fetched.");
+    else
+        lines << tr("Fetched %n record(s): %1.", nullptr, m_report.fetched.size()).arg(names(m_report.fetched));
+    if (!m_report.renamedFrom.isEmpty()) {
+        QStringList pairs;
+        for (int i = 0; i < m_report.renamedFrom.size(); ++i)
+            pairs << tr("%1 as %2").arg(m_report.renamedFrom.at(i), m_report.renamedTo.value(i));
+        lines << tr("Stored under a new name, as the records folder holds other files of these names: %1.")
+                     .arg(names(pairs));
+    }
+    if (!m_report.alreadyThere.isEmpty())
+        lines << tr("Already in the records folder, not fetched again: %1.").arg(names(m_report.alreadyThere));
+    lines << tr("Below the configurator access level the records stay on the relay.\n"
+                "Open configurator access level to clear them as they are fetched.");
+    QMessageBox::information(
+        m_host->dialogParent(), tr("Get DR issue"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 int RecordFetcher::fetchRecords(QSet<QString> &fetched)
@@ -157,10 +338,19 @@ void RecordFetcher::fetchWaitingRecords()
     {
         Busy busy(m_busy);
         m_cycleNames.clear();
+        m_report.clear();
+        const int result = fetchRecords(m_cycleNames);
         // Whatever the download gave, the relay is asked for the next record; only a program that
         // cannot fetch at all does not ask.
-        if (fetchRecords(m_cycleNames) == RecordHost::FtpUnavailable && !m_host->fileTransferCapable())
+        if (result == RecordHost::FtpUnavailable && !m_host->fileTransferCapable())
             return;
+        // Below the configurator level the relay would prepare its oldest record every time: the
+        // listed records the folder lacks are fetched by their index instead.
+        if (m_host->fileTransferCapable() && m_host->relayAccessLevel() < ConfiguratorLevel) {
+            if (result >= 0 && fetchListedRecords() >= 0)
+                showReport();
+            return;
+        }
     }
     m_host->requestNextRecord();
 }
@@ -174,8 +364,12 @@ bool RecordFetcher::fetchPreparedRecord()
     if (m_host->fileTransferCapable() ? result < 1 : result != 0)
         return false;
     if (m_host->relayAccessLevel() < ConfiguratorLevel) {
-        QMessageBox::information(m_host->dialogParent(), tr("Get DR issue"),
-            tr("Oldest record retrieved.\nOpen configurator access level to get all records."), QMessageBox::Ok);
+        // The relay keeps its records: the others come by their index, the message says what came.
+        if (!m_host->fileTransferCapable())
+            QMessageBox::information(m_host->dialogParent(), tr("Get DR issue"),
+                tr("Oldest record retrieved.\nOpen configurator access level to get all records."), QMessageBox::Ok);
+        else if (fetchListedRecords() >= 0)
+            showReport();
         return false;
     }
     m_host->writeRelayParameters({QStringLiteral("DR_CLEAR_DR_OLD")}, {QStringLiteral("1")});

@@ -3,16 +3,25 @@
 
 #include "recordhost.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // Fetches the relay's disturbance records into the records folder, and its record index and logs
 // into the work directory. A record is downloaded beside its final name, tested with the 7-Zip
 // program and only then given its name and removed from the relay; whatever fails leaves the record
-// on the relay and ends the fetch. The cycle that fetches every record lives in the signal chain of
-// the device link: fetchWaitingRecords() asks for the next record, whose ready signal calls
-// fetchPreparedRecord(), which clears it on the relay and asks again.
+// on the relay and ends the fetch. No file of the records folder is ever replaced: a record whose
+// copy the folder already holds is not stored again, and one whose name another file has is stored
+// under a new name ("name (2).zip"). The cycle that fetches every record lives in the signal chain
+// of the device link: fetchWaitingRecords() asks for the next record, whose ready signal calls
+// fetchPreparedRecord(), which clears it on the relay and asks again. Below the configurator level
+// the relay keeps its records: they are fetched one by one by their index in the relay's record
+// list, leaving out those the folder already holds, and a message says what was fetched.
+class QIODevice;
+
 class RecordFetcher : public QObject
 {
     Q_OBJECT
@@ -42,6 +51,7 @@ public:
     // after an error (which it has shown).
     int downloadRecords();
     // Fetches what is waiting, then asks the relay for the next record: the start of the cycle.
+    // Below the configurator level it fetches the listed records the folder lacks instead.
     void fetchWaitingRecords();
     // One step of the cycle, when the relay has prepared a record: fetches it and, at the
     // configurator level, clears the oldest record and asks for the next. True when it asked.
@@ -53,6 +63,25 @@ public:
     bool fetchRecordIndex();
     bool fetchGeneralLog();
     bool fetchAuditLog();
+
+    // The records of a relay's record list ("rec_info.txt": "<index> <time> ... <name>" a line, "-"
+    // as the time of an empty slot): index and archive name (".zip" added where the name has none),
+    // in the list's order. Lines without a positive index or a plain name are left out; at most
+    // MaxListedRecords records, lines of at most 4096 bytes.
+    static QList<QPair<int, QString>> listedRecords(QIODevice &list);
+    // The most records of the relay's list that one fetch walks.
+    static constexpr int MaxListedRecords = 10000;
+    // What the fetches since the start of the last Get DR stored: the relay's names, the names
+    // given instead where the folder held another file, and the records the folder already held.
+    struct Report
+    {
+        QStringList fetched;
+        QStringList renamedFrom;
+        QStringList renamedTo;
+        QStringList alreadyThere;
+        void clear() { *this = Report(); }
+    };
+    const Report &report() const { return m_report; }
 
     enum ArchiveTest { ArchiveSound, ArchiveCorrupt, ArchiverMissing, ArchiverFailed, ArchiverTimedOut };
     // Runs "7z t <path> -r" and waits for it (the window stays responsive); `detail` says why an
@@ -71,6 +100,14 @@ private:
     // `fetched`: the names already fetched; one offered again ends the fetch.
     int downloadInto(QSet<QString> &fetched);
     int fetchRecords(QSet<QString> &fetched);
+    // Puts a tested download in place without replacing any file; `stored` gets the path, empty
+    // when the folder already held that record. False (reported) when it could not be stored.
+    bool storeRecord(const QString &incoming, const QString &name, QString *stored);
+    // Below the configurator level: the records of the relay's list that the folder lacks, by
+    // their index; -1 after an error (shown).
+    int fetchListedRecords();
+    // Says what the fetch below the configurator level stored.
+    void showReport();
     bool fetchRelayFile(const QString &name, dbs_file_id_type folder, RecordHost::FtpFetch ftp,
         void (RecordFetcher::*fetchedSignal)(const QString &));
     void showError(const QString &text);
@@ -82,6 +119,7 @@ private:
     bool m_busy = false;
     // The records fetched since the cycle started.
     QSet<QString> m_cycleNames;
+    Report m_report;
 };
 
 #endif // RECORDFETCHER_H

@@ -43,6 +43,12 @@ public:
     // Asks the relay to put its oldest record into the record folder; it answers with the device
     // link's record-ready signal, or reports that none is left.
     virtual void requestNextRecord() = 0;
+    // Asks the relay to put its record list ("rec_info.txt") into the record folder, and waits for
+    // its answer; true when it did.
+    virtual bool prepareRecordList() = 0;
+    // Asks the relay to put the record with this index (of its record list) into the record
+    // folder, and waits for its answer; true when it did.
+    virtual bool prepareRecord(int index) = 0;
     // The same fetch over the relay's FTP service, into the same place: 0 when something was fetched.
     virtual int fetchOverFtp(FtpFetch what) = 0;
 

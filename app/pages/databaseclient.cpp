@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTimer>
 
@@ -201,10 +200,26 @@ QString DatabaseClient::joinedWords(int start, int words, bool stopAtEmpty, cons
     return text;
 }
 
+QList<db_param_handle_t> DatabaseClient::relayHandles(const QList<db_param_handle_t> &handles)
+{
+    QList<db_param_handle_t> real;
+    real.reserve(handles.size());
+    for (db_param_handle_t handle : handles) {
+        if (handle != 0)
+            real << handle;
+    }
+    return real;
+}
+
 QList<QString> DatabaseClient::values(const QList<db_param_handle_t> &handles)
 {
-    if (liveWrites())
-        emit idxSignal(handles);
+    // Handle 0 is no parameter: a name the relay lacks must not bring the relay's answer for it
+    // into cache entry 0.
+    if (liveWrites()) {
+        const QList<db_param_handle_t> polled = relayHandles(handles);
+        if (!polled.isEmpty())
+            emit idxSignal(polled);
+    }
     QList<QString> result;
     if (m_current.isEmpty())
         return result;
@@ -317,8 +332,19 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
     }
     if (liveWrites()) {
         const bool reconf = name.contains(QLatin1String("NCOM")) && name != QLatin1String("NCOM1_RECONF");
-        emit writeValuesSignal(handles.mid(0, n), texts.mid(0, n), reconf);
-        emit idxSignal(handles.mid(0, n));
+        // Nothing goes to handle 0, which is no parameter of the relay.
+        QList<db_param_handle_t> sent;
+        QList<QString> sentTexts;
+        for (int i = 0; i < n; ++i) {
+            if (handles.at(i) != 0) {
+                sent << handles.at(i);
+                sentTexts << texts.at(i);
+            }
+        }
+        if (!sent.isEmpty()) {
+            emit writeValuesSignal(sent, sentTexts, reconf);
+            emit idxSignal(sent);
+        }
     }
     if (startsNameRefresh(name)) {
         PageHost *host = m_host;
@@ -340,6 +366,33 @@ QStringList DatabaseClient::missingTextWords(db_param_handle_t idx) const
             missing << word;
     }
     return missing;
+}
+
+QList<db_param_handle_t> DatabaseClient::packageHandles() const
+{
+    QList<db_param_handle_t> handles;
+    handles.reserve(m_handles.size());
+    for (int i = 1; i < m_handles.size(); ++i) {
+        if (m_handles.at(i) == i)
+            handles << db_param_handle_t(i);
+    }
+    return handles;
+}
+
+void DatabaseClient::takeRelayValues(const QList<db_param_handle_t> &handles, const QList<QString> &texts)
+{
+    // The saved list follows the current one where a failed load left them of other lengths.
+    if (m_saved.size() != m_current.size())
+        m_saved = m_current;
+    const int n = qMin(handles.size(), texts.size());
+    for (int i = 0; i < n; ++i) {
+        const db_param_handle_t h = handles.at(i);
+        if (h == 0 || h >= db_param_handle_t(m_current.size()))
+            continue;
+        m_current[int(h)] = texts.at(i);
+        m_saved[int(h)] = texts.at(i);
+    }
+    handToWorker();
 }
 
 void DatabaseClient::setCurrentValue(int position, const QString &text)
@@ -486,6 +539,8 @@ bool DatabaseClient::saveValuesFile()
         content += escapeValueText(m_current.value(i)).toUtf8();
         content += '\n';
     }
+    // Flushed and checked before it replaces the old file: a full disk is a failure, never an
+    // empty values.txt.
     QString error;
     if (!CheckedSave::write(workDirectory() + QLatin1String("/values.txt"), content, &error, QIODevice::Text)) {
         m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), 1);

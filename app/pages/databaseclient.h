@@ -76,6 +76,14 @@ public:
     // without a handle has no place in the cache or on the relay. Empty for every other parameter.
     QStringList missingTextWords(db_param_handle_t idx) const;
 
+    // The cache positions that hold a parameter of the relay (every entry but the first, the
+    // package's own); entering live edit reads them all from the relay.
+    QList<db_param_handle_t> packageHandles() const;
+    // Takes what the relay holds for these handles as current and saved values (so nothing counts
+    // as changed) and hands the list to the device worker, whose poll results replace the cache
+    // from then on. Handles outside the cache and handle 0 are ignored.
+    void takeRelayValues(const QList<db_param_handle_t> &handles, const QList<QString> &texts);
+
     // Delay of the editors' name refresh after a user text was edited (1000 ms); tests shorten it.
     void setNameRefreshDelay(int ms) { m_nameRefreshDelayMs = ms; }
 
@@ -92,6 +100,8 @@ signals:
 
 private:
     bool liveWrites() const;
+    // The handles without 0, which names no parameter and is never asked of the relay.
+    static QList<db_param_handle_t> relayHandles(const QList<db_param_handle_t> &handles);
     // The descriptor of a handle, or null when the database holds no parameter with that handle.
     const db_param_desc_t *descriptorOf(db_param_handle_t handle) const;
     // Joins `words` cached words from `start`; with `stopAtEmpty` an empty word ends the text.

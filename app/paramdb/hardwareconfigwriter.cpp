@@ -267,6 +267,7 @@ void HardwareConfigWriter::writeValues(const QString &outputPath, ValidatorFlags
         output.write(line.toUtf8());
     }
     input.close();
+    // A full disk shows only when the buffer is flushed; the old file then stays.
     if (!CheckedSave::commit(output, nullptr) && errorText)
         *errorText += tr("Cannot write output file ") + outputPath + QLatin1Char('\n');
 }

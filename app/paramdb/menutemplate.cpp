@@ -114,6 +114,6 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
         out << line;
     }
     out.flush();
-    if (!CheckedSave::commit(output, nullptr))
+    if (out.status() != QTextStream::Ok || !CheckedSave::commit(output, nullptr))
         report(tr("Cannot write file ") + outputPath);
 }

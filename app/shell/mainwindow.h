@@ -485,9 +485,14 @@ public:
     // Clears and deletes both logic editors, as closing the package does.
     void discardLogicEditors();
     QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
+    // How many of the package's values entering live edit reads from the relay in one block; each
+    // block waits at most freshReadTimeoutMs.
+    int liveReadBlockSize = 512;
 
 signals:
     void updateTransSignal();
+    // Entering live edit: one block of the package's values to read from the relay.
+    void readValueBlockSignal(int tag, const QList<db_param_handle_t> &handles);
     // The output matrix's connections were removed from logic.txt; its page reloads.
     void matrixCleared();
 
@@ -509,6 +514,10 @@ public slots:
     void openFile(const QString &filePath, bool tmp = false, bool fw = false);
     // File > Open: closes the loaded package with the question, then opens the chosen one.
     void showFileDialogOpen();
+    // The second half of File > Open, for a package chosen elsewhere (the settings-file
+    // generator's "open now?"): the loaded package is closed with the question first; false when
+    // the user kept it.
+    bool openChosenFile(const QString &filePath);
     // Unpacks the members named by `member` (a name or pattern) of an archive into "fwtmp".
     void extractPackageMember(const QString &zipFile, const QString &member);
     // Unpacks a whole archive into `destination` and returns when done; true when unpacked.
@@ -627,6 +636,9 @@ signals:
     void setupMimicSignal(const QString &file);
     void packKxsSignal(const QString &filename);
     void getDRSignal();
+    // The record fetcher's own requests for the record list and a chosen record.
+    void requestRecordList();
+    void requestRecord(int index);
     void resetSettingsSignal();
     void writeParamSignal(const QList<QString> &names, const QList<QString> &values, int wizard);
     void executeLinuxCommandSignal(const QString &command);
@@ -734,11 +746,18 @@ private:
     void discardRelayFile(const QString &name, dbs_file_id_type folder) override;
     void writeRelayParameters(const QStringList &names, const QStringList &values) override;
     void requestNextRecord() override { emit getDRSignal(); }
+    bool prepareRecordList() override;
+    bool prepareRecord(int index) override;
+    // Sends a record-list or chosen-record request and waits for the device link's answer.
+    bool askForRecordFile(const std::function<void()> &send);
     int fetchOverFtp(FtpFetch what) override;
     QWidget *dialogParent() override { return this; }
 
     // Signal names, live edit and launchers.
     void connectLiveEditAndLaunchers();
+    // Reads every value of the package from the relay into the cache, in blocks, with a progress
+    // dialog; false (reported, nothing taken) on a time-out, a dropped link or a cancel.
+    bool readPackageFromRelay();
     void updateLogicSignalLists();
     void updateSignalLocatorSignals();
     // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
@@ -885,6 +904,9 @@ public:
     bool valuesDoneFlag = false;
     bool fileTransferSucceeded = false;
     bool fileRemoveSucceeded = false;
+    bool recordRequestDoneFlag = false;
+    bool recordRequestSucceeded = false;
+    bool recordRequestPending = false;
     QString foundFileName;
     bool fwParamWritePending = false;
 
@@ -951,6 +973,7 @@ private:
     // Signal names, live edit and launchers.
     bool liveEditAllowed = true;
     bool updateTransRunning = false;
+    int liveReadSerial = 0;
     sclpanel::GooseSettings gooseInputs;
     QStringList locatorSignalNames;
     gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent

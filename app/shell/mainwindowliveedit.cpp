@@ -12,8 +12,11 @@
 #include <view/logicview41x.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 void MainWindow::connectLiveEditAndLaunchers()
 {
@@ -21,6 +24,7 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(liveEditCheckBox, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
     connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
+    connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
 
     connect(f.actionClear_Matrix, &QAction::triggered, this, &MainWindow::clearMatrix);
     connect(f.actionGet_kxs_file, &QAction::triggered, this, &MainWindow::getKxs);
@@ -102,16 +106,114 @@ void MainWindow::liveEditActivate()
         }
     }
     const bool on = liveEditCheckBox->isChecked();
-    liveEdit = on;
-    worker->liveEdit = on;
     if (on) {
+        // What the question promised: every value of the package becomes the relay's, also on the
+        // pages never shown, so that what is saved in live edit is what the relay holds. Live edit
+        // stays off while the values are read (nothing is polled or written meanwhile).
+        if (!readPackageFromRelay()) {
+            liveEditCheckBox->setChecked(false);
+            return;
+        }
+        // Switched off while the values were read (the link dropped, the package went).
+        if (!liveEditCheckBox->isChecked())
+            return;
+        // The cache now holds the relay's texts: the names and the GOOSE settings come from it
+        // without reading the same values again.
         if (iec61850FileEdition() == 1)
             enterLiveEdit();
         emit updateTransSignal();
-    } else {
+    }
+    liveEdit = on;
+    worker->liveEdit = on;
+    if (!on) {
         // The live views' values are no longer polled.
         emit clearIdxSignal();
     }
+}
+
+bool MainWindow::readPackageFromRelay()
+{
+    const QList<db_param_handle_t> all = dbClient->packageHandles();
+    if (all.isEmpty())
+        return true;
+    const int blockSize = qMax(1, liveReadBlockSize);
+    const int blocks = (all.size() + blockSize - 1) / blockSize;
+    QProgressDialog progress(tr("Reading the settings from the relay..."), tr("Cancel"), 0, blocks, this);
+    progress.setWindowTitle(tr("Live edit"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+
+    // One block is with the device link at a time; its answer carries the block's tag.
+    int waitingTag = 0;
+    bool answered = false;
+    bool complete = false;
+    QList<db_param_handle_t> blockHandles;
+    QList<QString> blockTexts;
+    const QMetaObject::Connection answers = connect(worker, &DataThread::valueBlockRead, this,
+        [&](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool whole) {
+            if (tag != waitingTag)
+                return;
+            answered = true;
+            complete = whole;
+            blockHandles = handles;
+            blockTexts = texts;
+        });
+
+    QList<db_param_handle_t> readHandles;
+    QList<QString> readTexts;
+    readHandles.reserve(all.size());
+    readTexts.reserve(all.size());
+    QString failure;
+    for (int block = 0; block < blocks && failure.isEmpty(); ++block) {
+        const QList<db_param_handle_t> part = all.mid(block * blockSize, blockSize);
+        QElapsedTimer clock;
+        clock.start();
+        // A block the device link could not read now (a poll or another read on the wire) is
+        // asked again within the limit.
+        for (;;) {
+            answered = false;
+            complete = false;
+            waitingTag = ++liveReadSerial;
+            emit readValueBlockSignal(waitingTag, part);
+            // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
+            const auto cancelled = [&] { return progress.wasCanceled() || !liveEditCheckBox->isChecked(); };
+            while (!answered && online && worker->isConnected() && !cancelled() && clock.elapsed() < freshReadTimeoutMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            if (!online || !worker->isConnected()) {
+                failure = tr("the connection to the relay was lost");
+                break;
+            }
+            if (cancelled()) {
+                failure = tr("reading them was cancelled");
+                break;
+            }
+            if (answered && complete) {
+                readHandles += blockHandles;
+                readTexts += blockTexts;
+                break;
+            }
+            if (clock.elapsed() >= freshReadTimeoutMs) {
+                failure = tr("the relay did not answer");
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        progress.setValue(block + 1);
+    }
+    disconnect(answers);
+    waitingTag = 0;
+    progress.reset();
+    if (!failure.isEmpty()) {
+        // Nothing of a partial read is taken: the package stays as it was.
+        showErrorMessage(tr("Live edit was not switched on: the settings could not be read from the relay (%1). "
+                            "The settings file is unchanged.")
+                             .arg(failure),
+            1);
+        return false;
+    }
+    dbClient->takeRelayValues(readHandles, readTexts);
+    return true;
 }
 
 void MainWindow::enterLiveEdit()

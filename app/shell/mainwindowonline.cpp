@@ -10,6 +10,7 @@
 #include "pages/databaseclient.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/checkedsave.h"
 #include "ui_mainwindow.h"
 #include "warningdialog.h"
 
@@ -32,7 +33,6 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
@@ -597,6 +597,15 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
         showErrorMessage(tr("Parameters not written: %1 names but %2 values.").arg(names.size()).arg(values.size()), 1);
         return;
     }
+    // Online without live edit a write is a command for the relay alone (clear a record, safe
+    // mode, reconfigure): the open package is not the relay, and its values stay as they are.
+    // In live edit the cache is the relay's, and offline the write is an edit of the package.
+    const bool connected = online || worker->isConnected();
+    const bool live = worker->isConnected() && liveEdit;
+    if (connected && !live) {
+        emit writeParamSignal(names, values, wizard);
+        return;
+    }
     // Names the relay's parameter set holds change the cache (and, in live edit, the relay by
     // handle); in live edit only the others still go by name.
     QStringList otherNames;
@@ -610,7 +619,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
             otherValues << values.at(i);
         }
     }
-    if (worker->isConnected() && liveEdit) {
+    if (live) {
         if (!otherNames.isEmpty())
             emit writeParamSignal(otherNames, otherValues, wizard);
     } else {
@@ -857,9 +866,10 @@ void MainWindow::diagSlot(uint value)
 
 bool MainWindow::saveTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 1);
+    // A full disk is a failure here, not an empty file that the relay would then be sent.
+    QString error;
+    if (!CheckedSave::write(path, text.toUtf8(), &error)) {
+        showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
         return false;
     }
     return true;

@@ -118,12 +118,19 @@ void MainWindow::showFileDialogOpen()
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString chosen = dialog.selectedFiles().constFirst();
+    openChosenFile(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::openChosenFile(const QString &filePath)
+{
+    if (filePath.isEmpty() || refusedWhileLoading())
+        return false;
     if (fileOpen && !closeFile(true))
-        return;
+        return false;
     // What a failed earlier load left on screen goes before the chosen package comes.
     unloadPackage();
-    openFile(chosen);
+    openFile(filePath);
+    return true;
 }
 
 void MainWindow::extractPackageMember(const QString &zipFile, const QString &member)

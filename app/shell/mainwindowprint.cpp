@@ -15,6 +15,7 @@
 #include "pages/view.h"
 #include "paramdb/paramtypes.h"
 #include "settingsfile/printselector.h"
+#include "shell/base/checkedsave.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -95,7 +96,8 @@ public:
             if (chunk.isEmpty() || m_target.write(chunk) != chunk.size())
                 return false;
         }
-        return pdf.error() == QFileDevice::NoError && m_target.commit();
+        // Flushed and checked first: a full disk must not leave a cut document in place.
+        return pdf.error() == QFileDevice::NoError && CheckedSave::commit(m_target, nullptr);
     }
 
     QPrinter printer;

@@ -25,6 +25,12 @@ void MainWindow::setupRecords()
     connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
     connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);
     connect(w, &DataThread::auditLogReady, this, &MainWindow::getAuditLog);
+    connect(this, &MainWindow::requestRecordList, w, &DataThread::updateDrInfo);
+    connect(this, &MainWindow::requestRecord, w, &DataThread::getDrN);
+    connect(w, &DataThread::recordRequestDone, this, [this](bool success) {
+        recordRequestDoneFlag = true;
+        recordRequestSucceeded = success;
+    });
 }
 
 // ---- Records and logs ----
@@ -41,12 +47,37 @@ void MainWindow::getDRSlot()
 
 void MainWindow::getDrNSlot()
 {
-    recordFetcher->fetchChosenRecord();
+    // The fetcher asked for it and takes it itself.
+    if (!recordRequestPending)
+        recordFetcher->fetchChosenRecord();
 }
 
 void MainWindow::updateDrInfo()
 {
-    recordFetcher->fetchRecordIndex();
+    if (!recordRequestPending)
+        recordFetcher->fetchRecordIndex();
+}
+
+bool MainWindow::prepareRecordList()
+{
+    return askForRecordFile([this] { emit requestRecordList(); });
+}
+
+bool MainWindow::prepareRecord(int index)
+{
+    return askForRecordFile([this, index] { emit requestRecord(index); });
+}
+
+bool MainWindow::askForRecordFile(const std::function<void()> &send)
+{
+    recordRequestDoneFlag = false;
+    recordRequestSucceeded = false;
+    recordRequestPending = true;
+    send();
+    // The ready signal comes before the answer, so it is seen while the request is pending.
+    const bool answered = waitForRelayAnswer(recordRequestDoneFlag);
+    recordRequestPending = false;
+    return answered && recordRequestSucceeded;
 }
 
 void MainWindow::getGeneralLog()

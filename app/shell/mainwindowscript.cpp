@@ -40,8 +40,9 @@ void MainWindow::connectScriptTools()
 {
     connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
     connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
-    connect(
-        kxsGenerator, &KxsGenerator::openFileRequested, this, [this](const QString &filename) { openFile(filename); });
+    // Opening the generated package replaces the loaded one: asked as File > Open asks.
+    connect(kxsGenerator, &KxsGenerator::openFileRequested, this,
+        [this](const QString &filename) { openChosenFile(filename); });
     connect(
         worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
     connect(worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });

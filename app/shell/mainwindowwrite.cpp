@@ -21,7 +21,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {

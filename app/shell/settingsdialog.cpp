@@ -1,12 +1,15 @@
 #include "settingsdialog.h"
 
-#include "shell/base/appglobals.h"
 #include "devicelink/kxtls.h"
+#include "shell/base/appglobals.h"
+#include "shell/base/checkedsave.h"
 #include "shortcutedit.h"
 #include "ui_settingsdialog.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -485,11 +488,21 @@ void SettingsDialog::on_pushButton_exportColors_clicked()
         return;
     if (!name.endsWith(QLatin1String(".kxc")))
         name += QLatin1String(".kxc");
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    saveColorsFile(name);
+}
+
+bool SettingsDialog::saveColorsFile(const QString &path)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out << committedColors;
+    // Written whole or not at all: a full disk keeps an older theme of that name as it was.
+    QString error;
+    if (CheckedSave::write(path, bytes, &error))
+        return true;
+    QMessageBox::warning(this, tr("Save Colors"),
+        tr("The colors could not be saved in %1: %2").arg(QDir::toNativeSeparators(path), error));
+    return false;
 }
 
 void SettingsDialog::on_pushButton_loadColors_clicked()
@@ -498,13 +511,36 @@ void SettingsDialog::on_pushButton_loadColors_clicked()
                                                       tr("Color configurations") + QLatin1String(" (*.kxc)"));
     if (name.isEmpty())
         return;
-    QFile file(name);
+    loadColorsFile(name);
+}
+
+bool SettingsDialog::loadColorsFile(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
+    ColorSettings loaded;
     QDataStream in(&file);
-    in >> editedColors;
+    in >> loaded;
+    // A theme holds eleven colours of a known kind; a short file leaves the stream past its end,
+    // and bytes that are no theme give colours of no kind. Neither replaces the colours.
+    bool sound = in.status() == QDataStream::Ok;
+    for (int i = 0; sound && i < ColorSettings::Count; ++i) {
+        const QColor::Spec spec = loaded[i].spec();
+        sound = loaded[i].isValid()
+            && (spec == QColor::Rgb || spec == QColor::Hsv || spec == QColor::Cmyk || spec == QColor::Hsl
+                || spec == QColor::ExtendedRgb);
+    }
+    if (!sound) {
+        QMessageBox::warning(this, tr("Load Colors"),
+            tr("%1 is not a color theme (it is short or damaged). The colors were not changed.")
+                .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    editedColors = loaded;
     setColors(editedColors);
     applyButton->setEnabled(true);
+    return true;
 }
 
 QString SettingsDialog::chooseFolder(const QString &current)

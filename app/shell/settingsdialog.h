@@ -63,6 +63,11 @@ public:
     void setTimeSpecUtc(bool utc);
     void setFtpMode(int mode);
     void setColors(const ColorSettings &colors);
+    // Load Colors with the file chosen: a whole colour theme becomes the committed colours; a
+    // short or garbled file is refused with a message and the colours stay. True when loaded.
+    bool loadColorsFile(const QString &path);
+    // Save Colors with the file chosen: the committed colours; false (and told) when not written.
+    bool saveColorsFile(const QString &path);
     void showShortcuts();
     void storeValues();
     void setCurrentTab(int position);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the event-file fixtures of a package (the seeds of the event-file fuzz targets) into this folder:
 alarms.txt (alarm lines, the pop-up marker, timer inputs), eventhistory.txt (the relay's text history
-with its labelled tokens) and eventhistory.dat (the same events as 16-byte records, plus a partial one)."""
+with its labelled tokens), eventhistory.dat (the same events as 16-byte records, plus a partial one) and
+rec_info.txt (a relay's record list: records, an empty slot, a name in a last field, lines to leave out)."""
 
 import os
 import struct
@@ -27,3 +28,7 @@ with open(os.path.join(HERE, "eventhistory.dat"), "wb") as f:
     for code, seq, sec, ms in EVENTS:
         f.write(struct.pack("<HHIII", code, seq, 0, ms, sec))
     f.write(struct.pack("<HHI", 9, 9, 0))  # a partial last record
+
+with open(os.path.join(HERE, "rec_info.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("1 2024-05-06_10-11-00\n2 -\n3 2024-05-06_10-13-00 feeder7.zip\r\n\n0 bad\n4 ../up\nx y\n"
+            "5 2024-05-06_10-15-00\n")

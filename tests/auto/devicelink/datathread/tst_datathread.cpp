@@ -92,6 +92,7 @@ private slots:
     void downloadReplacesAnExistingFileOnlyWhenComplete();
     void hugeChunkIndexIsRefused();
     void multiPartText();
+    void handleZeroIsNeverAsked();
     void recorderLineAndLag();
     void hostileRelay();
 
@@ -990,6 +991,60 @@ void tst_DataThread::multiPartText()
     Q_UNUSED(other)
     // All five parts (16 characters and the closing empty position) went out in one read by handle.
     QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 5);
+}
+
+void tst_DataThread::handleZeroIsNeverAsked()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QVERIFY(deviceCapabilities().handles32);
+    const db_param_handle_t h = m_db.handleByName(QStringLiteral("CT_PRI"));
+    QVERIFY(h != 0);
+    // Handle 0 in every request a caller can make of the worker: the poll, a fresh read, a write and
+    // a block read.
+    QList<QString> list;
+    for (quint32 i = 0; i <= m_db.highestHandle(); ++i)
+        list << (i == 0 ? QStringLiteral("93649182") : QStringLiteral("-"));
+    QList<QList<QString>> polled;
+    QList<QList<QString>> fresh;
+    QList<QList<db_param_handle_t>> blocks;
+    connect(m_worker, &DataThread::sendValuesListSignal, m_rec, [&](QList<QString> v) { polled << v; });
+    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    connect(m_worker, &DataThread::valueBlockRead, m_rec,
+        [&](int, QList<db_param_handle_t> read, QList<QString>, bool) { blocks << read; });
+    m_worker->setPollNames(list);
+    const QString before = m_db.formatRawValue(h, m_relay->value(h));
+    m_relay->clearRequests();
+    inWorker([&] {
+        m_worker->livePaused = false;
+        m_worker->setIdx({0, h});
+        m_worker->updateValues();
+        m_worker->readFreshValues(QList<db_param_handle_t> {0, h});
+        m_worker->writeValues(
+            QList<db_param_handle_t> {0, h}, QList<QString> {QStringLiteral("1"), QStringLiteral("500")}, false);
+        m_worker->readValueBlock(7, {0, h});
+        m_worker->clearIdx();
+    });
+    QTRY_COMPARE(polled.size(), 1);
+    QTRY_COMPARE(fresh.size(), 1);
+    QTRY_COMPARE(blocks.size(), 1);
+    // The poll keeps entry 0, the package's own; the fresh read answers an empty text in its place.
+    QCOMPARE(polled.first().at(0), QStringLiteral("93649182"));
+    QCOMPARE(polled.first().at(int(h)), before);
+    QCOMPARE(fresh.first().size(), 2);
+    QCOMPARE(fresh.first().at(0), QString());
+    QCOMPARE(blocks.first(), QList<db_param_handle_t> {h});
+    QCOMPARE(m_relay->valueText(QStringLiteral("CT_PRI")).left(3), QStringLiteral("500"));
+    QVERIFY(!m_relay->requests(1).isEmpty());
+    for (const QByteArray &read : m_relay->requests(1)) {
+        const int n = qFromLittleEndian<qint32>(read.constData() + 8);
+        for (int i = 0; i < n; ++i)
+            QVERIFY(qFromLittleEndian<quint32>(read.constData() + 12 + 4 * i) != 0);
+    }
+    const QList<QByteArray> writes = m_relay->requests(3);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(qFromLittleEndian<qint32>(writes.first().constData() + 8), 1);
+    QCOMPARE(qFromLittleEndian<quint32>(writes.first().constData() + 16), h);
 }
 
 void tst_DataThread::recorderLineAndLag()

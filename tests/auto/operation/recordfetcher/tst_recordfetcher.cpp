@@ -5,6 +5,7 @@
 
 #include "messageboxcatcher.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -105,6 +106,30 @@ public:
         writes << names + values;
     }
     void requestNextRecord() override { ++nextRequests; }
+    // The relay's record store (index = position + 1), listed in "rec_info.txt" on request.
+    QList<RelayFile> store;
+    bool refuseList = false;
+    int listRequests = 0;
+    QList<int> prepared;
+    bool prepareRecordList() override
+    {
+        ++listRequests;
+        if (refuseList)
+            return false;
+        QByteArray info;
+        for (int i = 0; i < store.size(); ++i)
+            info += QByteArray::number(i + 1) + ' ' + store.at(i).name.chopped(4).toUtf8() + '\n';
+        other.insert(QStringLiteral("2/rec_info.txt"), info);
+        return true;
+    }
+    bool prepareRecord(int index) override
+    {
+        prepared << index;
+        if (index < 1 || index > store.size())
+            return false;
+        folder2.append(store.at(index - 1));
+        return true;
+    }
     int fetchOverFtp(FtpFetch what) override
     {
         ftpCalls << what;
@@ -321,18 +346,58 @@ private slots:
         QVERIFY(m_host->downloads.isEmpty());
     }
 
-    void earlierCopyIsReplaced()
+    void anotherFileOfTheNameIsKept()
     {
         QVERIFY(QDir().mkpath(recordsFolder()));
-        QFile old(QDir(recordsFolder()).filePath("a.zip"));
+        const QDir folder(recordsFolder());
+        QFile old(folder.filePath("a.zip"));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
+        QSignalSpy fetched(m_fetcher.get(), &RecordFetcher::recordFetched);
         m_host->folder2 = {{"a.zip", m_zip}};
         QCOMPARE(m_fetcher->downloadRecords(), 1);
+        // Nothing is replaced: the record takes the next free name, and the user is told.
         QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), m_zip);
-        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+        QCOMPARE(entries(recordsFolder()), QStringList({"a (2).zip", "a.zip"}));
+        QFile stored(folder.filePath("a (2).zip"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), m_zip);
+        QCOMPARE(fetched.count(), 1);
+        QCOMPARE(fetched.at(0).at(0).toString(), folder.filePath("a (2).zip"));
+        QCOMPARE(m_host->statusTexts.size(), 1);
+        QVERIFY2(m_host->statusTexts.at(0).contains("a (2).zip"), qPrintable(m_host->statusTexts.at(0)));
+        QCOMPARE(m_fetcher->report().renamedTo, QStringList {"a (2).zip"});
+        QCOMPARE(m_host->removals, QStringList {"a.zip"});
+
+        // The same record again: it is in the folder under its new name and is not stored a third time.
+        m_host->folder2 = {{"a.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), 1);
+        QCOMPARE(entries(recordsFolder()), QStringList({"a (2).zip", "a.zip"}));
+        QCOMPARE(fetched.count(), 1);
+        QCOMPARE(m_fetcher->report().alreadyThere, QStringList {"a.zip"});
+        QCOMPARE(m_boxes->texts, QStringList());
+    }
+
+    void sameRecordIsNotStoredAgain()
+    {
+        QVERIFY(QDir().mkpath(recordsFolder()));
+        QFile copy(QDir(recordsFolder()).filePath("a.zip"));
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(m_zip) == m_zip.size());
+        copy.close();
+        const QDateTime written = QFileInfo(copy).lastModified();
+        QSignalSpy fetched(m_fetcher.get(), &RecordFetcher::recordFetched);
+        m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_zip}};
+        QCOMPARE(m_fetcher->downloadRecords(), 2);
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip"}));
+        QCOMPARE(QFileInfo(copy).lastModified(), written);
+        QCOMPARE(fetched.count(), 1);
+        QCOMPARE(m_fetcher->report().fetched, QStringList {"b.zip"});
+        QCOMPARE(m_fetcher->report().alreadyThere, QStringList {"a.zip"});
+        // Both leave the relay's folder: the folder holds them.
+        QCOMPARE(m_host->removals, QStringList({"a.zip", "b.zip"}));
     }
 
     void archiverFailures_data()
@@ -413,14 +478,95 @@ private slots:
     void cycleAtOperatorLevel()
     {
         m_host->level = 1;
+        m_host->store = {{"a.zip", m_zip}, {"b.zip", m_zip}};
+        // The relay prepared its oldest record: it comes, then the others by their index.
         m_host->folder2 = {{"a.zip", m_zip}};
         QVERIFY(!m_fetcher->fetchPreparedRecord());
         QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
         QCOMPARE(m_boxes->texts,
-            QStringList {"Oldest record retrieved.\nOpen configurator access level to get all records."});
+            QStringList {"Fetched 2 record(s): a.zip, b.zip.\nBelow the configurator access level the records stay "
+                         "on the relay.\nOpen configurator access level to clear them as they are fetched."});
+        QCOMPARE(m_host->prepared, QList<int> {2});
         QVERIFY(m_host->writes.isEmpty());
         QCOMPARE(m_host->nextRequests, 0);
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip"}));
+    }
+
+    void getDrAtOperatorLevelFetchesEachRecordOnce()
+    {
+        m_host->level = 1;
+        m_host->store = {{"a.zip", m_zip}, {"b.zip", m_zip}};
+        m_fetcher->fetchWaitingRecords();
+        // The relay keeps its records; they come by their index, the oldest is not asked for again and again.
+        QCOMPARE(m_host->nextRequests, 0);
+        QCOMPARE(m_host->listRequests, 1);
+        QCOMPARE(m_host->prepared, QList<int>({1, 2}));
+        QCOMPARE(m_host->downloads, QStringList({"rec_info.txt", "a.zip", "b.zip"}));
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip"}));
+        QVERIFY(m_host->writes.isEmpty());
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(
+            m_boxes->texts.at(0).startsWith("Fetched 2 record(s): a.zip, b.zip.\n"), qPrintable(m_boxes->texts.at(0)));
+
+        // Again: what the folder holds is not fetched again, and the message says so.
+        m_boxes->reset();
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->prepared, QList<int>({1, 2}));
+        QCOMPARE(m_host->downloads, QStringList({"rec_info.txt", "a.zip", "b.zip", "rec_info.txt"}));
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(m_boxes->texts.at(0).startsWith("No new record was fetched.\nAlready in the records folder, not "
+                                                 "fetched again: a.zip, b.zip.\n"),
+            qPrintable(m_boxes->texts.at(0)));
+
+        // A new record on the relay is the one fetched.
+        m_boxes->reset();
+        m_host->store.append({"c.zip", m_zip});
+        m_fetcher->fetchWaitingRecords();
+        QCOMPARE(m_host->prepared, QList<int>({1, 2, 3}));
+        QCOMPARE(entries(recordsFolder()), QStringList({"a.zip", "b.zip", "c.zip"}));
+        QVERIFY2(
+            m_boxes->texts.value(0).startsWith("Fetched 1 record(s): c.zip.\n"), qPrintable(m_boxes->texts.value(0)));
+        QCOMPARE(m_host->nextRequests, 0);
+    }
+
+    void recordListRefusedAtOperatorLevel()
+    {
+        m_host->level = 1;
+        m_host->refuseList = true;
+        m_host->folder2 = {{"a.zip", m_zip}};
+        m_fetcher->fetchWaitingRecords();
+        // What was waiting is fetched; the missing list is reported.
         QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
+        QVERIFY(m_boxes->texts.at(0).contains("record list"));
+        QVERIFY(m_host->prepared.isEmpty());
+        QCOMPARE(m_host->nextRequests, 0);
+    }
+
+    void recordList_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("usual") << QByteArray("1 2024-05-06_10-11-00\n2 2024-05-06_10-12-00\n")
+                               << QStringList({"1:2024-05-06_10-11-00.zip", "2:2024-05-06_10-12-00.zip"});
+        QTest::newRow("empty slot, blank line, CR LF")
+            << QByteArray("1 -\r\n\r\n3 2024-05-06_10-13-00\r\n") << QStringList({"3:2024-05-06_10-13-00.zip"});
+        QTest::newRow("name in the last field")
+            << QByteArray("4 2024-05-06_10-14-00 x.zip\n") << QStringList({"4:x.zip"});
+        QTest::newRow("no index, bad names") << QByteArray("x a\n0 b\n-2 c\n5 ../d\n6 .e\n7\n") << QStringList();
+        QTest::newRow("overlong line passed over")
+            << QByteArray("8 " + QByteArray(9000, 'y') + "\n9 z\n") << QStringList({"9:z.zip"});
+    }
+    void recordList()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, records);
+        QBuffer buffer(&list);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QStringList got;
+        for (const auto &record : RecordFetcher::listedRecords(buffer))
+            got << QString::number(record.first) + ':' + record.second;
+        QCOMPARE(got, records);
     }
 
     void cycleEndsWhenTheRelayOffersAFetchedRecordAgain()

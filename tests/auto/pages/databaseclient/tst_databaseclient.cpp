@@ -12,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "fulldisk.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -411,6 +412,29 @@ private slots:
         QCOMPARE(pagestest::readAll(valuesPath()), before);
     }
 
+    void saveOnAFullDiskKeepsTheOldFile()
+    {
+        FullDisk disk(256);
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        const QString work = workDirectory();
+        setWorkDirectory(disk.path());
+        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", valuesPath()));
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h("CT_PRI"), "500");
+        const QByteArray before = pagestest::readAll(valuesPath());
+        QVERIFY(disk.fill());
+        const bool saved = m_cache->saveValuesFile();
+        setWorkDirectory(work);
+        // Reported, the old file kept whole, and the pages not told of a save.
+        QVERIFY(!saved);
+        QCOMPARE(m_host->savedCount, 0);
+        QCOMPARE(m_host->errors.size(), 1);
+        QVERIFY2(
+            m_host->errors.first().startsWith("1 Could not save values.txt: "), qPrintable(m_host->errors.first()));
+        QCOMPARE(pagestest::readAll(disk.filePath("values.txt")), before);
+    }
+
     // --- Change lists --------------------------------------------------------------------------
 
     void changes()
@@ -567,6 +591,25 @@ private slots:
         // Read back by the poll: nothing counts as changed.
         QTRY_COMPARE_WITH_TIMEOUT(cache->savedValues().at(int(vt)), QString("33.3"), 10000);
         QVERIFY(cache->getChanges().isEmpty());
+    }
+
+    void liveEditNeverPollsHandleZero()
+    {
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        MainWindow *w = o.window.get();
+        DatabaseClient *cache = w->databaseClient();
+        const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+        QVERIFY(o.connect());
+        w->liveEdit = true;
+        QSignalSpy polls(cache, &DatabaseClient::idxSignal);
+        // A name the relay lacks has handle 0: its place answers empty, and it is not polled.
+        QCOMPARE(cache->values({0, ct}), QList<QString>({"", "400"}));
+        QCOMPARE(polls.size(), 1);
+        QCOMPARE(polls.at(0).at(0).value<QList<db_param_handle_t>>(), QList<db_param_handle_t> {ct});
+        cache->values({0});
+        QCOMPARE(polls.size(), 1);
+        w->liveEdit = false;
     }
 
     void liveEditReconfRule()

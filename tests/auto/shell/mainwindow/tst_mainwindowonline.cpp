@@ -599,6 +599,53 @@ private slots:
         QCOMPARE(writes.size(), 1);
     }
 
+    void relayCommandsLeaveThePackageAlone_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("parameter");
+        QTest::newRow("safe mode") << "safe mode"
+                                   << "RELE_MODE";
+        QTest::newRow("reconfigure") << "reconfigure"
+                                     << "NCOM1_RECONF";
+        QTest::newRow("script write") << "write"
+                                      << "CT_PRI";
+    }
+    void relayCommandsLeaveThePackageAlone()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, parameter);
+        // The sample relay's package is open, saved, and the relay is connected without live edit.
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        MainWindow *w = o.window.get();
+        w->setFileOpen(true);
+        QVERIFY(w->databaseClient()->saveValuesFile());
+        const QString valuesPath = workDirectory() + "/values.txt";
+        const QByteArray before = pagestest::readAll(valuesPath);
+        QVERIFY(o.connect());
+        QVERIFY(!w->liveEdit);
+        // The safe-mode backup has tests of its own.
+        QObject::disconnect(w->dataThread(), &DataThread::kxsReadySignal, w, nullptr);
+        if (command == "safe mode") {
+            answerMessageBox(QMessageBox::Yes);
+            w->toggleSafeMode();
+        } else if (command == "reconfigure") {
+            answerMessageBox(QMessageBox::Yes);
+            w->reconfComSettings();
+        } else {
+            w->writeParam({"CT_PRI"}, {"555"});
+        }
+        // The command reaches the relay ...
+        QTRY_COMPARE_WITH_TIMEOUT(
+            o.relay->valueText(parameter).left(3), QString(command == "write" ? "555" : "1"), 10000);
+        // ... and is no setting of the open package: nothing changed, nothing to save.
+        QCOMPARE(w->databaseClient()->getUnformattedChanges(), QStringList());
+        QCOMPARE(w->databaseClient()->getChanges(), QStringList());
+        QVERIFY(w->databaseClient()->saveValuesFile());
+        QCOMPARE(pagestest::readAll(valuesPath), before);
+        w->setFileOpen(false);
+    }
+
     void protectionResetCountdown()
     {
         QVERIFY(m_relay->startPlain());

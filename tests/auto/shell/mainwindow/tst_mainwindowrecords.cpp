@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!history().contains(AllDownloaded));
     }
 
-    void operatorLevelGetsTheOldestOnly()
+    void operatorLevelFetchesEachRecordOnce()
     {
         m_relay->addRecord(recordName(1), m_zip);
         m_relay->addRecord(recordName(2), m_zip);
@@ -308,11 +308,60 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 10000);
         settle(500);
         QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
-        QCOMPARE(m_boxes->texts,
-            QStringList {"Oldest record retrieved.\nOpen configurator access level to get all records."});
-        QCOMPARE(entries(m_records), QStringList {recordName(1)});
+        QVERIFY2(m_boxes->texts.at(0).startsWith(
+                     QString("Fetched 2 record(s): %1, %2.\n").arg(recordName(1), recordName(2))),
+            qPrintable(m_boxes->texts.at(0)));
+        // The second record is reached, and the relay keeps both.
+        QCOMPARE(entries(m_records), QStringList({recordName(1), recordName(2)}));
         QVERIFY(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)).isEmpty());
         QCOMPARE(m_relay->recordNames(), QStringList({recordName(1), recordName(2)}));
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_GET_DR).isEmpty());
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_GET_DR_N).size(), 2);
+
+        // Get DR again: nothing is fetched again or overwritten, and the message says so.
+        const QDateTime first = QFileInfo(QDir(m_records).filePath(recordName(1))).lastModified();
+        const int transfers = m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START).size();
+        m_boxes->reset();
+        m_window->getDR();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 10000);
+        QVERIFY2(m_boxes->texts.at(0).startsWith("No new record was fetched.\nAlready in the records folder, not "
+                                                 "fetched again: "),
+            qPrintable(m_boxes->texts.at(0)));
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_GET_DR_N).size(), 2);
+        // Only the record list came.
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START).size(), transfers + 1);
+        QCOMPARE(QFileInfo(QDir(m_records).filePath(recordName(1))).lastModified(), first);
+        QCOMPARE(entries(m_records), QStringList({recordName(1), recordName(2)}));
+    }
+
+    void recordCycleLeavesThePackageAlone()
+    {
+        // A package is open: its values are in the cache and in values.txt.
+        for (int i = 1; i <= 2; ++i)
+            m_relay->addRecord(recordName(i), m_zip);
+        QVERIFY(connectWindow());
+        const QString values = QDir(workDirectory()).filePath("values.txt");
+        QFile::remove(values);
+        QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), values));
+        QVERIFY(m_window->databaseClient()->loadValuesFile());
+        m_window->setFileOpen(true);
+        QVERIFY(m_window->databaseClient()->saveValuesFile());
+        QFile file(values);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        m_window->getDR();
+        QTRY_VERIFY_WITH_TIMEOUT(history().contains(AllDownloaded), 15000);
+        QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)),
+            QStringList({"DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD"}));
+        // The relay's command is no setting of the package: nothing changed, nothing to save.
+        QCOMPARE(m_window->databaseClient()->getUnformattedChanges(), QStringList());
+        QCOMPARE(m_window->databaseClient()->getChanges(), QStringList());
+        QVERIFY(m_window->databaseClient()->saveValuesFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        m_window->setFileOpen(false);
     }
 
     void recordsFolderCannotBeMade()

@@ -4,6 +4,8 @@
 #include "onlinetest.h"
 #include "shelltest.h"
 
+#include "devicelink/datathread.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "shell/editionlinks.h"
 #include "ui_mainwindow.h"
 
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -395,6 +398,43 @@ private slots:
             QVERIFY(!onePage);
             QVERIFY(w->tabbedLogicEditor());
         }
+    }
+
+    void liveLogicEditorNeverAsksForHandleZero()
+    {
+        // The sample relay has one counter: the editor's second one names no parameter.
+        MainWindow *w = window();
+        QCOMPARE(w->paramDatabase().handleByName("LOGIC_CNTRTRIGG_2"), db_param_handle_t(0));
+        DataThread *worker = w->dataThread();
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
+        QVERIFY(m_on.connect());
+        const QString crc = w->databaseClient()->currentValues().at(0);
+        QVERIFY(!crc.isEmpty());
+        w->liveEdit = true;
+        m_on.relay->clearRequests();
+        w->showGateCanvas();
+        QVERIFY(w->logicEditor41x());
+        // The editor's signals are polled; handle 0 is never asked for.
+        const db_param_handle_t counter = w->paramDatabase().handleByName("LOGIC_CNTRTRIGG_1");
+        const auto reads = [this](db_param_handle_t handle) {
+            int count = 0;
+            for (const QByteArray &request : m_on.relay->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
+                const int n = qFromLittleEndian<qint32>(request.constData() + 8);
+                for (int i = 0; i < n && 12 + 4 * i + 4 <= request.size(); ++i)
+                    count += qFromLittleEndian<quint32>(request.constData() + 12 + 4 * i) == handle;
+            }
+            return count;
+        };
+        QVERIFY(shelltest::waitFor([&] { return reads(counter) >= 2; }));
+        QCOMPARE(reads(0), 0);
+        // Cache entry 0 keeps the package's CRC, and values.txt its first line.
+        QCOMPARE(w->databaseClient()->currentValues().at(0), crc);
+        w->setFileOpen(true);
+        QVERIFY(w->databaseClient()->saveValuesFile());
+        QVERIFY(pagestest::readAll(workDirectory() + "/values.txt").startsWith("CRC " + crc.toLatin1() + "\n"));
+        w->setFileOpen(false);
+        w->liveEdit = false;
     }
 
     void logicEditorShowsTheSignalTexts()

@@ -6,6 +6,7 @@
 #include "shelltest.h"
 
 #include "devicelink/datathread.h"
+#include "pages/databaseclient.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -219,12 +220,100 @@ private slots:
         relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, reply, 1000000);
         const int before = history().size();
         QSignalSpy changed(w, &MainWindow::translationChanged);
-        switchLiveEdit(true);
+        // In live edit the names are read from the relay (switching it on would read the whole
+        // package first; that read's failure has a test of its own).
+        w->liveEdit = true;
+        w->updateTrans();
+        w->liveEdit = false;
         QVERIFY(shelltest::waitFor([&] { return history().size() > before && !w->isUpdateTransRunning(); }));
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
         QCOMPARE(db().eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Bus coupler)"));
+        relay()->clearScripts();
+    }
+
+    void liveEditTakesEveryValueOfThePackageFromTheRelay()
+    {
+        // The package says 40.00 where the relay holds 1.20, on a page never shown; an unsaved
+        // offline edit is replaced as the question says.
+        MainWindow *w = window();
+        DatabaseClient *cache = w->databaseClient();
+        QByteArray values = pagestest::readAll(workDirectory() + "/values.txt");
+        QVERIFY(values.contains("\nOC1_PICKUP_1 1.20\n"));
+        values.replace("\nOC1_PICKUP_1 1.20\n", "\nOC1_PICKUP_1 40.00\n");
+        QVERIFY(pagestest::writeAll(workDirectory() + "/values.txt", values));
+        QVERIFY(cache->loadValuesFile());
+        cache->writeValue(h("CT_PRI"), "999");
+        relay()->setValueText("VT_PRI", "33.0");
+        QVERIFY(connectOnline());
+        relay()->clearRequests();
+        // Small blocks: the package takes several.
+        w->liveReadBlockSize = 100;
+        switchLiveEdit(true);
+        QVERIFY(w->liveEdit);
+        QCOMPARE(cache->values({h("OC1_PICKUP_1"), h("CT_PRI"), h("VT_PRI")}), QList<QString>({"1.20", "400", "33.0"}));
+        QVERIFY(cache->getChanges().isEmpty());
+        const int blocks = (cache->count() - 1 + 99) / 100;
+        QVERIFY2(relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE).size() >= blocks,
+            qPrintable(QString::number(relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE).size())));
+        // Handle 0 is the package's own entry: never read, kept.
+        QCOMPARE(readsOf(0), 0);
+        QCOMPARE(cache->currentValues().at(0), QString("93649182"));
+
+        // Saved in live edit: what the relay holds.
+        w->setFileOpen(true);
+        QVERIFY(cache->saveValuesFile());
+        const QByteArray saved = pagestest::readAll(workDirectory() + "/values.txt");
+        QVERIFY(saved.startsWith("CRC 93649182\n"));
+        QVERIFY(saved.contains("\nOC1_PICKUP_1 1.20\n"));
+        QVERIFY(saved.contains("\nCT_PRI 400\n"));
+        QVERIFY(saved.contains("\nVT_PRI 33.0\n"));
+        w->setFileOpen(false);
+    }
+
+    void failedPackageReadKeepsLiveEditOff_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no answer") << 0;
+        QTest::newRow("refused") << 1;
+        QTest::newRow("dropped link") << 2;
+    }
+    void failedPackageReadKeepsLiveEditOff()
+    {
+        QFETCH(int, kind);
+        MainWindow *w = window();
+        DatabaseClient *cache = w->databaseClient();
+        cache->writeValue(h("CT_PRI"), "999");
+        relay()->setValueText("OC1_PICKUP_1", "3.00");
+        QVERIFY(connectOnline());
+        w->freshReadTimeoutMs = 800;
+        w->liveReadBlockSize = 100;
+        if (kind == 2) {
+            // The link goes after the first blocks.
+            relay()->setHandler(TUNEDESK_REQ_READ_BY_HANDLE, [this](const QByteArray &) {
+                relay()->dropClient();
+                return QList<QByteArray>();
+            });
+        } else {
+            SimRelay::Reply reply;
+            reply.noAnswer = kind == 0;
+            reply.status = kind == 1 ? 5 : 0;
+            relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, reply, 1000000);
+        }
+        const int before = history().size();
+        QElapsedTimer clock;
+        clock.start();
+        switchLiveEdit(true);
+        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->dataThread()->liveEdit.load());
+        QVERIFY(!w->liveEditSwitch()->isChecked());
+        QVERIFY(history().size() > before);
+        QVERIFY2(history().join('\n').contains("Live edit was not switched on"), qPrintable(history().join('\n')));
+        // Nothing of the relay's values is taken: the package and its edit are as they were.
+        QCOMPARE(cache->values({h("OC1_PICKUP_1"), h("CT_PRI")}), QList<QString>({"1.20", "999"}));
+        QCOMPARE(cache->getUnformattedChanges(), QStringList {"CT_PRI 999"});
         relay()->clearScripts();
     }
 

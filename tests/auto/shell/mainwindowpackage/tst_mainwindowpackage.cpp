@@ -7,6 +7,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "pages/databaseclient.h"
+#include "settingsfile/kxsgenerator.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
@@ -666,6 +667,39 @@ private slots:
             QVERIFY(f->actionSave->isEnabled());
             QVERIFY(w->logicEditor41x());
             QVERIFY(!w->signalLocator()->signalNames().isEmpty());
+        }
+    }
+
+    void generatedPackageOpensAsFileOpenDoes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Cancel keeps the package") << "Cancel" << false;
+        QTest::newRow("Don't Save opens the generated one") << "Don't Save" << true;
+    }
+    void generatedPackageOpensAsFileOpenDoes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(makePackage(path("generated.kxs"), {{"values.txt", valuesWith("CT_PRI", "777")}}));
+        const QString title = w->windowTitle();
+        m_boxes->answers = QStringList {answer};
+        // The generator's "open now?" answered yes.
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        emit w->kxsGeneratorDialog()->openFileRequested(path("generated.kxs"));
+        QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
+        if (replaced) {
+            QVERIFY(ended.wait(30000));
+            QVERIFY(waitFor([&] { return w->isFileOpen(); }));
+            QVERIFY(w->windowTitle().endsWith("generated.kxs"));
+            const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+            QVERIFY(waitFor([&] { return w->databaseClient()->values({ct}).value(0) == "777"; }));
+        } else {
+            QVERIFY(w->isFileOpen());
+            QCOMPARE(w->windowTitle(), title);
+            QCOMPARE(ended.count(), 0);
         }
     }
 

@@ -14,6 +14,7 @@
 #include <uanodepanel.h>
 
 #include "../relaywindowtest.h"
+#include "fulldisk.h"
 #include "messageboxcatcher.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -285,6 +286,32 @@ private slots:
         if (which <= 1)
             QVERIFY(!QFile::exists(work(file)));
         QFile::remove(work(file));
+    }
+
+    void fullDiskSendsNoEmptyFile()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        const QString work = workDirectory();
+        setWorkDirectory(disk.path());
+        QVERIFY(disk.fill());
+        w->sendGatewayToRelay(QStringLiteral("Slave;1;Relay\n"));
+        w->setTimeZone(QStringLiteral("Europe/Helsinki"), false);
+        settleBriefly();
+        setWorkDirectory(work);
+        // Reported with the file's name; nothing was sent, neither the file nor its request.
+        QVERIFY2(historyHas(QStringLiteral("Could not write %1").arg(disk.filePath("gateway_tmp.csv"))),
+            qPrintable(history().join('\n')));
+        QVERIFY2(historyHas(QStringLiteral("Could not write %1").arg(disk.filePath("timezone.txt"))),
+            qPrintable(history().join('\n')));
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_TZ).isEmpty());
+        QVERIFY(!QFile::exists(disk.filePath("gateway_tmp.csv")));
+        QVERIFY(!QFile::exists(disk.filePath("timezone.txt")));
     }
 
     void offlineHandlersDoNothing()

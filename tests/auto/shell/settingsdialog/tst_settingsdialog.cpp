@@ -1,10 +1,13 @@
 #include "shell/base/appglobals.h"
+#include "shell/base/colorsettings.h"
 #include "shell/settingsdialog.h"
 #include "shell/shortcutedit.h"
 #include "ui_settingsdialog.h"
 
+#include <QDataStream>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -53,6 +56,66 @@ class tst_SettingsDialog : public QObject
 
 private slots:
     void init() { setEdition(EditionOwn); }
+
+    void colorThemeFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("loads");
+        QByteArray theme;
+        {
+            ColorSettings other = ColorSettings::defaults();
+            other[0] = QColor(10, 20, 30);
+            other[10] = QColor(Qt::red);
+            QDataStream out(&theme, QIODevice::WriteOnly);
+            out << other;
+        }
+        QCOMPARE(theme.size(), 121);
+        QByteArray invalid;
+        {
+            QDataStream out(&invalid, QIODevice::WriteOnly);
+            out << ColorSettings();
+        }
+        QTest::newRow("a whole theme") << theme << true;
+        QTest::newRow("bytes after it are ignored") << theme + "tail" << true;
+        QTest::newRow("short") << theme.left(60) << false;
+        QTest::newRow("one byte short") << theme.left(120) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray(121, '\x07') << false;
+        QTest::newRow("colours of no kind") << invalid << false;
+    }
+    void colorThemeFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("theme.kxc");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        SettingsDialog d;
+        d.setColors(ColorSettings::defaults());
+        QPushButton *apply = d.apply();
+        apply->setEnabled(false);
+        bool told = false;
+        if (!loads)
+            closeNextMessageBox(&told);
+        QCOMPARE(d.loadColorsFile(path), loads);
+        QCOMPARE(told, !loads);
+        QCOMPARE(apply->isEnabled(), loads);
+        if (!loads) {
+            // The colours stay as they were.
+            QVERIFY(d.colors() == ColorSettings::defaults());
+            return;
+        }
+        QCOMPARE(d.colors()[0], QColor(10, 20, 30));
+        QCOMPARE(d.colors()[10], QColor(Qt::red));
+        // Saved again, the theme is the same file.
+        const QString again = dir.filePath("again.kxc");
+        QVERIFY(d.saveColorsFile(again));
+        QFile saved(again);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), content.left(121));
+    }
 
     void construction()
     {
