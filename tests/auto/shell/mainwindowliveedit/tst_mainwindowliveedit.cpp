@@ -250,6 +250,8 @@ private slots:
         relay()->clearRequests();
         // Small blocks: the package takes several.
         w->liveReadBlockSize = 100;
+        const QString packageCrc = cache->currentValues().at(0);
+        QVERIFY(!packageCrc.isEmpty());
         switchLiveEdit(true);
         QVERIFY(w->liveEdit);
         QCOMPARE(cache->values({h("OC1_PICKUP_1"), h("CT_PRI"), h("VT_PRI")}), QList<QString>({"1.20", "400", "33.0"}));
@@ -259,13 +261,13 @@ private slots:
             qPrintable(QString::number(relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE).size())));
         // Handle 0 is the package's own entry: never read, kept.
         QCOMPARE(readsOf(0), 0);
-        QCOMPARE(cache->currentValues().at(0), QString("93649182"));
+        QCOMPARE(cache->currentValues().at(0), packageCrc);
 
         // Saved in live edit: what the relay holds.
         w->setFileOpen(true);
         QVERIFY(cache->saveValuesFile());
         const QByteArray saved = pagestest::readAll(workDirectory() + "/values.txt");
-        QVERIFY(saved.startsWith("CRC 93649182\n"));
+        QVERIFY(saved.startsWith("CRC " + packageCrc.toUtf8() + "\n"));
         QVERIFY(saved.contains("\nOC1_PICKUP_1 1.20\n"));
         QVERIFY(saved.contains("\nCT_PRI 400\n"));
         QVERIFY(saved.contains("\nVT_PRI 33.0\n"));
