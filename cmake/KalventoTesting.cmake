@@ -11,6 +11,10 @@ function(kx_add_qtest name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    # Sanitized code runs several times slower: the limits grow with it.
+    if(KX_SANITIZE)
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    endif()
     add_executable(${name} ${T_SOURCES})
     # Tests include the forms of the code they check; they have none of their own.
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)

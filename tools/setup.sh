@@ -95,7 +95,7 @@ case "$mode" in
         # looks for.
         export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1
         export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
         ;;
     fuzz)
         seconds=${2:-600}
