@@ -55,6 +55,21 @@ void registerTypes()
 
 // The marker of a TLS handshake answered by a peer that speaks no TLS.
 const char WrongVersionMarker[] = "error:0A00010B";
+
+QString rawText(const ParamDatabase *db, db_param_handle_t handle, const db_param_value_t &value)
+{
+    return db ? db->formatRawValue(handle, value.raw) : QString::number(value.raw);
+}
+
+// The texts of values read by handle, in order; handle 0 (never asked) stands as an empty text.
+QList<QString> handleTexts(const ParamDatabase *db, const QList<db_param_handle_t> &handles,
+                           const QList<db_param_value_t> &values)
+{
+    QList<QString> texts;
+    for (int i = 0; i < values.size() && i < handles.size(); ++i)
+        texts.append(handles.at(i) == 0 ? QString() : rawText(db, handles.at(i), values.at(i)));
+    return texts;
+}
 } // namespace
 
 QString DataThread::frontPortAddress()
@@ -1300,16 +1315,7 @@ QList<db_param_value_t> DataThread::readAskedHandles(const QList<db_param_handle
 
 QList<QString> DataThread::readValues(QList<db_param_handle_t> paramids)
 {
-    QList<QString> texts;
-    const QList<db_param_value_t> values = readParamValues(paramids);
-    for (int i = 0; i < values.size() && i < paramids.size(); ++i) {
-        if (paramids.at(i) == 0)
-            texts.append(QString());
-        else
-            texts.append(
-                m_db ? m_db->formatRawValue(paramids.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
-    }
-    return texts;
+    return handleTexts(m_db, paramids, readParamValues(paramids));
 }
 
 // Reads the named values over the wire, a request at a time; a name the relay does not know
@@ -1704,7 +1710,7 @@ void DataThread::readValueBlock(int tag, QList<db_param_handle_t> handles)
             if (values.at(i).error != 0)
                 continue;
             read << asked.at(i);
-            texts << (m_db ? m_db->formatRawValue(asked.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
+            texts << rawText(m_db, asked.at(i), values.at(i));
         }
     }
     emit valueBlockRead(tag, read, texts, complete);
@@ -1722,14 +1728,7 @@ bool DataThread::freshTexts(const QList<db_param_handle_t> &paramids, QList<QStr
         return false;
     if (!m_pollLock.tryLock())
         return false;
-    QList<QString> texts;
-    for (int i = 0; i < values.size() && i < readList.size(); ++i) {
-        if (readList.at(i) == 0)
-            texts.append(QString());
-        else
-            texts.append(
-                m_db ? m_db->formatRawValue(readList.at(i), values.at(i).raw) : QString::number(values.at(i).raw));
-    }
+    QList<QString> texts = handleTexts(m_db, readList, values);
     if (texts.isEmpty()) {
         m_pollLock.unlock();
         return false;

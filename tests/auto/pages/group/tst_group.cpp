@@ -21,6 +21,14 @@
 
 using pagestest::FakeHost;
 
+// Where a widget stands in a grid layout, as (column, row).
+static QPoint gridPosition(QGridLayout *grid, QWidget *w)
+{
+    int row = -1, column = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
+    return QPoint(column, row);
+}
+
 class tst_Group : public QObject
 {
     Q_OBJECT
@@ -131,11 +139,7 @@ private slots:
         QCOMPARE(g->rows().size(), 13);
         auto *grid = g->findChild<QGridLayout *>();
         QVERIFY(grid);
-        const auto at = [grid](QWidget *w) {
-            int row = -1, column = -1, rs = 0, cs = 0;
-            grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
-            return QPoint(column, row);
-        };
+        const auto at = [grid](QWidget *w) { return gridPosition(grid, w); };
         // Value rows 1, 3, 5 without their own labels.
         for (int i = 0; i < 13; ++i) {
             QCOMPARE(at(g->rows().at(i)), QPoint(i % 6, 2 * (i / 6) + 1));
@@ -163,11 +167,7 @@ private slots:
         QCOMPARE(g->rows().size(), 12);
         auto *grid = g->findChild<QGridLayout *>();
         QVERIFY(grid);
-        const auto at = [grid](QWidget *w) {
-            int row = -1, column = -1, rs = 0, cs = 0;
-            grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
-            return QPoint(column, row);
-        };
+        const auto at = [grid](QWidget *w) { return gridPosition(grid, w); };
         for (int i = 0; i < 12; ++i) {
             const int position = i < 6 ? i : i + 1;
             QCOMPARE(at(g->rows().at(i)), QPoint(position % 6, 2 * (position / 6) + 1));
