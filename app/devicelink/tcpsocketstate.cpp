@@ -9,7 +9,13 @@ TcpSocketState::TcpSocketState(QTcpSocket *socket, QObject *parent)
 {
     m_socket->setParent(this);
     m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy, QString(), 0, QString(), QString()));
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &AbstractSocketState::errorOccurred);
+    // A wait for an answer that runs out is reported by the socket as an error, but the link is
+    // still up: the caller's own time limits decide when the relay has taken too long.
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::SocketTimeoutError && m_socket->state() == QAbstractSocket::ConnectedState)
+            return;
+        emit errorOccurred(error);
+    });
     connect(m_socket, &QAbstractSocket::stateChanged, this, &AbstractSocketState::stateChanged);
     // Whole small frames each way: none waits for the acknowledgement of the one before.
     connect(m_socket, &QAbstractSocket::connected, this,

@@ -268,15 +268,25 @@ void tst_DataThread::crcMismatchForbidsLive()
 void tst_DataThread::plainTcpOnlyWhenAllowed_data()
 {
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("not allowed") << false;
-    QTest::newRow("allowed") << true;
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::newRow("not allowed") << false << 0;
+    QTest::newRow("allowed") << true << 0;
+    // Longer than the socket's own short wait for an answer, well within the request's limit.
+    QTest::newRow("allowed, relay answers late") << true << 100;
 }
 
 void tst_DataThread::plainTcpOnlyWhenAllowed()
 {
     QFETCH(bool, allowed);
+    QFETCH(int, answerDelayMs);
     m_worker->setAllowUnencrypted(allowed);
     QVERIFY(m_relay->startPlain());
+    if (answerDelayMs > 0) {
+        SimRelay::Reply late;
+        late.body = le32(1);
+        late.delayMs = answerDelayMs;
+        m_relay->scriptReply(TUNEDESK_REQ_GET_UAC_LEVEL, late);
+    }
     QVERIFY(!connectWorker());
     QCOMPARE(m_rec->online, QList<bool>{false});
     QCOMPARE(m_worker->plainTcpNext(), allowed);
@@ -290,7 +300,7 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     QVERIFY(m_rec->errors.isEmpty());
     // What the main window does on going offline with the fall-back flag set.
     m_rec->online.clear();
-    QVERIFY(connectWorker());
+    QVERIFY2(connectWorker(), qPrintable((m_rec->errors + m_rec->status).join(QLatin1String(" | "))));
     QCOMPARE(m_rec->encrypted, QList<bool>{false});
     QVERIFY(m_rec->errors.contains(QStringLiteral("The connection to the relay is not encrypted.")));
     QVERIFY(!m_worker->plainTcpNext());
