@@ -33,6 +33,15 @@ Params *g_tables = nullptr;
     std::abort();
 }
 
+bool sameNumber(const QString &a, const QString &b)
+{
+    bool okA = false;
+    bool okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    return okA && okB && x == y;
+}
+
 bool complete(const Node &node, const Params &params)
 {
     if (!node)
@@ -87,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const WizardParam &param = params[it.key()];
         if (param.name != it.key() || param.min != it->min || param.step != it->step)
             fail("a table record changed beyond its value:", it.key());
-        if (WizardModel::shapedValue(param, param.value) != param.value)
+        // A default the file did not touch may be in the table's own form; every other value is a number
+        // that updateValue would keep (a limit text may come back in another form: "1.00000" as "1").
+        if (param.value != it->value && !sameNumber(WizardModel::shapedValue(param, param.value), param.value))
             fail("an opened value is not what updateValue stores:", it.key() + QLatin1Char('=') + param.value);
     }
 
-    // Saved and opened again, the same values, and nothing to correct.
+    // Saved and opened again, the same values, and nothing to correct: a file value is shaped once.
     const QString copy = g_input->path(QStringLiteral("copy.kxwz"));
     int saved = 0;
     QObject::connect(&model, &WizardModel::fileSaved, [&] { ++saved; });
@@ -110,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (it.key().contains(QLatin1Char('\r')) || it.value().value.contains(QLatin1Char('\t'))
             || it.value().value.endsWith(QLatin1Char('\r')))
             continue;
-        if (!it->name.isEmpty() && again.parameters()->value(it.key()).value != it->value)
+        // The same numbers come back.
+        if (!it->name.isEmpty() && !sameNumber(again.parameters()->value(it.key()).value, it->value)
+            && again.parameters()->value(it.key()).value != WizardModel::shapedValue(it.value(), it->value))
             fail("a saved value came back otherwise:", it.key());
     }
 
