@@ -1,0 +1,5 @@
+#include "wizabstractvaluechecker.h"
+
+WizAbstractValueChecker::WizAbstractValueChecker(QObject *parent)
+    : QObject(parent)
+{ }

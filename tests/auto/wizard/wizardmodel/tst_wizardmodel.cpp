@@ -1,0 +1,857 @@
+#include "../wizardtest.h"
+
+#include "wizard/wizabstractvaluechecker.h"
+#include "wizard/wizardmodel.h"
+
+#include "fulldisk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using wizardtest::WarningLog;
+
+namespace {
+
+using Params = QMap<QString, WizardParam>;
+
+// Asks for a change of `target` whenever `trigger` changes, as a wizard's own rules do.
+class RelayingChecker : public WizAbstractValueChecker
+{
+public:
+    RelayingChecker(const QString &trigger, const QString &target, const QString &value)
+        : m_trigger(trigger)
+        , m_target(target)
+        , m_value(value)
+    { }
+
+    void checkValue(WizardParam *param) override
+    {
+        seen << param;
+        if (param->name == m_trigger)
+            emit requestChange(m_target, m_value);
+    }
+
+    QList<WizardParam *> seen;
+
+private:
+    QString m_trigger;
+    QString m_target;
+    QString m_value;
+};
+
+// A record that is not in the transformer table, for the rounding of large and odd numbers.
+WizardParam wideParam(const QString &step)
+{
+    WizardParam param;
+    param.name = QStringLiteral("WIDE");
+    param.format = QStringLiteral("%u");
+    param.min = QStringLiteral("-1e30");
+    param.max = QStringLiteral("1e30");
+    param.step = step;
+    return param;
+}
+
+} // namespace
+
+class tst_WizardModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<WizardModel> model()
+    {
+        QString error;
+        auto m = wizardtest::trafoModel(&error);
+        if (!m)
+            qWarning("%s", qPrintable(error));
+        return m;
+    }
+
+    // The values of the records in key order, as a saved file would list them.
+    static QStringList values(WizardModel &m)
+    {
+        QStringList list;
+        for (const WizardParam &param : qAsConst(*m.parameters()))
+            list << param.value;
+        return list;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString file = path(name);
+        if (!wizardtest::writeAll(file, bytes))
+            return QString();
+        return file;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // ---- Loading ----
+
+    void transformerTablesLoad()
+    {
+        WarningLog log;
+        auto m = model();
+        QVERIFY(m);
+        QCOMPARE(log.lines(), QStringList());
+        const Params &params = *m->parameters();
+        QCOMPARE(params.size(), 143);
+        int enumerations = 0;
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            QCOMPARE(it->name, it.key());
+            QCOMPARE(it->value, it->defaultValue);
+            QVERIFY2(it->access == 0 || it->access == 1, qPrintable(it.key()));
+            if (it->format == QLatin1String("%e")) {
+                ++enumerations;
+                QVERIFY2(!it->options.isEmpty(), qPrintable(it.key()));
+                QVERIFY2(it->unit.isEmpty(), qPrintable(it.key()));
+            } else {
+                QVERIFY2(it->options.isEmpty(), qPrintable(it.key()));
+            }
+        }
+        QCOMPARE(enumerations, 26);
+
+        const WizardParam &group = params[QStringLiteral("DIF1_VECTGROUP")];
+        QCOMPARE(group.options.size(), 27);
+        QCOMPARE(group.options.first(), QString());
+        QCOMPARE(group.options.at(1), QStringLiteral("Yy0"));
+        QCOMPARE(group.options.at(4), QStringLiteral("YNyn0"));
+        QCOMPARE(group.options.last(), QStringLiteral("Dd6"));
+        QCOMPARE(
+            params[QStringLiteral("TRF1_ENAHBLK")].options, QStringList({"Disabled", QString(), QString(), "Enabled"}));
+        QCOMPARE(params[QStringLiteral("TRF1_ENAHBLK")].access, 0);
+
+        // Texts stay as written: the trailing blank of a limit, the table's units and captions in UTF-8.
+        const WizardParam &current = params[QStringLiteral("WIZ1_HVINOMC2")];
+        QCOMPARE(current.min, QStringLiteral("0.0 "));
+        QCOMPARE(current.min.toDouble(), 0.0);
+        QCOMPARE(current.unit, QStringLiteral("Asec"));
+        QCOMPARE(current.text, QString());
+        QCOMPARE(params[QStringLiteral("WIZ1_HVCTWIRER")].unit, QString::fromUtf8("\u03a9/m"));
+        QCOMPARE(params[QStringLiteral("WIZ1_HVCTWTYPE")].options,
+            QStringList({"Manually Set", QString::fromUtf8("Copper 75\u00b0C")}));
+        QCOMPARE(
+            params[QStringLiteral("TRF1_PICKUP_2NDH")].text, QString::fromUtf8("(15% kiinte\u00e4 arvo releeseen)"));
+        QCOMPARE(params[QStringLiteral("WIZ1_HVZ0")].text, QStringLiteral("HV side Z<sub>0</sub>%"));
+        QCOMPARE(params[QStringLiteral("M1CT1_PRI")].text, QStringLiteral("Ratio (primary/seconcary)"));
+        QCOMPARE(params[QStringLiteral("M1CT1_PRI")].max, QStringLiteral("25000.0"));
+        QCOMPARE(params[QStringLiteral("TRF1_NOMZK")].format, QStringLiteral("%.01f"));
+        // Names that start with "_" come after every capital.
+        QVERIFY(params.lastKey().startsWith(QLatin1Char('_')));
+        QCOMPARE(params.firstKey(), QStringLiteral("DIF1_DCALCMODE_1"));
+    }
+
+    void secondParameterLoadClearsTexts()
+    {
+        auto m = model();
+        QVERIFY(m);
+        m->updateValue(QStringLiteral("TRF1_NOMHZ"), QStringLiteral("60"));
+        WizardParam *before = &(*m->parameters())[QStringLiteral("TRF1_NOMHZ")];
+        QVERIFY(m->loadParams(wizardtest::ParamTable));
+        QCOMPARE(m->parameters()->size(), 143);
+        // Replaced in place: what views point at is still the record.
+        QCOMPARE(&(*m->parameters())[QStringLiteral("TRF1_NOMHZ")], before);
+        for (const WizardParam &param : qAsConst(*m->parameters())) {
+            QCOMPARE(param.value, param.defaultValue);
+            QVERIFY(param.text.isEmpty());
+            QVERIFY(param.unit.isEmpty());
+            QVERIFY(param.options.isEmpty());
+        }
+    }
+
+    void accessTexts_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("access");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("R") << QByteArray("P\t%u\t0\t9\t1\t0\tR") << 0 << QString();
+        QTest::newRow("RW") << QByteArray("P\t%u\t0\t9\t1\t0\tRW") << 1 << QString();
+        QTest::newRow("lower case") << QByteArray("P\t%u\t0\t9\t1\t0\trw") << 2 << "Unknown access type P, rw";
+        QTest::newRow("W") << QByteArray("P\t%u\t0\t9\t1\t0\tW") << 2 << "Unknown access type P, W";
+        QTest::newRow("no access field") << QByteArray("P\t%u\t0\t9\t1\t0") << 2 << "Unknown access type P, ";
+        QTest::newRow("remarks after it") << QByteArray("P\t%u\t0\t9\t1\t0\tRW\tnote\tmore") << 1 << QString();
+        // clang-format on
+    }
+    void accessTexts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, access);
+        QFETCH(QString, warning);
+        const QString table = writeFile("access.txt", "#PARAM_NAME\tTYPE\n\n" + line);
+        WizardModel m;
+        WarningLog log;
+        QVERIFY(m.loadParams(table));
+        QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList {warning});
+        QCOMPARE(m.parameters()->size(), 1);
+        const WizardParam &param = m.parameters()->first();
+        QCOMPARE(param.access, access);
+        QCOMPARE(param.max, QStringLiteral("9"));
+        QCOMPARE(param.value, QStringLiteral("0"));
+    }
+
+    void textLines_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("two fields") << QByteArray("NUM\tCaption") << "Invalid translation at NUM\tCaption" << "old"
+                                    << "u" << QStringList();
+        QTest::newRow("empty caption") << QByteArray("NUM\t\tkV") << QString() << QString() << "kV" << QStringList();
+        QTest::newRow("three fields") << QByteArray("NUM\tPower\tMVA") << QString() << "Power" << "MVA"
+                                      << QStringList();
+        QTest::newRow("fourth field ignored") << QByteArray("NUM\tPower\tMVA\tmore") << QString() << "Power" << "MVA"
+                                              << QStringList();
+        QTest::newRow("enumeration") << QByteArray("ENUM\tMode\tDisabled;;;Enabled") << QString() << "Mode" << "u"
+                                     << QStringList({"Disabled", "", "", "Enabled"});
+        QTest::newRow("enumeration, empty options") << QByteArray("ENUM\tMode\t") << QString() << "Mode" << "u"
+                                                    << QStringList({""});
+        QTest::newRow("unknown name") << QByteArray("OTHER\tCaption\tunit") << "Could not find OTHER parameter"
+                                      << "old" << "u" << QStringList();
+        QTest::newRow("CR LF") << QByteArray("NUM\tPower\tMVA\r\n") << QString() << "Power" << "MVA" << QStringList();
+        // clang-format on
+    }
+    void textLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, warning);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, options);
+        const QString params = writeFile("params.txt", "NUM\t%.1f\t0\t9\t0.1\t1.0\tRW\nENUM\t%e\t0\t3\t1\t0\tRW\n");
+        const QString texts = writeFile("texts.txt", "\xEF\xBB\xBF#Param\tText\tUnit\n\n" + line);
+        WizardModel m;
+        QVERIFY(m.loadParams(params));
+        // Start from known texts so that a line that changes nothing shows.
+        const QString name = line.startsWith("ENUM") ? QStringLiteral("ENUM") : QStringLiteral("NUM");
+        (*m.parameters())[name].text = QStringLiteral("old");
+        (*m.parameters())[name].unit = QStringLiteral("u");
+        WarningLog log;
+        QVERIFY(m.loadTexts(texts));
+        QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList {warning});
+        QCOMPARE(m.parameters()->size(), 2); // text lines never make records
+        const WizardParam &param = m.parameters()->value(name);
+        QCOMPARE(param.text, text);
+        QCOMPARE(param.unit, unit);
+        QCOMPARE(param.options, options);
+    }
+
+    // The loaders give their message back (the program stops on it for its own resources) and change
+    // nothing.
+    void loaderMessages_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("texts");
+        QTest::addColumn<QString>("place"); // "missing" or "folder"
+        QTest::addColumn<QString>("message");
+        QTest::newRow("params missing") << false << "missing" << "Cannot load params, file %1 does not exist.";
+        QTest::newRow("params folder") << false << "folder" << "Cannot open params: %2.";
+        QTest::newRow("texts missing") << true << "missing" << "Cannot load texts, the file doesn't exist.";
+        QTest::newRow("texts folder") << true << "folder" << "Cannot open texts: %2";
+        // clang-format on
+    }
+    void loaderMessages()
+    {
+        QFETCH(bool, texts);
+        QFETCH(QString, place);
+        QFETCH(QString, message);
+        QString file = path("missing.txt");
+        QString reason;
+        if (place == QLatin1String("folder")) {
+            file = path("afolder");
+            QVERIFY(QDir().mkpath(file));
+            QFile probe(file);
+            QVERIFY(!probe.open(QIODevice::ReadOnly));
+            reason = probe.errorString();
+        }
+        auto m = model();
+        QVERIFY(m);
+        m->updateValue(QStringLiteral("TRF1_NOMHZ"), QStringLiteral("60"));
+        const QStringList before = values(*m);
+        QString error;
+        QVERIFY(!(texts ? m->loadTexts(file, &error) : m->loadParams(file, &error)));
+        QCOMPARE(error, message.replace("%1", file).replace("%2", reason));
+        QCOMPARE(values(*m), before);
+        QCOMPARE((*m->parameters())[QStringLiteral("TRF1_NOMHZ")].unit, QStringLiteral("Hz"));
+    }
+
+    // ---- updateValue ----
+
+    void updateValue_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("stored");
+        // The examples of the transformer table.
+        QTest::newRow("M1CT1_PRI 100.04") << "M1CT1_PRI" << "100.04" << "100.0";
+        QTest::newRow("M1CT1_PRI 100.05") << "M1CT1_PRI" << "100.05" << "100.1";
+        QTest::newRow("M1CT1_PRI 0") << "M1CT1_PRI" << "0" << "1.0";
+        QTest::newRow("M1CT1_PRI 30000") << "M1CT1_PRI" << "30000" << "25000.0";
+        QTest::newRow("TRF1_ENAHBLK 1") << "TRF1_ENAHBLK" << "1" << "0";
+        QTest::newRow("TRF1_ENAHBLK 2") << "TRF1_ENAHBLK" << "2" << "3";
+        QTest::newRow("WIZ1_HVCT6WIRE 15") << "WIZ1_HVCT6WIRE" << "15" << "20";
+        QTest::newRow("DIF1_VECTGROUP 0") << "DIF1_VECTGROUP" << "0" << "1";
+        // A tie between two steps goes up.
+        QTest::newRow("1.005 at step 0.01") << "TRF1_NOMHVVOLT" << "1.005" << "1.01";
+        // A text that is not a number reads as 0, which the min replaces (reformatted where the format
+        // fixes decimals).
+        QTest::newRow("abc, %.1f") << "M1CT1_PRI" << "abc" << "1.0";
+        QTest::newRow("abc, %f") << "M2CT1_PRI" << "abc" << "1.0";
+        QTest::newRow("abc, %.2f") << "TRF1_NOMHVVOLT" << "abc" << "0.10";
+        // "%.01f" fixes no decimals: the step rounding's own stay.
+        QTest::newRow("%.01f keeps 12.35") << "TRF1_NOMZK" << "12.345" << "12.35";
+        QTest::newRow("%.01f keeps 12") << "TRF1_NOMZK" << "12" << "12";
+        QTest::newRow("%.0f is no fixing format") << "TRF1_NOMHZ" << "50.0" << "50";
+        // Below min, off the step: up to the next step, though the lower one is nearer.
+        QTest::newRow("below min rounds up") << "TRF1_NOMHZ" << "9.2" << "10";
+        QTest::newRow("below min rounds up, 0.091") << "TRF1_NOMHVVOLT" << "0.091" << "0.10";
+        // Above max after rounding up: down instead, though the upper one is nearer.
+        QTest::newRow("above max rounds down") << "TRF1_NOMHZ" << "75.6" << "75";
+        QTest::newRow("above max, then the limit") << "WIZ1_HVCT6WIRE" << "250" << "100";
+        QTest::newRow("a trailing point is kept to the trim") << "TRF1_NOMHZ" << "60." << "60";
+        QTest::newRow("negative") << "TRF1_NOMHZ" << "-5" << "10";
+        // Step rounding in 64 bits: values the 32-bit step of old could not scale.
+        QTest::newRow("1234567 at step 10") << "WIDE:10" << "1234567" << "1234570";
+        QTest::newRow("1.23457e+06 at step 10") << "WIDE:10" << "1.23457e+06" << "1234570";
+        QTest::newRow("eleven digits at step 1") << "WIDE:1" << "12345678901" << "12345678901";
+        QTest::newRow("eleven digits, a fraction, step 1") << "WIDE:1" << "12345678901.6" << "12345678902";
+        // No step to round to: the value stays and the limits decide.
+        QTest::newRow("1e30 does not scale") << "WIDE:10" << "1e30" << "1000000000000000019884624838656";
+        QTest::newRow("1e31 above the limit") << "WIDE:10" << "1e31" << "1e30";
+        QTest::newRow("1e30 on the table") << "M1CT1_PRI" << "1e30" << "25000.0";
+        QTest::newRow("step scales to 0") << "WIDE:1e-9" << "5" << "5";
+        QTest::newRow("twenty digits at step 1") << "WIDE:1" << "12345678901234567890" << "12345678901234567168";
+        // Values that are not finite never reach the rounding.
+        QTest::newRow("inf") << "M1CT1_PRI" << "inf" << "25000.0";
+        QTest::newRow("-inf") << "M1CT1_PRI" << "-inf" << "1.0";
+        QTest::newRow("overflow") << "M1CT1_PRI" << "1e999" << "25000.0";
+        QTest::newRow("inf, wide") << "WIDE:10" << "inf" << "1e30";
+        QTest::newRow("-inf, wide") << "WIDE:10" << "-inf" << "-1e30";
+        QTest::newRow("nan") << "M1CT1_PRI" << "nan" << "1.0";
+        QTest::newRow("nan, wide") << "WIDE:10" << "nan" << "0";
+        QTest::newRow("nan. reads as abc.") << "M1CT1_PRI" << "nan." << "1.0";
+        // A trailing point keeps a number's text to the trim, but makes no number of another text.
+        QTest::newRow("abc. reads as 0") << "WIZ1_HVCT6WIRE" << "abc." << "0";
+        QTest::newRow("1.2. reads as 0") << "WIZ1_HVCT6WIRE" << "1.2." << "0";
+        QTest::newRow("60. at step 10") << "WIZ1_HVCT6WIRE" << "60." << "60";
+        // clang-format on
+    }
+    void updateValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, input);
+        QFETCH(QString, stored);
+        auto m = model();
+        QVERIFY(m);
+        if (name.startsWith(QLatin1String("WIDE:"))) {
+            (*m->parameters())[QStringLiteral("WIDE")] = wideParam(name.mid(5));
+            name = QStringLiteral("WIDE");
+        }
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        m->updateValue(name, input);
+        QCOMPARE(m->parameters()->value(name).value, stored);
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(WizardModel::shapedValue(m->parameters()->value(name), input), stored);
+    }
+
+    void unknownNameGetsARecord()
+    {
+        auto m = model();
+        QVERIFY(m);
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        m->updateValue(QStringLiteral("NO_SUCH"), QStringLiteral("5"));
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(m->parameters()->size(), 144);
+        const WizardParam param = m->parameters()->value(QStringLiteral("NO_SUCH"));
+        QCOMPARE(param.name, QString());
+        QCOMPARE(param.value, QStringLiteral("0"));
+        QCOMPARE(param.access, 0);
+    }
+
+    void checkerRequestsFurtherChanges()
+    {
+        auto m = model();
+        QVERIFY(m);
+        RelayingChecker first(QStringLiteral("WIZ1_ENATC"), QStringLiteral("WIZ1_TCSTEPS"), QStringLiteral("30"));
+        m->setValueChecker(&first);
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        m->updateValue(QStringLiteral("WIZ1_ENATC"), QStringLiteral("2"));
+        // The nested change went through the same rounding and limits, and each call told once.
+        QCOMPARE(m->parameters()->value(QStringLiteral("WIZ1_TCSTEPS")).value, QStringLiteral("20"));
+        QCOMPARE(updated.size(), 2);
+        QCOMPARE(first.seen.size(), 2);
+        QCOMPARE(first.seen.first(), &(*m->parameters())[QStringLiteral("WIZ1_ENATC")]);
+        QCOMPARE(first.seen.first()->value, QStringLiteral("2"));
+
+        // A second checker adds to the first; the first stays connected.
+        RelayingChecker second(QStringLiteral("WIZ1_ENATC"), QStringLiteral("WIZ1_AUXOUT"), QStringLiteral("1"));
+        m->setValueChecker(&second);
+        m->updateValue(QStringLiteral("WIZ1_ENATC"), QStringLiteral("1"));
+        QCOMPARE(m->parameters()->value(QStringLiteral("WIZ1_AUXOUT")).value, QStringLiteral("1"));
+        emit first.requestChange(QStringLiteral("WIZ1_TCSTEPS"), QStringLiteral("4"));
+        QCOMPARE(m->parameters()->value(QStringLiteral("WIZ1_TCSTEPS")).value, QStringLiteral("4"));
+    }
+
+    // ---- Wizard files ----
+
+    void saveWritesOneLinePerRecord()
+    {
+        auto m = model();
+        QVERIFY(m);
+        m->updateValue(QStringLiteral("NO_SUCH"), QStringLiteral("1"));
+        (*m->parameters())[QStringLiteral("WIZ1_TCSTEPS")].value = QString::fromUtf8("\u00e49");
+        QSignalSpy saved(m.get(), &WizardModel::fileSaved);
+        QSignalSpy failed(m.get(), &WizardModel::error);
+        m->save(path("lines.kxwz"));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(failed.size(), 0);
+        const QByteArray bytes = wizardtest::readAll(path("lines.kxwz"));
+        QVERIFY(bytes.startsWith("DIF1_DCALCMODE_1\t1\nDIF1_ENAHVREF\t0\n"));
+        QVERIFY(!bytes.contains('\r'));
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 145); // 144 records and the empty text after the last line end
+        QCOMPARE(lines.last(), QByteArray());
+        QVERIFY(lines.contains("NO_SUCH\t0") == false);
+        QVERIFY(lines.contains("\t0")); // the record made on demand has an empty name field
+        QVERIFY(lines.contains("WIZ1_TCSTEPS\t\xE4"
+                               "9")); // Latin-1
+        QVERIFY(lines.contains("WIZ1_TRFMAGI\t3.0"));
+        QVERIFY(lines.at(143).startsWith("_WIZ1_"));
+    }
+
+    void roundTrip()
+    {
+        auto first = model();
+        QVERIFY(first);
+        first->updateValue(QStringLiteral("TRF1_NOMMVA"), QStringLiteral("63"));
+        first->updateValue(QStringLiteral("DIF1_VECTGROUP"), QStringLiteral("14"));
+        first->updateValue(QStringLiteral("WIZ1_HVCTWIRER"), QStringLiteral("0.02"));
+        first->save(path("roundtrip.kxwz"));
+
+        auto second = model();
+        QVERIFY(second);
+        QSignalSpy opened(second.get(), &WizardModel::fileOpened);
+        QSignalSpy updated(second.get(), &WizardModel::modelUpdated);
+        QSignalSpy corrected(second.get(), &WizardModel::valuesCorrected);
+        QSignalSpy failed(second.get(), &WizardModel::error);
+        QStringList order;
+        connect(second.get(), &WizardModel::fileOpened, this, [&] { order << "opened"; });
+        connect(second.get(), &WizardModel::modelUpdated, this, [&] { order << "updated"; });
+        second->open(path("roundtrip.kxwz"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(order, QStringList({"opened", "updated"}));
+        QCOMPARE(corrected.size(), 0);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(second->parameters()->size(), 143);
+        // Every value comes back as the same number; a table default that is not in updateValue's
+        // form comes back in that form ("12.00" as "12"), and values set through updateValue as they were.
+        const Params &a = *first->parameters();
+        const Params &b = *second->parameters();
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            const QString back = b.value(it.key()).value;
+            QCOMPARE(back, WizardModel::shapedValue(it.value(), it->value));
+            QCOMPARE(back.toDouble(), it->value.toDouble());
+        }
+        QCOMPARE(b.value(QStringLiteral("TRF1_NOMMVA")).value, QStringLiteral("63.000"));
+        QCOMPARE(b.value(QStringLiteral("DIF1_VECTGROUP")).value, QStringLiteral("14"));
+        QCOMPARE(b.value(QStringLiteral("WIZ1_HVCTWIRER")).value, QStringLiteral("0.02"));
+
+        // Saved again, the file holds the same lines but for those reformatted defaults, and it now
+        // comes back text for text.
+        second->save(path("again.kxwz"));
+        auto third = model();
+        QVERIFY(third);
+        third->open(path("again.kxwz"));
+        QCOMPARE(values(*third), values(*second));
+    }
+
+    void openLines_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("three fields") << QByteArray("TRF1_NOMHZ\tx\t60\n") << "TRF1_NOMHZ" << "60";
+        QTest::newRow("no line end") << QByteArray("TRF1_NOMHZ\t60") << "TRF1_NOMHZ" << "60";
+        QTest::newRow("CR LF") << QByteArray("TRF1_NOMMVA\t50\r\nTRF1_NOMHZ\t60\r\n") << "TRF1_NOMHZ" << "60";
+        QTest::newRow("CR LF, three decimals") << QByteArray("TRF1_NOMMVA\t50\r\nTRF1_NOMHZ\t60\r\n") << "TRF1_NOMMVA"
+                                               << "50.000";
+        QTest::newRow("empty lines") << QByteArray("\n\r\n\nTRF1_NOMHZ\t60\n\n") << "TRF1_NOMHZ" << "60";
+        // Names no table holds keep the text as read, tab-leading lines under the empty name.
+        QTest::newRow("tab-leading line") << QByteArray("\t7\n") << "" << "7";
+        QTest::newRow("unknown name") << QByteArray("FOO\t99999x\n") << "FOO" << "99999x";
+        QTest::newRow("no tab") << QByteArray("FOO\n") << "FOO" << "FOO";
+        QTest::newRow("Latin-1") << QByteArray("FOO\t\xE4\xFF\n") << "FOO" << QString::fromLatin1("\xE4\xFF");
+        QTest::newRow("a line with a NUL") << QByteArray("FOO\ta\0b\n", 8) << "FOO" << QString::fromLatin1("a\0b", 3);
+        // clang-format on
+    }
+    void openLines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        auto m = model();
+        QVERIFY(m);
+        RelayingChecker checker {QString(), QString(), QString()};
+        m->setValueChecker(&checker);
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        m->open(writeFile("lines.kxwz", file));
+        QCOMPARE(updated.size(), 1); // no signal per line
+        QVERIFY(checker.seen.isEmpty()); // and no checker
+        QVERIFY(m->parameters()->contains(name));
+        QCOMPARE(m->parameters()->value(name).value, value);
+        const bool known = m->parameters()->value(name).name == name && !name.isEmpty();
+        QCOMPARE(m->parameters()->size(), known ? 143 : 144);
+    }
+
+    void tabLeadingLineSavesAndOpensAgain()
+    {
+        auto m = model();
+        QVERIFY(m);
+        m->open(writeFile("tab.kxwz", "\t7\n"));
+        m->save(path("tab2.kxwz"));
+        QVERIFY(wizardtest::readAll(path("tab2.kxwz")).startsWith("\t7\n"));
+        auto again = model();
+        QVERIFY(again);
+        again->open(path("tab2.kxwz"));
+        QCOMPARE(again->parameters()->value(QString()).value, QStringLiteral("7"));
+    }
+
+    void emptyFileChangesNothing()
+    {
+        auto m = model();
+        QVERIFY(m);
+        const QStringList before = values(*m);
+        QSignalSpy opened(m.get(), &WizardModel::fileOpened);
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        QSignalSpy corrected(m.get(), &WizardModel::valuesCorrected);
+        m->open(writeFile("empty.kxwz", QByteArray()));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(corrected.size(), 0);
+        QCOMPARE(values(*m), before);
+        QCOMPARE(m->parameters()->size(), 143);
+    }
+
+    // A file's values get the rounding and limits updateValue gives, and the changed ones are told once.
+    void outOfRangeFileIsCorrectedAndReported()
+    {
+        auto m = model();
+        QVERIFY(m);
+        const QByteArray file = "M1CT1_PRI\t30000\n"
+                                "TRF1_NOMHZ\t9.2\n"
+                                "WIZ1_HVCT6WIRE\t15\n"
+                                "TRF1_NOMZK\t12.00\n"
+                                "DIF1_VECTGROUP\tabc\n"
+                                "FOO\t99999\n"
+                                "TRF1_NOMMVA\t63\n";
+        QStringList order;
+        connect(m.get(), &WizardModel::modelUpdated, this, [&] { order << "updated"; });
+        connect(m.get(), &WizardModel::valuesCorrected, this, [&] { order << "corrected"; });
+        QSignalSpy corrected(m.get(), &WizardModel::valuesCorrected);
+        m->open(writeFile("range.kxwz", file));
+        const Params &params = *m->parameters();
+        QCOMPARE(params.value(QStringLiteral("M1CT1_PRI")).value, QStringLiteral("25000.0"));
+        QCOMPARE(params.value(QStringLiteral("TRF1_NOMHZ")).value, QStringLiteral("10"));
+        QCOMPARE(params.value(QStringLiteral("WIZ1_HVCT6WIRE")).value, QStringLiteral("20"));
+        QCOMPARE(params.value(QStringLiteral("TRF1_NOMZK")).value, QStringLiteral("12"));
+        QCOMPARE(params.value(QStringLiteral("DIF1_VECTGROUP")).value, QStringLiteral("1"));
+        QCOMPARE(params.value(QStringLiteral("FOO")).value, QStringLiteral("99999"));
+        QCOMPARE(params.value(QStringLiteral("TRF1_NOMMVA")).value, QStringLiteral("63.000"));
+
+        QCOMPARE(corrected.size(), 1);
+        QCOMPARE(order, QStringList({"updated", "corrected"}));
+        const auto list = corrected.first().first().value<QVector<WizardModel::Correction>>();
+        // The same number in another form ("12.00", "63") is no correction.
+        QCOMPARE(list.size(), 4);
+        const QStringList expected
+            = {"M1CT1_PRI|30000|25000.0", "TRF1_NOMHZ|9.2|10", "WIZ1_HVCT6WIRE|15|20", "DIF1_VECTGROUP|abc|1"};
+        for (int i = 0; i < list.size(); ++i)
+            QCOMPARE(list.at(i).name + '|' + list.at(i).fileText + '|' + list.at(i).storedText, expected.at(i));
+
+        // What goes to the relay is the corrected value.
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        QCOMPARE(written.first().at(1).toStringList().at(1), QStringLiteral("25000.0"));
+    }
+
+    void openFailures_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("too large") << "large";
+        // clang-format on
+    }
+    void openFailures()
+    {
+        QFETCH(QString, kind);
+        auto m = model();
+        QVERIFY(m);
+        QString file = path("nothing.kxwz");
+        QString message;
+        if (kind == QLatin1String("folder")) {
+            file = path("folder.kxwz");
+            QVERIFY(QDir().mkpath(file));
+        }
+        if (kind == QLatin1String("large")) {
+            file = writeFile("large.kxwz", "TRF1_NOMHZ\t60\n" + QByteArray(200, '#'));
+            m->setMaxFileBytes(100);
+            message
+                = QStringLiteral("Could not open the file: it is larger than the 100 bytes a wizard file may have.");
+        } else {
+            QFile probe(file);
+            QVERIFY(!probe.open(QIODevice::ReadOnly));
+            message = QStringLiteral("Could not open the file: ") + probe.errorString();
+        }
+        const QStringList before = values(*m);
+        QSignalSpy failed(m.get(), &WizardModel::error);
+        QSignalSpy opened(m.get(), &WizardModel::fileOpened);
+        QSignalSpy updated(m.get(), &WizardModel::modelUpdated);
+        m->open(file);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), message);
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(updated.size(), 0);
+        QCOMPARE(values(*m), before);
+    }
+
+    // A save that cannot finish keeps the old file and tells why.
+    void unwritableTargetKeepsTheOldFile()
+    {
+        auto m = model();
+        QVERIFY(m);
+        QSignalSpy saved(m.get(), &WizardModel::fileSaved);
+        QSignalSpy failed(m.get(), &WizardModel::error);
+
+        // The target's place taken by a folder.
+        const QString folder = path("taken.kxwz");
+        QVERIFY(QDir().mkpath(folder + "/inside"));
+        m->save(folder);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.takeFirst().first().toString().startsWith("Could not save the file: "), "message");
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(saved.size(), 0);
+
+        // A folder that is not writable (not for the superuser, who writes anywhere).
+        if (::geteuid() != 0) {
+            QTemporaryDir locked;
+            const QString target = locked.filePath("wizard.kxwz");
+            QVERIFY(wizardtest::writeAll(target, "old\n"));
+            QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+            m->save(target);
+            QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(failed.takeFirst().first().toString().startsWith("Could not save the file: "));
+            QCOMPARE(wizardtest::readAll(target), QByteArray("old\n"));
+            QCOMPARE(saved.size(), 0);
+        }
+
+        // A full disk: the new text does not fit, and the old file stays as it was.
+        FullDisk disk(16);
+        if (!disk.isValid())
+            QSKIP("no small file system can be mounted here");
+        const QString target = disk.filePath("wizard.kxwz");
+        QVERIFY(wizardtest::writeAll(target, "old\n"));
+        QVERIFY(disk.fill());
+        m->save(target);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().startsWith("Could not save the file: "));
+        QCOMPARE(wizardtest::readAll(target), QByteArray("old\n"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList {"wizard.kxwz"});
+        QCOMPARE(saved.size(), 0);
+    }
+
+    // ---- Write-out ----
+
+    void defaultsWriteOut()
+    {
+        auto m = model();
+        QVERIFY(m);
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        QCOMPARE(written.size(), 1);
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        QCOMPARE(written.first().at(2).value<Wizard::WizardRequest>(), Wizard::TrafoWizard);
+        QCOMPARE(written.first().at(2).toInt(), 1);
+        QCOMPARE(names.size(), 162);
+        QCOMPARE(values.size(), 162);
+        QCOMPARE(names.last(), QStringLiteral("DIF1_MODE"));
+        QCOMPARE(values.last(), QStringLiteral("1"));
+        QCOMPARE(m->parameters()->size(), 143); // every name read is in the table
+
+        const QStringList fixed = {"M1CT1_PU_IN", "M1CT1_PRI", "M1CT1_SEC", "M1CT1_L1_POL", "M1CT1_L2_POL",
+            "M1CT1_L3_POL", "M2CT1_PU_IN", "M2CT1_PRI", "M2CT1_SEC", "M2CT1_L1_POL", "M2CT1_L2_POL", "M2CT1_L3_POL",
+            "M1CT2_PRI", "M1CT2_SEC", "M1CT2_I01_POL", "M1CT3_PRI", "M1CT3_SEC", "M1CT3_I02_POL", "M2CT2_PRI",
+            "M2CT2_SEC", "M2CT2_I01_POL", "M2CT3_PRI", "M2CT3_SEC", "M2CT3_I02_POL", "TRF1_NOMMVA", "TRF1_NOMHVVOLT",
+            "TRF1_NOMLVVOLT", "TRF1_NOMZK", "TRF1_NOMHZ", "DIF1_DCALCMODE_1", "DIF1_DCALCMODE_2", "DIF1_DCALCMODE_3",
+            "DIF1_DCALCMODE_4", "DIF1_DCALCMODE_5", "DIF1_DCALCMODE_6", "DIF1_DCALCMODE_7", "DIF1_DCALCMODE_8",
+            "DIF1_VECTGROUP", "DIF1_ENAHVREF", "DIF1_HVREFI0SEL", "DIF1_ENALVREF", "DIF1_LVREFI0SEL",
+            "DIF1_LVR_DCALCMODE_1", "DIF1_LVR_DCALCMODE_2", "DIF1_LVR_DCALCMODE_3", "DIF1_LVR_DCALCMODE_4",
+            "DIF1_LVR_DCALCMODE_5", "DIF1_LVR_DCALCMODE_6", "DIF1_LVR_DCALCMODE_7", "DIF1_LVR_DCALCMODE_8",
+            "FREQS_FREQM", "FREQS_NOMFREQ", "FREQS_FREFCH1M", "FREQS_FREFCH2M", "FREQS_FREFCH3M", "FREQS_STARTFREQSEL",
+            "FREQS_STARTFREQ"};
+        QCOMPARE(names.mid(0, 57), fixed);
+        const QStringList fixedValues = {"1", "100.0", "1.0", "0", "0", "0", "1", "100.0", "1.0", "0", "0", "0",
+            "100.0", "1.0", "0", "100.0", "0.2", "0", "100.0", "1.0", "0", "100.0", "0.2", "0", "40.0", "110.0", "20.0",
+            "12.00", "50", "1", "1", "1", "1", "1", "1", "1", "1", "1", "0", "0", "0", "0", "1", "1", "1", "1", "1",
+            "1", "1", "1", "0", "50", "1", "1", "2", "0", "0.100"};
+        QCOMPARE(values.mid(0, 57), fixedValues);
+
+        for (int g = 1; g <= 8; ++g) {
+            const int at = 57 + 13 * (g - 1);
+            const QStringList groupNames = {"DIF1_PICKUP_%1", "DIF1_TP1_%1", "DIF1_SL1_%1", "DIF1_SL2_%1",
+                "DIF1_TP2_%1", "DIF1_ENAHBLK_%1", "DIF1_PICKUP_2NDH_%1", "DIF1_PICKUP_5THH_%1", "DIF1_ENAINST_%1",
+                "DIF1_PICKUP_INST_%1", "DIF1_BCALCMODE_%1", "DIF1_HVR_DCALCMODE_%1", "DIF1_LVR_DCALCMODE_%1"};
+            const QStringList groupValues
+                = {"26.00", "0.01", "9.88", "100.00", "1.0", "3", "5", "35", "1", "505", "0", "1", "1"};
+            for (int i = 0; i < 13; ++i) {
+                QCOMPARE(names.at(at + i), groupNames.at(i).arg(g));
+                QCOMPARE(values.at(at + i), groupValues.at(i));
+            }
+        }
+    }
+
+    void refStages_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("hv");
+        QTest::addColumn<QString>("lv");
+        QTest::addColumn<QString>("blocks"); // the REF blocks after the differential entries, in order
+        QTest::newRow("YNyn0, both enabled") << "4" << "1" << "1" << "HVR LVR";
+        QTest::newRow("YNy0, only LV enabled") << "3" << "0" << "1" << "";
+        QTest::newRow("YNy0, HV enabled") << "3" << "1" << "0" << "HVR";
+        QTest::newRow("Yyn0, LV enabled") << "2" << "1" << "1" << "LVR";
+        QTest::newRow("Dyn5, LV enabled") << "24" << "0" << "1" << "LVR";
+        QTest::newRow("YNd5, HV enabled") << "16" << "1" << "1" << "HVR";
+        QTest::newRow("YNyn0, none enabled") << "4" << "0" << "0" << "";
+        QTest::newRow("Dd6") << "26" << "1" << "1" << "";
+        QTest::newRow("group 0") << "0" << "1" << "1" << "";
+        QTest::newRow("group -4") << "-4" << "1" << "1" << "";
+        QTest::newRow("group 40") << "40" << "1" << "1" << "";
+        QTest::newRow("not a whole number") << "4.0" << "1" << "1" << "";
+        // clang-format on
+    }
+    void refStages()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, hv);
+        QFETCH(QString, lv);
+        QFETCH(QString, blocks);
+        auto m = model();
+        QVERIFY(m);
+        // Set as stored, past the limits: the write-out reads what the records hold.
+        Params &params = *m->parameters();
+        params[QStringLiteral("DIF1_VECTGROUP")].value = group;
+        params[QStringLiteral("DIF1_ENAHVREF")].value = hv;
+        params[QStringLiteral("DIF1_ENALVREF")].value = lv;
+        params[QStringLiteral("DIF1_HVR_PICKUP_1")].value = QStringLiteral("17.00");
+        params[QStringLiteral("DIF1_LVR_TP2_1")].value = QStringLiteral("2.00");
+        params[QStringLiteral("TRF1_BIASMODE")].value = QStringLiteral("1");
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        const QStringList sides = blocks.split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(names.size(), 162 + 48 * sides.size());
+        for (int b = 0; b < sides.size(); ++b) {
+            const QString s = sides.at(b);
+            for (int g = 1; g <= 8; ++g) {
+                const int at = 161 + 48 * b + 6 * (g - 1);
+                const QStringList expected = {"DIF1_%1_PICKUP_%2", "DIF1_%1_TP1_%2", "DIF1_%1_SL1_%2", "DIF1_%1_TP2_%2",
+                    "DIF1_%1_SL2_%2", "DIF1_%1_BCALCMODE_%2"};
+                for (int i = 0; i < 6; ++i)
+                    QCOMPARE(names.at(at + i), expected.at(i).arg(s).arg(g));
+                QCOMPARE(values.at(at), s == "HVR" ? QStringLiteral("17.00") : QStringLiteral("16.00"));
+                QCOMPARE(values.at(at + 1), QStringLiteral("0.01"));
+                QCOMPARE(values.at(at + 2), QStringLiteral("0.01"));
+                QCOMPARE(values.at(at + 3), s == "LVR" ? QStringLiteral("2.00") : QStringLiteral("1.00"));
+                QCOMPARE(values.at(at + 4), QStringLiteral("100.00"));
+                QCOMPARE(values.at(at + 5), QStringLiteral("1"));
+            }
+        }
+        QCOMPARE(names.last(), QStringLiteral("DIF1_MODE"));
+    }
+
+    void derivedLvDirection_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("lvDirection");
+        QTest::addColumn<QString>("derived");
+        QTest::newRow("1, 0") << "1" << "0" << "0";
+        QTest::newRow("1, 1") << "1" << "1" << "1";
+        QTest::newRow("0, 0") << "0" << "0" << "1";
+        QTest::newRow("0, 1") << "0" << "1" << "0";
+        QTest::newRow("2, 2") << "2" << "2" << "0";
+        QTest::newRow("texts read as 0") << "x" << "0.5" << "1";
+        // clang-format on
+    }
+    void derivedLvDirection()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QString, lvDirection);
+        QFETCH(QString, derived);
+        auto m = model();
+        QVERIFY(m);
+        (*m->parameters())[QStringLiteral("DIF1_DCALCMODE_1")].value = direction;
+        (*m->parameters())[QStringLiteral("DIF1_LVR_DCALCMODE_1")].value = lvDirection;
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        // Entries 43 to 50 carry the wizard's value; each group's own entry, written later, the derived one.
+        for (int g = 1; g <= 8; ++g) {
+            QCOMPARE(names.at(41 + g), QStringLiteral("DIF1_LVR_DCALCMODE_%1").arg(g));
+            QCOMPARE(values.at(41 + g), lvDirection);
+            QCOMPARE(names.at(28 + g), QStringLiteral("DIF1_DCALCMODE_%1").arg(g));
+            QCOMPARE(values.at(28 + g), direction);
+            const int own = 57 + 13 * (g - 1) + 12;
+            QCOMPARE(names.at(own), QStringLiteral("DIF1_LVR_DCALCMODE_%1").arg(g));
+            QCOMPARE(values.at(own), derived);
+            QCOMPARE(names.lastIndexOf(names.at(own)), own);
+        }
+    }
+
+    // The relay gets the harmonic pickups it is meant to have, whatever the wizard's records hold. The
+    // second harmonic is sent as "5" although the hidden record's caption speaks of 15 %.
+    void harmonicsAreFixed()
+    {
+        auto m = model();
+        QVERIFY(m);
+        m->updateValue(QStringLiteral("TRF1_PICKUP_2NDH"), QStringLiteral("40"));
+        m->updateValue(QStringLiteral("TRF1_PICKUP_5THH"), QStringLiteral("10"));
+        (*m->parameters())[QStringLiteral("TRF1_ENAHBLK")].value = QStringLiteral("0");
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        for (int g = 1; g <= 8; ++g) {
+            QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_2NDH_%1").arg(g))), QStringLiteral("5"));
+            QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_5THH_%1").arg(g))), QStringLiteral("35"));
+            QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_ENAHBLK_%1").arg(g))), QStringLiteral("3"));
+        }
+        QVERIFY(!names.contains(QStringLiteral("TRF1_PICKUP_2NDH")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_WizardModel)
+#include "tst_wizardmodel.moc"
