@@ -157,8 +157,8 @@ ssize_t readReply(int fd, int timeoutMs)
 std::string ipconfigLine(const ServiceUpgradeArguments *arguments)
 {
     // Each address as its four octets, first octet first: network byte order in memory.
-    const uint32_t addresses[] = {
-        arguments->backAddress, arguments->serverAddress, arguments->subnetMask, arguments->gateway};
+    const uint32_t addresses[]
+        = {arguments->backAddress, arguments->serverAddress, arguments->subnetMask, arguments->gateway};
     std::string line = "ipconfig";
     for (const uint32_t address : addresses) {
         const auto *octets = reinterpret_cast<const uint8_t *>(&address);

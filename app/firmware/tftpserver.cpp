@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -184,8 +184,8 @@ void sendNextBlock(TftpEngine *engine, TftpTransfer *transfer, int64_t now)
         finishTransfer(transfer);
         return;
     }
-    if (!sendTo(engine, transfer->listener, transfer->client, current->packet.data(),
-            current->length + TftpHeaderSize)) {
+    if (!sendTo(
+            engine, transfer->listener, transfer->client, current->packet.data(), current->length + TftpHeaderSize)) {
         setStatus(engine, "Communication Error");
         finishTransfer(transfer);
         return;
@@ -536,8 +536,8 @@ bool sendFromListener(void *context, int listener, const sockaddr_in &to, const 
     const auto *listeners = static_cast<const std::vector<Listener> *>(context);
     if (listener < 0 || size_t(listener) >= listeners->size())
         return false;
-    const ssize_t sent = ::sendto((*listeners)[size_t(listener)].fd, data, size, 0,
-        reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    const ssize_t sent = ::sendto(
+        (*listeners)[size_t(listener)].fd, data, size, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
     return sent == ssize_t(size);
 }
 
@@ -562,8 +562,7 @@ std::string dotted(uint32_t address)
 void drainWake(int fd)
 {
     char bytes[16];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
+    while (::read(fd, bytes, sizeof bytes) > 0) { }
 }
 
 void serverThread()
@@ -600,8 +599,8 @@ void serverThread()
                     continue;
                 sockaddr_in from {};
                 socklen_t fromLength = sizeof from;
-                const ssize_t received = ::recvfrom(watched[i].fd, buffer.data(), buffer.size(), 0,
-                    reinterpret_cast<sockaddr *>(&from), &fromLength);
+                const ssize_t received = ::recvfrom(
+                    watched[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
                 if (received < ssize_t(TftpHeaderSize) || from.sin_family != AF_INET)
                     continue;
                 tftpHandleDatagram(engine, int(i), from, buffer.data(), size_t(received), steadyMs());

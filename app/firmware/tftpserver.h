@@ -84,8 +84,8 @@ struct TftpEngine
 // Opens the folder for the engine; false when it cannot be opened.
 bool tftpEngineOpen(TftpEngine *engine, const std::string &folder);
 // One received datagram (`data` may be changed). `now` is in milliseconds of a steady clock.
-void tftpHandleDatagram(TftpEngine *engine, int listener, const sockaddr_in &from, uint8_t *data, size_t size,
-    int64_t now);
+void tftpHandleDatagram(
+    TftpEngine *engine, int listener, const sockaddr_in &from, uint8_t *data, size_t size, int64_t now);
 // Retransmits, times out and removes the transfers whose time has come.
 void tftpExpire(TftpEngine *engine, int64_t now);
 // When the next transfer needs attention; INT64_MAX with none.

@@ -70,8 +70,8 @@ inline uint16_t u16At(const QByteArray &bytes, int at)
 
 using Options = std::vector<std::pair<QByteArray, QByteArray>>;
 
-inline QByteArray request(uint16_t opcode, const QByteArray &name, const QByteArray &mode = "octet",
-    const Options &options = Options())
+inline QByteArray request(
+    uint16_t opcode, const QByteArray &name, const QByteArray &mode = "octet", const Options &options = Options())
 {
     QByteArray packet = u16(opcode) + name + '\0' + mode + '\0';
     for (const auto &option : options)
@@ -126,8 +126,7 @@ public:
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = loopback();
         to.sin_port = htons(port);
-        return ::sendto(m_fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<sockaddr *>(&to),
-                   sizeof to)
+        return ::sendto(m_fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to)
             == bytes.size();
     }
 
@@ -141,8 +140,8 @@ public:
         QByteArray buffer(70000, '\0');
         sockaddr_in from {};
         socklen_t length = sizeof from;
-        const ssize_t n = ::recvfrom(m_fd, buffer.data(), size_t(buffer.size()), 0,
-            reinterpret_cast<sockaddr *>(&from), &length);
+        const ssize_t n
+            = ::recvfrom(m_fd, buffer.data(), size_t(buffer.size()), 0, reinterpret_cast<sockaddr *>(&from), &length);
         if (n < 0)
             return packet;
         packet.bytes = buffer.left(int(n));

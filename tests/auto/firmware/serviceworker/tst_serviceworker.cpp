@@ -205,8 +205,7 @@ private:
 
     QVector<packagetest::Member> firmware(bool withEnd = true)
     {
-        QVector<packagetest::Member> members {
-            packagetest::file(QStringLiteral("fw/kernel.bin"), QByteArray(3000, 'k')),
+        QVector<packagetest::Member> members {packagetest::file(QStringLiteral("fw/kernel.bin"), QByteArray(3000, 'k')),
             packagetest::file(QStringLiteral("rootfs.img"), QByteArray("root"))};
         if (withEnd)
             members.append(packagetest::file(QStringLiteral("the_end.txt"), QByteArray("done\n")));
@@ -226,8 +225,8 @@ private:
     {
         return [this, port] {
             auto *tftp = new QProcess(this);
-            QObject::connect(tftp, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), tftp,
-                &QObject::deleteLater);
+            QObject::connect(
+                tftp, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), tftp, &QObject::deleteLater);
             tftp->start(QStringLiteral("tftp"),
                 {QStringLiteral("-m"), QStringLiteral("binary"), QStringLiteral("127.0.0.1"), QString::number(port),
                     QStringLiteral("-c"), QStringLiteral("get"), QStringLiteral("the_end.txt"),
@@ -292,10 +291,10 @@ private slots:
         QTest::newRow("6667 breaks after getVer: again on 6666")
             << F::BreakAfterGetVer << F::Answer << 0 << QByteArray("getVer\n") << WholeDialogue << 1;
         QTest::newRow("6667 breaks after getVer, 6666 after ipconfig: 6666's result")
-            << F::BreakAfterGetVer << F::BreakAfterIpconfig << -9 << QByteArray("getVer\n")
-            << "getVer\n" + IpconfigLine << 1;
-        QTest::newRow("both break after getVer")
-            << F::BreakAfterGetVer << F::BreakAfterGetVer << -5 << QByteArray("getVer\n") << QByteArray("getVer\n") << 1;
+            << F::BreakAfterGetVer << F::BreakAfterIpconfig << -9 << QByteArray("getVer\n") << "getVer\n" + IpconfigLine
+            << 1;
+        QTest::newRow("both break after getVer") << F::BreakAfterGetVer << F::BreakAfterGetVer << -5
+                                                 << QByteArray("getVer\n") << QByteArray("getVer\n") << 1;
         QTest::newRow("6667 breaks after ipconfig: again on 6666")
             << F::BreakAfterIpconfig << F::Answer << 0 << "getVer\n" + IpconfigLine << WholeDialogue << 1;
         // Each run falls back to 6666 inside itself when 6667 refuses.

@@ -127,13 +127,16 @@ private slots:
         QTest::addColumn<QString>("remote");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("file");
-        QTest::newRow("several blocks") << "a.bin" << "binary" << "a.bin";
-        QTest::newRow("exactly one block") << "exact.bin" << "binary" << "exact.bin";
-        QTest::newRow("empty") << "empty.bin" << "binary" << "empty.bin";
-        QTest::newRow("in a folder") << "sub/inner.txt" << "binary" << "sub/inner.txt";
-        QTest::newRow("backslash separates") << "sub\\inner.txt" << "binary" << "sub/inner.txt";
-        QTest::newRow("leading slash") << "/a.bin" << "binary" << "a.bin";
-        QTest::newRow("netascii") << "plain.txt" << "netascii" << "plain.txt";
+        const auto row = [](const char *name, const char *remote, const char *mode, const char *file) {
+            QTest::newRow(name) << QString::fromUtf8(remote) << QString::fromUtf8(mode) << QString::fromUtf8(file);
+        };
+        row("several blocks", "a.bin", "binary", "a.bin");
+        row("exactly one block", "exact.bin", "binary", "exact.bin");
+        row("empty", "empty.bin", "binary", "empty.bin");
+        row("in a folder", "sub/inner.txt", "binary", "sub/inner.txt");
+        row("backslash separates", "sub\\inner.txt", "binary", "sub/inner.txt");
+        row("leading slash", "/a.bin", "binary", "a.bin");
+        row("netascii", "plain.txt", "netascii", "plain.txt");
     }
 
     void tftpHpaFetches()
@@ -184,8 +187,8 @@ private slots:
         QVERIFY(start());
         QTemporaryDir local;
         const QString target = local.filePath(QStringLiteral("fetched"));
-        QStringList arguments {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("20"),
-            QStringLiteral("-o"), target};
+        QStringList arguments {
+            QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("20"), QStringLiteral("-o"), target};
         if (blockSize)
             arguments << QStringLiteral("--tftp-blksize") << QString::number(blockSize);
         else
@@ -218,18 +221,18 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("oack"); // after the opcode
         QTest::addColumn<int>("blockSize");
-        QTest::newRow("unknown option") << QByteArray("colour") << QByteArray("blue") << QByteArray() << 512;
-        QTest::newRow("blksize 100") << QByteArray("blksize") << QByteArray("100") << QByteArray("blksize\0" "512\0", 12)
-                                     << 512;
-        QTest::newRow("blksize 100000") << QByteArray("blksize") << QByteArray("100000")
-                                        << QByteArray("blksize\0" "65464\0", 14) << 65464;
-        QTest::newRow("blksize 1024, name as written") << QByteArray("BlkSize") << QByteArray("1024")
-                                                       << QByteArray("BlkSize\0" "1024\0", 13) << 1024;
-        QTest::newRow("timeout 0") << QByteArray("timeout") << QByteArray("0") << QByteArray("timeout\0" "1\0", 10)
-                                   << 512;
-        QTest::newRow("timeout 300") << QByteArray("timeout") << QByteArray("300")
-                                     << QByteArray("timeout\0" "255\0", 12) << 512;
-        QTest::newRow("tsize") << QByteArray("tsize") << QByteArray("0") << QByteArray("tsize\0" "1300\0", 11) << 512;
+        // The option and the OACK's answer to it.
+        const auto row = [](const char *name, const char *option, const char *value, const char *answer, int size) {
+            const QByteArray oack = answer ? QByteArray(option) + '\0' + answer + '\0' : QByteArray();
+            QTest::newRow(name) << QByteArray(option) << QByteArray(value) << oack << size;
+        };
+        row("unknown option", "colour", "blue", nullptr, 512);
+        row("blksize 100", "blksize", "100", "512", 512);
+        row("blksize 100000", "blksize", "100000", "65464", 65464);
+        row("blksize 1024, name as written", "BlkSize", "1024", "1024", 1024);
+        row("timeout 0", "timeout", "0", "1", 512);
+        row("timeout 300", "timeout", "300", "255", 512);
+        row("tsize", "tsize", "0", "1300", 512);
     }
 
     void optionsGetAnOack()
@@ -326,7 +329,7 @@ private slots:
     {
         QVERIFY(start(100));
         UdpClient client;
-        const QByteArray oack = u16(6) + QByteArray("tsize\0" "1300\0", 11);
+        const QByteArray oack = u16(6) + QByteArray("tsize") + '\0' + QByteArray("1300") + '\0';
         QVERIFY(client.send(port_, request(1, "a.bin", "octet", {{"tsize", "0"}})));
         QCOMPARE(next(client).bytes, oack);
         for (int i = 0; i < 3; ++i)
@@ -469,7 +472,7 @@ private slots:
         QVERIFY(client.send(port_, request(1, "the_end.txt")));
         const Packet data = next(client);
         QCOMPARE(data.payload(), QByteArray("end\n"));
-        QTest::qWait(100); // the server has read and sent everything
+        // The whole file was read before its only block was sent.
         QVERIFY(tftpTransferPending);
         QVERIFY(client.send(port_, ack(1)));
         QTRY_VERIFY_WITH_TIMEOUT(!tftpTransferPending, 5000);
@@ -528,10 +531,12 @@ private slots:
         options.addresses = {loopback()};
         tftpTransferPending = false;
         QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(QStringLiteral("^TFTP server cannot listen on 127\\.0\\.0\\.1 port %1: Address already in use$")
-                                   .arg(port)));
+            QRegularExpression(
+                QStringLiteral("^TFTP server cannot listen on 127\\.0\\.0\\.1 port %1: Address already in use$")
+                    .arg(port)));
         QTest::ignoreMessage(QtWarningMsg,
-            qPrintable(QStringLiteral("TFTP server not started: no listening socket could be bound on port %1").arg(port)));
+            qPrintable(
+                QStringLiteral("TFTP server not started: no listening socket could be bound on port %1").arg(port)));
         QCOMPARE(startTftpServer(QFile::encodeName(folder_).constData(), options), -1);
         QVERIFY(!tftpServerRunning);
         QVERIFY(!tftpTransferPending);
@@ -550,8 +555,9 @@ private slots:
         TftpServerOptions options;
         options.addresses = {loopback()};
         QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(QStringLiteral("^TFTP server cannot listen on 127\\.0\\.0\\.1 port 69: Permission denied "
-                                              "\\(.*CAP_NET_BIND_SERVICE\\)$")));
+            QRegularExpression(
+                QStringLiteral("^TFTP server cannot listen on 127\\.0\\.0\\.1 port 69: Permission denied "
+                               "\\(.*CAP_NET_BIND_SERVICE\\)$")));
         QTest::ignoreMessage(QtWarningMsg, "TFTP server not started: no listening socket could be bound on port 69");
         const int result = startTftpServer(QFile::encodeName(folder_).constData(), options);
         setBindCapability(true);
@@ -563,7 +569,8 @@ private slots:
         TftpServerOptions options;
         options.port = freeUdpPort();
         options.addresses = {loopback()};
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^TFTP server not started: the folder .* cannot be opened")));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^TFTP server not started: the folder .* cannot be opened")));
         QCOMPARE(startTftpServer(QFile::encodeName(root_.filePath(QStringLiteral("none/"))).constData(), options), -1);
     }
 };
