@@ -565,7 +565,7 @@ void drainWake(int fd)
     while (::read(fd, bytes, sizeof bytes) > 0) { }
 }
 
-void serverThread()
+void tftpServerThread()
 {
     Server &s = server();
     TftpEngine *engine = s.engine.get();
@@ -709,7 +709,7 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     tftpServerRunning = true;
     tftpTransferPending = true;
     try {
-        s.thread = std::thread(serverThread);
+        s.thread = std::thread(tftpServerThread);
     } catch (const std::system_error &error) {
         tftpServerRunning = false;
         closeListeners(&s.listeners);

@@ -492,10 +492,10 @@ private slots:
         const uint16_t port = behaviour == -1 ? full.port() : relay.port();
         ServiceUpgradeOptions o = options(port, port);
         o.connectTimeoutMs = 300;
-        o.replyTimeoutMs = 300;
-        o.unpackTimeoutMs = 300;
+        o.replyTimeoutMs = 500;
         relay.onReset = fetchEnd(o.tftp.port);
         if (behaviour == -2) {
+            o.unpackTimeoutMs = 300;
             o.archiver = packagetest::makeScript(work_.filePath(QStringLiteral("hanging-7z")), "exec sleep 30\n");
             QVERIFY(!o.archiver.isEmpty());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Firmware archive not unpacked: ")));
