@@ -30,7 +30,7 @@ packages=(
     libssl-dev openssl libfftw3-dev liblua5.4-dev zlib1g-dev libbz2-dev libargon2-dev librust-blake3-dev
     7zip p7zip-full ftp
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils valgrind
-    python3 python3-pyftpdlib socat tftp-hpa lrzsz xvfb xauth
+    python3 python3-pyftpdlib socat tftp-hpa curl lrzsz xvfb xauth
     fonts-dejavu-core poppler-utils
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes.
