@@ -86,8 +86,8 @@ BoxFirmwareUpdate::~BoxFirmwareUpdate()
 // ---- handshakes ----
 
 template<typename Emit>
-BoxFirmwareUpdate::Answer BoxFirmwareUpdate::ask(Request kind, qint64 limit, Emit emitRequest, bool *result,
-                                                 QString *text)
+BoxFirmwareUpdate::Answer BoxFirmwareUpdate::ask(
+    Request kind, qint64 limit, Emit emitRequest, bool *result, QString *text)
 {
     Handshake &state = handshake(kind);
     // Held from before the request until the wait releases it: the answer cannot slip in between.
@@ -97,8 +97,7 @@ BoxFirmwareUpdate::Answer BoxFirmwareUpdate::ask(Request kind, qint64 limit, Emi
     state.text.clear();
     emitRequest();
     const QDeadlineTimer deadline = limit < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limit);
-    while (!state.done && state.woken.wait(&state.mutex, deadline)) {
-    }
+    while (!state.done && state.woken.wait(&state.mutex, deadline)) { }
     if (!state.done)
         return Answer::TimedOut;
     if (result)
@@ -109,8 +108,8 @@ BoxFirmwareUpdate::Answer BoxFirmwareUpdate::ask(Request kind, qint64 limit, Emi
 }
 
 template<typename Emit>
-bool BoxFirmwareUpdate::askStep(Request kind, qint64 limit, const QString &timeoutText, const QString &failureText,
-                                Emit emitRequest)
+bool BoxFirmwareUpdate::askStep(
+    Request kind, qint64 limit, const QString &timeoutText, const QString &failureText, Emit emitRequest)
 {
     bool result = false;
     if (ask(kind, limit, emitRequest, &result) == Answer::TimedOut)
@@ -231,8 +230,8 @@ bool BoxFirmwareUpdate::createMenuStructure(const std::shared_ptr<QByteArray> &o
     emit infoMessage(tr("Creating menustruct file"));
     bool success = false;
     QString validation;
-    if (ask(ValidsRequest, limits.valids, [this] { emit validsSetRequired(); }, &success, &validation)
-        == Answer::TimedOut)
+    const auto request = [this] { emit validsSetRequired(); };
+    if (ask(ValidsRequest, limits.valids, request, &success, &validation) == Answer::TimedOut)
         return fail(tr("Fail to set valids due to timed out"));
     RelayHardware hardware;
     if (!success || !parseValidationText(validation, &hardware))
@@ -254,8 +253,8 @@ bool BoxFirmwareUpdate::createMenuStructure(const std::shared_ptr<QByteArray> &o
 
     int badLine = 0;
     QByteArray menu;
-    if (!filterMenuTemplate(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)), hardware,
-                            &menu, &badLine))
+    if (!filterMenuTemplate(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)), hardware, &menu, &badLine))
         return fail(tr("Fail to parse number at line %1").arg(badLine));
     *out = menu;
 
@@ -289,14 +288,14 @@ void BoxFirmwareUpdate::freeContentBuffers()
 bool BoxFirmwareUpdate::getKxsFile()
 {
     return askStep(KxsFileRequest, limits.kxsFile, tr("Fail to get KXS file due to timed out"),
-                   tr("Fail to get KXS file"), [this] { emit kxsFileGetRequired(); });
+        tr("Fail to get KXS file"), [this] { emit kxsFileGetRequired(); });
 }
 
 bool BoxFirmwareUpdate::copyUacFile()
 {
     bool empty = false;
-    if (ask(UacCheckRequest, limits.uacFile, [this] { emit uacFileCheckEmptyRequired(); }, &empty)
-        == Answer::TimedOut)
+    const auto check = [this] { emit uacFileCheckEmptyRequired(); };
+    if (ask(UacCheckRequest, limits.uacFile, check, &empty) == Answer::TimedOut)
         return fail(tr("Fail to check UAC file due to timed out"));
     if (empty)
         return true;
@@ -309,35 +308,35 @@ bool BoxFirmwareUpdate::copyUacFile()
 bool BoxFirmwareUpdate::executeLinuxCommand(const QString &command)
 {
     return askStep(CommandRequest, limits.command, tr("Fail to execute command due to timed out"),
-                   tr("Fail to execute command"), [this, &command] { emit linuxCommandExecuteRequired(command); });
+        tr("Fail to execute command"), [this, &command] { emit linuxCommandExecuteRequired(command); });
 }
 
 bool BoxFirmwareUpdate::sendPreupdate(const tunedesk_preupdate_req_t &request)
 {
     emit infoMessage(tr("Sending pre-update command"));
     return askStep(PreupdateRequest, limits.preupdate, tr("Fail pre-update due to timeout"), tr("Fail pre-update"),
-                   [this, &request] { emit preupdateRequired(request); });
+        [this, &request] { emit preupdateRequired(request); });
 }
 
 bool BoxFirmwareUpdate::backUpEverything()
 {
     emit infoMessage(tr("Backing up everything"));
     return askStep(DowngradeRequest, limits.backUp, tr("Fail to back up"), tr("Fail to back up"),
-                   [this] { emit downgradeBackupRequired(); });
+        [this] { emit downgradeBackupRequired(); });
 }
 
 bool BoxFirmwareUpdate::writeBackEverything()
 {
     emit infoMessage(tr("Writing everything back"));
     return askStep(DowngradeRequest, limits.writeBack, tr("Fail to write back due to timeout"),
-                   tr("Fail to write back"), [this] { emit downgradeWriteBackEverythingRequired(); });
+        tr("Fail to write back"), [this] { emit downgradeWriteBackEverythingRequired(); });
 }
 
 bool BoxFirmwareUpdate::sendFile(const std::shared_ptr<QByteArray> &content, const QString &filename)
 {
     return askStep(SendFileRequest, limits.sendFile, tr("Fail to send file %1 content due to timed out").arg(filename),
-                   tr("Fail to send file %1 content").arg(filename),
-                   [this, &content, &filename] { emit sendFileRequired(content, filename); });
+        tr("Fail to send file %1 content").arg(filename),
+        [this, &content, &filename] { emit sendFileRequired(content, filename); });
 }
 
 bool BoxFirmwareUpdate::waitForConnection(qint64 seconds)
@@ -346,7 +345,8 @@ bool BoxFirmwareUpdate::waitForConnection(qint64 seconds)
     skipped = false;
     const qint64 limit = milliseconds(seconds);
     bool skip = false;
-    if (ask(ConnectionRequest, limit, [this] { emit connectionRequired(); }, &skip) == Answer::TimedOut)
+    const auto request = [this] { emit connectionRequired(); };
+    if (ask(ConnectionRequest, limit, request, &skip) == Answer::TimedOut)
         return fail(tr("Fail to wait for connection"));
     skipped = skip;
     return true;
@@ -369,13 +369,10 @@ bool BoxFirmwareUpdate::waitForDisconnection(qint64 seconds)
         // A file left by an earlier update, or by an earlier round, must never pass for this fetch.
         const bool stale = QFile::exists(errorFile) && !QFile::remove(errorFile);
         bool fetched = false;
-        if (ask(ReceiveFileRequest, limits.errorFileFetch,
-                [this, &errorFile] {
-                    emit receiveFileRequired(QStringLiteral("preupdate.error"), ErrorFileFolder, errorFile);
-                },
-                &fetched)
-                == Answer::Answered
-            && fetched && !stale) {
+        const auto fetch = [this, &errorFile] {
+            emit receiveFileRequired(QStringLiteral("preupdate.error"), ErrorFileFolder, errorFile);
+        };
+        if (ask(ReceiveFileRequest, limits.errorFileFetch, fetch, &fetched) == Answer::Answered && fetched && !stale) {
             const qint64 code = preupdateExitCode(errorFile);
             if (code != 0)
                 return fail(tr("Pre-update command failed (%1)").arg(code));
@@ -435,8 +432,8 @@ bool BoxFirmwareUpdate::begin()
     skipped = false;
     // Direct: every failure below first cleans up, in this thread, before the sequence returns.
     disconnect(cleanUpOnError);
-    cleanUpOnError = connect(this, &BoxFirmwareUpdate::errorOccurred, this, &BoxFirmwareUpdate::cleanUp,
-                             Qt::DirectConnection);
+    cleanUpOnError
+        = connect(this, &BoxFirmwareUpdate::errorOccurred, this, &BoxFirmwareUpdate::cleanUp, Qt::DirectConnection);
     return true;
 }
 

@@ -153,8 +153,7 @@ private:
     template<typename Emit>
     Answer ask(Request kind, qint64 limit, Emit emitRequest, bool *result = nullptr, QString *text = nullptr);
     template<typename Emit>
-    bool askStep(Request kind, qint64 limit, const QString &timeoutText, const QString &failureText,
-                 Emit emitRequest);
+    bool askStep(Request kind, qint64 limit, const QString &timeoutText, const QString &failureText, Emit emitRequest);
     bool fail(const QString &text);
     bool begin();
     bool sendFiles(const QString &ip, const std::vector<File> &files);

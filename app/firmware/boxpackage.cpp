@@ -102,8 +102,8 @@ bool parseValidationText(const QString &text, RelayHardware *hardware)
     if (blank >= 0)
         order = order.left(blank);
     const QStringRef tail = order.mid(order.lastIndexOf(QLatin1Char('-')) + 1);
-    hardware->highSpeed = quint32(qMin<qint64>(3 * qint64(tail.count(QLatin1Char('R'))),
-                                               std::numeric_limits<quint32>::max()));
+    hardware->highSpeed
+        = quint32(qMin<qint64>(3 * qint64(tail.count(QLatin1Char('R'))), std::numeric_limits<quint32>::max()));
 
     const QString typeMarker = QStringLiteral("Type:");
     const int typeAt = text.lastIndexOf(typeMarker);
@@ -128,11 +128,10 @@ int requiredCount(const QString &line, const QString &marker, bool &ok)
     return ok ? int(requirement) : -1;
 }
 
-bool filterMenuTemplate(const QByteArray &menuTemplate, const RelayHardware &hardware, QByteArray *out,
-                        int *badLine)
+bool filterMenuTemplate(const QByteArray &menuTemplate, const RelayHardware &hardware, QByteArray *out, int *badLine)
 {
-    const quint32 counts[MenuTemplate::RequirementKinds] = {hardware.di, hardware.dout, hardware.arc,
-                                                            hardware.highSpeed, hardware.highSpeed};
+    const quint32 counts[MenuTemplate::RequirementKinds]
+        = {hardware.di, hardware.dout, hardware.arc, hardware.highSpeed, hardware.highSpeed};
     const QString *markers = MenuTemplate::requirementMarkers();
     out->clear();
     *badLine = 0;

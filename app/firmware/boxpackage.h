@@ -56,8 +56,7 @@ int requiredCount(const QString &line, const QString &marker, bool &ok);
 // line ends the look); a kept line that states a non-zero requirement loses its markers. Lines end in "\n"
 // in the output; their bytes are kept as they are. False at the first number that cannot be read, with its
 // line (counted from 1) in badLine; out then holds the lines before it.
-bool filterMenuTemplate(const QByteArray &menuTemplate, const RelayHardware &hardware, QByteArray *out,
-                        int *badLine);
+bool filterMenuTemplate(const QByteArray &menuTemplate, const RelayHardware &hardware, QByteArray *out, int *badLine);
 
 // The call sites of the uplink library whose failures the update reports; each has its number in the code.
 enum Site {

@@ -40,8 +40,8 @@ bool MenuTemplate::hasGenericTemplate() const
 const QString *MenuTemplate::requirementMarkers()
 {
     static const QString markers[RequirementKinds] = {QStringLiteral("<!-- $REQUIRED_DI:"),
-        QStringLiteral("<!-- $REQUIRED_DO:"), QStringLiteral("<!-- $REQUIRED_ARC:"), QStringLiteral("<!-- $REQUIRED_HSI:"),
-        QStringLiteral("<!-- $REQUIRED_HSO:")};
+        QStringLiteral("<!-- $REQUIRED_DO:"), QStringLiteral("<!-- $REQUIRED_ARC:"),
+        QStringLiteral("<!-- $REQUIRED_HSI:"), QStringLiteral("<!-- $REQUIRED_HSO:")};
     return markers;
 }
 

@@ -39,8 +39,8 @@ public:
         file.close();
         setenv("UPLINK_BRAND_KEY_FILE", QFile::encodeName(seedPath).constData(), 1);
 
-        inter = pkitest::make_key(KXPKI_FOREST_DEV, 4000, KXKEY_FLAG_CA | KXKEY_FLAG_FW | KXKEY_FLAG_DATA,
-                                  roots.key[0], KXSIGN_ALG_ED25519PH);
+        inter = pkitest::make_key(KXPKI_FOREST_DEV, 4000, KXKEY_FLAG_CA | KXKEY_FLAG_FW | KXKEY_FLAG_DATA, roots.key[0],
+            KXSIGN_ALG_ED25519PH);
         fwLeaf = pkitest::make_key(KXPKI_FOREST_DEV, 4001, KXKEY_FLAG_FW, inter);
         dataLeaf = pkitest::make_key(KXPKI_FOREST_DEV, 4002, KXKEY_FLAG_DATA, inter);
         if (!inter || !fwLeaf || !dataLeaf)
@@ -117,13 +117,13 @@ inline bool write(const Keys &keys, const Package &package, const QString &path,
     // The member bytes are lent to the box until it is written.
     for (const auto &member : package.plain) {
         const QByteArray name = member.first.toUtf8();
-        check(kxbox_add_file(&box, nullptr, name.constData(), 0, 0, member.second.constData(),
-                             uint32_t(member.second.size())));
+        check(kxbox_add_file(
+            &box, nullptr, name.constData(), 0, 0, member.second.constData(), uint32_t(member.second.size())));
     }
     for (const auto &member : package.encoded) {
         const QByteArray name = member.first.toUtf8();
         check(kxbox_add_file(&box, nullptr, name.constData(), 0, KXBOX_FILE_OBFUSCATE | KXBOX_FILE_BZIP2,
-                             member.second.constData(), uint32_t(member.second.size())));
+            member.second.constData(), uint32_t(member.second.size())));
     }
     kxbox_set_meta(&box, package.firmwareMeta ? KXBOX_META_FLAG_FW : 0);
     if (result == 0)

@@ -3,11 +3,11 @@
 // and the FTP path against a real FTP server.
 #include "../boxtestpackage.h"
 
+#include "devicelink/ftpclient.h"
 #include "firmware/boxfirmwareupdate.h"
 #include "firmware/boxpackage.h"
-#include "shell/base/appglobals.h"
-#include "devicelink/ftpclient.h"
 #include "ftptestserver.h"
+#include "shell/base/appglobals.h"
 
 #include <QSettings>
 #include <QThread>
@@ -52,11 +52,12 @@ public:
         connect(update, &Update::infoMessage, this, [this](const QString &text) { infos << text; });
         connect(update, &Update::errorOccurred, this, [this](const QString &text) { errors << text; });
         connect(update, &Update::cleanUpDone, this, [this] { ++cleanUps; });
-        connect(update, &Update::uacFileCheckEmptyRequired, this, [this] {
-            log(QStringLiteral("uac check"), Update::UacCheckRequest, uacEmpty);
-        });
-        connect(update, &Update::uacFileGetRequired, this, [this] { log(QStringLiteral("uac copy"), Update::UacCopyRequest, false); });
-        connect(update, &Update::kxsFileGetRequired, this, [this] { log(QStringLiteral("kxs"), Update::KxsFileRequest, true); });
+        connect(update, &Update::uacFileCheckEmptyRequired, this,
+            [this] { log(QStringLiteral("uac check"), Update::UacCheckRequest, uacEmpty); });
+        connect(update, &Update::uacFileGetRequired, this,
+            [this] { log(QStringLiteral("uac copy"), Update::UacCopyRequest, false); });
+        connect(update, &Update::kxsFileGetRequired, this,
+            [this] { log(QStringLiteral("kxs"), Update::KxsFileRequest, true); });
         connect(update, &Update::validsSetRequired, this, [this] {
             requests << QStringLiteral("valids");
             if (!silent.contains(QStringLiteral("valids")))
@@ -71,31 +72,32 @@ public:
             log(QStringLiteral("preupdate"), Update::PreupdateRequest, true);
         });
         connect(update, &Update::sendFileRequired, this,
-                [this](const std::shared_ptr<QByteArray> &content, const QString &name) {
-                    files << qMakePair(name, *content);
-                    log(QStringLiteral("send ") + name, Update::SendFileRequest, name != refusedFile);
-                });
+            [this](const std::shared_ptr<QByteArray> &content, const QString &name) {
+                files << qMakePair(name, *content);
+                log(QStringLiteral("send ") + name, Update::SendFileRequest, name != refusedFile);
+            });
         connect(update, &Update::disconnectionRequired, this, [this] {
             // The relay stays connected for some rounds: those requests get no answer.
             if (++disconnectionRounds > connectedRounds)
                 log(QStringLiteral("disconnection"), Update::DisconnectionRequest, true);
         });
         connect(update, &Update::receiveFileRequired, this,
-                [this](const QString &name, dbs_file_id_type folder, const QString &path) {
-                    requests << QStringLiteral("receive %1 %2").arg(name).arg(folder);
-                    fetchPaths << path;
-                    if (!errorFile.isEmpty()) {
-                        QFile file(path);
-                        if (file.open(QIODevice::WriteOnly))
-                            file.write(errorFile);
-                    }
-                    Update::answer(Update::ReceiveFileRequest, fetchAnswer);
-                });
-        connect(update, &Update::connectionRequired, this, [this] { log(QStringLiteral("connection"), Update::ConnectionRequest, skip); });
-        connect(update, &Update::downgradeBackupRequired, this, [this] { log(QStringLiteral("backup"), Update::DowngradeRequest, true); });
-        connect(update, &Update::downgradeWriteBackEverythingRequired, this, [this] {
-            log(QStringLiteral("write back"), Update::DowngradeRequest, true);
-        });
+            [this](const QString &name, dbs_file_id_type folder, const QString &path) {
+                requests << QStringLiteral("receive %1 %2").arg(name).arg(folder);
+                fetchPaths << path;
+                if (!errorFile.isEmpty()) {
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write(errorFile);
+                }
+                Update::answer(Update::ReceiveFileRequest, fetchAnswer);
+            });
+        connect(update, &Update::connectionRequired, this,
+            [this] { log(QStringLiteral("connection"), Update::ConnectionRequest, skip); });
+        connect(update, &Update::downgradeBackupRequired, this,
+            [this] { log(QStringLiteral("backup"), Update::DowngradeRequest, true); });
+        connect(update, &Update::downgradeWriteBackEverythingRequired, this,
+            [this] { log(QStringLiteral("write back"), Update::DowngradeRequest, true); });
     }
 
     // The requests without the polls of the relay's error file and with one disconnection request per wait.
@@ -180,8 +182,10 @@ private Q_SLOTS:
 private:
     struct Contents
     {
-        QByteArray firmware = boxtest::randomBytes(5000);
-        QByteArray parcel = boxtest::randomBytes(900);
+        // Small enough for the C heap's per-thread caches: a freed buffer is written over at once, so a
+        // member that still pointed at one would show it.
+        QByteArray firmware = boxtest::randomBytes(1000);
+        QByteArray parcel = boxtest::randomBytes(600);
     };
     QString writePackage(const QByteArray &meta, bool withMeta = true, const QByteArray &menuTemplate = Template);
     std::unique_ptr<Update> newUpdate(int parcelVersion = 0, bool fileTransfer = true);
@@ -220,7 +224,8 @@ QString tst_BoxFirmwareUpdate::writePackage(const QByteArray &meta, bool withMet
     if (withMeta)
         package.plain << qMakePair(QStringLiteral("meta.txt"), meta);
     package.plain << qMakePair(BoxPackage::templateMember(QStringLiteral("KXF35")), menuTemplate);
-    package.encoded = {{QStringLiteral("fw.box"), contents.firmware}, {QStringLiteral("tools/parcel"), contents.parcel}};
+    package.encoded
+        = {{QStringLiteral("fw.box"), contents.firmware}, {QStringLiteral("tools/parcel"), contents.parcel}};
     const QString path = dir.filePath(QStringLiteral("package%1.box").arg(++written));
     int error = 0;
     if (!boxtest::write(*keys, package, path, &error)) {
@@ -249,14 +254,15 @@ std::unique_ptr<Update> tst_BoxFirmwareUpdate::newUpdate(int parcelVersion, bool
     return update;
 }
 
-void tst_BoxFirmwareUpdate::run(std::unique_ptr<Update> &update, Relay &relay,
-                                const std::function<void(Update *)> &start)
+void tst_BoxFirmwareUpdate::run(
+    std::unique_ptr<Update> &update, Relay &relay, const std::function<void(Update *)> &start)
 {
     QThread thread;
     update->moveToThread(&thread);
     thread.start();
     Update *object = update.get();
-    QMetaObject::invokeMethod(object, [object, start] { start(object); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        object, [object, start] { start(object); }, Qt::QueuedConnection);
     QDeadlineTimer deadline(30000);
     while (relay.cleanUps == 0 && !deadline.hasExpired())
         QTest::qWait(5);
@@ -284,27 +290,30 @@ void tst_BoxFirmwareUpdate::newFirmwareSequence_data()
     QTest::addColumn<QString>("connectionWait");
 
     const QStringList sends = {QStringLiteral("send fw.box"), QStringLiteral("send menustruct-new.xml")};
-    const QStringList after = {QStringLiteral("preupdate"), QStringLiteral("disconnection"), QStringLiteral("connection")};
-    const QStringList withParcel = QStringList{QStringLiteral("valids")} + sends + QStringList{QStringLiteral("send parcel")} + after;
-    const QStringList withoutParcel = QStringList{QStringLiteral("valids")} + sends + after;
+    const QStringList after
+        = {QStringLiteral("preupdate"), QStringLiteral("disconnection"), QStringLiteral("connection")};
+    const QStringList withParcel
+        = QStringList {QStringLiteral("valids")} + sends + QStringList {QStringLiteral("send parcel")} + after;
+    const QStringList withoutParcel = QStringList {QStringLiteral("valids")} + sends + after;
     const QString normalWait = QStringLiteral("Waiting connection (360s)");
 
-    QTest::newRow("parcel sent") << QByteArray("PARCEL_VERSION 3\n") << true << 2 << 0u << withParcel << 8u << normalWait;
+    QTest::newRow("parcel sent") << QByteArray("PARCEL_VERSION 3\n") << true << 2 << 0u << withParcel << 8u
+                                 << normalWait;
     QTest::newRow("the relay's parcel is as new")
         << QByteArray("PARCEL_VERSION 3\n") << true << 3 << 0u << withoutParcel << 0u << normalWait;
     QTest::newRow("the relay's parcel is newer")
         << QByteArray("PARCEL_VERSION 3\n") << true << 7 << 0u << withoutParcel << 0u << normalWait;
     QTest::newRow("full update") << QByteArray("PARCEL_VERSION 3\n") << true << 5 << 32u << withoutParcel << 32u
                                  << normalWait;
-    QTest::newRow("full update with parcel") << QByteArray("PARCEL_VERSION 3\n") << true << 1 << 32u << withParcel
-                                             << 40u << normalWait;
+    QTest::newRow("full update with parcel")
+        << QByteArray("PARCEL_VERSION 3\n") << true << 1 << 32u << withParcel << 40u << normalWait;
     QTest::newRow("no meta.txt") << QByteArray() << false << 0 << 0u << withoutParcel << 0u << normalWait;
     QTest::newRow("the relay builds its menu")
         << QByteArray("MKMENU_VERSION 1\n") << true << 0 << 0u << sends + after << 0u << normalWait;
-    QTest::newRow("downgrader")
-        << QByteArray("DOWNGRADER 1\nPARCEL_VERSION 3\n") << true << 9 << 0u
-        << QStringList{QStringLiteral("backup")} + withoutParcel + QStringList{QStringLiteral("write back")} << 16u
-        << QStringLiteral("Waiting connection (480s)");
+    QTest::newRow("downgrader") << QByteArray("DOWNGRADER 1\nPARCEL_VERSION 3\n") << true << 9 << 0u
+                                << QStringList {QStringLiteral("backup")} + withoutParcel
+            + QStringList {QStringLiteral("write back")}
+                                << 16u << QStringLiteral("Waiting connection (480s)");
 }
 
 void tst_BoxFirmwareUpdate::newFirmwareSequence()
@@ -319,7 +328,8 @@ void tst_BoxFirmwareUpdate::newFirmwareSequence()
     QVERIFY(!path.isEmpty());
     auto update = newUpdate(relayParcel);
     Relay relay(update.get());
-    run(update, relay, [path, flags](Update *u) { u->updateFromNewFirmware(path, QStringLiteral("127.0.0.1"), flags); });
+    run(update, relay,
+        [path, flags](Update *u) { u->updateFromNewFirmware(path, QStringLiteral("127.0.0.1"), flags); });
 
     QVERIFY2(relay.errors.isEmpty(), qPrintable(relay.errors.join(QLatin1Char('\n'))));
     QCOMPARE(relay.cleanUps, 1);
@@ -366,7 +376,8 @@ void tst_BoxFirmwareUpdate::oldFirmwareSequence()
         bool uacEmpty;
         QStringList start;
     } cases[] = {
-        {"access file to copy", false, {QStringLiteral("uac check"), QStringLiteral("uac copy"), QStringLiteral("kxs")}},
+        {"access file to copy", false,
+            {QStringLiteral("uac check"), QStringLiteral("uac copy"), QStringLiteral("kxs")}},
         {"empty access file", true, {QStringLiteral("uac check"), QStringLiteral("kxs")}},
     };
     for (const Case &c : cases) {
@@ -381,12 +392,11 @@ void tst_BoxFirmwareUpdate::oldFirmwareSequence()
         QVERIFY2(relay.errors.isEmpty(), qPrintable(relay.errors.join(QLatin1Char('\n'))));
         QCOMPARE(relay.cleanUps, 1);
         const QStringList order = c.start
-            + QStringList{QStringLiteral("valids"), QStringLiteral("send fw.box"),
-                          QStringLiteral("send menustruct-new.xml"), QStringLiteral("send parcel"),
-                          QStringLiteral("command"), QStringLiteral("command"), QStringLiteral("disconnection"),
-                          QStringLiteral("connection")};
+            + QStringList {QStringLiteral("valids"), QStringLiteral("send fw.box"),
+                QStringLiteral("send menustruct-new.xml"), QStringLiteral("send parcel"), QStringLiteral("command"),
+                QStringLiteral("command"), QStringLiteral("disconnection"), QStringLiteral("connection")};
         QCOMPARE(relay.order(), order);
-        QCOMPARE(relay.commands, (QStringList{OldPrepare, OldStart}));
+        QCOMPARE(relay.commands, (QStringList {OldPrepare, OldStart}));
         QCOMPARE(relay.file(QStringLiteral("fw.box")), contents.firmware);
         QCOMPARE(relay.file(QStringLiteral("menustruct-new.xml")), Menu);
         QCOMPARE(relay.file(QStringLiteral("parcel")), contents.parcel);
@@ -405,7 +415,7 @@ void tst_BoxFirmwareUpdate::downgraderOnOldFirmware()
     auto update = newUpdate();
     Relay relay(update.get());
     run(update, relay, [path](Update *u) { u->updateFromOldFirmware(path, QStringLiteral("127.0.0.1")); });
-    QCOMPARE(relay.errors, QStringList{QStringLiteral("This file is meant for downgrading. Please use zip firmware")});
+    QCOMPARE(relay.errors, QStringList {QStringLiteral("This file is meant for downgrading. Please use zip firmware")});
     QCOMPARE(relay.cleanUps, 1);
     QCOMPARE(relay.requests, QStringList());
 }
@@ -421,7 +431,7 @@ void tst_BoxFirmwareUpdate::skipMark()
     QVERIFY(relay.errors.isEmpty());
     QCOMPARE(relay.cleanUps, 1);
     QCOMPARE(relay.infos.constLast(),
-             QStringLiteral("Firmware update started by relay. It should be completed in a few minutes"));
+        QStringLiteral("Firmware update started by relay. It should be completed in a few minutes"));
 }
 
 void tst_BoxFirmwareUpdate::refusedFileHalfway()
@@ -438,7 +448,7 @@ void tst_BoxFirmwareUpdate::refusedFileHalfway()
             else
                 u->updateFromOldFirmware(path, QStringLiteral("127.0.0.1"));
         });
-        QCOMPARE(relay.errors, QStringList{QStringLiteral("Fail to send file menustruct-new.xml content")});
+        QCOMPARE(relay.errors, QStringList {QStringLiteral("Fail to send file menustruct-new.xml content")});
         QCOMPARE(relay.cleanUps, 1);
         QCOMPARE(relay.requests.constLast(), QStringLiteral("send menustruct-new.xml"));
         QVERIFY(relay.preupdate.isEmpty());
@@ -457,12 +467,12 @@ void tst_BoxFirmwareUpdate::sendOutlivesItsWait()
     Relay relay(update.get());
     relay.silent << QStringLiteral("send");
     connect(update.get(), &Update::sendFileRequired, &relay,
-            [&held](const std::shared_ptr<QByteArray> &content, const QString &) {
-                if (!held)
-                    held = content;
-            });
+        [&held](const std::shared_ptr<QByteArray> &content, const QString &) {
+            if (!held)
+                held = content;
+        });
     run(update, relay, [path](Update *u) { u->updateFromNewFirmware(path, QStringLiteral("127.0.0.1"), 0); });
-    QCOMPARE(relay.errors, QStringList{QStringLiteral("Fail to send file fw.box content due to timed out")});
+    QCOMPARE(relay.errors, QStringList {QStringLiteral("Fail to send file fw.box content due to timed out")});
     QCOMPARE(relay.cleanUps, 1);
     QVERIFY(held);
     std::vector<void *> reused;
@@ -490,7 +500,8 @@ void tst_BoxFirmwareUpdate::menuStructureFailures_data()
                                      << QStringLiteral("Fail to set valids");
     QTest::newRow("the relay gave none") << QStringLiteral("-1") << true << Template
                                          << QStringLiteral("Fail to set valids");
-    QTest::newRow("the relay reports failure") << Validation << false << Template << QStringLiteral("Fail to set valids");
+    QTest::newRow("the relay reports failure")
+        << Validation << false << Template << QStringLiteral("Fail to set valids");
     QTest::newRow("no template for the device type")
         << QStringLiteral("Type:KXG99 DI:16 DO:8") << true << Template
         << QStringLiteral("Fail to find file menustruct/KXG99/KXG99-999DI-999DO-1ARC-menustruct.xml: (476-0-510)");
@@ -512,10 +523,10 @@ void tst_BoxFirmwareUpdate::menuStructureFailures()
     relay.validsSuccess = success;
     run(update, relay, [path](Update *u) { u->updateFromNewFirmware(path, QStringLiteral("127.0.0.1"), 0); });
     QFETCH(QString, error);
-    QCOMPARE(relay.errors, QStringList{error});
+    QCOMPARE(relay.errors, QStringList {error});
     QCOMPARE(relay.cleanUps, 1);
     // Nothing reaches the relay before the menu is built.
-    QCOMPARE(relay.requests, QStringList{QStringLiteral("valids")});
+    QCOMPARE(relay.requests, QStringList {QStringLiteral("valids")});
 }
 
 void tst_BoxFirmwareUpdate::timeOuts_data()
@@ -524,13 +535,16 @@ void tst_BoxFirmwareUpdate::timeOuts_data()
     QTest::addColumn<QString>("silent");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("valids") << true << QStringLiteral("valids") << QStringLiteral("Fail to set valids due to timed out");
+    QTest::newRow("valids") << true << QStringLiteral("valids")
+                            << QStringLiteral("Fail to set valids due to timed out");
     QTest::newRow("send") << true << QStringLiteral("send")
                           << QStringLiteral("Fail to send file fw.box content due to timed out");
-    QTest::newRow("pre-update") << true << QStringLiteral("preupdate") << QStringLiteral("Fail pre-update due to timeout");
+    QTest::newRow("pre-update") << true << QStringLiteral("preupdate")
+                                << QStringLiteral("Fail pre-update due to timeout");
     QTest::newRow("disconnection") << true << QStringLiteral("disconnection")
                                    << QStringLiteral("Fail to wait for disconnection");
-    QTest::newRow("connection") << true << QStringLiteral("connection") << QStringLiteral("Fail to wait for connection");
+    QTest::newRow("connection") << true << QStringLiteral("connection")
+                                << QStringLiteral("Fail to wait for connection");
     QTest::newRow("user-access check") << false << QStringLiteral("uac check")
                                        << QStringLiteral("Fail to check UAC file due to timed out");
     QTest::newRow("user-access copy") << false << QStringLiteral("uac copy")
@@ -561,7 +575,7 @@ void tst_BoxFirmwareUpdate::timeOuts()
             u->updateFromOldFirmware(path, QStringLiteral("127.0.0.1"));
     });
     QFETCH(QString, error);
-    QCOMPARE(relay.errors, QStringList{error});
+    QCOMPARE(relay.errors, QStringList {error});
     QCOMPARE(relay.cleanUps, 1);
 }
 
@@ -572,8 +586,8 @@ void tst_BoxFirmwareUpdate::preupdateErrorFile_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("the pre-update program failed") << QByteArray() << QByteArray("3\n") << true
-                                                   << QStringLiteral("Pre-update command failed (3)");
+    QTest::newRow("the pre-update program failed")
+        << QByteArray() << QByteArray("3\n") << true << QStringLiteral("Pre-update command failed (3)");
     QTest::newRow("exit code 0") << QByteArray() << QByteArray("0\n") << true << QString();
     QTest::newRow("not a number") << QByteArray() << QByteArray("segfault\n") << true << QString();
     QTest::newRow("the fetch failed") << QByteArray() << QByteArray("3\n") << false << QString();
@@ -603,7 +617,7 @@ void tst_BoxFirmwareUpdate::preupdateErrorFile()
     run(update, relay, [path](Update *u) { u->updateFromNewFirmware(path, QStringLiteral("127.0.0.1"), 0); });
 
     QFETCH(QString, error);
-    QCOMPARE(relay.errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(relay.errors, error.isEmpty() ? QStringList() : QStringList {error});
     QCOMPARE(relay.cleanUps, 1);
     QVERIFY(!relay.fetchPaths.isEmpty());
     for (const QString &fetchPath : qAsConst(relay.fetchPaths))
@@ -626,11 +640,11 @@ void tst_BoxFirmwareUpdate::ftpPath_data()
     QTest::addColumn<bool>("parcelSent");
 
     QTest::newRow("new firmware") << true << QByteArray("PARCEL_VERSION 4\n") << true << true;
-    QTest::newRow("new firmware, the relay builds its menu") << true << QByteArray("MKMENU_VERSION 3\n") << false
-                                                             << false;
+    QTest::newRow("new firmware, the relay builds its menu")
+        << true << QByteArray("MKMENU_VERSION 3\n") << false << false;
     QTest::newRow("old firmware") << false << QByteArray("PARCEL_VERSION 0\n") << true << true;
-    QTest::newRow("old firmware, the relay builds its menu") << false << QByteArray("MKMENU_VERSION 3\n") << true
-                                                             << true;
+    QTest::newRow("old firmware, the relay builds its menu")
+        << false << QByteArray("MKMENU_VERSION 3\n") << true << true;
 }
 
 void tst_BoxFirmwareUpdate::ftpPath()
@@ -671,7 +685,7 @@ void tst_BoxFirmwareUpdate::ftpPath()
     };
     QCOMPARE(stored("fw.box"), contents.firmware);
     QCOMPARE(stored("menustruct-new.xml"),
-             menuSent ? (meta.startsWith("MKMENU") ? QByteArray("") : Menu) : QByteArray("<missing>"));
+        menuSent ? (meta.startsWith("MKMENU") ? QByteArray("") : Menu) : QByteArray("<missing>"));
     QCOMPARE(stored("parcel"), parcelSent ? contents.parcel : QByteArray("<missing>"));
     QCOMPARE(bool(relay.preupdate.size()), newFirmware);
     QCOMPARE(relay.preupdate.isEmpty() ? 0 : int(relay.preupdate.at(196)), parcelSent && newFirmware ? 8 : 0);
@@ -689,7 +703,7 @@ void tst_BoxFirmwareUpdate::ftpPath()
     });
     QCOMPARE(refused.errors.size(), 1);
     QVERIFY2(refused.errors.at(0).startsWith(QStringLiteral("Fail to put firmware file: Network error: (")),
-             qPrintable(refused.errors.at(0)));
+        qPrintable(refused.errors.at(0)));
     QVERIFY2(!refused.errors.at(0).contains(FtpPassword), qPrintable(refused.errors.at(0)));
     QCOMPARE(refused.cleanUps, 1);
     QVERIFY(refused.preupdate.isEmpty());

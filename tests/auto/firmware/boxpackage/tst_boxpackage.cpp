@@ -115,14 +115,13 @@ void tst_BoxPackage::meta_data()
                                 << false << 3 << false << 0;
     QTest::newRow("empty") << QByteArray() << false << 0 << false << 0;
     QTest::newRow("required 7") << QByteArray("REQUIRED_TUNEDESK_VERSION 7\n") << true << 0 << false << 0;
-    QTest::newRow("required 7, two blanks") << QByteArray("REQUIRED_TUNEDESK_VERSION  7\n") << false << 0 << false
-                                            << 0;
+    QTest::newRow("required 7, two blanks") << QByteArray("REQUIRED_TUNEDESK_VERSION  7\n") << false << 0 << false << 0;
     QTest::newRow("required 7 at the end of a CRLF line")
         << QByteArray("REQUIRED_TUNEDESK_VERSION 7\r\nPARCEL_VERSION 3\r\n") << true << 0 << false << 0;
-    QTest::newRow("required beyond 32 bits") << QByteArray("REQUIRED_TUNEDESK_VERSION 99999999999\n") << true << 0
-                                             << false << 0;
-    QTest::newRow("required not a number") << QByteArray("REQUIRED_TUNEDESK_VERSION seven\nPARCEL_VERSION 2")
-                                           << false << 2 << false << 0;
+    QTest::newRow("required beyond 32 bits")
+        << QByteArray("REQUIRED_TUNEDESK_VERSION 99999999999\n") << true << 0 << false << 0;
+    QTest::newRow("required not a number")
+        << QByteArray("REQUIRED_TUNEDESK_VERSION seven\nPARCEL_VERSION 2") << false << 2 << false << 0;
     QTest::newRow("lines after a refusal are not read")
         << QByteArray("PARCEL_VERSION 2\nREQUIRED_TUNEDESK_VERSION 7\nPARCEL_VERSION 9\n") << true << 2 << false << 0;
     QTest::newRow("downgrader 1") << QByteArray("DOWNGRADER 1") << false << 0 << true << 0;
@@ -130,14 +129,13 @@ void tst_BoxPackage::meta_data()
     static const char afterNul[] = "PARCEL_VERSION 4\n\0REQUIRED_TUNEDESK_VERSION 7\nDOWNGRADER 1\n";
     QTest::newRow("text after a NUL") << QByteArray(afterNul, sizeof afterNul - 1) << false << 4 << false << 0;
     QTest::newRow("a repeated key: the later wins")
-        << QByteArray("PARCEL_VERSION 3\nMKMENU_VERSION 1\nPARCEL_VERSION 5\nMKMENU_VERSION 0\n") << false << 5
-        << false << 0;
-    QTest::newRow("values that are not numbers") << QByteArray("PARCEL_VERSION 0x10\nMKMENU_VERSION one\n") << false
-                                                 << 0 << false << 0;
-    QTest::newRow("keys compare case-sensitively") << QByteArray("parcel_version 3\nDowngrader 1\n") << false << 0
-                                                   << false << 0;
-    QTest::newRow("three fields") << QByteArray("MKMENU_VERSION 2 x\nPARCEL_VERSION -2\n") << false << -2 << false
-                                  << 0;
+        << QByteArray("PARCEL_VERSION 3\nMKMENU_VERSION 1\nPARCEL_VERSION 5\nMKMENU_VERSION 0\n") << false << 5 << false
+        << 0;
+    QTest::newRow("values that are not numbers")
+        << QByteArray("PARCEL_VERSION 0x10\nMKMENU_VERSION one\n") << false << 0 << false << 0;
+    QTest::newRow("keys compare case-sensitively")
+        << QByteArray("parcel_version 3\nDowngrader 1\n") << false << 0 << false << 0;
+    QTest::newRow("three fields") << QByteArray("MKMENU_VERSION 2 x\nPARCEL_VERSION -2\n") << false << -2 << false << 0;
 }
 
 void tst_BoxPackage::meta()
@@ -167,8 +165,9 @@ void tst_BoxPackage::requiredCount_data()
     QTest::newRow("not a number") << QStringLiteral("<item/> <!-- $REQUIRED_DI:x$ -->") << di << true << -1 << false;
     QTest::newRow("up to the line's last $")
         << QStringLiteral("<item/> <!-- $REQUIRED_DI:1$ --> <!-- $REQUIRED_DO:2$ -->") << di << true << -1 << false;
-    QTest::newRow("the last of two markers") << QStringLiteral("<item/> <!-- $REQUIRED_DI:1$ --> <!-- $REQUIRED_DO:2$ -->")
-                                             << QStringLiteral("<!-- $REQUIRED_DO:") << true << 2 << true;
+    QTest::newRow("the last of two markers")
+        << QStringLiteral("<item/> <!-- $REQUIRED_DI:1$ --> <!-- $REQUIRED_DO:2$ -->")
+        << QStringLiteral("<!-- $REQUIRED_DO:") << true << 2 << true;
 }
 
 void tst_BoxPackage::requiredCount()
@@ -206,13 +205,13 @@ void tst_BoxPackage::filter_data()
         << QByteArray("<i6/> <!-- $REQUIRED_HSI:6$ -->\n<i7/> <!-- $REQUIRED_HSI:7$ -->\n"
                       "<o6/> <!-- $REQUIRED_HSO:6$ -->\n<o7/> <!-- $REQUIRED_HSO:7$ -->\n")
         << QStringLiteral("Ordercode:KX451-B-ARRC Type:KXF35 DI:16 DO:8") << QByteArray("<i6/>\n<o6/>\n") << 0;
-    QTest::newRow("no R: no high-speed line") << QByteArray("<i1/> <!-- $REQUIRED_HSI:1$ -->\n<x/>\n") << relay
-                                              << QByteArray("<x/>\n") << 0;
+    QTest::newRow("no R: no high-speed line")
+        << QByteArray("<i1/> <!-- $REQUIRED_HSI:1$ -->\n<x/>\n") << relay << QByteArray("<x/>\n") << 0;
     QTest::newRow("line ends become LF, the last line gets one")
-        << QByteArray("<a/>\r\n<b/> <!-- $REQUIRED_DI:2$ -->\r\n<c/>") << relay << QByteArray("<a/>\n<b/>\n<c/>\n") << 0;
-    QTest::newRow("bytes of kept lines pass unchanged")
-        << QByteArray("<t>\xe9\xff\x01</t> <!-- $REQUIRED_DI:1$ -->\n") << relay << QByteArray("<t>\xe9\xff\x01</t>\n")
+        << QByteArray("<a/>\r\n<b/> <!-- $REQUIRED_DI:2$ -->\r\n<c/>") << relay << QByteArray("<a/>\n<b/>\n<c/>\n")
         << 0;
+    QTest::newRow("bytes of kept lines pass unchanged") << QByteArray("<t>\xe9\xff\x01</t> <!-- $REQUIRED_DI:1$ -->\n")
+                                                        << relay << QByteArray("<t>\xe9\xff\x01</t>\n") << 0;
     QTest::newRow("a requirement beyond 32 bits fails")
         << QByteArray("<a/> <!-- $REQUIRED_DI:4294967296$ -->\n") << relay << QByteArray() << 1;
     QTest::newRow("a requirement beyond the int range is dropped")
@@ -241,8 +240,8 @@ void tst_BoxPackage::suffix_data()
 
     QTest::newRow("333-210-566") << int(SiteReadSignature) << int(kx_pack_error(KXBOX_ERR_NO_SIGNATURE, 0, 210))
                                  << QStringLiteral("(333-210-566)");
-    QTest::newRow("the file number is not shown") << int(SiteRead) << int(kx_pack_error(KXBOX_ERR_FILE, 3, 77))
-                                                  << QStringLiteral("(335-77-554)");
+    QTest::newRow("the file number is not shown")
+        << int(SiteRead) << int(kx_pack_error(KXBOX_ERR_FILE, 3, 77)) << QStringLiteral("(335-77-554)");
     QTest::newRow("unpacked zip code") << int(SiteMetaFind) << int(ZIP_NO_FILE) << QStringLiteral("(385-0-510)");
     QTest::newRow("unpacked zlib status") << int(SiteMemberContents) << -3 << QStringLiteral("(594-0-3)");
 }
@@ -264,9 +263,8 @@ void tst_BoxPackage::validationText_data()
     QTest::addColumn<uint>("arc");
     QTest::addColumn<uint>("highSpeed");
 
-    QTest::newRow("order code and type")
-        << QStringLiteral("Ordercode:KX451-AB-RR Type:KXF35 DI:16 DO:8 ARC:2") << true << QStringLiteral("KXF35") << 16u
-        << 8u << 2u << 6u;
+    QTest::newRow("order code and type") << QStringLiteral("Ordercode:KX451-AB-RR Type:KXF35 DI:16 DO:8 ARC:2") << true
+                                         << QStringLiteral("KXF35") << 16u << 8u << 2u << 6u;
     QTest::newRow("no ARC piece") << QStringLiteral("Type:KXF35 DI:16 DO:8") << true << QStringLiteral("KXF35") << 16u
                                   << 8u << 0u << 0u;
     QTest::newRow("line breaks removed") << QStringLiteral("Ordercode:K-R\nType:KXF35 DI:2\n4 DO:8\n") << true
@@ -276,12 +274,12 @@ void tst_BoxPackage::validationText_data()
         << QStringLiteral("NEW") << 3u << 4u << 5u << 3u;
     QTest::newRow("the order code ends at its first blank")
         << QStringLiteral("Ordercode:KX-A R Type:T DI:1 DO:1") << true << QStringLiteral("T") << 1u << 1u << 0u << 0u;
-    QTest::newRow("counts after the last colon") << QStringLiteral("Type:T a:b:7 :9 x") << true << QStringLiteral("T")
-                                                 << 7u << 9u << 0u << 0u;
-    QTest::newRow("counts that are not numbers") << QStringLiteral("Type:T DI:x DO:-1 ARC:") << true
-                                                 << QStringLiteral("T") << 0u << 0u << 0u << 0u;
-    QTest::newRow("no markers: the whole text") << QStringLiteral("T DI:1 DO:2") << true << QStringLiteral("T") << 1u
-                                                << 2u << 0u << 0u;
+    QTest::newRow("counts after the last colon")
+        << QStringLiteral("Type:T a:b:7 :9 x") << true << QStringLiteral("T") << 7u << 9u << 0u << 0u;
+    QTest::newRow("counts that are not numbers")
+        << QStringLiteral("Type:T DI:x DO:-1 ARC:") << true << QStringLiteral("T") << 0u << 0u << 0u << 0u;
+    QTest::newRow("no markers: the whole text")
+        << QStringLiteral("T DI:1 DO:2") << true << QStringLiteral("T") << 1u << 2u << 0u << 0u;
     QTest::newRow("no DO piece") << QStringLiteral("Type:KXF35 DI:16") << false << QStringLiteral("KXF35") << 0u << 0u
                                  << 0u << 0u;
     QTest::newRow("type only") << QStringLiteral("Ordercode:KX-RR Type:KXF35") << false << QStringLiteral("KXF35") << 0u
@@ -314,8 +312,8 @@ void tst_BoxPackage::refusedPackages_data()
     QTest::newRow("unsigned") << boxtest::Signing::Unsigned << true << false << other.arg(KXBOX_ERR_NO_BRAND);
     QTest::newRow("signed only by a brand key")
         << boxtest::Signing::BrandOnly << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE);
-    QTest::newRow("signed by a data key") << boxtest::Signing::DataKey << true << false
-                                          << signature.arg(KXBOX_ERR_NO_SIGNATURE);
+    QTest::newRow("signed by a data key")
+        << boxtest::Signing::DataKey << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE);
     QTest::newRow("not marked firmware") << boxtest::Signing::Firmware << false << false
                                          << signature.arg(KXBOX_ERR_META_FLAG);
     QTest::newRow("tampered") << boxtest::Signing::Firmware << true << true << other.arg(KXBOX_ERR_ENVELOPE_HASH);
@@ -330,9 +328,9 @@ void tst_BoxPackage::refusedPackages()
 
     boxtest::Package package;
     package.plain = {{QStringLiteral("meta.txt"), QByteArray("PARCEL_VERSION 9\n")},
-                     {templateMember(QStringLiteral("KXF35")), Template}};
+        {templateMember(QStringLiteral("KXF35")), Template}};
     package.encoded = {{QStringLiteral("fw.box"), boxtest::randomBytes(500)},
-                       {QStringLiteral("tools/parcel"), boxtest::randomBytes(200)}};
+        {QStringLiteral("tools/parcel"), boxtest::randomBytes(200)}};
     package.signing = signing;
     package.firmwareMeta = firmwareMeta;
     package.tamper = tamper;
@@ -341,6 +339,8 @@ void tst_BoxPackage::refusedPackages()
 
     for (const bool newFirmware : {true, false}) {
         BoxFirmwareUpdate update;
+        // Should a package pass, its run ends quickly for want of answers.
+        update.limits.uacFile = update.limits.valids = 50;
         DeviceCapabilities relay;
         relay.fileTransfer = true;
         update.setRelayCapabilities(relay);
@@ -436,8 +436,8 @@ void tst_BoxPackage::metaOfThePackage()
         QVERIFY(!update.isDowngrader());
         if (!c.accepted) {
             QCOMPARE(errors.count(), 1);
-            QCOMPARE(errors.at(0).at(0).toString(),
-                     QStringLiteral("Kalvento version too old. Please update Kalvento."));
+            QCOMPARE(
+                errors.at(0).at(0).toString(), QStringLiteral("Kalvento version too old. Please update Kalvento."));
         } else {
             QVERIFY2(errors.isEmpty(), c.what);
         }
@@ -461,8 +461,8 @@ void tst_BoxPackage::membersOverTheLimit()
     QByteArray content("old");
     QVERIFY(!update.readMember(QStringLiteral("fw.box"), content));
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(),
-             QStringLiteral("Fail to find file fw.box: Potentially truncating sizes (1000)"));
+    QCOMPARE(
+        errors.at(0).at(0).toString(), QStringLiteral("Fail to find file fw.box: Potentially truncating sizes (1000)"));
     QCOMPARE(content, QByteArray("old"));
     update.limits.memberBytes = 1000;
     QVERIFY(update.readMember(QStringLiteral("fw.box"), content));
@@ -471,7 +471,8 @@ void tst_BoxPackage::membersOverTheLimit()
 
 void tst_BoxPackage::memberOutlivesPackage()
 {
-    const QByteArray firmware = boxtest::randomBytes(4096);
+    // Small enough for the C heap's per-thread caches, which write over a freed buffer at once.
+    const QByteArray firmware = boxtest::randomBytes(1000);
     boxtest::Package package;
     package.encoded = {{QStringLiteral("fw.box"), firmware}};
     const QString path = writePackage(package);
