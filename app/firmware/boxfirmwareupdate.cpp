@@ -423,7 +423,7 @@ bool BoxFirmwareUpdate::sendFiles(const QString &ip, const std::vector<File> &fi
 
 // ---- the sequences ----
 
-bool BoxFirmwareUpdate::begin()
+void BoxFirmwareUpdate::begin()
 {
     kxbox_free(&box);
     kxbox_init(&box);
@@ -434,7 +434,6 @@ bool BoxFirmwareUpdate::begin()
     disconnect(cleanUpOnError);
     cleanUpOnError
         = connect(this, &BoxFirmwareUpdate::errorOccurred, this, &BoxFirmwareUpdate::cleanUp, Qt::DirectConnection);
-    return true;
 }
 
 void BoxFirmwareUpdate::finish()
@@ -459,7 +458,8 @@ void BoxFirmwareUpdate::cleanUp()
 
 void BoxFirmwareUpdate::updateFromNewFirmware(const QString &filename, const QString &ip, uint flags)
 {
-    if (!begin() || !readPackage(filename) || !readMeta())
+    begin();
+    if (!readPackage(filename) || !readMeta())
         return;
 
     tunedesk_preupdate_req_t request;
@@ -518,7 +518,8 @@ void BoxFirmwareUpdate::updateFromNewFirmware(const QString &filename, const QSt
 
 void BoxFirmwareUpdate::updateFromOldFirmware(const QString &filename, const QString &ip)
 {
-    if (!begin() || !readPackage(filename) || !readMeta())
+    begin();
+    if (!readPackage(filename) || !readMeta())
         return;
     if (downgrader) {
         fail(tr("This file is meant for downgrading. Please use zip firmware"));

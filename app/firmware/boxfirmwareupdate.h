@@ -155,7 +155,8 @@ private:
     template<typename Emit>
     bool askStep(Request kind, qint64 limit, const QString &timeoutText, const QString &failureText, Emit emitRequest);
     bool fail(const QString &text);
-    bool begin();
+    // The start of a run: an empty package with the library's defaults, failures wired to the clean-up.
+    void begin();
     bool sendFiles(const QString &ip, const std::vector<File> &files);
     void freeContentBuffers();
     void finish();
