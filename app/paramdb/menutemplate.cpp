@@ -37,6 +37,20 @@ bool MenuTemplate::hasGenericTemplate() const
     return !path.isEmpty() && QFile::exists(path);
 }
 
+const QString *MenuTemplate::requirementMarkers()
+{
+    static const QString markers[RequirementKinds] = {QStringLiteral("<!-- $REQUIRED_DI:"),
+        QStringLiteral("<!-- $REQUIRED_DO:"), QStringLiteral("<!-- $REQUIRED_ARC:"),
+        QStringLiteral("<!-- $REQUIRED_HSI:"), QStringLiteral("<!-- $REQUIRED_HSO:")};
+    return markers;
+}
+
+const QRegularExpression &MenuTemplate::markerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(" <!-- \\$\\w+:\\d+\\$ -->"));
+    return pattern;
+}
+
 bool MenuTemplate::parseRequirement(const QString &line, const QString &marker, quint32 *requirement)
 {
     *requirement = 0;
@@ -83,10 +97,8 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
     QTextStream out(&output);
     out.setCodec("UTF-8");
 
-    static const QRegularExpression markerPattern(QStringLiteral(" <!-- \\$\\w+:\\d+\\$ -->"));
-    const QString markers[] = {QStringLiteral("<!-- $REQUIRED_DI:"), QStringLiteral("<!-- $REQUIRED_DO:"),
-                               QStringLiteral("<!-- $REQUIRED_ARC:"), QStringLiteral("<!-- $REQUIRED_HSI:"),
-                               QStringLiteral("<!-- $REQUIRED_HSO:")};
+    const QRegularExpression &pattern = markerPattern();
+    const QString *markers = requirementMarkers();
     const quint32 counts[] = {di, dout, arc, hsi, hso};
 
     int lineNumber = 0;
@@ -100,7 +112,7 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
 
         bool keep = true;
         bool marked = false;
-        for (int kind = 0; kind < 5 && keep; ++kind) {
+        for (int kind = 0; kind < RequirementKinds && keep; ++kind) {
             quint32 requirement = 0;
             if (!parseRequirement(line, markers[kind], &requirement))
                 report(tr("Cannot parse number at line ") + QString::number(lineNumber));
@@ -110,7 +122,7 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
         if (!keep)
             continue;
         if (marked)
-            line.remove(markerPattern);
+            line.remove(pattern);
         out << line;
     }
     out.flush();

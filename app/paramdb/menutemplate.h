@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+class QRegularExpression;
+
 // Derives a device's menu-structure file from the generic template: lines whose requirement
 // marker (" <!-- $REQUIRED_DI:16$ -->" and the like for DO, ARC, HSI, HSO) asks for more
 // hardware than the device has are left out, the markers of kept lines are removed.
@@ -31,6 +33,12 @@ public:
     // The requirement a line states with `marker` ("<!-- $REQUIRED_DI:"), 0 without one;
     // false when the number does not parse.
     static bool parseRequirement(const QString &line, const QString &marker, quint32 *requirement);
+
+    // The five marker texts in the order they are checked (DI, DO, ARC, HSI, HSO), and the pattern
+    // that removes a kept line's markers together with the blank before each.
+    static const QString *requirementMarkers();
+    static constexpr int RequirementKinds = 5;
+    static const QRegularExpression &markerPattern();
 
 private:
     QString baseDir;
