@@ -4,13 +4,54 @@
 #include "recordvectorreader.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QDataStream>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
 qint64 pictureLimit = qint64(8192) * 8192;
+
+// Encoded pictures by cache key, their cost in kilobytes. The key changes whenever a picture's pixels
+// do, so a kept entry always holds the bytes of the picture it names.
+constexpr int EncodedPictureKilobytes = 64 * 1024;
+
+QMutex &encodedLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QCache<qint64, QByteArray> &encodedPictures()
+{
+    static QCache<qint64, QByteArray> cache(EncodedPictureKilobytes);
+    return cache;
+}
+
+// The PNG file Qt's own picture writer would produce.
+QByteArray encoded(const QPixmap &pixmap)
+{
+    const qint64 key = pixmap.cacheKey();
+    {
+        const QMutexLocker locker(&encodedLock());
+        if (const QByteArray *bytes = encodedPictures().object(key))
+            return *bytes;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(pixmap.toImage()))
+        return QByteArray();
+    buffer.close();
+    const QMutexLocker locker(&encodedLock());
+    encodedPictures().insert(key, new QByteArray(bytes), qMax(1, bytes.size() / 1024));
+    return bytes;
+}
 
 } // namespace
 
@@ -26,6 +67,29 @@ void setMaxItemPicturePixels(qint64 pixels)
 qint64 maxItemPicturePixels()
 {
     return pictureLimit;
+}
+
+void writeItemPicture(QDataStream &stream, const QPixmap &pixmap)
+{
+    if (pixmap.isNull()) {
+        stream << qint32(0);
+        return;
+    }
+    const QByteArray png = encoded(pixmap);
+    if (png.isEmpty()) {
+        // What Qt's writer makes of a picture that cannot be encoded.
+        stream << pixmap;
+        return;
+    }
+    stream << qint32(1);
+    if (stream.writeRawData(png.constData(), png.size()) != png.size())
+        stream.setStatus(QDataStream::WriteFailed);
+}
+
+void clearEncodedItemPictures()
+{
+    const QMutexLocker locker(&encodedLock());
+    encodedPictures().clear();
 }
 
 void readItemColor(QDataStream &stream, QColor &color)
@@ -91,7 +155,9 @@ QDataStream &operator>>(QDataStream &stream, ItemCondition &condition)
 
 QDataStream &operator<<(QDataStream &stream, const ItemImage &image)
 {
-    return stream << qint32(image.width) << qint32(image.height) << image.pixmap << image.fileName << image.conditions;
+    stream << qint32(image.width) << qint32(image.height);
+    writeItemPicture(stream, image.pixmap);
+    return stream << image.fileName << image.conditions;
 }
 
 QDataStream &operator>>(QDataStream &stream, ItemImage &image)

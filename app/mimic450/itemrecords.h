@@ -68,6 +68,13 @@ struct ItemMeasurement
 void setMaxItemPicturePixels(qint64 pixels);
 qint64 maxItemPicturePixels();
 
+// Pictures are written as Qt writes them (a marker, then a PNG file), but each picture is encoded once:
+// the PNG bytes are kept by the picture's cache key (up to a few megabytes, the least recently used
+// dropped first), so that rewriting a library after every change does not encode every picture again.
+void writeItemPicture(QDataStream &stream, const QPixmap &pixmap);
+// Forgets the encoded pictures (for measuring the first save).
+void clearEncodedItemPictures();
+
 // The Qt colour and picture encodings, read with the checks Qt's own readers lack: a colour of an
 // unknown colour model and a picture over the size limit are refused (ReadCorruptData), an undecodable
 // picture reads as a null one with ReadPastEnd, as Qt does.

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QtTest>
 
 using namespace mimic450test;
@@ -242,6 +243,29 @@ private slots:
         in >> image;
         QVERIFY(image.pixmap.isNull());
         QVERIFY(in.status() != QDataStream::Ok);
+    }
+
+    // Each picture is encoded once and kept; what is written stays what Qt's own writer writes, also
+    // after the picture's pixels changed.
+    void picturesAreWrittenAsQtWritesThem()
+    {
+        clearEncodedItemPictures();
+        QPixmap pixmap = picture(33, 21, Qt::magenta);
+        const auto mine = [&pixmap] {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            writeItemPicture(out, pixmap);
+            return bytes;
+        };
+        QCOMPARE(mine(), streamed(pixmap));
+        QCOMPARE(mine(), streamed(pixmap));
+        QPainter painter(&pixmap);
+        painter.fillRect(0, 0, 5, 5, Qt::yellow);
+        painter.end();
+        QCOMPARE(mine(), streamed(pixmap));
+        pixmap = QPixmap();
+        QCOMPARE(mine(), QByteArray(4, '\0'));
     }
 
     void aPictureOverTheLimitIsRefusedUnread()
