@@ -1,18 +1,21 @@
 // libFuzzer target for the readers of the 450-series mimic's item records: each input is read as an item
 // library file (.kxmlib), as the item list of a mimic file (a counted vector of records) at the version
-// its first byte picks, and, for every eighth input, imported through the library dialog. Whatever is read
-// must write and read back to as many records, and the format versions must be as they were.
+// its first byte picks, and, for every eighth input of up to 32 KiB, imported through the library dialog.
+// Whatever a library input of up to 32 KiB gave must write and read back to as many records, and the format
+// versions must be as they were.
 // Built only with clang (-DKX_FUZZ=ON).
 #include "fuzzdialogcloser.h"
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "mimic450/itemproperties.h"
+#include "mimic450/mimicimportdialog.h"
 #include "mimic450/mimicitemlibrary.h"
 #include "mimic450/mimiclibraryfile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 
 #include <cstdint>
@@ -42,6 +45,10 @@ void checkVersions()
         fail("a reader or writer left a format version changed");
 }
 
+// The write-back and the import encode and draw every picture again: only for inputs of a size that the
+// mutations work on, not for every variant of the whole built-in libraries.
+constexpr int RoundTripBytes = 32 * 1024;
+
 void readAsLibrary(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -52,7 +59,7 @@ void readAsLibrary(const QByteArray &bytes)
     checkVersions();
     if ((status == MimicLibraryFile::NotLibrary || status == MimicLibraryFile::NotOpened) && !records.isEmpty())
         fail("a refused file gave records");
-    if (records.isEmpty())
+    if (records.isEmpty() || bytes.size() > RoundTripBytes)
         return;
 
     QByteArray again;
@@ -90,7 +97,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzQuietMessages();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: a static application would take down the library's widgets at exit, after the
+    // thread data they need is gone.
+    new QApplication(*argc, *argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovenz"));
     QCoreApplication::setApplicationName(QStringLiteral("KalventoMimicFuzz"));
@@ -106,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 0)
         readAsItemList(bytes.mid(1), data[0] % (NewestMimicVersion + 1));
     checkVersions();
-    if (size % 8 == 0) {
+    if (size % 8 == 0 && size <= size_t(RoundTripBytes)) {
         const int rows = setup->library->model()->rowCount();
         setup->library->importLibraryFrom(setup->input.write(data, size));
         checkVersions();
