@@ -10,10 +10,10 @@ import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(HERE))))
-spec = importlib.util.spec_from_file_location(
+found = importlib.util.spec_from_file_location(
     "make_libraries", os.path.join(ROOT, "app", "mimic450", "files", "make_libraries.py"))
-lib = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(lib)
+lib = importlib.util.module_from_spec(found)
+found.loader.exec_module(lib)
 
 
 def write(name, data):
