@@ -1,0 +1,308 @@
+#include "../mimic450test.h"
+
+#include "mimic450/itemproperties.h"
+#include "mimic450/itemrecords.h"
+#include "mimic450/mimiceditorlists.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QtTest>
+
+using namespace mimic450test;
+
+// The count of a stored vector, patched.
+static QByteArray withCount(QByteArray bytes, quint32 count, int at = 0)
+{
+    const char be[4] = {char(count >> 24), char(count >> 16), char(count >> 8), char(count)};
+    bytes.replace(at, 4, QByteArray(be, 4));
+    return bytes;
+}
+
+template<typename T> static QDataStream::Status readVector(const QByteArray &bytes, QVector<T> &vector)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    in >> vector;
+    return in.status();
+}
+
+class tst_ItemRecords : public QObject
+{
+    Q_OBJECT
+
+private:
+    static ItemText sampleText()
+    {
+        ItemText text;
+        text.text = QStringLiteral("Bay 3");
+        text.pos = QPointF(12.0, 7.0);
+        text.fontSize = 11;
+        text.color = QColor(200, 10, 10);
+        text.bgColor = QColor(0, 0, 0, 90);
+        text.conditions
+            = {{Equal, QStringLiteral("CB1"), QStringLiteral("2")}, {NotEqual, QStringLiteral("CB2"), QString()}};
+        return text;
+    }
+    static ItemImage sampleImage(bool withPicture)
+    {
+        ItemImage image;
+        image.width = 30;
+        image.height = 20;
+        if (withPicture)
+            image.pixmap = picture(30, 20, Qt::green);
+        image.fileName = QStringLiteral("closed.png");
+        image.conditions = {{GreaterOrEqual, QStringLiteral("OBJ2_STATUS"), QStringLiteral("2")}};
+        return image;
+    }
+    // A stored vector of two records of each kind, for the count cases.
+    static QByteArray twoOf(const QString &kind)
+    {
+        if (kind == "image")
+            return streamed(QVector<ItemImage> {sampleImage(true), sampleImage(false)});
+        if (kind == "text")
+            return streamed(QVector<ItemText> {sampleText(), sampleText()});
+        if (kind == "measurement")
+            return streamed(QVector<ItemMeasurement> {{"a", "b"}, {"c", "d"}});
+        if (kind == "condition")
+            return streamed(QVector<ItemCondition> {{1, "p", "v"}, {2, "q", "w"}});
+        const MimicVersionScope scope(mimicWriteVersion, 12);
+        return streamed(QVector<ItemProperties> {userItem("one", 2), userItem("two")});
+    }
+    // Reads the vector of that kind: the status and the number of records read.
+    static QDataStream::Status readKind(const QString &kind, const QByteArray &bytes, int *count)
+    {
+        QDataStream::Status status;
+        if (kind == "image") {
+            QVector<ItemImage> v {ItemImage()};
+            status = readVector(bytes, v);
+            *count = v.size();
+        } else if (kind == "text") {
+            QVector<ItemText> v {ItemText()};
+            status = readVector(bytes, v);
+            *count = v.size();
+        } else if (kind == "measurement") {
+            QVector<ItemMeasurement> v {ItemMeasurement()};
+            status = readVector(bytes, v);
+            *count = v.size();
+        } else if (kind == "condition") {
+            QVector<ItemCondition> v {ItemCondition()};
+            status = readVector(bytes, v);
+            *count = v.size();
+        } else {
+            const MimicVersionScope scope(mimicReadVersion, 12);
+            QVector<ItemProperties> v {ItemProperties()};
+            status = readVector(bytes, v);
+            *count = v.size();
+        }
+        return status;
+    }
+    static void kinds()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"image", "text", "measurement", "condition", "item"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+private slots:
+    void textStreamsItsPositionFirst()
+    {
+        const QByteArray bytes = streamed(sampleText());
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        double x = 0, y = 0;
+        QString string;
+        in >> x >> y >> string;
+        QCOMPARE(x, 12.0);
+        QCOMPARE(y, 7.0);
+        QCOMPARE(string, QStringLiteral("Bay 3"));
+
+        QDataStream back(bytes);
+        back.setVersion(QDataStream::Qt_5_15);
+        ItemText text;
+        back >> text;
+        QCOMPARE(back.status(), QDataStream::Ok);
+        QVERIFY(back.atEnd());
+        QCOMPARE(text.text, QStringLiteral("Bay 3"));
+        QCOMPARE(text.pos, QPointF(12.0, 7.0));
+        QCOMPARE(text.fontSize, 11);
+        QCOMPARE(text.color, QColor(200, 10, 10));
+        QCOMPARE(text.bgColor, QColor(0, 0, 0, 90));
+        QVERIFY(sameConditions(text.conditions, sampleText().conditions));
+    }
+
+    void emptyListsAreFourZeroBytes()
+    {
+        const QByteArray zero(4, '\0');
+        QCOMPARE(streamed(QVector<ItemImage>()), zero);
+        QCOMPARE(streamed(QVector<ItemText>()), zero);
+        QCOMPARE(streamed(QVector<ItemMeasurement>()), zero);
+        QCOMPARE(streamed(QVector<ItemCondition>()), zero);
+        QVector<ItemText> texts {sampleText()};
+        QCOMPARE(readVector(zero, texts), QDataStream::Ok);
+        QVERIFY(texts.isEmpty());
+    }
+
+    void imagesKeepTheirPictureOrItsAbsence_data()
+    {
+        QTest::addColumn<bool>("withPicture");
+        QTest::newRow("null picture") << false;
+        QTest::newRow("picture") << true;
+    }
+    void imagesKeepTheirPictureOrItsAbsence()
+    {
+        QFETCH(bool, withPicture);
+        const ItemImage original = sampleImage(withPicture);
+        const QByteArray bytes = streamed(original);
+        if (!withPicture)
+            QCOMPARE(bytes.mid(8, 4), QByteArray(4, '\0'));
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        ItemImage image;
+        in >> image;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+        QCOMPARE(image.width, 30);
+        QCOMPARE(image.height, 20);
+        QCOMPARE(image.pixmap.isNull(), !withPicture);
+        QVERIFY(samePixels(image.pixmap, original.pixmap));
+        QCOMPARE(image.fileName, QStringLiteral("closed.png"));
+        QVERIFY(sameConditions(image.conditions, original.conditions));
+    }
+
+    // A corrupt count used to be reserved as it stood (gigabytes for 2^31 records): bad_alloc.
+    void hugeCountFailsFastWithAnEmptyVector_data() { kinds(); }
+    void hugeCountFailsFastWithAnEmptyVector()
+    {
+        QFETCH(QString, kind);
+        QElapsedTimer timer;
+        timer.start();
+        for (quint32 count : {0x80000000u, 0xffffffffu, 0x10000000u}) {
+            int read = -1;
+            QCOMPARE(readKind(kind, withCount(twoOf(kind), count), &read), QDataStream::ReadCorruptData);
+            QCOMPARE(read, 0);
+        }
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    // One record more than the data holds: the read runs into the end and leaves nothing.
+    void countOnePastTheDataLeavesAnEmptyVector_data() { kinds(); }
+    void countOnePastTheDataLeavesAnEmptyVector()
+    {
+        QFETCH(QString, kind);
+        int read = -1;
+        QCOMPARE(readKind(kind, twoOf(kind), &read), QDataStream::Ok);
+        QCOMPARE(read, 2);
+        QVERIFY(readKind(kind, withCount(twoOf(kind), 3), &read) != QDataStream::Ok);
+        QCOMPARE(read, 0);
+        // Cut short inside the second record.
+        const QByteArray whole = twoOf(kind);
+        QVERIFY(readKind(kind, whole.left(whole.size() - 1), &read) != QDataStream::Ok);
+        QCOMPARE(read, 0);
+    }
+
+    void aBadStatusBeforeTheReadIsPutBack()
+    {
+        const QByteArray bytes = streamed(QVector<ItemCondition> {{1, "p", "v"}});
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        in.setStatus(QDataStream::ReadPastEnd);
+        QVector<ItemCondition> conditions;
+        in >> conditions;
+        // Read as Qt's own container reader does: the status is reset for the read and put back after.
+        QCOMPARE(conditions.size(), 1);
+        QCOMPARE(in.status(), QDataStream::ReadPastEnd);
+    }
+
+    void aTransactionIsRespected()
+    {
+        const QByteArray bytes = streamed(QVector<ItemCondition> {{1, "p", "v"}, {2, "q", "w"}});
+        QBuffer buffer;
+        buffer.setData(bytes.left(bytes.size() - 3));
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QDataStream in(&buffer);
+        in.setVersion(QDataStream::Qt_5_15);
+        in.startTransaction();
+        QVector<ItemCondition> conditions;
+        in >> conditions;
+        QVERIFY(!in.commitTransaction());
+        QVERIFY(conditions.isEmpty());
+        QCOMPARE(buffer.pos(), qint64(0));
+    }
+
+    void anUndecodablePictureReadsAsNull()
+    {
+        QByteArray bytes = streamed(sampleImage(true));
+        // The PNG's header chunk spoilt: marker 1, then no picture.
+        const int png = bytes.indexOf("IHDR");
+        QVERIFY(png > 0);
+        bytes[png + 1] = 'x';
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        ItemImage image;
+        in >> image;
+        QVERIFY(image.pixmap.isNull());
+        QVERIFY(in.status() != QDataStream::Ok);
+    }
+
+    // Each picture is encoded once and kept; what is written stays what Qt's own writer writes, also
+    // after the picture's pixels changed.
+    void picturesAreWrittenAsQtWritesThem()
+    {
+        clearEncodedItemPictures();
+        QPixmap pixmap = picture(33, 21, Qt::magenta);
+        const auto mine = [&pixmap] {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            writeItemPicture(out, pixmap);
+            return bytes;
+        };
+        QCOMPARE(mine(), streamed(pixmap));
+        QCOMPARE(mine(), streamed(pixmap));
+        QPainter painter(&pixmap);
+        painter.fillRect(0, 0, 5, 5, Qt::yellow);
+        painter.end();
+        QCOMPARE(mine(), streamed(pixmap));
+        pixmap = QPixmap();
+        QCOMPARE(mine(), QByteArray(4, '\0'));
+    }
+
+    void aPictureOverTheLimitIsRefusedUnread()
+    {
+        const QByteArray bytes = streamed(sampleImage(true));
+        const qint64 limit = maxItemPicturePixels();
+        setMaxItemPicturePixels(30 * 20 - 1);
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        ItemImage image;
+        in >> image;
+        setMaxItemPicturePixels(limit);
+        QVERIFY(image.pixmap.isNull());
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+
+        QDataStream again(bytes);
+        again.setVersion(QDataStream::Qt_5_15);
+        again >> image;
+        QCOMPARE(again.status(), QDataStream::Ok);
+        QVERIFY(!image.pixmap.isNull());
+    }
+
+    void aColourOfAnUnknownModelIsRefused()
+    {
+        QByteArray bytes = streamed(sampleText());
+        // The text colour's model byte, after the position, the text and the font size.
+        const int spec = 16 + 4 + 2 * 5 + 4;
+        QCOMPARE(int(bytes.at(spec)), int(QColor::Rgb));
+        bytes[spec] = char(42);
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        ItemText text;
+        in >> text;
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QVERIFY(!text.color.isValid());
+    }
+};
+
+QTEST_MAIN(tst_ItemRecords)
+#include "tst_itemrecords.moc"
