@@ -26,7 +26,8 @@ public:
     // The model stored `stored`, a limit of the field, for the `computed` value (both texts with units).
     void clamped(const QString &name, const QString &what, const QString &computed, const QString &stored, bool sent)
     {
-        add(name, tr("%1 is %2, beyond what its field holds: it is stored as %3.").arg(what, computed, stored), sent);
+        add(name, tr("%1 is %2, outside the range of its field: it is stored as %3.").arg(what, computed, stored),
+            sent);
     }
 
     bool isEmpty() const { return m_messages.isEmpty(); }
