@@ -14,6 +14,18 @@ namespace {
 
 constexpr double Sqrt3 = 1.7320508075688772;
 
+// A quantity computed in double and held as a float. Beyond the float's range it is an infinity, which the
+// write refuses; said here rather than left to the conversion.
+float narrow(double x)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (x > largest)
+        return std::numeric_limits<float>::infinity();
+    if (x < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return float(x);
+}
+
 // What the user reads about a result, and whether the transformer write-out sends it to the relay (then a
 // result left stale or cut off keeps the wizard from writing).
 struct ResultInfo
@@ -241,7 +253,7 @@ float WizardCalculator::current(const QString &name, Check &check) const
     }
     // The model keeps a current within its field; a check against the plant needs the current itself.
     const auto it = m_run->clamped.constFind(name);
-    return it != m_run->clamped.constEnd() ? it.value() : number(name);
+    return it != m_run->clamped.constEnd() ? narrow(it.value()) : number(name);
 }
 
 QString WizardCalculator::zero(const QString &name) const
@@ -274,7 +286,7 @@ void WizardCalculator::write(const QString &name, double value, const Check &che
     const double upper = double(param->max.toFloat());
     const double lower = double(param->min.toFloat());
     if (shown > upper + halfStep || shown < lower - halfStep) {
-        m_run->clamped.insert(name, float(value));
+        m_run->clamped.insert(name, value);
         m_run->problems.clamped(
             name, what, withUnit(computed, info.unit), withUnit(param->value, info.unit), info.sent);
     }
@@ -303,7 +315,7 @@ void WizardCalculator::calcNominalCurrent(
 
     Check ratedCheck;
     ratedCheck.nonZero(kv, zero(kvName));
-    const float i = float(number(MVA) * 1000000 / (kv * 1000 * Sqrt3));
+    const float i = narrow(number(MVA) * 1000000 / (kv * 1000 * Sqrt3));
     Check secondaryCheck = ratedCheck;
     secondaryCheck.nonZero(pri, zero(priName));
     const float i2 = i / pri * sec;
@@ -352,7 +364,7 @@ void WizardCalculator::calcSlope1()
 
     Check check;
     // At the extreme tap the ratio (1 - tc) × Uh / Ul reaches 0 at a range of 100 % and turns negative
-    // beyond: no slope then means anything. The range is also judged from the texts, so that a float
+    // beyond: no slope then means anything. The range is also judged in double precision, so that a float
     // product just short of 1 does not let an exact 100 % through.
     const QString steps = QStringLiteral("WIZ1_TCSTEPS");
     const QString stepSize = QStringLiteral("WIZ1_TCSTEPSIZE");
@@ -509,7 +521,7 @@ void WizardCalculator::calcThreePhaseFaultCurrents()
     const float uh = hvKv * 1000;
     const float zb = ul * ul / (mva * 1000000);
     const float zk = zb * (zkPercent / 100);
-    const float ilv = float(ul / (zk * Sqrt3));
+    const float ilv = narrow(ul / (zk * Sqrt3));
     const float ihv = ilv / (uh / ul);
 
     Check lv;
@@ -589,11 +601,11 @@ void WizardCalculator::calcEarthFaultCurrents()
     lvSecondary.nonZero(sl, zero(lvCt.secondary));
 
     write(QStringLiteral("WIZ1_HV1FLTC"), i1h, hv);
-    write(QStringLiteral("WIZ1_HV1FLTC2"), float(i1h / (ph / sh)), hvSecondary);
-    write(QStringLiteral("WIZ1_HV1FLTC3"), float(i1h / ph), hvMultiple);
+    write(QStringLiteral("WIZ1_HV1FLTC2"), i1h / (ph / sh), hvSecondary);
+    write(QStringLiteral("WIZ1_HV1FLTC3"), i1h / ph, hvMultiple);
     write(QStringLiteral("WIZ1_LV1FLTC"), i1l, lv);
-    write(QStringLiteral("WIZ1_LV1FLTC2"), float(i1l / (pl / sl)), lvSecondary);
-    write(QStringLiteral("WIZ1_LV1FLTC3"), float(i1l / pl), lvMultiple);
+    write(QStringLiteral("WIZ1_LV1FLTC2"), i1l / (pl / sl), lvSecondary);
+    write(QStringLiteral("WIZ1_LV1FLTC3"), i1l / pl, lvMultiple);
 }
 
 // --- CT burdens, saturation limits and checks ----------------------------------------------------------
@@ -643,13 +655,16 @@ void WizardCalculator::calcCtSaturation(const CtNames &ct)
         : number(QLatin1String(ct.wirePerMetre));
     const float rw = length * k * perMetre;
     // The loop adds a fixed 0.0005 Ω to the wiring and the other devices.
-    const float burden = float((0.0005 + rw + number(QLatin1String(ct.otherDevices))) * isn2);
+    const float burden = narrow((0.0005 + rw + number(QLatin1String(ct.otherDevices))) * isn2);
     const float load = burden + internalBurden;
     const float alfa
         = std::fabs((number(QLatin1String(ct.ratedBurden)) + internalBurden) / load) * number(QLatin1String(ct.alf));
 
     Check limit;
     limit.nonZero(isn, zero(secondaryName)).nonZero(load, tr("the CT's burden and internal burden add up to 0"));
+    // A burden beyond what a number holds would rate the CT at a limit of 0, from a value never shown.
+    if (!qIsFinite(burden))
+        limit.fail(tr("it needs %1, which could not be computed").arg(QLatin1String(ct.burden)));
     write(QLatin1String(ct.burden), burden, Check());
     write(QLatin1String(ct.limit), ipn * alfa, limit);
 }

@@ -75,7 +75,7 @@ private:
     {
         WizardProblems problems;
         QSet<QString> skipped; // results this run could not compute
-        QHash<QString, float> clamped; // computed values the model stored at a limit
+        QHash<QString, double> clamped; // computed values the model stored at a limit
     };
 
     // Names of one CT's inputs and results for the burden and saturation steps.

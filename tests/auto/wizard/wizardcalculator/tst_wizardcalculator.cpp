@@ -279,6 +279,16 @@ void tst_WizardCalculator::handWorked_data()
                "WIZ1_LV3FLTC3", "WIZ1_LV1FLTC", "WIZ1_LV1FLTC2", "WIZ1_LV1FLTC3", "_WIZ1_HVCTCHECK", "_WIZ1_LVCTCHECK",
                "_WIZ1_LVREFCHECK"}
         << QStringList() << false;
+    // Values only a file can bring, whose results a float cannot hold: named, never cut to a float.
+    QTest::newRow("rated current beyond a float")
+        << QStringList {"TRF1_NOMHVVOLT:=1e-38"} << QStringList() << QStringList()
+        << QStringList {"WIZ1_HVINOMC", "WIZ1_HVINOMC2", "DIF1_SL1_1", "WIZ1_HV3FLTC", "WIZ1_HV3FLTC2", "WIZ1_HV3FLTC3",
+               "WIZ1_HV1FLTC", "WIZ1_HV1FLTC2", "WIZ1_HV1FLTC3", "_WIZ1_HVCTCHECK", "_WIZ1_HVREFCHECK"}
+        << QStringList() << true;
+    QTest::newRow("burden beyond a float")
+        << QStringList {"WIZ1_REF1LVCTROTH:=3e38", "M1CT2_SEC:=2"} << QStringList {"WIZ1_HV1FLTC2=17.0189"}
+        << QStringList() << QStringList {"_WIZ1_REFHVSACTUAL", "_WIZ1_ALFACT_HVREF", "_WIZ1_HVREFCHECK"}
+        << QStringList() << false;
     QTest::newRow("no load current") << QStringList {"WIZ1_TP2CURR:=0"} << QStringList {"DIF1_TP2_1=0"}
                                      << QStringList {"DIF1_TP2_1=0.01"} << QStringList {"DIF1_SL1_1"}
                                      << QStringList {"DIF1_TP2_1", "DIF1_HVR_TP2_1", "DIF1_LVR_TP2_1", "_WIZ1_HVFPW",
