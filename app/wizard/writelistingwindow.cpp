@@ -1,6 +1,11 @@
 #include "writelistingwindow.h"
 
+#include <QGuiApplication>
+#include <QScopedPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextCursor>
+#include <QtMath>
 
 namespace {
 
@@ -36,6 +41,18 @@ WriteListingWindow *WriteListingWindow::showListing(const QStringList &names, co
 {
     auto *window = new WriteListingWindow(names, values);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(tr("Parameters sent"));
+    // Wide enough for the longest line and tall enough for the whole list where the screen allows: the
+    // default size of a text browser shows only a handful of the entries.
+    // Measured on a copy laid out without a width, as the window's own document wraps at the viewport.
+    const QScopedPointer<QTextDocument> unwrapped(window->document()->clone());
+    unwrapped->setTextWidth(-1);
+    const int frame = 2 * window->frameWidth();
+    QSize size(qCeil(unwrapped->size().width()) + frame + window->verticalScrollBar()->sizeHint().width(),
+        qCeil(unwrapped->size().height()) + frame);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    window->resize(size.expandedTo(window->minimumSizeHint()));
     window->move(0, 0);
     window->show();
     return window;

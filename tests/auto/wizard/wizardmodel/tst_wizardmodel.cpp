@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -1119,6 +1120,11 @@ private slots:
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 QVERIFY(!it.fragment().charFormat().font().bold() && !it.fragment().charFormat().font().italic());
         }
+        // Wide enough that no entry wraps onto a second line.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent"));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.layout() && block.layout()->lineCount() == 1, qPrintable(block.text()));
 
         // Optionally kept as a picture, to look at by hand.
         const QString grab = qEnvironmentVariable("KX_LISTING_GRAB");
