@@ -2,6 +2,7 @@
 
 #include "wizabstractvaluechecker.h"
 #include "wizardresources.h"
+#include "writelistingwindow.h"
 
 #include "shell/base/checkedsave.h"
 #include "shell/base/memberlimits.h"
@@ -419,4 +420,77 @@ void WizardModel::writeTrafoToRelay()
 
     add(QStringLiteral("DIF1_MODE"), QStringLiteral("1"));
     emit writeRequest(names, values, Wizard::TrafoWizard);
+}
+
+void WizardModel::writeMotorToRelay()
+{
+    QStringList names;
+    QStringList values;
+    auto add = [&](const char *name, const QString &value) {
+        names << QLatin1String(name);
+        values << value;
+    };
+    auto fixed = [&](const char *name, const char *value) { add(name, QLatin1String(value)); };
+    auto from = [&](const char *name, const char *source) { add(name, record(QLatin1String(source)).value); };
+    auto copy = [&](const char *name) { from(name, name); };
+
+    fixed("TOLM1_MODE", "1");
+    fixed("TOLM1_CELSFAH", "0");
+    fixed("TOLM1_I2BIASUSE", "1");
+    fixed("TOLM1_TCONST_CALC", "0");
+    fixed("TOLM1_WTAUS", "0.5");
+    fixed("TOLM1_WFDYNBAL", "0");
+    fixed("TOLM1_THCENA3", "0");
+    fixed("TOLM1_AMB_T_SEL", "0");
+    fixed("TOLM1_AMB_LIN_INTERP", "1");
+    from("TOLM1_I2_IX_INUSE", "WIZ3_CURVESEL");
+    from("TOLM1_MEASIN", "WIZ3_INPUTSEL");
+    // The phase CT in use. Wider than int, so that a hand-edited selector cannot overflow on the way.
+    const qint64 ct = qint64(record(QStringLiteral("WIZ3_INPUTSEL")).value.toInt(nullptr, 10)) + 1;
+    for (const char *pattern : {"M%1CT1_PRI", "M%1CT1_SEC"}) {
+        const QString name = QString::fromLatin1(pattern).arg(ct);
+        names << name;
+        values << record(name).value;
+    }
+    copy("MST1_INPRI");
+    copy("TOLM1_IN");
+    copy("TOLM1_TRIPS_1");
+    copy("MST1_THOT");
+    // The measuring input goes out three times in all; the list keeps every one.
+    from("TOLM1_MEASIN", "WIZ3_INPUTSEL");
+    from("TOLM1_MEASIN", "WIZ3_INPUTSEL");
+    copy("TOLM1_K_NPS");
+    copy("TOLM1_TCONST");
+    from("TOLM1_TAUC_3", "WIZ3_COLDTAU");
+    from("TOLM1_TAUH_3", "WIZ3_HOTTAU");
+    from("TOLM1_TAUCR_L", "WIZ3_COOLTAU");
+    from("TOLM1_TAUC_S", "WIZ3_COOLTAU");
+    from("TOLM1_TAUC0_L", "WIZ3_STOPTAU");
+    from("TOLM1_TSUSED_C", "WIZ3_STOPTAU");
+    from("TOLM1_CURVEX_TOP", "CURVEX_TOP");
+    from("TOLM1_CURVEX_BOTTOM", "CURVEX_BOTTOM");
+    from("TOLM1_CURVEX_K", "CURVEX_K");
+    from("TOLM1_TAUH", "TAUH");
+    from("TOLM1_TAUC", "TAUC");
+    from("TOLM1_COOLL", "COOLL");
+    copy("MST1_KSF");
+    copy("TOLM1_NEMACL");
+    from("TOLM1_AMB_T_MAN", "WIZ3_AMBT");
+    // The relay's ambient curve as one flat step: the multiplier from the ambient temperature to one degree
+    // above it.
+    from("TOLM1_THC_X1", "WIZ3_AMBT");
+    add("TOLM1_THC_X2", QString::number(double(limitNumber(record(QStringLiteral("WIZ3_AMBT")).value) + 1.0f), 'g', 6));
+    from("TOLM1_THC_Y1", "WIZ3_AMBIENT");
+    from("TOLM1_THC_Y2", "WIZ3_AMBIENT");
+    copy("FREQS_NOMFREQ");
+    from("TOLM1_CURIN", "MST1_CURIN");
+    copy("MST1_MINLRC");
+    copy("MST1_LRCNOM");
+    copy("MST1_MAXLRC");
+    copy("MST1_SSTC");
+    copy("MST1_SSTH");
+    fixed("TOLM1_METHOD_INUSE", "3");
+
+    emit writeRequest(names, values, Wizard::MotorWizard);
+    WriteListingWindow::showListing(names, values);
 }

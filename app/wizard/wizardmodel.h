@@ -57,6 +57,8 @@ public slots:
     void save(QString filename);
     void open(QString filename);
     void writeTrafoToRelay();
+    // Also opens a window listing what was sent, one for every write.
+    void writeMotorToRelay();
 
 signals:
     void modelUpdated();

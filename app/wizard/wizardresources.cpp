@@ -6,6 +6,7 @@ void initWizardResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(wizard);
+        Q_INIT_RESOURCE(thermalwiz);
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,14 +1,23 @@
+#include "../motortest.h"
 #include "../wizardtest.h"
 
+#include "wizard/conditionparser.h"
+#include "wizard/logicaloperator.h"
 #include "wizard/wizabstractvaluechecker.h"
 #include "wizard/wizardmodel.h"
+#include "wizard/writelistingwindow.h"
 
 #include "fulldisk.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <unistd.h>
@@ -85,6 +94,26 @@ private:
         return list;
     }
 
+    std::unique_ptr<WizardModel> motor()
+    {
+        QString error;
+        auto m = motortest::motorModel(&error);
+        if (!m)
+            qWarning("%s", qPrintable(error));
+        return m;
+    }
+
+    static QList<WriteListingWindow *> listings()
+    {
+        QList<WriteListingWindow *> windows;
+        const QWidgetList all = QApplication::topLevelWidgets();
+        for (QWidget *widget : all) {
+            if (auto *window = qobject_cast<WriteListingWindow *>(widget))
+                windows << window;
+        }
+        return windows;
+    }
+
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         const QString file = path(name);
@@ -95,6 +124,8 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+    // Every motor write leaves a listing window open, as it does for the user.
+    void cleanup() { qDeleteAll(listings()); }
 
     // ---- Loading ----
 
@@ -851,7 +882,266 @@ private slots:
         }
         QVERIFY(!names.contains(QStringLiteral("TRF1_PICKUP_2NDH")));
     }
+
+    // ---- Motor wizard ----
+
+    void motorTablesLoad()
+    {
+        WarningLog log;
+        auto m = motor();
+        QVERIFY(m);
+        QCOMPARE(log.lines(), QStringList());
+        const Params &params = *m->parameters();
+        QCOMPARE(params.size(), 96);
+        int enumerations = 0;
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            QCOMPARE(it->name, it.key());
+            QVERIFY2(it->access == 0 || it->access == 1, qPrintable(it.key()));
+            if (it->format == QLatin1String("%e")) {
+                ++enumerations;
+                QVERIFY2(it->options.size() >= 2, qPrintable(it.key()));
+            }
+        }
+        QCOMPARE(enumerations, 11);
+        QCOMPARE(params["WIZ3_INJECTED_I2"].format, QStringLiteral("%is"));
+        QCOMPARE(params["WIZ3_INJECTED_I"].value, QStringLiteral("400.0"));
+        QCOMPARE(params["WIZ3_TM"].max, QStringLiteral("250.00"));
+        QCOMPARE(params["TOLM1_NEMACL"].options, QStringList({"A", "B", "F", "H"}));
+        QCOMPARE(params["TOLM1_NEMACL"].text, QStringLiteral("Insulation glass (tmax)"));
+        QCOMPARE(params["WIZ3_CURVESEL"].options, QStringList({"I^2 curve", "Water cooled"}));
+        QCOMPARE(params["WIZ3_TTRIP"].max, QStringLiteral("100000.0"));
+        QCOMPARE(params["WIZ3_TTRIP"].access, 0);
+        QCOMPARE(params["TOLM1_IN"].unit, QStringLiteral("pu"));
+        QCOMPARE(params["WIZ3_HSTP21"].defaultValue, QStringLiteral("12.0"));
+        QCOMPARE(params["WIZ3_HSTP21"].unit, QStringLiteral("s"));
+        QCOMPARE(params["WIZ3_CCP50"].text, QStringLiteral("Cold 5"));
+        for (const char *ct : {"M2CT1", "M3CT1"}) {
+            const WizardParam &primary = params[QLatin1String(ct) + "_PRI"];
+            const WizardParam &secondary = params[QLatin1String(ct) + "_SEC"];
+            const WizardParam &first = params["M1CT1_PRI"];
+            const WizardParam &firstSecondary = params["M1CT1_SEC"];
+            QCOMPARE(QStringList({primary.format, primary.min, primary.max, primary.step, primary.value, primary.text,
+                         primary.unit}),
+                QStringList({first.format, first.min, first.max, first.step, first.value, first.text, first.unit}));
+            QCOMPARE(QStringList({secondary.format, secondary.min, secondary.max, secondary.value, secondary.unit}),
+                QStringList({firstSecondary.format, firstSecondary.min, firstSecondary.max, firstSecondary.value,
+                    firstSecondary.unit}));
+        }
+        // "%is" is neither an enumeration nor a fixed-decimal format.
+        m->updateValue("WIZ3_INJECTED_I2", "12.6");
+        QCOMPARE(params["WIZ3_INJECTED_I2"].value, QStringLiteral("13"));
+    }
+
+    // The view description names only parameters of the motor table, and its conditions parse.
+    void motorViewDescription()
+    {
+        auto m = motor();
+        QVERIFY(m);
+        QFile file(motortest::ViewDescription);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int groups = 0;
+        int items = 0;
+        QStringList conditions;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("motorthermalwizard"))
+                continue;
+            if (xml.attributes().hasAttribute("visib"))
+                conditions << xml.attributes().value("visib").toString();
+            if (xml.name() == QLatin1String("group")) {
+                ++groups;
+            } else if (xml.name() == QLatin1String("item")) {
+                ++items;
+                // The name is the text straight after the start tag, not trimmed.
+                xml.readNext();
+                QVERIFY(xml.isCharacters());
+                QVERIFY2(m->parameters()->contains(xml.text().toString()), qPrintable(xml.text().toString()));
+            } else {
+                QCOMPARE(xml.name().toString(), QStringLiteral("graph"));
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(groups, 9);
+        // One item for every parameter but the ten that keep their defaults.
+        QCOMPARE(items, 96 - 10);
+        for (const QString &condition : qAsConst(conditions)) {
+            QString error;
+            QVERIFY2(ConditionParser::parse(condition, *m->parameters(), &error), qPrintable(condition + error));
+        }
+    }
+
+    void motorDefaultsWriteOut()
+    {
+        auto m = motor();
+        QVERIFY(m);
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeMotorToRelay();
+        QCOMPARE(written.size(), 1);
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        QCOMPARE(written.first().at(2).value<Wizard::WizardRequest>(), Wizard::MotorWizard);
+        QCOMPARE(written.first().at(2).toInt(), 3);
+        const QStringList expectedNames = {"TOLM1_MODE", "TOLM1_CELSFAH", "TOLM1_I2BIASUSE", "TOLM1_TCONST_CALC",
+            "TOLM1_WTAUS", "TOLM1_WFDYNBAL", "TOLM1_THCENA3", "TOLM1_AMB_T_SEL", "TOLM1_AMB_LIN_INTERP",
+            "TOLM1_I2_IX_INUSE", "TOLM1_MEASIN", "M1CT1_PRI", "M1CT1_SEC", "MST1_INPRI", "TOLM1_IN", "TOLM1_TRIPS_1",
+            "MST1_THOT", "TOLM1_MEASIN", "TOLM1_MEASIN", "TOLM1_K_NPS", "TOLM1_TCONST", "TOLM1_TAUC_3", "TOLM1_TAUH_3",
+            "TOLM1_TAUCR_L", "TOLM1_TAUC_S", "TOLM1_TAUC0_L", "TOLM1_TSUSED_C", "TOLM1_CURVEX_TOP",
+            "TOLM1_CURVEX_BOTTOM", "TOLM1_CURVEX_K", "TOLM1_TAUH", "TOLM1_TAUC", "TOLM1_COOLL", "MST1_KSF",
+            "TOLM1_NEMACL", "TOLM1_AMB_T_MAN", "TOLM1_THC_X1", "TOLM1_THC_X2", "TOLM1_THC_Y1", "TOLM1_THC_Y2",
+            "FREQS_NOMFREQ", "TOLM1_CURIN", "MST1_MINLRC", "MST1_LRCNOM", "MST1_MAXLRC", "MST1_SSTC", "MST1_SSTH",
+            "TOLM1_METHOD_INUSE"};
+        const QStringList expectedValues = {"1", "0", "1", "0", "0.5", "0", "0", "0", "1", "0", "0", "300.0", "5.0",
+            "244.0", "1.05", "100.0", "80.00", "0", "0", "2.0", "1", "8.8", "6.0", "10.0", "10.0", "10.0", "10.0",
+            "200", "7.0", "2.7", "10.0", "10.0", "0.10", "1.00", "2", "40", "40", "41", "1.00", "1.00", "50.00", "0",
+            "4.10", "6.00", "7.15", "5.00", "4.00", "3"};
+        QCOMPARE(names, expectedNames);
+        QCOMPARE(values, expectedValues);
+        QCOMPARE(names.at(11), QStringLiteral("M1CT1_PRI"));
+        QCOMPARE(values.at(11), QStringLiteral("300.0"));
+        QCOMPARE(names.at(37), QStringLiteral("TOLM1_THC_X2"));
+        QCOMPARE(values.at(37), QStringLiteral("41"));
+        QCOMPARE(m->parameters()->size(), 96); // every name read is in the table
+    }
+
+    void motorWriteOutInputs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("sentName");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("ambient at its maximum") << "WIZ3_AMBT"
+                                                << "60" << 38 << "TOLM1_THC_X2"
+                                                << "61";
+        QTest::newRow("ambient at its minimum") << "WIZ3_AMBT"
+                                                << "-20" << 38 << "TOLM1_THC_X2"
+                                                << "-19";
+        QTest::newRow("ambient with a fraction") << "WIZ3_AMBT"
+                                                 << "22.5" << 38 << "TOLM1_THC_X2"
+                                                 << "23.5";
+        QTest::newRow("ambient not a number") << "WIZ3_AMBT"
+                                              << "warm" << 38 << "TOLM1_THC_X2"
+                                              << "1";
+        QTest::newRow("ambient as sent") << "WIZ3_AMBT"
+                                         << "22.5" << 37 << "TOLM1_THC_X1"
+                                         << "22.5";
+        QTest::newRow("water-cooled curve") << "WIZ3_CURVESEL"
+                                            << "1" << 10 << "TOLM1_I2_IX_INUSE"
+                                            << "1";
+        QTest::newRow("multiplier") << "WIZ3_AMBIENT"
+                                    << "0.90" << 40 << "TOLM1_THC_Y2"
+                                    << "0.90";
+        QTest::newRow("curve adaptation") << "MST1_CURIN"
+                                          << "1" << 42 << "TOLM1_CURIN"
+                                          << "1";
+        QTest::newRow("stop tau") << "WIZ3_STOPTAU"
+                                  << "12.5" << 27 << "TOLM1_TSUSED_C"
+                                  << "12.5";
+    }
+    void motorWriteOutInputs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(int, entry);
+        QFETCH(QString, sentName);
+        QFETCH(QString, sent);
+        auto m = motor();
+        QVERIFY(m);
+        // As stored: the write-out sends what the records hold.
+        (*m->parameters())[name].value = value;
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeMotorToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        QCOMPARE(names.size(), 48);
+        QCOMPARE(names.at(entry - 1), sentName);
+        QCOMPARE(values.at(entry - 1), sent);
+    }
+
+    void motorWriteOutCtInput()
+    {
+        auto m = motor();
+        QVERIFY(m);
+        m->updateValue("WIZ3_INPUTSEL", "2");
+        m->updateValue("M3CT1_PRI", "400");
+        m->updateValue("M3CT1_SEC", "1");
+        m->updateValue("M2CT1_PRI", "100");
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeMotorToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        QCOMPARE(names.size(), 48);
+        QCOMPARE(names.mid(11, 2), QStringList({"M3CT1_PRI", "M3CT1_SEC"}));
+        QCOMPARE(values.mid(11, 2), QStringList({"400.0", "1.0"}));
+        QCOMPARE(names.count("TOLM1_MEASIN"), 3);
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i) == QLatin1String("TOLM1_MEASIN"))
+                QCOMPARE(values.at(i), QStringLiteral("2"));
+        }
+        QVERIFY(!names.contains("M1CT1_PRI") && !names.contains("M2CT1_PRI"));
+    }
+
+    // The listing shows what was sent, one line per entry in list order, as plain text: markup in a value
+    // read from a wizard file is shown as its characters, not rendered.
+    void motorListingWindow()
+    {
+        auto m = motor();
+        QVERIFY(m);
+        (*m->parameters())["MST1_INPRI"].value = QStringLiteral("<b>x</b>");
+        (*m->parameters())["MST1_SSTH"].value = QStringLiteral("4.00\r<i>y</i>");
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        QCOMPARE(listings().size(), 0);
+        m->writeMotorToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        const QList<WriteListingWindow *> windows = listings();
+        QCOMPARE(windows.size(), 1);
+        WriteListingWindow *window = windows.first();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->parentWidget());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(window->pos(), QPoint(0, 0));
+
+        QTextDocument *document = window->document();
+        QCOMPARE(document->blockCount(), names.size());
+        QStringList lines;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString expected = i == 46 ? QStringLiteral("MST1_SSTH => 4.00\ufffd<i>y</i>")
+                                             : names.at(i) + QStringLiteral(" => ") + values.at(i);
+            QCOMPARE(lines.at(i), expected);
+        }
+        QCOMPARE(lines.at(13), QStringLiteral("MST1_INPRI => <b>x</b>"));
+        // Nothing is rendered: every fragment has the document's own format.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                QVERIFY(!it.fragment().charFormat().font().bold() && !it.fragment().charFormat().font().italic());
+        }
+        // Wide enough that no entry wraps onto a second line.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent"));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.layout() && block.layout()->lineCount() == 1, qPrintable(block.text()));
+
+        // Optionally kept as a picture, to look at by hand.
+        const QString grab = qEnvironmentVariable("KX_LISTING_GRAB");
+        if (!grab.isEmpty()) {
+            window->resize(420, 900);
+            QVERIFY(window->grab().save(grab));
+        }
+
+        // A second write opens a window of its own; closing one deletes it and leaves the other.
+        m->writeMotorToRelay();
+        QCOMPARE(listings().size(), 2);
+        QPointer<WriteListingWindow> first = window;
+        window->close();
+        QTRY_VERIFY(first.isNull()); // deleted later, from the event loop
+        QCOMPARE(listings().size(), 1);
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_WizardModel)
+QTEST_MAIN(tst_WizardModel)
 #include "tst_wizardmodel.moc"

@@ -1,0 +1,98 @@
+// libFuzzer target for the motor wizard's calculation over values that come from wizard files. Each input
+// is opened as a wizard file into the motor wizard's model, and its lines are also set as they stand, past
+// the model's shaping, as a hand-edited map would hold them. In both cases the calculation must read the
+// map without adding to it, hand back only finite numbers in the order of its nine results, name every one
+// it leaves out, and store nothing in the model that reads "nan" or "inf".
+// Built only with clang (-DKX_FUZZ=ON).
+#include "fuzzinput.h"
+#include "fuzzquiet.h"
+
+#include "wizard/thermalcalculation.h"
+#include "wizard/wizardmodel.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Params = QMap<QString, WizardParam>;
+
+FuzzInput *g_input = nullptr;
+Params *g_tables = nullptr;
+
+[[noreturn]] void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "fuzz_thermalcalculation: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+void check(WizardModel &model)
+{
+    const int records = model.parameters()->size();
+    const ThermalCalculation::Result result = ThermalCalculation::calculate(*model.parameters());
+    if (model.parameters()->size() != records)
+        fail("the calculation made a record");
+    const QStringList &names = ThermalCalculation::resultNames();
+    int next = 0;
+    for (const ThermalCalculation::Value &value : result.values) {
+        const int at = names.indexOf(value.name);
+        if (at < next)
+            fail("a result out of order:", value.name);
+        next = at + 1;
+        bool ok = false;
+        const double x = value.text.toDouble(&ok);
+        if (!ok || !std::isfinite(x))
+            fail("a result that is not a finite number:", value.name + QLatin1Char('=') + value.text);
+    }
+    if (result.values.size() + result.problems.size() < names.size())
+        fail("a result left out without a word");
+    // What was handed over, as the model stores it (a result left out keeps what the file said).
+    for (const ThermalCalculation::Value &value : result.values) {
+        model.updateValue(value.name, value.text);
+        const QString stored = model.parameters()->value(value.name).value.toLower();
+        if (stored.contains(QLatin1String("nan")) || stored.contains(QLatin1String("inf")))
+            fail("the model holds a result that is not a number:", value.name + QLatin1Char('=') + stored);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    fuzzQuietMessages();
+    WizardModel model;
+    QString error;
+    if (!model.loadParams(QStringLiteral(":/thermalwiz/res/params/prm_vals.txt"), &error)
+        || !model.loadTexts(QStringLiteral(":/thermalwiz/res/params/prm_texts.txt"), &error))
+        fail("the tables do not load:", error);
+    g_tables = new Params(*model.parameters());
+    g_input = new FuzzInput(QStringLiteral("input.kxwz"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // As opened: every value of the tables' parameters shaped as updateValue would.
+    WizardModel opened;
+    *opened.parameters() = *g_tables;
+    opened.open(g_input->write(data, size));
+    check(opened);
+
+    // As set by hand: the texts exactly as written, only on the tables' parameters.
+    WizardModel raw;
+    *raw.parameters() = *g_tables;
+    const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char *>(data), int(size)).split('\n');
+    for (int i = 0; i < lines.size() && i < 256; ++i) {
+        const QList<QByteArray> fields = lines.at(i).split('\t');
+        const auto it = raw.parameters()->find(QString::fromLatin1(fields.first()));
+        if (it != raw.parameters()->end())
+            it->value = QString::fromLatin1(fields.last());
+    }
+    check(raw);
+    return 0;
+}
