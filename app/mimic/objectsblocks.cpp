@@ -344,6 +344,11 @@ void Objects::fillTrafoCell(ObjectData &d, int row, int column, bool ansi)
             d.arcs << arc(turns[t] - ox, H / 2 + H / 4 + 1, W / 2, H / 2, 0, 180);
         }
     }
+    if (topCentre && transformerModel()) {
+        // The group's name starts two thirds across the top left cell and runs on into this one.
+        d.texts << SymbolText {QPoint(truncated(0.6666666666666666 * W) - W, H / 4), vectorGroup().name};
+        return;
+    }
     if (column != 0 || row == 1 || !transformerModel())
         return;
     const VectorGroup g = vectorGroup();

@@ -656,6 +656,23 @@ private slots:
         QCOMPARE(objects().currentObject().lines, QList<QLine> {QLine(25, 0, 25, 51)});
     }
 
+    // The ANSI legend's name starts two thirds across the top left cell: what does not fit there
+    // goes on in the top centre cell instead of being cut at the edge.
+    void ansiGroupNameRunsOnAcrossTheCellEdge()
+    {
+        m_host.load(fixture("transformer.txt"));
+        m_host.set("DIF1_VECTGROUP", "22");
+        drawCode(objects(), Objects::TrafoFirst + 1, true);
+        QCOMPARE(objects().currentObject().texts, (QList<SymbolText> {{QPoint(34 - W, 12), "Dyn11"}}));
+        const QImage block = assemble(objects(), Objects::TrafoFirst, 3, 3, true);
+        QVERIFY(maxAlpha(block, QRect(W, 5, 8, 10)) > 0);
+        // Left of the stem the rest of the top centre cell stays empty.
+        QCOMPARE(maxAlpha(block, QRect(W + 12, 0, 10, H)), 0);
+        // The IEC name fits in its cell: the top centre cell draws none.
+        drawCode(objects(), Objects::TrafoFirst + 1, false);
+        QVERIFY(objects().currentObject().texts.isEmpty());
+    }
+
     void motorCentreDrawsOnlyTheLetter()
     {
         for (int code = Objects::MotorFirst; code <= Objects::MotorLast; ++code) {
