@@ -43,6 +43,8 @@ public:
     }
     // The parameter keeps its handle but loses its descriptor: the cache then leaves it out.
     void dropDescriptor(const QString &name) { param(name).hasDescriptor = false; }
+    // The parameter's descriptor has no option texts at all.
+    void dropOptions(const QString &name) { param(name).desc->optionsText = nullptr; }
 
     // Reads a table of "name|value|options" lines ("#" starts a comment line).
     bool load(const QString &path)

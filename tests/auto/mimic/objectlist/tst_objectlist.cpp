@@ -134,6 +134,8 @@ private slots:
             host.set(kindName(n), QString::number(n - 1), "0=CB cart;1=CB;2=;3=Disc");
         host.set(kindName(5), "7", "0=CB cart;1=CB;2=;3=Disc");
         host.set(kindName(6), "3", "3=Disc;0=CB cart");
+        host.set(kindName(7), "1");
+        host.dropOptions(kindName(7));
         ObjectList list;
         list.setMainWindow(&host);
         list.refresh(W, H, false);
@@ -143,6 +145,9 @@ private slots:
         QCOMPARE(list.object(4).type, QString("Disc"));
         QCOMPARE(list.object(5).type, QString("NOT DEFINED"));
         QCOMPARE(list.object(6).type, QString("Disc"));
+        // A kind parameter without option texts has an empty type text.
+        QCOMPARE(list.object(7).type, QString());
+        QVERIFY(isBreaker(list.object(7)));
         QVERIFY(isDisconnector(list.object(3)));
         QCOMPARE(list.object(3).texts.value(0).text, QString("(M)--"));
         QVERIFY(isDisconnector(list.object(4)));
@@ -158,6 +163,8 @@ private slots:
             host.set(nameWord(n), QStringLiteral("Q%1").arg(n));
         }
         host.dropDescriptor(kindName(3));
+        // Object 7's first name word has no descriptor: its second word must not take its place.
+        host.set(nameWord(7, 2), "second word");
         host.dropDescriptor(nameWord(7));
         ObjectList list;
         list.setMainWindow(&host);
