@@ -776,6 +776,27 @@ param("SYS_CRESET", "Restart the relay", "INT32", "0", "0", "1", "1", access="W"
 param("DR_CHANNELS", "Recorded channels", "INT32", "0", "0", "0", "-", access="-", level="-", export=0)
 assert "<item>DR_CHANNELS</item>" in "".join(xml)
 
+# --- The older-series mimic of the feeder ------------------------------------------------------
+# The ten configurable objects (kind and name), the five CIN objects (name and the position the relay
+# reads from its inputs) and the names of the programmable switches 3 to 5. The bay: a breaker on a
+# withdrawable cart, busbar and line disconnectors, an earthing switch; objects 6 to 10 are not used.
+# Object 5 comes from a firmware whose kind texts have an empty entry. The names are short: a cell shows
+# them right of the symbol's axis, in the last third of its width.
+OBJECT_KINDS = "0=CB cart;1=CB;2=MDisc;3=Disc;4=Not in use"
+FEEDER_OBJECTS = ((0, "Q0", OBJECT_KINDS), (3, "Q1", OBJECT_KINDS), (2, "Q9", OBJECT_KINDS),
+                  (3, "Q8", OBJECT_KINDS), (3, "Q2", "0=CB cart;1=CB;2=;3=Disc;4=Not in use"))
+for n in range(1, 11):
+    kind, name, options = FEEDER_OBJECTS[n - 1] if n <= len(FEEDER_OBJECTS) else (4, "", OBJECT_KINDS)
+    param("OBJ%d_OBJECTTYPE" % n, "Mimic object %d type" % n, "INT32", str(kind), "0", "4", "1", options=options)
+    text_words("OBJ%d_OBJECTNAME" % n, "Mimic object %d name" % n, 32, name)
+CIN_OBJECTS = (("Q0", 2), ("Q1", 2), ("Q8", 1), ("Q9", 0), ("Q3", 3))
+for n, (name, status) in enumerate(CIN_OBJECTS, 1):
+    text_words("CIN%d_OBJECTNAME" % n, "CIN object %d name" % n, 32, name)
+    param("CIN%d_STATUS" % n, "CIN object %d status" % n, "INT32", str(status), "0", "3", "-", access="-", level="-",
+          options="0=Intermediate;1=Open;2=Closed;3=Faulty", export=0)
+for n, value in ((3, "LOC"), (4, "AR"), (5, "ILK")):
+    text_words("PCS%d_SWITCHNAME" % n, "Object %d name" % n, SIGNAL_TEXT, value, export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

@@ -117,7 +117,9 @@ private slots:
         QCOMPARE(texts.signalList().at(input).textHandle, db->handleByName("GOOSE_IN5TXT_1"));
         QCOMPARE(texts.signalList().at(quality).textHandle, texts.signalList().at(input).textHandle);
         QCOMPARE(texts.handles().count(db->handleByName("GOOSE_IN5TXT_1")), 1);
-        QCOMPARE(names.size(), 47);
+        // The programmable switches 3 to 5 have names too (the mimic shows them).
+        QVERIFY(names.contains("PCS3_STATUS") && names.contains("PCS5_STATUS"));
+        QCOMPARE(names.size(), 50);
         QCOMPARE(names.last(), QString("HSHC_HSI2"));
 
         // Events that name a text: the breaker events name the unit's name, the others their signal's
@@ -125,7 +127,7 @@ private slots:
         QCOMPARE(texts.eventTexts().size(), 6 + 8 + 8 + 8 + 3 + 4);
         QCOMPARE(texts.eventTexts().first().code, quint16(256));
         QCOMPARE(texts.eventTexts().first().textHandle, db->handleByName("UNIT_NAME_1"));
-        QCOMPARE(texts.handles().size(), 39 + 1);
+        QCOMPARE(texts.handles().size(), 42 + 1);
         QCOMPARE(texts.handles().last(), db->handleByName("UNIT_NAME_1"));
     }
 
@@ -138,7 +140,7 @@ private slots:
         QVERIFY(db->handleByName("LED_U1") != 0);
         const SignalTexts texts(*db);
         const QStringList names = namesOf(texts);
-        QCOMPARE(names.size(), 43);
+        QCOMPARE(names.size(), 46);
         QCOMPARE(names.first(), QString("BTN_UBTN_LEDG_1"));
         QVERIFY(names.contains("GOOSE_IN5Q"));
         // The LED events name a parameter the relay lacks: they take no part either.
