@@ -187,12 +187,12 @@ private slots:
         QStringList names;
         for (const QList<QVariant> &args : qAsConst(written))
             names << args.at(0).toString();
-        const QStringList expected = {"WIZ2_MEASMODE", "WIZ2_XT", "WIZ2_GMVAB", "WIZ2_TMVAB", "WIZ2_SMVAB",
-            "WIZ2_GPF", "WIZ2_XTGMVA", "WIZ2_XSGMVA", "WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV",
-            "WIZ2_RFWD", "WIZ2_PSA", "WIZ2_X5", "WIZ2_U0", "WIZ2_RPW1_PUKW", "WIZ2_RPW2_PUKW", "WIZ2_UEX1_Q1",
-            "WIZ2_UEX1_P1", "WIZ2_UEX1_Q2", "WIZ2_UEX1_P2", "WIZ2_XEX1_X1", "WIZ2_XEX1_XQ1", "WIZ2_XEX1_X2",
-            "WIZ2_XEX1_XQ2", "WIZ2_CUB1_PU", "WIZ2_CUB2_PU", "WIZ2_NEF2_PU", "WIZ2_VOC1_PU", "WIZ2_F1", "WIZ2_F2",
-            "WIZ2_F3", "WIZ2_F4", "WIZ2_SLOPE1", "WIZ2_CTDIRECTION", "WIZ2_BASESENS"};
+        const QStringList expected = {"WIZ2_MEASMODE", "WIZ2_XT", "WIZ2_GMVAB", "WIZ2_TMVAB", "WIZ2_SMVAB", "WIZ2_GPF",
+            "WIZ2_XTGMVA", "WIZ2_XSGMVA", "WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD",
+            "WIZ2_PSA", "WIZ2_X5", "WIZ2_U0", "WIZ2_RPW1_PUKW", "WIZ2_RPW2_PUKW", "WIZ2_UEX1_Q1", "WIZ2_UEX1_P1",
+            "WIZ2_UEX1_Q2", "WIZ2_UEX1_P2", "WIZ2_XEX1_X1", "WIZ2_XEX1_XQ1", "WIZ2_XEX1_X2", "WIZ2_XEX1_XQ2",
+            "WIZ2_CUB1_PU", "WIZ2_CUB2_PU", "WIZ2_NEF2_PU", "WIZ2_VOC1_PU", "WIZ2_F1", "WIZ2_F2", "WIZ2_F3", "WIZ2_F4",
+            "WIZ2_SLOPE1", "WIZ2_CTDIRECTION", "WIZ2_BASESENS"};
         // The tap stays: the differential is on with CT2 on the HV side.
         QCOMPARE(names, expected);
     }
@@ -393,8 +393,8 @@ private slots:
             named << problem.section('(', 1).section(')', 0, 0);
         }
         QCOMPARE(named,
-            QStringList({"WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD", "WIZ2_PSA",
-                "WIZ2_X5"}));
+            QStringList(
+                {"WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD", "WIZ2_PSA", "WIZ2_X5"}));
         QCOMPARE(written.size(), 37 - 7);
         QVERIFY(wizard.calculator.problemBlocksWrite());
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
@@ -430,6 +430,27 @@ private slots:
         QCOMPARE(asked, 2 * 37);
         QCOMPARE(changed.size(), 2);
         QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("85.965"));
+    }
+
+    // A file at the edges of the tables (and with texts no page gives) opens, runs and leaves numbers only.
+    void extremesFile()
+    {
+        GenWizard wizard;
+        QObject::connect(&wizard.model, &WizardModel::fileOpened, &wizard.calculator, &GenWizCalculator::calculate);
+        QSignalSpy changed(&wizard.calculator, &GenWizCalculator::problemsChanged);
+        wizard.model.open(QStringLiteral(KX_TEST_DATA "/genwizard/gen_extremes.kxgwz"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
+        // A generator of 1 kVA at 400 kV: reaches far beyond what the tables hold, each named with its limit.
+        const QStringList problems = wizard.calculator.problems();
+        QCOMPARE(problems.size(), 9);
+        QCOMPARE(problems
+                     .filter(QRegularExpression(" is \\S+, (above its upper|below its lower) limit; it is stored as "
+                                                "-?(1\\.00|1000000\\.000|10000000\\.000?)\\.$"))
+                     .size(),
+            9);
+        QVERIFY(problems.first().startsWith("The power factor (WIZ2_GPF) is 500000, above its upper limit"));
+        QVERIFY(wizard.calculator.problemBlocksWrite());
     }
 
     void noMapNoRun()
