@@ -239,7 +239,8 @@ private:
         const QString stored = WizardModel::shapedValue(param, text);
         const QString sentence = value > max ? tr("%1 (%2) is %3, above its upper limit; it is stored as %4.")
                                              : tr("%1 (%2) is %3, below its lower limit; it is stored as %4.");
-        report.add(param.name, GenWizProblemReport::Clamped, sentence.arg(caption(param.name), param.name, text, stored));
+        report.add(
+            param.name, GenWizProblemReport::Clamped, sentence.arg(caption(param.name), param.name, text, stored));
     }
 
     static QString tr(const char *text) { return GenWizCalculator::tr(text); }
@@ -350,8 +351,7 @@ void GenWizCalculator::calcPowerFactor(Run &run)
 void GenWizCalculator::calcReferredReactances(Run &run)
 {
     Inputs transformer = run.inputs();
-    const bool transformerOn
-        = transformer.option("WIZ2_TRAFO") == 1 && transformer.option("WIZ2_TXENABLE") == 1;
+    const bool transformerOn = transformer.option("WIZ2_TRAFO") == 1 && transformer.option("WIZ2_TXENABLE") == 1;
     float xtgmva = 0.0f;
     if (transformerOn) {
         const double gmva = transformer.number("WIZ2_GMVA");
@@ -641,9 +641,8 @@ void GenWizCalculator::calcDifferential(Run &run)
         const double slope1 = (double(d1) - d2) / ((double(d1) + d2) * 0.5) * 100.0;
         // At 100 % or more there is no voltage left to tap: the ratio turns 0 or negative and the slope
         // means nothing, though it may be a finite number.
-        const QString why = tap >= 100.0
-            ? tr("the tap setting (%1 %) reaches 100 %").arg(QString::number(tap, 'f', 2))
-            : QString();
+        const QString why
+            = tap >= 100.0 ? tr("the tap setting (%1 %) reaches 100 %").arg(QString::number(tap, 'f', 2)) : QString();
         run.result("WIZ2_SLOPE1", slope1, slope,
             {"WIZ2_GMVA", "WIZ2_GKV", "WIZ2_TPRI13", "M1CT1_PRI", "M1CT1_SEC", "M2CT1_PRI", "M2CT1_SEC"}, why);
     }

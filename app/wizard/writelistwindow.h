@@ -12,8 +12,8 @@ class WriteListWindow : public QTextBrowser
     Q_OBJECT
 
 public:
-    WriteListWindow(const QStringList &names, const QStringList &values, const QStringList &omitted,
-        QWidget *parent = nullptr);
+    WriteListWindow(
+        const QStringList &names, const QStringList &values, const QStringList &omitted, QWidget *parent = nullptr);
 };
 
 #endif // WRITELISTWINDOW_H

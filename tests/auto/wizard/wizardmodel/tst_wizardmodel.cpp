@@ -1076,8 +1076,8 @@ private slots:
         genwiztest::GenWizard wizard;
         wizard.apply("WIZ2_BREAKER50BF:=1;WIZ2_TMVA:=<b>1</b>", false);
         bool windowBeforeRequest = true;
-        connect(&wizard.model, &WizardModel::writeRequest, this,
-            [&] { windowBeforeRequest = !listWindows().isEmpty(); });
+        connect(
+            &wizard.model, &WizardModel::writeRequest, this, [&] { windowBeforeRequest = !listWindows().isEmpty(); });
         const QStringList entries = generatorWrite(wizard);
         QVERIFY(!windowBeforeRequest);
         QCOMPARE(listWindows().size(), 1);
@@ -1089,7 +1089,8 @@ private slots:
         QStringList expected;
         for (const QString &entry : entries)
             expected << entry.section('=', 0, 0) + " => " + entry.section('=', 1);
-        expected << QString() << "Not sent:" << "CBF1_I0INPUT_1 is not sent: it has no value.";
+        expected << QString() << "Not sent:"
+                 << "CBF1_I0INPUT_1 is not sent: it has no value.";
         QCOMPARE(window->toPlainText().split('\n'), expected);
         QCOMPARE(window->document()->blockCount(), expected.size());
         QVERIFY(expected.contains("M1CT1_PRI => 500.0"));
