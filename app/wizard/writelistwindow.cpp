@@ -5,7 +5,11 @@ WriteListWindow::WriteListWindow(
     : QTextBrowser(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Settings written to the relay"));
+    // The entries left out come last, below a long list: the title tells that they are there.
+    if (omitted.isEmpty())
+        setWindowTitle(tr("Settings written to the relay"));
+    else
+        setWindowTitle(tr("Settings written to the relay (%1 not sent, listed at the end)").arg(omitted.size()));
     QStringList lines;
     const int count = qMin(names.size(), values.size());
     for (int i = 0; i < count; ++i)

@@ -953,6 +953,8 @@ private slots:
         QCOMPARE(entries, expected);
         QCOMPARE(WizardModel::generatorWriteList(*wizard.model.parameters()).omitted, QStringList());
         QCOMPARE(wizard.model.parameters()->size(), size); // reading added nothing
+        QCOMPARE(listWindows().size(), 1);
+        QCOMPARE(listWindows().first()->windowTitle(), QStringLiteral("Settings written to the relay"));
     }
 
     // Changes from the defaults and what the list then holds. `expect` entries appear exactly once;
@@ -1086,6 +1088,8 @@ private slots:
         QCOMPARE(window->parent(), nullptr);
         QCOMPARE(window->pos(), QPoint(0, 0));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(
+            window->windowTitle(), QStringLiteral("Settings written to the relay (1 not sent, listed at the end)"));
         QStringList expected;
         for (const QString &entry : entries)
             expected << entry.section('=', 0, 0) + " => " + entry.section('=', 1);
