@@ -3,6 +3,7 @@
 #include "wizard/wizardmodel.h"
 
 #include <QCoreApplication>
+#include <QVector>
 #include <QtMath>
 
 #include <cmath>
@@ -191,23 +192,44 @@ public:
     }
     void option(const char *name, int value, const Inputs &in) { text(name, QString::number(value), in); }
 
-    GenWizProblemReport report;
+    // The run's problems, each marked by whether `sent` (the wizard parameters the write-out sends with
+    // the present choices) holds the result it concerns. Known only at the run's end: the choices are
+    // inputs, and a result left out or clamped is still one the relay would get.
+    WizardProblems problems(const QStringList &sent) const
+    {
+        WizardProblems problems;
+        for (const Problem &p : m_problems) {
+            const QString what = tr("%1 (%2)").arg(caption(p.name), p.name);
+            if (p.clamped)
+                problems.clamped(p.name, what, p.computed, p.stored, sent.contains(p.name));
+            else
+                problems.notComputed(p.name, what, p.why, sent.contains(p.name));
+        }
+        return problems;
+    }
 
 private:
+    struct Problem
+    {
+        QString name;
+        bool clamped;
+        QString why; // not computed: what stood in the way
+        QString computed; // clamped: the value handed over, and the text the model stored
+        QString stored;
+    };
+
     // Storing a result under a name the tables do not hold would make a record of it without limits.
     bool storable(const QString &key, Params::const_iterator it)
     {
         if (it != m_params->cend())
             return true;
-        report.add(key, GenWizProblemReport::NotComputed,
-            tr("%1 (%2) cannot be stored: the wizard's data have no such parameter.").arg(caption(key), key));
+        notComputed(key, tr("the wizard's data have no such parameter to store it in"));
         return false;
     }
 
     void notComputed(const QString &key, const QString &reason)
     {
-        report.add(key, GenWizProblemReport::NotComputed,
-            tr("%1 (%2) cannot be computed: %3.").arg(caption(key), key, reason));
+        m_problems.append({key, false, reason, QString(), QString()});
     }
 
     static QString absentReason(const Inputs &in)
@@ -236,17 +258,14 @@ private:
         const double half = param.step.toDouble() / 2.0;
         if (value <= max + half && value >= min - half)
             return;
-        const QString stored = WizardModel::shapedValue(param, text);
-        const QString sentence = value > max ? tr("%1 (%2) is %3, above its upper limit; it is stored as %4.")
-                                             : tr("%1 (%2) is %3, below its lower limit; it is stored as %4.");
-        report.add(
-            param.name, GenWizProblemReport::Clamped, sentence.arg(caption(param.name), param.name, text, stored));
+        m_problems.append({param.name, true, QString(), text, WizardModel::shapedValue(param, text)});
     }
 
     static QString tr(const char *text) { return GenWizCalculator::tr(text); }
 
     GenWizCalculator *m_calculator;
     const Params *m_params;
+    QVector<Problem> m_problems;
 };
 
 GenWizCalculator::GenWizCalculator(QObject *parent)
@@ -297,10 +316,9 @@ void GenWizCalculator::runOnce()
     calcFrequencyStages(run);
     calcDifferential(run);
 
-    m_report = run.report;
     // Only what the write-out sends with the present choices keeps the window from writing.
-    m_blocksWrite = m_report.concernsAny(WizardModel::generatorWriteList(*parameters).sources);
-    emit problemsChanged(m_report.texts());
+    m_problems = run.problems(WizardModel::generatorWriteList(*parameters).sources);
+    emit problemsChanged(m_problems.messages());
 }
 
 void GenWizCalculator::calcMeasMode(Run &run)

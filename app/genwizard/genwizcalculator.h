@@ -1,9 +1,8 @@
 #ifndef GENWIZCALCULATOR_H
 #define GENWIZCALCULATOR_H
 
-#include "genwizproblemreport.h"
-
 #include "wizard/wizardparam.h"
+#include "wizard/wizardproblems.h"
 
 #include <QMap>
 #include <QObject>
@@ -25,12 +24,11 @@ public:
     // The model's own map (WizardModel::parameters); not owned. Set once, before the first run.
     void setParameters(QMap<QString, WizardParam> *parameters);
 
-    // What the last run could not compute or saw the model clamp, one sentence each; empty when none.
-    QStringList problems() const { return m_report.texts(); }
-    const GenWizProblemReport &problemReport() const { return m_report; }
-    // Whether one of those problems is a setting that the write-out sends with the present choices. The
-    // window does not write while it is: the relay would get a stale or a clamped setting.
-    bool problemBlocksWrite() const { return m_blocksWrite; }
+    // What the last finished run could not compute or saw the model clamp, one sentence each. While
+    // writeBlocked() holds, one of them is a setting that the write-out sends with the present choices, and
+    // the window must not write: the relay would get a stale or a clamped setting.
+    const WizardProblems &problems() const { return m_problems; }
+    bool writeBlocked() const { return m_problems.blocksWrite(); }
 
 public slots:
     void calculate();
@@ -61,8 +59,7 @@ private:
     void calcDifferential(Run &run);
 
     QMap<QString, WizardParam> *parameters = nullptr;
-    GenWizProblemReport m_report;
-    bool m_blocksWrite = false;
+    WizardProblems m_problems;
     // A run started from inside a run (a slot connected to writeValue or to the model) is not nested: it
     // is done once more after the present one, so that it sees the final inputs and the runs never recurse.
     bool m_running = false;

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         seen.insert(list.names.at(i));
     }
     // Every problem the window would show is a sentence of its own, and none hides a number that is none.
-    for (const QString &problem : calculator.problems()) {
+    for (const QString &problem : calculator.problems().messages()) {
         if (problem.isEmpty() || problem.contains(QLatin1String("nan")))
             fail("a problem text:", problem);
     }

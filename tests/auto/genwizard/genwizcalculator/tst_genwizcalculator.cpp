@@ -173,8 +173,8 @@ private slots:
         const QStringList own = out.filter(QRegularExpression('^' + name + '='));
         QCOMPARE(own, emitted.isEmpty() ? QStringList() : QStringList {name + '=' + emitted});
         QCOMPARE(wizard.value(name), stored);
-        QCOMPARE(wizard.calculator.problems(), QStringList());
-        QVERIFY(!wizard.calculator.problemBlocksWrite());
+        QCOMPARE(wizard.calculator.problems().messages(), QStringList());
+        QVERIFY(!wizard.calculator.writeBlocked());
     }
 
     void resultsInStepOrder()
@@ -306,7 +306,7 @@ private slots:
         QTest::addColumn<int>("writes"); // results handed over by the last run
         QTest::newRow("defaults") << "" << QStringList() << false << 37;
         QTest::newRow("display base held at 500") << "WIZ2_SMVA=1000" << QStringList {
-            "The system base (WIZ2_SMVAB) is 1000, above its upper limit; it is stored as 500.000."} << false << 37;
+            "The system base (WIZ2_SMVAB) is 1000, outside the range of its field: it is stored as 500.000."} << false << 37;
         QTest::newRow("cosine beyond 1") << "WIZ2_ZS=20;WIZ2_XD2=0.001;WIZ2_ZSA:=30" << QStringList {
             "The pole-slip system angle (WIZ2_PSA) cannot be computed: the cosine argument 1.73164 lies outside "
             "-1 to 1."} << true << 36;
@@ -314,7 +314,7 @@ private slots:
             << QStringList {"The pole-slip system angle (WIZ2_PSA) cannot be computed: the cosine argument "
                             "1.73164 lies outside -1 to 1."} << false << 36;
         QTest::newRow("negative slope") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_TPRI13=400" << QStringList {
-            "The differential slope 1 (WIZ2_SLOPE1) is -120, below its lower limit; it is stored as 0.00."}
+            "The differential slope 1 (WIZ2_SLOPE1) is -120, outside the range of its field: it is stored as 0.00."}
             << true << 37;
         QTest::newRow("tap at 100 %") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_TAP:=100" << QStringList {
             "The differential slope 1 (WIZ2_SLOPE1) cannot be computed: the tap setting (100.00 %) reaches "
@@ -332,10 +332,10 @@ private slots:
             "The reverse power stage 2 pickup (WIZ2_RPW2_PUKW) cannot be computed: the prime mover option 7 is "
             "none of the four the wizard knows."} << true << 35;
         QTest::newRow("result record missing") << "-WIZ2_PSA" << QStringList {
-            "The pole-slip system angle (WIZ2_PSA) cannot be stored: the wizard's data have no such parameter."}
+            "The pole-slip system angle (WIZ2_PSA) cannot be computed: the wizard's data have no such parameter to store it in."}
             << false << 36;
         QTest::newRow("power factor above 1") << "WIZ2_GMVA=100;WIZ2_GMW=123.4" << QStringList {
-            "The power factor (WIZ2_GPF) is 1.234, above its upper limit; it is stored as 1.00."} << false << 37;
+            "The power factor (WIZ2_GPF) is 1.234, outside the range of its field: it is stored as 1.00."} << false << 37;
         // clang-format on
     }
     void problems()
@@ -353,8 +353,8 @@ private slots:
         wizard.calculator.calculate();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toStringList(), problems);
-        QCOMPARE(wizard.calculator.problems(), problems);
-        QCOMPARE(wizard.calculator.problemBlocksWrite(), blocksWrite);
+        QCOMPARE(wizard.calculator.problems().messages(), problems);
+        QCOMPARE(wizard.calculator.writeBlocked(), blocksWrite);
         QCOMPARE(written.size(), writes);
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
         // Nothing was added to the map.
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(!wizard.model.parameters()->contains(QStringLiteral("WIZ2_GKV")));
         QCOMPARE(wizard.model.parameters()->size(), 134);
         QStringList named;
-        for (const QString &problem : wizard.calculator.problems()) {
+        for (const QString &problem : wizard.calculator.problems().messages()) {
             QVERIFY2(problem.endsWith(QLatin1String("cannot be computed: the wizard's data lack WIZ2_GKV.")),
                 qPrintable(problem));
             named << problem.section('(', 1).section(')', 0, 0);
@@ -396,7 +396,7 @@ private slots:
             QStringList(
                 {"WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD", "WIZ2_PSA", "WIZ2_X5"}));
         QCOMPARE(written.size(), 37 - 7);
-        QVERIFY(wizard.calculator.problemBlocksWrite());
+        QVERIFY(wizard.calculator.writeBlocked());
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
 
         // Once the name is back, the problems are gone with the next run.
@@ -407,7 +407,7 @@ private slots:
         wizard.calculator.calculate();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toStringList(), QStringList());
-        QVERIFY(!wizard.calculator.problemBlocksWrite());
+        QVERIFY(!wizard.calculator.writeBlocked());
     }
 
     // A run asked for while one is writing is done once more afterwards, never inside the first.
@@ -442,15 +442,15 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
         // A generator of 1 kVA at 400 kV: reaches far beyond what the tables hold, each named with its limit.
-        const QStringList problems = wizard.calculator.problems();
+        const QStringList problems = wizard.calculator.problems().messages();
         QCOMPARE(problems.size(), 9);
         QCOMPARE(problems
-                     .filter(QRegularExpression(" is \\S+, (above its upper|below its lower) limit; it is stored as "
+                     .filter(QRegularExpression(" is \\S+, outside the range of its field: it is stored as "
                                                 "-?(1\\.00|1000000\\.000|10000000\\.000?)\\.$"))
                      .size(),
             9);
-        QVERIFY(problems.first().startsWith("The power factor (WIZ2_GPF) is 500000, above its upper limit"));
-        QVERIFY(wizard.calculator.problemBlocksWrite());
+        QVERIFY(problems.first().startsWith("The power factor (WIZ2_GPF) is 500000, outside the range"));
+        QVERIFY(wizard.calculator.writeBlocked());
     }
 
     void noMapNoRun()
