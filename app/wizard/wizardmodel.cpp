@@ -2,7 +2,7 @@
 
 #include "wizabstractvaluechecker.h"
 #include "wizardresources.h"
-#include "writelistwindow.h"
+#include "writelistingwindow.h"
 
 #include "shell/base/checkedsave.h"
 #include "shell/base/memberlimits.h"
@@ -832,6 +832,5 @@ void WizardModel::writeGenToRelay()
     // The window is for the user of the program; without a widget application there is no one to show it.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    auto *window = new WriteListWindow(list.names, list.values, list.omitted);
-    window->show();
+    WriteListingWindow::showListing(list.names, list.values, list.omitted);
 }

@@ -4,7 +4,7 @@
 
 #include "wizard/wizabstractvaluechecker.h"
 #include "wizard/wizardmodel.h"
-#include "wizard/writelistwindow.h"
+#include "wizard/writelistingwindow.h"
 
 #include "fulldisk.h"
 
@@ -91,12 +91,12 @@ private:
         return list;
     }
 
-    static QList<WriteListWindow *> listWindows()
+    static QList<WriteListingWindow *> listWindows()
     {
-        QList<WriteListWindow *> windows;
+        QList<WriteListingWindow *> windows;
         const QWidgetList widgets = QApplication::topLevelWidgets();
         for (QWidget *widget : widgets) {
-            if (auto *window = qobject_cast<WriteListWindow *>(widget))
+            if (auto *window = qobject_cast<WriteListingWindow *>(widget))
                 windows << window;
         }
         return windows;
@@ -954,7 +954,7 @@ private slots:
         QCOMPARE(WizardModel::generatorWriteList(*wizard.model.parameters()).omitted, QStringList());
         QCOMPARE(wizard.model.parameters()->size(), size); // reading added nothing
         QCOMPARE(listWindows().size(), 1);
-        QCOMPARE(listWindows().first()->windowTitle(), QStringLiteral("Settings written to the relay"));
+        QCOMPARE(listWindows().first()->windowTitle(), QStringLiteral("Parameters sent"));
     }
 
     // Changes from the defaults and what the list then holds. `expect` entries appear exactly once;
@@ -1083,13 +1083,15 @@ private slots:
         const QStringList entries = generatorWrite(wizard);
         QVERIFY(!windowBeforeRequest);
         QCOMPARE(listWindows().size(), 1);
-        WriteListWindow *window = listWindows().first();
+        WriteListingWindow *window = listWindows().first();
         QVERIFY(window->isVisible());
         QCOMPARE(window->parent(), nullptr);
         QCOMPARE(window->pos(), QPoint(0, 0));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(
-            window->windowTitle(), QStringLiteral("Settings written to the relay (1 not sent, listed at the end)"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent (1 not sent)"));
+        // Wide enough for the sentence, which would otherwise wrap in a window sized for the entries.
+        QVERIFY(window->viewport()->width()
+            > window->fontMetrics().horizontalAdvance("CBF1_I0INPUT_1 is not sent: it has no value."));
         QStringList expected;
         for (const QString &entry : entries)
             expected << entry.section('=', 0, 0) + " => " + entry.section('=', 1);
@@ -1103,7 +1105,7 @@ private slots:
 
         generatorWrite(wizard);
         QCOMPARE(listWindows().size(), 2);
-        QPointer<WriteListWindow> closed = window;
+        QPointer<WriteListingWindow> closed = window;
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());
