@@ -399,17 +399,21 @@ void Graph::paintBackground(GridKind kind, float xmin, float ymin, float xmax, f
         font.setPixelSize(10);
         font.setWeight(75);
         painter.setFont(font);
-        for (int i = 0; i < nx; ++i) {
-            painter.setPen(QPen(text));
+        painter.setPen(QPen(text));
+        for (int i = 0; i < nx; ++i)
             painter.drawText(columnLabelRect(l, i, nx), Qt::AlignLeft, labels.columns.at(i));
-            for (int j = 0; j < ny; ++j) {
-                painter.setPen(QPen(grid, 1, Qt::DotLine));
-                painter.drawRect(cellRect(l, i, j, nx, ny));
-                if (i == 0) {
-                    painter.setPen(QPen(text));
-                    painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
-                }
-            }
+        if (nx > 0) {
+            for (int j = 0; j < ny; ++j)
+                painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
+        }
+        // The cells' outlines, each grid line drawn once: where two cells' dotted edges lay on one
+        // line their dots interleaved and some lines looked solid.
+        if (nx > 0 && ny > 0) {
+            painter.setPen(QPen(grid, 1, Qt::DotLine));
+            for (int i = 0; i <= nx; ++i)
+                painter.drawLine(columnX(l, i, nx), l.topMargin, columnX(l, i, nx), l.topMargin + l.plotSize);
+            for (int j = 0; j <= ny; ++j)
+                painter.drawLine(l.leftMargin, rowY(l, j, ny), l.leftMargin + l.plotSize, rowY(l, j, ny));
         }
         if (kind == GridKind::Centred && nx > 0 && ny > 0) {
             painter.setPen(QPen(grid));

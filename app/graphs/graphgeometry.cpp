@@ -68,15 +68,6 @@ int rowY(const Layout &layout, int j, int n)
     return layout.topMargin + layout.plotSize * j / n;
 }
 
-QRect cellRect(const Layout &layout, int i, int j, int columns, int rows)
-{
-    const int x1 = columnX(layout, i, columns);
-    const int y1 = rowY(layout, j, rows);
-    const int x2 = columnX(layout, i + 1, columns);
-    const int y2 = rowY(layout, j + 1, rows);
-    return QRect(x1, y1, x2 - x1, y2 - y1);
-}
-
 QRect columnLabelRect(const Layout &layout, int i, int columns)
 {
     return QRect(columnX(layout, i, columns), layout.plotSize + layout.topMargin + 10 * (i % 2), layout.leftMargin, 10);

@@ -49,11 +49,10 @@ float gridExtent(float gridmax, bool magnitude, const QList<float> &sizes);
 enum class GridKind { Axes, Centred };
 
 // Pixel positions, with the truncating integer arithmetic of the painting: the left edge of
-// column i and the top edge of row j of n.
+// column i and the top edge of row j of n (the grid lines; i = n and j = n are the right and
+// bottom edges).
 int columnX(const Layout &layout, int i, int n);
 int rowY(const Layout &layout, int j, int n);
-// The outline of cell (i, j): from its top-left to its bottom-right corner.
-QRect cellRect(const Layout &layout, int i, int j, int columns, int rows);
 // The label of column i (left aligned, odd columns 10 pixels lower so that neighbours do not
 // collide) and of row j (right aligned, just above the row's top line).
 QRect columnLabelRect(const Layout &layout, int i, int columns);

@@ -319,8 +319,11 @@ private slots:
     {
         const Layout l;
         QCOMPARE(l.pictureSize(), QSize(370, 285));
-        QCOMPARE(cellRect(l, 0, 0, 10, 10), QRect(80, 10, 25, 25));
-        QCOMPARE(cellRect(l, 2, 1, 8, 8), QRect(80 + 62, 10 + 31, 93 - 62, 62 - 31));
+        QCOMPARE(columnX(l, 0, 10), 80);
+        QCOMPARE(columnX(l, 10, 10), 330);
+        QCOMPARE(columnX(l, 3, 8), 80 + 93);
+        QCOMPARE(rowY(l, 1, 8), 10 + 31);
+        QCOMPARE(rowY(l, 8, 8), 260);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(columnLabelRect(l, i, 10), QRect(80 + 25 * i, 260 + 10 * (i % 2), 80, 10));
         QCOMPARE(rowLabelRect(l, 0, 10), QRect(0, 0, 80, 10));
