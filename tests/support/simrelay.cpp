@@ -334,8 +334,10 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
     Reply scripted;
     bool haveScript = false;
     Handler handler;
+    int delayMs = 0;
     {
         QMutexLocker lock(&m_mutex);
+        delayMs = m_answerDelays.value(c);
         auto it = m_scripts.find(c);
         if (it != m_scripts.end() && !it->isEmpty()) {
             ScriptEntry &e = it->first();
@@ -357,6 +359,8 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
             return {scripted.raw};
         return {frame(scripted.status, sequence(request), scripted.body)};
     }
+    if (delayMs > 0)
+        QThread::msleep(ulong(delayMs));
     if (handler)
         return handler(request);
     return builtIn(request);
@@ -905,6 +909,15 @@ void SimRelay::scriptReply(qint32 code, const Reply &reply, int times)
 {
     QMutexLocker lock(&m_mutex);
     m_scripts[code].append(ScriptEntry {reply, times});
+}
+
+void SimRelay::setAnswerDelay(qint32 code, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    if (ms > 0)
+        m_answerDelays[code] = ms;
+    else
+        m_answerDelays.remove(code);
 }
 
 void SimRelay::setHandler(qint32 code, Handler handler)

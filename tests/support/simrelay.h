@@ -131,6 +131,10 @@ public:
     void corruptServedFiles(int count, qint64 offset);
 
     void scriptReply(qint32 code, const Reply &reply, int times = 1);
+    // Holds back the relay's own answer (a handler's or the built-in one) to every request with this
+    // code for `ms` before it is made and sent, as a busy relay does; 0 answers at once again.
+    // Scripted replies keep their own delay.
+    void setAnswerDelay(qint32 code, int ms);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
 
@@ -197,6 +201,7 @@ private:
     QList<Event> m_events;
     QHash<qint32, QList<ScriptEntry>> m_scripts;
     QHash<qint32, Handler> m_handlers;
+    QHash<qint32, int> m_answerDelays;
     QList<QByteArray> m_requests;
     QString m_validsText; // commissioning scripts
     QHash<QString, QByteArray> m_files; // "folder/name"
