@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -369,6 +370,58 @@ private slots:
         view->setAlarmPosX(10);
         QCOMPARE(view->alarmIndicator()->pos(), QPointF(10, 408));
         QCOMPARE(view->itemIds().size(), 1);
+    }
+
+    // Records no editor writes (sizes, places and fonts far out of range) load and draw without harm,
+    // and the items stay at finite places.
+    void corruptRecordsDrawSafely()
+    {
+        QImage tiny(4, 4, QImage::Format_ARGB32);
+        tiny.fill(Qt::blue);
+        ItemProperties huge;
+        huge.setImagePixmap(0, QPixmap::fromImage(tiny));
+        huge.setImageWidth(0, std::numeric_limits<int>::max());
+        huge.setImageHeight(0, std::numeric_limits<int>::max());
+        huge.setPos(QPointF(qQNaN(), qInf()));
+        ItemProperties text;
+        text.setTextString(0, QString(200, QLatin1Char('W')));
+        text.setTextPos(0, QPointF(1e300, -1e300));
+        text.setTextFontSize(0, std::numeric_limits<int>::max());
+        text.setRotation(std::numeric_limits<int>::min());
+        ItemProperties bar;
+        bar.setMeasBar(true);
+        bar.setMeasBarWidth(std::numeric_limits<int>::min());
+        bar.setMeasBarHeight(std::numeric_limits<int>::max());
+        bar.setMeasurementFontSize(-5);
+        bar.setMeasBarMin(qQNaN());
+        bar.setMeasBarMax(-qInf());
+        bar.setPos(QPointF(-1e308, 5e307));
+        ItemProperties lines;
+        lines.setMeasurement(true);
+        lines.setMeasurementFontSize(std::numeric_limits<int>::max());
+        for (int i = 0; i < 8; ++i)
+            lines.setMeasurementLine(i, QString(300, QLatin1Char('x')), QString());
+        ItemProperties odd;
+        odd.setMeasBar(true);
+        odd.setMeasBarType(-1);
+
+        view->setUseGrid(true);
+        view->setGridSize(-128);
+        view->setShowAlarms(true);
+        for (const ItemProperties &p : {huge, text, bar, lines, odd})
+            view->addItem(p);
+        QVERIFY(!view->viewport()->grab().isNull());
+        view->setGridSize(std::numeric_limits<int>::max());
+        QVERIFY(!view->viewport()->grab().isNull());
+        view->setUseGrid(false);
+        for (uintptr_t id : view->itemIds()) {
+            MimicItem *item = view->item(id);
+            QVERIFY(qIsFinite(item->pos().x()) && qIsFinite(item->pos().y()));
+            QVERIFY(qAbs(item->pos().x()) <= 1e6 && qAbs(item->pos().y()) <= 1e6);
+            QVERIFY(qIsFinite(item->boundingRect().width()) && qIsFinite(item->boundingRect().height()));
+            item->setPos(1e300, qQNaN());
+            QCOMPARE(item->pos(), QPointF(779, 0));
+        }
     }
 };
 
