@@ -274,7 +274,8 @@ void MimicItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
             painter->setFont(fontOfSize(itemProperties.measurementFontSize()));
             painter->setPen(itemProperties.measurementColor());
             painter->fillRect(bounds, itemProperties.measurementBgColor());
-            painter->drawText(m_captionRect, Qt::AlignLeft, itemProperties.measBarText());
+            // Wrapped as it was laid out.
+            painter->drawText(m_captionRect, Qt::AlignLeft | Qt::TextWordWrap, itemProperties.measBarText());
             painter->drawText(m_labelRect, Qt::AlignLeft, shortNumber(itemProperties.measBarMin()));
             painter->drawText(m_labelRect, Qt::AlignRight, shortNumber(itemProperties.measBarMax()));
             painter->fillRect(m_fillRect, itemProperties.measBarColor());

@@ -51,6 +51,13 @@ MimicView::MimicView(const QSize &frameSize, QWidget *parent)
     alarmItem->hide();
 }
 
+MimicView::~MimicView()
+{
+    // The scene goes with the view's children, after this part of the view: the selection changes of its
+    // dying items must not reach it.
+    disconnect(scene(), nullptr, this, nullptr);
+}
+
 void MimicView::retranslate()
 {
     addItemAction->setText(tr("Add Item"));

@@ -25,6 +25,7 @@ class MimicView : public QGraphicsView
 
 public:
     MimicView(const QSize &frameSize, QWidget *parent = nullptr);
+    ~MimicView() override;
 
     bool useGrid() const { return gridEnabled; }
     int gridSize() const { return gridStep; }

@@ -372,6 +372,20 @@ private slots:
         QCOMPARE(view->itemIds().size(), 1);
     }
 
+    // The scene dies with the view's children, after the view's own part: the selection changes of its
+    // dying items reached a half-destroyed view, which still reported them.
+    void destroyedViewReportsNothing()
+    {
+        view->addItem();
+        view->addItem(stored("a", QPointF(200, 10)));
+        view->selectItem(view->itemIds().last());
+        QObject receiver;
+        int reports = 0;
+        connect(view.get(), &MimicView::itemSelected, &receiver, [&reports] { ++reports; });
+        view.reset();
+        QCOMPARE(reports, 0);
+    }
+
     // Records no editor writes (sizes, places and fonts far out of range) load and draw without harm,
     // and the items stay at finite places.
     void corruptRecordsDrawSafely()
