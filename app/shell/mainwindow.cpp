@@ -164,6 +164,8 @@ MainWindow::MainWindow(QWidget *parent)
     worker = new DataThread(false);
     worker->setParamDatabase(&paramDb);
     worker->moveToThread(m_deviceThread);
+    // A wait for a request ends when the window went offline or the device link lost the link.
+    m_requests.setLinkCheck([this] { return online && worker->isConnected(); });
 
     setupDialogs();
     readSettings();

@@ -9,6 +9,7 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
+#include "relayrequests.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
@@ -239,15 +240,11 @@ public:
     void setPrintFileChooser(PrintFileChooser chooser) { printFileChooser = std::move(chooser); }
 
     // ---- Relay requests (mainwindowrequests.cpp) ----
-    // How a wait for a relay request ended.
-    enum class RequestWait { Done, TimedOut, LinkDropped };
-    // Processes events until `doneFlag` (a completion flag the caller cleared before emitting the
-    // request) is set, the request's time-out plus the margin has passed, or the link is gone: a
-    // request dropped unsent gets no done signal.
-    RequestWait waitForRequest(const bool &doneFlag, int requestTimeoutMs);
-    // What a wait allows beyond the device link's own time-out of the request (tests shorten it).
-    void setRequestWaitMargin(int ms) { requestWaitMarginMs = ms; }
-    int requestWaitMargin() const { return requestWaitMarginMs; }
+    using RequestWait = RelayRequests::Wait;
+    // The wait for a request of `kind` armed just before it was emitted (RelayRequests::waitFor).
+    RequestWait waitForRequest(RelayRequests::Kind kind, int requestTimeoutMs);
+    // The requests the window waits on, their answers and the limits of the waits.
+    RelayRequests &requests() { return m_requests; }
 
     // ---- Package member readers (mainwindowmembers.cpp) ----
 public:
@@ -287,25 +284,18 @@ public slots:
     void setTimeZoneFW();
     // Answers with activeStagesSelected: a name is active when its value is 1.
     void answerActiveStages(const QStringList &names);
-    void doneCryptoFile(bool success)
-    {
-        cryptoFileDoneFlag = true;
-        cryptoFileSucceeded = success;
-    }
+    void doneCryptoFile(bool success) { m_requests.finish(RelayRequests::CryptoFile, success); }
 
 signals:
     void activeStagesSelected(const QVector<bool> &active);
 
-public:
-    bool cryptoFileDoneFlag = false;
-    bool cryptoFileSucceeded = false;
-
 private:
     // Uploads a file; a failure is reported.
     bool uploadOrReport(const QString &path);
-    // Writes `text` as the work directory's `name`, uploads it and emits `request` with the name
-    // only after a successful upload; the file is gone afterwards in every case.
-    void sendTemporaryFile(const QString &name, const QString &text, void (MainWindow::*request)(const QString &));
+    // Writes `text` as the work directory's `name`, uploads it and emits `request` (of `kind`) with
+    // the name only after a successful upload; the file is gone afterwards in every case.
+    void sendTemporaryFile(const QString &name, const QString &text, RelayRequests::Kind kind,
+        void (MainWindow::*request)(const QString &));
     // Installs or removes one crypto file and waits for the relay's answer.
     bool runCryptoRequest(const std::function<void()> &request);
     bool mayChangeOpcuaKeys();
@@ -363,29 +353,25 @@ public slots:
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
     void emitSetLanguageFile() { emit setLanguageFile(); }
 
-    // Completion flags.
+    // The device link's answers to the requests the window waits on, into the request table
+    // (mainwindowrequests.cpp). The change marks of the logic and the recorder configuration go
+    // only when the relay accepted them.
     void doneDrec(bool success);
-    void doneIEC61850() { iec61850DoneFlag = true; }
-    void doneFileTransfer(bool success);
-    void doneFileFind(const QString &filename);
-    void doneFileRemove(bool success)
-    {
-        fileRemoveDoneFlag = true;
-        fileRemoveSucceeded = success;
-    }
-    void doneGateway() { gatewayDoneFlag = true; }
-    void doneOpcua() { opcuaDoneFlag = true; }
-    void doneIEC103() { iec103DoneFlag = true; }
-    void doneIEC104() { iec104DoneFlag = true; }
-    void doneDnp() { dnpDoneFlag = true; }
-    void doneModbusConfig() { modbusConfigDoneFlag = true; }
-    void doneBannerSet() { bannerDoneFlag = true; }
+    void doneIEC61850() { m_requests.finish(RelayRequests::Iec61850); }
+    void doneFileTransfer(bool success) { m_requests.finish(RelayRequests::FileTransfer, success); }
+    void doneFileFind(const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); }
+    void doneFileRemove(bool success) { m_requests.finish(RelayRequests::FileRemove, success); }
+    void doneGateway() { m_requests.finish(RelayRequests::Gateway); }
+    void doneOpcua() { m_requests.finish(RelayRequests::Opcua); }
+    void doneIEC103() { m_requests.finish(RelayRequests::Iec103); }
+    void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
+    void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
+    void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
+    void doneBannerSet() { m_requests.finish(RelayRequests::Banner); }
     void doneBannerGet(const QString &text);
-    // The relay's answers to the logic and the recorder configuration: the change marks go only
-    // when it accepted them.
     void doneLogic(bool success);
-    void doneMimic() { mimicDoneFlag = true; }
-    void doneValues() { valuesDoneFlag = true; }
+    void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
+    void doneValues() { m_requests.finish(RelayRequests::Values); }
     void writeParamComplete() { fwParamWritePending = false; }
 
     // Access-level session, safe mode and protection reset.
@@ -599,7 +585,7 @@ private:
     // The same for an optional member: false without a word when the package has none.
     bool sendPresentMember(const QString &name);
     // False when the link dropped during the wait; a time-out is reported and counts as ended.
-    bool waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what);
+    bool waitForWrite(RelayRequests::Kind kind, int requestTimeoutMs, const QString &what);
     bool settleAfterSettings();
     // One command of the write; false once the link is gone.
     bool writeCommand(WriteDialog::Commands command);
@@ -734,8 +720,6 @@ private:
     // Records and logs (mainwindowrecords.cpp): the fetcher's side of the window.
     void setupRecords();
     int downloadDrFiles();
-    // Processes events until `flag` is set, the link drops or relayAnswerTimeoutMs pass.
-    bool waitForRelayAnswer(const bool &flag);
     bool fileTransferCapable() const override;
     int relayAccessLevel() const override;
     QString recordsFolder() const override { return drFilesPath; }
@@ -883,45 +867,18 @@ private:
     SignalLocator *signalLocatorDialog = nullptr;
     ExportSettings *exportSettingsTool = nullptr;
 
+    // The relay requests the window waits on.
+    RelayRequests m_requests;
+
 public:
-    // Completion flags: the sender clears one, emits its request and polls it.
-    bool drecDoneFlag = false;
-    bool iec61850DoneFlag = false;
-    bool fileTransferDoneFlag = false;
-    bool fileFindDoneFlag = false;
-    bool fileRemoveDoneFlag = false;
-    bool gatewayDoneFlag = false;
-    bool opcuaDoneFlag = false;
-    bool iec103DoneFlag = false;
-    bool iec104DoneFlag = false;
-    bool dnpDoneFlag = false;
-    bool modbusConfigDoneFlag = false;
-    bool bannerDoneFlag = false;
-    bool logicDoneFlag = false;
     bool logicModifiedFlag = false;
     bool drecModifiedFlag = false;
-    bool mimicDoneFlag = false;
-    bool valuesDoneFlag = false;
-    bool fileTransferSucceeded = false;
-    bool fileRemoveSucceeded = false;
-    bool recordRequestDoneFlag = false;
-    bool recordRequestSucceeded = false;
-    bool recordRequestPending = false;
-    QString foundFileName;
     bool fwParamWritePending = false;
-
-private:
-    // Relay requests.
-    int requestWaitMarginMs = 5000;
-
-public:
 
     // Time limits of the blocking waits (tests shorten them).
     int freshReadTimeoutMs = 5000;
     int uacWaitTimeoutMs = 15000;
     int bannerTimeoutMs = 35000;
-    // Longest wait for the relay's answer to a file find or removal (its own time-outs are shorter).
-    int relayAnswerTimeoutMs = 30000;
     // How long a finished progress bar stays on screen.
     int progressHideDelayMs = 2000;
 
@@ -1025,7 +982,6 @@ private:
 
     bool scriptRunning = false;
     bool scriptWaiting = false;
-    bool scriptAnswered = false; // the awaited request's done slot has run
     QString validsResult;
     QString scriptDirectory;
     int scriptValidsLimitMs = 24999;
@@ -1048,9 +1004,6 @@ private:
     bool restoreRequest(const QString &label, int code, const std::function<void()> &request);
     bool restoreFile(const QString &path);
     bool restoreRelayMode(const QString &mode);
-    // The device link's answer to the restore's request, and how it ended.
-    bool restoreAnswered = false;
-    bool restoreRequestSucceeded = false;
     bool restoreLinkLost = false;
 };
 

@@ -72,10 +72,7 @@ void MainWindow::connectFetch()
     // The restore's waits end on the answer itself, which says how the request ended.
     for (auto done : {&DataThread::writeParamCompleteSignal, &DataThread::valuesDone, &DataThread::logicDone,
              &DataThread::drecDone, &DataThread::modbusConfigDone, &DataThread::mimicDone})
-        connect(worker, done, this, [this](bool ok) {
-            restoreAnswered = true;
-            restoreRequestSucceeded = ok;
-        });
+        connect(worker, done, this, [this](bool ok) { m_requests.finish(RelayRequests::Restore, ok); });
 }
 
 void MainWindow::getKxsSlot(bool made)

@@ -341,6 +341,8 @@ void MainWindow::setOnlineMode(bool isOnline)
     Ui_MainWindow &f = *ui;
     if (isOnline) {
         worker->silentConnect = false;
+        // A new link (also a quiet reconnection): what was sent before it is answered no more.
+        m_requests.forgetOutstanding();
         if (!online) {
             eventReadSeq = 0;
             newestEventSeq = 0;
@@ -384,6 +386,7 @@ void MainWindow::setOnlineMode(bool isOnline)
         return;
     }
     online = false;
+    m_requests.forgetOutstanding();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     safeModeLabel->hide();
@@ -763,11 +766,13 @@ uint MainWindow::readMinToolVersion()
 
 bool MainWindow::runTransfer(const std::function<void()> &start)
 {
-    fileTransferDoneFlag = false;
-    fileTransferSucceeded = false;
+    constexpr RelayRequests::Kind Transfer = RelayRequests::FileTransfer;
     QEventLoop loop;
     // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
-    connect(worker, &DataThread::fileTransferDone, &loop, &QEventLoop::quit);
+    connect(worker, &DataThread::fileTransferDone, &loop, [&loop, this] {
+        if (m_requests.isDone(Transfer))
+            loop.quit();
+    });
     connect(worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
@@ -780,16 +785,21 @@ bool MainWindow::runTransfer(const std::function<void()> &start)
             loop.quit();
     });
     transferProgress->show();
+    m_requests.arm(Transfer);
     start();
     idle.start(TransferIdleMs);
     linkCheck.start(500);
-    if (!fileTransferDoneFlag)
+    if (!m_requests.isDone(Transfer))
         loop.exec();
     transferProgress->reset();
     transferProgress->hide();
-    if (!fileTransferDoneFlag && idle.remainingTime() <= 0)
-        showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
-    return fileTransferDoneFlag && fileTransferSucceeded;
+    if (!m_requests.isDone(Transfer)) {
+        // A transfer the link lost or that stalled is not answered any more.
+        m_requests.abandon(Transfer);
+        if (idle.remainingTime() <= 0)
+            showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
+    }
+    return m_requests.succeeded(Transfer);
 }
 
 bool MainWindow::uploadFile(const QString &filename)
@@ -817,24 +827,6 @@ bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containi
     if (!online)
         return false;
     return runTransfer([&] { emit receiveFile(filename, containingFolder, saveFilePath); });
-}
-
-void MainWindow::doneFileTransfer(bool success)
-{
-    fileTransferDoneFlag = true;
-    fileTransferSucceeded = success;
-}
-
-void MainWindow::doneFileFind(const QString &filename)
-{
-    fileFindDoneFlag = true;
-    foundFileName = filename;
-}
-
-void MainWindow::doneBannerGet(const QString &text)
-{
-    bannerDoneFlag = true;
-    banner = text;
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
@@ -944,13 +936,9 @@ void MainWindow::closeUAC()
 
 void MainWindow::updateBannerText()
 {
-    bannerDoneFlag = false;
-    QElapsedTimer clock;
-    clock.start();
+    m_requests.arm(RelayRequests::Banner);
     emit getBanner();
-    while (!bannerDoneFlag && online && clock.elapsed() < bannerTimeoutMs)
-        pumpEvents();
-    if (!bannerDoneFlag && online)
+    if (m_requests.waitWithin(RelayRequests::Banner, bannerTimeoutMs) == RequestWait::TimedOut)
         showErrorMessage(tr("Couldn't get the banner."), 1);
 }
 

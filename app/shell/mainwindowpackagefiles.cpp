@@ -93,17 +93,3 @@ bool MainWindow::updateLogicData(const QString &logic, const QString &details)
     }
     return true;
 }
-
-void MainWindow::doneLogic(bool success)
-{
-    logicDoneFlag = true;
-    if (success)
-        logicModifiedFlag = false;
-}
-
-void MainWindow::doneDrec(bool success)
-{
-    drecDoneFlag = true;
-    if (success)
-        drecModifiedFlag = false;
-}

@@ -25,10 +25,9 @@ bool MainWindow::restoreRequest(const QString &label, int code, const std::funct
 {
     if (restoreLinkLost)
         return false;
-    restoreAnswered = false;
-    restoreRequestSucceeded = false;
+    m_requests.arm(RelayRequests::Restore);
     request();
-    const RequestWait end = waitForRequest(restoreAnswered, DataThread::requestTimeoutMs(code));
+    const RequestWait end = waitForRequest(RelayRequests::Restore, DataThread::requestTimeoutMs(code));
     if (end == RequestWait::LinkDropped) {
         restoreLinkLost = true;
         showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
@@ -39,7 +38,7 @@ bool MainWindow::restoreRequest(const QString &label, int code, const std::funct
         return false;
     }
     // The device link has reported a refusal in its own words.
-    return restoreRequestSucceeded;
+    return m_requests.succeeded(RelayRequests::Restore);
 }
 
 bool MainWindow::restoreFile(const QString &path)

@@ -68,7 +68,7 @@ void MainWindow::validsSlot(QString validate)
     if (!scriptRunning)
         return;
     validsResult = validate;
-    scriptAnswered = true;
+    m_requests.finish(RelayRequests::Script, true, validate);
     scriptWaiting = false;
 }
 
@@ -76,7 +76,7 @@ void MainWindow::menuSetSlot()
 {
     if (!scriptRunning)
         return;
-    scriptAnswered = true;
+    m_requests.finish(RelayRequests::Script);
     scriptWaiting = false;
 }
 
@@ -176,7 +176,7 @@ void MainWindow::executeScript(QStringList commands)
 bool MainWindow::waitScriptRequest(int limitMs)
 {
     // The device link answers every request it sent; the margin is part of the command's limit.
-    return waitForRequest(scriptAnswered, qMax(0, limitMs - requestWaitMargin())) == RequestWait::Done;
+    return waitForRequest(RelayRequests::Script, qMax(0, limitMs - m_requests.waitMargin())) == RequestWait::Done;
 }
 
 bool MainWindow::unpackScriptMember(const QString &zip, const QString &member)
@@ -221,7 +221,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     case ScriptFile::Valids:
         scriptWaiting = true;
-        scriptAnswered = false;
+        m_requests.arm(RelayRequests::Script);
         emit validsSignal();
         if (!waitScriptRequest(scriptValidsLimitMs)) {
             failScript(failed, ScriptCleanup::Reset);
@@ -300,7 +300,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             return false;
         }
         scriptWaiting = true;
-        scriptAnswered = false;
+        m_requests.arm(RelayRequests::Script);
         emit setMenuSignal(QFileInfo(output).fileName());
         if (!waitScriptRequest(scriptMenuSetLimitMs)) {
             failScript(failed, ScriptCleanup::Full);
@@ -322,14 +322,20 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             return false;
         }
         const QString file = tokens.at(1);
-        if (info.command == ScriptFile::LogicUp)
+        // Not waited for; armed so that their answers are not taken for later requests'.
+        if (info.command == ScriptFile::LogicUp) {
+            m_requests.arm(RelayRequests::Logic);
             emit setupLogicSignal(file);
-        else if (info.command == ScriptFile::DrUp)
+        } else if (info.command == ScriptFile::DrUp) {
+            m_requests.arm(RelayRequests::Drec);
             emit writeDrecSignal(file);
-        else if (info.command == ScriptFile::I61850Up)
+        } else if (info.command == ScriptFile::I61850Up) {
+            m_requests.arm(RelayRequests::Iec61850);
             emit setIEC61850(file);
-        else if (info.command == ScriptFile::MimicSet)
+        } else if (info.command == ScriptFile::MimicSet) {
+            m_requests.arm(RelayRequests::Mimic);
             emit setupMimicSignal(file);
+        }
         return true;
     }
     case ScriptFile::DrGet:

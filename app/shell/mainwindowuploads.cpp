@@ -29,30 +29,34 @@ bool MainWindow::uploadOrReport(const QString &path)
     return false;
 }
 
-void MainWindow::sendTemporaryFile(
-    const QString &name, const QString &text, void (MainWindow::*request)(const QString &))
+void MainWindow::sendTemporaryFile(const QString &name, const QString &text, RelayRequests::Kind kind,
+    void (MainWindow::*request)(const QString &))
 {
     const QString path = workDirectory() + QLatin1Char('/') + name;
     if (!saveTextFile(path, text))
         return;
     const bool sent = uploadOrReport(path);
     QFile::remove(path);
-    if (sent)
-        (this->*request)(name);
+    if (!sent)
+        return;
+    // Not waited for; armed so that its answer is not taken for a later request's.
+    m_requests.arm(kind);
+    (this->*request)(name);
 }
 
 void MainWindow::sendGatewayToRelay(const QString &text)
 {
     if (!online)
         return;
-    sendTemporaryFile(QStringLiteral("gateway_tmp.csv"), text, &MainWindow::setModbusGatewayConfig);
+    sendTemporaryFile(
+        QStringLiteral("gateway_tmp.csv"), text, RelayRequests::Gateway, &MainWindow::setModbusGatewayConfig);
 }
 
 void MainWindow::sendOpcuaConfig(const QString &text)
 {
     if (!online)
         return;
-    sendTemporaryFile(QStringLiteral("opcua_tmp.csv"), text, &MainWindow::setOpcuaConfig);
+    sendTemporaryFile(QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &MainWindow::setOpcuaConfig);
 }
 
 bool MainWindow::mayChangeOpcuaKeys()
@@ -67,10 +71,10 @@ bool MainWindow::mayChangeOpcuaKeys()
 
 bool MainWindow::runCryptoRequest(const std::function<void()> &request)
 {
-    cryptoFileDoneFlag = false;
-    cryptoFileSucceeded = false;
+    m_requests.arm(RelayRequests::CryptoFile);
     request();
-    return waitForRequest(cryptoFileDoneFlag, CryptoFileTimeoutMs) == RequestWait::Done && cryptoFileSucceeded;
+    return waitForRequest(RelayRequests::CryptoFile, CryptoFileTimeoutMs) == RequestWait::Done
+        && m_requests.succeeded(RelayRequests::CryptoFile);
 }
 
 void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)
@@ -148,14 +152,18 @@ void MainWindow::modbusConfigUploadRequested(const QString &path)
             break;
         }
     }
-    if (uploadOrReport(path))
-        emit setModbusConf(QFileInfo(path).fileName());
+    if (!uploadOrReport(path))
+        return;
+    m_requests.arm(RelayRequests::ModbusConfig);
+    emit setModbusConf(QFileInfo(path).fileName());
 }
 
 void MainWindow::updateMimic(const QString &filename)
 {
-    if (uploadOrReport(filename))
-        emit setupMimicSignal(QFileInfo(filename).fileName());
+    if (!uploadOrReport(filename))
+        return;
+    m_requests.arm(RelayRequests::Mimic);
+    emit setupMimicSignal(QFileInfo(filename).fileName());
 }
 
 void MainWindow::setTimers(const QString &filename)

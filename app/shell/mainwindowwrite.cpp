@@ -90,10 +90,10 @@ bool MainWindow::sendPresentMember(const QString &name)
     return hasMember(name) && sendMember(name);
 }
 
-bool MainWindow::waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what)
+bool MainWindow::waitForWrite(RelayRequests::Kind kind, int requestTimeoutMs, const QString &what)
 {
     const int limit = writeWaitLimitMs > 0 ? qMin(requestTimeoutMs, writeWaitLimitMs) : requestTimeoutMs;
-    switch (waitForRequest(doneFlag, limit)) {
+    switch (waitForRequest(kind, limit)) {
     case RequestWait::Done:
         return true;
     case RequestWait::TimedOut:
@@ -126,13 +126,13 @@ void MainWindow::writeLogicPart()
     // A package without logic has nothing to send.
     if (!sendPresentMember(QStringLiteral("logic.txt")))
         return;
-    logicDoneFlag = false;
     // The editors' details and diagram go with the script when the package has them; the relay
     // would apply the script with stale ones otherwise.
     for (const char *member : {"logicdetails.txt", "logic.kxl"}) {
         if (hasMember(QLatin1String(member)) && !sendMember(QLatin1String(member)))
             return;
     }
+    m_requests.arm(RelayRequests::Logic);
     emit setupLogicSignal(QStringLiteral("logic.txt"));
     if (liveEdit)
         return;
@@ -150,9 +150,9 @@ bool MainWindow::writeDrecPart()
 {
     if (!sendPresentMember(QStringLiteral("drec.cfg")))
         return online;
-    drecDoneFlag = false;
+    m_requests.arm(RelayRequests::Drec);
     emit writeDrecSignal(QStringLiteral("drec.cfg"));
-    return waitForWrite(drecDoneFlag, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+    return waitForWrite(RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
 }
 
 bool MainWindow::writeCommand(WriteDialog::Commands command)
@@ -166,9 +166,10 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
         }
         if (!sendMember(QStringLiteral("values.txt")))
             return online;
-        valuesDoneFlag = false;
+        m_requests.arm(RelayRequests::Values);
         emit writeSettingsSignal(QStringLiteral("values.txt"));
-        return waitForWrite(valuesDoneFlag, ValuesTimeoutMs, QStringLiteral("values.txt")) && settleAfterSettings();
+        return waitForWrite(RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
+            && settleAfterSettings();
     case WriteDialog::WriteLogic:
         writeLogicPart();
         return online;
@@ -184,9 +185,9 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
                     return false;
                 continue;
             }
-            mimicDoneFlag = false;
+            m_requests.arm(RelayRequests::Mimic);
             emit setupMimicSignal(QFileInfo(memberPath(member)).fileName());
-            if (!waitForWrite(mimicDoneFlag, MimicTimeoutMs, member))
+            if (!waitForWrite(RelayRequests::Mimic, MimicTimeoutMs, member))
                 return false;
         }
         return online;
@@ -195,24 +196,26 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
         // The IEC 61850 panel is not part of this program yet: there is no document to send.
         return online;
     case WriteDialog::WriteDnp3:
-        dnpDoneFlag = false;
         if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(QStringLiteral("dnp3.cfg")))
             return online;
+        m_requests.arm(RelayRequests::Dnp);
         emit setDnp(QStringLiteral("dnp3.cfg"));
-        return waitForWrite(dnpDoneFlag, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+        return waitForWrite(RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
     case WriteDialog::WriteAlarms:
         if (sendPresentMember(QStringLiteral("alarms.txt")))
             emit setAlarms(QStringLiteral("alarms.txt"));
         return online;
     case WriteDialog::WriteIec103:
-        iec103DoneFlag = false;
-        if (sendPresentMember(QStringLiteral("iec103_gi.txt")))
+        if (sendPresentMember(QStringLiteral("iec103_gi.txt"))) {
+            m_requests.arm(RelayRequests::Iec103);
             emit setIEC103(QStringLiteral("iec103_gi.txt"));
+        }
         return online;
     case WriteDialog::WriteIec104:
-        iec104DoneFlag = false;
-        if (sendPresentMember(QStringLiteral("iec104_gi.txt")))
+        if (sendPresentMember(QStringLiteral("iec104_gi.txt"))) {
+            m_requests.arm(RelayRequests::Iec104);
             emit setIEC104(QStringLiteral("iec104_gi.txt"));
+        }
         return online;
     case WriteDialog::WriteOpcua:
         sendOpcuaConfig(uaNodePanel->getConfigFileContent());
@@ -222,7 +225,6 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
             emit tzSignal(QStringLiteral("timezone.txt"));
         return online;
     case WriteDialog::WriteModbusCfg:
-        modbusConfigDoneFlag = false;
         // The old register list first; the new map goes through the Modbus panel's own send, with
         // its firmware test.
         for (const char *member : {"mb.cfg", "mbd.cfg"}) {

@@ -99,7 +99,7 @@ private:
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
         m_window->progressHideDelayMs = 200;
-        m_window->relayAnswerTimeoutMs = 5000;
+        m_window->requests().setAnswerLimit(5000);
         // Every archive test is counted on its way to 7-Zip.
         const QString wrapper = m_dir.filePath("counting7z");
         if (!QFile::exists(wrapper)) {
@@ -534,7 +534,7 @@ private slots:
     {
         m_relay->setFile(2, recordName(1), m_zip);
         QVERIFY(connectWindow());
-        m_window->relayAnswerTimeoutMs = 60000;
+        m_window->requests().setAnswerLimit(60000);
         SimRelay::Reply silent;
         silent.noAnswer = true;
         silent.closeAfter = true;

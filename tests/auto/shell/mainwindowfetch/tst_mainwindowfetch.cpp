@@ -293,7 +293,7 @@ private slots:
         silent.closeAfter = drop;
         m_session.relay->scriptReply(TUNEDESK_REQ_FIND_FILE, silent);
         QVERIFY(connectWindow());
-        m_session.window->relayAnswerTimeoutMs = 1000;
+        m_session.window->requests().setAnswerLimit(1000);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!m_session.window->downloadSettingsPackage());

@@ -67,7 +67,7 @@ class tst_MainWindowScript : public QObject
     {
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->setRequestWaitMargin(0);
+        m_window->requests().setWaitMargin(0);
         m_window->setScriptWaitLimits(3000, 3000, 10000);
     }
     QStringList history() const

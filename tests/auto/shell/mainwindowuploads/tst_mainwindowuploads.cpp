@@ -111,7 +111,7 @@ private:
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
         m_window->freshReadTimeoutMs = 3000;
         m_window->progressHideDelayMs = 100;
-        m_window->setRequestWaitMargin(1000);
+        m_window->requests().setWaitMargin(1000);
         return m_window.get();
     }
     bool connectWindow(int level = 3, bool plain = false)

@@ -44,7 +44,7 @@ private:
         w()->openFile(sample());
         if (!ended.wait(30000) || !w()->isFileOpen())
             return false;
-        w()->setRequestWaitMargin(500);
+        w()->requests().setWaitMargin(500);
         w()->settleAfterSettingsMs = 0;
         m_boxes->reset();
         return true;
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_DREC).size(), 0);
         // Both were waited for: they are answered when the write returns.
         QCOMPARE(requestedFiles(TUNEDESK_REQ_SETUP_MIMIC), (QStringList {"mimic.kxmc", "mimic3.kxmc"}));
-        QVERIFY(w()->mimicDoneFlag);
+        QVERIFY(w()->requests().isDone(RelayRequests::Mimic));
         QCOMPARE(relay()->receivedFile("mimic3.kxmc"), QByteArray("b"));
     }
 
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(openOnline());
         QVERIFY(writeMember("mimic.xml", "<mimic/>"));
         w()->writeWaitLimitMs = 200;
-        w()->setRequestWaitMargin(100);
+        w()->requests().setWaitMargin(100);
         SimRelay::Reply silent;
         silent.noAnswer = true;
         relay()->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, silent);
