@@ -165,7 +165,7 @@ MainWindow::MainWindow(QWidget *parent)
     worker->setParamDatabase(&paramDb);
     worker->moveToThread(m_deviceThread);
     // A wait for a request ends when the window went offline or the device link lost the link.
-    m_requests.setLinkCheck([this] { return online && worker->isConnected(); });
+    m_requests.setLinkCheck([this] { return isOnline() && worker->isConnected(); });
 
     setupDialogs();
     readSettings();
@@ -373,8 +373,6 @@ void MainWindow::setupDialogs()
     errorDialog = new ErrorDialog(this);
     progressTimer = new QTimer(this);
     progressTimer->setSingleShot(true);
-    idleTimer.setSingleShot(true);
-    idleTimer.setInterval(IdleTimeoutMs);
     warningDialog = new WarningDialog(this);
     warningDialog->setWarningText(
         tr("You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
@@ -415,7 +413,7 @@ void MainWindow::buildMainLayout()
     ipComboBox->setInsertPolicy(QComboBox::NoInsert);
     ipComboBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
     ipComboBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
-                         + ipHistory);
+                         + m_session.addressHistory());
 
     liveEditCheckBox = new QCheckBox(this);
     liveEditCheckBox->setEnabled(false);
@@ -682,8 +680,8 @@ void MainWindow::showAboutTuneDesk()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && idleTimer.isActive())
-        idleTimer.start();
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && m_session.idleTimer().isActive())
+        m_session.idleTimer().start();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -749,7 +747,7 @@ void MainWindow::changeEvent(QEvent *event)
         return;
     ui->retranslateUi(this);
     retranslateConnectionBar();
-    setOnlineMode(online);
+    setOnlineMode(isOnline());
 }
 
 void MainWindow::retranslateConnectionBar()
@@ -767,8 +765,8 @@ void MainWindow::retranslateConnectionBar()
 
 void MainWindow::readSettings()
 {
+    m_session.readHistory();
     QSettings settings(makerName(), productName());
-    ipHistory = settings.value(QStringLiteral("iphist")).toStringList();
 
     settings.beginGroup(QStringLiteral("MainWindow"));
     if (settings.contains(QStringLiteral("fileDialog")))

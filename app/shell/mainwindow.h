@@ -10,6 +10,7 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "relayrequests.h"
+#include "relaysession.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
@@ -98,8 +99,8 @@ class MainWindow : public QMainWindow, public MainWindowServices, public PageHos
 
 public:
     // Sizes and indexes other parts rely on.
-    static constexpr int DefaultDevicePort = 1551;
-    static constexpr int IdleTimeoutMs = 900000;
+    static constexpr int DefaultDevicePort = RelaySession::DefaultPort;
+    static constexpr int IdleTimeoutMs = RelaySession::IdleTimeoutMs;
 
     // Where the device list listens for relay announcements; windows made afterwards use it.
     // Tests move it to a free port and leave the network interfaces alone.
@@ -111,7 +112,7 @@ public:
     Ui_MainWindow *form() const { return ui; }
     ParamDatabase &paramDatabase() override { return paramDb; }
     GuiDescription &guiDescriptionReader() override { return guiDescription; }
-    bool isOnline() const override { return online; }
+    bool isOnline() const override { return m_session.isOnline(); }
     bool isFileOpen() const override { return fileOpen; }
     // Set by the settings-file code when a package is opened or closed.
     void setFileOpen(bool open) { fileOpen = open; }
@@ -161,21 +162,14 @@ public:
     uanodepanel::UaNodePanel *opcuaPanel() const { return uaNodePanel; }
     regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
     RecordFetcher *records() const { return recordFetcher; }
-    QStringList addressHistory() const { return ipHistory; }
-    QString lastAddress() const { return currentIp; }
-    int lastPort() const { return currentPort; }
-    QString bannerText() const { return banner; }
-    bool areErrorsSuppressed() const { return errorsSuppressed; }
-    QTimer &sessionTimer() { return idleTimer; }
+    // The session with the relay: link, addresses, access level, banner, fresh reads.
+    RelaySession &session() { return m_session; }
     QWidget *protectionResetIndicator() const { return protectionResetBox; }
     QLabel *protectionResetValue() const { return protectionResetValueLabel; }
     QPushButton *protectionResetNowButton() const { return protectionResetButton; }
     QLabel *safeModeIndicator() const { return safeModeLabel; }
-    bool isOperatorLoginDisabled() const { return operatorLoginDisabled; }
-    bool isConfiguratorLoginDisabled() const { return configuratorLoginDisabled; }
-    int shownAccessLevel() const { return shownLevel; }
     // Firmware-update state the session and reporting follow; set by the firmware update.
-    void setFirmwareUpdateRunning(bool running) { firmwareUpdateRunning = running; }
+    void setFirmwareUpdateRunning(bool running) { m_session.setFirmwareUpdateRunning(running); }
 
     // Text helpers of the relay's escaped strings.
     static QString fixString(QString text);
@@ -372,7 +366,7 @@ public slots:
     void doneLogic(bool success);
     void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
     void doneValues() { m_requests.finish(RelayRequests::Values); }
-    void writeParamComplete() { fwParamWritePending = false; }
+    void writeParamComplete() { m_session.setFwParamWritePending(false); }
 
     // Access-level session, safe mode and protection reset.
     int getUAClevel();
@@ -381,13 +375,13 @@ public slots:
     void restartIdleTimer();
     void idleTimerHandler();
     void closeUAC();
-    void waitUACEnd() { uacWaiting = false; }
+    void waitUACEnd() { m_session.setUacWaiting(false); }
     void updateBannerText();
     void checkSafeMode();
     void toggleSafeMode();
     void resetPendingSlot(double value);
     void protectionTimeout();
-    void resetErrors() { errorsSuppressed = false; }
+    void resetErrors() { m_session.setErrorsSuppressed(false); }
     void setShortCuts();
     void resetSettings();
     void setLanguage();
@@ -472,7 +466,7 @@ public:
     void discardLogicEditors();
     QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
     // How many of the package's values entering live edit reads from the relay in one block; each
-    // block waits at most freshReadTimeoutMs.
+    // block waits at most the fresh-read time-out.
     int liveReadBlockSize = 512;
 
 signals:
@@ -800,7 +794,6 @@ private:
     int levelOneShare = 0;
     int levelOneTotal = 0;
     PrintSelector *printSelectorDialog = nullptr;
-    QTimer idleTimer;
     QToolButton connectionInfoButton;
 
     // State.
@@ -816,13 +809,9 @@ private:
     bool fileOpen = false;
     int centralMode = -1;
     int currentViewButton = -1;
-    bool online = false;
-    QString currentIp;
-    int currentPort = DefaultDevicePort; // the port of the last connect request
     QString connectText;
     QString disconnectText;
     QList<QPixmap> accessLevelImages;
-    QStringList ipHistory;
     QList<QStringList> translationLists;
     QList<QTranslator *> translators;
 
@@ -867,18 +856,15 @@ private:
     SignalLocator *signalLocatorDialog = nullptr;
     ExportSettings *exportSettingsTool = nullptr;
 
-    // The relay requests the window waits on.
+    // The relay requests the window waits on, and the session with the relay.
     RelayRequests m_requests;
+    RelaySession m_session;
 
 public:
     bool logicModifiedFlag = false;
     bool drecModifiedFlag = false;
-    bool fwParamWritePending = false;
 
     // Time limits of the blocking waits (tests shorten them).
-    int freshReadTimeoutMs = 5000;
-    int uacWaitTimeoutMs = 15000;
-    int bannerTimeoutMs = 35000;
     // How long a finished progress bar stays on screen.
     int progressHideDelayMs = 2000;
 
@@ -909,23 +895,6 @@ public:
 private:
     static quint16 s_discoveryPort;
     static bool s_discoveryJoinInterfaces;
-    // One fresh read is with the device link at a time; its answer belongs to it alone.
-    quint64 freshSerial = 0;
-    quint64 freshInFlight = 0;
-    QElapsedTimer freshInFlightClock;
-    QHash<quint64, QList<QString>> freshAnswers;
-    bool reconfQuestionOpen = false;
-    int eventReadSeq = 0;
-    int newestEventSeq = 0;
-    bool eventsBackwards = true;
-    int liveEventCount = 0;
-    bool uacWaiting = false;
-    bool errorsSuppressed = false;
-    bool firmwareUpdateRunning = false;
-    bool operatorLoginDisabled = false;
-    bool configuratorLoginDisabled = false;
-    int shownLevel = 0;
-    QString banner;
 
     // Signal names, live edit and launchers.
     bool liveEditAllowed = true;

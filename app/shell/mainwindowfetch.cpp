@@ -170,7 +170,7 @@ bool MainWindow::receivePackage(const QString &relayName, const QString &target)
     tester.setTimeout(packageTestTimeoutMs);
     bool whole = false;
     for (int attempt = 0; attempt < MaxPackageReceives && !whole; ++attempt) {
-        if (!online)
+        if (!isOnline())
             break;
         whole = downloadFile(relayName, RelayMadeFolder, landing.fileName()) && tester.test(landing.fileName());
     }

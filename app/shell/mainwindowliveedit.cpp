@@ -178,9 +178,9 @@ bool MainWindow::readPackageFromRelay()
             emit readValueBlockSignal(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
             const auto cancelled = [&] { return progress.wasCanceled() || !liveEditCheckBox->isChecked(); };
-            while (!answered && online && worker->isConnected() && !cancelled() && clock.elapsed() < freshReadTimeoutMs)
+            while (!answered && isOnline() && worker->isConnected() && !cancelled() && clock.elapsed() < m_session.freshReadTimeout())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (!online || !worker->isConnected()) {
+            if (!isOnline() || !worker->isConnected()) {
                 failure = tr("the connection to the relay was lost");
                 break;
             }
@@ -193,7 +193,7 @@ bool MainWindow::readPackageFromRelay()
                 readTexts += blockTexts;
                 break;
             }
-            if (clock.elapsed() >= freshReadTimeoutMs) {
+            if (clock.elapsed() >= m_session.freshReadTimeout()) {
                 failure = tr("the relay did not answer");
                 break;
             }

@@ -41,9 +41,6 @@
 
 namespace {
 
-constexpr int MaxHistory = 5;
-// Longer than the device link's time-out of a direct exchange (10 s).
-constexpr qint64 StaleFreshReadMs = 12000;
 // A transfer that shows no progress for this long has been lost by the device link.
 constexpr int TransferIdleMs = 120000;
 
@@ -65,7 +62,7 @@ void MainWindow::connectSignals()
     // Form widgets and GUI timers.
     connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
     connect(progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
-    connect(&idleTimer, &QTimer::timeout, this, &MainWindow::idleTimerHandler);
+    connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
 
     // Actions.
@@ -235,7 +232,7 @@ void MainWindow::showErrorMessage(const QString &message, int type)
     errorDialog->addMessage(time, message, type);
     // Around a protection reset the relay's expected complaints stay off the screen, but the
     // history keeps them.
-    if (!errorsSuppressed)
+    if (!m_session.areErrorsSuppressed())
         errorDialog->show();
 }
 
@@ -263,17 +260,12 @@ void MainWindow::progressReset()
 
 void MainWindow::addToHistory(const QString &address)
 {
-    ipHistory.removeAll(address);
-    ipHistory.append(address);
-    while (ipHistory.size() > MaxHistory)
-        ipHistory.removeFirst();
-    QSettings settings(makerName(), productName());
-    settings.setValue(QStringLiteral("iphist"), ipHistory);
+    m_session.addToHistory(address);
 
     const QString typed = ipComboBox->currentText();
     while (ipComboBox->count() > 2)
         ipComboBox->removeItem(2);
-    ipComboBox->addItems(ipHistory);
+    ipComboBox->addItems(m_session.addressHistory());
     ipComboBox->setCurrentIndex(ipComboBox->findText(typed));
     ipComboBox->setEditText(typed);
 }
@@ -283,7 +275,7 @@ void MainWindow::connectDevice()
     const QString typed = ipComboBox->currentText();
     const QString front = ipComboBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
-    if (!online && !typed.trimmed().isEmpty() && typed != front)
+    if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
         addToHistory(typed);
     saveOfflineEdits();
     // "host:port" reaches a relay on another port than the configured one.
@@ -293,9 +285,8 @@ void MainWindow::connectDevice()
         host = typed;
         port = 0;
     }
-    currentIp = host;
-    currentPort = port > 0 ? port : devicePort;
-    emit connectSignal(currentIp, currentPort);
+    m_session.setLastConnect(host, port > 0 ? port : devicePort);
+    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::connectDevice(const QString &ip)
@@ -306,18 +297,18 @@ void MainWindow::connectDevice(const QString &ip)
 void MainWindow::connectDevice(const QString &ip, int port)
 {
     saveOfflineEdits();
-    currentIp = ip;
-    currentPort = port > 0 ? port : devicePort;
+    m_session.setLastConnect(ip, port > 0 ? port : devicePort);
     // The bar holds what connects to the same relay again.
-    ipComboBox->setEditText(currentPort == devicePort ? ip : CommandLine::joinAddress(ip, currentPort));
-    emit connectSignal(currentIp, currentPort);
+    const int used = m_session.lastPort();
+    ipComboBox->setEditText(used == devicePort ? ip : CommandLine::joinAddress(ip, used));
+    emit connectSignal(m_session.lastAddress(), used);
 }
 
 void MainWindow::saveOfflineEdits()
 {
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
-    if (fileOpen && !online)
+    if (fileOpen && !isOnline())
         dbClient->saveValuesFile();
 }
 
@@ -326,7 +317,7 @@ void MainWindow::forceConnect()
     if (worker->isConnected())
         return;
     worker->silentConnect = true;
-    emit connectSignal(currentIp, currentPort);
+    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
@@ -336,25 +327,21 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
     uaNodePanel->setNetworkActionsEnabled(enabled);
 }
 
-void MainWindow::setOnlineMode(bool isOnline)
+void MainWindow::setOnlineMode(bool linkUp)
 {
     Ui_MainWindow &f = *ui;
-    if (isOnline) {
+    if (linkUp) {
         worker->silentConnect = false;
         // A new link (also a quiet reconnection): what was sent before it is answered no more.
         m_requests.forgetOutstanding();
-        if (!online) {
-            eventReadSeq = 0;
-            newestEventSeq = 0;
-            eventsBackwards = true;
-            liveEventCount = 0;
-        }
-        online = true;
+        if (!isOnline())
+            m_session.startEventReading();
+        m_session.setOnline(true);
         ui->label_IRF_icon->setEnabled(false);
         ui->label_DIAG_icon->setEnabled(false);
         updateDeviceInfo();
         // The device information read may have seen the link drop.
-        if (!online)
+        if (!isOnline())
             return;
         setNetworkActionsEnabled(true);
         liveEditCheckBox->setEnabled(true);
@@ -382,10 +369,10 @@ void MainWindow::setOnlineMode(bool isOnline)
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
     if (worker->plainTcpNext()) {
-        emit connectSignal(currentIp, currentPort);
+        emit connectSignal(m_session.lastAddress(), m_session.lastPort());
         return;
     }
-    online = false;
+    m_session.setOnline(false);
     m_requests.forgetOutstanding();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
@@ -409,7 +396,7 @@ void MainWindow::setOnlineMode(bool isOnline)
         a->setEnabled(false);
     writeDialogBox->setSendEnabled(false);
     // A fresh read still with the device link gets no answer that counts any more.
-    freshInFlight = 0;
+    m_session.dropFreshRead();
     updateDeviceInfo();
 }
 
@@ -505,7 +492,7 @@ void MainWindow::updateDeviceInfo()
     for (int i = 0; i < 6; ++i)
         captions[i]->setText(captionTexts[i]);
 
-    if (!online) {
+    if (!isOnline()) {
         f.label_Main->setText(tr("Offline Edit"));
         applyStyle(QStringLiteral("QLabel{color: #EE3B3B;}"));
         for (QLabel *v : values) {
@@ -553,7 +540,7 @@ void MainWindow::updateDeviceInfo()
     QStringList answer;
     QElapsedTimer clock;
     clock.start();
-    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < freshReadTimeoutMs)
+    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
         answer = getFreshData(names);
 
     QString texts[6];
@@ -582,7 +569,7 @@ void MainWindow::updateDeviceInfo()
         texts[4] = clean(joined(28));
         texts[5] = clean(joined(37));
     }
-    if (!online)
+    if (!isOnline())
         return;
     applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
     // A value wider than the panel is cut at its edge; the tool tip shows all of it.
@@ -603,7 +590,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // Online without live edit a write is a command for the relay alone (clear a record, safe
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
-    const bool connected = online || worker->isConnected();
+    const bool connected = isOnline() || worker->isConnected();
     const bool live = worker->isConnected() && liveEdit;
     if (connected && !live) {
         emit writeParamSignal(names, values, wizard);
@@ -653,16 +640,16 @@ void MainWindow::clearDrRecord(int index)
 
 void MainWindow::reconfComSettings()
 {
-    if (firmwareUpdateRunning || reconfQuestionOpen)
+    if (m_session.isFirmwareUpdateRunning() || m_session.isReconfQuestionOpen())
         return;
-    reconfQuestionOpen = true;
+    m_session.setReconfQuestionOpen(true);
     const int answer = QMessageBox::warning(
         this, tr("Reconf communication settings?"),
         tr("Do you want to reconfigure relay's communication settings?\nThis might disconnect you from the device."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         writeParam({QStringLiteral("NCOM1_RECONF")}, {QStringLiteral("1")}, 0);
-    reconfQuestionOpen = false;
+    m_session.setReconfQuestionOpen(false);
 }
 
 void MainWindow::syncTime()
@@ -684,34 +671,25 @@ bool MainWindow::freshRequest(const std::function<void()> &send, int timeoutMs, 
     // Wait for the device link to finish the read before this one (an outer read whose wait
     // this one runs inside, or one that timed out): its answer belongs to it, not to us. A read
     // unanswered for longer than the device link's own exchange time-out gets no answer any more.
-    while (freshInFlight != 0 && online && clock.elapsed() < timeoutMs
-           && freshInFlightClock.elapsed() < StaleFreshReadMs)
+    while (m_session.isFreshReadPending() && isOnline() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (freshInFlight != 0 && freshInFlightClock.elapsed() < StaleFreshReadMs)
+    if (m_session.isFreshReadPending())
         return false;
-    if (!online)
+    if (!isOnline())
         return false;
-    const quint64 id = ++freshSerial;
-    freshInFlight = id;
-    freshInFlightClock.start();
+    const quint64 id = m_session.startFreshRead();
     send();
-    while (!freshAnswers.contains(id) && online && worker->isConnected() && clock.elapsed() < timeoutMs)
+    while (!m_session.hasFreshAnswer(id) && isOnline() && worker->isConnected() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (!freshAnswers.contains(id))
+    if (!m_session.hasFreshAnswer(id))
         return false; // a late answer is taken for this read and dropped
-    *result = freshAnswers.take(id);
+    *result = m_session.takeFreshAnswer(id);
     return true;
 }
 
 void MainWindow::receiveFreshData(const QList<QString> &data)
 {
-    if (freshInFlight == 0)
-        return;
-    freshAnswers.insert(freshInFlight, data);
-    freshInFlight = 0;
-    // Answers nobody waits for any more (timed out) are not kept.
-    while (freshAnswers.size() > 8)
-        freshAnswers.erase(freshAnswers.begin());
+    m_session.receiveFreshAnswer(data);
 }
 
 QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
@@ -722,10 +700,10 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     // such a read is asked again within the time limit.
     QElapsedTimer clock;
     clock.start();
-    while (online && clock.elapsed() < freshReadTimeoutMs) {
+    while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
         if (!freshRequest([&] { emit readFreshDatalIdxSignal(handles); },
-                          int(freshReadTimeoutMs - clock.elapsed()), &result))
+                          int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
             return result;
@@ -741,9 +719,9 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     if (names.isEmpty())
         return {};
     // A few tries, each within the read time-out, while the relay answers with empty lists.
-    for (int attempt = 0; attempt < 3 && online; ++attempt) {
+    for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
-        if (!freshRequest([&] { emit readFreshDatasignal(names); }, freshReadTimeoutMs, &result))
+        if (!freshRequest([&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -804,7 +782,7 @@ bool MainWindow::runTransfer(const std::function<void()> &start)
 
 bool MainWindow::uploadFile(const QString &filename)
 {
-    if (!QFile::exists(filename) || !online)
+    if (!QFile::exists(filename) || !isOnline())
         return false;
     if (!deviceCapabilities().fileTransfer) {
         showErrorMessage(tr("The relay does not offer file transfer over the device link; use FTP to send %1.")
@@ -817,31 +795,21 @@ bool MainWindow::uploadFile(const QString &filename)
 
 bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
 {
-    if (!deviceCapabilities().fileTransfer || !online)
+    if (!deviceCapabilities().fileTransfer || !isOnline())
         return false;
     return runTransfer([&] { emit sendFileContent(content, filename); });
 }
 
 bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
 {
-    if (!online)
+    if (!isOnline())
         return false;
     return runTransfer([&] { emit receiveFile(filename, containingFolder, saveFilePath); });
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
 {
-    for (int i = 0; i < events.size(); ++i) {
-        eventReadSeq = events.at(i).idx;
-        if (eventsBackwards && i == 0 && liveEventCount == 0)
-            newestEventSeq = eventReadSeq;
-    }
-    // The event list widget is not part of this build; the count stands in for its live rows.
-    liveEventCount += events.size();
-    if (eventsBackwards && (events.isEmpty() || liveEventCount > 200)) {
-        eventsBackwards = false;
-        eventReadSeq = newestEventSeq;
-    }
+    m_session.takeEvents(events);
 }
 
 void MainWindow::irfSlot(int value)
@@ -874,15 +842,16 @@ int MainWindow::getUAClevel()
     worker->setUacLevel(-1);
     QElapsedTimer clock;
     clock.start();
-    while (worker->uacLevel() < 0 && online && clock.elapsed() < uacWaitTimeoutMs) {
-        uacWaiting = true;
+    const int limit = m_session.uacWaitTimeout();
+    while (worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
+        m_session.setUacWaiting(true);
         emit getUACsignal();
-        while (uacWaiting && online && clock.elapsed() < uacWaitTimeoutMs)
+        while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
             pumpEvents();
     }
-    uacWaiting = false;
+    m_session.setUacWaiting(false);
     setAccessLevel(true);
-    return online ? worker->uacLevel() : -1;
+    return isOnline() ? worker->uacLevel() : -1;
 }
 
 void MainWindow::setAccessLevel(bool isOnline)
@@ -890,7 +859,7 @@ void MainWindow::setAccessLevel(bool isOnline)
     const int level = isOnline ? worker->uacLevel() : 0;
     if (level < 0 || level >= accessLevelImages.size())
         return;
-    shownLevel = level;
+    m_session.setShownAccessLevel(level);
     accessLevelLabel->setPixmap(
         accessLevelImages.at(level).scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
@@ -900,30 +869,18 @@ void MainWindow::updateUacSettings()
     const QStringList values = getFreshData(QStringList{QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
                                                         QStringLiteral("DEV_ENABLE_UAC_OPER"),
                                                         QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
-    if (values.isEmpty())
-        return;
-    const QString period = values.at(0);
-    bool ok = false;
-    const uint seconds = period.toUInt(&ok);
-    // An empty or unreadable period keeps the default of a quarter of an hour.
-    idleTimer.setInterval(ok && seconds > 0 ? int(qMin<uint>(seconds, 2000000u) * 1000) : IdleTimeoutMs);
-    if (idleTimer.isActive())
-        idleTimer.start();
-    if (values.size() > 1 && !values.at(1).isEmpty())
-        operatorLoginDisabled = values.at(1).toInt() == 0;
-    if (values.size() > 2 && !values.at(2).isEmpty())
-        configuratorLoginDisabled = values.at(2).toInt() == 0;
+    m_session.takeUacSettings(values);
 }
 
 void MainWindow::restartIdleTimer()
 {
-    idleTimer.start();
+    m_session.idleTimer().start();
 }
 
 void MainWindow::idleTimerHandler()
 {
-    if (firmwareUpdateRunning) {
-        idleTimer.start();
+    if (m_session.isFirmwareUpdateRunning()) {
+        m_session.idleTimer().start();
         return;
     }
     emit closeUACsignal();
@@ -938,13 +895,13 @@ void MainWindow::updateBannerText()
 {
     m_requests.arm(RelayRequests::Banner);
     emit getBanner();
-    if (m_requests.waitWithin(RelayRequests::Banner, bannerTimeoutMs) == RequestWait::TimedOut)
+    if (m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::TimedOut)
         showErrorMessage(tr("Couldn't get the banner."), 1);
 }
 
 void MainWindow::checkSafeMode()
 {
-    if (!online || firmwareUpdateRunning)
+    if (!isOnline() || m_session.isFirmwareUpdateRunning())
         return;
     const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
     safeModeLabel->setVisible(mode.value(0) == QLatin1String("1"));
@@ -975,8 +932,8 @@ void MainWindow::toggleSafeMode()
 void MainWindow::resetPendingSlot(double value)
 {
     protectionResetTimer->stop();
-    if (value < 3.0 && !errorsSuppressed) {
-        errorsSuppressed = true;
+    if (value < 3.0 && !m_session.areErrorsSuppressed()) {
+        m_session.setErrorsSuppressed(true);
         QTimer::singleShot(5000, this, &MainWindow::resetErrors);
     }
     const db_param_handle_t handle = paramDb.handleByName(QStringLiteral("SYS_FRESET"));

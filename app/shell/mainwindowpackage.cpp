@@ -214,7 +214,7 @@ void MainWindow::loadPackage()
     }
     // Live edit writes the pages' values straight into the relay: only into the parameter set
     // they were made for.
-    const bool differs = settingsPackage->differsFromRelay(online, worker->relayCrc());
+    const bool differs = settingsPackage->differsFromRelay(isOnline(), worker->relayCrc());
     allowLiveEdit(!differs);
     if (differs) {
         showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
@@ -229,7 +229,7 @@ void MainWindow::loadPackage()
         box.setStyleSheet(styleSheetFor());
         box.exec();
     }
-    if (online) {
+    if (isOnline()) {
         setCommandEnabled(ui->actionWrite_Settings, true);
         setCommandEnabled(ui->actionWrite_To_Relay, true);
         writeDialogBox->setSendEnabled(true);
@@ -242,7 +242,7 @@ void MainWindow::loadPackage()
     loadMenuStructure();
     setLoadedActions();
     applyRelaySeries();
-    if (!online)
+    if (!isOnline())
         ipComboBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
 }
 
@@ -443,6 +443,6 @@ void MainWindow::setNoPackageActions()
         action->setVisible(false);
         action->setEnabled(false);
     }
-    if (online)
+    if (isOnline())
         setCommandEnabled(f.actionUpgrade_Firmware, true);
 }

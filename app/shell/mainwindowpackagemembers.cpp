@@ -29,8 +29,7 @@ void MainWindow::loadPackageMembers()
     // The carousel pages and the newer series' mimic designer go here.
 
     // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
-    eventReadSeq = 0;
-    eventsBackwards = true;
+    m_session.restartEventReading();
     loadEventHistory();
     loadEventList();
 

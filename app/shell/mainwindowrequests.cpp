@@ -26,5 +26,5 @@ void MainWindow::doneLogic(bool success)
 void MainWindow::doneBannerGet(const QString &text)
 {
     m_requests.finish(RelayRequests::Banner, true, text);
-    banner = text;
+    m_session.setBannerText(text);
 }

@@ -47,7 +47,7 @@ bool MainWindow::restoreFile(const QString &path)
         return false;
     if (uploadFile(path))
         return true;
-    if (!online || !worker->isConnected()) {
+    if (!isOnline() || !worker->isConnected()) {
         restoreLinkLost = true;
         showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
     } else {
@@ -66,7 +66,7 @@ bool MainWindow::restoreRelayMode(const QString &mode)
 bool MainWindow::writeAllSettingsFW()
 {
     restoreLinkLost = false;
-    if (!online || !worker->isConnected()) {
+    if (!isOnline() || !worker->isConnected()) {
         showErrorMessage(tr("The settings restore needs a connected relay."), 1);
         return false;
     }

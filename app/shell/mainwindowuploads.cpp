@@ -46,7 +46,7 @@ void MainWindow::sendTemporaryFile(const QString &name, const QString &text, Rel
 
 void MainWindow::sendGatewayToRelay(const QString &text)
 {
-    if (!online)
+    if (!isOnline())
         return;
     sendTemporaryFile(
         QStringLiteral("gateway_tmp.csv"), text, RelayRequests::Gateway, &MainWindow::setModbusGatewayConfig);
@@ -54,7 +54,7 @@ void MainWindow::sendGatewayToRelay(const QString &text)
 
 void MainWindow::sendOpcuaConfig(const QString &text)
 {
-    if (!online)
+    if (!isOnline())
         return;
     sendTemporaryFile(QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &MainWindow::setOpcuaConfig);
 }
@@ -79,7 +79,7 @@ bool MainWindow::runCryptoRequest(const std::function<void()> &request)
 
 void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)
 {
-    if (!online || !mayChangeOpcuaKeys())
+    if (!isOnline() || !mayChangeOpcuaKeys())
         return;
     // A private key never crosses a link in clear.
     if (!worker->isEncrypted()) {
@@ -91,7 +91,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         showErrorMessage(tr("Fail to send OPCUA key"), 1);
     else
         keySent = runCryptoRequest([&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
-    if (!online)
+    if (!isOnline())
         return;
     bool certificateSent = false;
     if (!uploadFile(certificateFile))
@@ -113,10 +113,10 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
 
 void MainWindow::purgeOpcuaCertificates()
 {
-    if (!online || !mayChangeOpcuaKeys())
+    if (!isOnline() || !mayChangeOpcuaKeys())
         return;
     const bool keyRemoved = runCryptoRequest([&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); });
-    if (!online)
+    if (!isOnline())
         return;
     const bool certificateRemoved = runCryptoRequest([&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE); });
     if (keyRemoved && certificateRemoved) {
@@ -132,7 +132,7 @@ void MainWindow::modbusConfigUploadRequested(const QString &path)
 {
     // The older register list goes as it is; the new map only to firmware that takes it. Offline
     // there is no firmware to ask, and the upload below reports that nothing was sent.
-    if (!path.contains(QLatin1String("mb.cfg")) && online) {
+    if (!path.contains(QLatin1String("mb.cfg")) && isOnline()) {
         const QString title = tr("Send modbus configuration");
         switch (RelayFirmwareVersion(readFirmwareVersion()).modbusEditor()) {
         case RelayFirmwareVersion::ModbusEditor::Send:

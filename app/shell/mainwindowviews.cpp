@@ -428,7 +428,7 @@ void MainWindow::refreshViews()
         updateViewWidgets(true);
     }
     if (worker && worker->isConnected())
-        emit readEventsSignal(64, eventReadSeq, eventsBackwards);
+        emit readEventsSignal(64, m_session.eventReadSeq(), m_session.eventsBackwards());
     updateDeviceInfo();
     updateLogicViewSignals();
     updateLogicView41xSignals();

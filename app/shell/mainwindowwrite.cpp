@@ -114,11 +114,11 @@ bool MainWindow::settleAfterSettings()
     tick.setInterval(20);
     tick.start();
     while (clock.elapsed() < settleAfterSettingsMs) {
-        if (!online)
+        if (!isOnline())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return online;
+    return isOnline();
 }
 
 void MainWindow::writeLogicPart()
@@ -149,7 +149,7 @@ void MainWindow::writeLogicPart()
 bool MainWindow::writeDrecPart()
 {
     if (!sendPresentMember(QStringLiteral("drec.cfg")))
-        return online;
+        return isOnline();
     m_requests.arm(RelayRequests::Drec);
     emit writeDrecSignal(QStringLiteral("drec.cfg"));
     return waitForWrite(RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
@@ -162,17 +162,17 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
         // A values.txt that could not be saved would send the package's old values.
         if (!dbClient->saveValuesFile()) {
             showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
-            return online;
+            return isOnline();
         }
         if (!sendMember(QStringLiteral("values.txt")))
-            return online;
+            return isOnline();
         m_requests.arm(RelayRequests::Values);
         emit writeSettingsSignal(QStringLiteral("values.txt"));
         return waitForWrite(RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
             && settleAfterSettings();
     case WriteDialog::WriteLogic:
         writeLogicPart();
-        return online;
+        return isOnline();
     case WriteDialog::WriteDrec:
         return writeDrecPart();
     case WriteDialog::WriteMimic: {
@@ -181,7 +181,7 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
             members << QStringLiteral("carousel.xml");
         for (const QString &member : qAsConst(members)) {
             if (!sendMember(member)) {
-                if (!online)
+                if (!isOnline())
                     return false;
                 continue;
             }
@@ -190,40 +190,40 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
             if (!waitForWrite(RelayRequests::Mimic, MimicTimeoutMs, member))
                 return false;
         }
-        return online;
+        return isOnline();
     }
     case WriteDialog::WriteIec61850:
         // The IEC 61850 panel is not part of this program yet: there is no document to send.
-        return online;
+        return isOnline();
     case WriteDialog::WriteDnp3:
         if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(QStringLiteral("dnp3.cfg")))
-            return online;
+            return isOnline();
         m_requests.arm(RelayRequests::Dnp);
         emit setDnp(QStringLiteral("dnp3.cfg"));
         return waitForWrite(RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
     case WriteDialog::WriteAlarms:
         if (sendPresentMember(QStringLiteral("alarms.txt")))
             emit setAlarms(QStringLiteral("alarms.txt"));
-        return online;
+        return isOnline();
     case WriteDialog::WriteIec103:
         if (sendPresentMember(QStringLiteral("iec103_gi.txt"))) {
             m_requests.arm(RelayRequests::Iec103);
             emit setIEC103(QStringLiteral("iec103_gi.txt"));
         }
-        return online;
+        return isOnline();
     case WriteDialog::WriteIec104:
         if (sendPresentMember(QStringLiteral("iec104_gi.txt"))) {
             m_requests.arm(RelayRequests::Iec104);
             emit setIEC104(QStringLiteral("iec104_gi.txt"));
         }
-        return online;
+        return isOnline();
     case WriteDialog::WriteOpcua:
         sendOpcuaConfig(uaNodePanel->getConfigFileContent());
-        return online;
+        return isOnline();
     case WriteDialog::WriteTimezone:
         if (sendPresentMember(QStringLiteral("timezone.txt")))
             emit tzSignal(QStringLiteral("timezone.txt"));
-        return online;
+        return isOnline();
     case WriteDialog::WriteModbusCfg:
         // The old register list first; the new map goes through the Modbus panel's own send, with
         // its firmware test.
@@ -231,18 +231,18 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
             if (hasMember(QLatin1String(member)))
                 modbusConfigUploadRequested(memberPath(QLatin1String(member)));
         }
-        return online;
+        return isOnline();
     case WriteDialog::WriteSyncTime: {
         quint32 secs = 0;
         quint32 msecs = 0;
         WriteSteps::syncTimeParts(writeClock(), &secs, &msecs);
         emit syncTimeSignal(Uint32(secs), Uint32(msecs));
-        return online;
+        return isOnline();
     }
     case WriteDialog::CommandCount:
         break;
     }
-    return online;
+    return isOnline();
 }
 
 void MainWindow::write(QList<WriteDialog::Commands> commands)
@@ -277,7 +277,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
             break;
         }
     }
-    if (settings && online)
+    if (settings && isOnline())
         reconfComSettings();
 
     if (writeProgress)

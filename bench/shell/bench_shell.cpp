@@ -95,7 +95,7 @@ struct FullRelay
             || db.loadParameterFile(dir.filePath("parameters.txt")) != 0
             || db.loadEventDescriptions(dir.filePath("events.txt")) != 0)
             return;
-        window->freshReadTimeoutMs = 10000;
+        window->session().setFreshReadTimeout(10000);
         window->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
         window->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;

@@ -100,8 +100,8 @@ private:
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->bannerTimeoutMs = 3000;
-        m_window->freshReadTimeoutMs = 2000;
+        m_window->session().setBannerTimeout(3000);
+        m_window->session().setFreshReadTimeout(2000);
         m_window->progressHideDelayMs = 200;
         // The device link's own exchanges give up after longer than the window's waits, as with
         // the built-in limits, but soon enough that no test waits for them.
@@ -323,14 +323,14 @@ private slots:
         QCOMPARE(w->port(), 1551);
         w->connectDevice(QStringLiteral("127.0.0.1"), m_relay->port());
         QVERIFY(waitForAttempt(w));
-        QCOMPARE(w->lastPort(), int(m_relay->port()));
+        QCOMPARE(w->session().lastPort(), int(m_relay->port()));
         const QString typed = QStringLiteral("127.0.0.1:%1").arg(m_relay->port());
         QCOMPARE(w->addressBox()->currentText(), typed);
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QTRY_VERIFY(!w->isOnline());
         QVERIFY(connectFromBarText(w, typed));
-        QCOMPARE(w->lastAddress(), QString("127.0.0.1"));
-        QCOMPARE(w->addressHistory().last(), typed);
+        QCOMPARE(w->session().lastAddress(), QString("127.0.0.1"));
+        QCOMPARE(w->session().addressHistory().last(), typed);
     }
 
     void sampleRelayFillsTheDevicePanel()
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(w->readFirmwareVersion(), QString("3.12.4.2207"));
         QCOMPARE(w->readMinToolVersion(), 6u);
         QVERIFY(!w->safeModeIndicator()->isHidden());
-        QCOMPARE(w->sessionTimer().interval(), 900000);
+        QCOMPARE(w->session().idleTimer().interval(), 900000);
         // The health values of the critical poll.
         QVERIFY(!f->label_IRF_icon->isEnabled());
         QMetaObject::invokeMethod(w->dataThread(), "readCriticalValues");
@@ -373,24 +373,24 @@ private slots:
             w->connectDevice();
         }
         const QStringList expected{"127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15", "127.0.0.16"};
-        QCOMPARE(w->addressHistory(), expected);
+        QCOMPARE(w->session().addressHistory(), expected);
         QCOMPARE(QSettings(makerName(), productName()).value("iphist").toStringList(), expected);
         QCOMPARE(w->addressBox()->count(), 7);
         QCOMPARE(w->addressBox()->itemText(2), QString("127.0.0.12"));
         // Again an address already listed: it moves to the end.
         w->addressBox()->setEditText("127.0.0.13");
         w->connectDevice();
-        QCOMPARE(w->addressHistory().last(), QString("127.0.0.13"));
-        QCOMPARE(w->addressHistory().size(), 5);
+        QCOMPARE(w->session().addressHistory().last(), QString("127.0.0.13"));
+        QCOMPARE(w->session().addressHistory().size(), 5);
         // The front port, an empty line and connectDevice(ip) leave the history alone.
         w->addressBox()->setCurrentIndex(0);
         w->connectDevice();
         w->addressBox()->setEditText(QString());
         w->connectDevice();
         w->connectDevice(QStringLiteral("127.0.0.99"));
-        QCOMPARE(w->addressHistory().size(), 5);
-        QVERIFY(!w->addressHistory().contains("127.0.0.99"));
-        QCOMPARE(w->lastAddress(), QString("127.0.0.99"));
+        QCOMPARE(w->session().addressHistory().size(), 5);
+        QVERIFY(!w->session().addressHistory().contains("127.0.0.99"));
+        QCOMPARE(w->session().lastAddress(), QString("127.0.0.99"));
     }
 
     void plainRelayNeedsConsent_data()
@@ -533,10 +533,10 @@ private slots:
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
         QVERIFY(connectFromBar(w));
-        QCOMPARE(w->sessionTimer().interval(), interval);
-        QCOMPARE(w->isOperatorLoginDisabled(), operDisabled);
-        QVERIFY(!w->isConfiguratorLoginDisabled());
-        QVERIFY(!w->sessionTimer().isActive()); // starts with a login only
+        QCOMPARE(w->session().idleTimer().interval(), interval);
+        QCOMPARE(w->session().isOperatorLoginDisabled(), operDisabled);
+        QVERIFY(!w->session().isConfiguratorLoginDisabled());
+        QVERIFY(!w->session().idleTimer().isActive()); // starts with a login only
         QVERIFY(!w->safeModeIndicator()->isHidden());
     }
 
@@ -547,18 +547,18 @@ private slots:
         QVERIFY(connectFromBar(w));
         m_relay->setUacLevel(2);
         QCOMPARE(w->getUAClevel(), 2);
-        QCOMPARE(w->shownAccessLevel(), 2);
+        QCOMPARE(w->session().shownAccessLevel(), 2);
         // TOPAZ has no image: the label keeps the last one.
         m_relay->setUacLevel(4);
         QCOMPARE(w->getUAClevel(), 4);
-        QCOMPARE(w->shownAccessLevel(), 2);
+        QCOMPARE(w->session().shownAccessLevel(), 2);
 
         QSignalSpy closes(w, &MainWindow::closeUACsignal);
         w->setFirmwareUpdateRunning(true);
         w->restartIdleTimer();
         w->idleTimerHandler();
         QVERIFY(closes.isEmpty());
-        QVERIFY(w->sessionTimer().isActive());
+        QVERIFY(w->session().idleTimer().isActive());
         w->setFirmwareUpdateRunning(false);
         w->idleTimerHandler();
         QCOMPARE(closes.size(), 1);
@@ -652,7 +652,7 @@ private slots:
         MainWindow *w = make();
         w->resetPendingSlot(0.35);
         QVERIFY(!w->protectionResetIndicator()->isHidden());
-        QVERIFY(w->areErrorsSuppressed());
+        QVERIFY(w->session().areErrorsSuppressed());
         w->protectionTimeout();
         w->protectionTimeout();
         QVERIFY(!w->protectionResetIndicator()->isHidden());

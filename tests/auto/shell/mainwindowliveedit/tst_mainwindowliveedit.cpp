@@ -204,7 +204,7 @@ private slots:
         MainWindow *w = window();
         w->updateTrans();
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
-        w->freshReadTimeoutMs = 1000;
+        w->session().setFreshReadTimeout(1000);
         setRelayText("GOOSE_IN5TXT_1", "Coupler A");
         SimRelay::Reply reply;
         if (kind == 0) {
@@ -289,7 +289,7 @@ private slots:
         cache->writeValue(h("CT_PRI"), "999");
         relay()->setValueText("OC1_PICKUP_1", "3.00");
         QVERIFY(connectOnline());
-        w->freshReadTimeoutMs = 800;
+        w->session().setFreshReadTimeout(800);
         w->liveReadBlockSize = 100;
         if (kind == 2) {
             // The link goes after the first blocks.

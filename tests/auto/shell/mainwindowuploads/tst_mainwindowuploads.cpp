@@ -109,7 +109,7 @@ private:
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->freshReadTimeoutMs = 3000;
+        m_window->session().setFreshReadTimeout(3000);
         m_window->progressHideDelayMs = 100;
         m_window->requests().setWaitMargin(1000);
         return m_window.get();
