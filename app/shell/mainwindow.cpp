@@ -687,7 +687,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (fileOpen || settingsPackage->isLoading()) {
+    if (isFileOpen() || settingsPackage->isLoading()) {
         // Asks to save, then closes the package; refused while a package is being loaded.
         if (!closeFileForExit()) {
             event->ignore();
@@ -711,7 +711,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings.setValue(QStringLiteral("sidebarminimized"), sidebarMinimized);
         settings.endGroup();
         removeDirectory(workDirectory(), true);
-        fileOpen = false;
+        m_package.setFileOpen(false);
     }
     m_deviceThread->quit();
     m_deviceThread->wait();
@@ -735,7 +735,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QString path = url.toLocalFile();
     if (!path.endsWith(QLatin1String(".kxs"), Qt::CaseInsensitive))
         return;
-    if (fileOpen && !closeFile(true))
+    if (isFileOpen() && !closeFile(true))
         return;
     openFile(path);
 }
@@ -872,7 +872,7 @@ void MainWindow::applySettings()
     // The open settings file lives in the work directory: it stays where it is until the file is
     // closed, so that a later save still finds every member. Without a file a new, empty work
     // directory is made under the new folder.
-    if (tempPath != previousTemp && !fileOpen) {
+    if (tempPath != previousTemp && !isFileOpen()) {
         removeDirectory(workDirectory(), false);
         QDir().mkpath(tempPath);
         setWorkDirectory(newWorkDirectory(tempPath));

@@ -10,6 +10,7 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "relayrequests.h"
+#include "openpackage.h"
 #include "relaysession.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/settingspackage.h"
@@ -113,9 +114,7 @@ public:
     ParamDatabase &paramDatabase() override { return paramDb; }
     GuiDescription &guiDescriptionReader() override { return guiDescription; }
     bool isOnline() const override { return m_session.isOnline(); }
-    bool isFileOpen() const override { return fileOpen; }
-    // Set by the settings-file code when a package is opened or closed.
-    void setFileOpen(bool open) { fileOpen = open; }
+    bool isFileOpen() const override { return m_package.isFileOpen(); }
     bool isLiveEdit() const override { return liveEdit; }
     // The pages' value cache.
     DatabaseClient *databaseClient() const override { return dbClient.get(); }
@@ -184,7 +183,6 @@ public:
     bool hasLogicDetails() const;
     bool writeDrecConfig(const QString &text) override;
     bool saveLogicFile(const QString &text) override;
-    bool isLogicModified() const { return logicModifiedFlag; }
 
     // The page widgets and the page on screen (mainwindowviews.cpp).
     QString dateFormat() const override;
@@ -215,7 +213,6 @@ public:
     bool isRefreshRunning() const { return refreshRunning; }
     // The periodic refresh of the page on screen.
     QTimer *pageRefreshTimer() const { return refreshTimer; }
-    bool isDrecModified() const { return drecModifiedFlag; }
 
     // Logic files of the editors, the signal locator and the settings text (mainwindowlogic.cpp).
     LogicHandler *logicHandler() const { return logicFiles.get(); }
@@ -240,25 +237,13 @@ public:
     // The requests the window waits on, their answers and the limits of the waits.
     RelayRequests &requests() { return m_requests; }
 
-    // ---- Package member readers (mainwindowmembers.cpp) ----
-public:
-    // What loading took from the package for the panel and dialogs that show it: the IEC 61850
-    // file, the time zone, the timer text and the DI configurator's input numbers.
-    QString packageCidFile() const { return cidFilePath; }
-    QString packageTimeZone() const { return timeZoneName; }
-    QString packageTimerConfig() const { return timerConfigText; }
-    QList<int> packageDigitalInputs() const { return digitalInputNumbers; }
-
+    // ---- Package member readers (mainwindowmembers.cpp): what they keep is the open package's ----
 private:
     void loadCidFile();
     void loadGatewayConfig();
     void loadTimeZoneFile();
     void loadTimerConfig();
     void fillDigitalInputs();
-    QString cidFilePath;
-    QString timeZoneName;
-    QString timerConfigText;
-    QList<int> digitalInputNumbers;
 
 public:
     // ---- Configuration uploads (mainwindowuploads.cpp) ----
@@ -330,8 +315,8 @@ public slots:
     void diagSlot(uint value);
     void emitSaved() override { emit savedSignal(); }
     // Change marks of the logic and the recorder configuration.
-    void logicModified() override { logicModifiedFlag = true; }
-    void drModified() override { drecModifiedFlag = true; }
+    void logicModified() override { m_package.markLogicModified(); }
+    void drModified() override { m_package.markDrecModified(); }
     // Replaces a text member named by the timer dialog; only a plain member name is written.
     bool saveFileTxt(const QString &filename, const QString &data);
     // Replaces the logic script and its details from a settings import.
@@ -517,8 +502,9 @@ public slots:
     void saveOpcuaToPackage(const QString &text);
 
 public:
-    // The package's state and steps.
+    // The package's state and steps, and the window's side of it.
     SettingsPackage *package() const { return settingsPackage; }
+    OpenPackage &openPackage() { return m_package; }
     // The one file dialog of open and save.
     QFileDialog *packageFileDialog() const { return settingsFileDialog; }
 
@@ -806,7 +792,6 @@ private:
     int gaugeType = 0;
     bool useSystemColors = false;
     bool sidebarMinimized = false;
-    bool fileOpen = false;
     int centralMode = -1;
     int currentViewButton = -1;
     QString connectText;
@@ -859,13 +844,11 @@ private:
     // The relay requests the window waits on, and the session with the relay.
     RelayRequests m_requests;
     RelaySession m_session;
+    // The window's side of the open settings package.
+    OpenPackage m_package;
 
 public:
-    bool logicModifiedFlag = false;
-    bool drecModifiedFlag = false;
-
-    // Time limits of the blocking waits (tests shorten them).
-    // How long a finished progress bar stays on screen.
+    // How long a finished progress bar stays on screen (tests shorten it).
     int progressHideDelayMs = 2000;
 
     // ---- The relay's own package and default CID, the restore after a firmware update

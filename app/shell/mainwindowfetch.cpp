@@ -199,7 +199,7 @@ void MainWindow::offerToOpen(const QString &path)
     centreOnScreenOf(&box, this);
     if (box.exec() != QMessageBox::Yes)
         return;
-    if (fileOpen && !closeFile(true))
+    if (isFileOpen() && !closeFile(true))
         return;
     openFile(path, false, false);
 }

@@ -48,7 +48,7 @@ void MainWindow::clearMatrix()
     if (!saveLogicFile(cleared))
         return;
     // The cleared matrix is offered when the changed settings are written.
-    logicModifiedFlag = true;
+    m_package.markLogicModified();
     emit matrixCleared();
     setStatusText(tr("Output matrix cleared."));
 }

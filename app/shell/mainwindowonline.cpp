@@ -308,7 +308,7 @@ void MainWindow::saveOfflineEdits()
 {
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
-    if (fileOpen && !isOnline())
+    if (isFileOpen() && !isOnline())
         dbClient->saveValuesFile();
 }
 
@@ -353,13 +353,13 @@ void MainWindow::setOnlineMode(bool linkUp)
                            f.actionGet_DR_Files, f.actionSync_Time, f.actionLogin, f.actionRun_Script,
                            f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
             setCommandEnabled(a, true);
-        if (!fileOpen) {
+        if (!isFileOpen()) {
             setCommandEnabled(f.actionUpgrade_Firmware, true);
         } else {
             setCommandEnabled(f.actionWrite_Settings, true);
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
-        writeDialogBox->setSendEnabled(fileOpen);
+        writeDialogBox->setSendEnabled(isFileOpen());
         checkSafeMode();
         updateUacSettings();
         updateBannerText();

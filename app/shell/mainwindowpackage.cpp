@@ -76,7 +76,7 @@ bool MainWindow::refusedWhileLoading()
 void MainWindow::setPackageState(int state)
 {
     settingsPackage->setFileOpen(state);
-    fileOpen = state != SettingsPackage::NoFile;
+    m_package.setFileOpen(state != SettingsPackage::NoFile);
 }
 
 void MainWindow::showPackageError(const QString &text)
@@ -95,7 +95,7 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
 {
     if (filePath.isEmpty() || refusedWhileLoading())
         return;
-    if (fileOpen)
+    if (isFileOpen())
         closeFile(false);
     writeDialogBox->setSendEnabled(false);
     liveEditCheckBox->setChecked(false);
@@ -125,7 +125,7 @@ bool MainWindow::openChosenFile(const QString &filePath)
 {
     if (filePath.isEmpty() || refusedWhileLoading())
         return false;
-    if (fileOpen && !closeFile(true))
+    if (isFileOpen() && !closeFile(true))
         return false;
     // What a failed earlier load left on screen goes before the chosen package comes.
     unloadPackage();
@@ -137,7 +137,7 @@ void MainWindow::extractPackageMember(const QString &zipFile, const QString &mem
 {
     if (zipFile.isEmpty() || refusedWhileLoading())
         return;
-    if (fileOpen)
+    if (isFileOpen())
         closeFile(false);
     printSelectorDialog->clear();
     settingsPackage->extractMember(zipFile, member);
@@ -267,7 +267,7 @@ bool MainWindow::packTo(const QString &target, bool saveAs)
     if (!settingsPackage->save(target)) {
         showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->errorString()));
         // The package stays loaded: its pages go on refreshing.
-        if (fileOpen)
+        if (isFileOpen())
             refreshTimer->start(updateInterval);
         return false;
     }
@@ -404,10 +404,7 @@ void MainWindow::unloadPackage()
     bridgePanel->clear();
     uaNodePanel->setKxsActionsEnabled(false);
     // What the member readers kept for the dialogs.
-    cidFilePath.clear();
-    timeZoneName.clear();
-    timerConfigText.clear();
-    digitalInputNumbers.clear();
+    m_package.forgetMembers();
     clearSignalLocator();
     emit timerInputsLoaded(QStringList(), QStringList());
     printSelectorDialog->clear();

@@ -12,15 +12,13 @@ RelayRequests::Wait MainWindow::waitForRequest(RelayRequests::Kind kind, int req
 void MainWindow::doneDrec(bool success)
 {
     m_requests.finish(RelayRequests::Drec, success);
-    if (success)
-        drecModifiedFlag = false;
+    m_package.drecAnswered(success);
 }
 
 void MainWindow::doneLogic(bool success)
 {
     m_requests.finish(RelayRequests::Logic, success);
-    if (success)
-        logicModifiedFlag = false;
+    m_package.logicAnswered(success);
 }
 
 void MainWindow::doneBannerGet(const QString &text)

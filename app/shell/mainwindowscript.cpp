@@ -245,7 +245,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             return false;
         }
         // Unpacking replaces the open package: unsaved changes are offered for saving first.
-        if (fileOpen && !closeFile(true)) {
+        if (isFileOpen() && !closeFile(true)) {
             failScript(failed, ScriptCleanup::Stop);
             return false;
         }

@@ -288,9 +288,9 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 void MainWindow::writeSettings()
 {
     ChangedParamsDialog dialog(this, &paramDb);
-    if (logicModifiedFlag)
+    if (m_package.isLogicModified())
         dialog.showLogicOption();
-    if (drecModifiedFlag)
+    if (m_package.isDrecModified())
         dialog.showDrecOption();
     const QStringList listed = dbClient->getChanges();
     dialog.setChanges(listed);

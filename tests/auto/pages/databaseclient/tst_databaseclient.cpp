@@ -655,7 +655,7 @@ private slots:
         QVERIFY(history.contains("Parameters not written: 2 names but 1 values."));
 
         // Connecting with a file open saves the offline edits first.
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(o.connect());
         QCOMPARE(pagestest::readAll(workDirectory() + "/values.txt").contains("\nCT_PRI 450\n"), true);
 

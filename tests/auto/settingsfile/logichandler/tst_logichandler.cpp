@@ -666,9 +666,9 @@ private slots:
         QTRY_VERIFY(!view->isImportShiftPending());
         QTRY_VERIFY(!window.hasUnsavedLogic());
 
-        QVERIFY(!window.isLogicModified());
+        QVERIFY(!window.openPackage().isLogicModified());
         emit view->saveRequested();
-        QVERIFY(window.isLogicModified());
+        QVERIFY(window.openPackage().isLogicModified());
         QCOMPARE(window.statusBar()->currentMessage(), QString("Logic script saved."));
         QCOMPARE(readAll(work("logic.txt")),
             QByteArray("#Block script:\nIN1=AND(DI2_STATE)\n#Logic script:\nOUT1_STATE=AND(DI1_STATE,DI2_STATE)\n"));

@@ -618,7 +618,7 @@ private slots:
         onlinetest::Online o;
         QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(w->databaseClient()->saveValuesFile());
         const QString valuesPath = workDirectory() + "/values.txt";
         const QByteArray before = pagestest::readAll(valuesPath);
@@ -643,7 +643,7 @@ private slots:
         QCOMPARE(w->databaseClient()->getChanges(), QStringList());
         QVERIFY(w->databaseClient()->saveValuesFile());
         QCOMPARE(pagestest::readAll(valuesPath), before);
-        w->setFileOpen(false);
+        w->openPackage().setFileOpen(false);
     }
 
     void protectionResetCountdown()

@@ -344,7 +344,7 @@ private slots:
         QFile::remove(values);
         QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), values));
         QVERIFY(m_window->databaseClient()->loadValuesFile());
-        m_window->setFileOpen(true);
+        m_window->openPackage().setFileOpen(true);
         QVERIFY(m_window->databaseClient()->saveValuesFile());
         QFile file(values);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(m_window->databaseClient()->saveValuesFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
-        m_window->setFileOpen(false);
+        m_window->openPackage().setFileOpen(false);
     }
 
     void recordsFolderCannotBeMade()

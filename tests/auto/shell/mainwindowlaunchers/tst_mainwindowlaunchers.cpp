@@ -103,14 +103,14 @@ private slots:
         QFETCH(QByteArray, expected);
         QVERIFY(pagestest::writeAll(logicPath(), logic));
         MainWindow *w = window();
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QSignalSpy cleared(w, &MainWindow::matrixCleared);
         form()->actionClear_Matrix->setEnabled(true);
         form()->actionClear_Matrix->trigger();
         QCOMPARE(pagestest::readAll(logicPath()), expected);
         QCOMPARE(cleared.count(), 1);
         // The write of changed settings offers the cleared matrix.
-        QVERIFY(w->isLogicModified());
+        QVERIFY(w->openPackage().isLogicModified());
         QVERIFY(history().isEmpty());
     }
 
@@ -131,7 +131,7 @@ private slots:
         w->clearMatrix();
         QCOMPARE(pagestest::readAll(logicPath()), logic);
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
     }
 
     void missingLogicIsNotCreated()
@@ -141,7 +141,7 @@ private slots:
         w->clearMatrix();
         QVERIFY(!QFileInfo::exists(logicPath()));
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QVERIFY(history().isEmpty());
     }
 
@@ -154,7 +154,7 @@ private slots:
         w->clearMatrix();
         QVERIFY(QFileInfo(logicPath()).isDir());
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QCOMPARE(history().size(), 1);
         QVERIFY2(history().first().contains("Could not open logic.txt."), qPrintable(history().first()));
         QVERIFY(QDir(logicPath()).removeRecursively());
@@ -430,10 +430,10 @@ private slots:
         QCOMPARE(reads(0), 0);
         // Cache entry 0 keeps the package's CRC, and values.txt its first line.
         QCOMPARE(w->databaseClient()->currentValues().at(0), crc);
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(w->databaseClient()->saveValuesFile());
         QVERIFY(pagestest::readAll(workDirectory() + "/values.txt").startsWith("CRC " + crc.toLatin1() + "\n"));
-        w->setFileOpen(false);
+        w->openPackage().setFileOpen(false);
         w->liveEdit = false;
     }
 

@@ -264,14 +264,14 @@ private slots:
         QCOMPARE(cache->currentValues().at(0), packageCrc);
 
         // Saved in live edit: what the relay holds.
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(cache->saveValuesFile());
         const QByteArray saved = pagestest::readAll(workDirectory() + "/values.txt");
         QVERIFY(saved.startsWith("CRC " + packageCrc.toUtf8() + "\n"));
         QVERIFY(saved.contains("\nOC1_PICKUP_1 1.20\n"));
         QVERIFY(saved.contains("\nCT_PRI 400\n"));
         QVERIFY(saved.contains("\nVT_PRI 33.0\n"));
-        w->setFileOpen(false);
+        w->openPackage().setFileOpen(false);
     }
 
     void failedPackageReadKeepsLiveEditOff_data()

@@ -386,7 +386,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SETUP_LOGIC), QStringList {"logic.txt"}, 5000);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_SETTINGS).size(), 0);
         // The relay's acknowledgement takes the change mark away.
-        QTRY_VERIFY_WITH_TIMEOUT(!w()->isLogicModified(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w()->openPackage().isLogicModified(), 5000);
     }
 
     void failedChangedUploadSendsNoRequest()
