@@ -1,7 +1,6 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
@@ -10,14 +9,23 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "relayrequests.h"
+#include "centralarea.h"
+#include "liveedit.h"
+#include "logiceditors.h"
 #include "openpackage.h"
+#include "packagefetch.h"
 #include "relaysession.h"
+#include "relaywrite.h"
+#include "scriptrun.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
 #include "shell/base/colorsettings.h"
 #include "shell/base/mainwindowservices.h"
 #include "shortcutlist.h"
+#include "statusindicators.h"
+#include "windowdialogs.h"
+#include "windowoptions.h"
 
 #include <model/goosesettings.h>
 
@@ -115,28 +123,17 @@ public:
     GuiDescription &guiDescriptionReader() override { return guiDescription; }
     bool isOnline() const override { return m_session.isOnline(); }
     bool isFileOpen() const override { return m_package.isFileOpen(); }
-    bool isLiveEdit() const override { return liveEdit; }
+    bool isLiveEdit() const override { return m_live.liveEdit; }
     // The pages' value cache.
     DatabaseClient *databaseClient() const override { return dbClient.get(); }
     PageEvents *pageEvents() override { return &pageEventsHub; }
     int showUacSetting() const override;
-    bool allowScrollSetting() const override { return allowScrollCb; }
-    bool systemColorsSetting() const override { return useSystemColors; }
+    bool allowScrollSetting() const override { return m_options.allowScrollCb; }
+    bool systemColorsSetting() const override { return m_options.useSystemColors; }
 
-    // Edits go to the relay at once while set; read directly by the pages and the write commands.
-    bool liveEdit = false;
     QThread *deviceThread() const { return m_deviceThread; }
     DataThread *dataThread() const { return worker; }
-    int languageIndexValue() const { return languageIndex; }
-    const QList<QStringList> &translationFileLists() const { return translationLists; }
-    QComboBox *addressBox() const { return ipComboBox; }
-    bool isSidebarMinimized() const { return sidebarMinimized; }
-    SettingsDialog *settings() const { return settingsDialog; }
-    DeviceListDialog *deviceList() const { return deviceListDialog; }
-    const ColorSettings &colors() const { return colorSettings; }
-    int port() const { return devicePort; }
-    int refreshInterval() const { return updateInterval; }
-    QString temporaryFolder() const { return tempPath; }
+    int port() const { return m_options.devicePort; }
 
     // The application style sheet for the current colours.
     QString styleSheetFor() const;
@@ -152,21 +149,23 @@ public:
     // Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
     static bool removeDirectory(const QString &path, bool removeProjects);
 
-    // Dialogs and panels, for the parts that use them and for tests.
-    ErrorDialog *errorHistory() const { return errorDialog; }
-    WarningDialog *warning() const { return warningDialog; }
-    ConnectionInfoPopup &connectionInfo() { return connectionInfoPopup; }
-    QToolButton &connectionInfoLockButton() { return connectionInfoButton; }
-    gateway::BridgePanel *gatewayPanel() const { return bridgePanel; }
-    uanodepanel::UaNodePanel *opcuaPanel() const { return uaNodePanel; }
-    regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
+    // The dialogs and panels.
+    WindowDialogs &dialogs() { return m_dialogs; }
+    const WindowDialogs &dialogs() const { return m_dialogs; }
     RecordFetcher *records() const { return recordFetcher; }
     // The session with the relay: link, addresses, access level, banner, fresh reads.
     RelaySession &session() { return m_session; }
-    QWidget *protectionResetIndicator() const { return protectionResetBox; }
-    QLabel *protectionResetValue() const { return protectionResetValueLabel; }
-    QPushButton *protectionResetNowButton() const { return protectionResetButton; }
-    QLabel *safeModeIndicator() const { return safeModeLabel; }
+    // The connection bar, the safe-mode mark and the pending protection reset.
+    StatusIndicators &indicators() { return m_indicators; }
+    // The settings: port, refresh, colours, language, folders.
+    const WindowOptions &options() const { return m_options; }
+    // Live edit and the logic editors.
+    LiveEdit &live() { return m_live; }
+    LogicEditors &logicEditors() { return m_logicEditors; }
+    // The commissioning script, the relay's own package and the restore, and the writes.
+    ScriptRun &script() { return m_script; }
+    PackageFetch &fetch() { return m_fetch; }
+    RelayWrite &relayWrite() { return m_write; }
     // Firmware-update state the session and reporting follow; set by the firmware update.
     void setFirmwareUpdateRunning(bool running) { m_session.setFirmwareUpdateRunning(running); }
 
@@ -187,10 +186,8 @@ public:
     // The page widgets and the page on screen (mainwindowviews.cpp).
     QString dateFormat() const override;
     void registerViewWidget(QWidget *widget) override;
-    // The registered widgets that still exist, in registration order.
-    QList<QWidget *> viewWidgetList() const;
-    QString activeViewPath() const override { return viewPath; }
-    void setActiveViewPath(const QString &path) override { viewPath = path; }
+    QString activeViewPath() const override { return m_central.viewPath; }
+    void setActiveViewPath(const QString &path) override { m_central.viewPath = path; }
     QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override;
     PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
 
@@ -198,37 +195,27 @@ public:
     void loadMenuStructure();
     void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override;
     Group *createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
-    QString currentViewPath() const override { return buildPath; }
-    void setCurrentViewPath(const QString &path) override { buildPath = path; }
+    QString currentViewPath() const override { return m_central.buildPath; }
+    void setCurrentViewPath(const QString &path) override { m_central.buildPath = path; }
     void registerViewList(QStackedWidget *stack) override;
     void switchStackPage(const QString &name, int index, bool hidden) override;
     void addPrintItem(const QString &key, const QString &text) override;
     void stepLoadProgress(int level, int entries) override;
     QColor textShadowColor() const override;
-    PrintSelector *printSelector() const { return printSelectorDialog; }
+    PrintSelector *printSelector() const { return m_dialogs.printSelector; }
     void resetCentralView();
-    const QList<QAbstractButton *> &sideBarButtons() const { return viewButtons; }
-    const QList<QStackedWidget *> &pageStacks() const { return viewStacks; }
-    int currentSideBarButton() const { return currentViewButton; }
-    bool isRefreshRunning() const { return refreshRunning; }
-    // The periodic refresh of the page on screen.
-    QTimer *pageRefreshTimer() const { return refreshTimer; }
+    // The pages, the side bar, the page on screen and its refresh.
+    CentralArea &central() { return m_central; }
+    const CentralArea &central() const { return m_central; }
 
     // Logic files of the editors, the signal locator and the settings text (mainwindowlogic.cpp).
     LogicHandler *logicHandler() const { return logicFiles.get(); }
-    SignalLocator *signalLocator() const { return signalLocatorDialog; }
-    ExportSettings *settingsText() const { return exportSettingsTool; }
     // The signals the locator offers (the logic editor's inputs, then its outputs), and none.
     void setSignalLocatorNames(const QStringList &names);
     void clearSignalLocator();
     // The export and import without their file dialogs; the same reports.
     bool exportSettingsTo(QString fileName);
     bool importSettingsFrom(const QString &fileName);
-
-    // Printing of views into PDF files (mainwindowprint.cpp). The chooser asks for the file name;
-    // an empty name cancels. Tests replace it; without one the file dialog asks.
-    using PrintFileChooser = std::function<QString()>;
-    void setPrintFileChooser(PrintFileChooser chooser) { printFileChooser = std::move(chooser); }
 
     // ---- Relay requests (mainwindowrequests.cpp) ----
     using RequestWait = RelayRequests::Wait;
@@ -410,12 +397,6 @@ public:
     void enterLiveEdit();
     // A parameter's handle by its name as Latin-1; 0 when the relay has no such parameter.
     db_param_handle_t paramHandle(const QString &name) const;
-    bool isLiveEditAllowed() const { return liveEditAllowed; }
-    bool isUpdateTransRunning() const { return updateTransRunning; }
-    // The GOOSE settings the last read-back found, kept for the IEC 61850 panel.
-    const sclpanel::GooseSettings &gooseSubscriptionInfo() const { return gooseInputs; }
-    // The signal names the signal locator offers: the logic editor's inputs, then its outputs.
-    const QStringList &signalLocatorSignals() const { return locatorSignalNames; }
 
     // ---- Editor and tool launchers (mainwindowlaunchers.cpp) ----
 public slots:
@@ -438,10 +419,6 @@ public:
     // The record viewer program: the viewer executable beside this program unless it names an
     // absolute path.
     static QString viewerProgram();
-    QCheckBox *liveEditSwitch() const { return liveEditCheckBox; }
-    gatecanvas41x::LogicView41x *logicEditor41x() const { return logicView41x; }
-    gatecanvas::LogicView *tabbedLogicEditor() const { return logicView; }
-    int centralPageMode() const { return centralMode; }
     // Takes what the logic editor shows as saved: the logic handling calls it after loading the
     // package's logic into the editor and after saving the editor's logic into the package.
     void markLogicSaved();
@@ -449,10 +426,6 @@ public:
     bool hasUnsavedLogic();
     // Clears and deletes both logic editors, as closing the package does.
     void discardLogicEditors();
-    QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
-    // How many of the package's values entering live edit reads from the relay in one block; each
-    // block waits at most the fresh-read time-out.
-    int liveReadBlockSize = 512;
 
 signals:
     void updateTransSignal();
@@ -505,8 +478,6 @@ public:
     // The package's state and steps, and the window's side of it.
     SettingsPackage *package() const { return settingsPackage; }
     OpenPackage &openPackage() { return m_package; }
-    // The one file dialog of open and save.
-    QFileDialog *packageFileDialog() const { return settingsFileDialog; }
 
 private:
     void setupPackage();
@@ -543,17 +514,6 @@ public slots:
     void writeSettings();
 
 public:
-    WriteDialog *writeDialog() const { return writeDialogBox; }
-    // The busy dialog while a write runs.
-    QProgressDialog *writeProgressDialog() const;
-    bool isWriteRunning() const { return writeRunning; }
-    // How long the write waits after the relay applied the values (tests shorten it).
-    int settleAfterSettingsMs = 3000;
-    // When above 0, the longest a write waits for one request instead of the device link's own
-    // time-out (tests shorten it; the wait's margin comes on top).
-    int writeWaitLimitMs = 0;
-    // The clock of the time sync (tests fix it).
-    std::function<QDateTime()> writeClock;
 
 private:
     void setupWrite();
@@ -571,10 +531,6 @@ private:
     bool writeCommand(WriteDialog::Commands command);
     void writeLogicPart();
     bool writeDrecPart();
-
-    WriteDialog *writeDialogBox = nullptr;
-    QPointer<QProgressDialog> writeProgress;
-    bool writeRunning = false;
 
 public:
     // ---- end of writing to the relay ----
@@ -681,8 +637,6 @@ private:
     void buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
     void buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element);
     void advanceProgress(int entries);
-    // Deletes the side-bar buttons and the page stack and forgets the page widgets.
-    void dropPages();
     void saveOfflineEdits();
     void setNetworkActionsEnabled(bool enabled);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
@@ -702,7 +656,7 @@ private:
     int downloadDrFiles();
     bool fileTransferCapable() const override;
     int relayAccessLevel() const override;
-    QString recordsFolder() const override { return drFilesPath; }
+    QString recordsFolder() const override { return m_options.drFilesPath; }
     QString workFolder() const override;
     QString findRelayFile(const QString &extension, dbs_file_id_type folder) override;
     bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) override;
@@ -751,106 +705,45 @@ private:
     void printView(ViewPrinter &layout, const QString &path);
     void printHeader(ViewPrinter &layout, QWidget *widget, bool lists);
     void printWidgetContent(ViewPrinter &layout, QWidget *widget);
-    QList<QPointer<QWidget>> viewWidgetsOf(const QString &path) const;
     // "Could not write" when a document failed, else "Print complete." when `announce`.
     void reportPrint(bool written, const QString &fileName, bool announce);
 
     // Members in construction order.
     GuiDescription guiDescription;
-    QString settingFilesPath;
-    QString drFilesPath;
-    QString tempPath;
     ParamDatabase paramDb;
-    ColorSettings colorSettings;
     Ui_MainWindow *ui;
     std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
     PageEvents pageEventsHub;
-    // Page widgets by registration; a deleted one is skipped.
-    QList<QPointer<QWidget>> viewWidgets;
-    int viewWidgetsSweepAt = 64;
-    QString viewPath;
-    QString buildPath;
-    QList<QAbstractButton *> viewButtons;
-    QList<QStackedWidget *> viewStacks;
-    bool refreshRunning = false;
-    QString currentMenuIndex;
-    QString selectedMenuIndex;
-    int progressStep = 0;
-    int progressValue = 0;
-    int levelOneShare = 0;
-    int levelOneTotal = 0;
-    PrintSelector *printSelectorDialog = nullptr;
-    QToolButton connectionInfoButton;
 
     // State.
-    int languageIndex = 0;
-    int devicePort = DefaultDevicePort;
-    int updateInterval = 3000;
-    bool allowScrollCb = false;
-    bool compressedMode = true;
-    bool hTabsOnly = true;
-    int gaugeType = 0;
-    bool useSystemColors = false;
-    bool sidebarMinimized = false;
-    int centralMode = -1;
-    int currentViewButton = -1;
-    QString connectText;
-    QString disconnectText;
-    QList<QPixmap> accessLevelImages;
-    QList<QStringList> translationLists;
-    QList<QTranslator *> translators;
 
     // Objects created by the constructor (Qt parent: the window, unless noted).
-    QSplashScreen *splash = nullptr;
     QThread *m_deviceThread = nullptr;
     DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
-    QFileDialog *settingsFileDialog = nullptr;
-    SettingsDialog *settingsDialog = nullptr;
-    DeviceListDialog *deviceListDialog = nullptr; // listens from start-up on, shown by the Tools menu
-    QTimer *refreshTimer = nullptr;
-    QWidget *toolBarContainer = nullptr;
-    QWidget *viewContainer = nullptr;
-    QList<QWidget *> centralPages;
-    QComboBox *ipComboBox = nullptr;
-    QPushButton *connectButton = nullptr;
-    QCheckBox *liveEditCheckBox = nullptr;
-    QLabel *liveEditNotAllowedLabel = nullptr;
-    QLabel *liveEditLabel = nullptr;
-    QLabel *recordingLabel = nullptr;
-    QLabel *accessLevelLabel = nullptr;
-    QLabel *safeModeLabel = nullptr;
-    QWidget *protectionResetBox = nullptr;
-    QLabel *protectionResetValueLabel = nullptr;
-    QPushButton *protectionResetButton = nullptr;
-    QProgressDialog *transferProgress = nullptr; // no parent: deleted by the destructor
-    QPropertyAnimation *sidebarSizeAnimation = nullptr;
-    QPropertyAnimation *sidebarWidthAnimation = nullptr;
-    QParallelAnimationGroup *sidebarAnimationGroup = nullptr;
-    AboutDialog *aboutDialog = nullptr;
-    ErrorDialog *errorDialog = nullptr;
-    WarningDialog *warningDialog = nullptr;
-    QTimer *progressTimer = nullptr;
-    QTimer *protectionResetTimer = nullptr;
-    ConnectionInfoPopup connectionInfoPopup;
-    gateway::BridgePanel *bridgePanel = nullptr;
-    uanodepanel::UaNodePanel *uaNodePanel = nullptr;
-    regmappanel::MbConfMapDialog *mbConfMapDialog = nullptr;
     RecordFetcher *recordFetcher = nullptr;
     // Logic files, signal locator and settings text (mainwindowlogic.cpp).
     std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
-    SignalLocator *signalLocatorDialog = nullptr;
-    ExportSettings *exportSettingsTool = nullptr;
 
     // The relay requests the window waits on, and the session with the relay.
     RelayRequests m_requests;
     RelaySession m_session;
     // The window's side of the open settings package.
     OpenPackage m_package;
+    // The pages, the side bar and the page on screen.
+    CentralArea m_central;
+    // The connection bar, the safe-mode mark and the pending protection reset.
+    StatusIndicators m_indicators;
+    // The dialogs and panels.
+    WindowDialogs m_dialogs;
+    // The settings: port, refresh, colours, language, folders.
+    WindowOptions m_options;
+    LiveEdit m_live;
+    LogicEditors m_logicEditors;
+    ScriptRun m_script;
+    PackageFetch m_fetch;
+    RelayWrite m_write;
 
 public:
-    // How long a finished progress bar stays on screen (tests shorten it).
-    int progressHideDelayMs = 2000;
-
     // ---- The relay's own package and default CID, the restore after a firmware update
     // (mainwindowfetch.cpp, mainwindowrestore.cpp) ----
     // The relay has made its package (`made` false: it refused): fetch it for whoever asked.
@@ -864,56 +757,23 @@ public:
     // Writes the backup in the work directory's "fwtmp" back into the relay after a firmware
     // update; true when every step went through.
     bool writeAllSettingsFW();
-    // true: the package goes to the settings-files folder with the overwrite and open questions;
-    // false: to the firmware folder as "fwtmp/fw.kxs". Both return to true after every fetch.
-    bool saveToSettingsFolder = true;
-    bool askOverwrite = true;
-    // The safe-settings switch asked for the package as a backup.
-    bool backupPending = false;
-    // Where the restore makes its copy of the values; empty: the system's temporary folder.
-    QString restoreCopyFolder;
-    // Longest time one package test by 7-Zip may take (tests shorten it).
-    int packageTestTimeoutMs = 300000;
 
 private:
     static quint16 s_discoveryPort;
     static bool s_discoveryJoinInterfaces;
 
-    // Signal names, live edit and launchers.
-    bool liveEditAllowed = true;
-    bool updateTransRunning = false;
-    int liveReadSerial = 0;
-    sclpanel::GooseSettings gooseInputs;
-    QStringList locatorSignalNames;
-    gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent
-    gatecanvas::LogicView *logicView = nullptr; // the tabbed logic editor, no parent
-    QByteArray savedLogic; // the logic editor's diagram as last loaded or saved
-
-    // Printing: the file chooser tests put in place of the file dialog.
-    PrintFileChooser printFileChooser;
-
     // Package comparison, project editor and setting-group copy (mainwindowtools.cpp).
 public:
-    CompareDialog *compareTool() const { return compareDialog; }
-    ProjectDialog *projectEditor() const { return projectDialog; }
-    SGCopyDialog *sgCopyTool() const { return sgCopyDialog; }
 
 private:
     void setupFileTools();
     // Hands the tools the folders of the settings; the project folder follows the work directory.
     void updateFileTools();
-    CompareDialog *compareDialog = nullptr;
-    ProjectDialog *projectDialog = nullptr;
-    SGCopyDialog *sgCopyDialog = nullptr;
 
     // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
 public:
     // The file chosen in runScript(): a ".scr" is executed here, anything else sent as a box script.
     void runScriptFile(const QString &path);
-    bool isScriptRunning() const { return scriptRunning; }
-    // Longest waits of the script's VALIDS, MENUSET and per FWUNZIP unpack (tests shorten them).
-    void setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs);
-    KxsGenerator *kxsGeneratorDialog() const { return kxsGenerator; }
 
 public slots:
     void runScript();
@@ -932,15 +792,6 @@ private:
     bool unpackScriptMember(const QString &zip, const QString &member);
     void scriptUnpackEnded(bool ok);
 
-    bool scriptRunning = false;
-    bool scriptWaiting = false;
-    QString validsResult;
-    QString scriptDirectory;
-    int scriptValidsLimitMs = 24999;
-    int scriptMenuSetLimitMs = 19999;
-    int scriptUnzipLimitMs = 59999;
-    KxsGenerator *kxsGenerator = nullptr;
-
     // The relay's own package and the restore.
     void connectFetch();
     // The fetch over whichever transport the relay offers; false when it failed.
@@ -956,7 +807,6 @@ private:
     bool restoreRequest(const QString &label, int code, const std::function<void()> &request);
     bool restoreFile(const QString &path);
     bool restoreRelayMode(const QString &mode);
-    bool restoreLinkLost = false;
 };
 
 #endif // MAINWINDOW_H

@@ -79,16 +79,16 @@ void MainWindow::getKxsSlot(bool made)
 {
     // The box-package update of the firmware dialog fetches its backup by itself; it comes with
     // that dialog. A backup for the safe-settings switch leaves the target choice alone.
-    const bool backup = backupPending;
-    backupPending = false;
+    const bool backup = m_fetch.backupPending;
+    m_fetch.backupPending = false;
     // A refused make-package request must not fetch an older package left on the relay.
     if (!made)
         reportFetchError(tr("The relay could not make its settings package."));
     else
         fetchSettingsPackage();
     if (!backup) {
-        saveToSettingsFolder = true;
-        askOverwrite = true;
+        m_fetch.saveToSettingsFolder = true;
+        m_fetch.askOverwrite = true;
     }
 }
 
@@ -110,7 +110,7 @@ void MainWindow::reportFetchError(const QString &text)
 
 bool MainWindow::downloadSettingsPackage()
 {
-    const QString folder = saveToSettingsFolder ? settingFilesPath
+    const QString folder = m_fetch.saveToSettingsFolder ? m_options.settingFilesPath
                                                 : workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         reportFetchError(tr("Fail to create KXS path. Please check settings."));
@@ -131,22 +131,22 @@ bool MainWindow::downloadSettingsPackage()
     const QString target = packageTarget(folder, relayName);
     if (!receivePackage(relayName, target))
         return false;
-    if (saveToSettingsFolder)
+    if (m_fetch.saveToSettingsFolder)
         offerToOpen(target);
     return true;
 }
 
 QString MainWindow::packageTarget(const QString &folder, const QString &relayName)
 {
-    if (!saveToSettingsFolder)
+    if (!m_fetch.saveToSettingsFolder)
         return folder + QLatin1String("/fw.kxs");
     const QString target = folder + QLatin1Char('/') + relayName;
-    if (!askOverwrite || !QFileInfo(target).exists())
+    if (!m_fetch.askOverwrite || !QFileInfo(target).exists())
         return target;
-    warningDialog->setWarningText(
+    m_dialogs.warning->setWarningText(
         tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(relayName));
-    centreOnScreenOf(warningDialog, this);
-    if (warningDialog->exec() == QDialog::Accepted)
+    centreOnScreenOf(m_dialogs.warning, this);
+    if (m_dialogs.warning->exec() == QDialog::Accepted)
         return target;
     // The time-stamped name is a new file too: a counter is added while it is taken.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -167,7 +167,7 @@ bool MainWindow::receivePackage(const QString &relayName, const QString &target)
         return false;
     }
     PackageArchiver tester;
-    tester.setTimeout(packageTestTimeoutMs);
+    tester.setTimeout(m_fetch.packageTestTimeoutMs);
     bool whole = false;
     for (int attempt = 0; attempt < MaxPackageReceives && !whole; ++attempt) {
         if (!isOnline())

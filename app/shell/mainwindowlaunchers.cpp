@@ -145,21 +145,21 @@ QByteArray MainWindow::logicSnapshot()
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    if (logicView41x)
-        out << logicView41x->logicData();
-    else if (logicView)
-        out << logicView->logicData();
+    if (m_logicEditors.onePage)
+        out << m_logicEditors.onePage->logicData();
+    else if (m_logicEditors.tabbed)
+        out << m_logicEditors.tabbed->logicData();
     return bytes;
 }
 
 void MainWindow::markLogicSaved()
 {
-    savedLogic = logicSnapshot();
+    m_logicEditors.savedLogic = logicSnapshot();
 }
 
 bool MainWindow::hasUnsavedLogic()
 {
-    return (logicView || logicView41x) && logicSnapshot() != savedLogic;
+    return (m_logicEditors.tabbed || m_logicEditors.onePage) && logicSnapshot() != m_logicEditors.savedLogic;
 }
 
 bool MainWindow::mayDiscardLogic()
@@ -175,43 +175,43 @@ bool MainWindow::mayDiscardLogic()
 
 void MainWindow::discardLogicEditors()
 {
-    if (logicView) {
-        logicView->clearLogic();
-        delete logicView;
-        logicView = nullptr;
+    if (m_logicEditors.tabbed) {
+        m_logicEditors.tabbed->clearLogic();
+        delete m_logicEditors.tabbed;
+        m_logicEditors.tabbed = nullptr;
     }
-    if (logicView41x) {
-        logicView41x->clearLogic();
-        delete logicView41x;
-        logicView41x = nullptr;
+    if (m_logicEditors.onePage) {
+        m_logicEditors.onePage->clearLogic();
+        delete m_logicEditors.onePage;
+        m_logicEditors.onePage = nullptr;
     }
-    savedLogic.clear();
+    m_logicEditors.savedLogic.clear();
 }
 
 void MainWindow::showLogicPage()
 {
-    if (centralMode == 2)
+    if (m_central.centralMode == 2)
         return;
     resetCentralView();
-    ui->stackedWidget->setCurrentWidget(centralPages.at(2));
-    centralMode = 2;
+    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(2));
+    m_central.centralMode = 2;
 }
 
 void MainWindow::openLogicEditor(bool tabbed)
 {
-    QWidget *other = tabbed ? static_cast<QWidget *>(logicView41x) : static_cast<QWidget *>(logicView);
+    QWidget *other = tabbed ? static_cast<QWidget *>(m_logicEditors.onePage) : static_cast<QWidget *>(m_logicEditors.tabbed);
     if (other) {
         if (!mayDiscardLogic())
             return;
         discardLogicEditors();
     }
-    QWidget *editor = tabbed ? static_cast<QWidget *>(logicView) : static_cast<QWidget *>(logicView41x);
+    QWidget *editor = tabbed ? static_cast<QWidget *>(m_logicEditors.tabbed) : static_cast<QWidget *>(m_logicEditors.onePage);
     if (!editor) {
         Q_INIT_RESOURCE(logiceditors);
         if (tabbed)
-            editor = logicView = new gatecanvas::LogicView(nullptr);
+            editor = m_logicEditors.tabbed = new gatecanvas::LogicView(nullptr);
         else
-            editor = logicView41x = new gatecanvas41x::LogicView41x(nullptr);
+            editor = m_logicEditors.onePage = new gatecanvas41x::LogicView41x(nullptr);
         editor->setStyleSheet(logicEditorStyle(tabbed ? QStringLiteral(":/logic_editor/style_logic.css")
                                                       : QStringLiteral(":/logic_editor/style_logic41x.css")));
         updateLogicSignalLists();
@@ -219,7 +219,7 @@ void MainWindow::openLogicEditor(bool tabbed)
         if (!tabbed)
             updateLogicView41xSignals();
         attachLogicEditor();
-        centralPages.at(2)->layout()->addWidget(editor);
+        m_central.centralPages.at(2)->layout()->addWidget(editor);
         markLogicSaved();
     }
     showLogicPage();
@@ -248,23 +248,23 @@ QList<QString> MainWindow::cachedSignalValues(const QStringList &names)
 
 void MainWindow::updateLogicViewSignals()
 {
-    if (!logicView)
+    if (!m_logicEditors.tabbed)
         return;
-    const QStringList names = logicView->usedSignals();
+    const QStringList names = m_logicEditors.tabbed->usedSignals();
     const QList<QString> values = cachedSignalValues(names);
     if (values.isEmpty() && !names.isEmpty())
         return;
     QMap<QString, bool> states;
     for (int i = 0; i < names.size(); ++i)
         states.insert(names.at(i), (values.at(i).toUInt() & 1u) != 0);
-    logicView->setSignalValues(states);
+    m_logicEditors.tabbed->setSignalValues(states);
 }
 
 void MainWindow::updateLogicView41xSignals()
 {
-    if (!logicView41x)
+    if (!m_logicEditors.onePage)
         return;
-    const QStringList names = logicView41x->usedSignals();
+    const QStringList names = m_logicEditors.onePage->usedSignals();
     const QList<QString> values = cachedSignalValues(names);
     if (values.isEmpty() && !names.isEmpty())
         return;
@@ -276,5 +276,5 @@ void MainWindow::updateLogicView41xSignals()
             || name.startsWith(QLatin1String("LOGIC_DLYLO_")) || name.startsWith(QLatin1String("LOGIC_DLYHI_"));
         states.insert(name, setting ? values.at(i).toInt() : int(values.at(i).toUInt() & 1u));
     }
-    logicView41x->setSignalValues(states);
+    m_logicEditors.onePage->setSignalValues(states);
 }

@@ -21,7 +21,7 @@
 void MainWindow::connectLiveEditAndLaunchers()
 {
     Ui_MainWindow &f = *ui;
-    connect(liveEditCheckBox, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
+    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
     connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
     connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
@@ -39,28 +39,28 @@ void MainWindow::updateTrans()
 {
     // A read that waits for the relay processes events; a second request meanwhile (the name
     // refresh after an edit) is answered by the running one.
-    if (updateTransRunning)
+    if (m_live.updateTransRunning)
         return;
-    updateTransRunning = true;
+    m_live.updateTransRunning = true;
 
     const SignalTexts texts(paramDb);
     // The signals' and the events' texts in one read: in live edit each read waits for the relay.
     QList<QString> values;
     if (!texts.signalList().isEmpty())
-        values = liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
+        values = m_live.liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
     if (!texts.apply(paramDb, values)) {
-        updateTransRunning = false;
+        m_live.updateTransRunning = false;
         return;
     }
     emit translationChanged();
     updateSignalLocatorSignals();
     updateLogicSignalLists();
-    updateTransRunning = false;
+    m_live.updateTransRunning = false;
 }
 
 void MainWindow::updateLogicSignalLists()
 {
-    if (!logicView && !logicView41x)
+    if (!m_logicEditors.tabbed && !m_logicEditors.onePage)
         return;
     const auto textsOf = [this](const QStringList &names) {
         QStringList texts;
@@ -72,28 +72,28 @@ void MainWindow::updateLogicSignalLists()
     const LogicSignalLists lists = guiDescription.logicSignalLists();
     const QStringList inputTexts = textsOf(lists.inputs);
     const QStringList outputTexts = textsOf(lists.outputs);
-    if (logicView) {
-        logicView->setInputSignals(lists.inputs, inputTexts);
-        logicView->setOutputSignals(lists.outputs, outputTexts);
+    if (m_logicEditors.tabbed) {
+        m_logicEditors.tabbed->setInputSignals(lists.inputs, inputTexts);
+        m_logicEditors.tabbed->setOutputSignals(lists.outputs, outputTexts);
         const QStringList analog = guiDescription.mimicViewItems();
-        logicView->setAnalogSignals(analog, textsOf(analog));
+        m_logicEditors.tabbed->setAnalogSignals(analog, textsOf(analog));
     }
-    if (logicView41x) {
-        logicView41x->setInputSignals(lists.inputs, inputTexts);
-        logicView41x->setOutputSignals(lists.outputs, outputTexts);
+    if (m_logicEditors.onePage) {
+        m_logicEditors.onePage->setInputSignals(lists.inputs, inputTexts);
+        m_logicEditors.onePage->setOutputSignals(lists.outputs, outputTexts);
     }
 }
 
 void MainWindow::updateSignalLocatorSignals()
 {
-    locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
+    m_logicEditors.locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
         + guiDescription.logicElements(QStringLiteral("outputa"));
-    setSignalLocatorNames(locatorSignalNames);
+    setSignalLocatorNames(m_logicEditors.locatorSignalNames);
 }
 
 void MainWindow::liveEditActivate()
 {
-    if (liveEditCheckBox->isChecked()) {
+    if (m_indicators.liveEditSwitch->isChecked()) {
         QMessageBox box(QMessageBox::Question, tr("Live edit"),
             tr("Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting "
                "values. Only parameter values are written directly to IED in live edit mode (matrix/logic for "
@@ -101,21 +101,21 @@ void MainWindow::liveEditActivate()
             QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) {
             // Unchecking comes back here and switches off.
-            liveEditCheckBox->setChecked(false);
+            m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
     }
-    const bool on = liveEditCheckBox->isChecked();
+    const bool on = m_indicators.liveEditSwitch->isChecked();
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit
         // stays off while the values are read (nothing is polled or written meanwhile).
         if (!readPackageFromRelay()) {
-            liveEditCheckBox->setChecked(false);
+            m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
         // Switched off while the values were read (the link dropped, the package went).
-        if (!liveEditCheckBox->isChecked())
+        if (!m_indicators.liveEditSwitch->isChecked())
             return;
         // The cache now holds the relay's texts: the names and the GOOSE settings come from it
         // without reading the same values again.
@@ -123,7 +123,7 @@ void MainWindow::liveEditActivate()
             enterLiveEdit();
         emit updateTransSignal();
     }
-    liveEdit = on;
+    m_live.liveEdit = on;
     worker->liveEdit = on;
     if (!on) {
         // The live views' values are no longer polled.
@@ -136,7 +136,7 @@ bool MainWindow::readPackageFromRelay()
     const QList<db_param_handle_t> all = dbClient->packageHandles();
     if (all.isEmpty())
         return true;
-    const int blockSize = qMax(1, liveReadBlockSize);
+    const int blockSize = qMax(1, m_live.readBlockSize);
     const int blocks = (all.size() + blockSize - 1) / blockSize;
     QProgressDialog progress(tr("Reading the settings from the relay..."), tr("Cancel"), 0, blocks, this);
     progress.setWindowTitle(tr("Live edit"));
@@ -174,10 +174,10 @@ bool MainWindow::readPackageFromRelay()
         for (;;) {
             answered = false;
             complete = false;
-            waitingTag = ++liveReadSerial;
+            waitingTag = ++m_live.readSerial;
             emit readValueBlockSignal(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
-            const auto cancelled = [&] { return progress.wasCanceled() || !liveEditCheckBox->isChecked(); };
+            const auto cancelled = [&] { return progress.wasCanceled() || !m_indicators.liveEditSwitch->isChecked(); };
             while (!answered && isOnline() && worker->isConnected() && !cancelled() && clock.elapsed() < m_session.freshReadTimeout())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
             if (!isOnline() || !worker->isConnected()) {
@@ -241,7 +241,7 @@ void MainWindow::enterLiveEdit()
 
     QList<QString> values;
     if (!handles.isEmpty())
-        values = liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
     sclpanel::GooseSettings settings;
     if (values.size() == handles.size()) {
         for (int i = 0; i < inputs.size(); ++i) {
@@ -269,21 +269,21 @@ int MainWindow::iec61850FileEdition() const
 
 void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
 {
-    gooseInputs = settings;
+    m_live.gooseInputs = settings;
 }
 
 void MainWindow::allowLiveEdit(bool allow)
 {
-    liveEditAllowed = allow;
+    m_live.allowed = allow;
     if (allow) {
-        liveEditCheckBox->show();
-        liveEditNotAllowedLabel->hide();
+        m_indicators.liveEditSwitch->show();
+        m_indicators.liveEditNotAllowed->hide();
         return;
     }
     // Unchecking switches live edit off.
-    liveEditCheckBox->setChecked(false);
-    liveEditCheckBox->hide();
-    liveEditNotAllowedLabel->show();
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_indicators.liveEditSwitch->hide();
+    m_indicators.liveEditNotAllowed->show();
 }
 
 db_param_handle_t MainWindow::paramHandle(const QString &name) const

@@ -18,12 +18,12 @@ void MainWindow::loadCidFile()
 
 void MainWindow::loadGatewayConfig()
 {
-    bridgePanel->clear();
+    m_dialogs.gatewayPanel->clear();
     if (!PackageMembers::exists(workDirectory(), QStringLiteral("gateway.csv")))
         return;
-    bridgePanel->setCurrentConfigFile(PackageMembers::path(workDirectory(), QStringLiteral("gateway.csv")));
+    m_dialogs.gatewayPanel->setCurrentConfigFile(PackageMembers::path(workDirectory(), QStringLiteral("gateway.csv")));
     // The panel reports its own parse errors.
-    bridgePanel->openConfigFile();
+    m_dialogs.gatewayPanel->openConfigFile();
 }
 
 void MainWindow::loadTimeZoneFile()

@@ -61,9 +61,9 @@ void MainWindow::connectSignals()
 
     // Form widgets and GUI timers.
     connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
-    connect(progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
+    connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
-    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
+    connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
 
     // Actions.
     Ui_MainWindow &f = *ui;
@@ -76,15 +76,15 @@ void MainWindow::connectSignals()
     connect(f.actionSync_Time, &QAction::triggered, this, &MainWindow::syncTime);
     connect(f.actionToggle_Safe_Settings_Mode, &QAction::triggered, this, &MainWindow::toggleSafeMode);
     connect(f.actionModbus_Gateway, &QAction::triggered, this, [this] {
-        bridgePanel->show();
-        bridgePanel->raise();
+        m_dialogs.gatewayPanel->show();
+        m_dialogs.gatewayPanel->raise();
     });
     connect(f.actionOPCUA, &QAction::triggered, this, [this] {
-        uaNodePanel->show();
-        uaNodePanel->raise();
+        m_dialogs.opcuaPanel->show();
+        m_dialogs.opcuaPanel->raise();
     });
-    connect(f.actionModbus_Configurator, &QAction::triggered, mbConfMapDialog, &QWidget::show);
-    connect(f.actionDevice_List, &QAction::triggered, deviceListDialog, &QWidget::show);
+    connect(f.actionModbus_Configurator, &QAction::triggered, m_dialogs.modbusConfigurator, &QWidget::show);
+    connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
@@ -190,22 +190,22 @@ void MainWindow::connectSignals()
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
     // The configuration panels.
-    connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
-    connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
     connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
     // The path is taken at the time of the click: another package has another work directory.
-    connect(mbConfMapDialog, &regmappanel::MbConfMapDialog::sendRequested, this,
+    connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
 
     // Dialogs and tools.
-    connect(protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
-    connect(protectionResetButton, &QPushButton::clicked, this, &MainWindow::protectionReset);
-    connect(settingsDialog, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
-    connect(&connectionInfoPopup, &ConnectionInfoPopup::buttonClicked, this, [this] {
-        connectionInfoPopup.hide();
+    connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
+    connect(m_indicators.protectionResetNow, &QPushButton::clicked, this, &MainWindow::protectionReset);
+    connect(m_dialogs.settings, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
+    connect(&m_indicators.connectionInfo, &ConnectionInfoPopup::buttonClicked, this, [this] {
+        m_indicators.connectionInfo.hide();
         showSettings(3);
     });
     connectLiveEditAndLaunchers();
@@ -229,11 +229,11 @@ void MainWindow::setStatusText(const QString &text)
 void MainWindow::showErrorMessage(const QString &message, int type)
 {
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    errorDialog->addMessage(time, message, type);
+    m_dialogs.errorHistory->addMessage(time, message, type);
     // Around a protection reset the relay's expected complaints stay off the screen, but the
     // history keeps them.
     if (!m_session.areErrorsSuppressed())
-        errorDialog->show();
+        m_dialogs.errorHistory->show();
 }
 
 void MainWindow::showDeviceError(int level, const QString &text)
@@ -247,8 +247,8 @@ void MainWindow::setProgress(int value)
         ui->progressBar->show();
     ui->progressBar->setValue(value);
     // The first 100 arms the hiding; a second one within the two seconds does not push it back.
-    if (value == 100 && !progressTimer->isActive())
-        progressTimer->start(progressHideDelayMs);
+    if (value == 100 && !m_central.progressTimer->isActive())
+        m_central.progressTimer->start(m_central.progressHideDelayMs);
 }
 
 void MainWindow::progressReset()
@@ -262,18 +262,18 @@ void MainWindow::addToHistory(const QString &address)
 {
     m_session.addToHistory(address);
 
-    const QString typed = ipComboBox->currentText();
-    while (ipComboBox->count() > 2)
-        ipComboBox->removeItem(2);
-    ipComboBox->addItems(m_session.addressHistory());
-    ipComboBox->setCurrentIndex(ipComboBox->findText(typed));
-    ipComboBox->setEditText(typed);
+    const QString typed = m_indicators.addressBox->currentText();
+    while (m_indicators.addressBox->count() > 2)
+        m_indicators.addressBox->removeItem(2);
+    m_indicators.addressBox->addItems(m_session.addressHistory());
+    m_indicators.addressBox->setCurrentIndex(m_indicators.addressBox->findText(typed));
+    m_indicators.addressBox->setEditText(typed);
 }
 
 void MainWindow::connectDevice()
 {
-    const QString typed = ipComboBox->currentText();
-    const QString front = ipComboBox->itemText(0);
+    const QString typed = m_indicators.addressBox->currentText();
+    const QString front = m_indicators.addressBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
     if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
         addToHistory(typed);
@@ -285,7 +285,7 @@ void MainWindow::connectDevice()
         host = typed;
         port = 0;
     }
-    m_session.setLastConnect(host, port > 0 ? port : devicePort);
+    m_session.setLastConnect(host, port > 0 ? port : m_options.devicePort);
     emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
@@ -297,10 +297,10 @@ void MainWindow::connectDevice(const QString &ip)
 void MainWindow::connectDevice(const QString &ip, int port)
 {
     saveOfflineEdits();
-    m_session.setLastConnect(ip, port > 0 ? port : devicePort);
+    m_session.setLastConnect(ip, port > 0 ? port : m_options.devicePort);
     // The bar holds what connects to the same relay again.
     const int used = m_session.lastPort();
-    ipComboBox->setEditText(used == devicePort ? ip : CommandLine::joinAddress(ip, used));
+    m_indicators.addressBox->setEditText(used == m_options.devicePort ? ip : CommandLine::joinAddress(ip, used));
     emit connectSignal(m_session.lastAddress(), used);
 }
 
@@ -322,9 +322,9 @@ void MainWindow::forceConnect()
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
 {
-    mbConfMapDialog->setNetworkActionsEnabled(enabled);
-    bridgePanel->setNetworkActionsEnabled(enabled);
-    uaNodePanel->setNetworkActionsEnabled(enabled);
+    m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
+    m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
+    m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)
@@ -344,10 +344,10 @@ void MainWindow::setOnlineMode(bool linkUp)
         if (!isOnline())
             return;
         setNetworkActionsEnabled(true);
-        liveEditCheckBox->setEnabled(true);
-        connectButton->setText(tr("Disconnect"));
+        m_indicators.liveEditSwitch->setEnabled(true);
+        m_indicators.connectButton->setText(tr("Disconnect"));
         updateConnectionSecurity();
-        connectionInfoButton.setEnabled(true);
+        m_indicators.connectionInfoLock.setEnabled(true);
         for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionSet_Time_Zone,
                            f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
                            f.actionGet_DR_Files, f.actionSync_Time, f.actionLogin, f.actionRun_Script,
@@ -359,7 +359,7 @@ void MainWindow::setOnlineMode(bool linkUp)
             setCommandEnabled(f.actionWrite_Settings, true);
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
-        writeDialogBox->setSendEnabled(isFileOpen());
+        m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -376,25 +376,25 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_requests.forgetOutstanding();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
-    safeModeLabel->hide();
+    m_indicators.safeMode->hide();
     ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
     setNetworkActionsEnabled(false);
-    liveEditCheckBox->setChecked(false);
-    liveEditCheckBox->setEnabled(false);
-    connectButton->setText(tr("Connect"));
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_indicators.liveEditSwitch->setEnabled(false);
+    m_indicators.connectButton->setText(tr("Connect"));
     QIcon lockIcon;
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
-    connectionInfoButton.setIcon(lockIcon);
-    connectionInfoButton.setEnabled(false);
-    connectionInfoPopup.hide();
+    m_indicators.connectionInfoLock.setIcon(lockIcon);
+    m_indicators.connectionInfoLock.setEnabled(false);
+    m_indicators.connectionInfo.hide();
     for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers,
                        f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
                        f.actionGet_DR_Files, f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSync_Time,
                        f.actionUpgrade_Firmware, f.actionLogin, f.actionRun_Script,
                        f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
         a->setEnabled(false);
-    writeDialogBox->setSendEnabled(false);
+    m_dialogs.writeDialog->setSendEnabled(false);
     // A fresh read still with the device link gets no answer that counts any more.
     m_session.dropFreshRead();
     updateDeviceInfo();
@@ -417,18 +417,18 @@ void MainWindow::updateConnectionSecurity()
     QString iconPath;
     if (chain.isEmpty() || !w->isEncrypted()) {
         // Only reached when the user allowed unencrypted links; it is shown as such.
-        settingsDialog->setServerCertificates({}, {});
-        settingsDialog->setConnectionParameters(QString());
+        m_dialogs.settings->setServerCertificates({}, {});
+        m_dialogs.settings->setConnectionParameters(QString());
         iconPath = QStringLiteral(":/images/lock_lv1.png");
-        connectionInfoPopup.setEncryptionText(tr("Connection is not encrypted"));
-        connectionInfoPopup.setCertificateText(tr("No certificate available"));
+        m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
+        m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
     } else {
         // The handshake records one code per depth, leaf first, including the trusted root that
         // the relay does not send; the page lists the sent chain, so it gets the codes of those
         // depths only (otherwise no certificate would ever show its status).
-        settingsDialog->setServerCertificates(certificates, codes.mid(0, certificates.size()));
-        settingsDialog->setConnectionParameters(description);
-        connectionInfoPopup.setEncryptionText(tr("Connection is encrypted"));
+        m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
+        m_dialogs.settings->setConnectionParameters(description);
+        m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
         int code = 0;
         for (int c : qAsConst(codes)) {
             if (c != 0) {
@@ -437,7 +437,7 @@ void MainWindow::updateConnectionSecurity()
             }
         }
         if (code == 0) {
-            connectionInfoPopup.setCertificateText(tr("Certificate is valid"));
+            m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
             iconPath = QStringLiteral(":/images/lock_lv3.png");
         } else {
             QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
@@ -445,22 +445,22 @@ void MainWindow::updateConnectionSecurity()
                 text = tr("Unknown error");
             else
                 text[0] = text.at(0).toUpper();
-            connectionInfoPopup.setCertificateText(text);
+            m_indicators.connectionInfo.setCertificateText(text);
             iconPath = QStringLiteral(":/images/lock_lv2.png");
         }
     }
     QIcon icon;
     icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
     icon.addFile(iconPath, QSize(), QIcon::Disabled, QIcon::Off);
-    connectionInfoButton.setIcon(icon);
-    connectionInfoButton.setToolTip(connectionInfoPopup.encryptionText());
+    m_indicators.connectionInfoLock.setIcon(icon);
+    m_indicators.connectionInfoLock.setToolTip(m_indicators.connectionInfo.encryptionText());
 }
 
 void MainWindow::showConnectionInfo()
 {
-    connectionInfoPopup.resize(connectionInfoPopup.sizeHint());
-    connectionInfoPopup.move(connectionInfoButton.mapToGlobal(QPoint(0, connectionInfoButton.height())));
-    connectionInfoPopup.show();
+    m_indicators.connectionInfo.resize(m_indicators.connectionInfo.sizeHint());
+    m_indicators.connectionInfo.move(m_indicators.connectionInfoLock.mapToGlobal(QPoint(0, m_indicators.connectionInfoLock.height())));
+    m_indicators.connectionInfo.show();
 }
 
 QString MainWindow::unescapeHexBytes(QString text)
@@ -504,7 +504,7 @@ void MainWindow::updateDeviceInfo()
     f.label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
     f.label_Main->setText(tr("Online Edit"));
     const bool partner = edition() >= 1 && edition() <= 4;
-    if (liveEdit) {
+    if (m_live.liveEdit) {
         // The cache holds what the live poll brought; the six first pieces are shown as they are.
         QList<db_param_handle_t> handles;
         for (const char *name : {"DEV_NAME_1", "DEV_SERNO", "DEV_LOCATION_1", "NCOM1_IP_1",
@@ -591,7 +591,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
     const bool connected = isOnline() || worker->isConnected();
-    const bool live = worker->isConnected() && liveEdit;
+    const bool live = worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
         emit writeParamSignal(names, values, wizard);
         return;
@@ -762,15 +762,15 @@ bool MainWindow::runTransfer(const std::function<void()> &start)
         if (!worker->isConnected())
             loop.quit();
     });
-    transferProgress->show();
+    m_dialogs.transferProgress->show();
     m_requests.arm(Transfer);
     start();
     idle.start(TransferIdleMs);
     linkCheck.start(500);
     if (!m_requests.isDone(Transfer))
         loop.exec();
-    transferProgress->reset();
-    transferProgress->hide();
+    m_dialogs.transferProgress->reset();
+    m_dialogs.transferProgress->hide();
     if (!m_requests.isDone(Transfer)) {
         // A transfer the link lost or that stalled is not answered any more.
         m_requests.abandon(Transfer);
@@ -857,11 +857,11 @@ int MainWindow::getUAClevel()
 void MainWindow::setAccessLevel(bool isOnline)
 {
     const int level = isOnline ? worker->uacLevel() : 0;
-    if (level < 0 || level >= accessLevelImages.size())
+    if (level < 0 || level >= m_indicators.accessLevelImages.size())
         return;
     m_session.setShownAccessLevel(level);
-    accessLevelLabel->setPixmap(
-        accessLevelImages.at(level).scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    m_indicators.accessLevel->setPixmap(
+        m_indicators.accessLevelImages.at(level).scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 void MainWindow::updateUacSettings()
@@ -904,7 +904,7 @@ void MainWindow::checkSafeMode()
     if (!isOnline() || m_session.isFirmwareUpdateRunning())
         return;
     const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
-    safeModeLabel->setVisible(mode.value(0) == QLatin1String("1"));
+    m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
 }
 
 void MainWindow::toggleSafeMode()
@@ -922,7 +922,7 @@ void MainWindow::toggleSafeMode()
     const QString next = mode.first() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
     writeParam({QStringLiteral("RELE_MODE")}, {next}, 0);
     if (next == QLatin1String("1")) {
-        backupPending = true;
+        m_fetch.backupPending = true;
         setStatusText(tr("Creating a backup..."));
         emit packKxsSignal(QStringLiteral("settingfile.kxs"));
     }
@@ -931,7 +931,7 @@ void MainWindow::toggleSafeMode()
 
 void MainWindow::resetPendingSlot(double value)
 {
-    protectionResetTimer->stop();
+    m_indicators.protectionResetTimer->stop();
     if (value < 3.0 && !m_session.areErrorsSuppressed()) {
         m_session.setErrorsSuppressed(true);
         QTimer::singleShot(5000, this, &MainWindow::resetErrors);
@@ -940,19 +940,19 @@ void MainWindow::resetPendingSlot(double value)
     const db_param_desc_t *desc = nullptr;
     const bool allowed = handle > 0 && paramDb.descriptor(handle, desc) == 0 && desc
                          && worker->uacLevel() >= int(desc->level());
-    protectionResetButton->setVisible(allowed);
-    protectionResetBox->show();
-    protectionResetValueLabel->setText(QString::number(value, 'g', 6));
-    protectionResetTimer->start(100);
+    m_indicators.protectionResetNow->setVisible(allowed);
+    m_indicators.protectionReset->show();
+    m_indicators.protectionResetValue->setText(QString::number(value, 'g', 6));
+    m_indicators.protectionResetTimer->start(100);
 }
 
 void MainWindow::protectionTimeout()
 {
-    const double left = protectionResetValueLabel->text().toDouble() - protectionResetTimer->interval() / 1000.0;
+    const double left = m_indicators.protectionResetValue->text().toDouble() - m_indicators.protectionResetTimer->interval() / 1000.0;
     if (left < 0.1) {
-        protectionResetBox->hide();
-        protectionResetTimer->stop();
+        m_indicators.protectionReset->hide();
+        m_indicators.protectionResetTimer->stop();
         return;
     }
-    protectionResetValueLabel->setText(QString::number(left, 'g', 6));
+    m_indicators.protectionResetValue->setText(QString::number(left, 'g', 6));
 }

@@ -59,8 +59,8 @@ void MainWindow::setupPackage()
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
     connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
     connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
-    connect(bridgePanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
 }
 
 bool MainWindow::refusedWhileLoading()
@@ -97,9 +97,9 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
         return;
     if (isFileOpen())
         closeFile(false);
-    writeDialogBox->setSendEnabled(false);
-    liveEditCheckBox->setChecked(false);
-    printSelectorDialog->clear();
+    m_dialogs.writeDialog->setSendEnabled(false);
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_dialogs.printSelector->clear();
     if (!tmp)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
     settingsPackage->open(filePath, tmp, fw);
@@ -109,11 +109,11 @@ void MainWindow::showFileDialogOpen()
 {
     if (refusedWhileLoading())
         return;
-    QFileDialog &dialog = *settingsFileDialog;
+    QFileDialog &dialog = *m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
-    dialog.setDirectory(settingFilesPath);
+    dialog.setDirectory(m_options.settingFilesPath);
     dialog.setWindowTitle(tr("Open"));
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -139,7 +139,7 @@ void MainWindow::extractPackageMember(const QString &zipFile, const QString &mem
         return;
     if (isFileOpen())
         closeFile(false);
-    printSelectorDialog->clear();
+    m_dialogs.printSelector->clear();
     settingsPackage->extractMember(zipFile, member);
 }
 
@@ -170,7 +170,7 @@ void MainWindow::endZip(int state)
         break;
     case SettingsPackage::FinishSave:
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
-        refreshTimer->start(updateInterval);
+        m_central.refreshTimer->start(m_options.updateInterval);
         setStatusText(tr("Saved!"));
         break;
     case SettingsPackage::FinishTemporaryUnpack:
@@ -186,7 +186,7 @@ void MainWindow::endZip(int state)
 
 bool MainWindow::loadPackageTexts()
 {
-    if (settingsDialog->kxsLanguage != 0) {
+    if (m_dialogs.settings->kxsLanguage != 0) {
         if (settingsPackage->loadLanguageTexts())
             return true;
         QMessageBox box(QMessageBox::NoIcon, QString(),
@@ -232,7 +232,7 @@ void MainWindow::loadPackage()
     if (isOnline()) {
         setCommandEnabled(ui->actionWrite_Settings, true);
         setCommandEnabled(ui->actionWrite_To_Relay, true);
-        writeDialogBox->setSendEnabled(true);
+        m_dialogs.writeDialog->setSendEnabled(true);
     }
     // Nothing after the values stops the load: a missing member leaves its panel empty.
     loadPackageMembers();
@@ -243,7 +243,7 @@ void MainWindow::loadPackage()
     setLoadedActions();
     applyRelaySeries();
     if (!isOnline())
-        ipComboBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
+        m_indicators.addressBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
 }
 
 void MainWindow::setLoadedActions()
@@ -254,21 +254,21 @@ void MainWindow::setLoadedActions()
             f.actionExport_settings, f.actionImport_settings, f.actionClear_Matrix, f.actionFind_Signal_Usage,
             f.actionCopy_SG_settings, f.actionRear_Panel, f.actionSet_Alarm_Events, f.actionCalibrations})
         setCommandEnabled(action, true);
-    bridgePanel->setKxsActionsEnabled(true);
-    uaNodePanel->setKxsActionsEnabled(true);
+    m_dialogs.gatewayPanel->setKxsActionsEnabled(true);
+    m_dialogs.opcuaPanel->setKxsActionsEnabled(true);
 }
 
 // ---- Saving ----
 
 bool MainWindow::packTo(const QString &target, bool saveAs)
 {
-    refreshTimer->stop();
+    m_central.refreshTimer->stop();
     setStatusText(tr("Saving..."));
     if (!settingsPackage->save(target)) {
         showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->errorString()));
         // The package stays loaded: its pages go on refreshing.
         if (isFileOpen())
-            refreshTimer->start(updateInterval);
+            m_central.refreshTimer->start(m_options.updateInterval);
         return false;
     }
     if (saveAs) {
@@ -295,7 +295,7 @@ bool MainWindow::showFileDialogSaveAs()
     if (refusedWhileLoading())
         return false;
     settingsPackage->setZipMode(SettingsPackage::PackMode);
-    QFileDialog &dialog = *settingsFileDialog;
+    QFileDialog &dialog = *m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
@@ -322,7 +322,7 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
 
 void MainWindow::saveGatewayToPackage(const QString &text)
 {
-    bridgePanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
+    m_dialogs.gatewayPanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
     if (writePackageMember(QStringLiteral("gateway.csv"), text))
         setStatusText(tr("Gateway configuration file saved."));
 }
@@ -331,7 +331,7 @@ void MainWindow::saveOpcuaToPackage(const QString &text)
 {
     if (!writePackageMember(QStringLiteral("opcua.csv"), text))
         return;
-    uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
     setStatusText(tr("OPCUA configuration file saved."));
 }
 
@@ -395,27 +395,27 @@ bool MainWindow::closeFileForExit()
 
 void MainWindow::unloadPackage()
 {
-    liveEditCheckBox->setChecked(false);
+    m_indicators.liveEditSwitch->setChecked(false);
     // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the carousel
     // designers, the record dialog and the event widget are emptied here once they are part of
     // the program.
-    mbConfMapDialog->clear();
-    bridgePanel->setKxsActionsEnabled(false);
-    bridgePanel->clear();
-    uaNodePanel->setKxsActionsEnabled(false);
+    m_dialogs.modbusConfigurator->clear();
+    m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
+    m_dialogs.gatewayPanel->clear();
+    m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
     // What the member readers kept for the dialogs.
     m_package.forgetMembers();
     clearSignalLocator();
     emit timerInputsLoaded(QStringList(), QStringList());
-    printSelectorDialog->clear();
+    m_dialogs.printSelector->clear();
 
     resetCentralView();
-    ui->stackedWidget->setCurrentWidget(viewContainer);
-    centralMode = -1;
-    refreshTimer->stop();
-    dropPages();
-    viewPath.clear();
-    selectedMenuIndex.clear();
+    ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
+    m_central.centralMode = -1;
+    m_central.refreshTimer->stop();
+    m_central.dropPages();
+    m_central.viewPath.clear();
+    m_central.selectedMenuIndex.clear();
     // The editors show the package's logic: what they hold unsaved goes with the package.
     discardLogicEditors();
     // Description, values, the stored CRC and the work directory ("projects" stays).
@@ -435,7 +435,7 @@ void MainWindow::setNoPackageActions()
              f.actionCopy_SG_settings, f.actionRear_Panel, f.actionCalibrations, f.actionDI_Configurator,
              f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSet_Alarm_Events})
         action->setEnabled(false);
-    writeDialogBox->setSendEnabled(false);
+    m_dialogs.writeDialog->setSendEnabled(false);
     for (QAction *action : {f.actionMimic_editor, f.actionLogic_Editor, f.actionCarousel_Designer}) {
         action->setVisible(false);
         action->setEnabled(false);

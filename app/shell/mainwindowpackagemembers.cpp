@@ -17,7 +17,7 @@ void MainWindow::loadPackageMembers()
     loadGatewayConfig();
 
     if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
-        uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+        m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
 
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
@@ -33,9 +33,9 @@ void MainWindow::loadPackageMembers()
     loadEventHistory();
     loadEventList();
 
-    mbConfMapDialog->clear();
-    mbConfMapDialog->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
-    mbConfMapDialog->setConfMapDirectory(workDirectory());
+    m_dialogs.modbusConfigurator->clear();
+    m_dialogs.modbusConfigurator->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
+    m_dialogs.modbusConfigurator->setConfMapDirectory(workDirectory());
     // The SPA, IEC 103 and IEC 101/104 maps go here.
 
     setCommandEnabled(ui->actionDI_Configurator, true);

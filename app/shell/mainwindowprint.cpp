@@ -129,8 +129,8 @@ void MainWindow::updatePrintCommands(bool pagesLoaded)
 
 QString MainWindow::choosePrintFile()
 {
-    if (printFileChooser)
-        return printFileChooser();
+    if (m_dialogs.printFileChooser)
+        return m_dialogs.printFileChooser();
     QFileDialog dialog;
     dialog.setSidebarUrls({QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
@@ -149,17 +149,6 @@ void MainWindow::reportPrint(bool written, const QString &fileName, bool announc
         showErrorMessage(tr("Could not write %1").arg(QDir::toNativeSeparators(fileName)), 1);
     else if (announce)
         setStatusText(tr("Print complete."));
-}
-
-QList<QPointer<QWidget>> MainWindow::viewWidgetsOf(const QString &path) const
-{
-    // Guarded: a page that reads fresh values from the relay processes events meanwhile.
-    QList<QPointer<QWidget>> widgets;
-    for (const QPointer<QWidget> &w : viewWidgets) {
-        if (w && w->accessibleName() == path)
-            widgets << w;
-    }
-    return widgets;
 }
 
 void MainWindow::printHeader(ViewPrinter &layout, QWidget *widget, bool lists)
@@ -205,7 +194,7 @@ void MainWindow::printView(ViewPrinter &layout, const QString &path)
     PollPause pause(worker);
     layout.beginView();
     emit printingView(path);
-    for (const QPointer<QWidget> &w : viewWidgetsOf(path)) {
+    for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(path)) {
         if (!w)
             continue;
         if (!layout.headerDrawn())
@@ -243,8 +232,8 @@ void MainWindow::printActive(bool listing)
         const db_param_desc_t *desc = nullptr;
         return paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
     };
-    emit printingView(viewPath);
-    for (const QPointer<QWidget> &w : viewWidgetsOf(viewPath)) {
+    emit printingView(m_central.viewPath);
+    for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(m_central.viewPath)) {
         // Only a tab row's name heads the page on screen.
         if (w && !layout.headerDrawn())
             printHeader(layout, w, false);
@@ -262,10 +251,10 @@ void MainWindow::printActive(bool listing)
 
 void MainWindow::printSelectedView()
 {
-    if (!printSelectorDialog || printSelectorDialog->exec() != QDialog::Accepted)
+    if (!m_dialogs.printSelector || m_dialogs.printSelector->exec() != QDialog::Accepted)
         return;
     // Nothing ticked: no file to ask for.
-    const QStringList paths = printSelectorDialog->checkedItems();
+    const QStringList paths = m_dialogs.printSelector->checkedItems();
     if (paths.isEmpty())
         return;
     const QString fileName = choosePrintFile();
@@ -284,7 +273,7 @@ void MainWindow::printSelectedView()
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setCancelButton(nullptr);
     progress->setModal(true);
-    progress->setStyleSheet(QStringLiteral("QProgressBar{color:  ") + colorSettings[2].name() + QStringLiteral(";}"));
+    progress->setStyleSheet(QStringLiteral("QProgressBar{color:  ") + m_options.colorSettings[2].name() + QStringLiteral(";}"));
     progress->show();
     const QPointer<QProgressDialog> guard(progress);
     for (int i = 0; i < paths.size(); ++i) {

@@ -23,13 +23,13 @@ const QString RestoreMode = QStringLiteral("2");
 
 bool MainWindow::restoreRequest(const QString &label, int code, const std::function<void()> &request)
 {
-    if (restoreLinkLost)
+    if (m_fetch.restoreLinkLost)
         return false;
     m_requests.arm(RelayRequests::Restore);
     request();
     const RequestWait end = waitForRequest(RelayRequests::Restore, DataThread::requestTimeoutMs(code));
     if (end == RequestWait::LinkDropped) {
-        restoreLinkLost = true;
+        m_fetch.restoreLinkLost = true;
         showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
         return false;
     }
@@ -43,12 +43,12 @@ bool MainWindow::restoreRequest(const QString &label, int code, const std::funct
 
 bool MainWindow::restoreFile(const QString &path)
 {
-    if (restoreLinkLost)
+    if (m_fetch.restoreLinkLost)
         return false;
     if (uploadFile(path))
         return true;
     if (!isOnline() || !worker->isConnected()) {
-        restoreLinkLost = true;
+        m_fetch.restoreLinkLost = true;
         showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
     } else {
         showErrorMessage(tr("The settings restore could not send %1.").arg(QFileInfo(path).fileName()), 1);
@@ -65,7 +65,7 @@ bool MainWindow::restoreRelayMode(const QString &mode)
 
 bool MainWindow::writeAllSettingsFW()
 {
-    restoreLinkLost = false;
+    m_fetch.restoreLinkLost = false;
     if (!isOnline() || !worker->isConnected()) {
         showErrorMessage(tr("The settings restore needs a connected relay."), 1);
         return false;
@@ -105,7 +105,7 @@ bool MainWindow::writeAllSettingsFW()
         if (found)
             mode = savedMode;
         QTemporaryFile copy(
-            (restoreCopyFolder.isEmpty() ? QDir::tempPath() : restoreCopyFolder) + QLatin1String("/values-XXXXXX.txt"));
+            (m_fetch.restoreCopyFolder.isEmpty() ? QDir::tempPath() : m_fetch.restoreCopyFolder) + QLatin1String("/values-XXXXXX.txt"));
         if (!copy.open() || copy.write(copyText) != copyText.size() || !copy.flush()) {
             showErrorMessage(tr("The settings restore could not make its copy of the values; the values were not "
                                 "restored: %1")
@@ -165,5 +165,5 @@ bool MainWindow::writeAllSettingsFW()
         else
             allWent = false;
     }
-    return allWent && !restoreLinkLost;
+    return allWent && !m_fetch.restoreLinkLost;
 }

@@ -33,7 +33,7 @@ const QString FwTmp = QStringLiteral("/fwtmp");
 
 void MainWindow::setupScriptTools()
 {
-    kxsGenerator = new KxsGenerator(this);
+    m_dialogs.kxsGenerator = new KxsGenerator(this);
 }
 
 void MainWindow::connectScriptTools()
@@ -41,7 +41,7 @@ void MainWindow::connectScriptTools()
     connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
     connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
     // Opening the generated package replaces the loaded one: asked as File > Open asks.
-    connect(kxsGenerator, &KxsGenerator::openFileRequested, this,
+    connect(m_dialogs.kxsGenerator, &KxsGenerator::openFileRequested, this,
         [this](const QString &filename) { openChosenFile(filename); });
     connect(
         worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
@@ -51,40 +51,33 @@ void MainWindow::connectScriptTools()
 
 void MainWindow::showKxsGenerator()
 {
-    kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
-    kxsGenerator->show();
-    kxsGenerator->raise();
-}
-
-void MainWindow::setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs)
-{
-    scriptValidsLimitMs = validsMs;
-    scriptMenuSetLimitMs = menuSetMs;
-    scriptUnzipLimitMs = unzipMs;
+    m_dialogs.kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
+    m_dialogs.kxsGenerator->show();
+    m_dialogs.kxsGenerator->raise();
 }
 
 void MainWindow::validsSlot(QString validate)
 {
-    if (!scriptRunning)
+    if (!m_script.running)
         return;
-    validsResult = validate;
+    m_script.validsResult = validate;
     m_requests.finish(RelayRequests::Script, true, validate);
-    scriptWaiting = false;
+    m_script.waiting = false;
 }
 
 void MainWindow::menuSetSlot()
 {
-    if (!scriptRunning)
+    if (!m_script.running)
         return;
     m_requests.finish(RelayRequests::Script);
-    scriptWaiting = false;
+    m_script.waiting = false;
 }
 
 void MainWindow::scriptUnpackEnded(bool)
 {
     // A failed unpack ends the wait too: what it left is looked at by the command.
-    if (scriptRunning)
-        scriptWaiting = false;
+    if (m_script.running)
+        m_script.waiting = false;
 }
 
 void MainWindow::runScript()
@@ -115,7 +108,7 @@ void MainWindow::runScriptFile(const QString &path)
             QMessageBox::critical(this, tr("Run script error"), tr("Cannot open file: %1").arg(path));
             return;
         }
-        scriptDirectory = QFileInfo(path).absolutePath();
+        m_script.directory = QFileInfo(path).absolutePath();
         executeScript(lines);
         return;
     }
@@ -137,11 +130,11 @@ void MainWindow::runScriptFile(const QString &path)
 void MainWindow::failScript(const QString &text, ScriptCleanup cleanup)
 {
     showErrorMessage(text, 1);
-    scriptRunning = false;
+    m_script.running = false;
     if (cleanup == ScriptCleanup::Stop)
         return;
-    scriptWaiting = false;
-    validsResult.clear();
+    m_script.waiting = false;
+    m_script.validsResult.clear();
     if (cleanup == ScriptCleanup::Full)
         removeDirectory(workDirectory() + FwTmp, false);
 }
@@ -161,15 +154,15 @@ void MainWindow::executeScript(QStringList commands)
     progress.setMinimumDuration(0);
     progress.show();
 
-    validsResult.clear();
-    scriptRunning = true;
+    m_script.validsResult.clear();
+    m_script.running = true;
     for (int i = 0; i < commands.size(); ++i) {
         progress.setValue(i);
         if (!runScriptCommand(ScriptFile::tokens(commands.at(i)), i + 1))
             return;
     }
-    validsResult.clear();
-    scriptRunning = false;
+    m_script.validsResult.clear();
+    m_script.running = false;
     showErrorMessage(tr("Script executed successfully."), 0);
 }
 
@@ -181,16 +174,16 @@ bool MainWindow::waitScriptRequest(int limitMs)
 
 bool MainWindow::unpackScriptMember(const QString &zip, const QString &member)
 {
-    scriptWaiting = true;
+    m_script.waiting = true;
     QElapsedTimer clock;
     clock.start();
     extractPackageMember(zip, member);
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (scriptWaiting && clock.elapsed() <= scriptUnzipLimitMs)
+    while (m_script.waiting && clock.elapsed() <= m_script.unzipLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return !scriptWaiting;
+    return !m_script.waiting;
 }
 
 bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
@@ -220,23 +213,23 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
         return true;
     case ScriptFile::Valids:
-        scriptWaiting = true;
+        m_script.waiting = true;
         m_requests.arm(RelayRequests::Script);
         emit validsSignal();
-        if (!waitScriptRequest(scriptValidsLimitMs)) {
+        if (!waitScriptRequest(m_script.validsLimitMs)) {
             failScript(failed, ScriptCleanup::Reset);
             return false;
         }
-        scriptWaiting = false;
+        m_script.waiting = false;
         return true;
     case ScriptFile::FwUnzip: {
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(m_script.validsResult);
         // The report's items become a member path and a file name.
         if (!ScriptFile::isUsable(items)) {
             failScript(failed, ScriptCleanup::Full);
             return false;
         }
-        const QStringList packages = QDir(scriptDirectory)
+        const QStringList packages = QDir(m_script.directory)
                                          .entryList({QStringLiteral("*.zip"), QStringLiteral("*.box")}, QDir::Files,
                                              QDir::Name | QDir::IgnoreCase);
         if (packages.isEmpty()) {
@@ -249,7 +242,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             failScript(failed, ScriptCleanup::Stop);
             return false;
         }
-        const QString zip = scriptDirectory + QLatin1Char('/') + packages.first();
+        const QString zip = m_script.directory + QLatin1Char('/') + packages.first();
         QString name = ScriptFile::deviceMenuFileName(items);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1)
@@ -265,11 +258,11 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     }
     case ScriptFile::MenuSet: {
-        if (validsResult.isEmpty()) {
+        if (m_script.validsResult.isEmpty()) {
             failScript(tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
             return false;
         }
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(m_script.validsResult);
         if (!ScriptFile::isUsable(items)) {
             failScript(failed, ScriptCleanup::Full);
             return false;
@@ -277,7 +270,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         const quint32 di = items.di.toUInt();
         const quint32 dout = items.dout.toUInt();
         const quint32 arc = items.arc.toUInt();
-        const quint32 hs = 3 * quint32(ScriptFile::rCount(validsResult));
+        const quint32 hs = 3 * quint32(ScriptFile::rCount(m_script.validsResult));
         const MenuTemplate menu(fwtmp, items.deviceType, false);
         QString output;
         if (menu.hasGenericTemplate()) {
@@ -299,14 +292,14 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
             failScript(failed, ScriptCleanup::Full);
             return false;
         }
-        scriptWaiting = true;
+        m_script.waiting = true;
         m_requests.arm(RelayRequests::Script);
         emit setMenuSignal(QFileInfo(output).fileName());
-        if (!waitScriptRequest(scriptMenuSetLimitMs)) {
+        if (!waitScriptRequest(m_script.menuSetLimitMs)) {
             failScript(failed, ScriptCleanup::Full);
             return false;
         }
-        scriptWaiting = false;
+        m_script.waiting = false;
         removeDirectory(fwtmp, false);
         return true;
     }
@@ -316,7 +309,7 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
     case ScriptFile::I61850Up:
     case ScriptFile::MimicSet: {
         // Only files beside the script are sent; a failed send emits no request.
-        const QString path = ScriptFile::fileInDirectory(scriptDirectory, tokens.at(1));
+        const QString path = ScriptFile::fileInDirectory(m_script.directory, tokens.at(1));
         if (path.isEmpty() || !uploadFile(path)) {
             failScript(failed, ScriptCleanup::Full);
             return false;

@@ -207,7 +207,7 @@ void MainWindow::answerActiveStages(const QStringList &names)
     handles.reserve(names.size());
     for (const QString &name : names)
         handles << paramDb.handleByName(name);
-    const QList<QString> values = liveEdit ? getFreshData(handles) : dbClient->values(handles);
+    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
     // Values that do not match the names one to one say nothing about the stages.
     if (values.size() != names.size())
         return;

@@ -49,21 +49,16 @@ constexpr int DnpTimeoutMs = 10000;
 
 void MainWindow::setupWrite()
 {
-    writeDialogBox = new WriteDialog(this);
-    writeDialogBox->setSendEnabled(false);
-    writeClock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_dialogs.writeDialog = new WriteDialog(this);
+    m_dialogs.writeDialog->setSendEnabled(false);
+    m_write.clock = [] { return QDateTime::currentDateTimeUtc(); };
 }
 
 void MainWindow::connectWrite()
 {
-    connect(writeDialogBox, &WriteDialog::writeRequest, this, &MainWindow::write);
-    connect(ui->actionWrite_To_Relay, &QAction::triggered, writeDialogBox, &QWidget::show);
+    connect(m_dialogs.writeDialog, &WriteDialog::writeRequest, this, &MainWindow::write);
+    connect(ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
     connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
-}
-
-QProgressDialog *MainWindow::writeProgressDialog() const
-{
-    return writeProgress.data();
 }
 
 QString MainWindow::memberPath(const QString &name) const
@@ -92,7 +87,7 @@ bool MainWindow::sendPresentMember(const QString &name)
 
 bool MainWindow::waitForWrite(RelayRequests::Kind kind, int requestTimeoutMs, const QString &what)
 {
-    const int limit = writeWaitLimitMs > 0 ? qMin(requestTimeoutMs, writeWaitLimitMs) : requestTimeoutMs;
+    const int limit = m_write.waitLimitMs > 0 ? qMin(requestTimeoutMs, m_write.waitLimitMs) : requestTimeoutMs;
     switch (waitForRequest(kind, limit)) {
     case RequestWait::Done:
         return true;
@@ -113,7 +108,7 @@ bool MainWindow::settleAfterSettings()
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (clock.elapsed() < settleAfterSettingsMs) {
+    while (clock.elapsed() < m_write.settleAfterSettingsMs) {
         if (!isOnline())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -134,7 +129,7 @@ void MainWindow::writeLogicPart()
     }
     m_requests.arm(RelayRequests::Logic);
     emit setupLogicSignal(QStringLiteral("logic.txt"));
-    if (liveEdit)
+    if (m_live.liveEdit)
         return;
     // The relay keeps the logic's delay and counter settings apart from the script.
     const QStringList names = WriteSteps::logicTimerNames(paramDb);
@@ -218,7 +213,7 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
         }
         return isOnline();
     case WriteDialog::WriteOpcua:
-        sendOpcuaConfig(uaNodePanel->getConfigFileContent());
+        sendOpcuaConfig(m_dialogs.opcuaPanel->getConfigFileContent());
         return isOnline();
     case WriteDialog::WriteTimezone:
         if (sendPresentMember(QStringLiteral("timezone.txt")))
@@ -235,7 +230,7 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
     case WriteDialog::WriteSyncTime: {
         quint32 secs = 0;
         quint32 msecs = 0;
-        WriteSteps::syncTimeParts(writeClock(), &secs, &msecs);
+        WriteSteps::syncTimeParts(m_write.clock(), &secs, &msecs);
         emit syncTimeSignal(Uint32(secs), Uint32(msecs));
         return isOnline();
     }
@@ -247,9 +242,9 @@ bool MainWindow::writeCommand(WriteDialog::Commands command)
 
 void MainWindow::write(QList<WriteDialog::Commands> commands)
 {
-    if (commands.isEmpty() || writeRunning)
+    if (commands.isEmpty() || m_write.running)
         return;
-    writeRunning = true;
+    m_write.running = true;
 
     auto *progress = new QProgressDialog(tr("Writing to relay. Please wait..."), tr("Cancel"), 0, 0, this);
     progress->installEventFilter(new KeyPressFilter(progress));
@@ -262,7 +257,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     progress->setModal(true);
     progress->setMinimumDuration(0);
     progress->show();
-    writeProgress = progress;
+    m_dialogs.writeProgress = progress;
 
     worker->reconfAfterWrite.store(false);
     bool settings = false;
@@ -280,9 +275,9 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     if (settings && isOnline())
         reconfComSettings();
 
-    if (writeProgress)
-        writeProgress->close();
-    writeRunning = false;
+    if (m_dialogs.writeProgress)
+        m_dialogs.writeProgress->close();
+    m_write.running = false;
 }
 
 void MainWindow::writeSettings()

@@ -95,7 +95,7 @@ struct Online
     bool connect()
     {
         MainWindow *w = window.get();
-        w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
+        w->indicators().addressBox->setEditText(QStringLiteral("127.0.0.1"));
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;
         clock.start();

@@ -158,7 +158,7 @@ inline std::unique_ptr<MainWindow> connectedWindow(SimRelay &relay, const TestCa
     auto window = std::make_unique<MainWindow>();
     window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
     window->requests().setAnswerLimit(5000);
-    window->progressHideDelayMs = 100;
+    window->central().progressHideDelayMs = 100;
     window->requests().setWaitMargin(2000);
     DataThread *worker = window->dataThread();
     QMetaObject::invokeMethod(
@@ -170,7 +170,7 @@ inline std::unique_ptr<MainWindow> connectedWindow(SimRelay &relay, const TestCa
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!window->isOnline())
         return nullptr;
-    window->errorHistory()->on_pushButtonClear_clicked();
+    window->dialogs().errorHistory->on_pushButtonClear_clicked();
     return window;
 }
 

@@ -154,8 +154,8 @@ private slots:
         QCOMPARE(w.openPackage().packageTimeZone(), QString("Asia/Tokyo"));
         // No timerconf.txt: an empty text.
         QVERIFY(w.openPackage().packageTimerConfig().isEmpty());
-        QCOMPARE(QFileInfo(w.gatewayPanel()->currentConfigFile()).fileName(), QString("gateway.csv"));
-        QCOMPARE(readFile(w.gatewayPanel()->currentConfigFile()), gateway);
+        QCOMPARE(QFileInfo(w.dialogs().gatewayPanel->currentConfigFile()).fileName(), QString("gateway.csv"));
+        QCOMPARE(readFile(w.dialogs().gatewayPanel->currentConfigFile()), gateway);
     }
 };
 

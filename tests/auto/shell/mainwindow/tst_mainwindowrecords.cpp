@@ -98,7 +98,7 @@ private:
         settings.setValue("SettingsDialog/DRFilesPath", m_records);
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->progressHideDelayMs = 200;
+        m_window->central().progressHideDelayMs = 200;
         m_window->requests().setAnswerLimit(5000);
         // Every archive test is counted on its way to 7-Zip.
         const QString wrapper = m_dir.filePath("counting7z");
@@ -126,14 +126,14 @@ private:
         while (!w->isOnline() && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // Only what the fetches report counts (the test build has no translations to load).
-        w->errorHistory()->on_pushButtonClear_clicked();
+        w->dialogs().errorHistory->on_pushButtonClear_clicked();
         return w->isOnline();
     }
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
-            rows << m_window->errorHistory()->messageAt(i);
+        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
+            rows << m_window->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     int archiveTests() const
@@ -259,7 +259,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             m_relay->addRecord(recordName(i), m_zip);
         QVERIFY(connectWindow());
-        m_window->liveEdit = liveEdit;
+        m_window->live().liveEdit = liveEdit;
         m_window->getDR();
         QTRY_VERIFY2_WITH_TIMEOUT(history().contains(AllDownloaded),
             qPrintable(history().join(" / ") + " " + entries(m_records).join(",")), 15000);
