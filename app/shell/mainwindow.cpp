@@ -137,8 +137,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_indicators.connectText = tr("Connect");
     m_indicators.disconnectText = tr("Disconnect");
 
-    static const char *const splashImages[] = {":/images/m_dialogs.splash.png", ":/images/lumo_splash.png",
-                                               ":/images/orvo_splash.png", ":/images/m_dialogs.splash.png",
+    static const char *const splashImages[] = {":/images/splash.png", ":/images/lumo_splash.png",
+                                               ":/images/orvo_splash.png", ":/images/splash.png",
                                                ":/images/halvex_splash.png"};
     const QPixmap splashImage(QString::fromLatin1(splashImages[qBound(0, edition(), 4)]));
     m_dialogs.splash = new QSplashScreen(QPixmap());
@@ -220,7 +220,7 @@ MainWindow::MainWindow(QWidget *parent)
     setOnlineMode(false);
 
     // The window is not shown before the constructor returns: finishing on it would only wait
-    // (a second) for it to appear. main's own m_dialogs.splash stays until the window is shown.
+    // (a second) for it to appear. main's own splash stays until the window is shown.
     m_dialogs.splash->close();
     delete m_dialogs.splash;
     m_dialogs.splash = nullptr;
@@ -779,8 +779,8 @@ void MainWindow::readSettings()
     const auto value = [&settings](const char *key) { return settings.value(QLatin1String(key)); };
     if (has("port"))
         m_options.devicePort = value("port").toInt();
-    if (has("m_options.settingFilesPath"))
-        m_options.settingFilesPath = value("m_options.settingFilesPath").toString();
+    if (has("settingFilesPath"))
+        m_options.settingFilesPath = value("settingFilesPath").toString();
     if (has("DRFilesPath"))
         m_options.drFilesPath = value("DRFilesPath").toString();
     if (has("TempPath")) {
@@ -897,7 +897,7 @@ void MainWindow::applySettings()
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     settings.setValue(QStringLiteral("port"), m_options.devicePort);
-    settings.setValue(QStringLiteral("m_options.settingFilesPath"), m_options.settingFilesPath);
+    settings.setValue(QStringLiteral("settingFilesPath"), m_options.settingFilesPath);
     settings.setValue(QStringLiteral("DRFilesPath"), m_options.drFilesPath);
     settings.setValue(QStringLiteral("TempPath"), m_options.tempPath);
     settings.setValue(QStringLiteral("ud_interval"), m_options.updateInterval);
