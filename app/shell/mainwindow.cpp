@@ -55,60 +55,24 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
-QStringList repeated(const QString &first, int count, const QString &last = QString())
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << first;
-    if (!last.isEmpty())
-        list << last;
-    return list;
+namespace area {
+struct StartUp;
 }
 
-QList<QStringList> libraryLists(int languages, bool withChinese)
+// The steps of building the window.
+template<> struct MainWindow::Steps<area::StartUp>
 {
-    const int plain = withChinese ? languages - 1 : languages;
-    const QString zh = withChinese ? QStringLiteral("_zh") : QString();
-    QList<QStringList> lists;
-    for (const char *base : {"gateway", "iec61850", "modbusconf", "logic_editor", "logic_editor_41x"}) {
-        const QString name = QString::fromLatin1(base);
-        lists << repeated(name + QLatin1String("_en"), plain, withChinese ? name + zh : QString());
-    }
-    return lists;
-}
-
-} // namespace
-
-QList<QStringList> MainWindow::translationListsFor(int edition)
-{
-    QStringList program;
-    QList<QStringList> libraries;
-    switch (edition) {
-    case EditionLumo:
-        program = QStringList{"language_en_lumo", "language_fr_lumo", "language_zh_lumo"};
-        libraries = libraryLists(3, true);
-        break;
-    case EditionOrvo:
-        program = QStringList{"language_en_orvo", "language_zh_orvo"};
-        libraries = libraryLists(2, true);
-        break;
-    case EditionVarda:
-        program = QStringList{"language_en_varda", "language_ru"};
-        libraries = libraryLists(2, false);
-        break;
-    case EditionSalvint:
-        program = QStringList{"language_en_salvint"};
-        libraries = libraryLists(1, false);
-        break;
-    default:
-        program = QStringList{"language_en", "language_fi", "language_de", "language_ua", "language_zh"};
-        libraries = libraryLists(5, true);
-        break;
-    }
-    return QList<QStringList>{program} + libraries;
-}
+    static void applyEdition(MainWindow &mw);
+    static void readStoredLanguage(MainWindow &mw);
+    static QString newWorkDirectory(const QString &folder);
+    static void createWorkDirectory(MainWindow &mw);
+    static void registerMetaTypes();
+    static void loadTranslators(MainWindow &mw, bool report);
+    static void setupDialogs(MainWindow &mw);
+    static void setInitialActionStates(MainWindow &mw);
+    static void disableUnansweredCommands(MainWindow &mw);
+    static void retranslateConnectionBar(MainWindow &mw);
+};
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -116,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
-    registerMetaTypes();
+    Steps<area::StartUp>::registerMetaTypes();
     // The images live in the core library; make sure the linker keeps them.
     Q_INIT_RESOURCE(kalvento);
     initPagesResources();
@@ -127,8 +91,8 @@ MainWindow::MainWindow(QWidget *parent)
     for (int level = 0; level < 4; ++level)
         m_indicators.accessLevelImages << QPixmap(QStringLiteral(":/images/st_%1.png").arg(level));
 
-    applyEdition();
-    readStoredLanguage();
+    Steps<area::StartUp>::applyEdition(*this);
+    Steps<area::StartUp>::readStoredLanguage(*this);
 
     m_options.gaugeType = 0;
     m_options.allowScrollCb = false;
@@ -150,12 +114,12 @@ MainWindow::MainWindow(QWidget *parent)
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
-    createWorkDirectory();
+    Steps<area::StartUp>::createWorkDirectory(*this);
     m_options.updateInterval = 3000;
     m_central.currentViewButton = -1;
     m_options.devicePort = DefaultDevicePort;
 
-    loadTranslators(false);
+    Steps<area::StartUp>::loadTranslators(*this, false);
     loadColorTheme();
 
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
@@ -167,9 +131,9 @@ MainWindow::MainWindow(QWidget *parent)
     // A wait for a request ends when the window went offline or the device link lost the link.
     m_requests.setLinkCheck([this] { return isOnline() && worker->isConnected(); });
 
-    setupDialogs();
+    Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
-    loadTranslators(true);
+    Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
     m_indicators.toolBar = new QWidget(this);
@@ -187,7 +151,7 @@ MainWindow::MainWindow(QWidget *parent)
         ui->stackedWidget->addWidget(page);
     ui->menuBar->raise();
 
-    setInitialActionStates();
+    Steps<area::StartUp>::setInitialActionStates(*this);
     // The panels stay windows of their own, owned by the main window.
     m_dialogs.gatewayPanel = new gateway::BridgePanel;
     m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
@@ -207,7 +171,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.transferProgress->hide();
 
     connectSignals();
-    disableUnansweredCommands();
+    Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
     m_central.sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
@@ -239,58 +203,58 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-void MainWindow::applyEdition()
+void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
 {
-    m_options.translationLists = translationListsFor(edition());
+    mw.m_options.translationLists = WindowOptions::translationListsFor(edition());
     const auto hideAll = [](std::initializer_list<QAction *> actions) {
         for (QAction *action : actions)
             action->setVisible(false);
     };
-    const auto setIcons = [this](const QString &path) {
-        ui->actionAboutTuneDesk->setIcon(QIcon(path));
-        ui->actionLaunch_KXviewer->setIcon(QIcon(path));
+    const auto setIcons = [&mw](const QString &path) {
+        mw.ui->actionAboutTuneDesk->setIcon(QIcon(path));
+        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(path));
     };
     switch (edition()) {
     case EditionLumo:
         setIcons(QStringLiteral(":/images/lumo.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
         break;
     case EditionOrvo:
         setIcons(QStringLiteral(":/images/orvo.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
-                 ui->actionWizard});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
+            mw.ui->actionWizard});
         break;
     case EditionVarda:
-        ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
-        ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
-        ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
-        ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
+        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
+        mw.ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
         break;
     case EditionSalvint:
         setIcons(QStringLiteral(":/images/salvint.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
-                 ui->actionWizard});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
+            mw.ui->actionWizard});
         break;
     default:
         break;
     }
 }
 
-void MainWindow::readStoredLanguage()
+void MainWindow::Steps<area::StartUp>::readStoredLanguage(MainWindow &mw)
 {
-    m_options.languageIndex = 0;
+    mw.m_options.languageIndex = 0;
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     if (settings.contains(QStringLiteral("lanidx"))) {
-        m_options.languageIndex = m_options.validLanguage(settings.value(QStringLiteral("lanidx")).toInt());
+        mw.m_options.languageIndex = mw.m_options.validLanguage(settings.value(QStringLiteral("lanidx")).toInt());
     }
 }
 
 // The work directory holds the unpacked settings package. Its name is unique and the folder is
 // private to the user: it is created at once, atomically, with mode 0700, and a name that is
 // already taken (by an earlier run or by someone else) is never reused.
-QString MainWindow::newWorkDirectory(const QString &folder) const
+QString MainWindow::Steps<area::StartUp>::newWorkDirectory(const QString &folder)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
     QString path;
@@ -303,17 +267,17 @@ QString MainWindow::newWorkDirectory(const QString &folder) const
     return path;
 }
 
-void MainWindow::createWorkDirectory()
+void MainWindow::Steps<area::StartUp>::createWorkDirectory(MainWindow &mw)
 {
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-    m_options.tempPath = dataLocation + QLatin1String("/tmp");
-    QDir().mkpath(m_options.tempPath);
-    m_options.settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
-    m_options.drFilesPath = dataLocation + QLatin1String("/DRFiles");
-    setWorkDirectory(newWorkDirectory(m_options.tempPath));
+    mw.m_options.tempPath = dataLocation + QLatin1String("/tmp");
+    QDir().mkpath(mw.m_options.tempPath);
+    mw.m_options.settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
+    mw.m_options.drFilesPath = dataLocation + QLatin1String("/DRFiles");
+    setWorkDirectory(newWorkDirectory(mw.m_options.tempPath));
 }
 
-void MainWindow::registerMetaTypes()
+void MainWindow::Steps<area::StartUp>::registerMetaTypes()
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     qRegisterMetaType<QList<db_event_t>>("QList<db_event_t>");
@@ -331,69 +295,71 @@ void MainWindow::registerMetaTypes()
     qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
 }
 
-void MainWindow::loadTranslators(bool report)
+void MainWindow::Steps<area::StartUp>::loadTranslators(MainWindow &mw, bool report)
 {
-    const bool create = m_options.translators.isEmpty();
-    for (int i = 0; i < m_options.translationLists.size(); ++i) {
+    const bool create = mw.m_options.translators.isEmpty();
+    for (int i = 0; i < mw.m_options.translationLists.size(); ++i) {
         if (create)
-            m_options.translators << new QTranslator(this);
-        const QStringList &list = m_options.translationLists.at(i);
-        const QString file = list.value(m_options.languageIndex, list.value(0));
-        if (m_options.translators.at(i)->load(file, QString()))
-            QCoreApplication::installTranslator(m_options.translators.at(i));
+            mw.m_options.translators << new QTranslator(&mw);
+        const QStringList &list = mw.m_options.translationLists.at(i);
+        const QString file = list.value(mw.m_options.languageIndex, list.value(0));
+        if (mw.m_options.translators.at(i)->load(file, QString()))
+            QCoreApplication::installTranslator(mw.m_options.translators.at(i));
         else if (report)
-            showErrorMessage(tr("Could not load language: %1").arg(file), 0);
+            mw.showErrorMessage(tr("Could not load language: %1").arg(file), 0);
     }
 }
 
 quint16 MainWindow::s_discoveryPort = DeviceListDialog::DiscoveryPort;
 bool MainWindow::s_discoveryJoinInterfaces = true;
 
+// Where the device list listens for relay announcements; windows made afterwards use it.
+// Tests move it to a free port and leave the network interfaces alone.
 void MainWindow::setDeviceDiscovery(quint16 port, bool joinInterfaces)
 {
     s_discoveryPort = port;
     s_discoveryJoinInterfaces = joinInterfaces;
 }
 
-void MainWindow::setupDialogs()
+void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
 {
-    m_dialogs.packageFile = new QFileDialog(this);
+    mw.m_dialogs.packageFile = new QFileDialog(&mw);
     // The relay's GUI description reads into the window's own parameter database.
-    guiDescription.setDatabase(&paramDb);
+    mw.guiDescription.setDatabase(&mw.paramDb);
     // The one value cache of the pages; the window wires it to the device link.
-    dbClient = std::make_unique<DatabaseClient>(this, worker);
-    m_dialogs.packageFile->resize(m_dialogs.packageFile->width() + 50, m_dialogs.packageFile->height());
-    m_dialogs.packageFile->setSidebarUrls(
+    mw.dbClient = std::make_unique<DatabaseClient>(&mw, mw.worker);
+    mw.m_dialogs.packageFile->resize(mw.m_dialogs.packageFile->width() + 50, mw.m_dialogs.packageFile->height());
+    mw.m_dialogs.packageFile->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
-         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+            QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
 
-    m_central.refreshTimer = new QTimer(this);
-    m_dialogs.errorHistory = new ErrorDialog(this);
-    m_central.progressTimer = new QTimer(this);
-    m_central.progressTimer->setSingleShot(true);
-    m_dialogs.warning = new WarningDialog(this);
-    m_dialogs.warning->setWarningText(
-        tr("You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
-    m_indicators.protectionResetTimer = new QTimer(this);
-    m_dialogs.settings = new SettingsDialog(this);
-    m_dialogs.deviceList = new DeviceListDialog(this, s_discoveryPort, s_discoveryJoinInterfaces);
-    m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(this);
-    m_dialogs.printSelector = new PrintSelector(this);
-    setupLogicTools();
-    setupWrite();
-    setupScriptTools();
+    mw.m_central.refreshTimer = new QTimer(&mw);
+    mw.m_dialogs.errorHistory = new ErrorDialog(&mw);
+    mw.m_central.progressTimer = new QTimer(&mw);
+    mw.m_central.progressTimer->setSingleShot(true);
+    mw.m_dialogs.warning = new WarningDialog(&mw);
+    mw.m_dialogs.warning->setWarningText(tr(
+        "You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
+    mw.m_indicators.protectionResetTimer = new QTimer(&mw);
+    mw.m_dialogs.settings = new SettingsDialog(&mw);
+    mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
+    mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
+    mw.m_dialogs.printSelector = new PrintSelector(&mw);
+    mw.setupLogicTools();
+    mw.setupWrite();
+    mw.setupScriptTools();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
-        auto *page = new QWidget(this);
+        auto *page = new QWidget(&mw);
         auto *layout = new QVBoxLayout(page);
         if (i == 3) {
             layout->setObjectName(QStringLiteral("mainLayout"));
-            m_central.viewContainer = page;
+            mw.m_central.viewContainer = page;
         }
-        m_central.centralPages << page;
+        mw.m_central.centralPages << page;
     }
-    setupFileTools();
+    mw.setupFileTools();
 }
 
 void MainWindow::buildMainLayout()
@@ -497,9 +463,9 @@ void MainWindow::buildMainLayout()
     m_indicators.toolBar->layout()->addWidget(logo);
 }
 
-void MainWindow::setInitialActionStates()
+void MainWindow::Steps<area::StartUp>::setInitialActionStates(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.ui;
     for (QAction *action : {f.actionRun_Script, f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator,
                             f.actionSPA_Map, f.actionIEC103_Map, f.actionDNP, f.actionSave, f.actionSave_As,
                             f.actionExport_settings, f.actionImport_settings})
@@ -542,6 +508,8 @@ void collectCommands(const QList<QAction *> &actions, QList<QAction *> *commands
 
 } // namespace
 
+// True when something is connected to the action's triggered signal: only such a command is
+// ever enabled.
 bool MainWindow::isAnswered(const QAction *action)
 {
     if (!action)
@@ -557,18 +525,19 @@ bool MainWindow::isAnswered(const QAction *action)
     return SignalProbe::triggeredReceivers(action) > shownBy;
 }
 
+// Enables a menu command only when it is answered; disables it otherwise.
 void MainWindow::setCommandEnabled(QAction *action, bool enabled)
 {
     action->setEnabled(enabled && isAnswered(action));
 }
 
-void MainWindow::disableUnansweredCommands()
+void MainWindow::Steps<area::StartUp>::disableUnansweredCommands(MainWindow &mw)
 {
     // A menu entry that nothing answers yet would do nothing when chosen.
     QList<QAction *> commands;
-    collectCommands(ui->menuBar->actions(), &commands);
+    collectCommands(mw.ui->menuBar->actions(), &commands);
     for (QAction *action : qAsConst(commands)) {
-        if (!isAnswered(action))
+        if (!mw.isAnswered(action))
             action->setEnabled(false);
     }
 }
@@ -662,6 +631,7 @@ int MainWindow::showUacSetting() const
     return m_dialogs.settings->showUac;
 }
 
+// Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 {
     return SettingsPackage::removeDirectory(path, removeProjects);
@@ -744,21 +714,21 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     ui->retranslateUi(this);
-    retranslateConnectionBar();
+    Steps<area::StartUp>::retranslateConnectionBar(*this);
     setOnlineMode(isOnline());
 }
 
-void MainWindow::retranslateConnectionBar()
+void MainWindow::Steps<area::StartUp>::retranslateConnectionBar(MainWindow &mw)
 {
-    if (m_indicators.connectButton->text() == m_indicators.connectText)
-        m_indicators.connectButton->setText(tr("Connect"));
-    else if (m_indicators.connectButton->text() == m_indicators.disconnectText)
-        m_indicators.connectButton->setText(tr("Disconnect"));
-    m_indicators.connectText = tr("Connect");
-    m_indicators.disconnectText = tr("Disconnect");
-    m_indicators.liveEditNotAllowed->setText(tr("NOT ALLOWED"));
-    m_indicators.recording->setText(tr("Recording..."));
-    m_indicators.liveEditLabel->setText(tr("Live Edit"));
+    if (mw.m_indicators.connectButton->text() == mw.m_indicators.connectText)
+        mw.m_indicators.connectButton->setText(tr("Connect"));
+    else if (mw.m_indicators.connectButton->text() == mw.m_indicators.disconnectText)
+        mw.m_indicators.connectButton->setText(tr("Disconnect"));
+    mw.m_indicators.connectText = tr("Connect");
+    mw.m_indicators.disconnectText = tr("Disconnect");
+    mw.m_indicators.liveEditNotAllowed->setText(tr("NOT ALLOWED"));
+    mw.m_indicators.recording->setText(tr("Recording..."));
+    mw.m_indicators.liveEditLabel->setText(tr("Live Edit"));
 }
 
 void MainWindow::readSettings()
@@ -788,7 +758,7 @@ void MainWindow::readSettings()
         // The directory named at construction is replaced by one under the stored folder.
         const QString previous = workDirectory();
         QDir().mkpath(m_options.tempPath);
-        setWorkDirectory(newWorkDirectory(m_options.tempPath));
+        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
         if (previous != workDirectory())
             QDir().rmdir(previous);
     }
@@ -871,7 +841,7 @@ void MainWindow::applySettings()
     if (m_options.tempPath != previousTemp && !isFileOpen()) {
         removeDirectory(workDirectory(), false);
         QDir().mkpath(m_options.tempPath);
-        setWorkDirectory(newWorkDirectory(m_options.tempPath));
+        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
     }
     updateFileTools();
     if (m_central.refreshTimer->isActive())

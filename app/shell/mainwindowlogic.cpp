@@ -42,6 +42,7 @@ void MainWindow::connectLogicTools()
     connect(ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
 }
 
+// Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
 void MainWindow::attachLogicEditor()
 {
     // The handler forgets an editor when it is deleted.
@@ -65,6 +66,7 @@ void MainWindow::markLogicSavedWhenSettled()
     markLogicSaved();
 }
 
+// The signals the locator offers (the logic editor's inputs, then its outputs), and none.
 void MainWindow::setSignalLocatorNames(const QStringList &names)
 {
     m_dialogs.signalLocator->clear();
@@ -92,6 +94,7 @@ void MainWindow::exportSettings()
         exportSettingsTo(fileName);
 }
 
+// The export and import without their file dialogs; the same reports.
 bool MainWindow::exportSettingsTo(QString fileName)
 {
     if (!fileName.endsWith(QLatin1String(".txt")))

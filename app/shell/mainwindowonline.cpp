@@ -39,6 +39,19 @@
 
 #include <openssl/x509.h>
 
+namespace area {
+struct Online;
+}
+
+// The steps of the relay requests.
+template<> struct MainWindow::Steps<area::Online>
+{
+    static void saveOfflineEdits(MainWindow &mw);
+    // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
+    static bool freshRequest(MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result);
+    static bool runTransfer(MainWindow &mw, const std::function<void()> &start);
+};
+
 namespace {
 
 // A transfer that shows no progress for this long has been lost by the device link.
@@ -277,7 +290,7 @@ void MainWindow::connectDevice()
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
     if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
         addToHistory(typed);
-    saveOfflineEdits();
+    Steps<area::Online>::saveOfflineEdits(*this);
     // "host:port" reaches a relay on another port than the configured one.
     QString host;
     int port = 0;
@@ -294,9 +307,10 @@ void MainWindow::connectDevice(const QString &ip)
     connectDevice(ip, 0);
 }
 
+// Connects to `ip` at `port` (the configured port when 0).
 void MainWindow::connectDevice(const QString &ip, int port)
 {
-    saveOfflineEdits();
+    Steps<area::Online>::saveOfflineEdits(*this);
     m_session.setLastConnect(ip, port > 0 ? port : m_options.devicePort);
     // The bar holds what connects to the same relay again.
     const int used = m_session.lastPort();
@@ -304,12 +318,12 @@ void MainWindow::connectDevice(const QString &ip, int port)
     emit connectSignal(m_session.lastAddress(), used);
 }
 
-void MainWindow::saveOfflineEdits()
+void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
 {
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
-    if (isFileOpen() && !isOnline())
-        dbClient->saveValuesFile();
+    if (mw.isFileOpen() && !mw.isOnline())
+        mw.dbClient->saveValuesFile();
 }
 
 void MainWindow::forceConnect()
@@ -468,6 +482,7 @@ QString MainWindow::unescapeHexBytes(QString text)
     return DatabaseClient::unescapeValueText(text);
 }
 
+// Text helpers of the relay's escaped strings.
 QString MainWindow::fixString(QString text)
 {
     return unescapeHexBytes(std::move(text));
@@ -664,26 +679,27 @@ void MainWindow::executeLinuxCmd(const QString &command)
     emit executeLinuxCommandSignal(command);
 }
 
-bool MainWindow::freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result)
+bool MainWindow::Steps<area::Online>::freshRequest(
+    MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result)
 {
     QElapsedTimer clock;
     clock.start();
     // Wait for the device link to finish the read before this one (an outer read whose wait
     // this one runs inside, or one that timed out): its answer belongs to it, not to us. A read
     // unanswered for longer than the device link's own exchange time-out gets no answer any more.
-    while (m_session.isFreshReadPending() && isOnline() && clock.elapsed() < timeoutMs)
+    while (mw.m_session.isFreshReadPending() && mw.isOnline() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (m_session.isFreshReadPending())
+    if (mw.m_session.isFreshReadPending())
         return false;
-    if (!isOnline())
+    if (!mw.isOnline())
         return false;
-    const quint64 id = m_session.startFreshRead();
+    const quint64 id = mw.m_session.startFreshRead();
     send();
-    while (!m_session.hasFreshAnswer(id) && isOnline() && worker->isConnected() && clock.elapsed() < timeoutMs)
+    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.worker->isConnected() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (!m_session.hasFreshAnswer(id))
+    if (!mw.m_session.hasFreshAnswer(id))
         return false; // a late answer is taken for this read and dropped
-    *result = m_session.takeFreshAnswer(id);
+    *result = mw.m_session.takeFreshAnswer(id);
     return true;
 }
 
@@ -692,6 +708,7 @@ void MainWindow::receiveFreshData(const QList<QString> &data)
     m_session.receiveFreshAnswer(data);
 }
 
+// One fresh read of the relay's values at a time; empty on time-out or a dropped link.
 QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
 {
     if (handles.isEmpty())
@@ -702,8 +719,9 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     clock.start();
     while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
-        if (!freshRequest([&] { emit readFreshDatalIdxSignal(handles); },
-                          int(m_session.freshReadTimeout() - clock.elapsed()), &result))
+        if (!Steps<area::Online>::freshRequest(
+                *this, [&] { emit readFreshDatalIdxSignal(handles); },
+                int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
             return result;
@@ -721,7 +739,8 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     // A few tries, each within the read time-out, while the relay answers with empty lists.
     for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
-        if (!freshRequest([&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
+        if (!Steps<area::Online>::freshRequest(
+                *this, [&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -742,42 +761,42 @@ uint MainWindow::readMinToolVersion()
     return getFreshData(QStringList{QStringLiteral("DEV_MINTDESK")}).value(0).toUInt();
 }
 
-bool MainWindow::runTransfer(const std::function<void()> &start)
+bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::function<void()> &start)
 {
     constexpr RelayRequests::Kind Transfer = RelayRequests::FileTransfer;
     QEventLoop loop;
     // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
-    connect(worker, &DataThread::fileTransferDone, &loop, [&loop, this] {
-        if (m_requests.isDone(Transfer))
+    connect(mw.worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
+        if (mw.m_requests.isDone(Transfer))
             loop.quit();
     });
-    connect(worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    connect(mw.worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
-    connect(&linkCheck, &QTimer::timeout, &loop, [&loop, this] {
-        if (!worker->isConnected())
+    connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
+        if (!mw.worker->isConnected())
             loop.quit();
     });
-    m_dialogs.transferProgress->show();
-    m_requests.arm(Transfer);
+    mw.m_dialogs.transferProgress->show();
+    mw.m_requests.arm(Transfer);
     start();
     idle.start(TransferIdleMs);
     linkCheck.start(500);
-    if (!m_requests.isDone(Transfer))
+    if (!mw.m_requests.isDone(Transfer))
         loop.exec();
-    m_dialogs.transferProgress->reset();
-    m_dialogs.transferProgress->hide();
-    if (!m_requests.isDone(Transfer)) {
+    mw.m_dialogs.transferProgress->reset();
+    mw.m_dialogs.transferProgress->hide();
+    if (!mw.m_requests.isDone(Transfer)) {
         // A transfer the link lost or that stalled is not answered any more.
-        m_requests.abandon(Transfer);
+        mw.m_requests.abandon(Transfer);
         if (idle.remainingTime() <= 0)
-            showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
+            mw.showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
     }
-    return m_requests.succeeded(Transfer);
+    return mw.m_requests.succeeded(Transfer);
 }
 
 bool MainWindow::uploadFile(const QString &filename)
@@ -790,21 +809,21 @@ bool MainWindow::uploadFile(const QString &filename)
                          1);
         return false;
     }
-    return runTransfer([&] { emit sendFile(filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFile(filename); });
 }
 
 bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
 {
     if (!deviceCapabilities().fileTransfer || !isOnline())
         return false;
-    return runTransfer([&] { emit sendFileContent(content, filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFileContent(content, filename); });
 }
 
 bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
 {
     if (!isOnline())
         return false;
-    return runTransfer([&] { emit receiveFile(filename, containingFolder, saveFilePath); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit receiveFile(filename, containingFolder, saveFilePath); });
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)

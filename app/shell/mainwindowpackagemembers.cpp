@@ -4,12 +4,15 @@
 
 #include "mainwindow.h"
 
+#include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <mbconfmapdialog.h>
 #include <uanodepanel.h>
 
+// The package's optional members into their panels and dialogs, in loading order, and what
+// the window keeps of them (mainwindowpackagemembers.cpp, mainwindowmembers.cpp).
 void MainWindow::loadPackageMembers()
 {
     // The IEC 61850 file and the gateway configuration.

@@ -12,6 +12,17 @@
 
 #include <QDir>
 
+namespace area {
+struct Records;
+}
+
+// The steps of the record requests.
+template<> struct MainWindow::Steps<area::Records>
+{
+    // Sends a record-list or chosen-record request and waits for the device link's answer.
+    static bool askForRecordFile(MainWindow &mw, const std::function<void()> &send);
+};
+
 void MainWindow::setupRecords()
 {
     recordFetcher = new RecordFetcher(this, this);
@@ -55,20 +66,20 @@ void MainWindow::updateDrInfo()
 
 bool MainWindow::prepareRecordList()
 {
-    return askForRecordFile([this] { emit requestRecordList(); });
+    return Steps<area::Records>::askForRecordFile(*this, [this] { emit requestRecordList(); });
 }
 
 bool MainWindow::prepareRecord(int index)
 {
-    return askForRecordFile([this, index] { emit requestRecord(index); });
+    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit requestRecord(index); });
 }
 
-bool MainWindow::askForRecordFile(const std::function<void()> &send)
+bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const std::function<void()> &send)
 {
-    m_requests.arm(RelayRequests::RecordFile);
+    mw.m_requests.arm(RelayRequests::RecordFile);
     send();
     // The ready signal comes before the answer, so it is seen while the wait runs.
-    return m_requests.waitForAnswer(RelayRequests::RecordFile) && m_requests.succeeded(RelayRequests::RecordFile);
+    return mw.m_requests.waitForAnswer(RelayRequests::RecordFile) && mw.m_requests.succeeded(RelayRequests::RecordFile);
 }
 
 void MainWindow::getGeneralLog()

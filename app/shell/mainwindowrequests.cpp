@@ -4,11 +4,13 @@
 
 #include "mainwindow.h"
 
+// The wait for a request of `kind` armed just before it was emitted (RelayRequests::waitFor).
 RelayRequests::Wait MainWindow::waitForRequest(RelayRequests::Kind kind, int requestTimeoutMs)
 {
     return m_requests.waitFor(kind, requestTimeoutMs);
 }
 
+// The change marks of the logic and the recorder configuration go only when the relay took them.
 void MainWindow::doneDrec(bool success)
 {
     m_requests.finish(RelayRequests::Drec, success);

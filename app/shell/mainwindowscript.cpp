@@ -25,6 +25,20 @@
 
 #include <memory>
 
+namespace area {
+struct Script;
+}
+
+// The steps of a script run.
+template<> struct MainWindow::Steps<area::Script>
+{
+    enum class ScriptCleanup { Full, Reset, Stop };
+    static void failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup);
+    static bool waitScriptRequest(MainWindow &mw, int limitMs);
+    static bool unpackScriptMember(MainWindow &mw, const QString &zip, const QString &member);
+    static bool runScriptCommand(MainWindow &mw, const QStringList &tokens, int line);
+};
+
 namespace {
 
 const QString FwTmp = QStringLiteral("/fwtmp");
@@ -88,6 +102,7 @@ void MainWindow::runScript()
         runScriptFile(path);
 }
 
+// A ".scr" is executed here, anything else sent as a box script.
 void MainWindow::runScriptFile(const QString &path)
 {
     // A relay that does not answer has not allowed scripts either.
@@ -127,16 +142,16 @@ void MainWindow::runScriptFile(const QString &path)
         QMessageBox::critical(this, tr("Run script error"), tr("Failed to upload script: %1").arg(path));
 }
 
-void MainWindow::failScript(const QString &text, ScriptCleanup cleanup)
+void MainWindow::Steps<area::Script>::failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup)
 {
-    showErrorMessage(text, 1);
-    m_script.running = false;
+    mw.showErrorMessage(text, 1);
+    mw.m_script.running = false;
     if (cleanup == ScriptCleanup::Stop)
         return;
-    m_script.waiting = false;
-    m_script.validsResult.clear();
+    mw.m_script.waiting = false;
+    mw.m_script.validsResult.clear();
     if (cleanup == ScriptCleanup::Full)
-        removeDirectory(workDirectory() + FwTmp, false);
+        mw.removeDirectory(workDirectory() + FwTmp, false);
 }
 
 void MainWindow::executeScript(QStringList commands)
@@ -158,7 +173,7 @@ void MainWindow::executeScript(QStringList commands)
     m_script.running = true;
     for (int i = 0; i < commands.size(); ++i) {
         progress.setValue(i);
-        if (!runScriptCommand(ScriptFile::tokens(commands.at(i)), i + 1))
+        if (!Steps<area::Script>::runScriptCommand(*this, ScriptFile::tokens(commands.at(i)), i + 1))
             return;
     }
     m_script.validsResult.clear();
@@ -166,27 +181,27 @@ void MainWindow::executeScript(QStringList commands)
     showErrorMessage(tr("Script executed successfully."), 0);
 }
 
-bool MainWindow::waitScriptRequest(int limitMs)
+bool MainWindow::Steps<area::Script>::waitScriptRequest(MainWindow &mw, int limitMs)
 {
     // The device link answers every request it sent; the margin is part of the command's limit.
-    return waitForRequest(RelayRequests::Script, qMax(0, limitMs - m_requests.waitMargin())) == RequestWait::Done;
+    return mw.waitForRequest(RelayRequests::Script, qMax(0, limitMs - mw.m_requests.waitMargin())) == RequestWait::Done;
 }
 
-bool MainWindow::unpackScriptMember(const QString &zip, const QString &member)
+bool MainWindow::Steps<area::Script>::unpackScriptMember(MainWindow &mw, const QString &zip, const QString &member)
 {
-    m_script.waiting = true;
+    mw.m_script.waiting = true;
     QElapsedTimer clock;
     clock.start();
-    extractPackageMember(zip, member);
+    mw.extractPackageMember(zip, member);
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (m_script.waiting && clock.elapsed() <= m_script.unzipLimitMs)
+    while (mw.m_script.waiting && clock.elapsed() <= mw.m_script.unzipLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return !m_script.waiting;
+    return !mw.m_script.waiting;
 }
 
-bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
+bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QStringList &tokens, int line)
 {
     const QString word = tokens.first();
     const ScriptFile::CommandInfo info = ScriptFile::command(word);
@@ -194,61 +209,61 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     const QString failed = tr("Script failed at command %2, line #: %1").arg(line).arg(word);
     if (tokens.size() < info.minTokens) {
-        failScript(failed, ScriptCleanup::Full);
+        failScript(mw, failed, ScriptCleanup::Full);
         return false;
     }
     const QString fwtmp = workDirectory() + FwTmp;
 
     switch (info.command) {
     case ScriptFile::Pchk:
-        if (getFreshData(QStringList {tokens.at(1)}).value(0) != tokens.at(2)) {
-            failScript(failed, ScriptCleanup::Stop);
+        if (mw.getFreshData(QStringList {tokens.at(1)}).value(0) != tokens.at(2)) {
+            failScript(mw, failed, ScriptCleanup::Stop);
             return false;
         }
         return true;
     case ScriptFile::Dbwn:
-        writeParam({tokens.at(1)}, {ScriptFile::joinedValue(tokens)}, 0);
+        mw.writeParam({tokens.at(1)}, {ScriptFile::joinedValue(tokens)}, 0);
         return true;
     case ScriptFile::Reboot:
-        writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
+        mw.writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
         return true;
     case ScriptFile::Valids:
-        m_script.waiting = true;
-        m_requests.arm(RelayRequests::Script);
-        emit validsSignal();
-        if (!waitScriptRequest(m_script.validsLimitMs)) {
-            failScript(failed, ScriptCleanup::Reset);
+        mw.m_script.waiting = true;
+        mw.m_requests.arm(RelayRequests::Script);
+        emit mw.validsSignal();
+        if (!waitScriptRequest(mw, mw.m_script.validsLimitMs)) {
+            failScript(mw, failed, ScriptCleanup::Reset);
             return false;
         }
-        m_script.waiting = false;
+        mw.m_script.waiting = false;
         return true;
     case ScriptFile::FwUnzip: {
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(m_script.validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(mw.m_script.validsResult);
         // The report's items become a member path and a file name.
         if (!ScriptFile::isUsable(items)) {
-            failScript(failed, ScriptCleanup::Full);
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        const QStringList packages = QDir(m_script.directory)
+        const QStringList packages = QDir(mw.m_script.directory)
                                          .entryList({QStringLiteral("*.zip"), QStringLiteral("*.box")}, QDir::Files,
                                              QDir::Name | QDir::IgnoreCase);
         if (packages.isEmpty()) {
-            failScript(tr("Script failed at command %2, line #: %1. No zip files found.").arg(line).arg(word),
+            failScript(mw, tr("Script failed at command %2, line #: %1. No zip files found.").arg(line).arg(word),
                 ScriptCleanup::Stop);
             return false;
         }
         // Unpacking replaces the open package: unsaved changes are offered for saving first.
-        if (isFileOpen() && !closeFile(true)) {
-            failScript(failed, ScriptCleanup::Stop);
+        if (mw.isFileOpen() && !mw.closeFile(true)) {
+            failScript(mw, failed, ScriptCleanup::Stop);
             return false;
         }
-        const QString zip = m_script.directory + QLatin1Char('/') + packages.first();
+        const QString zip = mw.m_script.directory + QLatin1Char('/') + packages.first();
         QString name = ScriptFile::deviceMenuFileName(items);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1)
                 name = ScriptFile::genericMenuFileName(items.deviceType);
-            if (!unpackScriptMember(zip, QStringLiteral("menustruct/%1/%2").arg(items.deviceType, name))) {
-                failScript(tr("Script failed at command %2, line #: %1. Unzip timeout.").arg(line).arg(word),
+            if (!unpackScriptMember(mw, zip, QStringLiteral("menustruct/%1/%2").arg(items.deviceType, name))) {
+                failScript(mw, tr("Script failed at command %2, line #: %1. Unzip timeout.").arg(line).arg(word),
                     ScriptCleanup::Full);
                 return false;
             }
@@ -258,19 +273,19 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     }
     case ScriptFile::MenuSet: {
-        if (m_script.validsResult.isEmpty()) {
-            failScript(tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
+        if (mw.m_script.validsResult.isEmpty()) {
+            failScript(mw, tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
             return false;
         }
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(m_script.validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(mw.m_script.validsResult);
         if (!ScriptFile::isUsable(items)) {
-            failScript(failed, ScriptCleanup::Full);
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
         const quint32 di = items.di.toUInt();
         const quint32 dout = items.dout.toUInt();
         const quint32 arc = items.arc.toUInt();
-        const quint32 hs = 3 * quint32(ScriptFile::rCount(m_script.validsResult));
+        const quint32 hs = 3 * quint32(ScriptFile::rCount(mw.m_script.validsResult));
         const MenuTemplate menu(fwtmp, items.deviceType, false);
         QString output;
         if (menu.hasGenericTemplate()) {
@@ -282,25 +297,25 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
                 qDebug() << "menu structure:" << error;
             // Lines with unreadable markers are only left out; without the output nothing is set.
             if (!QFileInfo::exists(output)) {
-                failScript(failed, ScriptCleanup::Full);
+                failScript(mw, failed, ScriptCleanup::Full);
                 return false;
             }
         } else {
             output = menu.menuStructPath(di, dout, arc);
         }
-        if (!uploadFile(output)) {
-            failScript(failed, ScriptCleanup::Full);
+        if (!mw.uploadFile(output)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        m_script.waiting = true;
-        m_requests.arm(RelayRequests::Script);
-        emit setMenuSignal(QFileInfo(output).fileName());
-        if (!waitScriptRequest(m_script.menuSetLimitMs)) {
-            failScript(failed, ScriptCleanup::Full);
+        mw.m_script.waiting = true;
+        mw.m_requests.arm(RelayRequests::Script);
+        emit mw.setMenuSignal(QFileInfo(output).fileName());
+        if (!waitScriptRequest(mw, mw.m_script.menuSetLimitMs)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        m_script.waiting = false;
-        removeDirectory(fwtmp, false);
+        mw.m_script.waiting = false;
+        mw.removeDirectory(fwtmp, false);
         return true;
     }
     case ScriptFile::FtpUp:
@@ -309,36 +324,36 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
     case ScriptFile::I61850Up:
     case ScriptFile::MimicSet: {
         // Only files beside the script are sent; a failed send emits no request.
-        const QString path = ScriptFile::fileInDirectory(m_script.directory, tokens.at(1));
-        if (path.isEmpty() || !uploadFile(path)) {
-            failScript(failed, ScriptCleanup::Full);
+        const QString path = ScriptFile::fileInDirectory(mw.m_script.directory, tokens.at(1));
+        if (path.isEmpty() || !mw.uploadFile(path)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
         const QString file = tokens.at(1);
         // Not waited for; armed so that their answers are not taken for later requests'.
         if (info.command == ScriptFile::LogicUp) {
-            m_requests.arm(RelayRequests::Logic);
-            emit setupLogicSignal(file);
+            mw.m_requests.arm(RelayRequests::Logic);
+            emit mw.setupLogicSignal(file);
         } else if (info.command == ScriptFile::DrUp) {
-            m_requests.arm(RelayRequests::Drec);
-            emit writeDrecSignal(file);
+            mw.m_requests.arm(RelayRequests::Drec);
+            emit mw.writeDrecSignal(file);
         } else if (info.command == ScriptFile::I61850Up) {
-            m_requests.arm(RelayRequests::Iec61850);
-            emit setIEC61850(file);
+            mw.m_requests.arm(RelayRequests::Iec61850);
+            emit mw.setIEC61850(file);
         } else if (info.command == ScriptFile::MimicSet) {
-            m_requests.arm(RelayRequests::Mimic);
-            emit setupMimicSignal(file);
+            mw.m_requests.arm(RelayRequests::Mimic);
+            emit mw.setupMimicSignal(file);
         }
         return true;
     }
     case ScriptFile::DrGet:
-        getDR();
+        mw.getDR();
         return true;
     case ScriptFile::SetDefaults:
-        emit resetSettingsSignal();
+        emit mw.resetSettingsSignal();
         return true;
     case ScriptFile::LxCmd:
-        executeLinuxCmd(ScriptFile::shellCommand(tokens));
+        mw.executeLinuxCmd(ScriptFile::shellCommand(tokens));
         return true;
     case ScriptFile::Sleep: {
         const int ms = tokens.at(1).toInt();

@@ -26,6 +26,7 @@ void MainWindow::setupFileTools()
     connect(m_dialogs.sgCopyTool, &SGCopyDialog::copySGsig, dbClient.get(), &DatabaseClient::copySG);
 }
 
+// Hands the tools the folders of the settings; the project folder follows the work directory.
 void MainWindow::updateFileTools()
 {
     m_dialogs.compareTool->setFolders(m_options.settingFilesPath, m_options.tempPath);

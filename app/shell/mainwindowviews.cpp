@@ -26,6 +26,21 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+namespace area {
+struct Views;
+}
+
+// The steps of building the pages.
+template<> struct MainWindow::Steps<area::Views>
+{
+    static void advanceProgress(MainWindow &mw, int entries);
+    static void buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static void buildTabs(MainWindow &mw, TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static TabViewMain *newTabView(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    // The registered widgets named by the view path: visibility rules, and with `refresh` values.
+    static void updateViewWidgets(MainWindow &mw, bool refresh);
+};
+
 QString MainWindow::dateFormat() const
 {
     const QString format = m_dialogs.settings->dateFormat;
@@ -82,11 +97,11 @@ QColor MainWindow::textShadowColor() const
     return m_options.colorSettings[8];
 }
 
-void MainWindow::advanceProgress(int entries)
+void MainWindow::Steps<area::Views>::advanceProgress(MainWindow &mw, int entries)
 {
     if (entries <= 0)
         return;
-    setProgress(m_central.advanceLoadProgress(entries));
+    mw.setProgress(mw.m_central.advanceLoadProgress(entries));
     keepResponsive();
 }
 
@@ -144,7 +159,7 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
     } else if (kind.contains(QLatin1String("tabviewmain"))) {
         buildTabViewMain(page, element);
     } else if (kind == QLatin1String("group")) {
-        buildGroupPage(page, element);
+        Steps<area::Views>::buildGroupPage(*this, page, element);
     } else if (kind.contains(QLatin1String("REGISTER"))) {
         auto *registers = new RegisterView(page);
         registers->setMainWindow(this);
@@ -165,7 +180,7 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
     // "matrix" comes with the output-matrix designer; other kinds build nothing.
 }
 
-void MainWindow::buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
@@ -186,12 +201,12 @@ void MainWindow::buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> eleme
         record.ruleOperator = e.conditionOperators.value(k);
         record.ruleValue = e.conditionValues.value(k);
         record.ruleType = e.conditionTypes.value(k);
-        record.ruleHandle = int(paramDb.handleByName(e.conditionParameters.value(k)));
+        record.ruleHandle = int(mw.paramDb.handleByName(e.conditionParameters.value(k)));
     }
     for (const std::shared_ptr<GroupStruct> &record : e.pageGroups) {
-        createGroupWidget(content, record, true);
+        mw.createGroupWidget(content, record, true);
         if (isTopLevelPage(page))
-            advanceProgress(groups);
+            advanceProgress(mw, groups);
     }
     layout->addSpacerItem(new QSpacerItem(1000, 1000, QSizePolicy::Maximum, QSizePolicy::Maximum));
 }
@@ -232,47 +247,49 @@ void MainWindow::popOutGroup(std::shared_ptr<GroupStruct> record)
     dialog->show();
 }
 
-void MainWindow::buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildTabs(
+    MainWindow &mw, TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     const ItemStruct &e = *element;
-    const QString base = m_central.buildPath;
+    const QString base = mw.m_central.buildPath;
     const int n = e.tabCount;
     for (int j = 0; j < n; ++j) {
         auto *tab = new QWidget;
         tab->setLayout(new QVBoxLayout);
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
-        m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
-        tab->setAccessibleName(m_central.buildPath);
-        const std::shared_ptr<ItemStruct> child = guiDescription.parseMenu(m_central.buildPath);
-        addPrintItem(m_central.buildPath, e.tabNames.value(j));
-        createViewWidget(child, tab);
+        mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
+        tab->setAccessibleName(mw.m_central.buildPath);
+        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
+        mw.addPrintItem(mw.m_central.buildPath, e.tabNames.value(j));
+        mw.createViewWidget(child, tab);
         if (isTopLevelPage(page))
-            advanceProgress(n);
+            advanceProgress(mw, n);
     }
     tabs->storeTabs(n);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::viewChanged);
+    connect(tabs, &QTabWidget::currentChanged, &mw, &MainWindow::viewChanged);
 }
 
-TabViewMain *MainWindow::newTabView(QWidget *page, std::shared_ptr<ItemStruct> element)
+TabViewMain *MainWindow::Steps<area::Views>::newTabView(
+    MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *tabs = new TabViewMain(page);
     QFont font = tabs->font();
     font.setPointSize(9);
     tabs->setFont(font);
-    tabs->setMainWindow(this);
+    tabs->setMainWindow(&mw);
     tabs->setGroupStruct(element);
-    tabs->setAccessibleName(m_central.buildPath);
+    tabs->setAccessibleName(mw.m_central.buildPath);
     return tabs;
 }
 
 void MainWindow::buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element)
 {
-    TabViewMain *tabs = newTabView(page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
     tabs->setTabBarName();
     tabs->setTabPosition(QTabWidget::West);
     tabs->setObjectName(QStringLiteral("tabIcon"));
     addToLayout(page, tabs);
-    buildTabs(tabs, page, element);
+    Steps<area::Views>::buildTabs(*this, tabs, page, element);
 }
 
 void MainWindow::buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element)
@@ -280,10 +297,10 @@ void MainWindow::buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> ele
     auto *title = new QLabel(element->header, page);
     title->setStyleSheet(QStringLiteral("QLabel{color: %1; font: 10pt; font: bold;}").arg(m_options.colorSettings[2].name()));
     addToLayout(page, title);
-    TabViewMain *tabs = newTabView(page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
     tabs->setViewId(element->header);
     tabs->setObjectName(QStringLiteral("tabViewMain"));
-    buildTabs(tabs, page, element);
+    Steps<area::Views>::buildTabs(*this, tabs, page, element);
     addToLayout(page, tabs);
     registerViewWidget(tabs);
 }
@@ -353,11 +370,11 @@ void MainWindow::clickedButton()
         m_central.viewStacks.first()->setCurrentIndex(m_central.currentViewButton);
 }
 
-void MainWindow::updateViewWidgets(bool refresh)
+void MainWindow::Steps<area::Views>::updateViewWidgets(MainWindow &mw, bool refresh)
 {
     // A tab change re-applies the visibility rules; a refresh also shows the values.
-    for (QWidget *w : m_central.viewWidgetList()) {
-        if (w->accessibleName() != m_central.viewPath)
+    for (QWidget *w : mw.m_central.viewWidgetList()) {
+        if (w->accessibleName() != mw.m_central.viewPath)
             continue;
         if (auto *list = qobject_cast<TabViewList *>(w))
             list->updateButtons();
@@ -379,11 +396,12 @@ void MainWindow::viewChanged(int index)
         return;
     m_central.viewPath = tabs->accessibleName() + QLatin1Char('.') + QString::number(index);
     tabs->checkActiveID();
-    updateViewWidgets(false);
+    Steps<area::Views>::updateViewWidgets(*this, false);
     if (!m_central.refreshRunning)
         refreshViews();
 }
 
+// Refreshes the visible page unless a refresh runs.
 void MainWindow::updateView()
 {
     if (!m_central.refreshRunning)
@@ -395,7 +413,7 @@ void MainWindow::refreshViews()
     m_central.refreshRunning = true;
     if (!m_central.viewPath.isEmpty()) {
         emit clearIdxSignal();
-        updateViewWidgets(true);
+        Steps<area::Views>::updateViewWidgets(*this, true);
     }
     if (worker && worker->isConnected())
         emit readEventsSignal(64, m_session.eventReadSeq(), m_session.eventsBackwards());
@@ -407,6 +425,7 @@ void MainWindow::refreshViews()
 
 // ---- Loading the menu ----
 
+// Builds the side bar and the pages of the GUI description.
 void MainWindow::loadMenuStructure()
 {
     resetCentralView();

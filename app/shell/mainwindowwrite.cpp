@@ -23,6 +23,28 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+namespace area {
+struct Write;
+}
+
+// The steps of a write.
+template<> struct MainWindow::Steps<area::Write>
+{
+    static QString memberPath(const QString &name);
+    static bool hasMember(const QString &name);
+    // Uploads a package member; a failure is reported.
+    static bool sendMember(MainWindow &mw, const QString &name);
+    // The same for an optional member: false without a word when the package has none.
+    static bool sendPresentMember(MainWindow &mw, const QString &name);
+    // False when the link dropped during the wait; a time-out is reported and counts as ended.
+    static bool waitForWrite(MainWindow &mw, RelayRequests::Kind kind, int requestTimeoutMs, const QString &what);
+    static bool settleAfterSettings(MainWindow &mw);
+    static void writeLogicPart(MainWindow &mw);
+    static bool writeDrecPart(MainWindow &mw);
+    // One command of the write; false once the link is gone.
+    static bool writeCommand(MainWindow &mw, WriteDialog::Commands command);
+};
+
 namespace {
 // Keeps the busy dialog open while the write runs: Escape would otherwise close it.
 class KeyPressFilter : public QObject
@@ -61,38 +83,39 @@ void MainWindow::connectWrite()
     connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
 }
 
-QString MainWindow::memberPath(const QString &name) const
+QString MainWindow::Steps<area::Write>::memberPath(const QString &name)
 {
     return PackageMembers::path(workDirectory(), name);
 }
 
-bool MainWindow::hasMember(const QString &name) const
+bool MainWindow::Steps<area::Write>::hasMember(const QString &name)
 {
     return PackageMembers::exists(workDirectory(), name);
 }
 
-bool MainWindow::sendMember(const QString &name)
+bool MainWindow::Steps<area::Write>::sendMember(MainWindow &mw, const QString &name)
 {
     const QString path = memberPath(name);
-    if (uploadFile(path))
+    if (mw.uploadFile(path))
         return true;
-    showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
     return false;
 }
 
-bool MainWindow::sendPresentMember(const QString &name)
+bool MainWindow::Steps<area::Write>::sendPresentMember(MainWindow &mw, const QString &name)
 {
-    return hasMember(name) && sendMember(name);
+    return hasMember(name) && sendMember(mw, name);
 }
 
-bool MainWindow::waitForWrite(RelayRequests::Kind kind, int requestTimeoutMs, const QString &what)
+bool MainWindow::Steps<area::Write>::waitForWrite(
+    MainWindow &mw, RelayRequests::Kind kind, int requestTimeoutMs, const QString &what)
 {
-    const int limit = m_write.waitLimitMs > 0 ? qMin(requestTimeoutMs, m_write.waitLimitMs) : requestTimeoutMs;
-    switch (waitForRequest(kind, limit)) {
+    const int limit = mw.m_write.waitLimitMs > 0 ? qMin(requestTimeoutMs, mw.m_write.waitLimitMs) : requestTimeoutMs;
+    switch (mw.waitForRequest(kind, limit)) {
     case RequestWait::Done:
         return true;
     case RequestWait::TimedOut:
-        showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
+        mw.showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
         return true;
     case RequestWait::LinkDropped:
         break;
@@ -100,7 +123,7 @@ bool MainWindow::waitForWrite(RelayRequests::Kind kind, int requestTimeoutMs, co
     return false;
 }
 
-bool MainWindow::settleAfterSettings()
+bool MainWindow::Steps<area::Write>::settleAfterSettings(MainWindow &mw)
 {
     QElapsedTimer clock;
     clock.start();
@@ -108,138 +131,140 @@ bool MainWindow::settleAfterSettings()
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (clock.elapsed() < m_write.settleAfterSettingsMs) {
-        if (!isOnline())
+    while (clock.elapsed() < mw.m_write.settleAfterSettingsMs) {
+        if (!mw.isOnline())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return isOnline();
+    return mw.isOnline();
 }
 
-void MainWindow::writeLogicPart()
+void MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
 {
     // A package without logic has nothing to send.
-    if (!sendPresentMember(QStringLiteral("logic.txt")))
+    if (!sendPresentMember(mw, QStringLiteral("logic.txt")))
         return;
     // The editors' details and diagram go with the script when the package has them; the relay
     // would apply the script with stale ones otherwise.
     for (const char *member : {"logicdetails.txt", "logic.kxl"}) {
-        if (hasMember(QLatin1String(member)) && !sendMember(QLatin1String(member)))
+        if (hasMember(QLatin1String(member)) && !sendMember(mw, QLatin1String(member)))
             return;
     }
-    m_requests.arm(RelayRequests::Logic);
-    emit setupLogicSignal(QStringLiteral("logic.txt"));
-    if (m_live.liveEdit)
+    mw.m_requests.arm(RelayRequests::Logic);
+    emit mw.setupLogicSignal(QStringLiteral("logic.txt"));
+    if (mw.m_live.liveEdit)
         return;
     // The relay keeps the logic's delay and counter settings apart from the script.
-    const QStringList names = WriteSteps::logicTimerNames(paramDb);
+    const QStringList names = WriteSteps::logicTimerNames(mw.paramDb);
     if (names.isEmpty())
         return;
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    emit writeParamSignal(names, dbClient->valuesOf(handles), 0);
+        handles << mw.paramDb.handleByName(name);
+    emit mw.writeParamSignal(names, mw.dbClient->valuesOf(handles), 0);
 }
 
-bool MainWindow::writeDrecPart()
+bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw)
 {
-    if (!sendPresentMember(QStringLiteral("drec.cfg")))
-        return isOnline();
-    m_requests.arm(RelayRequests::Drec);
-    emit writeDrecSignal(QStringLiteral("drec.cfg"));
-    return waitForWrite(RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+    if (!sendPresentMember(mw, QStringLiteral("drec.cfg")))
+        return mw.isOnline();
+    mw.m_requests.arm(RelayRequests::Drec);
+    emit mw.writeDrecSignal(QStringLiteral("drec.cfg"));
+    return waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
 }
 
-bool MainWindow::writeCommand(WriteDialog::Commands command)
+bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::Commands command)
 {
     switch (command) {
     case WriteDialog::WriteSettings:
         // A values.txt that could not be saved would send the package's old values.
-        if (!dbClient->saveValuesFile()) {
-            showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
-            return isOnline();
+        if (!mw.dbClient->saveValuesFile()) {
+            mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
+            return mw.isOnline();
         }
-        if (!sendMember(QStringLiteral("values.txt")))
-            return isOnline();
-        m_requests.arm(RelayRequests::Values);
-        emit writeSettingsSignal(QStringLiteral("values.txt"));
-        return waitForWrite(RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
-            && settleAfterSettings();
+        if (!sendMember(mw, QStringLiteral("values.txt")))
+            return mw.isOnline();
+        mw.m_requests.arm(RelayRequests::Values);
+        emit mw.writeSettingsSignal(QStringLiteral("values.txt"));
+        return waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
+            && settleAfterSettings(mw);
     case WriteDialog::WriteLogic:
-        writeLogicPart();
-        return isOnline();
+        writeLogicPart(mw);
+        return mw.isOnline();
     case WriteDialog::WriteDrec:
-        return writeDrecPart();
+        return writeDrecPart(mw);
     case WriteDialog::WriteMimic: {
         QStringList members = WriteSteps::mimicFiles(workDirectory());
         if (hasMember(QStringLiteral("carousel.xml")))
             members << QStringLiteral("carousel.xml");
         for (const QString &member : qAsConst(members)) {
-            if (!sendMember(member)) {
-                if (!isOnline())
+            if (!sendMember(mw, member)) {
+                if (!mw.isOnline())
                     return false;
                 continue;
             }
-            m_requests.arm(RelayRequests::Mimic);
-            emit setupMimicSignal(QFileInfo(memberPath(member)).fileName());
-            if (!waitForWrite(RelayRequests::Mimic, MimicTimeoutMs, member))
+            mw.m_requests.arm(RelayRequests::Mimic);
+            emit mw.setupMimicSignal(QFileInfo(memberPath(member)).fileName());
+            if (!waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member))
                 return false;
         }
-        return isOnline();
+        return mw.isOnline();
     }
     case WriteDialog::WriteIec61850:
         // The IEC 61850 panel is not part of this program yet: there is no document to send.
-        return isOnline();
+        return mw.isOnline();
     case WriteDialog::WriteDnp3:
-        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(QStringLiteral("dnp3.cfg")))
-            return isOnline();
-        m_requests.arm(RelayRequests::Dnp);
-        emit setDnp(QStringLiteral("dnp3.cfg"));
-        return waitForWrite(RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(mw, QStringLiteral("dnp3.cfg")))
+            return mw.isOnline();
+        mw.m_requests.arm(RelayRequests::Dnp);
+        emit mw.setDnp(QStringLiteral("dnp3.cfg"));
+        return waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
     case WriteDialog::WriteAlarms:
-        if (sendPresentMember(QStringLiteral("alarms.txt")))
-            emit setAlarms(QStringLiteral("alarms.txt"));
-        return isOnline();
+        if (sendPresentMember(mw, QStringLiteral("alarms.txt")))
+            emit mw.setAlarms(QStringLiteral("alarms.txt"));
+        return mw.isOnline();
     case WriteDialog::WriteIec103:
-        if (sendPresentMember(QStringLiteral("iec103_gi.txt"))) {
-            m_requests.arm(RelayRequests::Iec103);
-            emit setIEC103(QStringLiteral("iec103_gi.txt"));
+        if (sendPresentMember(mw, QStringLiteral("iec103_gi.txt"))) {
+            mw.m_requests.arm(RelayRequests::Iec103);
+            emit mw.setIEC103(QStringLiteral("iec103_gi.txt"));
         }
-        return isOnline();
+        return mw.isOnline();
     case WriteDialog::WriteIec104:
-        if (sendPresentMember(QStringLiteral("iec104_gi.txt"))) {
-            m_requests.arm(RelayRequests::Iec104);
-            emit setIEC104(QStringLiteral("iec104_gi.txt"));
+        if (sendPresentMember(mw, QStringLiteral("iec104_gi.txt"))) {
+            mw.m_requests.arm(RelayRequests::Iec104);
+            emit mw.setIEC104(QStringLiteral("iec104_gi.txt"));
         }
-        return isOnline();
+        return mw.isOnline();
     case WriteDialog::WriteOpcua:
-        sendOpcuaConfig(m_dialogs.opcuaPanel->getConfigFileContent());
-        return isOnline();
+        mw.sendOpcuaConfig(mw.m_dialogs.opcuaPanel->getConfigFileContent());
+        return mw.isOnline();
     case WriteDialog::WriteTimezone:
-        if (sendPresentMember(QStringLiteral("timezone.txt")))
-            emit tzSignal(QStringLiteral("timezone.txt"));
-        return isOnline();
+        if (sendPresentMember(mw, QStringLiteral("timezone.txt")))
+            emit mw.tzSignal(QStringLiteral("timezone.txt"));
+        return mw.isOnline();
     case WriteDialog::WriteModbusCfg:
         // The old register list first; the new map goes through the Modbus panel's own send, with
         // its firmware test.
         for (const char *member : {"mb.cfg", "mbd.cfg"}) {
             if (hasMember(QLatin1String(member)))
-                modbusConfigUploadRequested(memberPath(QLatin1String(member)));
+                mw.modbusConfigUploadRequested(memberPath(QLatin1String(member)));
         }
-        return isOnline();
+        return mw.isOnline();
     case WriteDialog::WriteSyncTime: {
         quint32 secs = 0;
         quint32 msecs = 0;
-        WriteSteps::syncTimeParts(m_write.clock(), &secs, &msecs);
-        emit syncTimeSignal(Uint32(secs), Uint32(msecs));
-        return isOnline();
+        WriteSteps::syncTimeParts(mw.m_write.clock(), &secs, &msecs);
+        emit mw.syncTimeSignal(Uint32(secs), Uint32(msecs));
+        return mw.isOnline();
     }
     case WriteDialog::CommandCount:
         break;
     }
-    return isOnline();
+    return mw.isOnline();
 }
 
+// The chosen parts of the package one by one, each uploaded and then applied; or only the
+// changed values (and the changed logic and recorder configuration) once the user confirmed.
 void MainWindow::write(QList<WriteDialog::Commands> commands)
 {
     if (commands.isEmpty() || m_write.running)
@@ -266,7 +291,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
         if (command < WriteDialog::WriteSettings || command >= WriteDialog::CommandCount)
             continue;
         settings = settings || command == WriteDialog::WriteSettings;
-        if (!writeCommand(command)) {
+        if (!Steps<area::Write>::writeCommand(*this, command)) {
             if (i + 1 < commands.size())
                 showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
             break;
@@ -315,7 +340,7 @@ void MainWindow::writeSettings()
         }
     }
     if (dialog.isLogicChecked())
-        writeLogicPart();
-    if (dialog.isDrecChecked() && !writeDrecPart())
+        Steps<area::Write>::writeLogicPart(*this);
+    if (dialog.isDrecChecked() && !Steps<area::Write>::writeDrecPart(*this))
         showErrorMessage(tr("The connection to the relay was lost while the recorder configuration was written."), 1);
 }

@@ -21,11 +21,11 @@ class QTranslator;
 // files, the side bar's state and the folders of settings files, records and the work directory.
 struct WindowOptions
 {
+    // The translation files of an edition: six lists (program, gateway panel, IEC 61850 panel,
+    // Modbus register-map panel, older logic editor, newer logic editor), indexed by language.
+    static QList<QStringList> translationListsFor(int edition);
     // `index` when the edition has a language of that index, else 0 (the first language).
-    int validLanguage(int index) const
-    {
-        return index < 0 || translationLists.isEmpty() || index >= translationLists.first().size() ? 0 : index;
-    }
+    int validLanguage(int index) const;
 
     int devicePort = RelaySession::DefaultPort;
     // The refresh of the page on screen (ms).

@@ -554,12 +554,12 @@ private slots:
         QCOMPARE(w->session().shownAccessLevel(), 2);
 
         QSignalSpy closes(w, &MainWindow::closeUACsignal);
-        w->setFirmwareUpdateRunning(true);
+        w->session().setFirmwareUpdateRunning(true);
         w->restartIdleTimer();
         w->idleTimerHandler();
         QVERIFY(closes.isEmpty());
         QVERIFY(w->session().idleTimer().isActive());
-        w->setFirmwareUpdateRunning(false);
+        w->session().setFirmwareUpdateRunning(false);
         w->idleTimerHandler();
         QCOMPARE(closes.size(), 1);
         QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_CLOSE_UAC, 5000));
