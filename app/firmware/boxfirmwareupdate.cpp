@@ -225,6 +225,15 @@ bool BoxFirmwareUpdate::readMember(const QString &name, QByteArray &content, qui
     return true;
 }
 
+bool BoxFirmwareUpdate::menuStructure(const std::shared_ptr<QByteArray> &out)
+{
+    if (mkmenuVersion != 0) {
+        emit infoMessage(tr("Skipping menustruct creation"));
+        return true;
+    }
+    return createMenuStructure(out);
+}
+
 bool BoxFirmwareUpdate::createMenuStructure(const std::shared_ptr<QByteArray> &out)
 {
     emit infoMessage(tr("Creating menustruct file"));
@@ -475,9 +484,7 @@ void BoxFirmwareUpdate::updateFromNewFirmware(const QString &filename, const QSt
     }
 
     auto menu = std::make_shared<QByteArray>();
-    if (mkmenuVersion != 0)
-        emit infoMessage(tr("Skipping menustruct creation"));
-    else if (!createMenuStructure(menu))
+    if (!menuStructure(menu))
         return;
 
     auto firmware = std::make_shared<QByteArray>();
@@ -531,9 +538,7 @@ void BoxFirmwareUpdate::updateFromOldFirmware(const QString &filename, const QSt
         return;
 
     auto menu = std::make_shared<QByteArray>();
-    if (mkmenuVersion != 0)
-        emit infoMessage(tr("Skipping menustruct creation"));
-    else if (!createMenuStructure(menu))
+    if (!menuStructure(menu))
         return;
 
     auto firmware = std::make_shared<QByteArray>();

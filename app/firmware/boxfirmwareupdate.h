@@ -101,6 +101,9 @@ public:
     bool readPackage(const QString &path);
     bool readMeta();
     bool readMember(const QString &name, QByteArray &content, quint8 *hash = nullptr);
+    // The menu file into `out`, unless the package names an mkmenu version: the relay then builds its own
+    // and `out` stays empty.
+    bool menuStructure(const std::shared_ptr<QByteArray> &out);
     bool createMenuStructure(const std::shared_ptr<QByteArray> &out);
     void freeBox();
     static int requiredCount(const QString &line, const QString &marker, bool &ok);
