@@ -36,6 +36,26 @@ QStringList tableLines(QFile &file)
     return lines;
 }
 
+// Opens a table and reads its lines. Each table words its own failures: `missing` whole, `cannotOpen`
+// with the file's error text for its %1.
+bool readTable(
+    const QString &fileName, const QString &missing, const QString &cannotOpen, QStringList *lines, QString *error)
+{
+    if (!QFile::exists(fileName)) {
+        if (error)
+            *error = missing;
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = cannotOpen.arg(file.errorString());
+        return false;
+    }
+    *lines = tableLines(file);
+    return true;
+}
+
 // The digits the rounding works at for one text: those after its first point, or, without a point,
 // its whole length plus one.
 int scaleDigits(const QString &text)
@@ -98,18 +118,10 @@ void WizardModel::setValueChecker(WizAbstractValueChecker *checker)
 
 bool WizardModel::loadParams(const QString &fileName, QString *error)
 {
-    if (!QFile::exists(fileName)) {
-        if (error)
-            *error = QStringLiteral("Cannot load params, file %1 does not exist.").arg(fileName);
+    QStringList lines;
+    if (!readTable(fileName, QStringLiteral("Cannot load params, file %1 does not exist.").arg(fileName),
+            QStringLiteral("Cannot open params: %1."), &lines, error))
         return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open params: %1.").arg(file.errorString());
-        return false;
-    }
-    const QStringList lines = tableLines(file);
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         WizardParam param;
@@ -138,18 +150,10 @@ bool WizardModel::loadParams(const QString &fileName, QString *error)
 
 bool WizardModel::loadTexts(const QString &fileName, QString *error)
 {
-    if (!QFile::exists(fileName)) {
-        if (error)
-            *error = QStringLiteral("Cannot load texts, the file doesn't exist.");
+    QStringList lines;
+    if (!readTable(fileName, QStringLiteral("Cannot load texts, the file doesn't exist."),
+            QStringLiteral("Cannot open texts: %1"), &lines, error))
         return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open texts: %1").arg(file.errorString());
-        return false;
-    }
-    const QStringList lines = tableLines(file);
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         if (fields.size() < 3) {
