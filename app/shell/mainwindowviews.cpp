@@ -7,12 +7,14 @@
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "graphs/graph.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
 #include "pages/tabviewlist.h"
 #include "pages/tabviewmain.h"
 #include "pages/view.h"
+#include "paramdb/graphstruct.h"
 #include "settingsfile/printselector.h"
 
 #include <QCommandLinkButton>
@@ -61,10 +63,13 @@ QList<QTreeWidgetItem *> MainWindow::eventSequenceNumbers(int block)
 
 PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph)
 {
-    Q_UNUSED(parent)
-    Q_UNUSED(graph)
-    // The characteristic plots come with the live graphs.
-    return nullptr;
+    // The first-generation graph draws kind 1; the newer graph of the others is still to come.
+    if (!graph || graph->graphKind != 1)
+        return nullptr;
+    auto *plot = new Graph(parent);
+    plot->setMainWindow(this, &colorSettings);
+    plot->setGraphStruct(std::move(graph), GraphColor());
+    return plot;
 }
 
 // ---- The page builder ----
