@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "settingsdialog.h"
 #include "settingsfile/packagemembers.h"
@@ -446,6 +447,8 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     // What the member readers kept for the dialogs.
     mw.m_package.forgetMembers();
     mw.clearSignalLocator();
+    // The mimic editor's condition and measurement lists describe the parameters of this package.
+    clearMimicEditorLists();
     emit mw.timerInputsLoaded(QStringList(), QStringList());
     mw.m_dialogs.printSelector->clear();
 

@@ -67,7 +67,7 @@ PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct>
     if (!graph || graph->graphKind != 1)
         return nullptr;
     auto *plot = new Graph(parent);
-    plot->setMainWindow(this, &colorSettings);
+    plot->setMainWindow(this, &m_options.colorSettings);
     plot->setGraphStruct(std::move(graph), GraphColor());
     return plot;
 }

@@ -122,7 +122,7 @@ private:
             || !w->databaseClient()->loadValuesFile())
             return nullptr;
         w->loadMenuStructure();
-        w->pageRefreshTimer()->stop();
+        w->central().refreshTimer->stop();
         return w;
     }
 
@@ -137,9 +137,9 @@ private:
         std::unique_ptr<MainWindow> w = window(graphstest::graphsDir());
         if (!w)
             return nullptr;
-        w->bannerTimeoutMs = 3000;
-        w->freshReadTimeoutMs = 1000;
-        w->errorHistory()->hide();
+        w->session().setBannerTimeout(3000);
+        w->session().setFreshReadTimeout(1000);
+        w->dialogs().errorHistory->hide();
         if (!relaywindowtest::connectAndWait(w.get()))
             return nullptr;
         return w;
@@ -157,7 +157,7 @@ private:
         for (int i = 0; i < graphs.count(); ++i) {
             if (graphs.at(i).toElement().attribute("name") == QLatin1String(key)) {
                 auto *g = new LiveGraph(parent);
-                g->setMainWindow(w, &w->colors());
+                g->setMainWindow(w, &w->options().colorSettings);
                 g->setGraphStruct(w->guiDescriptionReader().parseGraph(graphs.at(i)), GraphColor());
                 return g;
             }
@@ -183,7 +183,7 @@ private slots:
         for (Graph *g : graphs) {
             titles << g->title();
             QCOMPARE(g->pageHost(), static_cast<PageHost *>(w.get()));
-            QCOMPARE(g->colorSettings(), &w->colors());
+            QCOMPARE(g->colorSettings(), &w->options().colorSettings);
             QVERIFY(qobject_cast<Group *>(g->parentWidget()->parentWidget()));
         }
         titles.sort();
@@ -198,7 +198,7 @@ private slots:
         Group *group = qobject_cast<Group *>(impedance->parentWidget()->parentWidget());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sideBarButtons().at(0)->click();
+        w->central().viewButtons.at(0)->click();
         QTRY_VERIFY(group->isVisible());
         w->setActiveViewPath(group->accessibleName());
         w->databaseClient()->writeValue(w->paramDatabase().handleByName("LIMIT_V"), "1");
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(g->calls.count("5:0"), 2); // the live drawing, then one for all asked meanwhile
         QCOMPARE(g->graphScene()->items().size(), items);
         QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(1.5, 0)); // the cached pass was last
-        QVERIFY(w->errorHistory()->isHidden());
+        QVERIFY(w->dialogs().errorHistory->isHidden());
         g->updateGraph(true);
         QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(4, 0));
     }
@@ -302,11 +302,11 @@ private slots:
         std::unique_ptr<MainWindow> w = window(pagestest::relayDir());
         QVERIFY(w);
         w->resize(1500, 950);
-        w->errorHistory()->hide();
+        w->dialogs().errorHistory->hide();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         // The protection page of setting group 1, with its time-current graph section.
-        w->sideBarButtons().at(1)->click();
+        w->central().viewButtons.at(1)->click();
         QTest::qWait(300);
         Graph *timeCurrent = nullptr;
         for (Graph *g : w->findChildren<Graph *>())
@@ -325,10 +325,10 @@ private slots:
         w = window(graphstest::graphsDir());
         QVERIFY(w);
         w->resize(1500, 950);
-        w->errorHistory()->hide();
+        w->dialogs().errorHistory->hide();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sideBarButtons().at(0)->click();
+        w->central().viewButtons.at(0)->click();
         QTest::qWait(300);
         for (Graph *g : w->findChildren<Graph *>()) {
             if (g->title() == QLatin1String("Impedance circles"))

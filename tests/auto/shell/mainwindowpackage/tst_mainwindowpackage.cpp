@@ -2,6 +2,7 @@
 // ones, the checks against the relay and the program version, Save and Save As, the close and
 // exit questions, the drop, and the commands refused while pages are built.
 
+#include "mimic450/mimiceditorlists.h"
 #include "../../settingsfile/packagetest.h"
 
 #include "devicelink/datathread.h"
@@ -464,6 +465,19 @@ private slots:
         QVERIFY(!f->actionLogic_Editor->isVisible());
         QVERIFY(!f->actionLogic_Editor->isEnabled());
         QVERIFY(!f->actionLogic_Editor_2->isEnabled());
+    }
+
+    // The mimic editor's lists name parameters of the open package: closing it empties them.
+    void closingEmptiesTheMimicEditorLists()
+    {
+        auto w = makeWindow();
+        QVERIFY(QFile::copy(sample(), path("mimiclists.kxs")));
+        QCOMPARE(openAndWait(*w, path("mimiclists.kxs")), 0);
+        setMimicWriteObjectNames({QStringLiteral("OBJ1_OBJECTNAME_1")});
+        setMimicConditionNames({QStringLiteral("CB1_STATUS")});
+        QVERIFY(w->closeFile(false));
+        QVERIFY(mimicWriteObjectNames().isEmpty());
+        QVERIFY(mimicConditionNames().isEmpty());
     }
 
     void relayCrc_data()
