@@ -116,6 +116,17 @@ quint16 SimRelay::sequence(const QByteArray &request)
     return rdU16(request, 4);
 }
 
+QList<quint32> SimRelay::readHandles(const QByteArray &request)
+{
+    QList<quint32> handles;
+    if (request.size() < 12)
+        return handles;
+    const qint32 n = rdI32(request, 8);
+    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i)
+        handles << rdU16(request, 12 + 2 * i);
+    return handles;
+}
+
 bool SimRelay::startTls(const QString &chainPath, const QString &keyPath)
 {
     return start(Tls, chainPath, keyPath);

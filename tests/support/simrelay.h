@@ -157,6 +157,9 @@ public:
     static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
     static qint32 code(const QByteArray &request);
     static quint16 sequence(const QByteArray &request);
+    // The handles a read-by-handle request asks for, in narrow form (a relay that reports no
+    // capabilities); as many as the request holds.
+    static QList<quint32> readHandles(const QByteArray &request);
 
 private:
     struct Conn;

@@ -83,23 +83,6 @@ bool allItemsKept(const Graph &g)
     return true;
 }
 
-// The handles of a read-by-handle request (narrow handles: the simulated relay reports no
-// capabilities).
-QList<quint32> readHandles(const QByteArray &request)
-{
-    QList<quint32> handles;
-    if (request.size() < 12)
-        return handles;
-    qint32 n = 0;
-    memcpy(&n, request.constData() + 8, 4);
-    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i) {
-        quint16 h = 0;
-        memcpy(&h, request.constData() + 12 + 2 * i, 2);
-        handles << h;
-    }
-    return handles;
-}
-
 } // namespace
 
 class tst_GraphWindow : public QObject
@@ -280,7 +263,7 @@ private slots:
         int gridmaxReads = 0;
         int otherGraphReads = 0;
         for (const QByteArray &r : m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
-            const QList<quint32> handles = readHandles(r);
+            const QList<quint32> handles = SimRelay::readHandles(r);
             gridmaxReads += handles == QList<quint32> {gridmax} ? 1 : 0;
             for (const char *name : {"ST1_RADIUS_1", "ST2_RADIUS_1", "LIMIT_H", "MEAS_X", "ST1_LINE_1"})
                 otherGraphReads += handles == QList<quint32> {w->paramDatabase().handleByName(name)} ? 1 : 0;

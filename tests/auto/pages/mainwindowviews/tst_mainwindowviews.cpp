@@ -72,23 +72,6 @@ template<typename T> T *named(QWidget *root, const QString &path)
     return nullptr;
 }
 
-// The handles of a read-by-handle request (narrow handles: the sample relay reports no
-// capabilities).
-QList<quint32> readHandles(const QByteArray &request)
-{
-    QList<quint32> handles;
-    if (request.size() < 12)
-        return handles;
-    qint32 n = 0;
-    memcpy(&n, request.constData() + 8, 4);
-    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i) {
-        quint16 h = 0;
-        memcpy(&h, request.constData() + 12 + 2 * i, 2);
-        handles << h;
-    }
-    return handles;
-}
-
 } // namespace
 
 class tst_MainWindowViews : public QObject
@@ -628,7 +611,7 @@ private slots:
         QVERIFY(handle != 0);
         const auto polled = [&relay, handle] {
             for (const QByteArray &r : relay.requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
-                if (readHandles(r).contains(handle))
+                if (SimRelay::readHandles(r).contains(handle))
                     return true;
             }
             return false;
