@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic/mimichost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -51,7 +52,8 @@ class DomNode;
 // keeps its window-side state in an area or behind its own host interface, its steps beside its
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
-class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost
+class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
+                   public MimicHost
 {
     Q_OBJECT
 
@@ -120,7 +122,7 @@ public slots:
     void setOnlineMode(bool online);
     void setStatusText(const QString &text) override;
     void showErrorMessage(const QString &message, int type = 0) override;
-    void setProgress(int value);
+    void setProgress(int value) override;
     void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
@@ -273,7 +275,10 @@ public:
     bool importSettingsFrom(const QString &fileName);
     // ---- Signal names and live edit (mainwindowliveedit.cpp) ----
     void enterLiveEdit();
-    db_param_handle_t paramHandle(const QString &name) const;
+    db_param_handle_t paramHandle(const QString &name) const override;
+    // The older mimic's readings (mainwindowmimic.cpp): a parameter's descriptor, the value cache's texts.
+    const db_param_desc_t *paramDescriptor(db_param_handle_t handle) const override;
+    QList<QString> cachedValues(const QList<db_param_handle_t> &handles) override;
 
 public slots:
     void updateTrans() override;
