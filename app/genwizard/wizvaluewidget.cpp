@@ -3,6 +3,7 @@
 #include "wizard/wizardparam.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -39,6 +40,8 @@ WizValueWidget::WizValueWidget(QWidget *parent)
     m_popup->setFixedWidth(50);
     m_popup->setModel(m_model);
     connect(m_popup, &QListView::clicked, this, qOverload<const QModelIndex &>(&WizValueWidget::editingFinished));
+    // An item view does not close itself as a popup does: it would keep the mouse until an option is chosen.
+    m_popup->installEventFilter(this);
 
     setEnabled(false);
 }
@@ -73,6 +76,22 @@ void WizValueWidget::showValue()
     // The model holds an option inside its list; one from elsewhere outside it shows nothing.
     const int index = m_param->value.toInt(nullptr, 10);
     setText(m_param->options.value(index));
+}
+
+bool WizValueWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_popup)
+        return QLabel::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress
+        && !m_popup->rect().contains(static_cast<QMouseEvent *>(event)->pos())) {
+        m_popup->hide();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        m_popup->hide();
+        return true;
+    }
+    return false;
 }
 
 void WizValueWidget::mouseDoubleClickEvent(QMouseEvent *event)

@@ -37,6 +37,7 @@ signals:
     void dataChanged(QString param_name, QString new_value);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(value->text(), QStringLiteral("1"));
     }
 
+    // The list holds the mouse while open: a press beside it, or Escape, closes it without a change.
+    void popupClosesWithoutAChoice()
+    {
+        Page page;
+        WizDataWidget *group = page.addRow(QStringLiteral("WIZ2_TGROUP"));
+        QVERIFY(page.show());
+        WizValueWidget *value = group->valueWidget();
+        QListView *popup = value->popup();
+        QSignalSpy changed(group, &WizDataWidget::dataChanged);
+
+        QTest::mouseDClick(value, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-20, popup->height() + 20));
+        QVERIFY(!popup->isVisible());
+
+        QTest::mouseDClick(value, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(page.wizard.value(QStringLiteral("WIZ2_TGROUP")), QStringLiteral("3"));
+    }
+
     void emptyTextsHideTheirLabels()
     {
         Page page;
