@@ -3,6 +3,7 @@
 #include "diagramgeometry.h"
 #include "genwizparamvalue.h"
 
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
@@ -139,7 +140,8 @@ void PqDiagram::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawLine(QLineF(0, -1, 0, 1));
     painter->drawLine(QLineF(1.25, -1, 1.25, 1));
     painter->drawLine(QLineF(-0.25, 0, 1.25, 0));
-    pointText(textScale * 0.4, -0.92 * h, tr("Rated armature curr."));
+    const double armatureY = -0.92 * h;
+    pointText(textScale * 0.4, armatureY, tr("Rated armature curr."));
 
     // Rotor winding limit: the field-current circle around (0, Q = -1/xs) through the rated point, from
     // its top to that point.
@@ -148,7 +150,13 @@ void PqDiagram::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     const double arcDegrees = std::asin(pf / rf) * RadToDeg;
     if (finite({rf, r, arcDegrees}) && rf > 0.0) {
         painter->drawArc(QRectF(-rf, r - rf, 2 * rf, 2 * rf), 1440, int(-16 * arcDegrees));
-        pointText(5, h * (r - rf) - 5, tr("Rotor winding limited"));
+        // Where the arc tops out just under the stator circle's label (a turbo generator), the two labels
+        // would cover each other: the rotor's goes on the line below.
+        double rotorY = h * (r - rf) - 5;
+        const int lineHeight = QFontMetrics(font).height();
+        if (std::fabs(std::trunc(rotorY) - std::trunc(armatureY)) < lineHeight)
+            rotorY = std::trunc(armatureY) + lineHeight;
+        pointText(5, rotorY, tr("Rotor winding limited"));
     }
 
     // Turbine limit straight down from the rated point, stator end-iron limit rising at 20° from

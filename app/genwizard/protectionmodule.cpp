@@ -12,6 +12,7 @@
 ProtectionModule::ProtectionModule(const QString &name, int index, const ModuleCondition &condition,
     WizardParam *modifyParam, const QIcon &icon, bool checkable, QWidget *parent)
     : QWidget(parent)
+    , m_name(name)
     , m_index(index)
     , m_condition(condition)
     , m_modifyParam(modifyParam)
@@ -23,13 +24,19 @@ ProtectionModule::ProtectionModule(const QString &name, int index, const ModuleC
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignLeft);
     layout->setSpacing(0);
+    // The column is narrow: a name longer than the room left ends in an ellipsis and shows in full as the
+    // tile's tool tip.
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_label->installEventFilter(this);
+    setToolTip(name);
     layout->addWidget(m_label, 1);
     if (m_modifyParam) {
         m_button = new QToolButton(this);
         m_button->setCheckable(m_checkable);
-        // Flat on the column: the column's transparent background would otherwise leave the button a
-        // heavy black frame around its small icon.
-        m_button->setAutoRaise(true);
+        // Flat on the tile, which shows the hover: under the column's transparent background the style
+        // would draw the button as a heavy dark frame around its small icon.
+        m_button->setStyleSheet(
+            QStringLiteral("QToolButton{border: none;} QToolButton:pressed{background-color: #909090;}"));
         m_button->setIcon(icon);
         m_button->setIconSize(QSize(12, 12));
         m_button->setFixedWidth(14);
@@ -42,7 +49,21 @@ ProtectionModule::ProtectionModule(const QString &name, int index, const ModuleC
 
 QString ProtectionModule::name() const
 {
-    return m_label->text();
+    return m_name;
+}
+
+bool ProtectionModule::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label
+        && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange))
+        elideName();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProtectionModule::elideName()
+{
+    m_label->setText(m_label->fontMetrics().elidedText(m_name, Qt::ElideRight, m_label->width()));
 }
 
 bool ProtectionModule::passes(const WizardParam *param, qint32 value, ModuleCompare compare, bool *made)

@@ -42,6 +42,7 @@ signals:
     void hiddenChanged(bool hidden);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
@@ -53,6 +54,9 @@ private:
     // not made and `made` stays false.
     static bool passes(const WizardParam *param, qint32 value, ModuleCompare compare, bool *made);
 
+    void elideName();
+
+    QString m_name;
     int m_index;
     ModuleCondition m_condition;
     WizardParam *m_modifyParam;

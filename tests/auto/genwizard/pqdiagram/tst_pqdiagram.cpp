@@ -145,6 +145,44 @@ private slots:
         }
     }
 
+    // The rotor winding label stands above the arc's top; where that is just under the stator circle's
+    // label, as for a turbo generator, it goes on the line below instead of covering it.
+    void rotorLabelClearsTheStatorLabel_data()
+    {
+        QTest::addColumn<QString>("edits");
+        QTest::newRow("salient pole") << "WIZ2_GENTYPE=0";
+        QTest::newRow("turbo") << "WIZ2_GENTYPE=1";
+        QTest::newRow("turbo, Xd 2.5") << "WIZ2_GENTYPE=1;WIZ2_XD1=2.5";
+        QTest::newRow("turbo, Xd 1.2") << "WIZ2_GENTYPE=1;WIZ2_XD1=1.2";
+        QTest::newRow("salient, Xq 1.5") << "WIZ2_GENTYPE=0;WIZ2_XQ1=1.5";
+    }
+    void rotorLabelClearsTheStatorLabel()
+    {
+        QFETCH(QString, edits);
+        Chart chart;
+        chart.wizard.apply(edits, false);
+        Recorder recorder(Width, Height);
+        record(*chart.diagram, recorder);
+        QFont font;
+        font.setPixelSize(9);
+        const QFontMetricsF metrics(font);
+        QRectF stator;
+        QRectF rotor;
+        for (const Shape &shape : recorder.shapes()) {
+            if (shape.kind != QLatin1String("text"))
+                continue;
+            const QRectF box(shape.points.at(0).x(), shape.points.at(0).y() - metrics.ascent(),
+                metrics.horizontalAdvance(shape.text), metrics.height());
+            if (shape.text == QLatin1String("Rated armature curr."))
+                stator = box;
+            else if (shape.text == QLatin1String("Rotor winding limited"))
+                rotor = box;
+        }
+        QVERIFY(!stator.isNull());
+        QVERIFY(!rotor.isNull());
+        QVERIFY2(!stator.intersects(rotor), qPrintable(QStringLiteral("%1 %2").arg(stator.bottom()).arg(rotor.top())));
+    }
+
     void impedanceUnderExcitationRemovesTheQLine()
     {
         Chart chart;

@@ -95,6 +95,8 @@ private slots:
         QCOMPARE(column.view->module(15)->name(), QStringLiteral("50N/51N Stator earth-fault"));
         QCOMPARE(column.view->module(24)->name(), QStringLiteral("51NR - Rotor earth-fault"));
         QCOMPARE(column.view->module(26)->name(), QStringLiteral("AVR - Aut. voltage regulator"));
+        // The column is narrow; the whole name is the tile's tool tip.
+        QCOMPARE(column.view->module(13)->toolTip(), QStringLiteral("50/27 - Inadvertent energizing"));
         QStringList swaps;
         QStringList checks;
         for (int index = 1; index <= 26; ++index) {
