@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QStyleOptionGraphicsItem>
 #include <QTextItem>
@@ -259,6 +260,16 @@ private:
     int m_height;
     mutable RecordingEngine m_engine;
 };
+
+// Value texts past every limit, for sweeps over many parameters at once: zero, signed zero, the
+// smallest and largest floats, negatives, a power factor above 1, texts that read as NaN or infinity,
+// and a text that is no number.
+inline QString hostileValue(QRandomGenerator &random)
+{
+    static const char *const values[] = {"0", "-0", "1e-30", "-1e-30", "1e30", "-1e30", "3.4e38", "-1", "0.5", "1",
+        "1.0001", "1.5", "2", "90", "-90", "nan", "inf", "-inf", "x", ""};
+    return QLatin1String(values[random.bounded(int(sizeof values / sizeof *values))]);
+}
 
 inline void record(QGraphicsItem &item, Recorder &recorder)
 {

@@ -275,6 +275,28 @@ private slots:
         // And it paints.
         render(diagram, Width, Height);
     }
+
+    // Many combinations of such values at once, the same ones on every run.
+    void hostileSweep()
+    {
+        GenWizard wizard;
+        const char *const names[] = {"WIZ2_GENTYPE", "WIZ2_XQ1", "WIZ2_XD1", "WIZ2_GPF", "WIZ2_PM", "WIZ2_XEX40"};
+        WizardParam *p[6];
+        wizard.records(names, p);
+        PqDiagram diagram(p[0], p[1], p[2], p[3], p[4], p[5]);
+        diagram.setSize(Width, Height);
+        QRandomGenerator random(87);
+        for (int round = 0; round < 2000; ++round) {
+            QStringList values;
+            for (WizardParam *param : p)
+                values << (param->value = hostileValue(random));
+            Recorder recorder(Width, Height);
+            record(diagram, recorder);
+            QVERIFY2(recorder.nonFinite().isEmpty(), qPrintable(values.join(';')));
+            if (round % 50 == 0)
+                render(diagram, Width, Height);
+        }
+    }
 };
 
 QTEST_MAIN(tst_PqDiagram)

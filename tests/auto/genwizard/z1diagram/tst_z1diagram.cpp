@@ -264,6 +264,29 @@ private slots:
         render(*zones.diagram, Size, Size);
     }
 
+    // Many combinations of such values at once, the same ones on every run; the switches take 0, 1 or 2.
+    void hostileSweep()
+    {
+        Zones zones;
+        WizardParam *params[Z1Diagram::ParamCount];
+        zones.wizard.records(Z1Diagram::ParamNames, params);
+        const QList<int> switches
+            = {Z1Diagram::TxEnable, Z1Diagram::SxEnable, Z1Diagram::GenType, Z1Diagram::Uim21, Z1Diagram::Xex40};
+        QRandomGenerator random(87);
+        for (int round = 0; round < 2000; ++round) {
+            QStringList values;
+            for (int i = 0; i < Z1Diagram::ParamCount; ++i) {
+                params[i]->value = switches.contains(i) ? QString::number(random.bounded(3)) : hostileValue(random);
+                values << params[i]->value;
+            }
+            Recorder recorder(Size, Size);
+            record(*zones.diagram, recorder);
+            QVERIFY2(recorder.nonFinite().isEmpty(), qPrintable(values.join(';')));
+            if (round % 50 == 0)
+                render(*zones.diagram, Size, Size);
+        }
+    }
+
     void missingRecordsReadAsZero()
     {
         WizardParam *none[Z1Diagram::ParamCount] = {};
