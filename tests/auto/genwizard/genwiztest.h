@@ -61,6 +61,21 @@ public:
 
     QString value(const QString &name) { return model.parameters()->value(name).value; }
 
+    // The records of `names` in the model's map, in that order, as the page hands them to its widgets;
+    // null for a name the map lacks.
+    template<int N> void records(const char *const (&names)[N], WizardParam *(&out)[N])
+    {
+        for (int i = 0; i < N; ++i) {
+            const auto it = model.parameters()->find(QLatin1String(names[i]));
+            out[i] = it == model.parameters()->end() ? nullptr : &it.value();
+        }
+    }
+    WizardParam *record(const QString &name)
+    {
+        const auto it = model.parameters()->find(name);
+        return it == model.parameters()->end() ? nullptr : &it.value();
+    }
+
     WizardModel model;
     GenWizValueChecker checker;
     GenWizCalculator calculator;
