@@ -93,11 +93,11 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
         connect(minus, &QToolButton::clicked, this, removes[kind]);
         buttons->addWidget(plus);
         buttons->addWidget(minus);
-        grid->addLayout(buttons, cell.row + 1, cell.column);
+        // The pair stays together under the left edge of its list.
+        grid->addLayout(buttons, cell.row + 1, cell.column, Qt::AlignLeft);
     }
 
     auto *tools = new QHBoxLayout;
-    tools->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_openButton = toolButton(this, ":/images/open.png", 32);
     m_saveButton = toolButton(this, ":/images/save.png", 32);
     m_saveAsButton = toolButton(this, ":/images/saveas.png", 32);
@@ -112,7 +112,8 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
     connect(m_mapButton, &QToolButton::clicked, this, &DnpDialog::showMap);
     for (QToolButton *button : {m_openButton, m_saveButton, m_saveAsButton, m_reloadButton, m_sendButton, m_mapButton})
         tools->addWidget(button);
-    grid->addLayout(tools, 0, 0, 1, 5);
+    // The grid sets the alignment of what it takes: given here, or it spreads the buttons over the row.
+    grid->addLayout(tools, 0, 0, 1, 5, Qt::AlignLeft | Qt::AlignTop);
 
     m_chooser = [](QWidget *parent, bool save, const QString &caption) {
         const QString filter = QStringLiteral("Cfg (*.cfg)");

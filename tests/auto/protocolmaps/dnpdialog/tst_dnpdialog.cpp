@@ -137,6 +137,8 @@ private:
         delegate->setEditorData(line, cell);
         line->clear();
         QTest::keyClicks(line, pointClass);
+        // Only a class can stand in the editor.
+        QVERIFY(line->text().isEmpty() || line->hasAcceptableInput());
         delegate->setModelData(line, d.model(kind), cell);
         delete editor;
     }
@@ -173,6 +175,30 @@ private slots:
         QCOMPARE(tips,
             QStringList({"Open", "Save in kxs", "Save As..", "Reload from kxs", "Send to relay", "Show DNP map"}));
         QVERIFY(!d->mapWindow()->isVisible());
+    }
+
+    // The tool bar and each plus and minus pair sit together at the left, not spread over the width.
+    void buttonsSitTogether()
+    {
+        auto d = make();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QList<QToolButton *> tools;
+        for (QToolButton *b : d->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (b->iconSize() == QSize(32, 32))
+                tools << b;
+        }
+        QCOMPARE(tools.size(), 6);
+        QVERIFY(tools.first()->x() < 30);
+        for (int i = 1; i < tools.size(); ++i)
+            QVERIFY2(tools.at(i)->x() - tools.at(i - 1)->geometry().right() < 20, qPrintable(QString::number(i)));
+        for (int kind = 0; kind < DnpFiles::KindCount; ++kind) {
+            const QString key = DnpFiles::kindKey(kind);
+            auto *plus = d->findChild<QToolButton *>("add" + key);
+            auto *minus = d->findChild<QToolButton *>("remove" + key);
+            QVERIFY(qAbs(plus->x() - d->view(kind)->x()) < 10);
+            QVERIFY2(minus->x() - plus->geometry().right() < 20, qPrintable(key));
+        }
     }
 
     void masterMapFillsTheChoices()
@@ -307,7 +333,7 @@ private slots:
         QTest::newRow("3") << "3" << 3;
         QTest::newRow("4 refused") << "4" << 1;
         QTest::newRow("7 is not taken") << "7" << 1;
-        QTest::newRow("7 then 2") << "72" << 1;
+        QTest::newRow("7 then 2") << "72" << 2;
         QTest::newRow("12 keeps the 1") << "12" << 1;
         QTest::newRow("minus refused") << "-1" << 1;
         QTest::newRow("letters refused") << "a" << 1;
