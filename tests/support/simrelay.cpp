@@ -705,6 +705,16 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         }
         break;
     }
+    // Requests that apply a file the relay was sent before: without it there is nothing to apply,
+    // and a program that skipped the upload would otherwise pass unnoticed.
+    case 33: { // set DNP3 configuration
+        const QString name = fixedText(request, 8, 128);
+        if (!m_received.contains(name) || !m_receivedOk.value(name)) {
+            status = 1;
+            body = QByteArray("No such file") + '\0';
+        }
+        break;
+    }
     // Writing to the relay: a named values file sent before, and the clock.
     case 7: // write settings
         status = applyValuesFile(fixedText(request, 8, 128), &body);

@@ -21,12 +21,13 @@ ICONS = {
     "bullet": ("#00b9f2", "\u2022"), "dr": ("#b8478f", "DR"), "kxv": ("#b8478f", "KX"), "list": ("#6b7b8c", "\u2261"),
     "mimic": ("#3b8c3b", "M"), "logic": ("#8c5a3b", "&"), "project": ("#6b7b8c", "P"), "wiz": ("#9e6b1f", "Wz"),
     "settings": ("#6b7b8c", "\u2699"), "uf": ("#c83c3c", "FW"), "ftp": ("#1f9e89", "F"), "device": ("#2a7fd4", "D"),
-    "history": ("#6b7b8c", "H"), "alarm": ("#e0b020", "!"), "send": ("#00b9f2", "61"),
+    "history": ("#6b7b8c", "H"), "alarm": ("#e0b020", "!"), "send": ("#00b9f2", "\u27a4"),
     "modbusmap": ("#00b9f2", "MB"), "rec": ("#c83c3c", "\u25cf"), "printactive": ("#4a4a4a", "Pa"),
     "print": ("#4a4a4a", "Pr"), "compare": ("#6b7b8c", "\u2194"), "hide": ("#00000000", "\u25c0"), "show": ("#00000000", "\u25b6"),
     "lock_lv0": ("#8a8a8a", "\u25a3"), "lock_lv1": ("#e0b020", "\u25a3"),
     "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
     "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
+    "plus": ("#2e9e4f", "+"), "minus": ("#c83c3c", "\u2212"), "refresh": ("#2a7fd4", "\u21bb"),
 }
 
 

@@ -886,10 +886,34 @@ with open(os.path.join(HERE, "values.txt"), "w", encoding="utf-8", newline="\n")
     for name, ptype, default, fmt in defaults:
         f.write("%s %s\n" % (name, escape(value_text(ptype, default, fmt))))
 
+# The DNP3 points the relay offers (dnp3_mastermap.txt: point number, kind, parameter or object name, a
+# remark) and the configuration chosen from them (dnp3.cfg, as the program writes it, CRLF).
+DNP3_POINTS = (
+    [("BI", "DI%d_STATE" % n) for n in range(1, 9)]
+    + [("BI", name + "_TRIP_1") for name in ("OC1", "OC2", "OC3", "EF1", "EF2")]
+    + [("BI", "OUT%d_STATE" % n) for n in range(1, 9)]
+    + [("AI", "MEAS_" + name) for name in ("IL1", "IL2", "IL3", "I0", "UL1", "UL2", "UL3", "U0", "FREQ", "P", "Q",
+                                           "S", "PF")]
+    + [("DBI", "PCS1_STATUS"), ("DBI", "PCS2_STATUS")]
+    + [("CMD", "OBJECT1"), ("CMD", "OBJECT2"), ("CMD", "PROT_RESET")]
+    + [("CNTR", "MEAS_CB_OPS"), ("CNTR", "MEAS_TRIPS"), ("CNTR", "MEAS_EP_IMPORT")])
+with open(os.path.join(HERE, "dnp3_mastermap.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("Point\tType\tName\tRemark\n")
+    numbers = {}
+    for kind, name in DNP3_POINTS:
+        assert name.startswith("OBJECT") or name in handles, name
+        numbers[kind] = numbers.get(kind, -1) + 1
+        f.write("%d\t%s\t%s\t\n" % (numbers[kind], kind, name))
+DNP3_CONFIG = (("BI", ("0,1", "1,1", "8,2", "11,2")), ("AI", ("0,3", "1,3", "2,3", "9,3")), ("DBI", ("0,1",)),
+               ("CMD", ("0", "2")), ("CNTR", ("0,3",)))
+with open(os.path.join(HERE, "dnp3.cfg"), "w", encoding="ascii", newline="\r\n") as f:
+    for kind, lines in DNP3_CONFIG:
+        f.write("[%s]\n" % kind + "".join(line + "\n" for line in lines))
+
 # sample.kxs: the files above as the relay packs them, flat. Fixed times and modes, so that the same
 # files give the same package.
 PACKAGE_MEMBERS = ("parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan",
-                   "language.lan", "values.txt")
+                   "language.lan", "values.txt", "dnp3_mastermap.txt", "dnp3.cfg")
 with zipfile.ZipFile(os.path.join(HERE, "sample.kxs"), "w", zipfile.ZIP_DEFLATED) as package:
     for name in PACKAGE_MEMBERS:
         member = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))

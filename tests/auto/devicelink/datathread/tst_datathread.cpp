@@ -85,6 +85,7 @@ private slots:
     void queuedBuilders();
     void queuedOutcomes();
     void sendFileInChunks();
+    void applyingNeedsTheSentFile();
     void receiveFile_data();
     void receiveFile();
     void corruptedChunkIsDetected();
@@ -847,6 +848,34 @@ void tst_DataThread::sendFileInChunks()
     inWorker([&] { m_worker->sendFile(dir.filePath(QStringLiteral("missing"))); });
     QTRY_COMPARE(done, (QList<bool>{true, false}));
     QVERIFY(m_relay->requests(61).isEmpty());
+}
+
+void tst_DataThread::applyingNeedsTheSentFile()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QList<bool> applied;
+    QList<bool> sent;
+    connect(m_worker, &DataThread::dnpDone, m_rec, [&](bool ok) { applied << ok; });
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { sent << ok; });
+    // The relay has no such file yet: it has nothing to set its configuration from.
+    inWorker([&] { m_worker->setDnp(QStringLiteral("dnp3.cfg")); });
+    QTRY_COMPARE(applied, QList<bool>{false});
+    QTRY_VERIFY2(m_rec->errors.contains(QStringLiteral("Set DNP error: No such file")),
+                 qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dnp3.cfg"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[BI]\r\n[AI]\r\n[DBI]\r\n[CMD]\r\n[CNTR]\r\n");
+    f.close();
+    inWorker([&] { m_worker->sendFile(path); });
+    QTRY_COMPARE(sent, QList<bool>{true});
+    m_rec->errors.clear();
+    inWorker([&] { m_worker->setDnp(QStringLiteral("dnp3.cfg")); });
+    QTRY_COMPARE(applied, (QList<bool>{false, true}));
+    QVERIFY(m_rec->errors.isEmpty());
 }
 
 void tst_DataThread::receiveFile_data()

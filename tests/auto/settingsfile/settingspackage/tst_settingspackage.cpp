@@ -19,7 +19,8 @@ using namespace packagetest;
 namespace {
 
 const QStringList SampleMembers {
-    "parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan", "language.lan", "values.txt"};
+    "parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan", "language.lan", "values.txt",
+    "dnp3_mastermap.txt", "dnp3.cfg"};
 
 QString sample()
 {
