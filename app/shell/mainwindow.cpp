@@ -7,6 +7,7 @@
 #include "errordialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
+#include "protocolmaps/dnpdialog.h"
 #include "settingsfile/logichandler.h"
 #include "settingsdialog.h"
 #include "settingsfile/printselector.h"
@@ -344,6 +345,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.m_dialogs.settings = new SettingsDialog(&mw);
     mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
     mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
+    mw.m_dialogs.dnp = new DnpDialog(&mw.paramDb, &mw);
     mw.m_dialogs.printSelector = new PrintSelector(&mw);
     mw.setupLogicTools();
     mw.setupWrite();

@@ -246,6 +246,9 @@ public slots:
     void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
     void purgeOpcuaCertificates();
     void modbusConfigUploadRequested(const QString &path);
+    // The DNP3 dialog's send: its upload, then its request only when that very upload went through.
+    void uploadDnpConfig(const QString &path);
+    void applyDnpConfig(const QString &filename);
     void updateMimic(const QString &filename);
     void setTimers(const QString &filename);
     void setTimeZone(const QString &timezone, bool save_only);

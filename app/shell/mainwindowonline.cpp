@@ -8,6 +8,7 @@
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
 #include "pages/databaseclient.h"
+#include "protocolmaps/dnpdialog.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
 #include "shell/base/checkedsave.h"
@@ -97,6 +98,7 @@ void MainWindow::connectSignals()
         m_dialogs.opcuaPanel->raise();
     });
     connect(f.actionModbus_Configurator, &QAction::triggered, m_dialogs.modbusConfigurator, &QWidget::show);
+    connect(f.actionDNP, &QAction::triggered, m_dialogs.dnp, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
@@ -212,6 +214,8 @@ void MainWindow::connectSignals()
     // The path is taken at the time of the click: another package has another work directory.
     connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
+    connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this, &MainWindow::uploadDnpConfig);
+    connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this, &MainWindow::applyDnpConfig);
 
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);

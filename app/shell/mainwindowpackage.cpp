@@ -7,6 +7,7 @@
 #include "devicelink/datathread.h"
 #include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
+#include "protocolmaps/dnpdialog.h"
 #include "settingsdialog.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
@@ -437,10 +438,10 @@ bool MainWindow::closeFileForExit()
 void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 {
     mw.m_indicators.liveEditSwitch->setChecked(false);
-    // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the carousel
-    // designers, the record dialog and the event widget are emptied here once they are part of
-    // the program.
+    // The protocol map views, the IEC 61850 panel, the logs, the carousel designers, the record
+    // dialog and the event widget are emptied here once they are part of the program.
     mw.m_dialogs.modbusConfigurator->clear();
+    mw.m_dialogs.dnp->clear();
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
     mw.m_dialogs.gatewayPanel->clear();
     mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(false);

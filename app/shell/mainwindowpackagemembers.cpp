@@ -4,6 +4,7 @@
 
 #include "mainwindow.h"
 
+#include "protocolmaps/dnpdialog.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -44,5 +45,12 @@ void MainWindow::loadPackageMembers()
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();
 
-    // The logs, the recorder's measurements and the DNP3 maps go here.
+    // The logs and the recorder's measurements go here.
+
+    // The DNP3 points: the choices the relay's master map offers, then the package's configuration.
+    m_dialogs.dnp->setWorkDirectory(workDirectory());
+    const bool dnpMap = m_dialogs.dnp->loadMasterMap(workDirectory() + QLatin1String("/dnp3_mastermap.txt"));
+    if (dnpMap)
+        m_dialogs.dnp->openConfig(workDirectory() + QLatin1String("/dnp3.cfg"));
+    setCommandEnabled(ui->actionDNP, dnpMap);
 }

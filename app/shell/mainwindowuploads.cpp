@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace area {
 struct Uploads;
 }
@@ -150,6 +152,18 @@ void MainWindow::purgeOpcuaCertificates()
         showErrorMessage(
             tr("The OPCUA certificate files were not removed: the OPC UA server was not reconfigured."), 1);
     }
+}
+
+void MainWindow::uploadDnpConfig(const QString &path)
+{
+    m_dialogs.dnpUploaded = Steps<area::Uploads>::uploadOrReport(*this, path);
+}
+
+void MainWindow::applyDnpConfig(const QString &filename)
+{
+    // Only after the upload of this send: the relay would otherwise apply an older copy, or none.
+    if (std::exchange(m_dialogs.dnpUploaded, false))
+        emit setDnp(filename);
 }
 
 // The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.

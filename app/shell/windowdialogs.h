@@ -16,6 +16,7 @@
 class AboutDialog;
 class CompareDialog;
 class DeviceListDialog;
+class DnpDialog;
 class ErrorDialog;
 class ExportSettings;
 class KxsGenerator;
@@ -62,6 +63,10 @@ struct WindowDialogs
     gateway::BridgePanel *gatewayPanel = nullptr;
     uanodepanel::UaNodePanel *opcuaPanel = nullptr;
     regmappanel::MbConfMapDialog *modbusConfigurator = nullptr;
+    // The DNP3 points; its send uploads dnp3.cfg and then asks the relay to apply it.
+    DnpDialog *dnp = nullptr;
+    // Set by the DNP3 dialog's upload, taken by its request.
+    bool dnpUploaded = false;
 
     // Printing: the pages to print, and the file chooser tests put in place of the file dialog
     // (empty: the file dialog asks; an empty name cancels).

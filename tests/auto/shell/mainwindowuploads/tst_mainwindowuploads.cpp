@@ -1,14 +1,20 @@
 // The main window's configuration uploads against the simulated relay on 127.0.0.1: the panels'
-// gateway and OPC UA sends, the OPC UA key files, the Modbus map with the firmware test, the
-// mimic, timer and time-zone files and the active protection stages.
+// gateway and OPC UA sends, the OPC UA key files, the Modbus map with the firmware test, the DNP3
+// configuration, the mimic, timer and time-zone files and the active protection stages.
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "pages/databaseclient.h"
+#include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/dnpfiles.h"
+#include "protocolmaps/dnpmodel.h"
+#include "settingsfile/packagearchiver.h"
+#include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
 #include <uanodepanel.h>
@@ -554,6 +560,82 @@ private slots:
         settle(TUNEDESK_REQ_SET_TZ);
         QCOMPARE(m_relay->receivedFile("timezone.txt"), QByteArray("Asia/Tokyo"));
         QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_TZ).size(), 1);
+    }
+
+    // Send to relay: the dialog's dnp3.cfg goes to the relay with its CRLF bytes, and only then the
+    // request that names it.
+    void dnpSendUploadsThenRequests()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        DnpDialog *dnp = w->dialogs().dnp;
+        dnp->setWorkDirectory(workDirectory());
+        QVERIFY(dnp->loadMasterMap(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3_mastermap.txt")));
+        QVERIFY(dnp->openConfig(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3.cfg")));
+        dnp->sendToRelayClicked();
+        settle(TUNEDESK_REQ_SET_DNP);
+        const QByteArray bytes = readFile(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3.cfg"));
+        QVERIFY(bytes.contains("\r\n"));
+        QCOMPARE(m_relay->receivedFile("dnp3.cfg"), bytes);
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SET_DNP)), QStringList {"dnp3.cfg"});
+        // The upload came first: the relay's answer is no error.
+        settleBriefly();
+        QVERIFY2(history().isEmpty(), qPrintable(history().join('\n')));
+        QCOMPARE(readFile(work("dnp3.cfg")), bytes);
+
+        // A request without an upload of its own is not passed on.
+        emit dnp->sendToRelay(QStringLiteral("dnp3.cfg"));
+        settleBriefly();
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_SET_DNP).size(), 1);
+    }
+
+    void dnpFailedUploadSendsNoRequest()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        DnpDialog *dnp = w->dialogs().dnp;
+        dnp->setWorkDirectory(workDirectory());
+        QVERIFY(dnp->loadMasterMap(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3_mastermap.txt")));
+        m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal());
+        dnp->sendToRelayClicked();
+        settleBriefly();
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_DNP).isEmpty());
+        QVERIFY2(historyHas("Could not send dnp3.cfg to the relay."), qPrintable(history().join('\n')));
+        QFile::remove(work("dnp3.cfg"));
+    }
+
+    // The sample relay's package fills the dialog; closing the package empties it.
+    void dnpFollowsThePackage()
+    {
+        if (PackageArchiver::defaultProgram().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        Ui_MainWindow *f = w->form();
+        QVERIFY(!f->actionDNP->isEnabled());
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        w->openFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        QVERIFY(ended.wait(30000));
+        QVERIFY(w->isFileOpen());
+        QVERIFY(f->actionDNP->isEnabled());
+        DnpDialog *dnp = w->dialogs().dnp;
+        QCOMPARE(dnp->workDirectory(), workDirectory());
+        QCOMPARE(dnp->configPath(), work("dnp3.cfg"));
+        QCOMPARE(dnp->pointNumbers(DnpFiles::BinaryInput).size(), 21);
+        QCOMPARE(dnp->model(DnpFiles::BinaryInput)->rowCount(), 4);
+        QCOMPARE(dnp->model(DnpFiles::BinaryInput)->index(0, 0).data().toString(), QString("Digital input 1 1"));
+        QCOMPARE(dnp->model(DnpFiles::Command)->index(1, 0).data().toString(), QString("Reset protection latches"));
+        f->actionDNP->trigger();
+        QVERIFY(dnp->isVisible());
+        QVERIFY(w->closeFile(false));
+        QVERIFY(!f->actionDNP->isEnabled());
+        // An open dialog stays open, empty.
+        QVERIFY(dnp->isVisible());
+        for (int kind = 0; kind < DnpFiles::KindCount; ++kind) {
+            QCOMPARE(dnp->model(kind)->rowCount(), 0);
+            QVERIFY(dnp->pointNumbers(kind).isEmpty());
+        }
+        dnp->hide();
     }
 
     void activeStages()
