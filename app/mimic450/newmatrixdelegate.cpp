@@ -67,8 +67,10 @@ void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (colour.isValid()) {
         painter->setBrush(mode % 2 == 0 ? QBrush(colour) : QBrush(Qt::NoBrush));
         painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        // Half the row height across; a row of 3 pixels or less has no room for one.
         const int r = (y2 - y1 + 1) / 4;
-        painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
+        if (r > 0)
+            painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
     }
     painter->restore();
 }

@@ -11,10 +11,13 @@ QStringList linesOf(const QString &text)
     return lines;
 }
 
-// A line without the carriage return of a CR LF line end.
+// A line without the carriage returns before its line feed.
 QString withoutCr(const QString &line)
 {
-    return line.endsWith(QLatin1Char('\r')) ? line.left(line.size() - 1) : line;
+    int end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    return line.left(end);
 }
 
 bool isHeader(const QString &line)

@@ -8,7 +8,7 @@
 // The output matrix's section of "logic.txt": from a line that begins with "#Matrix script:" up
 // to the next line that begins with "#" (or the end of the text). Its lines are the matrix's
 // connections, each "target=KEYWORD(source)". A text may hold several such sections; all of them
-// are the matrix's. Lines end with "\n"; a "\r" before it is accepted.
+// are the matrix's. Lines end with "\n"; carriage returns before it are dropped.
 class MatrixSection
 {
 public:

@@ -47,6 +47,8 @@ private slots:
             << QStringList({"L1 CONNECT S1", "L2 LATCH S2"});
         QTest::newRow("CR LF") << "#Matrix script:\r\nL1=CONNECT(S1)\r\n\r\n#End\r\nL2=CONNECT(S2)\r\n"
                                << QStringList({"L1 CONNECT S1"});
+        QTest::newRow("several CRs") << "#Matrix script:\r\r\nL1=CONNECT(S1)\r\r\n\r\r\nL2=LATCH(S2)\r"
+                                     << QStringList({"L1 CONNECT S1", "L2 LATCH S2"});
         QTest::newRow("last section, no line end") << "#Matrix script:\nL1=latch(S1)"
                                                    << QStringList({"L1 latch S1"});
         QTest::newRow("two sections") << "#Matrix script:\nL1=CONNECT(S1)\n#X\nY\n#Matrix script:\nL2=LATCH(S2)\n"
@@ -92,6 +94,9 @@ private slots:
         QTest::newRow("first connection makes the section")
             << "#Logic script:\r\nX=NOT(A)\r\n" << QStringList {"M"} << "S" << "M=CONNECT(S)"
             << "#Logic script:\nX=NOT(A)\n#Matrix script:\nM=CONNECT(S)";
+        QTest::newRow("carriage returns go") << "#Matrix script:\r\nM=CONNECT(S)\r\r\n\r\nX=NOT(A)\r\r\n"
+                                             << QStringList {"M"} << "S" << "M=LATCH(S)"
+                                             << "#Matrix script:\nM=LATCH(S)\nX=NOT(A)\n";
         QTest::newRow("into an empty text") << "" << QStringList {"M"} << "S" << "M=CONNECT(S)"
                                             << "#Matrix script:\nM=CONNECT(S)";
         QTest::newRow("every line of the cell") << "#Matrix script:\nM=CONNECT(S)\nN=CONNECT(S)\nM=LATCH(S)\n#End\n"
