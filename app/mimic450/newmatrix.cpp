@@ -146,7 +146,8 @@ void NewMatrix::buildMatrix(std::shared_ptr<ItemStruct> element)
     }
     matrixItems->setHorizontalHeaderLabels(headerLabels);
 
-    const bool colourLeds = db.handleByName(QStringLiteral("LED_RU1")) > 0 && db.handleByName(QStringLiteral("LED_OU1")) > 0;
+    const bool colourLeds
+        = db.handleByName(QStringLiteral("LED_RU1")) > 0 && db.handleByName(QStringLiteral("LED_OU1")) > 0;
     const bool colourButtons = db.handleByName(QStringLiteral("BTN_UBTN_LEDR_1")) > 0
         && db.handleByName(QStringLiteral("BTN_UBTN_LEDO_1")) > 0;
     const QIcon ledIcon(QPixmap(QStringLiteral(":/images/ledi.png")));
@@ -362,8 +363,7 @@ void NewMatrix::dataChanged(QStandardItem *item)
             setModeQuietly(item, previous);
             return;
         }
-        newLine = MatrixSection::line(
-            target, m % 2 ? QStringLiteral("CONNECT") : QStringLiteral("LATCH"), rows.at(r));
+        newLine = MatrixSection::line(target, m % 2 ? QStringLiteral("CONNECT") : QStringLiteral("LATCH"), rows.at(r));
     }
     if (!host->saveLogicFile(MatrixSection::withCell(text, list, rows.at(r), newLine))) {
         // The old file stays: the grid shows it again.

@@ -9,8 +9,7 @@
 
 NewMatrixDelegate::NewMatrixDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-{
-}
+{ }
 
 QStringList NewMatrixDelegate::entries(bool colourChoice)
 {
@@ -58,8 +57,7 @@ void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->drawLine(cx, y1, cx, y2);
     // The row's wire lights up while its signal is active.
     const bool active = index.data(LiveValueRole).toInt() == 1;
-    painter->setPen(
-        QPen(active ? modeColor(1) : QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(QPen(active ? modeColor(1) : QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->drawLine(x1, cy, x2, cy);
 
     const int mode = index.data(ModeRole).toInt();

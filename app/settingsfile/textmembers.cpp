@@ -17,8 +17,7 @@ bool TextMembers::isPlainMemberName(const QString &name)
     return PackageMembers::isPlainName(name);
 }
 
-QString TextMembers::read(
-    const QString &directory, const QString &name, bool textMode, QString *error, bool *cutAtZero)
+QString TextMembers::read(const QString &directory, const QString &name, bool textMode, QString *error, bool *cutAtZero)
 {
     QString text;
     readFile(memberPath(directory, name), textMode, &text, error, cutAtZero);

@@ -1,9 +1,9 @@
 // The output matrix page on a generated relay of 300 signals and 64 driven outputs (32 colour user
 // LEDs, 16 output relays, an alarm signal, 15 colour button LEDs) with a 5,000-line logic.txt (a
 // logic script, 2,500 matrix lines, a block script): loadMatrix (the read, the section's lines and
-// the modes of all 19,200 cells, unchanged and changing) and updateValues (the cache's answer and the live value of every
-// cell, which changes on every run), each next to setting the same roles on a bare model of as many
-// items with no view and no connection (the floor of the model).
+// the modes of all 19,200 cells, unchanged and changing) and updateValues (the cache's answer and the live value of
+// every cell, which changes on every run), each next to setting the same roles on a bare model of as many items with no
+// view and no connection (the floor of the model).
 #include "pagestest.h"
 
 #include "mimic450/newmatrix.h"
@@ -74,7 +74,10 @@ struct Fixture
         QRandomGenerator random(79);
         QString logic = QStringLiteral("#Logic script:\n");
         for (int i = 0; i < 2000; ++i)
-            logic += QStringLiteral("LOGIC_%1=AND(SIG_%2,SIG_%3)\n").arg(i).arg(random.bounded(1, Rows + 1)).arg(i % Rows + 1);
+            logic += QStringLiteral("LOGIC_%1=AND(SIG_%2,SIG_%3)\n")
+                         .arg(i)
+                         .arg(random.bounded(1, Rows + 1))
+                         .arg(i % Rows + 1);
         logic += QStringLiteral("#Matrix script:\n");
         for (int i = 0; i < 2500; ++i) {
             const int column = random.bounded(Columns);

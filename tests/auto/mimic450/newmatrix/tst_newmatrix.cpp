@@ -135,8 +135,8 @@ private slots:
                                     << QStringList({"OC1_TRIP", "OC1_TRIP"}) << QStringList({"LED_U2", "LED_U2"});
         QTest::newRow("the count reads the first names") << QStringList({"OC1_TRIP", "LED_U2", "EF1_TRIP"}) << 2
                                                          << QStringList({"OC1_TRIP"}) << QStringList({"LED_U2"});
-        QTest::newRow("a count beyond the names") << QStringList({"OC1_TRIP", "LED_U2"}) << 10
-                                                  << QStringList({"OC1_TRIP"}) << QStringList({"LED_U2"});
+        QTest::newRow("a count beyond the names")
+            << QStringList({"OC1_TRIP", "LED_U2"}) << 10 << QStringList({"OC1_TRIP"}) << QStringList({"LED_U2"});
         QTest::newRow("count 0") << AllEntries << 0 << QStringList() << QStringList();
         QTest::newRow("no count") << AllEntries << -1 << QStringList() << QStringList();
         QTest::newRow("rows only") << QStringList({"OC1_TRIP", "EF1_TRIP"}) << -2
@@ -325,14 +325,13 @@ private slots:
         QTest::newRow("an unknown source is ignored")
             << QByteArray("#Matrix script:\nLED_U2=CONNECT(NOBODY)\n") << AllEntries << QStringList() << 0;
         QTest::newRow("a lower-case keyword connects")
-            << QByteArray("#Matrix script:\nLED_OU2=latch(LOGIC_OUT2)\n") << AllEntries << QStringList({"3,1=5"})
-            << 0;
+            << QByteArray("#Matrix script:\nLED_OU2=latch(LOGIC_OUT2)\n") << AllEntries << QStringList({"3,1=5"}) << 0;
         QTest::newRow("no matrix section")
             << QByteArray("#Logic script:\nLED_U2=CONNECT(OC1_TRIP)\n#Block script:\nRELE_T1=LATCH(EF1_TRIP)\n")
             << AllEntries << QStringList() << 0;
         QTest::newRow("the next section is not read")
-            << QByteArray("#Matrix script:\n#Block script:\nLED_U2=CONNECT(OC1_TRIP)\n") << AllEntries
-            << QStringList() << 0;
+            << QByteArray("#Matrix script:\n#Block script:\nLED_U2=CONNECT(OC1_TRIP)\n") << AllEntries << QStringList()
+            << 0;
         QTest::newRow("a non-ASCII character")
             << QByteArray("#Logic script:\nX=AND(SIGNAL_\xC3\x84)\n#Matrix script:\nLED_U5=CONNECT(SIGNAL_\xC3\x84)\n"
                           "LED_U7=LATCH(EF1_TRIP)\nLED_\xC3\x84=CONNECT(EF1_TRIP)\n")
@@ -368,16 +367,16 @@ private slots:
 
         QTest::newRow("a new line ends the section, only it changes")
             << fixture() << 1 << 0 << 1
-            << QByteArray("#Logic script:\nLOGIC_OUT1=AND(OC1_TRIP,EF1_TRIP)\n#Matrix script:\nLED_U2=CONNECT(OC1_TRIP)\n"
-                          "LED_RU2=LATCH(EF1_TRIP)\nLED_OU3=CONNECT(LOGIC_OUT1)\nRELE_T1=LATCH(OC1_TRIP)\n"
-                          "BTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)\nALARM_SIGNAL1=CONNECT(EF1_TRIP)\nLED_U2=CONNECT(EF1_TRIP)\n"
-                          "#Block script:\nOC1_BLK=CONNECT(LOGIC_OUT2)\n");
+            << QByteArray(
+                   "#Logic script:\nLOGIC_OUT1=AND(OC1_TRIP,EF1_TRIP)\n#Matrix script:\nLED_U2=CONNECT(OC1_TRIP)\n"
+                   "LED_RU2=LATCH(EF1_TRIP)\nLED_OU3=CONNECT(LOGIC_OUT1)\nRELE_T1=LATCH(OC1_TRIP)\n"
+                   "BTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)\nALARM_SIGNAL1=CONNECT(EF1_TRIP)\nLED_U2=CONNECT(EF1_TRIP)\n"
+                   "#Block script:\nOC1_BLK=CONNECT(LOGIC_OUT2)\n");
         QTest::newRow("Connect Red to Latch Green")
             << QByteArray("#Matrix script:\nRELE_T1=LATCH(OC1_TRIP)\nLED_RU1=CONNECT(OC1_TRIP)\nX\n#End\n") << 0 << 0
             << 2 << QByteArray("#Matrix script:\nRELE_T1=LATCH(OC1_TRIP)\nLED_U2=LATCH(OC1_TRIP)\nX\n#End\n");
-        QTest::newRow("Latch Orange on a button LED")
-            << QByteArray("#Matrix script:\n") << 3 << 5 << 6
-            << QByteArray("#Matrix script:\nBTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)");
+        QTest::newRow("Latch Orange on a button LED") << QByteArray(
+            "#Matrix script:\n") << 3 << 5 << 6 << QByteArray("#Matrix script:\nBTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)");
         QTest::newRow("None removes the line") << fixture() << 0 << 3 << 0
                                                << QByteArray("#Logic script:\nLOGIC_OUT1=AND(OC1_TRIP,EF1_TRIP)\n"
                                                              "#Matrix script:\nLED_U2=CONNECT(OC1_TRIP)\n"

@@ -69,8 +69,8 @@ QList<int> ticked(const QListView *list)
 }
 
 // One cell of 40 x height pixels painted on `background`.
-QImage painted(int mode, const QString &live, int row = 0, QStyle::State state = QStyle::State_Enabled,
-    int height = 20, QColor background = Qt::white)
+QImage painted(int mode, const QString &live, int row = 0, QStyle::State state = QStyle::State_Enabled, int height = 20,
+    QColor background = Qt::white)
 {
     QStandardItemModel model(2, 1);
     QStandardItem *cell = model.item(row, 0);
@@ -119,8 +119,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<int>>("ticked");
 
-        const QStringList seven = {"None", "Connect Green", "Latch Green", "Connect Red", "Latch Red",
-            "Connect Orange", "Latch Orange"};
+        const QStringList seven
+            = {"None", "Connect Green", "Latch Green", "Connect Red", "Latch Red", "Connect Orange", "Latch Orange"};
         const QStringList three = {"None", "Connect", "Latch"};
         QTest::newRow("colours, latch red") << 1 << QVariant(4) << seven << QList<int>({4});
         QTest::newRow("colours, no mode yet") << 1 << QVariant() << seven << QList<int>({0});

@@ -69,8 +69,8 @@ QString key(const MatrixSection::Connection &c)
 }
 
 // The section's lines split into the cell's own lines and all others.
-void split(const QString &text, const QStringList &targets, const QString &source, QStringList *cell,
-    QStringList *others)
+void split(
+    const QString &text, const QStringList &targets, const QString &source, QStringList *cell, QStringList *others)
 {
     for (const MatrixSection::Connection &c : MatrixSection::connections(text)) {
         if (c.hasAssignment && c.source == source && targets.contains(c.target))
