@@ -13,6 +13,7 @@
 
 #include <QGridLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -93,6 +94,15 @@ NewMatrix::NewMatrix(QWidget *parent)
     connect(bottomBar, &QScrollBar::valueChanged, matrix->horizontalScrollBar(), &QScrollBar::setValue);
     connect(matrix->horizontalScrollBar(), &QScrollBar::valueChanged, bottomBar, &QScrollBar::setValue);
     connect(matrix->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &NewMatrix::updateScrollBar);
+    // Its arrows and page clicks move the grid by the grid's own steps, which the grid sets after
+    // its range.
+    connect(bottomBar, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
+            return;
+        QScrollBar *gridBar = matrix->horizontalScrollBar();
+        gridBar->triggerAction(QAbstractSlider::SliderAction(action));
+        bottomBar->setSliderPosition(gridBar->value());
+    });
 }
 
 void NewMatrix::setMainWindow(PageHost *pageHost)
@@ -174,6 +184,7 @@ void NewMatrix::buildMatrix(std::shared_ptr<ItemStruct> element)
         targets << list;
         colourChoice << int(colours);
     }
+    fitColumns();
     inputs->resizeColumnToContents(0);
 
     // The items get their values before they enter the model: building notifies no cell change.
@@ -228,6 +239,17 @@ void NewMatrix::updateHeaders()
     for (const QString &name : qAsConst(outputs))
         labels << displayText(name);
     matrixItems->setHorizontalHeaderLabels(labels);
+    fitColumns();
+}
+
+void NewMatrix::fitColumns()
+{
+    // Wide enough for the header's text on one line, up to twice the usual width; longer texts
+    // wrap. The 40-pixel header holds two lines.
+    QHeaderView *header = matrix->header();
+    const int usual = header->defaultSectionSize();
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, qBound(usual, header->sectionSizeHint(c), 2 * usual));
 }
 
 void NewMatrix::updateInputTexts()

@@ -82,6 +82,7 @@ private:
     // Shows the modes without taking them for edits.
     void showModes(const QVector<int> &modes);
     void setModeQuietly(QStandardItem *item, int mode);
+    void fitColumns();
     QString displayText(const QString &name) const;
 
     QTreeView *matrix = nullptr;

@@ -553,6 +553,13 @@ private slots:
         QCOMPARE(m->matrixView()->header()->height(), 40);
         QCOMPARE(m->inputView()->header()->height(), 40);
         QVERIFY(!m->matrixView()->header()->stretchLastSection());
+        // Columns fit their header's text on one line, up to twice the usual width.
+        QHeaderView *header = m->matrixView()->header();
+        for (int c = 0; c < header->count(); ++c) {
+            const int usual = header->defaultSectionSize();
+            QCOMPARE(header->sectionSize(c), qBound(usual, header->sectionSizeHint(c), 2 * usual));
+        }
+        QVERIFY(header->sectionSize(4) > header->defaultSectionSize()); // "Gas pressure low"
         QVERIFY(m->inputView()->header()->stretchLastSection());
         // The rows of both views stay level.
         for (int r = 0; r < 4; ++r) {
@@ -594,6 +601,15 @@ private slots:
         QVERIFY(gridH->maximum() > 0);
         QCOMPARE(m->scrollBar()->minimum(), gridH->minimum());
         QCOMPARE(m->scrollBar()->maximum(), gridH->maximum());
+        QCOMPARE(m->scrollBar()->pageStep(), gridH->pageStep());
+        // Its arrow moves the grid by the grid's own step.
+        QCOMPARE(gridH->value(), 0);
+        m->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(gridH->value(), gridH->singleStep());
+        QCOMPARE(m->scrollBar()->value(), gridH->singleStep());
+        m->scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(gridH->value(), qMin(gridH->maximum(), gridH->singleStep() + gridH->pageStep()));
+        QCOMPARE(m->scrollBar()->value(), gridH->value());
         m->scrollBar()->setValue(gridH->maximum() / 2);
         QCOMPARE(gridH->value(), gridH->maximum() / 2);
         gridH->setValue(1);
