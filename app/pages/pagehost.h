@@ -57,6 +57,10 @@ public:
     // "drec.cfg". The readers give an empty text for a missing member; the writers report their
     // failures themselves and return false.
     virtual QString readLogicFile() = 0;
+    // Reads logic.txt for a page that rewrites it: false, reported, when it exists but cannot be
+    // read, or when a zero byte cuts its text short (`text` then holds what comes before it, which
+    // may be shown but not written back). A missing one reads as an empty text.
+    virtual bool readLogicText(QString *text) = 0;
     virtual QString readDrecConfig() = 0;
     virtual bool saveLogicFile(const QString &text) = 0;
     virtual bool writeDrecConfig(const QString &text) = 0;

@@ -1,22 +1,137 @@
 #include "matrixsection.h"
 
-#include <QStringList>
+namespace {
 
-QString MatrixSection::withoutConnections(const QString &logicText, bool *changed)
+QStringList linesOf(const QString &text)
 {
-    QStringList lines = logicText.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
     // The line end of the last line does not start another one.
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
+    return lines;
+}
 
+// A line without the carriage returns before its line feed.
+QString withoutCr(const QString &line)
+{
+    int end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    return line.left(end);
+}
+
+bool isHeader(const QString &line)
+{
+    return line.startsWith(QLatin1String(MatrixSection::Header));
+}
+
+// The one section rule: every "#" line starts a section; a header line starts a matrix section.
+bool startsSection(const QString &line)
+{
+    return line.startsWith(QLatin1Char('#'));
+}
+
+} // namespace
+
+MatrixSection::Connection MatrixSection::parse(const QString &line)
+{
+    Connection c;
+    const int firstEq = line.indexOf(QLatin1Char('='));
+    c.hasAssignment = firstEq >= 0;
+    c.target = c.hasAssignment ? line.left(firstEq) : line;
+    const int lastOpen = line.lastIndexOf(QLatin1Char('('));
+    c.source = lastOpen >= 0 ? line.mid(lastOpen + 1) : line;
+    c.source.remove(QLatin1Char(')'));
+    const int lastEq = line.lastIndexOf(QLatin1Char('='));
+    if (lastEq >= 0) {
+        const int open = line.indexOf(QLatin1Char('('), lastEq + 1);
+        c.keyword = open >= 0 ? line.mid(lastEq + 1, open - lastEq - 1) : line.mid(lastEq + 1);
+    }
+    return c;
+}
+
+QString MatrixSection::line(const QString &target, const QString &keyword, const QString &source)
+{
+    return target + QLatin1Char('=') + keyword + QLatin1Char('(') + source + QLatin1Char(')');
+}
+
+QVector<MatrixSection::Connection> MatrixSection::connections(const QString &logicText)
+{
+    QVector<Connection> result;
+    bool inMatrix = false;
+    for (const QString &raw : linesOf(logicText)) {
+        const QString line = withoutCr(raw);
+        if (line.isEmpty())
+            continue;
+        if (startsSection(line))
+            inMatrix = isHeader(line);
+        else if (inMatrix)
+            result.append(parse(line));
+    }
+    return result;
+}
+
+QString MatrixSection::withCell(
+    const QString &logicText, const QStringList &targets, const QString &source, const QString &newLine)
+{
+    QString result;
+    result.reserve(logicText.size() + newLine.size() + 32);
+    bool inMatrix = false;
+    bool written = false;
+    bool headerMet = false;
+    const auto append = [&result](const QString &line) {
+        result += line;
+        result += QLatin1Char('\n');
+    };
+    for (const QString &raw : linesOf(logicText)) {
+        const QString line = withoutCr(raw);
+        if (line.isEmpty())
+            continue;
+        if (isHeader(line)) {
+            append(QLatin1String(Header));
+            inMatrix = true;
+            headerMet = true;
+            continue;
+        }
+        if (!inMatrix) {
+            append(line);
+            continue;
+        }
+        if (startsSection(line)) {
+            // A new connection goes at the end of the first section.
+            if (!written && !newLine.isEmpty())
+                append(newLine);
+            written = true;
+            append(line);
+            inMatrix = false;
+            continue;
+        }
+        const Connection c = parse(line);
+        if (c.hasAssignment && c.source == source && targets.contains(c.target)) {
+            if (!newLine.isEmpty())
+                append(newLine);
+            written = true;
+            continue;
+        }
+        append(line);
+    }
+    if (!written) {
+        if (!headerMet)
+            append(QLatin1String(Header));
+        result += newLine;
+    }
+    return result;
+}
+
+QString MatrixSection::withoutConnections(const QString &logicText, bool *changed)
+{
     QString result;
     result.reserve(logicText.size() + 1);
     bool inMatrix = false;
     bool removed = false;
-    for (const QString &line : qAsConst(lines)) {
-        if (line.startsWith(QLatin1Char('#'))) {
-            // A header begins a section, any other "#" line ends it and stays.
-            inMatrix = line.startsWith(QLatin1String(Header));
+    for (const QString &line : linesOf(logicText)) {
+        if (startsSection(line)) {
+            inMatrix = isHeader(line);
         } else if (inMatrix) {
             removed = true;
             continue;

@@ -17,10 +17,10 @@ bool TextMembers::isPlainMemberName(const QString &name)
     return PackageMembers::isPlainName(name);
 }
 
-QString TextMembers::read(const QString &directory, const QString &name, bool textMode, QString *error)
+QString TextMembers::read(const QString &directory, const QString &name, bool textMode, QString *error, bool *cutAtZero)
 {
     QString text;
-    readFile(memberPath(directory, name), textMode, &text, error);
+    readFile(memberPath(directory, name), textMode, &text, error, cutAtZero);
     return text;
 }
 
@@ -39,10 +39,12 @@ bool TextMembers::write(
     return true;
 }
 
-bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QString *error)
+bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QString *error, bool *cutAtZero)
 {
     if (error)
         error->clear();
+    if (cutAtZero)
+        *cutAtZero = false;
     text->clear();
     QFile file(path);
     if (!file.exists())
@@ -58,6 +60,8 @@ bool TextMembers::readFile(const QString &path, bool textMode, QString *text, QS
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
+    if (cutAtZero)
+        *cutAtZero = zero >= 0;
     *text = QString::fromUtf8(bytes);
     return true;
 }

@@ -22,8 +22,10 @@ public:
     static bool isPlainMemberName(const QString &name);
 
     // The member's text; in text mode CR LF reads as LF. A missing member reads as an empty text;
-    // one that exists but cannot be read gives an empty text and, in `error`, why.
-    static QString read(const QString &directory, const QString &name, bool textMode, QString *error = nullptr);
+    // one that exists but cannot be read gives an empty text and, in `error`, why. `cutAtZero`
+    // (when given) tells whether the text ends at a zero byte before the end of the file.
+    static QString read(const QString &directory, const QString &name, bool textMode, QString *error = nullptr,
+        bool *cutAtZero = nullptr);
     // Replaces the member; in text mode line ends are written in the platform's form. False, with
     // the reason in `error`, when the name is not plain or the file could not be written.
     static bool write(
@@ -31,7 +33,8 @@ public:
 
     // The same for any file (a member's path, or a file the user chose). readFile is false for a
     // missing file (no error) and for one that cannot be read (the reason in `error`).
-    static bool readFile(const QString &path, bool textMode, QString *text, QString *error = nullptr);
+    static bool readFile(
+        const QString &path, bool textMode, QString *text, QString *error = nullptr, bool *cutAtZero = nullptr);
     static bool writeFile(const QString &path, const QByteArray &bytes, bool textMode, QString *error = nullptr);
 };
 

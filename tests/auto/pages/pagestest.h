@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -122,9 +123,39 @@ public:
         freshReads << handles;
         return freshAnswer;
     }
-    QString readLogicFile() override { return readMember("logic.txt"); }
+    // An unreadable logic.txt reads as an empty text, as the main window gives it.
+    QString readLogicFile() override { return logicUnreadable ? QString() : readMember("logic.txt"); }
+    // As the main window reads logic.txt: a folder in its place (or `logicUnreadable`) cannot be
+    // read, a zero byte cuts the text; both are reported.
+    bool readLogicText(QString *text) override
+    {
+        ++logicReads;
+        text->clear();
+        const QString path = workDirectory() + QLatin1String("/logic.txt");
+        QFile file(path);
+        if (!file.exists())
+            return true;
+        if (logicUnreadable || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            errors << QStringLiteral("1 Could not open logic.txt. ") + file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        const int zero = bytes.indexOf('\0');
+        *text = QString::fromUtf8(zero >= 0 ? bytes.left(zero) : bytes);
+        if (zero < 0)
+            return true;
+        errors << QStringLiteral("1 logic.txt holds a zero byte");
+        return false;
+    }
     QString readDrecConfig() override { return readMember("drec.cfg"); }
-    bool saveLogicFile(const QString &text) override { return writeMember("logic.txt", text); }
+    bool saveLogicFile(const QString &text) override
+    {
+        if (logicSaveFails) {
+            errors << QStringLiteral("1 Could not save logic.txt");
+            return false;
+        }
+        return writeMember("logic.txt", text);
+    }
     bool writeDrecConfig(const QString &text) override { return writeMember("drec.cfg", text); }
     void logicModified() override { ++logicMarks; }
     void drModified() override { ++drMarks; }
@@ -214,6 +245,9 @@ public:
     // The live event list: timestamp, name, sequence number, code.
     QList<QStringList> events_;
     int logicMarks = 0;
+    int logicReads = 0;
+    bool logicSaveFails = false;
+    bool logicUnreadable = false;
     int drMarks = 0;
     int memberWrites = 0;
     QList<QList<db_param_handle_t>> freshReads;

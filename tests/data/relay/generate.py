@@ -484,10 +484,14 @@ out(6, "</view>")
 out(5, "</tab>")
 out(5, '<tab name="%s" icon="matrix.png">' % T("Output matrix"))
 out(6, '<matrixview header="%s">' % T("Output matrix"))
+# The relay's signals (SIGNAL_OUT) become rows, what they drive (SIGNAL_IN) columns. The names are
+# defined with the user signals after the menu; they are checked once they are.
+MATRIX_ENTRIES = ("OC1_TRIP_1", "EF1_TRIP_1", "LOGIC_OUT1", "LED_U1", "LED_U2", "RELE_T1", "RELE_T2",
+                  "ALARM_SIGNAL1", "BTN_UBTN_LEDG_1")
 out(7, "<matrix>")
-out(8, "<list>list_input</list>")
-out(8, "<!-- protection signals after the inputs -->")
-out(8, "<item>%s</item>" % P("PROT_RESET"))
+out(8, "<!-- stage trips and a logic output, then LEDs, output relays, the alarm and a button LED -->")
+for name in MATRIX_ENTRIES:
+    out(8, "<item>%s</item>" % name)
 out(7, "</matrix>")
 out(6, "</matrixview>")
 out(5, "</tab>")
@@ -685,14 +689,14 @@ def text_events(base, tag, source, entries):
 
 
 for n, value in enumerate(("Trip", "Start", "CB open", "Alarm"), 1):
-    user_signal("LED_U%d" % n, "User LED %d" % n, "LED_U%dTXT" % n, "User LED %d text" % n, value, "out")
+    user_signal("LED_U%d" % n, "User LED %d" % n, "LED_U%dTXT" % n, "User LED %d text" % n, value, "in")
 for n, value in enumerate(("Local", "Remote"), 1):
     user_signal("BTN_UBTN_LEDG_%d" % n, "User button %d LED" % n, "BTN_UBTNTXT_%d" % n, "User button %d text" % n,
-                value, "out")
+                value, "in")
 for n, value in ((17, "Lockout"), (18, "Test mode")):
-    user_signal("LEDX_U%d" % n, "User LED %d" % n, "LEDX_U%dTXT" % n, "User LED %d text" % n, value, "out")
+    user_signal("LEDX_U%d" % n, "User LED %d" % n, "LEDX_U%dTXT" % n, "User LED %d text" % n, value, "in")
 for n, value in enumerate(("Gas pressure low", "Spring uncharged", "Door open"), 1):
-    user_signal("ALARM_SIGNAL%d" % n, "Alarm signal %d" % n, "ALARM_TXT%d" % n, "Alarm %d text" % n, value, "out")
+    user_signal("ALARM_SIGNAL%d" % n, "Alarm signal %d" % n, "ALARM_TXT%d" % n, "Alarm %d text" % n, value, "in")
 for n, value in enumerate(("CB closed", "CB open", "Earth switch", "Remote block"), 1):
     user_signal("DIGI_DI%d" % n, "Digital input DI%d" % n, "DIGI_DI%dTXT" % n, "Digital input DI%d text" % n,
                 value, "in")
@@ -700,7 +704,7 @@ for n, value in enumerate(("CB closed", "CB open", "Earth switch", "Remote block
 user_signal("DIGI_DI5", "Digital input DI5", None, None, None, "in")
 for n, value in enumerate(("Trip coil", "Close coil", "Alarm out", "Watchdog"), 1):
     user_signal("RELE_T%d" % n, "Output relay T%d" % n, "RELE_T%dTXT" % n, "Output relay T%d text" % n, value,
-                "out")
+                "in")
 for n, value in enumerate(("Interlock", "Trip request", "Block reclose"), 1):
     user_signal("LOGIC_OUT%d" % n, "Logic output %d" % n, "LOGIC_OUT%dTXT" % n, "Logic output %d text" % n,
                 value, "out")
@@ -796,6 +800,19 @@ for n, (name, status) in enumerate(CIN_OBJECTS, 1):
           options="0=Intermediate;1=Open;2=Closed;3=Faulty", export=0)
 for n, value in ((3, "LOC"), (4, "AR"), (5, "ILK")):
     text_words("PCS%d_SWITCHNAME" % n, "Object %d name" % n, SIGNAL_TEXT, value, export=0)
+
+# --- The colour LEDs: the red and orange of each user LED and of each user-button LED, which the
+# output matrix drives beside the green ones. Defined last, so that no other handle moves. ------
+for n in range(1, 5):
+    param("LED_RU%d" % n, "User LED %d red" % n, "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-", export=0)
+    param("LED_OU%d" % n, "User LED %d orange" % n, "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-", export=0)
+for n in (1, 2):
+    param("BTN_UBTN_LEDR_%d" % n, "User button %d red LED" % n, "SIGNAL_IN", "0", "0", "1", "-", access="-",
+          level="-", export=0)
+    param("BTN_UBTN_LEDO_%d" % n, "User button %d orange LED" % n, "SIGNAL_IN", "0", "0", "1", "-", access="-",
+          level="-", export=0)
+for name in MATRIX_ENTRIES:
+    assert name in handles, "the output matrix names an unknown parameter " + name
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

@@ -111,6 +111,37 @@ private slots:
         QCOMPARE(m_window->readLogicFile(), QString("abc"));
     }
 
+    void zeroByteIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("none") << QByteArray("abc\n") << "abc\n" << false;
+        QTest::newRow("inside") << QByteArray("abc\0def", 7) << "abc" << true;
+        QTest::newRow("at the end") << QByteArray("abc\0", 4) << "abc" << true;
+        QTest::newRow("first") << QByteArray("\0abc", 4) << "" << true;
+    }
+    void zeroByteIsTold()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(write(path("logic.txt"), content));
+        bool cut = false;
+        QString error;
+        QTEST(TextMembers::read(work(), "logic.txt", true, &error, &cut), "text");
+        QTEST(cut, "cut");
+        QVERIFY(error.isEmpty());
+        QString text;
+        cut = !cut;
+        QVERIFY(TextMembers::readFile(path("logic.txt"), false, &text, nullptr, &cut));
+        QTEST(text, "text");
+        QTEST(cut, "cut");
+        // A missing member is no cut text.
+        QVERIFY(QFile::remove(path("logic.txt")));
+        cut = true;
+        QVERIFY(!TextMembers::readFile(path("logic.txt"), false, &text, nullptr, &cut));
+        QVERIFY(!cut);
+    }
+
     void logicFromAnImport()
     {
         const QString logic = QString::fromUtf8("#Block script:\nIN1=CONNECT(SIGNAL_\xC3\x84)\n");

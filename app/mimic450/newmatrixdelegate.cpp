@@ -1,0 +1,150 @@
+#include "newmatrixdelegate.h"
+
+#include <QCursor>
+#include <QListView>
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include <cmath>
+
+NewMatrixDelegate::NewMatrixDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+QStringList NewMatrixDelegate::entries(bool colourChoice)
+{
+    if (!colourChoice)
+        return {tr("None"), tr("Connect"), tr("Latch")};
+    return {tr("None"), tr("Connect Green"), tr("Latch Green"), tr("Connect Red"), tr("Latch Red"),
+        tr("Connect Orange"), tr("Latch Orange")};
+}
+
+QColor NewMatrixDelegate::modeColor(int mode)
+{
+    switch (mode) {
+    case 1:
+    case 2:
+        return QColor(50, 255, 50);
+    case 3:
+    case 4:
+        return QColor(255, 50, 50);
+    case 5:
+    case 6:
+        return QColor(255, 150, 50);
+    default:
+        return QColor();
+    }
+}
+
+void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Cells never look selected or focused; only the caption column shows the selection.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QStyledItemDelegate::paint(painter, plain, index);
+
+    const QRect rect = option.rect;
+    painter->save();
+    if (index.row() % 2 == 1)
+        painter->fillRect(rect, QColor(255, 255, 255, 10));
+    const int x1 = rect.left();
+    const int x2 = rect.right();
+    const int y1 = rect.top();
+    const int y2 = rect.bottom();
+    const int cx = (x1 + x2) / 2;
+    const int cy = (y1 + y2) / 2;
+    painter->setPen(QPen(QColor(0, 0, 0, 50), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawLine(cx, y1, cx, y2);
+    // The row's wire lights up while its signal is active.
+    const bool active = index.data(LiveValueRole).toInt() == 1;
+    painter->setPen(QPen(active ? modeColor(1) : QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawLine(x1, cy, x2, cy);
+
+    const int mode = index.data(ModeRole).toInt();
+    const QColor colour = modeColor(mode);
+    if (colour.isValid()) {
+        painter->setBrush(mode % 2 == 0 ? QBrush(colour) : QBrush(Qt::NoBrush));
+        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        // Half the row height across; a row of 3 pixels or less has no room for one.
+        const int r = (y2 - y1 + 1) / 4;
+        if (r > 0)
+            painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
+    }
+    painter->restore();
+}
+
+QWidget *NewMatrixDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(option)
+    auto *list = new QListView(parent);
+    list->setWindowModality(Qt::WindowModal);
+    // Its own borderless window above the grid.
+    list->setWindowFlags(list->windowFlags() | Qt::ToolTip);
+    list->setObjectName(QStringLiteral("list"));
+    auto *model = new QStandardItemModel(list);
+    list->setModel(model);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    const QStringList texts = entries(index.data(ColourChoiceRole).toInt() == 1);
+    const QFontMetrics metrics = list->fontMetrics();
+    int width = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *item = new QStandardItem(texts.at(i));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+        model->setItem(i, 0, item);
+        width = qMax(width, int(std::trunc(metrics.horizontalAdvance(texts.at(i)) * 1.2)));
+    }
+    list->setMinimumHeight(20 * texts.size());
+    list->setMinimumWidth(width + 20);
+    connect(list, &QListView::clicked, const_cast<NewMatrixDelegate *>(this), &NewMatrixDelegate::editChanged);
+    return list;
+}
+
+void NewMatrixDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *list = qobject_cast<QListView *>(editor);
+    if (!list) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const int mode = index.data(ModeRole).toInt();
+    auto *model = qobject_cast<QStandardItemModel *>(list->model());
+    if (mode >= 0 && model && model->item(mode))
+        model->item(mode)->setCheckState(Qt::Checked);
+}
+
+void NewMatrixDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *list = qobject_cast<QListView *>(editor);
+    if (!list) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const int row = list->currentIndex().row();
+    if (clickCommit && row != -1)
+        model->setData(index, row, ModeRole);
+}
+
+void NewMatrixDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(index)
+    editor->setGeometry(option.rect);
+    // The list opens with its corner at the pointer.
+    if (qobject_cast<QListView *>(editor))
+        editor->move(QCursor::pos());
+}
+
+void NewMatrixDelegate::editChanged(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+    auto *list = qobject_cast<QListView *>(sender());
+    if (!list)
+        return;
+    clickCommit = true;
+    emit commitData(list);
+    clickCommit = false;
+    emit closeEditor(list, QAbstractItemDelegate::NoHint);
+}
