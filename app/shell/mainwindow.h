@@ -234,7 +234,7 @@ public:
     QString readDrecConfig() override;
     QString readLogicFile() override;
     QString readLogicDetails();
-    bool readLogicText(QString *text);
+    bool readLogicText(QString *text) override;
     bool hasLogicDetails() const;
     bool writeDrecConfig(const QString &text) override;
     bool saveLogicFile(const QString &text) override;

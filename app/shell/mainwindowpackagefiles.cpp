@@ -24,8 +24,10 @@ QString MainWindow::readDrecConfig()
 
 QString MainWindow::readLogicFile()
 {
-    QString text;
-    readLogicText(&text);
+    QString error;
+    const QString text = TextMembers::read(workDirectory(), LogicMember, true, &error);
+    if (!error.isEmpty())
+        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
     return text;
 }
 
@@ -33,11 +35,20 @@ QString MainWindow::readLogicFile()
 bool MainWindow::readLogicText(QString *text)
 {
     QString error;
-    *text = TextMembers::read(workDirectory(), LogicMember, true, &error);
-    if (error.isEmpty())
-        return true;
-    showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
-    return false;
+    bool cut = false;
+    *text = TextMembers::read(workDirectory(), LogicMember, true, &error, &cut);
+    if (!error.isEmpty()) {
+        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+        return false;
+    }
+    // Written back, the text would lose everything after the zero byte.
+    if (cut) {
+        showErrorMessage(tr("logic.txt holds a zero byte: the text after it cannot be read, so the file is not "
+                            "changed."),
+            1);
+        return false;
+    }
+    return true;
 }
 
 bool MainWindow::hasLogicDetails() const

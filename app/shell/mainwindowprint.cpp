@@ -7,6 +7,7 @@
 #include "viewprinter.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/newmatrix.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
@@ -203,7 +204,8 @@ void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, 
         layout.registerTable(registers->printContent());
     else if (auto *selector = qobject_cast<SelectBlock *>(widget))
         layout.selectionBlock(selector->title(), selector->inputTexts());
-    // The output matrix prints itself once the matrix designer builds it.
+    else if (auto *matrix = qobject_cast<NewMatrix *>(widget))
+        layout.matrix(matrix->printContent());
 }
 
 // Prints every view widget of `path` into the open document as the next view.

@@ -8,6 +8,7 @@
 
 #include "devicelink/datathread.h"
 #include "graphs/graph.h"
+#include "mimic450/newmatrix.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
@@ -181,8 +182,19 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
         addToLayout(page, view);
     } else if (kind == QLatin1String("blockinput")) {
         buildSelectBlock(page, element->blockInput);
+    } else if (kind == QLatin1String("matrix")) {
+        auto *matrix = new NewMatrix(page);
+        connect(this, &MainWindow::matrixCleared, matrix, &NewMatrix::loadMatrix);
+        addToLayout(page, matrix);
+        matrix->setAccessibleName(m_central.buildPath);
+        registerViewWidget(matrix);
+        matrix->setMainWindow(this);
+        matrix->buildMatrix(element);
+        matrix->loadMatrix();
+        connect(this, &MainWindow::translationChanged, matrix, &NewMatrix::updateHeaders);
+        connect(this, &MainWindow::translationChanged, matrix, &NewMatrix::updateInputTexts);
     }
-    // "matrix" comes with the output-matrix designer; other kinds build nothing.
+    // Other kinds build nothing.
 }
 
 void MainWindow::Steps<area::Views>::buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
@@ -391,6 +403,8 @@ void MainWindow::Steps<area::Views>::updateViewWidgets(MainWindow &mw, bool refr
             view->refresh();
         else if (auto *registers = qobject_cast<RegisterView *>(w); registers && refresh)
             registers->updateRegisters(false);
+        else if (auto *matrix = qobject_cast<NewMatrix *>(w); matrix && refresh)
+            matrix->updateValues();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic450/newmatrix.h"
+#include "mimic450/newmatrixdelegate.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
@@ -26,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QtTest>
@@ -172,7 +175,8 @@ private slots:
         QTest::newRow("register table")         << true  << true  << "8"   << QStringList{"RegisterView"};
         QTest::newRow("block inputs")           << true  << true  << "3.3" << QStringList{"SelectBlock"};
         QTest::newRow("block inputs in a list") << false << false << "3.3" << QStringList{"SelectBlock"};
-        QTest::newRow("matrix comes later")     << true  << true  << "3.2" << none;
+        QTest::newRow("output matrix")          << true  << true  << "3.2" << QStringList{"NewMatrix"};
+        QTest::newRow("output matrix in a list") << false << false << "3.2" << QStringList{"NewMatrix"};
         // clang-format on
     }
 
@@ -272,7 +276,7 @@ private slots:
         QTest::newRow("another view, groups")     << "T_PTOC_view"      << false << true  << none;
         QTest::newRow("register")                 << "REGISTER_view"    << true  << false << QStringList{"RegisterView"};
         QTest::newRow("block inputs")             << "blockinput"       << false << false << QStringList{"SelectBlock"};
-        QTest::newRow("matrix")                   << "matrix"           << false << false << none;
+        QTest::newRow("matrix")                   << "matrix"           << false << false << QStringList{"NewMatrix"};
         QTest::newRow("unknown")                  << "somethingview"    << true  << true  << none;
         QTest::newRow("case matters")             << "View"             << true  << false << none;
         // clang-format on
@@ -631,6 +635,66 @@ private slots:
         relay.clearRequests();
         QTest::qWait(1500);
         QVERIFY(!polled());
+    }
+
+    void outputMatrixPage()
+    {
+        std::unique_ptr<MainWindow> w = window();
+        QVERIFY(w);
+        // The package's logic file, then the pages built again as a load does.
+        const QString logic = workDirectory() + "/logic.txt";
+        QVERIFY(pagestest::writeAll(logic, "#Logic script:\nX=NOT(OC1_TRIP_1)\n#Matrix script:\n"
+                                           "LED_RU1=CONNECT(OC1_TRIP_1)\nRELE_T2=LATCH(LOGIC_OUT1)\n"));
+        w->loadMenuStructure();
+        auto *matrix = named<NewMatrix>(mainStack(*w), "3.2");
+        QVERIFY(matrix);
+        QVERIFY(w->central().viewWidgetList().contains(matrix));
+        QCOMPARE(matrix->inputNames(), QStringList({"OC1_TRIP_1", "EF1_TRIP_1", "LOGIC_OUT1"}));
+        QCOMPARE(matrix->outputNames(),
+            QStringList({"LED_U1", "LED_U2", "RELE_T1", "RELE_T2", "ALARM_SIGNAL1", "BTN_UBTN_LEDG_1"}));
+        QCOMPARE(matrix->columnTargets().at(1), QStringList({"LED_U2", "LED_RU2", "LED_OU2"}));
+        QCOMPARE(matrix->columnTargets().at(5), QStringList({"BTN_UBTN_LEDG_1", "BTN_UBTN_LEDR_1", "BTN_UBTN_LEDO_1"}));
+        // Loaded when built.
+        QCOMPARE(matrix->mode(0, 0), 3);
+        QCOMPARE(matrix->mode(2, 3), 2);
+
+        // The refresh of the page on screen brings the live values.
+        const db_param_handle_t trip = w->paramDatabase().handleByName("OC1_TRIP_1");
+        w->databaseClient()->setCurrentValue(int(trip), "1");
+        w->setActiveViewPath("3.1");
+        w->updateView();
+        QCOMPARE(matrix->matrixModel()->index(0, 0).data(NewMatrixDelegate::LiveValueRole).toString(), QString("0"));
+        w->setActiveViewPath("3.2");
+        w->updateView();
+        QCOMPARE(matrix->matrixModel()->index(0, 2).data(NewMatrixDelegate::LiveValueRole).toString(), QString("1"));
+        QCOMPARE(matrix->matrixModel()->index(1, 2).data(NewMatrixDelegate::LiveValueRole).toString(), QString("0"));
+
+        // Texts follow a change of language.
+        const db_param_desc_t *led = nullptr;
+        QCOMPARE(w->paramDatabase().descriptorByName("LED_U1", led), 0);
+        QCOMPARE(w->paramDatabase().setNameOfDescriptor(led, "Breaker fail"), 0);
+        const db_param_desc_t *out = nullptr;
+        QCOMPARE(w->paramDatabase().descriptorByName("LOGIC_OUT1", out), 0);
+        QCOMPARE(w->paramDatabase().setNameOfDescriptor(out, "Interlock"), 0);
+        emit w->translationChanged();
+        QCOMPARE(matrix->matrixModel()->horizontalHeaderItem(0)->text(), QString("Breaker fail"));
+        QCOMPARE(matrix->inputModel()->item(2)->text(), QString("Interlock"));
+
+        // An edit goes to logic.txt through the window and counts as a change of the logic.
+        QVERIFY(!w->openPackage().isLogicModified());
+        matrix->matrixModel()->setData(matrix->matrixModel()->index(1, 4), 1, NewMatrixDelegate::ModeRole);
+        QVERIFY(pagestest::readAll(logic).endsWith("ALARM_SIGNAL1=CONNECT(EF1_TRIP_1)"));
+        QVERIFY(w->openPackage().isLogicModified());
+
+        // Clear Matrix empties the page.
+        w->form()->actionClear_Matrix->setEnabled(true);
+        w->form()->actionClear_Matrix->trigger();
+        QCOMPARE(pagestest::readAll(logic), QByteArray("#Logic script:\nX=NOT(OC1_TRIP_1)\n#Matrix script:\n"));
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 6; ++c)
+                QCOMPARE(matrix->mode(r, c), 0);
+        }
+        QVERIFY(QFile::remove(logic));
     }
 
     void aPopOutGroup()

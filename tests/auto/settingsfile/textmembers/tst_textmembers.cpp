@@ -88,6 +88,35 @@ private slots:
         QCOMPARE(newMessages(before).size(), 1);
     }
 
+    void zeroByteStopsARewrite()
+    {
+        QVERIFY(write(path("logic.txt"), QByteArray("#Matrix script:\nA=CONNECT(B)\n\0C=CONNECT(D)\n", 43)));
+        const int before = history().size();
+        QString text;
+        QVERIFY(!m_window->readLogicText(&text));
+        QCOMPARE(text, QString("#Matrix script:\nA=CONNECT(B)\n"));
+        QStringList messages = newMessages(before);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("logic.txt holds a zero byte"), qPrintable(messages.first()));
+        // The plain reader keeps its silence.
+        QCOMPARE(m_window->readLogicFile(), text);
+        QCOMPARE(newMessages(before).size(), 1);
+        // A whole file and a missing one are read.
+        QVERIFY(write(path("logic.txt"), "#Matrix script:\n"));
+        QVERIFY(m_window->readLogicText(&text));
+        QCOMPARE(text, QString("#Matrix script:\n"));
+        QVERIFY(QFile::remove(path("logic.txt")));
+        QVERIFY(m_window->readLogicText(&text));
+        QVERIFY(text.isEmpty());
+        QCOMPARE(newMessages(before).size(), 1);
+        // One that cannot be read.
+        QVERIFY(QDir().mkpath(path("logic.txt")));
+        QVERIFY(!m_window->readLogicText(&text));
+        messages = newMessages(before);
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.last().startsWith("Could not open logic.txt. "), qPrintable(messages.last()));
+    }
+
     void lineEnds()
     {
         QVERIFY(write(path("logic.txt"), "#Block script:\r\nIN1=CONNECT(SIG_A)\r\n"));

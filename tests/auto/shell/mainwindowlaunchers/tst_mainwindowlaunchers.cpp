@@ -145,6 +145,21 @@ private slots:
         QVERIFY(history().isEmpty());
     }
 
+    // Clear Matrix read logic.txt up to a zero byte and saved that part alone.
+    void zeroByteLogicIsLeftAlone()
+    {
+        const QByteArray logic("#Matrix script:\nA=CONNECT(B)\n\0#Logic script:\nX=NOT(A)\n", 54);
+        QVERIFY(pagestest::writeAll(logicPath(), logic));
+        MainWindow *w = window();
+        QSignalSpy cleared(w, &MainWindow::matrixCleared);
+        w->clearMatrix();
+        QCOMPARE(pagestest::readAll(logicPath()), logic);
+        QCOMPARE(cleared.count(), 0);
+        QVERIFY(!w->openPackage().isLogicModified());
+        QCOMPARE(history().size(), 1);
+        QVERIFY2(history().first().contains("zero byte"), qPrintable(history().first()));
+    }
+
     void unreadableLogicIsLeftAlone()
     {
         // A folder in its place cannot be read as a file.

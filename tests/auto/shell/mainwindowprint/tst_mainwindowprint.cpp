@@ -4,8 +4,10 @@
 #include "../printtest.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/newmatrix.h"
 #include "pages/databaseclient.h"
 #include "pages/group.h"
+#include "pages/printcontent.h"
 #include "pages/tabviewmain.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/printselector.h"
@@ -30,6 +32,12 @@
 using PrintTest::Word;
 
 namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
 
 QString relayDir()
 {
@@ -333,9 +341,64 @@ private slots:
         const Word generalFirst = PrintTest::findWord(words, groupTitles(w, "0").value(0).section(' ', 0, 0));
         QCOMPARE(generalFirst.page, 1);
         QCOMPARE(own.box.top(), generalFirst.box.top());
-        // A last view that prints nothing (the matrix, not built yet) leaves no page behind.
+        // A last view that prints nothing (the matrix page once its widget is gone) leaves no page behind.
+        for (QWidget *x : w->central().viewWidgetList()) {
+            if (x->accessibleName() == "3.2")
+                delete x;
+        }
         printSelection(w, {"2", "3.2"}, pdf("trailing.pdf"));
         QCOMPARE(PrintTest::pageCount(pdf("trailing.pdf")), second);
+    }
+
+    void outputMatrixOfTheActiveView()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        NewMatrix *matrix = nullptr;
+        for (QWidget *x : w->central().viewWidgetList()) {
+            if (x->accessibleName() == "3.2")
+                matrix = qobject_cast<NewMatrix *>(x);
+        }
+        QVERIFY(matrix);
+        const QString logic = workDirectory() + "/logic.txt";
+        QVERIFY(writeFile(logic, "#Matrix script:\nLED_RU1=CONNECT(OC1_TRIP_1)\nRELE_T2=LATCH(LOGIC_OUT1)\n"
+                                 "BTN_UBTN_LEDO_1=LATCH(EF1_TRIP_1)\n"));
+        matrix->loadMatrix();
+        const PrintContent content = matrix->printContent();
+        QCOMPARE(content.matrixModes, QList<int>({3, 6, 2}));
+        w->setActiveViewPath("3.2");
+        m_chosen << pdf("matrix.pdf");
+        w->printActiveView();
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Print complete."));
+        QCOMPARE(newMessages(), 0);
+        QCOMPARE(PrintTest::pageCount(pdf("matrix.pdf")), 1);
+        // One line per connected cell, row by row: the input on the left, the output on the right.
+        const QList<Word> words = PrintTest::words(pdf("matrix.pdf"));
+        qreal previous = -1;
+        for (int k = 0; k < content.matrixModes.size(); ++k) {
+            const QString input = content.matrixInputs.at(k);
+            const QString output = content.matrixOutputs.at(k);
+            QList<Word> left;
+            QList<Word> right;
+            for (const Word &word : words) {
+                if (word.text == input.section(' ', 0, 0))
+                    left << word;
+                if (word.text == output.section(' ', -1))
+                    right << word;
+            }
+            bool found = false;
+            for (const Word &l : qAsConst(left)) {
+                for (const Word &r : qAsConst(right)) {
+                    if (!found && qAbs(l.box.top() - r.box.top()) < 1 && l.box.right() < r.box.left()
+                        && l.box.top() > previous) {
+                        found = true;
+                        previous = l.box.top();
+                    }
+                }
+            }
+            QVERIFY2(found, qPrintable(input + " / " + output));
+        }
+        QVERIFY(QFile::remove(logic));
     }
 
     void listingOfTheActiveView()
