@@ -292,7 +292,10 @@ def icons():
     save(os.path.join(HERE, "c_danger.png"), 100, 100,
          [*style("#d62020", "#5a0000", 4), poly([(50, 6), (95, 90), (5, 90)]), *style("white"),
           poly([(56, 28), (36, 60), (48, 60), (42, 84), (64, 50), (52, 50), (60, 28)])])
-    # Info mode: the dark button icon and the cursor (its hot spot is its centre).
+    # Info mode: the button's icons (the main window's documentation command shows the light one too) and
+    # the cursor (its hot spot is its centre).
+    save(os.path.join(HERE, "info.png"), 32, 32, [*style("#2a7fd4"), "roundrectangle 1,1 30,30 6,6"],
+         extra=["-font", FONT, "-pointsize", "17", "-fill", "white", "-gravity", "center", "-annotate", "+0+0", "i"])
     save(os.path.join(HERE, "info_dark.png"), 16, 16,
          [*style("#1d4f80"), "roundrectangle 0,0 15,15 3,3", *style("white"), "rectangle 7,6 9,12",
           "rectangle 7,3 9,4"])

@@ -73,6 +73,9 @@ private slots:
     {
         WizardGroup group;
         QVERIFY(!group.infoButton()->icon().isNull());
+        // Both icons come from the wizards' own resources, the light one beside the 16-pixel dark one.
+        QVERIFY(group.infoButton()->icon().availableSizes().contains(QSize(32, 32)));
+        QVERIFY(group.infoButton()->icon().availableSizes().contains(QSize(16, 16)));
         QVERIFY(group.infoButton()->isCheckable());
         QCOMPARE(group.infoButton()->iconSize(), QSize(16, 16));
         QCOMPARE(group.styleSheet(), QStringLiteral("QToolButton{border: 0px solid transparent;}"));
