@@ -32,6 +32,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils valgrind
     python3 python3-pyftpdlib socat tftp-hpa curl lrzsz xvfb xauth
     fonts-dejavu-core poppler-utils
+    # The wizard disclaimer's sounds, and Liberation Sans in place of the characteristic plots' Arial.
+    libqt5multimedia5-plugins fonts-liberation2
 )
 # The fuzz targets need clang with its sanitizer and libFuzzer runtimes.
 [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)

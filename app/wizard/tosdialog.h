@@ -1,0 +1,41 @@
+#ifndef TOSDIALOG_H
+#define TOSDIALOG_H
+
+#include <QDialog>
+#include <QLabel>
+#include <QSoundEffect>
+#include <QTimer>
+
+class QCheckBox;
+
+// The disclaimer shown before the transformer and generator wizards. Its "Show this message again." box
+// cannot be left unticked: unticking ticks it again at once and plays a short animation of a wizard figure,
+// in a frameless window of its own. Nothing is stored, so the disclaimer comes on every opening.
+class TosDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TosDialog(QWidget *parent = nullptr);
+    ~TosDialog() override;
+
+    QCheckBox *showAgainBox() const { return m_showAgain; }
+    QLabel *figureWindow() { return &m_figure; }
+    const QTimer &animationTimer() const { return m_timer; }
+    int frameCounter() const { return m_frame; }
+
+public slots:
+    void showAgainClicked(bool state);
+    void animate();
+
+private:
+    QCheckBox *m_showAgain = nullptr;
+    QLabel m_figure;
+    int m_frame = 0;
+    QTimer m_timer;
+    QSoundEffect m_blink1;
+    QSoundEffect m_blink2;
+    QSoundEffect m_aww;
+};
+
+#endif // TOSDIALOG_H
