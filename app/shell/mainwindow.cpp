@@ -13,6 +13,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "warningdialog.h"
+#include "wizard/wizardresources.h"
 
 #include <mbconfmapdialog.h>
 #include <bridgepanel/panel/bridgepanel.h>
@@ -85,6 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The images live in the core library; make sure the linker keeps them.
     Q_INIT_RESOURCE(kalvento);
     initPagesResources();
+    initWizardResources();
     qApp->installEventFilter(this);
     ui->setupUi(this);
     m_options.sidebarMinimized = false;

@@ -12,6 +12,7 @@
 #include "settingsfile/relayseries.h"
 #include "settingsfile/writedialog.h"
 #include "shell/base/mainwindowservices.h"
+#include "wizard/wizardhost.h"
 
 // The window's areas, each in its own header; they compile only through this one.
 #include "centralarea.h"
@@ -53,7 +54,7 @@ class DomNode;
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
 class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
-                   public MimicHost
+                   public MimicHost, public WizardHost
 {
     Q_OBJECT
 
@@ -296,7 +297,12 @@ public slots:
     void showGateCanvas();
     void showGateCanvasNew();
 
+    // ---- The setting wizards' wiring (mainwindowwizards.cpp) ----
+    // The wizards' picture menu, made once and shown not modal.
+    void showWizardSelector();
+
 public:
+    QWidget *wizardParent() override { return this; }
     RelaySeries::Series applyRelaySeries();
     static QString viewerProgram();
     void markLogicSaved();

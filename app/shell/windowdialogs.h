@@ -28,6 +28,7 @@ class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
 class WarningDialog;
+class WizardLauncher;
 class WriteDialog;
 
 namespace gateway {
@@ -86,6 +87,9 @@ struct WindowDialogs
     // Writing to the relay: the choice of what to write, and the busy box while a write runs.
     WriteDialog *writeDialog = nullptr;
     QPointer<QProgressDialog> writeProgress;
+
+    // The way into the setting wizards (their menu and the disclaimer): made when first asked for.
+    WizardLauncher *wizardLauncher = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
