@@ -234,8 +234,8 @@ QString snapToStep(const db_param_desc_t &desc, const QString &valueText, const 
     const double value = valueText.toDouble();
     const double step = stepTextIn.toDouble();
     // A step that rounds to nothing at the format's decimals (0.004 at "%.2f") gives no grid:
-    // the value stays as it was entered rather than becoming 0.
-    if (step == 0.0)
+    // the value stays as it was entered rather than becoming 0. Nor does a step that is no number.
+    if (step == 0.0 || !std::isfinite(step))
         return valueText;
     const int d = qMax(decimalsAfterPoint(valueText), decimalsAfterPoint(stepTextIn));
     const double scale = std::pow(10.0, d);

@@ -208,6 +208,9 @@ private slots:
             << "4000000000";
         QTest::newRow("too many decimals to scale") << f << 0.0 << 10.0 << "%.2f" << "1.1234567890123456789012"
             << "0.01" << "1.1234567890123456789012";
+        // A step that is no number (a float step of NaN in parameters.txt shows as "nan") gives no grid.
+        QTest::newRow("step that is no number") << f << 0.0 << 10.0 << "%.2f" << "1.25" << "nan" << "1.25";
+        QTest::newRow("whole step that is no number") << i << 0.0 << 100.0 << "%i" << "12" << "nan" << "12";
         // clang-format on
     }
     void snapToStep()
