@@ -8,10 +8,10 @@
 // Input: one byte n, then n operation records of two bytes (operation, argument), then the bytes
 // the relay sends: pieces of a two-byte little-endian length and that many bytes. A length with
 // its top bit set is a piece after which the relay hangs up at once.
-#include "fuzzinput.h"
 #include "devicelink/abstractsocketstate.h"
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "paramdb/paramdatabase.h"
 
