@@ -196,22 +196,33 @@ bool BoxFirmwareUpdate::readMeta()
     return true;
 }
 
-bool BoxFirmwareUpdate::readMember(const QString &name, QByteArray &content, quint8 *hash)
+bool BoxFirmwareUpdate::memberContents(
+    const QString &name, uint32_t flags, int findSite, int contentsSite, uint8_t **data, uint32_t *size)
 {
     const QByteArray memberName = name.toUtf8();
     zip_entry *entry = nullptr;
     int result = zip_find_file(&box.archive, memberName.constData(), &entry);
     if (result != 0)
-        return fail(tr("Fail to find file %1: ").arg(name) + errorSuffix(SiteMemberFind, result));
+        return fail(tr("Fail to find file %1: ").arg(name) + errorSuffix(findSite, result));
+    *data = nullptr;
+    *size = 0;
+    result = kxbox_get_contents(&box, entry, flags, data, size);
+    // A buffer handed over is ours to free, even from a read that failed.
+    if ((flags & KXBOX_FILE_TAKE) && *data)
+        contentBuffers.push_back(*data);
+    if (result != 0)
+        return fail(tr("Fail to get file %1 contents: ").arg(name) + errorSuffix(contentsSite, result));
+    if (qint64(*size) > limits.memberBytes)
+        return fail(tr("Fail to find file %1: Potentially truncating sizes (%2)").arg(name, QString::number(*size)));
+    return true;
+}
+
+bool BoxFirmwareUpdate::readMember(const QString &name, QByteArray &content, quint8 *hash)
+{
     uint8_t *buffer = nullptr;
     uint32_t size = 0;
-    result = kxbox_get_contents(&box, entry, ContentsTaken, &buffer, &size);
-    if (buffer)
-        contentBuffers.push_back(buffer);
-    if (result != 0)
-        return fail(tr("Fail to get file %1 contents: ").arg(name) + errorSuffix(SiteMemberContents, result));
-    if (qint64(size) > limits.memberBytes)
-        return fail(tr("Fail to find file %1: Potentially truncating sizes (%2)").arg(name, QString::number(size)));
+    if (!memberContents(name, ContentsTaken, SiteMemberFind, SiteMemberContents, &buffer, &size))
+        return false;
 
     if (hash) {
         blake3_hasher hasher;
@@ -223,6 +234,15 @@ bool BoxFirmwareUpdate::readMember(const QString &name, QByteArray &content, qui
     // buffers are freed.
     content = QByteArray(reinterpret_cast<const char *>(buffer), int(size));
     return true;
+}
+
+bool BoxFirmwareUpdate::menuStructure(const std::shared_ptr<QByteArray> &out)
+{
+    if (mkmenuVersion != 0) {
+        emit infoMessage(tr("Skipping menustruct creation"));
+        return true;
+    }
+    return createMenuStructure(out);
 }
 
 bool BoxFirmwareUpdate::createMenuStructure(const std::shared_ptr<QByteArray> &out)
@@ -237,19 +257,11 @@ bool BoxFirmwareUpdate::createMenuStructure(const std::shared_ptr<QByteArray> &o
     if (!success || !parseValidationText(validation, &hardware))
         return fail(tr("Fail to set valids"));
 
-    const QString member = templateMember(hardware.deviceType);
-    const QByteArray memberName = member.toUtf8();
-    zip_entry *entry = nullptr;
-    int result = zip_find_file(&box.archive, memberName.constData(), &entry);
-    if (result != 0)
-        return fail(tr("Fail to find file %1: ").arg(member) + errorSuffix(SiteTemplateFind, result));
+    // The template's bytes stay the package's: they are filtered before anything can free them.
     uint8_t *data = nullptr;
     uint32_t size = 0;
-    result = kxbox_get_contents(&box, entry, 0, &data, &size);
-    if (result != 0)
-        return fail(tr("Fail to get file %1 contents: ").arg(member) + errorSuffix(SiteTemplateContents, result));
-    if (qint64(size) > limits.memberBytes)
-        return fail(tr("Fail to find file %1: Potentially truncating sizes (%2)").arg(member, QString::number(size)));
+    if (!memberContents(templateMember(hardware.deviceType), 0, SiteTemplateFind, SiteTemplateContents, &data, &size))
+        return false;
 
     int badLine = 0;
     QByteArray menu;
@@ -475,9 +487,7 @@ void BoxFirmwareUpdate::updateFromNewFirmware(const QString &filename, const QSt
     }
 
     auto menu = std::make_shared<QByteArray>();
-    if (mkmenuVersion != 0)
-        emit infoMessage(tr("Skipping menustruct creation"));
-    else if (!createMenuStructure(menu))
+    if (!menuStructure(menu))
         return;
 
     auto firmware = std::make_shared<QByteArray>();
@@ -531,9 +541,7 @@ void BoxFirmwareUpdate::updateFromOldFirmware(const QString &filename, const QSt
         return;
 
     auto menu = std::make_shared<QByteArray>();
-    if (mkmenuVersion != 0)
-        emit infoMessage(tr("Skipping menustruct creation"));
-    else if (!createMenuStructure(menu))
+    if (!menuStructure(menu))
         return;
 
     auto firmware = std::make_shared<QByteArray>();

@@ -100,7 +100,14 @@ public:
     // Steps; those with a result return true on success and report their failure with errorOccurred().
     bool readPackage(const QString &path);
     bool readMeta();
+    // A member's bytes as the box gives them with `flags`, no larger than a member may be; the failure codes
+    // are reported under the caller's sites.
+    bool memberContents(
+        const QString &name, uint32_t flags, int findSite, int contentsSite, uint8_t **data, uint32_t *size);
     bool readMember(const QString &name, QByteArray &content, quint8 *hash = nullptr);
+    // The menu file into `out`, unless the package names an mkmenu version: the relay then builds its own
+    // and `out` stays empty.
+    bool menuStructure(const std::shared_ptr<QByteArray> &out);
     bool createMenuStructure(const std::shared_ptr<QByteArray> &out);
     void freeBox();
     static int requiredCount(const QString &line, const QString &marker, bool &ok);

@@ -1,28 +1,8 @@
-#ifndef COLORBUTTON_H
-#define COLORBUTTON_H
+#ifndef SHELL_COLORBUTTON_H
+#define SHELL_COLORBUTTON_H
 
-#include <QColor>
-#include <QToolButton>
+// ColorButton lives in the base layer so that the subsystems' editors can use it; this name stays for the
+// shell's own code.
+#include "shell/base/colorbutton.h"
 
-// A tool button that lets the user pick a colour. Kind 0 is a text colour, kind 1 a fill colour.
-class ColorButton : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    explicit ColorButton(int kind, QWidget *parent = nullptr);
-
-    void setColor(const QColor &color) { m_color = color; }
-    QColor color() const { return m_color; }
-
-public slots:
-    void showDialog();
-
-signals:
-    void colorSelected(QColor color);
-
-private:
-    QColor m_color;
-};
-
-#endif // COLORBUTTON_H
+#endif // SHELL_COLORBUTTON_H

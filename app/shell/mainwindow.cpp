@@ -55,60 +55,24 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
-QStringList repeated(const QString &first, int count, const QString &last = QString())
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << first;
-    if (!last.isEmpty())
-        list << last;
-    return list;
+namespace area {
+struct StartUp;
 }
 
-QList<QStringList> libraryLists(int languages, bool withChinese)
+// The steps of building the window.
+template<> struct MainWindow::Steps<area::StartUp>
 {
-    const int plain = withChinese ? languages - 1 : languages;
-    const QString zh = withChinese ? QStringLiteral("_zh") : QString();
-    QList<QStringList> lists;
-    for (const char *base : {"gateway", "iec61850", "modbusconf", "logic_editor", "logic_editor_41x"}) {
-        const QString name = QString::fromLatin1(base);
-        lists << repeated(name + QLatin1String("_en"), plain, withChinese ? name + zh : QString());
-    }
-    return lists;
-}
-
-} // namespace
-
-QList<QStringList> MainWindow::translationListsFor(int edition)
-{
-    QStringList program;
-    QList<QStringList> libraries;
-    switch (edition) {
-    case EditionLumo:
-        program = QStringList{"language_en_lumo", "language_fr_lumo", "language_zh_lumo"};
-        libraries = libraryLists(3, true);
-        break;
-    case EditionOrvo:
-        program = QStringList{"language_en_orvo", "language_zh_orvo"};
-        libraries = libraryLists(2, true);
-        break;
-    case EditionVarda:
-        program = QStringList{"language_en_varda", "language_ru"};
-        libraries = libraryLists(2, false);
-        break;
-    case EditionSalvint:
-        program = QStringList{"language_en_salvint"};
-        libraries = libraryLists(1, false);
-        break;
-    default:
-        program = QStringList{"language_en", "language_fi", "language_de", "language_ua", "language_zh"};
-        libraries = libraryLists(5, true);
-        break;
-    }
-    return QList<QStringList>{program} + libraries;
-}
+    static void applyEdition(MainWindow &mw);
+    static void readStoredLanguage(MainWindow &mw);
+    static QString newWorkDirectory(const QString &folder);
+    static void createWorkDirectory(MainWindow &mw);
+    static void registerMetaTypes();
+    static void loadTranslators(MainWindow &mw, bool report);
+    static void setupDialogs(MainWindow &mw);
+    static void setInitialActionStates(MainWindow &mw);
+    static void disableUnansweredCommands(MainWindow &mw);
+    static void retranslateConnectionBar(MainWindow &mw);
+};
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -116,46 +80,46 @@ MainWindow::MainWindow(QWidget *parent)
 {
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
-    registerMetaTypes();
+    Steps<area::StartUp>::registerMetaTypes();
     // The images live in the core library; make sure the linker keeps them.
     Q_INIT_RESOURCE(kalvento);
     initPagesResources();
     qApp->installEventFilter(this);
     ui->setupUi(this);
-    sidebarMinimized = false;
+    m_options.sidebarMinimized = false;
 
     for (int level = 0; level < 4; ++level)
-        accessLevelImages << QPixmap(QStringLiteral(":/images/st_%1.png").arg(level));
+        m_indicators.accessLevelImages << QPixmap(QStringLiteral(":/images/st_%1.png").arg(level));
 
-    applyEdition();
-    readStoredLanguage();
+    Steps<area::StartUp>::applyEdition(*this);
+    Steps<area::StartUp>::readStoredLanguage(*this);
 
-    gaugeType = 0;
-    allowScrollCb = false;
-    hTabsOnly = true;
-    compressedMode = true;
-    connectText = tr("Connect");
-    disconnectText = tr("Disconnect");
+    m_options.gaugeType = 0;
+    m_options.allowScrollCb = false;
+    m_options.hTabsOnly = true;
+    m_options.compressedMode = true;
+    m_indicators.connectText = tr("Connect");
+    m_indicators.disconnectText = tr("Disconnect");
 
     static const char *const splashImages[] = {":/images/splash.png", ":/images/lumo_splash.png",
                                                ":/images/orvo_splash.png", ":/images/splash.png",
                                                ":/images/halvex_splash.png"};
     const QPixmap splashImage(QString::fromLatin1(splashImages[qBound(0, edition(), 4)]));
-    splash = new QSplashScreen(QPixmap());
-    splash->setPixmap(splashImage);
+    m_dialogs.splash = new QSplashScreen(QPixmap());
+    m_dialogs.splash->setPixmap(splashImage);
     if (!splashImage.isNull())
-        splash->setMask(splashImage.mask());
-    splash->show();
+        m_dialogs.splash->setMask(splashImage.mask());
+    m_dialogs.splash->show();
 
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
-    createWorkDirectory();
-    updateInterval = 3000;
-    currentViewButton = -1;
-    devicePort = DefaultDevicePort;
+    Steps<area::StartUp>::createWorkDirectory(*this);
+    m_options.updateInterval = 3000;
+    m_central.currentViewButton = -1;
+    m_options.devicePort = DefaultDevicePort;
 
-    loadTranslators(false);
+    Steps<area::StartUp>::loadTranslators(*this, false);
     loadColorTheme();
 
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
@@ -164,16 +128,18 @@ MainWindow::MainWindow(QWidget *parent)
     worker = new DataThread(false);
     worker->setParamDatabase(&paramDb);
     worker->moveToThread(m_deviceThread);
+    // A wait for a request ends when the window went offline or the device link lost the link.
+    m_requests.setLinkCheck([this] { return isOnline() && worker->isConnected(); });
 
-    setupDialogs();
+    Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
-    loadTranslators(true);
+    Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
-    toolBarContainer = new QWidget(this);
-    auto *toolBarLayout = new QHBoxLayout(toolBarContainer);
+    m_indicators.toolBar = new QWidget(this);
+    auto *toolBarLayout = new QHBoxLayout(m_indicators.toolBar);
     toolBarLayout->setContentsMargins(0, 0, 0, 0);
-    ui->toolBar->addWidget(toolBarContainer);
+    ui->toolBar->addWidget(m_indicators.toolBar);
     toolBarLayout->addWidget(ui->menuBar);
     buildMainLayout();
 
@@ -181,50 +147,50 @@ MainWindow::MainWindow(QWidget *parent)
     setMinimumHeight(height() + 50);
     setMinimumWidth(width());
 
-    for (QWidget *page : qAsConst(centralPages))
+    for (QWidget *page : qAsConst(m_central.centralPages))
         ui->stackedWidget->addWidget(page);
     ui->menuBar->raise();
 
-    setInitialActionStates();
+    Steps<area::StartUp>::setInitialActionStates(*this);
     // The panels stay windows of their own, owned by the main window.
-    bridgePanel = new gateway::BridgePanel;
-    bridgePanel->setKxsActionsEnabled(false);
-    bridgePanel->setParent(this, bridgePanel->windowFlags());
-    uaNodePanel = new uanodepanel::UaNodePanel;
-    uaNodePanel->setKxsActionsEnabled(false);
-    uaNodePanel->setParent(this, uaNodePanel->windowFlags());
+    m_dialogs.gatewayPanel = new gateway::BridgePanel;
+    m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
+    m_dialogs.gatewayPanel->setParent(this, m_dialogs.gatewayPanel->windowFlags());
+    m_dialogs.opcuaPanel = new uanodepanel::UaNodePanel;
+    m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
+    m_dialogs.opcuaPanel->setParent(this, m_dialogs.opcuaPanel->windowFlags());
     ui->actionDNP_SA->setVisible(false);
-    centralMode = -1;
+    m_central.centralMode = -1;
 
-    transferProgress = new QProgressDialog(tr("Transfering file. Please wait..."), tr("Cancel"), 0, 0);
-    transferProgress->reset();
-    transferProgress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
-    transferProgress->setStyleSheet(styleSheet());
-    transferProgress->setCancelButton(nullptr);
-    transferProgress->setModal(true);
-    transferProgress->hide();
+    m_dialogs.transferProgress = new QProgressDialog(tr("Transfering file. Please wait..."), tr("Cancel"), 0, 0);
+    m_dialogs.transferProgress->reset();
+    m_dialogs.transferProgress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
+    m_dialogs.transferProgress->setStyleSheet(styleSheet());
+    m_dialogs.transferProgress->setCancelButton(nullptr);
+    m_dialogs.transferProgress->setModal(true);
+    m_dialogs.transferProgress->hide();
 
     connectSignals();
-    disableUnansweredCommands();
+    Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
-    sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
-    sidebarWidthAnimation = new QPropertyAnimation(ui->frame_buttonFrame, "maximumWidth", this);
-    sidebarAnimationGroup = new QParallelAnimationGroup(this);
-    sidebarAnimationGroup->addAnimation(sidebarSizeAnimation);
-    sidebarAnimationGroup->addAnimation(sidebarWidthAnimation);
+    m_central.sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
+    m_central.sidebarWidthAnimation = new QPropertyAnimation(ui->frame_buttonFrame, "maximumWidth", this);
+    m_central.sidebarAnimationGroup = new QParallelAnimationGroup(this);
+    m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarSizeAnimation);
+    m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarWidthAnimation);
 
     setShortCuts();
     setOnlineMode(false);
 
     // The window is not shown before the constructor returns: finishing on it would only wait
     // (a second) for it to appear. main's own splash stays until the window is shown.
-    splash->close();
-    delete splash;
-    splash = nullptr;
+    m_dialogs.splash->close();
+    delete m_dialogs.splash;
+    m_dialogs.splash = nullptr;
 
-    if (sidebarMinimized) {
-        sidebarMinimized = false;
+    if (m_options.sidebarMinimized) {
+        m_options.sidebarMinimized = false;
         sidebarMinimizeClicked();
     }
 }
@@ -233,64 +199,62 @@ MainWindow::~MainWindow()
 {
     m_deviceThread->quit();
     m_deviceThread->wait();
-    delete transferProgress;
+    delete m_dialogs.transferProgress;
     delete ui;
 }
 
-void MainWindow::applyEdition()
+void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
 {
-    translationLists = translationListsFor(edition());
+    mw.m_options.translationLists = WindowOptions::translationListsFor(edition());
     const auto hideAll = [](std::initializer_list<QAction *> actions) {
         for (QAction *action : actions)
             action->setVisible(false);
     };
-    const auto setIcons = [this](const QString &path) {
-        ui->actionAboutTuneDesk->setIcon(QIcon(path));
-        ui->actionLaunch_KXviewer->setIcon(QIcon(path));
+    const auto setIcons = [&mw](const QString &path) {
+        mw.ui->actionAboutTuneDesk->setIcon(QIcon(path));
+        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(path));
     };
     switch (edition()) {
     case EditionLumo:
         setIcons(QStringLiteral(":/images/lumo.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
         break;
     case EditionOrvo:
         setIcons(QStringLiteral(":/images/orvo.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
-                 ui->actionWizard});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
+            mw.ui->actionWizard});
         break;
     case EditionVarda:
-        ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
-        ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation});
-        ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
-        ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
+        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
+        mw.ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
         break;
     case EditionSalvint:
         setIcons(QStringLiteral(":/images/salvint.png"));
-        hideAll({ui->actionCheck_For_Updates, ui->actionOpenSupport, ui->actionKX_400_Documentation,
-                 ui->actionWizard});
+        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
+            mw.ui->actionWizard});
         break;
     default:
         break;
     }
 }
 
-void MainWindow::readStoredLanguage()
+void MainWindow::Steps<area::StartUp>::readStoredLanguage(MainWindow &mw)
 {
-    languageIndex = 0;
+    mw.m_options.languageIndex = 0;
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     if (settings.contains(QStringLiteral("lanidx"))) {
-        languageIndex = settings.value(QStringLiteral("lanidx")).toInt();
-        if (languageIndex < 0 || languageIndex >= translationLists.first().size())
-            languageIndex = 0;
+        mw.m_options.languageIndex = mw.m_options.validLanguage(settings.value(QStringLiteral("lanidx")).toInt());
     }
 }
 
 // The work directory holds the unpacked settings package. Its name is unique and the folder is
 // private to the user: it is created at once, atomically, with mode 0700, and a name that is
 // already taken (by an earlier run or by someone else) is never reused.
-QString MainWindow::newWorkDirectory(const QString &folder) const
+QString MainWindow::Steps<area::StartUp>::newWorkDirectory(const QString &folder)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
     QString path;
@@ -303,17 +267,17 @@ QString MainWindow::newWorkDirectory(const QString &folder) const
     return path;
 }
 
-void MainWindow::createWorkDirectory()
+void MainWindow::Steps<area::StartUp>::createWorkDirectory(MainWindow &mw)
 {
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-    tempPath = dataLocation + QLatin1String("/tmp");
-    QDir().mkpath(tempPath);
-    settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
-    drFilesPath = dataLocation + QLatin1String("/DRFiles");
-    setWorkDirectory(newWorkDirectory(tempPath));
+    mw.m_options.tempPath = dataLocation + QLatin1String("/tmp");
+    QDir().mkpath(mw.m_options.tempPath);
+    mw.m_options.settingFilesPath = dataLocation + QLatin1String("/SettingFiles");
+    mw.m_options.drFilesPath = dataLocation + QLatin1String("/DRFiles");
+    setWorkDirectory(newWorkDirectory(mw.m_options.tempPath));
 }
 
-void MainWindow::registerMetaTypes()
+void MainWindow::Steps<area::StartUp>::registerMetaTypes()
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     qRegisterMetaType<QList<db_event_t>>("QList<db_event_t>");
@@ -331,151 +295,151 @@ void MainWindow::registerMetaTypes()
     qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
 }
 
-void MainWindow::loadTranslators(bool report)
+void MainWindow::Steps<area::StartUp>::loadTranslators(MainWindow &mw, bool report)
 {
-    const bool create = translators.isEmpty();
-    for (int i = 0; i < translationLists.size(); ++i) {
+    const bool create = mw.m_options.translators.isEmpty();
+    for (int i = 0; i < mw.m_options.translationLists.size(); ++i) {
         if (create)
-            translators << new QTranslator(this);
-        const QStringList &list = translationLists.at(i);
-        const QString file = list.value(languageIndex, list.value(0));
-        if (translators.at(i)->load(file, QString()))
-            QCoreApplication::installTranslator(translators.at(i));
+            mw.m_options.translators << new QTranslator(&mw);
+        const QStringList &list = mw.m_options.translationLists.at(i);
+        const QString file = list.value(mw.m_options.languageIndex, list.value(0));
+        if (mw.m_options.translators.at(i)->load(file, QString()))
+            QCoreApplication::installTranslator(mw.m_options.translators.at(i));
         else if (report)
-            showErrorMessage(tr("Could not load language: %1").arg(file), 0);
+            mw.showErrorMessage(tr("Could not load language: %1").arg(file), 0);
     }
 }
 
 quint16 MainWindow::s_discoveryPort = DeviceListDialog::DiscoveryPort;
 bool MainWindow::s_discoveryJoinInterfaces = true;
 
+// Where the device list listens for relay announcements; windows made afterwards use it.
+// Tests move it to a free port and leave the network interfaces alone.
 void MainWindow::setDeviceDiscovery(quint16 port, bool joinInterfaces)
 {
     s_discoveryPort = port;
     s_discoveryJoinInterfaces = joinInterfaces;
 }
 
-void MainWindow::setupDialogs()
+void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
 {
-    settingsFileDialog = new QFileDialog(this);
+    mw.m_dialogs.packageFile = new QFileDialog(&mw);
     // The relay's GUI description reads into the window's own parameter database.
-    guiDescription.setDatabase(&paramDb);
+    mw.guiDescription.setDatabase(&mw.paramDb);
     // The one value cache of the pages; the window wires it to the device link.
-    dbClient = std::make_unique<DatabaseClient>(this, worker);
-    settingsFileDialog->resize(settingsFileDialog->width() + 50, settingsFileDialog->height());
-    settingsFileDialog->setSidebarUrls(
+    mw.dbClient = std::make_unique<DatabaseClient>(&mw, mw.worker);
+    mw.m_dialogs.packageFile->resize(mw.m_dialogs.packageFile->width() + 50, mw.m_dialogs.packageFile->height());
+    mw.m_dialogs.packageFile->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
-         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+            QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
 
-    refreshTimer = new QTimer(this);
-    errorDialog = new ErrorDialog(this);
-    progressTimer = new QTimer(this);
-    progressTimer->setSingleShot(true);
-    idleTimer.setSingleShot(true);
-    idleTimer.setInterval(IdleTimeoutMs);
-    warningDialog = new WarningDialog(this);
-    warningDialog->setWarningText(
-        tr("You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
-    protectionResetTimer = new QTimer(this);
-    settingsDialog = new SettingsDialog(this);
-    deviceListDialog = new DeviceListDialog(this, s_discoveryPort, s_discoveryJoinInterfaces);
-    mbConfMapDialog = new regmappanel::MbConfMapDialog(this);
-    printSelectorDialog = new PrintSelector(this);
-    setupLogicTools();
-    setupWrite();
-    setupScriptTools();
+    mw.m_central.refreshTimer = new QTimer(&mw);
+    mw.m_dialogs.errorHistory = new ErrorDialog(&mw);
+    mw.m_central.progressTimer = new QTimer(&mw);
+    mw.m_central.progressTimer->setSingleShot(true);
+    mw.m_dialogs.warning = new WarningDialog(&mw);
+    mw.m_dialogs.warning->setWarningText(tr(
+        "You are about to exit the program.\nAny unsaved changes will be lost.\nAre you sure you want to continue?"));
+    mw.m_indicators.protectionResetTimer = new QTimer(&mw);
+    mw.m_dialogs.settings = new SettingsDialog(&mw);
+    mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
+    mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
+    mw.m_dialogs.printSelector = new PrintSelector(&mw);
+    mw.setupLogicTools();
+    mw.setupWrite();
+    mw.setupScriptTools();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
-        auto *page = new QWidget(this);
+        auto *page = new QWidget(&mw);
         auto *layout = new QVBoxLayout(page);
         if (i == 3) {
             layout->setObjectName(QStringLiteral("mainLayout"));
-            viewContainer = page;
+            mw.m_central.viewContainer = page;
         }
-        centralPages << page;
+        mw.m_central.centralPages << page;
     }
-    setupFileTools();
+    mw.setupFileTools();
 }
 
 void MainWindow::buildMainLayout()
 {
-    accessLevelLabel = new QLabel(this);
-    accessLevelLabel->setFixedSize(30, 10);
-    accessLevelLabel->setStyleSheet(QStringLiteral("QLabel{color: #ff6633; font: 14pt;}"));
-    accessLevelLabel->setPixmap(
-        accessLevelImages.first().scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    m_indicators.accessLevel = new QLabel(this);
+    m_indicators.accessLevel->setFixedSize(30, 10);
+    m_indicators.accessLevel->setStyleSheet(QStringLiteral("QLabel{color: #ff6633; font: 14pt;}"));
+    m_indicators.accessLevel->setPixmap(
+        m_indicators.accessLevelImages.first().scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 
-    ipComboBox = new QComboBox(this);
-    ipComboBox->setObjectName(QStringLiteral("ipEdit"));
-    ipComboBox->setFixedWidth(200);
-    ipComboBox->setEditable(true);
-    ipComboBox->setInsertPolicy(QComboBox::NoInsert);
-    ipComboBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
-    ipComboBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
-                         + ipHistory);
+    m_indicators.addressBox = new QComboBox(this);
+    m_indicators.addressBox->setObjectName(QStringLiteral("ipEdit"));
+    m_indicators.addressBox->setFixedWidth(200);
+    m_indicators.addressBox->setEditable(true);
+    m_indicators.addressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_indicators.addressBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
+    m_indicators.addressBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
+                         + m_session.addressHistory());
 
-    liveEditCheckBox = new QCheckBox(this);
-    liveEditCheckBox->setEnabled(false);
-    liveEditCheckBox->setStyleSheet(QStringLiteral(
+    m_indicators.liveEditSwitch = new QCheckBox(this);
+    m_indicators.liveEditSwitch->setEnabled(false);
+    m_indicators.liveEditSwitch->setStyleSheet(QStringLiteral(
         "QCheckBox:Enabled { color: black; font: bold; }  QCheckBox:Disabled { color: #000000; font: bold; } "
         "QCheckBox::indicator:Disabled { background-color: #cccccc;}"));
-    liveEditNotAllowedLabel = new QLabel(tr("NOT ALLOWED"), this);
-    liveEditNotAllowedLabel->hide();
-    recordingLabel = new QLabel(tr("Recording..."), this);
-    recordingLabel->setStyleSheet(QStringLiteral("QLabel{color: #ff0000;}"));
-    recordingLabel->hide();
-    liveEditLabel = new QLabel(tr("Live Edit"), this);
-    connectButton = new QPushButton(connectText, this);
-    connectButton->setObjectName(QStringLiteral("conButton"));
+    m_indicators.liveEditNotAllowed = new QLabel(tr("NOT ALLOWED"), this);
+    m_indicators.liveEditNotAllowed->hide();
+    m_indicators.recording = new QLabel(tr("Recording..."), this);
+    m_indicators.recording->setStyleSheet(QStringLiteral("QLabel{color: #ff0000;}"));
+    m_indicators.recording->hide();
+    m_indicators.liveEditLabel = new QLabel(tr("Live Edit"), this);
+    m_indicators.connectButton = new QPushButton(m_indicators.connectText, this);
+    m_indicators.connectButton->setObjectName(QStringLiteral("conButton"));
 
     QIcon lockIcon;
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
-    connectionInfoButton.setIcon(lockIcon);
-    connectionInfoButton.setIconSize(QSize(20, 20));
-    connectionInfoButton.setToolTip(tr("View connection information"));
-    connectionInfoButton.setEnabled(false);
+    m_indicators.connectionInfoLock.setIcon(lockIcon);
+    m_indicators.connectionInfoLock.setIconSize(QSize(20, 20));
+    m_indicators.connectionInfoLock.setToolTip(tr("View connection information"));
+    m_indicators.connectionInfoLock.setEnabled(false);
 
-    connect(ipComboBox->lineEdit(), &QLineEdit::returnPressed, this, qOverload<>(&MainWindow::connectDevice));
-    connect(connectButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::connectDevice));
-    connect(&connectionInfoButton, &QToolButton::clicked, this, &MainWindow::showConnectionInfo);
+    connect(m_indicators.addressBox->lineEdit(), &QLineEdit::returnPressed, this, qOverload<>(&MainWindow::connectDevice));
+    connect(m_indicators.connectButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::connectDevice));
+    connect(&m_indicators.connectionInfoLock, &QToolButton::clicked, this, &MainWindow::showConnectionInfo);
 
     auto *connectionBar = new QWidget(this);
     auto *barLayout = new QHBoxLayout(connectionBar);
     connectionBar->setFixedHeight(25);
     connectionBar->setStyleSheet(styleSheetFor());
     barLayout->setContentsMargins(20, 0, 0, 0);
-    barLayout->addWidget(&connectionInfoButton);
-    barLayout->addWidget(ipComboBox);
-    barLayout->addWidget(connectButton);
-    barLayout->addWidget(liveEditCheckBox);
-    barLayout->addWidget(liveEditNotAllowedLabel);
-    barLayout->addWidget(liveEditLabel);
-    barLayout->addWidget(recordingLabel);
-    barLayout->addWidget(accessLevelLabel);
+    barLayout->addWidget(&m_indicators.connectionInfoLock);
+    barLayout->addWidget(m_indicators.addressBox);
+    barLayout->addWidget(m_indicators.connectButton);
+    barLayout->addWidget(m_indicators.liveEditSwitch);
+    barLayout->addWidget(m_indicators.liveEditNotAllowed);
+    barLayout->addWidget(m_indicators.liveEditLabel);
+    barLayout->addWidget(m_indicators.recording);
+    barLayout->addWidget(m_indicators.accessLevel);
     barLayout->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding));
     barLayout->setAlignment(Qt::AlignLeft);
-    toolBarContainer->layout()->addWidget(connectionBar);
+    m_indicators.toolBar->layout()->addWidget(connectionBar);
 
-    safeModeLabel = new QLabel(tr("SAFE MODE"), this);
-    safeModeLabel->setStyleSheet(QStringLiteral("QLabel{color: red;}"));
-    safeModeLabel->hide();
-    toolBarContainer->layout()->addWidget(safeModeLabel);
+    m_indicators.safeMode = new QLabel(tr("SAFE MODE"), this);
+    m_indicators.safeMode->setStyleSheet(QStringLiteral("QLabel{color: red;}"));
+    m_indicators.safeMode->hide();
+    m_indicators.toolBar->layout()->addWidget(m_indicators.safeMode);
 
-    protectionResetBox = new QWidget(this);
-    protectionResetBox->setFixedHeight(25);
-    auto *resetLayout = new QHBoxLayout(protectionResetBox);
+    m_indicators.protectionReset = new QWidget(this);
+    m_indicators.protectionReset->setFixedHeight(25);
+    auto *resetLayout = new QHBoxLayout(m_indicators.protectionReset);
     resetLayout->setContentsMargins(20, 0, 0, 0);
-    resetLayout->addWidget(new QLabel(tr("Protection Reset Pending:"), protectionResetBox));
-    protectionResetValueLabel = new QLabel(protectionResetBox);
-    protectionResetValueLabel->setMinimumWidth(30);
-    resetLayout->addWidget(protectionResetValueLabel);
-    protectionResetButton = new QPushButton(tr("Reset"), protectionResetBox);
-    resetLayout->addWidget(protectionResetButton);
-    toolBarContainer->layout()->addWidget(protectionResetBox);
-    protectionResetBox->hide();
-    toolBarContainer->layout()->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    resetLayout->addWidget(new QLabel(tr("Protection Reset Pending:"), m_indicators.protectionReset));
+    m_indicators.protectionResetValue = new QLabel(m_indicators.protectionReset);
+    m_indicators.protectionResetValue->setMinimumWidth(30);
+    resetLayout->addWidget(m_indicators.protectionResetValue);
+    m_indicators.protectionResetNow = new QPushButton(tr("Reset"), m_indicators.protectionReset);
+    resetLayout->addWidget(m_indicators.protectionResetNow);
+    m_indicators.toolBar->layout()->addWidget(m_indicators.protectionReset);
+    m_indicators.protectionReset->hide();
+    m_indicators.toolBar->layout()->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("logoLabel"));
@@ -496,12 +460,12 @@ void MainWindow::buildMainLayout()
     default: // Orvo: the label stays empty
         break;
     }
-    toolBarContainer->layout()->addWidget(logo);
+    m_indicators.toolBar->layout()->addWidget(logo);
 }
 
-void MainWindow::setInitialActionStates()
+void MainWindow::Steps<area::StartUp>::setInitialActionStates(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.ui;
     for (QAction *action : {f.actionRun_Script, f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator,
                             f.actionSPA_Map, f.actionIEC103_Map, f.actionDNP, f.actionSave, f.actionSave_As,
                             f.actionExport_settings, f.actionImport_settings})
@@ -544,6 +508,8 @@ void collectCommands(const QList<QAction *> &actions, QList<QAction *> *commands
 
 } // namespace
 
+// True when something is connected to the action's triggered signal: only such a command is
+// ever enabled.
 bool MainWindow::isAnswered(const QAction *action)
 {
     if (!action)
@@ -559,18 +525,19 @@ bool MainWindow::isAnswered(const QAction *action)
     return SignalProbe::triggeredReceivers(action) > shownBy;
 }
 
+// Enables a menu command only when it is answered; disables it otherwise.
 void MainWindow::setCommandEnabled(QAction *action, bool enabled)
 {
     action->setEnabled(enabled && isAnswered(action));
 }
 
-void MainWindow::disableUnansweredCommands()
+void MainWindow::Steps<area::StartUp>::disableUnansweredCommands(MainWindow &mw)
 {
     // A menu entry that nothing answers yet would do nothing when chosen.
     QList<QAction *> commands;
-    collectCommands(ui->menuBar->actions(), &commands);
+    collectCommands(mw.ui->menuBar->actions(), &commands);
     for (QAction *action : qAsConst(commands)) {
-        if (!isAnswered(action))
+        if (!mw.isAnswered(action))
             action->setEnabled(false);
     }
 }
@@ -584,7 +551,7 @@ void MainWindow::setShortCuts()
         f.actionMimic_editor,         f.action450_Mimic_Editor, f.actionLogic_Editor,       f.action61850_Editor,
         f.actionMeasurement_Recorder, f.actionModbus_Map,      f.actionEvent_List,          f.actionEvent_History,
         f.actionFTP,                  f.actionDevice_List,     f.actionPrint_Active_View,   f.actionSelect_Views_To_Print};
-    const ShortcutList &shortcuts = settingsDialog->shortcuts;
+    const ShortcutList &shortcuts = m_dialogs.settings->shortcuts;
     for (int i = 0; i < ShortcutList::Count; ++i)
         byIndex[i]->setShortcut(QKeySequence(shortcuts[i], QKeySequence::NativeText));
     // Both logic editors share one entry.
@@ -601,8 +568,8 @@ void MainWindow::resetSettings()
             QT_TR_NOOP("This is your final warning.\nContinuing will reset all settings to the factory "
                        "defaults.\nContinue?")};
     for (const char *question : questions) {
-        warningDialog->setWarningText(tr(question));
-        if (warningDialog->exec() != QDialog::Accepted)
+        m_dialogs.warning->setWarningText(tr(question));
+        if (m_dialogs.warning->exec() != QDialog::Accepted)
             return;
     }
     emit resetSettingsSignal();
@@ -630,29 +597,29 @@ void MainWindow::setLanguage()
 
 void MainWindow::sidebarMinimizeClicked()
 {
-    sidebarSizeAnimation->setDuration(500);
-    sidebarWidthAnimation->setDuration(500);
-    if (sidebarMinimized) {
+    m_central.sidebarSizeAnimation->setDuration(500);
+    m_central.sidebarWidthAnimation->setDuration(500);
+    if (m_options.sidebarMinimized) {
         ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
-        sidebarSizeAnimation->setEasingCurve(QEasingCurve::InBack);
-        sidebarWidthAnimation->setEasingCurve(QEasingCurve::InBack);
-        sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
-        sidebarSizeAnimation->setEndValue(QSize(350, 600));
-        sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
-        sidebarWidthAnimation->setEndValue(350);
-        sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
-        sidebarMinimized = false;
+        m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::InBack);
+        m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::InBack);
+        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setEndValue(QSize(350, 600));
+        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarWidthAnimation->setEndValue(350);
+        m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
+        m_options.sidebarMinimized = false;
         ui->progressBar->setMaximumWidth(350);
     } else {
         ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
-        sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
-        sidebarWidthAnimation->setEasingCurve(QEasingCurve::OutBack);
-        sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
-        sidebarSizeAnimation->setEndValue(QSize(55, ui->frame_Info->maximumHeight()));
-        sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
-        sidebarWidthAnimation->setEndValue(55);
-        sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
-        sidebarMinimized = true;
+        m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
+        m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::OutBack);
+        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setEndValue(QSize(55, ui->frame_Info->maximumHeight()));
+        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarWidthAnimation->setEndValue(55);
+        m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
+        m_options.sidebarMinimized = true;
         ui->progressBar->setMaximumWidth(55);
     }
     ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -661,9 +628,10 @@ void MainWindow::sidebarMinimizeClicked()
 
 int MainWindow::showUacSetting() const
 {
-    return settingsDialog->showUac;
+    return m_dialogs.settings->showUac;
 }
 
+// Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
 bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 {
     return SettingsPackage::removeDirectory(path, removeProjects);
@@ -671,23 +639,23 @@ bool MainWindow::removeDirectory(const QString &path, bool removeProjects)
 
 void MainWindow::showAboutTuneDesk()
 {
-    aboutDialog = new AboutDialog(this);
-    aboutDialog->setObjectName(QStringLiteral("AboutDialog"));
-    aboutDialog->setStyleSheet(styleSheetFor());
-    aboutDialog->setAttribute(Qt::WA_DeleteOnClose);
-    aboutDialog->exec();
+    m_dialogs.about = new AboutDialog(this);
+    m_dialogs.about->setObjectName(QStringLiteral("AboutDialog"));
+    m_dialogs.about->setStyleSheet(styleSheetFor());
+    m_dialogs.about->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialogs.about->exec();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && idleTimer.isActive())
-        idleTimer.start();
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && m_session.idleTimer().isActive())
+        m_session.idleTimer().start();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (fileOpen || settingsPackage->isLoading()) {
+    if (isFileOpen() || settingsPackage->isLoading()) {
         // Asks to save, then closes the package; refused while a package is being loaded.
         if (!closeFileForExit()) {
             event->ignore();
@@ -707,11 +675,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     {
         QSettings settings(makerName(), productName());
         settings.beginGroup(QStringLiteral("MainWindow"));
-        settings.setValue(QStringLiteral("fileDialog"), settingsFileDialog->directory().path());
-        settings.setValue(QStringLiteral("sidebarminimized"), sidebarMinimized);
+        settings.setValue(QStringLiteral("fileDialog"), m_dialogs.packageFile->directory().path());
+        settings.setValue(QStringLiteral("sidebarminimized"), m_options.sidebarMinimized);
         settings.endGroup();
         removeDirectory(workDirectory(), true);
-        fileOpen = false;
+        m_package.setFileOpen(false);
     }
     m_deviceThread->quit();
     m_deviceThread->wait();
@@ -735,7 +703,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QString path = url.toLocalFile();
     if (!path.endsWith(QLatin1String(".kxs"), Qt::CaseInsensitive))
         return;
-    if (fileOpen && !closeFile(true))
+    if (isFileOpen() && !closeFile(true))
         return;
     openFile(path);
 }
@@ -746,84 +714,82 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     ui->retranslateUi(this);
-    retranslateConnectionBar();
-    setOnlineMode(online);
+    Steps<area::StartUp>::retranslateConnectionBar(*this);
+    setOnlineMode(isOnline());
 }
 
-void MainWindow::retranslateConnectionBar()
+void MainWindow::Steps<area::StartUp>::retranslateConnectionBar(MainWindow &mw)
 {
-    if (connectButton->text() == connectText)
-        connectButton->setText(tr("Connect"));
-    else if (connectButton->text() == disconnectText)
-        connectButton->setText(tr("Disconnect"));
-    connectText = tr("Connect");
-    disconnectText = tr("Disconnect");
-    liveEditNotAllowedLabel->setText(tr("NOT ALLOWED"));
-    recordingLabel->setText(tr("Recording..."));
-    liveEditLabel->setText(tr("Live Edit"));
+    if (mw.m_indicators.connectButton->text() == mw.m_indicators.connectText)
+        mw.m_indicators.connectButton->setText(tr("Connect"));
+    else if (mw.m_indicators.connectButton->text() == mw.m_indicators.disconnectText)
+        mw.m_indicators.connectButton->setText(tr("Disconnect"));
+    mw.m_indicators.connectText = tr("Connect");
+    mw.m_indicators.disconnectText = tr("Disconnect");
+    mw.m_indicators.liveEditNotAllowed->setText(tr("NOT ALLOWED"));
+    mw.m_indicators.recording->setText(tr("Recording..."));
+    mw.m_indicators.liveEditLabel->setText(tr("Live Edit"));
 }
 
 void MainWindow::readSettings()
 {
+    m_session.readHistory();
     QSettings settings(makerName(), productName());
-    ipHistory = settings.value(QStringLiteral("iphist")).toStringList();
 
     settings.beginGroup(QStringLiteral("MainWindow"));
     if (settings.contains(QStringLiteral("fileDialog")))
-        settingsFileDialog->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
+        m_dialogs.packageFile->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
     if (settings.contains(QStringLiteral("sidebarminimized")))
-        sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
+        m_options.sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
     settings.endGroup();
 
-    SettingsDialog &d = *settingsDialog;
+    SettingsDialog &d = *m_dialogs.settings;
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     const auto has = [&settings](const char *key) { return settings.contains(QLatin1String(key)); };
     const auto value = [&settings](const char *key) { return settings.value(QLatin1String(key)); };
     if (has("port"))
-        devicePort = value("port").toInt();
+        m_options.devicePort = value("port").toInt();
     if (has("settingFilesPath"))
-        settingFilesPath = value("settingFilesPath").toString();
+        m_options.settingFilesPath = value("settingFilesPath").toString();
     if (has("DRFilesPath"))
-        drFilesPath = value("DRFilesPath").toString();
+        m_options.drFilesPath = value("DRFilesPath").toString();
     if (has("TempPath")) {
-        tempPath = value("TempPath").toString();
+        m_options.tempPath = value("TempPath").toString();
         // The directory named at construction is replaced by one under the stored folder.
         const QString previous = workDirectory();
-        QDir().mkpath(tempPath);
-        setWorkDirectory(newWorkDirectory(tempPath));
+        QDir().mkpath(m_options.tempPath);
+        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
         if (previous != workDirectory())
             QDir().rmdir(previous);
     }
     if (has("ud_interval"))
-        updateInterval = value("ud_interval").toInt();
+        m_options.updateInterval = value("ud_interval").toInt();
     if (has("dateIndex"))
         d.setDateIndex(value("dateIndex").toInt());
     if (has("lanidx")) {
-        languageIndex = value("lanidx").toInt();
-        if (languageIndex < 0 || languageIndex >= translationLists.first().size())
-            languageIndex = 0;
-        d.setLanguageIndex(languageIndex);
+        m_options.languageIndex = m_options.validLanguage(value("lanidx").toInt());
+        d.setLanguageIndex(m_options.languageIndex);
     }
     if (has("kxslan"))
         d.setKxsLanguage(value("kxslan").toInt());
     if (has("allowscrollcb"))
-        d.setAllowScrollCb(allowScrollCb = value("allowscrollcb").toBool());
+        d.setAllowScrollCb(m_options.allowScrollCb = value("allowscrollcb").toBool());
     if (has("cmode"))
-        d.setCompressedMode(compressedMode = value("cmode").toBool());
+        d.setCompressedMode(m_options.compressedMode = value("cmode").toBool());
     if (has("htabs"))
-        d.setHTabsOnly(hTabsOnly = value("htabs").toBool());
+        d.setHTabsOnly(m_options.hTabsOnly = value("htabs").toBool());
     if (has("showuac"))
         d.setShowUac(value("showuac").toInt());
     if (has("gaugetype"))
-        d.setGaugeType(gaugeType = value("gaugetype").toInt());
+        d.setGaugeType(m_options.gaugeType = value("gaugetype").toInt());
     if (has("shortcuts_new")) {
         d.shortcuts = value("shortcuts_new").value<ShortcutList>();
         d.showShortcuts();
     }
     if (has("colors"))
-        colorSettings = value("colors").value<ColorSettings>();
+        m_options.colorSettings = value("colors").value<ColorSettings>();
     if (has("system_colors"))
-        d.setSystemColors(useSystemColors = value("system_colors").toBool());
+        d.setSystemColors(m_options.useSystemColors = value("system_colors").toBool());
     if (has("timespec"))
         d.setTimeSpecUtc(value("timespec").toInt() == 1);
     if (has("ftpmode"))
@@ -834,10 +800,10 @@ void MainWindow::readSettings()
         d.setAllowUnencrypted(value("allow_unencrypted").toBool());
     settings.endGroup();
 
-    d.setPaths(settingFilesPath, drFilesPath, tempPath);
-    d.setUpdateInterval(updateInterval);
-    d.setPort(devicePort);
-    d.setColors(colorSettings);
+    d.setPaths(m_options.settingFilesPath, m_options.drFilesPath, m_options.tempPath);
+    d.setUpdateInterval(m_options.updateInterval);
+    d.setPort(m_options.devicePort);
+    d.setColors(m_options.colorSettings);
     d.storeValues();
     worker->setAllowUnencrypted(d.allowUnencrypted());
 
@@ -850,20 +816,20 @@ void MainWindow::readSettings()
 void MainWindow::showSettings(int tabIndex)
 {
     if (tabIndex >= 0)
-        settingsDialog->setCurrentTab(tabIndex);
-    if (settingsDialog->exec())
+        m_dialogs.settings->setCurrentTab(tabIndex);
+    if (m_dialogs.settings->exec())
         applySettings();
 }
 
 void MainWindow::applySettings()
 {
-    SettingsDialog &d = *settingsDialog;
-    const QString previousTemp = tempPath;
-    updateInterval = d.updateInterval;
-    devicePort = d.port();
-    settingFilesPath = d.settingFilesPath;
-    drFilesPath = d.drFilesPath;
-    tempPath = d.tempPath;
+    SettingsDialog &d = *m_dialogs.settings;
+    const QString previousTemp = m_options.tempPath;
+    m_options.updateInterval = d.updateInterval;
+    m_options.devicePort = d.port();
+    m_options.settingFilesPath = d.settingFilesPath;
+    m_options.drFilesPath = d.drFilesPath;
+    m_options.tempPath = d.tempPath;
     const QStringList suites = d.cipherSuites();
     // Queued into the device thread ahead of any later connect request.
     worker->setCipherSuites(suites);
@@ -872,41 +838,41 @@ void MainWindow::applySettings()
     // The open settings file lives in the work directory: it stays where it is until the file is
     // closed, so that a later save still finds every member. Without a file a new, empty work
     // directory is made under the new folder.
-    if (tempPath != previousTemp && !fileOpen) {
+    if (m_options.tempPath != previousTemp && !isFileOpen()) {
         removeDirectory(workDirectory(), false);
-        QDir().mkpath(tempPath);
-        setWorkDirectory(newWorkDirectory(tempPath));
+        QDir().mkpath(m_options.tempPath);
+        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
     }
     updateFileTools();
-    if (refreshTimer->isActive())
-        refreshTimer->setInterval(updateInterval);
-    if (d.languageIndex != languageIndex) {
-        languageIndex = d.languageIndex;
+    if (m_central.refreshTimer->isActive())
+        m_central.refreshTimer->setInterval(m_options.updateInterval);
+    if (d.languageIndex != m_options.languageIndex) {
+        m_options.languageIndex = d.languageIndex;
         // Program, the panels, the register map, then the newer and the older logic editor.
         for (int k : {0, 1, 2, 3, 5, 4}) {
-            const QStringList &list = translationLists.at(k);
-            QCoreApplication::removeTranslator(translators.at(k));
-            if (translators.at(k)->load(list.value(languageIndex, list.value(0)), QString()))
-                QCoreApplication::installTranslator(translators.at(k));
+            const QStringList &list = m_options.translationLists.at(k);
+            QCoreApplication::removeTranslator(m_options.translators.at(k));
+            if (m_options.translators.at(k)->load(list.value(m_options.languageIndex, list.value(0)), QString()))
+                QCoreApplication::installTranslator(m_options.translators.at(k));
         }
     }
-    allowScrollCb = d.allowScrollCb;
-    compressedMode = d.compressedMode;
-    hTabsOnly = d.hTabsOnly;
-    gaugeType = d.gaugeType;
-    colorSettings = d.colors();
-    useSystemColors = d.systemColors();
+    m_options.allowScrollCb = d.allowScrollCb;
+    m_options.compressedMode = d.compressedMode;
+    m_options.hTabsOnly = d.hTabsOnly;
+    m_options.gaugeType = d.gaugeType;
+    m_options.colorSettings = d.colors();
+    m_options.useSystemColors = d.systemColors();
     emit settingsChanged();
 
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
-    settings.setValue(QStringLiteral("port"), devicePort);
-    settings.setValue(QStringLiteral("settingFilesPath"), settingFilesPath);
-    settings.setValue(QStringLiteral("DRFilesPath"), drFilesPath);
-    settings.setValue(QStringLiteral("TempPath"), tempPath);
-    settings.setValue(QStringLiteral("ud_interval"), updateInterval);
+    settings.setValue(QStringLiteral("port"), m_options.devicePort);
+    settings.setValue(QStringLiteral("settingFilesPath"), m_options.settingFilesPath);
+    settings.setValue(QStringLiteral("DRFilesPath"), m_options.drFilesPath);
+    settings.setValue(QStringLiteral("TempPath"), m_options.tempPath);
+    settings.setValue(QStringLiteral("ud_interval"), m_options.updateInterval);
     settings.setValue(QStringLiteral("dateIndex"), d.dateIndex);
-    settings.setValue(QStringLiteral("lanidx"), languageIndex);
+    settings.setValue(QStringLiteral("lanidx"), m_options.languageIndex);
     settings.setValue(QStringLiteral("kxslan"), d.kxsLanguage);
     settings.setValue(QStringLiteral("allowscrollcb"), d.allowScrollCb);
     settings.setValue(QStringLiteral("cmode"), d.compressedMode);
@@ -914,8 +880,8 @@ void MainWindow::applySettings()
     settings.setValue(QStringLiteral("showuac"), d.showUac);
     settings.setValue(QStringLiteral("shortcuts_new"), QVariant::fromValue(d.shortcuts));
     settings.setValue(QStringLiteral("gaugetype"), d.gaugeType);
-    settings.setValue(QStringLiteral("colors"), QVariant::fromValue(colorSettings));
-    settings.setValue(QStringLiteral("system_colors"), useSystemColors);
+    settings.setValue(QStringLiteral("colors"), QVariant::fromValue(m_options.colorSettings));
+    settings.setValue(QStringLiteral("system_colors"), m_options.useSystemColors);
     settings.setValue(QStringLiteral("timespec"), eventTimeSpec());
     settings.setValue(QStringLiteral("ftpmode"), ftpTransferMode());
     settings.setValue(QStringLiteral("cipher_suites"), suites);
@@ -931,7 +897,7 @@ void MainWindow::applySettings()
 
 void MainWindow::loadColorTheme()
 {
-    colorSettings = ColorSettings::defaults();
+    m_options.colorSettings = ColorSettings::defaults();
     static const char *const themes[] = {nullptr, "color_themes/lumo.kxc", "color_themes/orvo.kxc",
                                          "color_themes/varda.kxc", nullptr};
     const int ed = edition();
@@ -939,7 +905,7 @@ void MainWindow::loadColorTheme()
         QFile file(QString::fromLatin1(themes[ed]));
         if (file.open(QIODevice::ReadOnly)) {
             QDataStream in(&file);
-            in >> colorSettings;
+            in >> m_options.colorSettings;
         }
     }
     qApp->setStyleSheet(styleSheetFor() + styleSheet());
@@ -968,10 +934,10 @@ QString MainWindow::styleSheetFor() const
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     QString sheet;
-    if (useSystemColors) {
+    if (m_options.useSystemColors) {
         sheet = resource(QStringLiteral(":/files/main_stylesheet_system_color.css"));
     } else {
-        const ColorSettings &c = colorSettings;
+        const ColorSettings &c = m_options.colorSettings;
         sheet = resource(QStringLiteral(":/files/main_stylesheet_alter_color.css"));
         if (!sheet.isEmpty()) {
             sheet = sheet.arg(c[0].name(), c[1].name(), c[2].name(), c[3].name(), c[4].name(), c[9].name(),
@@ -986,8 +952,8 @@ QString MainWindow::styleSheetFor() const
 
 void MainWindow::deleteOldFiles()
 {
-    QDir dir(tempPath);
-    if (tempPath.isEmpty() || !dir.exists())
+    QDir dir(m_options.tempPath);
+    if (m_options.tempPath.isEmpty() || !dir.exists())
         return;
     // Only work directories this program made (time stamp, then a random suffix) are removed;
     // whatever else the user keeps in the folder stays, and links are never followed.

@@ -1,8 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "connectioninfopopup.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic/mimichost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -10,321 +10,122 @@
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/relayseries.h"
-#include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
-#include "shell/base/colorsettings.h"
 #include "shell/base/mainwindowservices.h"
-#include "shortcutlist.h"
 
-#include <model/goosesettings.h>
+// The window's areas, each in its own header; they compile only through this one.
+#include "centralarea.h"
+#include "liveedit.h"
+#include "logiceditors.h"
+#include "openpackage.h"
+#include "packagefetch.h"
+#include "relayrequests.h"
+#include "relaysession.h"
+#include "relaywrite.h"
+#include "scriptrun.h"
+#include "statusindicators.h"
+#include "windowdialogs.h"
+#include "windowoptions.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QHash>
-#include <QList>
 #include <QMainWindow>
-#include <QPixmap>
-#include <QPointer>
-#include <QStringList>
-#include <QTimer>
-#include <QToolButton>
 #include <QVector>
 
-#include <functional>
 #include <memory>
 
-class AboutDialog;
-class CompareDialog;
-class ProjectDialog;
-class SGCopyDialog;
 class DataThread;
 class DatabaseClient;
-class ErrorDialog;
-class ExportSettings;
-class KxsGenerator;
-class LogicHandler;
-class SignalLocator;
-class WarningDialog;
 class Group;
-class PrintSelector;
-class TabViewMain;
-class ViewPrinter;
-class QAbstractButton;
-class QCheckBox;
+class LogicHandler;
 class QStackedWidget;
-class QComboBox;
-class QFileDialog;
-class QLabel;
-class QParallelAnimationGroup;
-class QProgressDialog;
-class QPropertyAnimation;
-class QPushButton;
-class QSplashScreen;
 class QThread;
-class QTranslator;
-class QUrl;
-class QVBoxLayout;
 class RecordFetcher;
-class DeviceListDialog;
-class SettingsDialog;
+class SettingsPackage;
 class Ui_MainWindow;
-
-namespace gateway {
-class BridgePanel;
-}
-namespace uanodepanel {
-class UaNodePanel;
-}
-namespace regmappanel {
-class MbConfMapDialog;
-}
-namespace gatecanvas41x {
-class LogicView41x;
-}
-namespace gatecanvas {
-class LogicView;
-}
+class ViewPrinter;
 namespace sclpanel {
 class DomNode;
 }
 
-// The one long-lived window of Kalvento: owns the parameter database, the device thread, the
-// dialogs and tools, and shows the relay's views. Subsystems add their dialogs to the dialog
-// set-up of the constructor and their connections to connectSignals().
-class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost
+// The one long-lived window of Kalvento: owns the parameter database and the device thread, shows
+// the relay's pages and wires the subsystems to the device link; the subsystems compute. Its state
+// is kept by area, each area a class of its own header (the members at the end). A new subsystem
+// keeps its window-side state in an area or behind its own host interface, its steps beside its
+// code (Steps), its dialogs in the set-up of the constructor and its connections in
+// connectSignals().
+class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
+                   public MimicHost
 {
     Q_OBJECT
 
 public:
-    // Sizes and indexes other parts rely on.
-    static constexpr int DefaultDevicePort = 1551;
-    static constexpr int IdleTimeoutMs = 900000;
-
-    // Where the device list listens for relay announcements; windows made afterwards use it.
-    // Tests move it to a free port and leave the network interfaces alone.
+    static constexpr int DefaultDevicePort = RelaySession::DefaultPort;
+    static constexpr int IdleTimeoutMs = RelaySession::IdleTimeoutMs;
     static void setDeviceDiscovery(quint16 port, bool joinInterfaces);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
-
+    // ---- The areas and what the window owns ----
+    RelayRequests &requests() { return m_requests; }
+    RelaySession &session() { return m_session; }
+    OpenPackage &openPackage() { return m_package; }
+    CentralArea &central() { return m_central; }
+    const CentralArea &central() const { return m_central; }
+    StatusIndicators &indicators() { return m_indicators; }
+    WindowDialogs &dialogs() { return m_dialogs; }
+    const WindowDialogs &dialogs() const { return m_dialogs; }
+    const WindowOptions &options() const { return m_options; }
+    LiveEdit &live() { return m_live; }
+    LogicEditors &logicEditors() { return m_logicEditors; }
+    ScriptRun &script() { return m_script; }
+    PackageFetch &fetch() { return m_fetch; }
+    RelayWrite &relayWrite() { return m_write; }
     Ui_MainWindow *form() const { return ui; }
+    QThread *deviceThread() const { return m_deviceThread; }
+    DataThread *dataThread() const { return worker; }
+    RecordFetcher *records() const { return recordFetcher; }
+    SettingsPackage *package() const { return settingsPackage; }
+    LogicHandler *logicHandler() const { return logicFiles.get(); }
+    PrintSelector *printSelector() const { return m_dialogs.printSelector; }
+    int port() const { return m_options.devicePort; }
+    // ---- What the pages read (PageHost) ----
     ParamDatabase &paramDatabase() override { return paramDb; }
     GuiDescription &guiDescriptionReader() override { return guiDescription; }
-    bool isOnline() const override { return online; }
-    bool isFileOpen() const override { return fileOpen; }
-    // Set by the settings-file code when a package is opened or closed.
-    void setFileOpen(bool open) { fileOpen = open; }
-    bool isLiveEdit() const override { return liveEdit; }
-    // The pages' value cache.
+    bool isOnline() const override { return m_session.isOnline(); }
+    bool isFileOpen() const override { return m_package.isFileOpen(); }
+    bool isLiveEdit() const override { return m_live.liveEdit; }
     DatabaseClient *databaseClient() const override { return dbClient.get(); }
     PageEvents *pageEvents() override { return &pageEventsHub; }
     int showUacSetting() const override;
-    bool allowScrollSetting() const override { return allowScrollCb; }
-    bool systemColorsSetting() const override { return useSystemColors; }
-
-    // Edits go to the relay at once while set; read directly by the pages and the write commands.
-    bool liveEdit = false;
-    QThread *deviceThread() const { return m_deviceThread; }
-    DataThread *dataThread() const { return worker; }
-    int languageIndexValue() const { return languageIndex; }
-    const QList<QStringList> &translationFileLists() const { return translationLists; }
-    QComboBox *addressBox() const { return ipComboBox; }
-    bool isSidebarMinimized() const { return sidebarMinimized; }
-    SettingsDialog *settings() const { return settingsDialog; }
-    DeviceListDialog *deviceList() const { return deviceListDialog; }
-    const ColorSettings &colors() const { return colorSettings; }
-    int port() const { return devicePort; }
-    int refreshInterval() const { return updateInterval; }
-    QString temporaryFolder() const { return tempPath; }
-
-    // The application style sheet for the current colours.
+    bool allowScrollSetting() const override { return m_options.allowScrollCb; }
+    bool systemColorsSetting() const override { return m_options.useSystemColors; }
+    // ---- Start-up, settings and helpers (mainwindow.cpp) ----
     QString styleSheetFor() const;
-
-    // The translation files of an edition: six lists (program, gateway panel, IEC 61850 panel,
-    // Modbus register-map panel, older logic editor, newer logic editor), indexed by language.
-    static QList<QStringList> translationListsFor(int edition);
-
-    // True when something is connected to the action's triggered signal: only such a command is
-    // ever enabled.
     static bool isAnswered(const QAction *action);
-
-    // Removes `path` and everything below it; entries named "projects" only when `removeProjects`.
     static bool removeDirectory(const QString &path, bool removeProjects);
-
-    // Dialogs and panels, for the parts that use them and for tests.
-    ErrorDialog *errorHistory() const { return errorDialog; }
-    WarningDialog *warning() const { return warningDialog; }
-    ConnectionInfoPopup &connectionInfo() { return connectionInfoPopup; }
-    QToolButton &connectionInfoLockButton() { return connectionInfoButton; }
-    gateway::BridgePanel *gatewayPanel() const { return bridgePanel; }
-    uanodepanel::UaNodePanel *opcuaPanel() const { return uaNodePanel; }
-    regmappanel::MbConfMapDialog *modbusConfigurator() const { return mbConfMapDialog; }
-    RecordFetcher *records() const { return recordFetcher; }
-    QStringList addressHistory() const { return ipHistory; }
-    QString lastAddress() const { return currentIp; }
-    int lastPort() const { return currentPort; }
-    QString bannerText() const { return banner; }
-    bool areErrorsSuppressed() const { return errorsSuppressed; }
-    QTimer &sessionTimer() { return idleTimer; }
-    QWidget *protectionResetIndicator() const { return protectionResetBox; }
-    QLabel *protectionResetValue() const { return protectionResetValueLabel; }
-    QPushButton *protectionResetNowButton() const { return protectionResetButton; }
-    QLabel *safeModeIndicator() const { return safeModeLabel; }
-    bool isOperatorLoginDisabled() const { return operatorLoginDisabled; }
-    bool isConfiguratorLoginDisabled() const { return configuratorLoginDisabled; }
-    int shownAccessLevel() const { return shownLevel; }
-    // Firmware-update state the session and reporting follow; set by the firmware update.
-    void setFirmwareUpdateRunning(bool running) { firmwareUpdateRunning = running; }
-
-    // Text helpers of the relay's escaped strings.
     static QString fixString(QString text);
     static QString unescapeHexBytes(QString text);
 
-    // The package's text members in the work directory (mainwindowpackagefiles.cpp).
-    QString readDrecConfig() override;
-    QString readLogicFile() override;
-    QString readLogicDetails();
-    // Reads logic.txt; false (reported) when it exists but cannot be read. A missing one is empty.
-    bool readLogicText(QString *text);
-    bool hasLogicDetails() const;
-    bool writeDrecConfig(const QString &text) override;
-    bool saveLogicFile(const QString &text) override;
-    bool isLogicModified() const { return logicModifiedFlag; }
-
-    // The page widgets and the page on screen (mainwindowviews.cpp).
-    QString dateFormat() const override;
-    void registerViewWidget(QWidget *widget) override;
-    // The registered widgets that still exist, in registration order.
-    QList<QWidget *> viewWidgetList() const;
-    QString activeViewPath() const override { return viewPath; }
-    void setActiveViewPath(const QString &path) override { viewPath = path; }
-    QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override;
-    PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
-
-    // The page builder (mainwindowviews.cpp): the side bar and the pages of the GUI description.
-    void loadMenuStructure();
-    void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override;
-    Group *createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
-    QString currentViewPath() const override { return buildPath; }
-    void setCurrentViewPath(const QString &path) override { buildPath = path; }
-    void registerViewList(QStackedWidget *stack) override;
-    void switchStackPage(const QString &name, int index, bool hidden) override;
-    void addPrintItem(const QString &key, const QString &text) override;
-    void stepLoadProgress(int level, int entries) override;
-    QColor textShadowColor() const override;
-    PrintSelector *printSelector() const { return printSelectorDialog; }
-    void resetCentralView();
-    const QList<QAbstractButton *> &sideBarButtons() const { return viewButtons; }
-    const QList<QStackedWidget *> &pageStacks() const { return viewStacks; }
-    int currentSideBarButton() const { return currentViewButton; }
-    bool isRefreshRunning() const { return refreshRunning; }
-    // The periodic refresh of the page on screen.
-    QTimer *pageRefreshTimer() const { return refreshTimer; }
-    bool isDrecModified() const { return drecModifiedFlag; }
-
-    // Logic files of the editors, the signal locator and the settings text (mainwindowlogic.cpp).
-    LogicHandler *logicHandler() const { return logicFiles.get(); }
-    SignalLocator *signalLocator() const { return signalLocatorDialog; }
-    ExportSettings *settingsText() const { return exportSettingsTool; }
-    // The signals the locator offers (the logic editor's inputs, then its outputs), and none.
-    void setSignalLocatorNames(const QStringList &names);
-    void clearSignalLocator();
-    // The export and import without their file dialogs; the same reports.
-    bool exportSettingsTo(QString fileName);
-    bool importSettingsFrom(const QString &fileName);
-
-    // Printing of views into PDF files (mainwindowprint.cpp). The chooser asks for the file name;
-    // an empty name cancels. Tests replace it; without one the file dialog asks.
-    using PrintFileChooser = std::function<QString()>;
-    void setPrintFileChooser(PrintFileChooser chooser) { printFileChooser = std::move(chooser); }
-
-    // ---- Relay requests (mainwindowrequests.cpp) ----
-    // How a wait for a relay request ended.
-    enum class RequestWait { Done, TimedOut, LinkDropped };
-    // Processes events until `doneFlag` (a completion flag the caller cleared before emitting the
-    // request) is set, the request's time-out plus the margin has passed, or the link is gone: a
-    // request dropped unsent gets no done signal.
-    RequestWait waitForRequest(const bool &doneFlag, int requestTimeoutMs);
-    // What a wait allows beyond the device link's own time-out of the request (tests shorten it).
-    void setRequestWaitMargin(int ms) { requestWaitMarginMs = ms; }
-    int requestWaitMargin() const { return requestWaitMarginMs; }
-
-    // ---- Package member readers (mainwindowmembers.cpp) ----
-public:
-    // What loading took from the package for the panel and dialogs that show it: the IEC 61850
-    // file, the time zone, the timer text and the DI configurator's input numbers.
-    QString packageCidFile() const { return cidFilePath; }
-    QString packageTimeZone() const { return timeZoneName; }
-    QString packageTimerConfig() const { return timerConfigText; }
-    QList<int> packageDigitalInputs() const { return digitalInputNumbers; }
-
-private:
-    void loadCidFile();
-    void loadGatewayConfig();
-    void loadTimeZoneFile();
-    void loadTimerConfig();
-    void fillDigitalInputs();
-    QString cidFilePath;
-    QString timeZoneName;
-    QString timerConfigText;
-    QList<int> digitalInputNumbers;
-
-public:
-    // ---- Configuration uploads (mainwindowuploads.cpp) ----
 public slots:
-    // The panels' sends: the text goes to a temporary file that is uploaded and then applied.
-    void sendGatewayToRelay(const QString &text);
-    void sendOpcuaConfig(const QString &text);
-    // The OPC UA server's private key and certificate: super user only, encrypted link only.
-    void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
-    void purgeOpcuaCertificates();
-    // The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.
-    void modbusConfigUploadRequested(const QString &path);
-    void updateMimic(const QString &filename);
-    void setTimers(const QString &filename);
-    void setTimeZone(const QString &timezone, bool save_only);
-    // The time zone kept across a firmware update ("fwtmp/timezone.txt").
-    void setTimeZoneFW();
-    // Answers with activeStagesSelected: a name is active when its value is 1.
-    void answerActiveStages(const QStringList &names);
-    void doneCryptoFile(bool success)
-    {
-        cryptoFileDoneFlag = true;
-        cryptoFileSucceeded = success;
-    }
-
-signals:
-    void activeStagesSelected(const QVector<bool> &active);
-
-public:
-    bool cryptoFileDoneFlag = false;
-    bool cryptoFileSucceeded = false;
-
-private:
-    // Uploads a file; a failure is reported.
-    bool uploadOrReport(const QString &path);
-    // Writes `text` as the work directory's `name`, uploads it and emits `request` with the name
-    // only after a successful upload; the file is gone afterwards in every case.
-    void sendTemporaryFile(const QString &name, const QString &text, void (MainWindow::*request)(const QString &));
-    // Installs or removes one crypto file and waits for the relay's answer.
-    bool runCryptoRequest(const std::function<void()> &request);
-    bool mayChangeOpcuaKeys();
-
-public:
-public slots:
+    void setShortCuts();
+    void resetSettings();
+    void setLanguage();
+    void sidebarMinimizeClicked();
+    void showAboutTuneDesk();
+    void showSettings(int tabIndex = -1);
+    void applySettings();
+    void deleteOldFiles();
+    // ---- The link, the requests to the relay and the access level (mainwindowonline.cpp) ----
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
-    // Connects to `ip` at `port` (the configured port when 0).
     void connectDevice(const QString &ip, int port);
     void forceConnect();
+    void setOnlineMode(bool online);
     void setStatusText(const QString &text) override;
     void showErrorMessage(const QString &message, int type = 0) override;
-    void setProgress(int value);
+    void setProgress(int value) override;
     void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
-
-    // Relay requests.
     void writeParam(const QStringList &names, const QStringList &values, int wizard = 0);
     void writeValues(const QStringList &names, const QStringList &values);
     void writeIdxParam(db_param_handle_t idx, const QString &value);
@@ -345,273 +146,178 @@ public slots:
     void irfSlot(int value);
     void diagSlot(uint value);
     void emitSaved() override { emit savedSignal(); }
-    // Change marks of the logic and the recorder configuration.
-    void logicModified() override { logicModifiedFlag = true; }
-    void drModified() override { drecModifiedFlag = true; }
-    // Replaces a text member named by the timer dialog; only a plain member name is written.
-    bool saveFileTxt(const QString &filename, const QString &data);
-    // Replaces the logic script and its details from a settings import.
-    bool updateLogicData(const QString &logic, const QString &details);
-    // Side-bar buttons, tab changes and the pop-out window of a group.
-    void clickedButton();
-    void viewChanged(int index);
-    void popOutGroup(std::shared_ptr<GroupStruct> record);
-    // Refreshes the visible page unless a refresh runs.
-    void updateView() override;
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
     void emitValids() { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
     void emitSetLanguageFile() { emit setLanguageFile(); }
-
-    // Completion flags.
-    void doneDrec(bool success);
-    void doneIEC61850() { iec61850DoneFlag = true; }
-    void doneFileTransfer(bool success);
-    void doneFileFind(const QString &filename);
-    void doneFileRemove(bool success)
-    {
-        fileRemoveDoneFlag = true;
-        fileRemoveSucceeded = success;
-    }
-    void doneGateway() { gatewayDoneFlag = true; }
-    void doneOpcua() { opcuaDoneFlag = true; }
-    void doneIEC103() { iec103DoneFlag = true; }
-    void doneIEC104() { iec104DoneFlag = true; }
-    void doneDnp() { dnpDoneFlag = true; }
-    void doneModbusConfig() { modbusConfigDoneFlag = true; }
-    void doneBannerSet() { bannerDoneFlag = true; }
-    void doneBannerGet(const QString &text);
-    // The relay's answers to the logic and the recorder configuration: the change marks go only
-    // when it accepted them.
-    void doneLogic(bool success);
-    void doneMimic() { mimicDoneFlag = true; }
-    void doneValues() { valuesDoneFlag = true; }
-    void writeParamComplete() { fwParamWritePending = false; }
-
-    // Access-level session, safe mode and protection reset.
     int getUAClevel();
     void setAccessLevel(bool isOnline = true);
     void updateUacSettings();
     void restartIdleTimer();
     void idleTimerHandler();
     void closeUAC();
-    void waitUACEnd() { uacWaiting = false; }
+    void waitUACEnd() { m_session.setUacWaiting(false); }
     void updateBannerText();
     void checkSafeMode();
     void toggleSafeMode();
     void resetPendingSlot(double value);
     void protectionTimeout();
-    void resetErrors() { errorsSuppressed = false; }
-    void setShortCuts();
-    void resetSettings();
-    void setLanguage();
-    void sidebarMinimizeClicked();
-    void showAboutTuneDesk();
-    void setOnlineMode(bool online);
-    void showSettings(int tabIndex = -1);
-    void applySettings();
-    void deleteOldFiles();
+    void resetErrors() { m_session.setErrorsSuppressed(false); }
+    // ---- The device link's answers, into the request table (mainwindowrequests.cpp) ----
+    void doneDrec(bool success);
+    void doneLogic(bool success);
+    void doneIEC61850() { m_requests.finish(RelayRequests::Iec61850); }
+    void doneFileTransfer(bool success) { m_requests.finish(RelayRequests::FileTransfer, success); }
+    void doneFileFind(const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); }
+    void doneFileRemove(bool success) { m_requests.finish(RelayRequests::FileRemove, success); }
+    void doneGateway() { m_requests.finish(RelayRequests::Gateway); }
+    void doneOpcua() { m_requests.finish(RelayRequests::Opcua); }
+    void doneIEC103() { m_requests.finish(RelayRequests::Iec103); }
+    void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
+    void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
+    void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
+    void doneBannerSet() { m_requests.finish(RelayRequests::Banner); }
+    void doneBannerGet(const QString &text);
+    void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
+    void doneValues() { m_requests.finish(RelayRequests::Values); }
+    void doneCryptoFile(bool success) { m_requests.finish(RelayRequests::CryptoFile, success); }
+    void writeParamComplete() { m_session.setFwParamWritePending(false); }
 
-    // Disturbance records, their index and the relay's logs (mainwindowrecords.cpp).
+public:
+    using RequestWait = RelayRequests::Wait;
+    RequestWait waitForRequest(RelayRequests::Kind kind, int requestTimeoutMs);
+    // ---- The pages, the side bar and the page on screen (mainwindowviews.cpp) ----
+    QString dateFormat() const override;
+    void registerViewWidget(QWidget *widget) override;
+    QString activeViewPath() const override { return m_central.viewPath; }
+    void setActiveViewPath(const QString &path) override { m_central.viewPath = path; }
+    QList<QTreeWidgetItem *> eventSequenceNumbers(int block) override;
+    PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
+    void loadMenuStructure();
+    void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override;
+    Group *createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
+    QString currentViewPath() const override { return m_central.buildPath; }
+    void setCurrentViewPath(const QString &path) override { m_central.buildPath = path; }
+    void registerViewList(QStackedWidget *stack) override;
+    void switchStackPage(const QString &name, int index, bool hidden) override;
+    void addPrintItem(const QString &key, const QString &text) override;
+    void stepLoadProgress(int level, int entries) override;
+    QColor textShadowColor() const override;
+    void resetCentralView();
+
+public slots:
+    void clickedButton();
+    void viewChanged(int index);
+    void popOutGroup(std::shared_ptr<GroupStruct> record);
+    void updateView() override;
+    // ---- The settings package: open, load, save, close (mainwindowpackage*.cpp) ----
+    void openFile(const QString &filePath, bool tmp = false, bool fw = false);
+    void showFileDialogOpen();
+    bool openChosenFile(const QString &filePath);
+    void extractPackageMember(const QString &zipFile, const QString &member);
+    bool unzip(const QString &zipFile, const QString &destination);
+    void readZip();
+    void zipFinished(bool ok);
+    void endZip(int state);
+    bool showFileDialogSave();
+    bool showFileDialogSaveAs();
+    bool closeFile(bool showMsg = true);
+    void saveCidToPackage(const sclpanel::DomNode *root);
+    void saveGatewayToPackage(const QString &text);
+    void saveOpcuaToPackage(const QString &text);
+    void logicModified() override { m_package.markLogicModified(); }
+    void drModified() override { m_package.markDrecModified(); }
+    bool saveFileTxt(const QString &filename, const QString &data);
+    bool updateLogicData(const QString &logic, const QString &details);
+
+public:
+    QString readDrecConfig() override;
+    QString readLogicFile() override;
+    QString readLogicDetails();
+    bool readLogicText(QString *text);
+    bool hasLogicDetails() const;
+    bool writeDrecConfig(const QString &text) override;
+    bool saveLogicFile(const QString &text) override;
+
+public slots:
+    // ---- Configuration uploads (mainwindowuploads.cpp) ----
+    void sendGatewayToRelay(const QString &text);
+    void sendOpcuaConfig(const QString &text);
+    void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
+    void purgeOpcuaCertificates();
+    void modbusConfigUploadRequested(const QString &path);
+    void updateMimic(const QString &filename);
+    void setTimers(const QString &filename);
+    void setTimeZone(const QString &timezone, bool save_only);
+    void setTimeZoneFW();
+    void answerActiveStages(const QStringList &names);
+    // ---- Writing to the relay (mainwindowwrite.cpp) ----
+    void write(QList<WriteDialog::Commands> commands);
+    void writeSettings();
+    // ---- Records, logs and the package's event files (mainwindowrecords.cpp) ----
     void getDR();
     void getDRSlot();
     void getDrNSlot();
     void updateDrInfo();
     void getGeneralLog();
     void getAuditLog();
-    // The event files of the open package (mainwindowrecords.cpp): the timer inputs, "alarms.txt"
-    // and "events.txt" for the alarm and event-list dialogs; the stored event history for the event
-    // widget.
     void loadEventList();
     void loadEventHistory();
-    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
+    // ---- Logic files, the signal locator and the settings text (mainwindowlogic.cpp) ----
     void exportSettings();
     void importSettings();
     void showSignalLocator();
 
-    // ---- Signal names and live edit (mainwindowliveedit.cpp) ----
-public slots:
-    // Copies the user texts of the relay's signals into their names and the event texts, then
-    // hands the signal lists to the logic editors and the signal locator.
-    void updateTrans() override;
-    // Follows the live-edit check box: asks before switching on, then reads the relay's texts.
-    void liveEditActivate();
-    // Whether the open settings file may be edited live on the connected relay.
-    void allowLiveEdit(bool allow);
-
 public:
-    // Reads the relay's GOOSE subscription settings of the inputs in use (fresh in live edit) for
-    // the IEC 61850 panel.
+    void setSignalLocatorNames(const QStringList &names);
+    void clearSignalLocator();
+    bool exportSettingsTo(QString fileName);
+    bool importSettingsFrom(const QString &fileName);
+    // ---- Signal names and live edit (mainwindowliveedit.cpp) ----
     void enterLiveEdit();
-    // A parameter's handle by its name as Latin-1; 0 when the relay has no such parameter.
-    db_param_handle_t paramHandle(const QString &name) const;
-    bool isLiveEditAllowed() const { return liveEditAllowed; }
-    bool isUpdateTransRunning() const { return updateTransRunning; }
-    // The GOOSE settings the last read-back found, kept for the IEC 61850 panel.
-    const sclpanel::GooseSettings &gooseSubscriptionInfo() const { return gooseInputs; }
-    // The signal names the signal locator offers: the logic editor's inputs, then its outputs.
-    const QStringList &signalLocatorSignals() const { return locatorSignalNames; }
+    db_param_handle_t paramHandle(const QString &name) const override;
+    // The older mimic's readings (mainwindowmimic.cpp): a parameter's descriptor, the value cache's texts.
+    const db_param_desc_t *paramDescriptor(db_param_handle_t handle) const override;
+    QList<QString> cachedValues(const QList<db_param_handle_t> &handles) override;
 
-    // ---- Editor and tool launchers (mainwindowlaunchers.cpp) ----
 public slots:
-    // Removes the output matrix's connections from the package's logic.txt.
+    void updateTrans() override;
+    void liveEditActivate();
+    void allowLiveEdit(bool allow);
+    // ---- The logic editors and the launchers (mainwindowlaunchers.cpp) ----
     void clearMatrix();
-    // Asks the relay for its own settings package.
     void getKxs();
     void launchKXviewer();
     void showRelayDocumentation();
     void showSupportPage();
-    // The one-page and the tabbed logic editor on the logic page; opening one closes the other,
-    // asking first when it holds changes that are not saved.
     void showGateCanvas();
     void showGateCanvasNew();
 
 public:
-    // Shows the editor actions of the loaded package's relay series; the package loader calls it
-    // once the package's values are in the cache.
     RelaySeries::Series applyRelaySeries();
-    // The record viewer program: the viewer executable beside this program unless it names an
-    // absolute path.
     static QString viewerProgram();
-    QCheckBox *liveEditSwitch() const { return liveEditCheckBox; }
-    gatecanvas41x::LogicView41x *logicEditor41x() const { return logicView41x; }
-    gatecanvas::LogicView *tabbedLogicEditor() const { return logicView; }
-    int centralPageMode() const { return centralMode; }
-    // Takes what the logic editor shows as saved: the logic handling calls it after loading the
-    // package's logic into the editor and after saving the editor's logic into the package.
     void markLogicSaved();
-    // Whether the logic editor shows changes that are not saved in the package.
     bool hasUnsavedLogic();
-    // Clears and deletes both logic editors, as closing the package does.
     void discardLogicEditors();
-    QLabel *liveEditNotAllowedIndicator() const { return liveEditNotAllowedLabel; }
-    // How many of the package's values entering live edit reads from the relay in one block; each
-    // block waits at most freshReadTimeoutMs.
-    int liveReadBlockSize = 512;
+    // ---- The relay's own package and default CID, the restore after a firmware update
+    // (mainwindowfetch.cpp, mainwindowrestore.cpp) ----
+    void getKxsSlot(bool made);
+    bool downloadSettingsPackage();
+    void loadDefaultCid();
+    bool writeAllSettingsFW();
+    // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
+    void runScriptFile(const QString &path);
 
-signals:
-    void updateTransSignal();
-    // Entering live edit: one block of the package's values to read from the relay.
-    void readValueBlockSignal(int tag, const QList<db_param_handle_t> &handles);
-    // The output matrix's connections were removed from logic.txt; its page reloads.
-    void matrixCleared();
-
-public:
-    // ---- end of signal names, live edit and launchers ----
-
-    // ---- Printing (mainwindowprint.cpp) ----
 public slots:
-    // The page on screen, the pages ticked in the print selection, and the page's parameters by
-    // internal name with their current values.
+    void runScript();
+    void executeScript(QStringList commands);
+    void validsSlot(QString validate);
+    void menuSetSlot();
+    void showKxsGenerator();
+    // ---- Printing (mainwindowprint.cpp): the page on screen, the pages ticked in the print
     void printActiveView();
     void printSelectedView();
     void printActiveParams();
-
-    // ---- The settings package: open, load, save, close (mainwindowpackage.cpp) ----
-public slots:
-    // Unpacks a package into the work directory and loads it; with `tmp` into "fwtmp", not
-    // loaded (with `fw` the work directory keeps its files).
-    void openFile(const QString &filePath, bool tmp = false, bool fw = false);
-    // File > Open: closes the loaded package with the question, then opens the chosen one.
-    void showFileDialogOpen();
-    // The second half of File > Open, for a package chosen elsewhere (the settings-file
-    // generator's "open now?"): the loaded package is closed with the question first; false when
-    // the user kept it.
-    bool openChosenFile(const QString &filePath);
-    // Unpacks the members named by `member` (a name or pattern) of an archive into "fwtmp".
-    void extractPackageMember(const QString &zipFile, const QString &member);
-    // Unpacks a whole archive into `destination` and returns when done; true when unpacked.
-    bool unzip(const QString &zipFile, const QString &destination);
-    void readZip();
-    void zipFinished(bool ok);
-    // The main archiver's job ended with `state` (0, or 7-Zip's exit code, or -1).
-    void endZip(int state);
-    // Save and Save As: true when the package was saved, false when cancelled or failed.
-    bool showFileDialogSave();
-    bool showFileDialogSaveAs();
-    // Unloads the package, with the question when `showMsg`; false when it was kept.
-    bool closeFile(bool showMsg = true);
-    // The panels' own members into the work directory.
-    void saveCidToPackage(const sclpanel::DomNode *root);
-    void saveGatewayToPackage(const QString &text);
-    void saveOpcuaToPackage(const QString &text);
-
-public:
-    // The package's state and steps.
-    SettingsPackage *package() const { return settingsPackage; }
-    // The one file dialog of open and save.
-    QFileDialog *packageFileDialog() const { return settingsFileDialog; }
-
-private:
-    void setupPackage();
-    void loadPackage();
-    bool loadPackageTexts();
-    // The package's optional members into their panels and dialogs, in loading order
-    // (mainwindowpackagemembers.cpp).
-    void loadPackageMembers();
-    void setLoadedActions();
-    void unloadPackage();
-    void setNoPackageActions();
-    // fileOpen of the package and of the window together.
-    void setPackageState(int state);
-    bool packTo(const QString &target, bool saveAs);
-    // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
-    SettingsPackage::CloseChoice askToSave(const QString &text);
-    // The exit question with a package loaded; true when the program may end.
-    bool closeFileForExit();
-    void showPackageError(const QString &text);
-    bool writePackageMember(const QString &name, const QString &text);
-    // True (and said so) while a package is being loaded.
-    bool refusedWhileLoading();
-
-    SettingsPackage *settingsPackage = nullptr;
-
-public:
-    // ---- end of the settings package ----
-    // ---- Writing to the relay (mainwindowwrite.cpp) ----
-public slots:
-    // Uploads the chosen parts of the package one by one and asks the relay to apply each.
-    void write(QList<WriteDialog::Commands> commands);
-    // Writes only the changed values (and the changed logic and recorder configuration) after the
-    // user confirmed them.
-    void writeSettings();
-
-public:
-    WriteDialog *writeDialog() const { return writeDialogBox; }
-    // The busy dialog while a write runs.
-    QProgressDialog *writeProgressDialog() const;
-    bool isWriteRunning() const { return writeRunning; }
-    // How long the write waits after the relay applied the values (tests shorten it).
-    int settleAfterSettingsMs = 3000;
-    // When above 0, the longest a write waits for one request instead of the device link's own
-    // time-out (tests shorten it; the wait's margin comes on top).
-    int writeWaitLimitMs = 0;
-    // The clock of the time sync (tests fix it).
-    std::function<QDateTime()> writeClock;
-
-private:
-    void setupWrite();
-    void connectWrite();
-    QString memberPath(const QString &name) const;
-    bool hasMember(const QString &name) const;
-    // Uploads a package member; a failure is reported.
-    bool sendMember(const QString &name);
-    // The same for an optional member: false without a word when the package has none.
-    bool sendPresentMember(const QString &name);
-    // False when the link dropped during the wait; a time-out is reported and counts as ended.
-    bool waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what);
-    bool settleAfterSettings();
-    // One command of the write; false once the link is gone.
-    bool writeCommand(WriteDialog::Commands command);
-    void writeLogicPart();
-    bool writeDrecPart();
-
-    WriteDialog *writeDialogBox = nullptr;
-    QPointer<QProgressDialog> writeProgress;
-    bool writeRunning = false;
-
-public:
-    // ---- end of writing to the relay ----
 
 signals:
     void connectSignal(const QString &ip, int port);
@@ -619,6 +325,19 @@ signals:
     void savedSignal();
     void logicSentSignal();
     void translationChanged();
+    void updateTransSignal();
+    // Entering live edit: one block of the package's values to read from the relay.
+    void readValueBlockSignal(int tag, const QList<db_param_handle_t> &handles);
+    // The output matrix's connections were removed from logic.txt; its page reloads.
+    void matrixCleared();
+    void activeStagesSelected(const QVector<bool> &active);
+    // What the event files gave; a file that does not open gives no signal.
+    void timerInputsLoaded(const QStringList &names, const QStringList &texts);
+    void alarmSelectionLoaded(const QStringList &alarms, const QStringList &popups);
+    void eventDefinitionsLoaded(const QStringList &definitions);
+    void eventHistoryLoaded(const QList<db_event_t> &events);
+    // Printing: a view's widgets are about to be laid out.
+    void printingView(const QString &path);
 
     // Requests to the device link.
     void sendFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
@@ -667,16 +386,6 @@ signals:
     void setIEC104(const QString &filename);
     void setDnp(const QString &filename);
 
-    // What the event files gave, in the order the dialogs take it; a file that does not open gives
-    // no signal.
-    void timerInputsLoaded(const QStringList &names, const QStringList &texts);
-    void alarmSelectionLoaded(const QStringList &alarms, const QStringList &popups);
-    void eventDefinitionsLoaded(const QStringList &definitions);
-    void eventHistoryLoaded(const QList<db_event_t> &events);
-
-    // Printing: a view's widgets are about to be laid out.
-    void printingView(const QString &path);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -685,60 +394,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void applyEdition();
-    void readStoredLanguage();
-    void createWorkDirectory();
-    QString newWorkDirectory(const QString &folder) const;
-    void readSettings();
-    void loadColorTheme();
-    void registerMetaTypes();
-    void loadTranslators(bool report);
-    void setupDialogs();
-    void buildMainLayout();
-    void setInitialActionStates();
-    // Enables a menu command only when it is answered; disables it otherwise.
-    void setCommandEnabled(QAction *action, bool enabled);
-    void disableUnansweredCommands();
-    void connectSignals();
-    void retranslateConnectionBar();
-    void showDeviceError(int level, const QString &text);
-    void updateConnectionSecurity();
-    void addToHistory(const QString &address);
-    void refreshViews();
-    // The registered widgets named by the view path: visibility rules, and with `refresh` values.
-    void updateViewWidgets(bool refresh);
-    TabViewMain *newTabView(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record);
-    void buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void advanceProgress(int entries);
-    // Deletes the side-bar buttons and the page stack and forgets the page widgets.
-    void dropPages();
-    void saveOfflineEdits();
-    void setNetworkActionsEnabled(bool enabled);
-    // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
-    bool freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result);
-    bool runTransfer(const std::function<void()> &start);
-    bool saveTextFile(const QString &path, const QString &text);
-    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
-    void setupLogicTools();
-    void connectLogicTools();
-    // Hands the logic editor just created to the logic handler and loads the package's logic into it.
-    void attachLogicEditor();
-    // Takes the editor's logic as saved once a rebuilt diagram has settled in its place.
-    void markLogicSavedWhenSettled();
-
-    // Records and logs (mainwindowrecords.cpp): the fetcher's side of the window.
-    void setupRecords();
-    int downloadDrFiles();
-    // Processes events until `flag` is set, the link drops or relayAnswerTimeoutMs pass.
-    bool waitForRelayAnswer(const bool &flag);
+    // The record fetcher's side of the window (RecordHost, mainwindowrecords.cpp).
     bool fileTransferCapable() const override;
     int relayAccessLevel() const override;
-    QString recordsFolder() const override { return drFilesPath; }
+    QString recordsFolder() const override { return m_options.drFilesPath; }
     QString workFolder() const override;
     QString findRelayFile(const QString &extension, dbs_file_id_type folder) override;
     bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) override;
@@ -748,310 +407,90 @@ private:
     void requestNextRecord() override { emit getDRSignal(); }
     bool prepareRecordList() override;
     bool prepareRecord(int index) override;
-    // Sends a record-list or chosen-record request and waits for the device link's answer.
-    bool askForRecordFile(const std::function<void()> &send);
     int fetchOverFtp(FtpFetch what) override;
     QWidget *dialogParent() override { return this; }
 
-    // Signal names, live edit and launchers.
+    // Each area's set-up (from the constructor) and wiring (from connectSignals()).
+    void setupPackage();
+    void setupWrite();
+    void connectWrite();
+    void setupLogicTools();
+    void connectLogicTools();
+    void setupRecords();
     void connectLiveEditAndLaunchers();
-    // Reads every value of the package from the relay into the cache, in blocks, with a progress
-    // dialog; false (reported, nothing taken) on a time-out, a dropped link or a cancel.
-    bool readPackageFromRelay();
+    void connectPrintCommands();
+    void setupFileTools();
+    void setupScriptTools();
+    void connectScriptTools();
+    void connectFetch();
+    void connectSignals();
+
+    // The window's own steps that its other files or its wiring call by name.
+    void readSettings();
+    void loadColorTheme();
+    void buildMainLayout();
+    void setCommandEnabled(QAction *action, bool enabled);
+    void setNetworkActionsEnabled(bool enabled);
+    void showDeviceError(int level, const QString &text);
+    void updateConnectionSecurity();
+    void addToHistory(const QString &address);
+    bool saveTextFile(const QString &path, const QString &text);
+    void refreshViews();
+    void buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element);
+    void buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record);
+    void loadPackageMembers();
+    void loadCidFile();
+    void loadGatewayConfig();
+    void loadTimeZoneFile();
+    void loadTimerConfig();
+    void fillDigitalInputs();
+    bool closeFileForExit();
+    int downloadDrFiles();
+    void attachLogicEditor();
+    void markLogicSavedWhenSettled();
     void updateLogicSignalLists();
     void updateSignalLocatorSignals();
-    // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
-    int iec61850FileEdition() const;
-    // Hands the GOOSE settings read back to the IEC 61850 panel.
     void setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings);
-    // The live values of the signals the logic editors use, from the value cache.
     void updateLogicViewSignals();
     void updateLogicView41xSignals();
-    // The values the cache holds for these signals, in order; empty when it holds no list for them.
-    QList<QString> cachedSignalValues(const QStringList &names);
-    QByteArray logicSnapshot();
-    void openLogicEditor(bool tabbed);
-    // Opens the page in the web browser; an empty address reports `noPageText`.
-    void openWebPage(const QUrl &page, const QString &noPageText);
-    // Before a logic editor replaces the other: true when that one may go.
-    bool mayDiscardLogic();
-    void showLogicPage();
-
-    // Printing (mainwindowprint.cpp).
-    void connectPrintCommands();
     void updatePrintCommands(bool pagesLoaded);
-    QString choosePrintFile();
-    // The page on screen as shown, or with `listing` its parameters by internal name.
-    void printActive(bool listing);
-    // Prints every view widget of `path` into the open document as the next view.
     void printView(ViewPrinter &layout, const QString &path);
-    void printHeader(ViewPrinter &layout, QWidget *widget, bool lists);
-    void printWidgetContent(ViewPrinter &layout, QWidget *widget);
-    QList<QPointer<QWidget>> viewWidgetsOf(const QString &path) const;
-    // "Could not write" when a document failed, else "Print complete." when `announce`.
-    void reportPrint(bool written, const QString &fileName, bool announce);
+    void updateFileTools();
+    void scriptUnpackEnded(bool ok);
 
-    // Members in construction order.
+    // Every other step lives beside its code in mainwindow<area>.cpp, as a specialization of Steps
+    // with a tag of that file's own: an area adds steps without adding to this header.
+    template<class Area> struct Steps;
+
+    static quint16 s_discoveryPort;
+    static bool s_discoveryJoinInterfaces;
+
+    // Members in construction order (Qt parent: the window, unless noted).
+    SettingsPackage *settingsPackage = nullptr;
     GuiDescription guiDescription;
-    QString settingFilesPath;
-    QString drFilesPath;
-    QString tempPath;
     ParamDatabase paramDb;
-    ColorSettings colorSettings;
     Ui_MainWindow *ui;
     std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
     PageEvents pageEventsHub;
-    // Page widgets by registration; a deleted one is skipped.
-    QList<QPointer<QWidget>> viewWidgets;
-    int viewWidgetsSweepAt = 64;
-    QString viewPath;
-    QString buildPath;
-    QList<QAbstractButton *> viewButtons;
-    QList<QStackedWidget *> viewStacks;
-    bool refreshRunning = false;
-    QString currentMenuIndex;
-    QString selectedMenuIndex;
-    int progressStep = 0;
-    int progressValue = 0;
-    int levelOneShare = 0;
-    int levelOneTotal = 0;
-    PrintSelector *printSelectorDialog = nullptr;
-    QTimer idleTimer;
-    QToolButton connectionInfoButton;
-
-    // State.
-    int languageIndex = 0;
-    int devicePort = DefaultDevicePort;
-    int updateInterval = 3000;
-    bool allowScrollCb = false;
-    bool compressedMode = true;
-    bool hTabsOnly = true;
-    int gaugeType = 0;
-    bool useSystemColors = false;
-    bool sidebarMinimized = false;
-    bool fileOpen = false;
-    int centralMode = -1;
-    int currentViewButton = -1;
-    bool online = false;
-    QString currentIp;
-    int currentPort = DefaultDevicePort; // the port of the last connect request
-    QString connectText;
-    QString disconnectText;
-    QList<QPixmap> accessLevelImages;
-    QStringList ipHistory;
-    QList<QStringList> translationLists;
-    QList<QTranslator *> translators;
-
-    // Objects created by the constructor (Qt parent: the window, unless noted).
-    QSplashScreen *splash = nullptr;
     QThread *m_deviceThread = nullptr;
     DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
-    QFileDialog *settingsFileDialog = nullptr;
-    SettingsDialog *settingsDialog = nullptr;
-    DeviceListDialog *deviceListDialog = nullptr; // listens from start-up on, shown by the Tools menu
-    QTimer *refreshTimer = nullptr;
-    QWidget *toolBarContainer = nullptr;
-    QWidget *viewContainer = nullptr;
-    QList<QWidget *> centralPages;
-    QComboBox *ipComboBox = nullptr;
-    QPushButton *connectButton = nullptr;
-    QCheckBox *liveEditCheckBox = nullptr;
-    QLabel *liveEditNotAllowedLabel = nullptr;
-    QLabel *liveEditLabel = nullptr;
-    QLabel *recordingLabel = nullptr;
-    QLabel *accessLevelLabel = nullptr;
-    QLabel *safeModeLabel = nullptr;
-    QWidget *protectionResetBox = nullptr;
-    QLabel *protectionResetValueLabel = nullptr;
-    QPushButton *protectionResetButton = nullptr;
-    QProgressDialog *transferProgress = nullptr; // no parent: deleted by the destructor
-    QPropertyAnimation *sidebarSizeAnimation = nullptr;
-    QPropertyAnimation *sidebarWidthAnimation = nullptr;
-    QParallelAnimationGroup *sidebarAnimationGroup = nullptr;
-    AboutDialog *aboutDialog = nullptr;
-    ErrorDialog *errorDialog = nullptr;
-    WarningDialog *warningDialog = nullptr;
-    QTimer *progressTimer = nullptr;
-    QTimer *protectionResetTimer = nullptr;
-    ConnectionInfoPopup connectionInfoPopup;
-    gateway::BridgePanel *bridgePanel = nullptr;
-    uanodepanel::UaNodePanel *uaNodePanel = nullptr;
-    regmappanel::MbConfMapDialog *mbConfMapDialog = nullptr;
     RecordFetcher *recordFetcher = nullptr;
-    // Logic files, signal locator and settings text (mainwindowlogic.cpp).
     std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
-    SignalLocator *signalLocatorDialog = nullptr;
-    ExportSettings *exportSettingsTool = nullptr;
-
-public:
-    // Completion flags: the sender clears one, emits its request and polls it.
-    bool drecDoneFlag = false;
-    bool iec61850DoneFlag = false;
-    bool fileTransferDoneFlag = false;
-    bool fileFindDoneFlag = false;
-    bool fileRemoveDoneFlag = false;
-    bool gatewayDoneFlag = false;
-    bool opcuaDoneFlag = false;
-    bool iec103DoneFlag = false;
-    bool iec104DoneFlag = false;
-    bool dnpDoneFlag = false;
-    bool modbusConfigDoneFlag = false;
-    bool bannerDoneFlag = false;
-    bool logicDoneFlag = false;
-    bool logicModifiedFlag = false;
-    bool drecModifiedFlag = false;
-    bool mimicDoneFlag = false;
-    bool valuesDoneFlag = false;
-    bool fileTransferSucceeded = false;
-    bool fileRemoveSucceeded = false;
-    bool recordRequestDoneFlag = false;
-    bool recordRequestSucceeded = false;
-    bool recordRequestPending = false;
-    QString foundFileName;
-    bool fwParamWritePending = false;
-
-private:
-    // Relay requests.
-    int requestWaitMarginMs = 5000;
-
-public:
-
-    // Time limits of the blocking waits (tests shorten them).
-    int freshReadTimeoutMs = 5000;
-    int uacWaitTimeoutMs = 15000;
-    int bannerTimeoutMs = 35000;
-    // Longest wait for the relay's answer to a file find or removal (its own time-outs are shorter).
-    int relayAnswerTimeoutMs = 30000;
-    // How long a finished progress bar stays on screen.
-    int progressHideDelayMs = 2000;
-
-    // ---- The relay's own package and default CID, the restore after a firmware update
-    // (mainwindowfetch.cpp, mainwindowrestore.cpp) ----
-    // The relay has made its package (`made` false: it refused): fetch it for whoever asked.
-    void getKxsSlot(bool made);
-    // Fetches the package from the relay's folder 3 over the device protocol; false on every
-    // failure (reported), true once it is stored (and, in the settings-files folder, whatever the
-    // open question was answered).
-    bool downloadSettingsPackage();
-    // Fetches the relay's default CID into the work directory as "SERVER.CID".
-    void loadDefaultCid();
-    // Writes the backup in the work directory's "fwtmp" back into the relay after a firmware
-    // update; true when every step went through.
-    bool writeAllSettingsFW();
-    // true: the package goes to the settings-files folder with the overwrite and open questions;
-    // false: to the firmware folder as "fwtmp/fw.kxs". Both return to true after every fetch.
-    bool saveToSettingsFolder = true;
-    bool askOverwrite = true;
-    // The safe-settings switch asked for the package as a backup.
-    bool backupPending = false;
-    // Where the restore makes its copy of the values; empty: the system's temporary folder.
-    QString restoreCopyFolder;
-    // Longest time one package test by 7-Zip may take (tests shorten it).
-    int packageTestTimeoutMs = 300000;
-
-private:
-    static quint16 s_discoveryPort;
-    static bool s_discoveryJoinInterfaces;
-    // One fresh read is with the device link at a time; its answer belongs to it alone.
-    quint64 freshSerial = 0;
-    quint64 freshInFlight = 0;
-    QElapsedTimer freshInFlightClock;
-    QHash<quint64, QList<QString>> freshAnswers;
-    bool reconfQuestionOpen = false;
-    int eventReadSeq = 0;
-    int newestEventSeq = 0;
-    bool eventsBackwards = true;
-    int liveEventCount = 0;
-    bool uacWaiting = false;
-    bool errorsSuppressed = false;
-    bool firmwareUpdateRunning = false;
-    bool operatorLoginDisabled = false;
-    bool configuratorLoginDisabled = false;
-    int shownLevel = 0;
-    QString banner;
-
-    // Signal names, live edit and launchers.
-    bool liveEditAllowed = true;
-    bool updateTransRunning = false;
-    int liveReadSerial = 0;
-    sclpanel::GooseSettings gooseInputs;
-    QStringList locatorSignalNames;
-    gatecanvas41x::LogicView41x *logicView41x = nullptr; // the one-page logic editor, no parent
-    gatecanvas::LogicView *logicView = nullptr; // the tabbed logic editor, no parent
-    QByteArray savedLogic; // the logic editor's diagram as last loaded or saved
-
-    // Printing: the file chooser tests put in place of the file dialog.
-    PrintFileChooser printFileChooser;
-
-    // Package comparison, project editor and setting-group copy (mainwindowtools.cpp).
-public:
-    CompareDialog *compareTool() const { return compareDialog; }
-    ProjectDialog *projectEditor() const { return projectDialog; }
-    SGCopyDialog *sgCopyTool() const { return sgCopyDialog; }
-
-private:
-    void setupFileTools();
-    // Hands the tools the folders of the settings; the project folder follows the work directory.
-    void updateFileTools();
-    CompareDialog *compareDialog = nullptr;
-    ProjectDialog *projectDialog = nullptr;
-    SGCopyDialog *sgCopyDialog = nullptr;
-
-    // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
-public:
-    // The file chosen in runScript(): a ".scr" is executed here, anything else sent as a box script.
-    void runScriptFile(const QString &path);
-    bool isScriptRunning() const { return scriptRunning; }
-    // Longest waits of the script's VALIDS, MENUSET and per FWUNZIP unpack (tests shorten them).
-    void setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs);
-    KxsGenerator *kxsGeneratorDialog() const { return kxsGenerator; }
-
-public slots:
-    void runScript();
-    void executeScript(QStringList commands);
-    void validsSlot(QString validate);
-    void menuSetSlot();
-    void showKxsGenerator();
-
-private:
-    void setupScriptTools();
-    void connectScriptTools();
-    enum class ScriptCleanup { Full, Reset, Stop };
-    void failScript(const QString &text, ScriptCleanup cleanup);
-    bool runScriptCommand(const QStringList &tokens, int line);
-    bool waitScriptRequest(int limitMs);
-    bool unpackScriptMember(const QString &zip, const QString &member);
-    void scriptUnpackEnded(bool ok);
-
-    bool scriptRunning = false;
-    bool scriptWaiting = false;
-    bool scriptAnswered = false; // the awaited request's done slot has run
-    QString validsResult;
-    QString scriptDirectory;
-    int scriptValidsLimitMs = 24999;
-    int scriptMenuSetLimitMs = 19999;
-    int scriptUnzipLimitMs = 59999;
-    KxsGenerator *kxsGenerator = nullptr;
-
-    // The relay's own package and the restore.
-    void connectFetch();
-    // The fetch over whichever transport the relay offers; false when it failed.
-    bool fetchSettingsPackage();
-    void reportFetchError(const QString &text);
-    // The local name the package takes in `folder`; empty when the user's folder cannot take it.
-    QString packageTarget(const QString &folder, const QString &relayName);
-    // Receives `relayName` into a new file in the target's folder, tests it and puts it in the
-    // target's place; the relay's file goes only then. False (reported) when it failed.
-    bool receivePackage(const QString &relayName, const QString &target);
-    void offerToOpen(const QString &path);
-    // One request of the restore: emitted, then waited for; false when refused, unanswered or the link went.
-    bool restoreRequest(const QString &label, int code, const std::function<void()> &request);
-    bool restoreFile(const QString &path);
-    bool restoreRelayMode(const QString &mode);
-    // The device link's answer to the restore's request, and how it ended.
-    bool restoreAnswered = false;
-    bool restoreRequestSucceeded = false;
-    bool restoreLinkLost = false;
+    // The areas.
+    RelayRequests m_requests; // the relay requests the window waits on
+    RelaySession m_session; // the link, addresses, access level, banner, fresh reads
+    OpenPackage m_package; // the window's side of the open package
+    CentralArea m_central; // the pages, the side bar, the page on screen and its refresh
+    StatusIndicators m_indicators; // the connection bar, the safe-mode mark, the protection reset
+    WindowDialogs m_dialogs; // the dialogs and panels
+    WindowOptions m_options; // port, refresh, colours, language, folders
+    LiveEdit m_live; // live edit and the GOOSE settings read back
+    LogicEditors m_logicEditors; // the logic editors and the signal names of the locator
+    ScriptRun m_script; // the commissioning script
+    PackageFetch m_fetch; // the fetch of the relay's package and the restore
+    RelayWrite m_write; // the writes to the relay
 };
 
 #endif // MAINWINDOW_H

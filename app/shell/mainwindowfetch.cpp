@@ -22,6 +22,24 @@
 #include <QTemporaryFile>
 #include <QWindow>
 
+namespace area {
+struct Fetch;
+}
+
+// The steps of fetching the relay's package.
+template<> struct MainWindow::Steps<area::Fetch>
+{
+    // The fetch over whichever transport the relay offers; false when it failed.
+    static bool fetchSettingsPackage(MainWindow &mw);
+    static void reportFetchError(MainWindow &mw, const QString &text);
+    // The local name the package takes in `folder`; empty when the user's folder cannot take it.
+    static QString packageTarget(MainWindow &mw, const QString &folder, const QString &relayName);
+    // Receives `relayName` into a new file in the target's folder, tests it and puts it in the
+    // target's place; the relay's file goes only then. False (reported) when it failed.
+    static bool receivePackage(MainWindow &mw, const QString &relayName, const QString &target);
+    static void offerToOpen(MainWindow &mw, const QString &path);
+};
+
 namespace {
 
 // The relay's folder of the packages and files it makes.
@@ -72,84 +90,85 @@ void MainWindow::connectFetch()
     // The restore's waits end on the answer itself, which says how the request ended.
     for (auto done : {&DataThread::writeParamCompleteSignal, &DataThread::valuesDone, &DataThread::logicDone,
              &DataThread::drecDone, &DataThread::modbusConfigDone, &DataThread::mimicDone})
-        connect(worker, done, this, [this](bool ok) {
-            restoreAnswered = true;
-            restoreRequestSucceeded = ok;
-        });
+        connect(worker, done, this, [this](bool ok) { m_requests.finish(RelayRequests::Restore, ok); });
 }
 
+// The relay has made its package (`made` false: it refused): fetch it for whoever asked.
 void MainWindow::getKxsSlot(bool made)
 {
     // The box-package update of the firmware dialog fetches its backup by itself; it comes with
     // that dialog. A backup for the safe-settings switch leaves the target choice alone.
-    const bool backup = backupPending;
-    backupPending = false;
+    const bool backup = m_fetch.backupPending;
+    m_fetch.backupPending = false;
     // A refused make-package request must not fetch an older package left on the relay.
     if (!made)
-        reportFetchError(tr("The relay could not make its settings package."));
+        Steps<area::Fetch>::reportFetchError(*this, tr("The relay could not make its settings package."));
     else
-        fetchSettingsPackage();
+        Steps<area::Fetch>::fetchSettingsPackage(*this);
     if (!backup) {
-        saveToSettingsFolder = true;
-        askOverwrite = true;
+        m_fetch.saveToSettingsFolder = true;
+        m_fetch.askOverwrite = true;
     }
 }
 
-bool MainWindow::fetchSettingsPackage()
+bool MainWindow::Steps<area::Fetch>::fetchSettingsPackage(MainWindow &mw)
 {
     if (deviceCapabilities().fileTransfer)
-        return downloadSettingsPackage();
+        return mw.downloadSettingsPackage();
     // The FTP transport comes with the FTP dialog.
-    showErrorMessage(
+    mw.showErrorMessage(
         tr("The relay does not offer file transfer over the device link; use FTP to fetch its settings package."), 1);
     return false;
 }
 
-void MainWindow::reportFetchError(const QString &text)
+void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
 {
-    showErrorMessage(text, 1);
-    QMessageBox::critical(this, tr("Get KXS error"), text);
+    mw.showErrorMessage(text, 1);
+    QMessageBox::critical(&mw, tr("Get KXS error"), text);
 }
 
+// Fetches the package over the device protocol; false on every failure (reported), true once
+// it is stored (and, in the settings-files folder, whatever the open question was answered).
 bool MainWindow::downloadSettingsPackage()
 {
-    const QString folder = saveToSettingsFolder ? settingFilesPath
+    const QString folder = m_fetch.saveToSettingsFolder ? m_options.settingFilesPath
                                                 : workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        reportFetchError(tr("Fail to create KXS path. Please check settings."));
+        Steps<area::Fetch>::reportFetchError(*this, tr("Fail to create KXS path. Please check settings."));
         return false;
     }
     const QString relayName = findRelayFile(QStringLiteral("kxs"), RelayMadeFolder);
     if (relayName.isEmpty()) {
-        reportFetchError(tr("Fail to find an KXS file to download."));
+        Steps<area::Fetch>::reportFetchError(*this, tr("Fail to find an KXS file to download."));
         return false;
     }
     // The relay's name becomes a local one only as a plain file name.
     if (!RelayFileName::isPlain(relayName, PackageSuffix)) {
-        reportFetchError(tr("The relay offered its package as \"%1\", which is no plain file name ending in %2; "
-                            "nothing was fetched.")
-                             .arg(relayName, PackageSuffix));
+        Steps<area::Fetch>::reportFetchError(*this,
+            tr("The relay offered its package as \"%1\", which is no plain file name ending in %2; "
+               "nothing was fetched.")
+                .arg(relayName, PackageSuffix));
         return false;
     }
-    const QString target = packageTarget(folder, relayName);
-    if (!receivePackage(relayName, target))
+    const QString target = Steps<area::Fetch>::packageTarget(*this, folder, relayName);
+    if (!Steps<area::Fetch>::receivePackage(*this, relayName, target))
         return false;
-    if (saveToSettingsFolder)
-        offerToOpen(target);
+    if (m_fetch.saveToSettingsFolder)
+        Steps<area::Fetch>::offerToOpen(*this, target);
     return true;
 }
 
-QString MainWindow::packageTarget(const QString &folder, const QString &relayName)
+QString MainWindow::Steps<area::Fetch>::packageTarget(MainWindow &mw, const QString &folder, const QString &relayName)
 {
-    if (!saveToSettingsFolder)
+    if (!mw.m_fetch.saveToSettingsFolder)
         return folder + QLatin1String("/fw.kxs");
     const QString target = folder + QLatin1Char('/') + relayName;
-    if (!askOverwrite || !QFileInfo(target).exists())
+    if (!mw.m_fetch.askOverwrite || !QFileInfo(target).exists())
         return target;
-    warningDialog->setWarningText(
+    mw.m_dialogs.warning->setWarningText(
         tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(relayName));
-    centreOnScreenOf(warningDialog, this);
-    if (warningDialog->exec() == QDialog::Accepted)
+    centreOnScreenOf(mw.m_dialogs.warning, &mw);
+    if (mw.m_dialogs.warning->exec() == QDialog::Accepted)
         return target;
     // The time-stamped name is a new file too: a counter is added while it is taken.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -161,52 +180,54 @@ QString MainWindow::packageTarget(const QString &folder, const QString &relayNam
     }
 }
 
-bool MainWindow::receivePackage(const QString &relayName, const QString &target)
+bool MainWindow::Steps<area::Fetch>::receivePackage(MainWindow &mw, const QString &relayName, const QString &target)
 {
     QTemporaryFile landing;
     if (!makeLandingFile(landing, QFileInfo(target).absolutePath())) {
-        reportFetchError(tr("The package cannot be written into %1: %2")
-                             .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), landing.errorString()));
+        reportFetchError(mw,
+            tr("The package cannot be written into %1: %2")
+                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), landing.errorString()));
         return false;
     }
     PackageArchiver tester;
-    tester.setTimeout(packageTestTimeoutMs);
+    tester.setTimeout(mw.m_fetch.packageTestTimeoutMs);
     bool whole = false;
     for (int attempt = 0; attempt < MaxPackageReceives && !whole; ++attempt) {
-        if (!online)
+        if (!mw.isOnline())
             break;
-        whole = downloadFile(relayName, RelayMadeFolder, landing.fileName()) && tester.test(landing.fileName());
+        whole = mw.downloadFile(relayName, RelayMadeFolder, landing.fileName()) && tester.test(landing.fileName());
     }
     if (!whole) {
-        reportFetchError(tr("Fail to retrieve a valid KXS file from the device."));
+        reportFetchError(mw, tr("Fail to retrieve a valid KXS file from the device."));
         return false;
     }
     takePermissions(landing.fileName(), target);
     QString why;
     if (!FileReplace::replace(landing.fileName(), target, &why)) {
-        reportFetchError(tr("The package cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why));
+        reportFetchError(mw, tr("The package cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why));
         return false;
     }
     landing.setAutoRemove(false);
-    if (!removeRelayFile(relayName, RelayMadeFolder))
-        showErrorMessage(tr("The relay kept its package %1 after it was fetched.").arg(relayName), 1);
+    if (!mw.removeRelayFile(relayName, RelayMadeFolder))
+        mw.showErrorMessage(tr("The relay kept its package %1 after it was fetched.").arg(relayName), 1);
     return true;
 }
 
-void MainWindow::offerToOpen(const QString &path)
+void MainWindow::Steps<area::Fetch>::offerToOpen(MainWindow &mw, const QString &path)
 {
     QMessageBox box(
         QMessageBox::Question, productName(), tr("Open this file now?"), QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    box.setStyleSheet(styleSheet());
-    centreOnScreenOf(&box, this);
+    box.setStyleSheet(mw.styleSheet());
+    centreOnScreenOf(&box, &mw);
     if (box.exec() != QMessageBox::Yes)
         return;
-    if (fileOpen && !closeFile(true))
+    if (mw.isFileOpen() && !mw.closeFile(true))
         return;
-    openFile(path, false, false);
+    mw.openFile(path, false, false);
 }
 
+// Fetches the relay's default CID into the work directory as "SERVER.CID".
 void MainWindow::loadDefaultCid()
 {
     if (!deviceCapabilities().fileTransfer) {

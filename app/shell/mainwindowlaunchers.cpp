@@ -26,6 +26,24 @@
 
 #include <optional>
 
+namespace area {
+struct Launchers;
+}
+
+// The steps of the logic editors and the launchers.
+template<> struct MainWindow::Steps<area::Launchers>
+{
+    // Opens the page in the web browser; an empty address reports `noPageText`.
+    static void openWebPage(MainWindow &mw, const QUrl &page, const QString &noPageText);
+    static QByteArray logicSnapshot(MainWindow &mw);
+    // Before a logic editor replaces the other: true when that one may go.
+    static bool mayDiscardLogic(MainWindow &mw);
+    static void showLogicPage(MainWindow &mw);
+    static void openLogicEditor(MainWindow &mw, bool tabbed);
+    // The values the cache holds for these signals, in order; empty when it holds no list for them.
+    static QList<QString> cachedSignalValues(MainWindow &mw, const QStringList &names);
+};
+
 namespace {
 
 // The relay's own settings package, as the relay names it.
@@ -48,16 +66,18 @@ void MainWindow::clearMatrix()
     if (!saveLogicFile(cleared))
         return;
     // The cleared matrix is offered when the changed settings are written.
-    logicModifiedFlag = true;
+    m_package.markLogicModified();
     emit matrixCleared();
     setStatusText(tr("Output matrix cleared."));
 }
 
+// Asks the relay for its own settings package.
 void MainWindow::getKxs()
 {
     emit packKxsSignal(RelayPackageName);
 }
 
+// The record viewer: the viewer beside this program unless it names an absolute path.
 QString MainWindow::viewerProgram()
 {
     const QString name = viewerExecutable();
@@ -78,26 +98,29 @@ void MainWindow::launchKXviewer()
         showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)), 1);
 }
 
-void MainWindow::openWebPage(const QUrl &page, const QString &noPageText)
+void MainWindow::Steps<area::Launchers>::openWebPage(MainWindow &mw, const QUrl &page, const QString &noPageText)
 {
     if (page.isEmpty()) {
-        showErrorMessage(noPageText, 1);
+        mw.showErrorMessage(noPageText, 1);
         return;
     }
     if (!QDesktopServices::openUrl(page))
-        showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
+        mw.showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
 }
 
 void MainWindow::showRelayDocumentation()
 {
-    openWebPage(EditionLinks::documentationPage(edition()), tr("This edition has no documentation page."));
+    Steps<area::Launchers>::openWebPage(
+        *this, EditionLinks::documentationPage(edition()), tr("This edition has no documentation page."));
 }
 
 void MainWindow::showSupportPage()
 {
-    openWebPage(EditionLinks::supportPage(edition()), tr("This edition has no support page."));
+    Steps<area::Launchers>::openWebPage(
+        *this, EditionLinks::supportPage(edition()), tr("This edition has no support page."));
 }
 
+// Shows the editor actions of the loaded package's relay series, once its values are cached.
 RelaySeries::Series MainWindow::applyRelaySeries()
 {
     const auto cached = [this](const char *name) -> std::optional<QString> {
@@ -141,32 +164,35 @@ QString logicEditorStyle(const QString &own)
 
 } // namespace
 
-QByteArray MainWindow::logicSnapshot()
+QByteArray MainWindow::Steps<area::Launchers>::logicSnapshot(MainWindow &mw)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    if (logicView41x)
-        out << logicView41x->logicData();
-    else if (logicView)
-        out << logicView->logicData();
+    if (mw.m_logicEditors.onePage)
+        out << mw.m_logicEditors.onePage->logicData();
+    else if (mw.m_logicEditors.tabbed)
+        out << mw.m_logicEditors.tabbed->logicData();
     return bytes;
 }
 
+// Takes what the logic editor shows as saved (after loading it or saving it into the package),
+// tells whether it holds changes since, and deletes both editors as closing the package does.
 void MainWindow::markLogicSaved()
 {
-    savedLogic = logicSnapshot();
+    m_logicEditors.savedLogic = Steps<area::Launchers>::logicSnapshot(*this);
 }
 
 bool MainWindow::hasUnsavedLogic()
 {
-    return (logicView || logicView41x) && logicSnapshot() != savedLogic;
+    return (m_logicEditors.tabbed || m_logicEditors.onePage)
+        && Steps<area::Launchers>::logicSnapshot(*this) != m_logicEditors.savedLogic;
 }
 
-bool MainWindow::mayDiscardLogic()
+bool MainWindow::Steps<area::Launchers>::mayDiscardLogic(MainWindow &mw)
 {
-    if (!hasUnsavedLogic())
+    if (!mw.hasUnsavedLogic())
         return true;
-    const int answer = QMessageBox::question(this, tr("Logic editor"),
+    const int answer = QMessageBox::question(&mw, tr("Logic editor"),
         tr("The logic editor holds changes that are not saved in the settings file. Discard them and open the "
            "other logic editor?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -175,97 +201,102 @@ bool MainWindow::mayDiscardLogic()
 
 void MainWindow::discardLogicEditors()
 {
-    if (logicView) {
-        logicView->clearLogic();
-        delete logicView;
-        logicView = nullptr;
+    if (m_logicEditors.tabbed) {
+        m_logicEditors.tabbed->clearLogic();
+        delete m_logicEditors.tabbed;
+        m_logicEditors.tabbed = nullptr;
     }
-    if (logicView41x) {
-        logicView41x->clearLogic();
-        delete logicView41x;
-        logicView41x = nullptr;
+    if (m_logicEditors.onePage) {
+        m_logicEditors.onePage->clearLogic();
+        delete m_logicEditors.onePage;
+        m_logicEditors.onePage = nullptr;
     }
-    savedLogic.clear();
+    m_logicEditors.savedLogic.clear();
 }
 
-void MainWindow::showLogicPage()
+void MainWindow::Steps<area::Launchers>::showLogicPage(MainWindow &mw)
 {
-    if (centralMode == 2)
+    if (mw.m_central.centralMode == 2)
         return;
-    resetCentralView();
-    ui->stackedWidget->setCurrentWidget(centralPages.at(2));
-    centralMode = 2;
+    mw.resetCentralView();
+    mw.ui->stackedWidget->setCurrentWidget(mw.m_central.centralPages.at(2));
+    mw.m_central.centralMode = 2;
 }
 
-void MainWindow::openLogicEditor(bool tabbed)
+void MainWindow::Steps<area::Launchers>::openLogicEditor(MainWindow &mw, bool tabbed)
 {
-    QWidget *other = tabbed ? static_cast<QWidget *>(logicView41x) : static_cast<QWidget *>(logicView);
+    QWidget *other
+        = tabbed ? static_cast<QWidget *>(mw.m_logicEditors.onePage) : static_cast<QWidget *>(mw.m_logicEditors.tabbed);
     if (other) {
-        if (!mayDiscardLogic())
+        if (!mayDiscardLogic(mw))
             return;
-        discardLogicEditors();
+        mw.discardLogicEditors();
     }
-    QWidget *editor = tabbed ? static_cast<QWidget *>(logicView) : static_cast<QWidget *>(logicView41x);
+    QWidget *editor
+        = tabbed ? static_cast<QWidget *>(mw.m_logicEditors.tabbed) : static_cast<QWidget *>(mw.m_logicEditors.onePage);
     if (!editor) {
         Q_INIT_RESOURCE(logiceditors);
         if (tabbed)
-            editor = logicView = new gatecanvas::LogicView(nullptr);
+            editor = mw.m_logicEditors.tabbed = new gatecanvas::LogicView(nullptr);
         else
-            editor = logicView41x = new gatecanvas41x::LogicView41x(nullptr);
+            editor = mw.m_logicEditors.onePage = new gatecanvas41x::LogicView41x(nullptr);
         editor->setStyleSheet(logicEditorStyle(tabbed ? QStringLiteral(":/logic_editor/style_logic.css")
                                                       : QStringLiteral(":/logic_editor/style_logic41x.css")));
-        updateLogicSignalLists();
+        mw.updateLogicSignalLists();
         // The tabbed editor's live values come with the next refresh of the views.
         if (!tabbed)
-            updateLogicView41xSignals();
-        attachLogicEditor();
-        centralPages.at(2)->layout()->addWidget(editor);
-        markLogicSaved();
+            mw.updateLogicView41xSignals();
+        mw.attachLogicEditor();
+        mw.m_central.centralPages.at(2)->layout()->addWidget(editor);
+        mw.markLogicSaved();
     }
-    showLogicPage();
+    showLogicPage(mw);
 }
 
+// The one-page and the tabbed logic editor; opening one closes the other, asking first when it
+// holds changes that are not saved.
 void MainWindow::showGateCanvas()
 {
-    openLogicEditor(false);
+    Steps<area::Launchers>::openLogicEditor(*this, false);
 }
 
 void MainWindow::showGateCanvasNew()
 {
-    openLogicEditor(true);
+    Steps<area::Launchers>::openLogicEditor(*this, true);
 }
 
-QList<QString> MainWindow::cachedSignalValues(const QStringList &names)
+QList<QString> MainWindow::Steps<area::Launchers>::cachedSignalValues(MainWindow &mw, const QStringList &names)
 {
     // A name without a parameter keeps its place with handle 0 (an empty text).
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    const QList<QString> values = dbClient->values(handles);
+        handles << mw.paramDb.handleByName(name);
+    const QList<QString> values = mw.dbClient->values(handles);
     return values.size() == names.size() ? values : QList<QString>();
 }
 
+// The live values of the signals the logic editors use, from the value cache.
 void MainWindow::updateLogicViewSignals()
 {
-    if (!logicView)
+    if (!m_logicEditors.tabbed)
         return;
-    const QStringList names = logicView->usedSignals();
-    const QList<QString> values = cachedSignalValues(names);
+    const QStringList names = m_logicEditors.tabbed->usedSignals();
+    const QList<QString> values = Steps<area::Launchers>::cachedSignalValues(*this, names);
     if (values.isEmpty() && !names.isEmpty())
         return;
     QMap<QString, bool> states;
     for (int i = 0; i < names.size(); ++i)
         states.insert(names.at(i), (values.at(i).toUInt() & 1u) != 0);
-    logicView->setSignalValues(states);
+    m_logicEditors.tabbed->setSignalValues(states);
 }
 
 void MainWindow::updateLogicView41xSignals()
 {
-    if (!logicView41x)
+    if (!m_logicEditors.onePage)
         return;
-    const QStringList names = logicView41x->usedSignals();
-    const QList<QString> values = cachedSignalValues(names);
+    const QStringList names = m_logicEditors.onePage->usedSignals();
+    const QList<QString> values = Steps<area::Launchers>::cachedSignalValues(*this, names);
     if (values.isEmpty() && !names.isEmpty())
         return;
     QMap<QString, int> states;
@@ -276,5 +307,5 @@ void MainWindow::updateLogicView41xSignals()
             || name.startsWith(QLatin1String("LOGIC_DLYLO_")) || name.startsWith(QLatin1String("LOGIC_DLYHI_"));
         states.insert(name, setting ? values.at(i).toInt() : int(values.at(i).toUInt() & 1u));
     }
-    logicView41x->setSignalValues(states);
+    m_logicEditors.onePage->setSignalValues(states);
 }

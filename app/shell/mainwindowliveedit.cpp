@@ -18,10 +18,24 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+namespace area {
+struct LiveEditing;
+}
+
+// The steps of entering live edit.
+template<> struct MainWindow::Steps<area::LiveEditing>
+{
+    // Reads every value of the package from the relay into the cache, in blocks, with a progress
+    // dialog; false (reported, nothing taken) on a time-out, a dropped link or a cancel.
+    static bool readPackageFromRelay(MainWindow &mw);
+    // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
+    static int iec61850FileEdition();
+};
+
 void MainWindow::connectLiveEditAndLaunchers()
 {
     Ui_MainWindow &f = *ui;
-    connect(liveEditCheckBox, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
+    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
     connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
     connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
@@ -35,32 +49,34 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
 }
 
+// Copies the user texts of the relay's signals into their names and the event texts, then
+// hands the signal lists to the logic editors and the signal locator.
 void MainWindow::updateTrans()
 {
     // A read that waits for the relay processes events; a second request meanwhile (the name
     // refresh after an edit) is answered by the running one.
-    if (updateTransRunning)
+    if (m_live.updateTransRunning)
         return;
-    updateTransRunning = true;
+    m_live.updateTransRunning = true;
 
     const SignalTexts texts(paramDb);
     // The signals' and the events' texts in one read: in live edit each read waits for the relay.
     QList<QString> values;
     if (!texts.signalList().isEmpty())
-        values = liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
+        values = m_live.liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
     if (!texts.apply(paramDb, values)) {
-        updateTransRunning = false;
+        m_live.updateTransRunning = false;
         return;
     }
     emit translationChanged();
     updateSignalLocatorSignals();
     updateLogicSignalLists();
-    updateTransRunning = false;
+    m_live.updateTransRunning = false;
 }
 
 void MainWindow::updateLogicSignalLists()
 {
-    if (!logicView && !logicView41x)
+    if (!m_logicEditors.tabbed && !m_logicEditors.onePage)
         return;
     const auto textsOf = [this](const QStringList &names) {
         QStringList texts;
@@ -72,28 +88,29 @@ void MainWindow::updateLogicSignalLists()
     const LogicSignalLists lists = guiDescription.logicSignalLists();
     const QStringList inputTexts = textsOf(lists.inputs);
     const QStringList outputTexts = textsOf(lists.outputs);
-    if (logicView) {
-        logicView->setInputSignals(lists.inputs, inputTexts);
-        logicView->setOutputSignals(lists.outputs, outputTexts);
+    if (m_logicEditors.tabbed) {
+        m_logicEditors.tabbed->setInputSignals(lists.inputs, inputTexts);
+        m_logicEditors.tabbed->setOutputSignals(lists.outputs, outputTexts);
         const QStringList analog = guiDescription.mimicViewItems();
-        logicView->setAnalogSignals(analog, textsOf(analog));
+        m_logicEditors.tabbed->setAnalogSignals(analog, textsOf(analog));
     }
-    if (logicView41x) {
-        logicView41x->setInputSignals(lists.inputs, inputTexts);
-        logicView41x->setOutputSignals(lists.outputs, outputTexts);
+    if (m_logicEditors.onePage) {
+        m_logicEditors.onePage->setInputSignals(lists.inputs, inputTexts);
+        m_logicEditors.onePage->setOutputSignals(lists.outputs, outputTexts);
     }
 }
 
 void MainWindow::updateSignalLocatorSignals()
 {
-    locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
+    m_logicEditors.locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
         + guiDescription.logicElements(QStringLiteral("outputa"));
-    setSignalLocatorNames(locatorSignalNames);
+    setSignalLocatorNames(m_logicEditors.locatorSignalNames);
 }
 
+// Follows the live-edit check box: asks before switching on, then reads the relay's texts.
 void MainWindow::liveEditActivate()
 {
-    if (liveEditCheckBox->isChecked()) {
+    if (m_indicators.liveEditSwitch->isChecked()) {
         QMessageBox box(QMessageBox::Question, tr("Live edit"),
             tr("Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting "
                "values. Only parameter values are written directly to IED in live edit mode (matrix/logic for "
@@ -101,29 +118,29 @@ void MainWindow::liveEditActivate()
             QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) {
             // Unchecking comes back here and switches off.
-            liveEditCheckBox->setChecked(false);
+            m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
     }
-    const bool on = liveEditCheckBox->isChecked();
+    const bool on = m_indicators.liveEditSwitch->isChecked();
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit
         // stays off while the values are read (nothing is polled or written meanwhile).
-        if (!readPackageFromRelay()) {
-            liveEditCheckBox->setChecked(false);
+        if (!Steps<area::LiveEditing>::readPackageFromRelay(*this)) {
+            m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
         // Switched off while the values were read (the link dropped, the package went).
-        if (!liveEditCheckBox->isChecked())
+        if (!m_indicators.liveEditSwitch->isChecked())
             return;
         // The cache now holds the relay's texts: the names and the GOOSE settings come from it
         // without reading the same values again.
-        if (iec61850FileEdition() == 1)
+        if (Steps<area::LiveEditing>::iec61850FileEdition() == 1)
             enterLiveEdit();
         emit updateTransSignal();
     }
-    liveEdit = on;
+    m_live.liveEdit = on;
     worker->liveEdit = on;
     if (!on) {
         // The live views' values are no longer polled.
@@ -131,14 +148,14 @@ void MainWindow::liveEditActivate()
     }
 }
 
-bool MainWindow::readPackageFromRelay()
+bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
 {
-    const QList<db_param_handle_t> all = dbClient->packageHandles();
+    const QList<db_param_handle_t> all = mw.dbClient->packageHandles();
     if (all.isEmpty())
         return true;
-    const int blockSize = qMax(1, liveReadBlockSize);
+    const int blockSize = qMax(1, mw.m_live.readBlockSize);
     const int blocks = (all.size() + blockSize - 1) / blockSize;
-    QProgressDialog progress(tr("Reading the settings from the relay..."), tr("Cancel"), 0, blocks, this);
+    QProgressDialog progress(tr("Reading the settings from the relay..."), tr("Cancel"), 0, blocks, &mw);
     progress.setWindowTitle(tr("Live edit"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -150,7 +167,7 @@ bool MainWindow::readPackageFromRelay()
     bool complete = false;
     QList<db_param_handle_t> blockHandles;
     QList<QString> blockTexts;
-    const QMetaObject::Connection answers = connect(worker, &DataThread::valueBlockRead, this,
+    const QMetaObject::Connection answers = connect(mw.worker, &DataThread::valueBlockRead, &mw,
         [&](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool whole) {
             if (tag != waitingTag)
                 return;
@@ -174,13 +191,15 @@ bool MainWindow::readPackageFromRelay()
         for (;;) {
             answered = false;
             complete = false;
-            waitingTag = ++liveReadSerial;
-            emit readValueBlockSignal(waitingTag, part);
+            waitingTag = ++mw.m_live.readSerial;
+            emit mw.readValueBlockSignal(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
-            const auto cancelled = [&] { return progress.wasCanceled() || !liveEditCheckBox->isChecked(); };
-            while (!answered && online && worker->isConnected() && !cancelled() && clock.elapsed() < freshReadTimeoutMs)
+            const auto cancelled
+                = [&] { return progress.wasCanceled() || !mw.m_indicators.liveEditSwitch->isChecked(); };
+            while (!answered && mw.isOnline() && mw.worker->isConnected() && !cancelled()
+                && clock.elapsed() < mw.m_session.freshReadTimeout())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (!online || !worker->isConnected()) {
+            if (!mw.isOnline() || !mw.worker->isConnected()) {
                 failure = tr("the connection to the relay was lost");
                 break;
             }
@@ -193,7 +212,7 @@ bool MainWindow::readPackageFromRelay()
                 readTexts += blockTexts;
                 break;
             }
-            if (clock.elapsed() >= freshReadTimeoutMs) {
+            if (clock.elapsed() >= mw.m_session.freshReadTimeout()) {
                 failure = tr("the relay did not answer");
                 break;
             }
@@ -206,16 +225,17 @@ bool MainWindow::readPackageFromRelay()
     progress.reset();
     if (!failure.isEmpty()) {
         // Nothing of a partial read is taken: the package stays as it was.
-        showErrorMessage(tr("Live edit was not switched on: the settings could not be read from the relay (%1). "
-                            "The settings file is unchanged.")
-                             .arg(failure),
+        mw.showErrorMessage(tr("Live edit was not switched on: the settings could not be read from the relay (%1). "
+                               "The settings file is unchanged.")
+                                .arg(failure),
             1);
         return false;
     }
-    dbClient->takeRelayValues(readHandles, readTexts);
+    mw.dbClient->takeRelayValues(readHandles, readTexts);
     return true;
 }
 
+// Reads the GOOSE subscription settings of the inputs in use for the IEC 61850 panel.
 void MainWindow::enterLiveEdit()
 {
     static const char *const settingNames[] = {"GOOSE_IN_INUSE_%1", "GOOSE_IN_APPID_%1", "GOOSE_IN_CONFREV_%1",
@@ -241,7 +261,7 @@ void MainWindow::enterLiveEdit()
 
     QList<QString> values;
     if (!handles.isEmpty())
-        values = liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
     sclpanel::GooseSettings settings;
     if (values.size() == handles.size()) {
         for (int i = 0; i < inputs.size(); ++i) {
@@ -261,7 +281,7 @@ void MainWindow::enterLiveEdit()
     setGooseSubscriptionInfo(settings);
 }
 
-int MainWindow::iec61850FileEdition() const
+int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition()
 {
     // No SCL file is loaded while the program has no IEC 61850 panel.
     return 2;
@@ -269,23 +289,24 @@ int MainWindow::iec61850FileEdition() const
 
 void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
 {
-    gooseInputs = settings;
+    m_live.gooseInputs = settings;
 }
 
 void MainWindow::allowLiveEdit(bool allow)
 {
-    liveEditAllowed = allow;
+    m_live.allowed = allow;
     if (allow) {
-        liveEditCheckBox->show();
-        liveEditNotAllowedLabel->hide();
+        m_indicators.liveEditSwitch->show();
+        m_indicators.liveEditNotAllowed->hide();
         return;
     }
     // Unchecking switches live edit off.
-    liveEditCheckBox->setChecked(false);
-    liveEditCheckBox->hide();
-    liveEditNotAllowedLabel->show();
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_indicators.liveEditSwitch->hide();
+    m_indicators.liveEditNotAllowed->show();
 }
 
+// A parameter's handle by its name as Latin-1; 0 when the relay has no such parameter.
 db_param_handle_t MainWindow::paramHandle(const QString &name) const
 {
     // The relay's names are Latin-1: what is not becomes '?' and names no parameter.

@@ -17,9 +17,9 @@
 void MainWindow::setupLogicTools()
 {
     logicFiles = std::make_unique<LogicHandler>();
-    signalLocatorDialog = new SignalLocator(this);
-    signalLocatorDialog->setParamDatabase(&paramDb);
-    exportSettingsTool = new ExportSettings(&paramDb, dbClient.get(), this);
+    m_dialogs.signalLocator = new SignalLocator(this);
+    m_dialogs.signalLocator->setParamDatabase(&paramDb);
+    m_dialogs.settingsText = new ExportSettings(&paramDb, dbClient.get(), this);
 }
 
 void MainWindow::connectLogicTools()
@@ -33,23 +33,24 @@ void MainWindow::connectLogicTools()
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::markLogicSaved);
     connect(handler, &LogicHandler::loadedFromPackage, this, &MainWindow::markLogicSavedWhenSettled);
-    connect(exportSettingsTool, &ExportSettings::updateLogic, this, &MainWindow::updateLogicData);
+    connect(m_dialogs.settingsText, &ExportSettings::updateLogic, this, &MainWindow::updateLogicData);
     // What the locator removes is offered again when changed settings are written.
-    connect(signalLocatorDialog, &SignalLocator::logicChanged, this, &MainWindow::logicModified);
-    connect(signalLocatorDialog, &SignalLocator::recorderChanged, this, &MainWindow::drModified);
+    connect(m_dialogs.signalLocator, &SignalLocator::logicChanged, this, &MainWindow::logicModified);
+    connect(m_dialogs.signalLocator, &SignalLocator::recorderChanged, this, &MainWindow::drModified);
     connect(ui->actionExport_settings, &QAction::triggered, this, &MainWindow::exportSettings);
     connect(ui->actionImport_settings, &QAction::triggered, this, &MainWindow::importSettings);
     connect(ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
 }
 
+// Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
 void MainWindow::attachLogicEditor()
 {
     // The handler forgets an editor when it is deleted.
-    if (logicView41x) {
-        OnePageLogicEditor::attach(logicView41x, logicFiles.get());
+    if (m_logicEditors.onePage) {
+        OnePageLogicEditor::attach(m_logicEditors.onePage, logicFiles.get());
         logicFiles->loadLogicFromKxs41x();
-    } else if (logicView) {
-        TabbedLogicEditor::attach(logicView, logicFiles.get());
+    } else if (m_logicEditors.tabbed) {
+        TabbedLogicEditor::attach(m_logicEditors.tabbed, logicFiles.get());
         logicFiles->loadLogicFromKxs();
     }
 }
@@ -58,30 +59,31 @@ void MainWindow::markLogicSavedWhenSettled()
 {
     // The one-page editor moves a rebuilt diagram right of the scene's origin a moment later: what
     // it shows then is still the package's logic.
-    if (logicView41x && logicView41x->isImportShiftPending()) {
+    if (m_logicEditors.onePage && m_logicEditors.onePage->isImportShiftPending()) {
         QTimer::singleShot(10, this, &MainWindow::markLogicSavedWhenSettled);
         return;
     }
     markLogicSaved();
 }
 
+// The signals the locator offers (the logic editor's inputs, then its outputs), and none.
 void MainWindow::setSignalLocatorNames(const QStringList &names)
 {
-    signalLocatorDialog->clear();
-    signalLocatorDialog->setSignalNames(names);
+    m_dialogs.signalLocator->clear();
+    m_dialogs.signalLocator->setSignalNames(names);
 }
 
 void MainWindow::clearSignalLocator()
 {
-    signalLocatorDialog->clear();
+    m_dialogs.signalLocator->clear();
 }
 
 void MainWindow::showSignalLocator()
 {
-    signalLocatorDialog->setWorkDirectory(workDirectory());
-    signalLocatorDialog->show();
-    signalLocatorDialog->raise();
-    signalLocatorDialog->activateWindow();
+    m_dialogs.signalLocator->setWorkDirectory(workDirectory());
+    m_dialogs.signalLocator->show();
+    m_dialogs.signalLocator->raise();
+    m_dialogs.signalLocator->activateWindow();
 }
 
 void MainWindow::exportSettings()
@@ -92,14 +94,15 @@ void MainWindow::exportSettings()
         exportSettingsTo(fileName);
 }
 
+// The export and import without their file dialogs; the same reports.
 bool MainWindow::exportSettingsTo(QString fileName)
 {
     if (!fileName.endsWith(QLatin1String(".txt")))
         fileName += QLatin1String(".txt");
     const QString details = readLogicDetails();
     const QString logic = readLogicFile();
-    if (!exportSettingsTool->exportSettings(fileName, logic, details)) {
-        showErrorMessage(exportSettingsTool->errorString(), 1);
+    if (!m_dialogs.settingsText->exportSettings(fileName, logic, details)) {
+        showErrorMessage(m_dialogs.settingsText->errorString(), 1);
         return false;
     }
     setStatusText(tr("Settings exported."));
@@ -116,12 +119,12 @@ void MainWindow::importSettings()
 
 bool MainWindow::importSettingsFrom(const QString &fileName)
 {
-    if (!exportSettingsTool->importSettings(fileName)) {
-        showErrorMessage(exportSettingsTool->errorString(), 1);
+    if (!m_dialogs.settingsText->importSettings(fileName)) {
+        showErrorMessage(m_dialogs.settingsText->errorString(), 1);
         return false;
     }
     updateTrans();
-    const int skipped = exportSettingsTool->skippedRows();
+    const int skipped = m_dialogs.settingsText->skippedRows();
     setStatusText(skipped > 0 ? tr("Settings imported. %n row(s) could not be applied.", nullptr, skipped)
                               : tr("Settings imported."));
     return true;

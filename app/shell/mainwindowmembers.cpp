@@ -4,7 +4,6 @@
 
 #include "mainwindow.h"
 
-#include "settingsfile/packagememberreaders.h"
 #include "settingsfile/packagemembers.h"
 #include "shell/base/appglobals.h"
 
@@ -14,34 +13,33 @@
 
 void MainWindow::loadCidFile()
 {
-    cidFilePath = PackageMemberReaders::cidFile(workDirectory());
+    m_package.readCidFile(workDirectory());
 }
 
 void MainWindow::loadGatewayConfig()
 {
-    bridgePanel->clear();
+    m_dialogs.gatewayPanel->clear();
     if (!PackageMembers::exists(workDirectory(), QStringLiteral("gateway.csv")))
         return;
-    bridgePanel->setCurrentConfigFile(PackageMembers::path(workDirectory(), QStringLiteral("gateway.csv")));
+    m_dialogs.gatewayPanel->setCurrentConfigFile(PackageMembers::path(workDirectory(), QStringLiteral("gateway.csv")));
     // The panel reports its own parse errors.
-    bridgePanel->openConfigFile();
+    m_dialogs.gatewayPanel->openConfigFile();
 }
 
 void MainWindow::loadTimeZoneFile()
 {
-    timeZoneName = PackageMemberReaders::timeZone(workDirectory());
+    m_package.readTimeZone(workDirectory());
 }
 
 void MainWindow::loadTimerConfig()
 {
     QString error;
-    timerConfigText = PackageMemberReaders::timerConfig(workDirectory(), &error);
+    m_package.readTimerConfig(workDirectory(), &error);
     if (!error.isEmpty())
         qDebug() << error << "timerconf.txt";
 }
 
 void MainWindow::fillDigitalInputs()
 {
-    digitalInputNumbers
-        = PackageMemberReaders::digitalInputNumbers(guiDescription.logicElements(QStringLiteral("list_input")));
+    m_package.takeDigitalInputs(guiDescription.logicElements(QStringLiteral("list_input")));
 }

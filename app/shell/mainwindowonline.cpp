@@ -39,11 +39,21 @@
 
 #include <openssl/x509.h>
 
+namespace area {
+struct Online;
+}
+
+// The steps of the relay requests.
+template<> struct MainWindow::Steps<area::Online>
+{
+    static void saveOfflineEdits(MainWindow &mw);
+    // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
+    static bool freshRequest(MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result);
+    static bool runTransfer(MainWindow &mw, const std::function<void()> &start);
+};
+
 namespace {
 
-constexpr int MaxHistory = 5;
-// Longer than the device link's time-out of a direct exchange (10 s).
-constexpr qint64 StaleFreshReadMs = 12000;
 // A transfer that shows no progress for this long has been lost by the device link.
 constexpr int TransferIdleMs = 120000;
 
@@ -64,9 +74,9 @@ void MainWindow::connectSignals()
 
     // Form widgets and GUI timers.
     connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
-    connect(progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
-    connect(&idleTimer, &QTimer::timeout, this, &MainWindow::idleTimerHandler);
-    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
+    connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
+    connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
+    connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
 
     // Actions.
     Ui_MainWindow &f = *ui;
@@ -79,15 +89,15 @@ void MainWindow::connectSignals()
     connect(f.actionSync_Time, &QAction::triggered, this, &MainWindow::syncTime);
     connect(f.actionToggle_Safe_Settings_Mode, &QAction::triggered, this, &MainWindow::toggleSafeMode);
     connect(f.actionModbus_Gateway, &QAction::triggered, this, [this] {
-        bridgePanel->show();
-        bridgePanel->raise();
+        m_dialogs.gatewayPanel->show();
+        m_dialogs.gatewayPanel->raise();
     });
     connect(f.actionOPCUA, &QAction::triggered, this, [this] {
-        uaNodePanel->show();
-        uaNodePanel->raise();
+        m_dialogs.opcuaPanel->show();
+        m_dialogs.opcuaPanel->raise();
     });
-    connect(f.actionModbus_Configurator, &QAction::triggered, mbConfMapDialog, &QWidget::show);
-    connect(f.actionDevice_List, &QAction::triggered, deviceListDialog, &QWidget::show);
+    connect(f.actionModbus_Configurator, &QAction::triggered, m_dialogs.modbusConfigurator, &QWidget::show);
+    connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
@@ -193,22 +203,22 @@ void MainWindow::connectSignals()
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
     // The configuration panels.
-    connect(bridgePanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
-    connect(bridgePanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
     connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
     // The path is taken at the time of the click: another package has another work directory.
-    connect(mbConfMapDialog, &regmappanel::MbConfMapDialog::sendRequested, this,
+    connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
 
     // Dialogs and tools.
-    connect(protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
-    connect(protectionResetButton, &QPushButton::clicked, this, &MainWindow::protectionReset);
-    connect(settingsDialog, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
-    connect(&connectionInfoPopup, &ConnectionInfoPopup::buttonClicked, this, [this] {
-        connectionInfoPopup.hide();
+    connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
+    connect(m_indicators.protectionResetNow, &QPushButton::clicked, this, &MainWindow::protectionReset);
+    connect(m_dialogs.settings, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
+    connect(&m_indicators.connectionInfo, &ConnectionInfoPopup::buttonClicked, this, [this] {
+        m_indicators.connectionInfo.hide();
         showSettings(3);
     });
     connectLiveEditAndLaunchers();
@@ -232,11 +242,11 @@ void MainWindow::setStatusText(const QString &text)
 void MainWindow::showErrorMessage(const QString &message, int type)
 {
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    errorDialog->addMessage(time, message, type);
+    m_dialogs.errorHistory->addMessage(time, message, type);
     // Around a protection reset the relay's expected complaints stay off the screen, but the
     // history keeps them.
-    if (!errorsSuppressed)
-        errorDialog->show();
+    if (!m_session.areErrorsSuppressed())
+        m_dialogs.errorHistory->show();
 }
 
 void MainWindow::showDeviceError(int level, const QString &text)
@@ -250,8 +260,8 @@ void MainWindow::setProgress(int value)
         ui->progressBar->show();
     ui->progressBar->setValue(value);
     // The first 100 arms the hiding; a second one within the two seconds does not push it back.
-    if (value == 100 && !progressTimer->isActive())
-        progressTimer->start(progressHideDelayMs);
+    if (value == 100 && !m_central.progressTimer->isActive())
+        m_central.progressTimer->start(m_central.progressHideDelayMs);
 }
 
 void MainWindow::progressReset()
@@ -263,29 +273,24 @@ void MainWindow::progressReset()
 
 void MainWindow::addToHistory(const QString &address)
 {
-    ipHistory.removeAll(address);
-    ipHistory.append(address);
-    while (ipHistory.size() > MaxHistory)
-        ipHistory.removeFirst();
-    QSettings settings(makerName(), productName());
-    settings.setValue(QStringLiteral("iphist"), ipHistory);
+    m_session.addToHistory(address);
 
-    const QString typed = ipComboBox->currentText();
-    while (ipComboBox->count() > 2)
-        ipComboBox->removeItem(2);
-    ipComboBox->addItems(ipHistory);
-    ipComboBox->setCurrentIndex(ipComboBox->findText(typed));
-    ipComboBox->setEditText(typed);
+    const QString typed = m_indicators.addressBox->currentText();
+    while (m_indicators.addressBox->count() > 2)
+        m_indicators.addressBox->removeItem(2);
+    m_indicators.addressBox->addItems(m_session.addressHistory());
+    m_indicators.addressBox->setCurrentIndex(m_indicators.addressBox->findText(typed));
+    m_indicators.addressBox->setEditText(typed);
 }
 
 void MainWindow::connectDevice()
 {
-    const QString typed = ipComboBox->currentText();
-    const QString front = ipComboBox->itemText(0);
+    const QString typed = m_indicators.addressBox->currentText();
+    const QString front = m_indicators.addressBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
-    if (!online && !typed.trimmed().isEmpty() && typed != front)
+    if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
         addToHistory(typed);
-    saveOfflineEdits();
+    Steps<area::Online>::saveOfflineEdits(*this);
     // "host:port" reaches a relay on another port than the configured one.
     QString host;
     int port = 0;
@@ -293,9 +298,8 @@ void MainWindow::connectDevice()
         host = typed;
         port = 0;
     }
-    currentIp = host;
-    currentPort = port > 0 ? port : devicePort;
-    emit connectSignal(currentIp, currentPort);
+    m_session.setLastConnect(host, port > 0 ? port : m_options.devicePort);
+    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::connectDevice(const QString &ip)
@@ -303,22 +307,23 @@ void MainWindow::connectDevice(const QString &ip)
     connectDevice(ip, 0);
 }
 
+// Connects to `ip` at `port` (the configured port when 0).
 void MainWindow::connectDevice(const QString &ip, int port)
 {
-    saveOfflineEdits();
-    currentIp = ip;
-    currentPort = port > 0 ? port : devicePort;
+    Steps<area::Online>::saveOfflineEdits(*this);
+    m_session.setLastConnect(ip, port > 0 ? port : m_options.devicePort);
     // The bar holds what connects to the same relay again.
-    ipComboBox->setEditText(currentPort == devicePort ? ip : CommandLine::joinAddress(ip, currentPort));
-    emit connectSignal(currentIp, currentPort);
+    const int used = m_session.lastPort();
+    m_indicators.addressBox->setEditText(used == m_options.devicePort ? ip : CommandLine::joinAddress(ip, used));
+    emit connectSignal(m_session.lastAddress(), used);
 }
 
-void MainWindow::saveOfflineEdits()
+void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
 {
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
-    if (fileOpen && !online)
-        dbClient->saveValuesFile();
+    if (mw.isFileOpen() && !mw.isOnline())
+        mw.dbClient->saveValuesFile();
 }
 
 void MainWindow::forceConnect()
@@ -326,51 +331,49 @@ void MainWindow::forceConnect()
     if (worker->isConnected())
         return;
     worker->silentConnect = true;
-    emit connectSignal(currentIp, currentPort);
+    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
 {
-    mbConfMapDialog->setNetworkActionsEnabled(enabled);
-    bridgePanel->setNetworkActionsEnabled(enabled);
-    uaNodePanel->setNetworkActionsEnabled(enabled);
+    m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
+    m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
+    m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
 }
 
-void MainWindow::setOnlineMode(bool isOnline)
+void MainWindow::setOnlineMode(bool linkUp)
 {
     Ui_MainWindow &f = *ui;
-    if (isOnline) {
+    if (linkUp) {
         worker->silentConnect = false;
-        if (!online) {
-            eventReadSeq = 0;
-            newestEventSeq = 0;
-            eventsBackwards = true;
-            liveEventCount = 0;
-        }
-        online = true;
+        // A new link (also a quiet reconnection): what was sent before it is answered no more.
+        m_requests.forgetOutstanding();
+        if (!isOnline())
+            m_session.startEventReading();
+        m_session.setOnline(true);
         ui->label_IRF_icon->setEnabled(false);
         ui->label_DIAG_icon->setEnabled(false);
         updateDeviceInfo();
         // The device information read may have seen the link drop.
-        if (!online)
+        if (!isOnline())
             return;
         setNetworkActionsEnabled(true);
-        liveEditCheckBox->setEnabled(true);
-        connectButton->setText(tr("Disconnect"));
+        m_indicators.liveEditSwitch->setEnabled(true);
+        m_indicators.connectButton->setText(tr("Disconnect"));
         updateConnectionSecurity();
-        connectionInfoButton.setEnabled(true);
+        m_indicators.connectionInfoLock.setEnabled(true);
         for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionSet_Time_Zone,
                            f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
                            f.actionGet_DR_Files, f.actionSync_Time, f.actionLogin, f.actionRun_Script,
                            f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
             setCommandEnabled(a, true);
-        if (!fileOpen) {
+        if (!isFileOpen()) {
             setCommandEnabled(f.actionUpgrade_Firmware, true);
         } else {
             setCommandEnabled(f.actionWrite_Settings, true);
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
-        writeDialogBox->setSendEnabled(fileOpen);
+        m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -380,33 +383,34 @@ void MainWindow::setOnlineMode(bool isOnline)
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
     if (worker->plainTcpNext()) {
-        emit connectSignal(currentIp, currentPort);
+        emit connectSignal(m_session.lastAddress(), m_session.lastPort());
         return;
     }
-    online = false;
+    m_session.setOnline(false);
+    m_requests.forgetOutstanding();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
-    safeModeLabel->hide();
+    m_indicators.safeMode->hide();
     ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
     setNetworkActionsEnabled(false);
-    liveEditCheckBox->setChecked(false);
-    liveEditCheckBox->setEnabled(false);
-    connectButton->setText(tr("Connect"));
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_indicators.liveEditSwitch->setEnabled(false);
+    m_indicators.connectButton->setText(tr("Connect"));
     QIcon lockIcon;
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
-    connectionInfoButton.setIcon(lockIcon);
-    connectionInfoButton.setEnabled(false);
-    connectionInfoPopup.hide();
+    m_indicators.connectionInfoLock.setIcon(lockIcon);
+    m_indicators.connectionInfoLock.setEnabled(false);
+    m_indicators.connectionInfo.hide();
     for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers,
                        f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
                        f.actionGet_DR_Files, f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSync_Time,
                        f.actionUpgrade_Firmware, f.actionLogin, f.actionRun_Script,
                        f.actionToggle_Safe_Settings_Mode, f.actionClear_Event_Buffer, f.actionHMI_View})
         a->setEnabled(false);
-    writeDialogBox->setSendEnabled(false);
+    m_dialogs.writeDialog->setSendEnabled(false);
     // A fresh read still with the device link gets no answer that counts any more.
-    freshInFlight = 0;
+    m_session.dropFreshRead();
     updateDeviceInfo();
 }
 
@@ -427,18 +431,18 @@ void MainWindow::updateConnectionSecurity()
     QString iconPath;
     if (chain.isEmpty() || !w->isEncrypted()) {
         // Only reached when the user allowed unencrypted links; it is shown as such.
-        settingsDialog->setServerCertificates({}, {});
-        settingsDialog->setConnectionParameters(QString());
+        m_dialogs.settings->setServerCertificates({}, {});
+        m_dialogs.settings->setConnectionParameters(QString());
         iconPath = QStringLiteral(":/images/lock_lv1.png");
-        connectionInfoPopup.setEncryptionText(tr("Connection is not encrypted"));
-        connectionInfoPopup.setCertificateText(tr("No certificate available"));
+        m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
+        m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
     } else {
         // The handshake records one code per depth, leaf first, including the trusted root that
         // the relay does not send; the page lists the sent chain, so it gets the codes of those
         // depths only (otherwise no certificate would ever show its status).
-        settingsDialog->setServerCertificates(certificates, codes.mid(0, certificates.size()));
-        settingsDialog->setConnectionParameters(description);
-        connectionInfoPopup.setEncryptionText(tr("Connection is encrypted"));
+        m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
+        m_dialogs.settings->setConnectionParameters(description);
+        m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
         int code = 0;
         for (int c : qAsConst(codes)) {
             if (c != 0) {
@@ -447,7 +451,7 @@ void MainWindow::updateConnectionSecurity()
             }
         }
         if (code == 0) {
-            connectionInfoPopup.setCertificateText(tr("Certificate is valid"));
+            m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
             iconPath = QStringLiteral(":/images/lock_lv3.png");
         } else {
             QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
@@ -455,22 +459,22 @@ void MainWindow::updateConnectionSecurity()
                 text = tr("Unknown error");
             else
                 text[0] = text.at(0).toUpper();
-            connectionInfoPopup.setCertificateText(text);
+            m_indicators.connectionInfo.setCertificateText(text);
             iconPath = QStringLiteral(":/images/lock_lv2.png");
         }
     }
     QIcon icon;
     icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
     icon.addFile(iconPath, QSize(), QIcon::Disabled, QIcon::Off);
-    connectionInfoButton.setIcon(icon);
-    connectionInfoButton.setToolTip(connectionInfoPopup.encryptionText());
+    m_indicators.connectionInfoLock.setIcon(icon);
+    m_indicators.connectionInfoLock.setToolTip(m_indicators.connectionInfo.encryptionText());
 }
 
 void MainWindow::showConnectionInfo()
 {
-    connectionInfoPopup.resize(connectionInfoPopup.sizeHint());
-    connectionInfoPopup.move(connectionInfoButton.mapToGlobal(QPoint(0, connectionInfoButton.height())));
-    connectionInfoPopup.show();
+    m_indicators.connectionInfo.resize(m_indicators.connectionInfo.sizeHint());
+    m_indicators.connectionInfo.move(m_indicators.connectionInfoLock.mapToGlobal(QPoint(0, m_indicators.connectionInfoLock.height())));
+    m_indicators.connectionInfo.show();
 }
 
 QString MainWindow::unescapeHexBytes(QString text)
@@ -478,6 +482,7 @@ QString MainWindow::unescapeHexBytes(QString text)
     return DatabaseClient::unescapeValueText(text);
 }
 
+// Text helpers of the relay's escaped strings.
 QString MainWindow::fixString(QString text)
 {
     return unescapeHexBytes(std::move(text));
@@ -502,7 +507,7 @@ void MainWindow::updateDeviceInfo()
     for (int i = 0; i < 6; ++i)
         captions[i]->setText(captionTexts[i]);
 
-    if (!online) {
+    if (!isOnline()) {
         f.label_Main->setText(tr("Offline Edit"));
         applyStyle(QStringLiteral("QLabel{color: #EE3B3B;}"));
         for (QLabel *v : values) {
@@ -514,7 +519,7 @@ void MainWindow::updateDeviceInfo()
     f.label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/online.png")));
     f.label_Main->setText(tr("Online Edit"));
     const bool partner = edition() >= 1 && edition() <= 4;
-    if (liveEdit) {
+    if (m_live.liveEdit) {
         // The cache holds what the live poll brought; the six first pieces are shown as they are.
         QList<db_param_handle_t> handles;
         for (const char *name : {"DEV_NAME_1", "DEV_SERNO", "DEV_LOCATION_1", "NCOM1_IP_1",
@@ -550,7 +555,7 @@ void MainWindow::updateDeviceInfo()
     QStringList answer;
     QElapsedTimer clock;
     clock.start();
-    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < freshReadTimeoutMs)
+    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
         answer = getFreshData(names);
 
     QString texts[6];
@@ -579,7 +584,7 @@ void MainWindow::updateDeviceInfo()
         texts[4] = clean(joined(28));
         texts[5] = clean(joined(37));
     }
-    if (!online)
+    if (!isOnline())
         return;
     applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
     // A value wider than the panel is cut at its edge; the tool tip shows all of it.
@@ -600,8 +605,8 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // Online without live edit a write is a command for the relay alone (clear a record, safe
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
-    const bool connected = online || worker->isConnected();
-    const bool live = worker->isConnected() && liveEdit;
+    const bool connected = isOnline() || worker->isConnected();
+    const bool live = worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
         emit writeParamSignal(names, values, wizard);
         return;
@@ -650,16 +655,16 @@ void MainWindow::clearDrRecord(int index)
 
 void MainWindow::reconfComSettings()
 {
-    if (firmwareUpdateRunning || reconfQuestionOpen)
+    if (m_session.isFirmwareUpdateRunning() || m_session.isReconfQuestionOpen())
         return;
-    reconfQuestionOpen = true;
+    m_session.setReconfQuestionOpen(true);
     const int answer = QMessageBox::warning(
         this, tr("Reconf communication settings?"),
         tr("Do you want to reconfigure relay's communication settings?\nThis might disconnect you from the device."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         writeParam({QStringLiteral("NCOM1_RECONF")}, {QStringLiteral("1")}, 0);
-    reconfQuestionOpen = false;
+    m_session.setReconfQuestionOpen(false);
 }
 
 void MainWindow::syncTime()
@@ -674,43 +679,36 @@ void MainWindow::executeLinuxCmd(const QString &command)
     emit executeLinuxCommandSignal(command);
 }
 
-bool MainWindow::freshRequest(const std::function<void()> &send, int timeoutMs, QList<QString> *result)
+bool MainWindow::Steps<area::Online>::freshRequest(
+    MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result)
 {
     QElapsedTimer clock;
     clock.start();
     // Wait for the device link to finish the read before this one (an outer read whose wait
     // this one runs inside, or one that timed out): its answer belongs to it, not to us. A read
     // unanswered for longer than the device link's own exchange time-out gets no answer any more.
-    while (freshInFlight != 0 && online && clock.elapsed() < timeoutMs
-           && freshInFlightClock.elapsed() < StaleFreshReadMs)
+    while (mw.m_session.isFreshReadPending() && mw.isOnline() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (freshInFlight != 0 && freshInFlightClock.elapsed() < StaleFreshReadMs)
+    if (mw.m_session.isFreshReadPending())
         return false;
-    if (!online)
+    if (!mw.isOnline())
         return false;
-    const quint64 id = ++freshSerial;
-    freshInFlight = id;
-    freshInFlightClock.start();
+    const quint64 id = mw.m_session.startFreshRead();
     send();
-    while (!freshAnswers.contains(id) && online && worker->isConnected() && clock.elapsed() < timeoutMs)
+    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.worker->isConnected() && clock.elapsed() < timeoutMs)
         pumpEvents();
-    if (!freshAnswers.contains(id))
+    if (!mw.m_session.hasFreshAnswer(id))
         return false; // a late answer is taken for this read and dropped
-    *result = freshAnswers.take(id);
+    *result = mw.m_session.takeFreshAnswer(id);
     return true;
 }
 
 void MainWindow::receiveFreshData(const QList<QString> &data)
 {
-    if (freshInFlight == 0)
-        return;
-    freshAnswers.insert(freshInFlight, data);
-    freshInFlight = 0;
-    // Answers nobody waits for any more (timed out) are not kept.
-    while (freshAnswers.size() > 8)
-        freshAnswers.erase(freshAnswers.begin());
+    m_session.receiveFreshAnswer(data);
 }
 
+// One fresh read of the relay's values at a time; empty on time-out or a dropped link.
 QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
 {
     if (handles.isEmpty())
@@ -719,10 +717,11 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     // such a read is asked again within the time limit.
     QElapsedTimer clock;
     clock.start();
-    while (online && clock.elapsed() < freshReadTimeoutMs) {
+    while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
-        if (!freshRequest([&] { emit readFreshDatalIdxSignal(handles); },
-                          int(freshReadTimeoutMs - clock.elapsed()), &result))
+        if (!Steps<area::Online>::freshRequest(
+                *this, [&] { emit readFreshDatalIdxSignal(handles); },
+                int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
             return result;
@@ -738,9 +737,10 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     if (names.isEmpty())
         return {};
     // A few tries, each within the read time-out, while the relay answers with empty lists.
-    for (int attempt = 0; attempt < 3 && online; ++attempt) {
+    for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
-        if (!freshRequest([&] { emit readFreshDatasignal(names); }, freshReadTimeoutMs, &result))
+        if (!Steps<area::Online>::freshRequest(
+                *this, [&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -761,40 +761,47 @@ uint MainWindow::readMinToolVersion()
     return getFreshData(QStringList{QStringLiteral("DEV_MINTDESK")}).value(0).toUInt();
 }
 
-bool MainWindow::runTransfer(const std::function<void()> &start)
+bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::function<void()> &start)
 {
-    fileTransferDoneFlag = false;
-    fileTransferSucceeded = false;
+    constexpr RelayRequests::Kind Transfer = RelayRequests::FileTransfer;
     QEventLoop loop;
     // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
-    connect(worker, &DataThread::fileTransferDone, &loop, &QEventLoop::quit);
-    connect(worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    connect(mw.worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
+        if (mw.m_requests.isDone(Transfer))
+            loop.quit();
+    });
+    connect(mw.worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
-    connect(&linkCheck, &QTimer::timeout, &loop, [&loop, this] {
-        if (!worker->isConnected())
+    connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
+        if (!mw.worker->isConnected())
             loop.quit();
     });
-    transferProgress->show();
+    mw.m_dialogs.transferProgress->show();
+    mw.m_requests.arm(Transfer);
     start();
     idle.start(TransferIdleMs);
     linkCheck.start(500);
-    if (!fileTransferDoneFlag)
+    if (!mw.m_requests.isDone(Transfer))
         loop.exec();
-    transferProgress->reset();
-    transferProgress->hide();
-    if (!fileTransferDoneFlag && idle.remainingTime() <= 0)
-        showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
-    return fileTransferDoneFlag && fileTransferSucceeded;
+    mw.m_dialogs.transferProgress->reset();
+    mw.m_dialogs.transferProgress->hide();
+    if (!mw.m_requests.isDone(Transfer)) {
+        // A transfer the link lost or that stalled is not answered any more.
+        mw.m_requests.abandon(Transfer);
+        if (idle.remainingTime() <= 0)
+            mw.showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
+    }
+    return mw.m_requests.succeeded(Transfer);
 }
 
 bool MainWindow::uploadFile(const QString &filename)
 {
-    if (!QFile::exists(filename) || !online)
+    if (!QFile::exists(filename) || !isOnline())
         return false;
     if (!deviceCapabilities().fileTransfer) {
         showErrorMessage(tr("The relay does not offer file transfer over the device link; use FTP to send %1.")
@@ -802,54 +809,26 @@ bool MainWindow::uploadFile(const QString &filename)
                          1);
         return false;
     }
-    return runTransfer([&] { emit sendFile(filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFile(filename); });
 }
 
 bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
 {
-    if (!deviceCapabilities().fileTransfer || !online)
+    if (!deviceCapabilities().fileTransfer || !isOnline())
         return false;
-    return runTransfer([&] { emit sendFileContent(content, filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFileContent(content, filename); });
 }
 
 bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
 {
-    if (!online)
+    if (!isOnline())
         return false;
-    return runTransfer([&] { emit receiveFile(filename, containingFolder, saveFilePath); });
-}
-
-void MainWindow::doneFileTransfer(bool success)
-{
-    fileTransferDoneFlag = true;
-    fileTransferSucceeded = success;
-}
-
-void MainWindow::doneFileFind(const QString &filename)
-{
-    fileFindDoneFlag = true;
-    foundFileName = filename;
-}
-
-void MainWindow::doneBannerGet(const QString &text)
-{
-    bannerDoneFlag = true;
-    banner = text;
+    return Steps<area::Online>::runTransfer(*this, [&] { emit receiveFile(filename, containingFolder, saveFilePath); });
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
 {
-    for (int i = 0; i < events.size(); ++i) {
-        eventReadSeq = events.at(i).idx;
-        if (eventsBackwards && i == 0 && liveEventCount == 0)
-            newestEventSeq = eventReadSeq;
-    }
-    // The event list widget is not part of this build; the count stands in for its live rows.
-    liveEventCount += events.size();
-    if (eventsBackwards && (events.isEmpty() || liveEventCount > 200)) {
-        eventsBackwards = false;
-        eventReadSeq = newestEventSeq;
-    }
+    m_session.takeEvents(events);
 }
 
 void MainWindow::irfSlot(int value)
@@ -882,25 +861,26 @@ int MainWindow::getUAClevel()
     worker->setUacLevel(-1);
     QElapsedTimer clock;
     clock.start();
-    while (worker->uacLevel() < 0 && online && clock.elapsed() < uacWaitTimeoutMs) {
-        uacWaiting = true;
+    const int limit = m_session.uacWaitTimeout();
+    while (worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
+        m_session.setUacWaiting(true);
         emit getUACsignal();
-        while (uacWaiting && online && clock.elapsed() < uacWaitTimeoutMs)
+        while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
             pumpEvents();
     }
-    uacWaiting = false;
+    m_session.setUacWaiting(false);
     setAccessLevel(true);
-    return online ? worker->uacLevel() : -1;
+    return isOnline() ? worker->uacLevel() : -1;
 }
 
 void MainWindow::setAccessLevel(bool isOnline)
 {
     const int level = isOnline ? worker->uacLevel() : 0;
-    if (level < 0 || level >= accessLevelImages.size())
+    if (level < 0 || level >= m_indicators.accessLevelImages.size())
         return;
-    shownLevel = level;
-    accessLevelLabel->setPixmap(
-        accessLevelImages.at(level).scaled(accessLevelLabel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    m_session.setShownAccessLevel(level);
+    m_indicators.accessLevel->setPixmap(
+        m_indicators.accessLevelImages.at(level).scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 void MainWindow::updateUacSettings()
@@ -908,30 +888,18 @@ void MainWindow::updateUacSettings()
     const QStringList values = getFreshData(QStringList{QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
                                                         QStringLiteral("DEV_ENABLE_UAC_OPER"),
                                                         QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
-    if (values.isEmpty())
-        return;
-    const QString period = values.at(0);
-    bool ok = false;
-    const uint seconds = period.toUInt(&ok);
-    // An empty or unreadable period keeps the default of a quarter of an hour.
-    idleTimer.setInterval(ok && seconds > 0 ? int(qMin<uint>(seconds, 2000000u) * 1000) : IdleTimeoutMs);
-    if (idleTimer.isActive())
-        idleTimer.start();
-    if (values.size() > 1 && !values.at(1).isEmpty())
-        operatorLoginDisabled = values.at(1).toInt() == 0;
-    if (values.size() > 2 && !values.at(2).isEmpty())
-        configuratorLoginDisabled = values.at(2).toInt() == 0;
+    m_session.takeUacSettings(values);
 }
 
 void MainWindow::restartIdleTimer()
 {
-    idleTimer.start();
+    m_session.idleTimer().start();
 }
 
 void MainWindow::idleTimerHandler()
 {
-    if (firmwareUpdateRunning) {
-        idleTimer.start();
+    if (m_session.isFirmwareUpdateRunning()) {
+        m_session.idleTimer().start();
         return;
     }
     emit closeUACsignal();
@@ -944,22 +912,18 @@ void MainWindow::closeUAC()
 
 void MainWindow::updateBannerText()
 {
-    bannerDoneFlag = false;
-    QElapsedTimer clock;
-    clock.start();
+    m_requests.arm(RelayRequests::Banner);
     emit getBanner();
-    while (!bannerDoneFlag && online && clock.elapsed() < bannerTimeoutMs)
-        pumpEvents();
-    if (!bannerDoneFlag && online)
+    if (m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::TimedOut)
         showErrorMessage(tr("Couldn't get the banner."), 1);
 }
 
 void MainWindow::checkSafeMode()
 {
-    if (!online || firmwareUpdateRunning)
+    if (!isOnline() || m_session.isFirmwareUpdateRunning())
         return;
     const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
-    safeModeLabel->setVisible(mode.value(0) == QLatin1String("1"));
+    m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
 }
 
 void MainWindow::toggleSafeMode()
@@ -977,7 +941,7 @@ void MainWindow::toggleSafeMode()
     const QString next = mode.first() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
     writeParam({QStringLiteral("RELE_MODE")}, {next}, 0);
     if (next == QLatin1String("1")) {
-        backupPending = true;
+        m_fetch.backupPending = true;
         setStatusText(tr("Creating a backup..."));
         emit packKxsSignal(QStringLiteral("settingfile.kxs"));
     }
@@ -986,28 +950,28 @@ void MainWindow::toggleSafeMode()
 
 void MainWindow::resetPendingSlot(double value)
 {
-    protectionResetTimer->stop();
-    if (value < 3.0 && !errorsSuppressed) {
-        errorsSuppressed = true;
+    m_indicators.protectionResetTimer->stop();
+    if (value < 3.0 && !m_session.areErrorsSuppressed()) {
+        m_session.setErrorsSuppressed(true);
         QTimer::singleShot(5000, this, &MainWindow::resetErrors);
     }
     const db_param_handle_t handle = paramDb.handleByName(QStringLiteral("SYS_FRESET"));
     const db_param_desc_t *desc = nullptr;
     const bool allowed = handle > 0 && paramDb.descriptor(handle, desc) == 0 && desc
                          && worker->uacLevel() >= int(desc->level());
-    protectionResetButton->setVisible(allowed);
-    protectionResetBox->show();
-    protectionResetValueLabel->setText(QString::number(value, 'g', 6));
-    protectionResetTimer->start(100);
+    m_indicators.protectionResetNow->setVisible(allowed);
+    m_indicators.protectionReset->show();
+    m_indicators.protectionResetValue->setText(QString::number(value, 'g', 6));
+    m_indicators.protectionResetTimer->start(100);
 }
 
 void MainWindow::protectionTimeout()
 {
-    const double left = protectionResetValueLabel->text().toDouble() - protectionResetTimer->interval() / 1000.0;
+    const double left = m_indicators.protectionResetValue->text().toDouble() - m_indicators.protectionResetTimer->interval() / 1000.0;
     if (left < 0.1) {
-        protectionResetBox->hide();
-        protectionResetTimer->stop();
+        m_indicators.protectionReset->hide();
+        m_indicators.protectionResetTimer->stop();
         return;
     }
-    protectionResetValueLabel->setText(QString::number(left, 'g', 6));
+    m_indicators.protectionResetValue->setText(QString::number(left, 'g', 6));
 }

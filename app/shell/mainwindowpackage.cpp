@@ -5,10 +5,12 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "settingsdialog.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
+#include "settingsfile/settingspackage.h"
 #include "settingsfile/textmembers.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -27,6 +29,29 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+
+namespace area {
+struct Package;
+}
+
+// The steps of opening, loading, saving and closing the package.
+template<> struct MainWindow::Steps<area::Package>
+{
+    // True (and said so) while a package is being loaded.
+    static bool refusedWhileLoading(MainWindow &mw);
+    // fileOpen of the package and of the window together.
+    static void setPackageState(MainWindow &mw, int state);
+    static void showPackageError(MainWindow &mw, const QString &text);
+    static bool loadPackageTexts(MainWindow &mw);
+    static void loadPackage(MainWindow &mw);
+    static void setLoadedActions(MainWindow &mw);
+    static bool packTo(MainWindow &mw, const QString &target, bool saveAs);
+    static bool writePackageMember(MainWindow &mw, const QString &name, const QString &text);
+    // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
+    static SettingsPackage::CloseChoice askToSave(MainWindow &mw, const QString &text);
+    static void unloadPackage(MainWindow &mw);
+    static void setNoPackageActions(MainWindow &mw);
+};
 
 namespace {
 
@@ -59,31 +84,31 @@ void MainWindow::setupPackage()
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
     connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
     connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
-    connect(bridgePanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
-    connect(uaNodePanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
 }
 
-bool MainWindow::refusedWhileLoading()
+bool MainWindow::Steps<area::Package>::refusedWhileLoading(MainWindow &mw)
 {
     // Pages are built with events running between them: a command that replaced or removed the
     // package now would pull the description away under the builder.
-    if (!settingsPackage->isLoading())
+    if (!mw.settingsPackage->isLoading())
         return false;
-    setStatusText(tr("The settings file is still being loaded; try again when it has been loaded."));
+    mw.setStatusText(tr("The settings file is still being loaded; try again when it has been loaded."));
     return true;
 }
 
-void MainWindow::setPackageState(int state)
+void MainWindow::Steps<area::Package>::setPackageState(MainWindow &mw, int state)
 {
-    settingsPackage->setFileOpen(state);
-    fileOpen = state != SettingsPackage::NoFile;
+    mw.settingsPackage->setFileOpen(state);
+    mw.m_package.setFileOpen(state != SettingsPackage::NoFile);
 }
 
-void MainWindow::showPackageError(const QString &text)
+void MainWindow::Steps<area::Package>::showPackageError(MainWindow &mw, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::NoButton, this);
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::NoButton, &mw);
     box->addButton(tr("Close"), QMessageBox::RejectRole);
-    box->setStyleSheet(styleSheetFor());
+    box->setStyleSheet(mw.styleSheetFor());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
@@ -91,29 +116,33 @@ void MainWindow::showPackageError(const QString &text)
 
 // ---- Opening ----
 
+// Unpacks a package into the work directory and loads it; with `tmp` into "fwtmp", not
+// loaded (with `fw` the work directory keeps its files).
 void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
 {
-    if (filePath.isEmpty() || refusedWhileLoading())
+    if (filePath.isEmpty() || Steps<area::Package>::refusedWhileLoading(*this))
         return;
-    if (fileOpen)
+    if (isFileOpen())
         closeFile(false);
-    writeDialogBox->setSendEnabled(false);
-    liveEditCheckBox->setChecked(false);
-    printSelectorDialog->clear();
+    m_dialogs.writeDialog->setSendEnabled(false);
+    m_indicators.liveEditSwitch->setChecked(false);
+    m_dialogs.printSelector->clear();
     if (!tmp)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
     settingsPackage->open(filePath, tmp, fw);
 }
 
+// File > Open; and its second half for a package chosen elsewhere (false: the user kept the
+// loaded one).
 void MainWindow::showFileDialogOpen()
 {
-    if (refusedWhileLoading())
+    if (Steps<area::Package>::refusedWhileLoading(*this))
         return;
-    QFileDialog &dialog = *settingsFileDialog;
+    QFileDialog &dialog = *m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
-    dialog.setDirectory(settingFilesPath);
+    dialog.setDirectory(m_options.settingFilesPath);
     dialog.setWindowTitle(tr("Open"));
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -123,23 +152,25 @@ void MainWindow::showFileDialogOpen()
 
 bool MainWindow::openChosenFile(const QString &filePath)
 {
-    if (filePath.isEmpty() || refusedWhileLoading())
+    if (filePath.isEmpty() || Steps<area::Package>::refusedWhileLoading(*this))
         return false;
-    if (fileOpen && !closeFile(true))
+    if (isFileOpen() && !closeFile(true))
         return false;
     // What a failed earlier load left on screen goes before the chosen package comes.
-    unloadPackage();
+    Steps<area::Package>::unloadPackage(*this);
     openFile(filePath);
     return true;
 }
 
+// Unpacks the members named by `member` (a name or pattern) of an archive into "fwtmp", or a
+// whole archive into `destination` (returns when done; true when unpacked).
 void MainWindow::extractPackageMember(const QString &zipFile, const QString &member)
 {
-    if (zipFile.isEmpty() || refusedWhileLoading())
+    if (zipFile.isEmpty() || Steps<area::Package>::refusedWhileLoading(*this))
         return;
-    if (fileOpen)
+    if (isFileOpen())
         closeFile(false);
-    printSelectorDialog->clear();
+    m_dialogs.printSelector->clear();
     settingsPackage->extractMember(zipFile, member);
 }
 
@@ -162,149 +193,154 @@ void MainWindow::zipFinished(bool ok)
 
 // ---- The end of the archiver's job, and loading ----
 
+// The main archiver's job ended with `state` (0, or 7-Zip's exit code, or -1).
 void MainWindow::endZip(int state)
 {
     switch (settingsPackage->endAction(state)) {
     case SettingsPackage::ReportFailure:
-        showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipOutput()));
+        Steps<area::Package>::showPackageError(
+            *this, tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipOutput()));
         break;
     case SettingsPackage::FinishSave:
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
-        refreshTimer->start(updateInterval);
+        m_central.refreshTimer->start(m_options.updateInterval);
         setStatusText(tr("Saved!"));
         break;
     case SettingsPackage::FinishTemporaryUnpack:
         // The firmware update and a waiting script follow the package's temporaryUnpackEnded().
         break;
     case SettingsPackage::LoadPackage:
-        loadPackage();
+        Steps<area::Package>::loadPackage(*this);
         break;
     case SettingsPackage::NoAction:
         break;
     }
 }
 
-bool MainWindow::loadPackageTexts()
+bool MainWindow::Steps<area::Package>::loadPackageTexts(MainWindow &mw)
 {
-    if (settingsDialog->kxsLanguage != 0) {
-        if (settingsPackage->loadLanguageTexts())
+    if (mw.m_dialogs.settings->kxsLanguage != 0) {
+        if (mw.settingsPackage->loadLanguageTexts())
             return true;
         QMessageBox box(QMessageBox::NoIcon, QString(),
             tr("Unable to load language.lan GUI translations. Using English instead."), QMessageBox::Ok);
-        box.setStyleSheet(styleSheetFor());
+        box.setStyleSheet(mw.styleSheetFor());
         box.exec();
     }
-    if (settingsPackage->loadEnglishTexts())
+    if (mw.settingsPackage->loadEnglishTexts())
         return true;
     QMessageBox box(QMessageBox::NoIcon, QString(), tr("Unable to load GUI translations"), QMessageBox::Ok);
-    box.setStyleSheet(styleSheetFor());
+    box.setStyleSheet(mw.styleSheetFor());
     box.exec();
     return false;
 }
 
-void MainWindow::loadPackage()
+void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
 {
-    const LoadingScope loading(settingsPackage);
-    if (!loadPackageTexts())
+    const LoadingScope loading(mw.settingsPackage);
+    if (!loadPackageTexts(mw))
         return;
-    const QString error = settingsPackage->loadDescription();
+    const QString error = mw.settingsPackage->loadDescription();
     if (!error.isEmpty()) {
-        showPackageError(error);
+        showPackageError(mw, error);
         return;
     }
     // Live edit writes the pages' values straight into the relay: only into the parameter set
     // they were made for.
-    const bool differs = settingsPackage->differsFromRelay(online, worker->relayCrc());
-    allowLiveEdit(!differs);
+    const bool differs = mw.settingsPackage->differsFromRelay(mw.isOnline(), mw.worker->relayCrc());
+    mw.allowLiveEdit(!differs);
     if (differs) {
-        showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
-                            "setting file from the relay."));
+        mw.showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
+                               "setting file from the relay."));
     }
-    if (settingsPackage->needsNewerProgram()) {
+    if (mw.settingsPackage->needsNewerProgram()) {
         QMessageBox box(QMessageBox::NoIcon, QString(),
             tr("%1 version is too old for this setting file. It is recommended to get a newer version of this "
                "software. Proceed at your own risk.")
                 .arg(productName()),
             QMessageBox::Ok);
-        box.setStyleSheet(styleSheetFor());
+        box.setStyleSheet(mw.styleSheetFor());
         box.exec();
     }
-    if (online) {
-        setCommandEnabled(ui->actionWrite_Settings, true);
-        setCommandEnabled(ui->actionWrite_To_Relay, true);
-        writeDialogBox->setSendEnabled(true);
+    if (mw.isOnline()) {
+        mw.setCommandEnabled(mw.ui->actionWrite_Settings, true);
+        mw.setCommandEnabled(mw.ui->actionWrite_To_Relay, true);
+        mw.m_dialogs.writeDialog->setSendEnabled(true);
     }
     // Nothing after the values stops the load: a missing member leaves its panel empty.
-    loadPackageMembers();
-    setPackageState(SettingsPackage::LoadedFile);
+    mw.loadPackageMembers();
+    setPackageState(mw, SettingsPackage::LoadedFile);
     // The editors' signal names follow the new parameter set before the pages are built.
-    updateTrans();
-    loadMenuStructure();
-    setLoadedActions();
-    applyRelaySeries();
-    if (!online)
-        ipComboBox->setEditText(settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
+    mw.updateTrans();
+    mw.loadMenuStructure();
+    setLoadedActions(mw);
+    mw.applyRelaySeries();
+    if (!mw.isOnline())
+        mw.m_indicators.addressBox->setEditText(mw.settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
 }
 
-void MainWindow::setLoadedActions()
+void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.ui;
     for (QAction *action :
         {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSave, f.actionSave_As,
             f.actionExport_settings, f.actionImport_settings, f.actionClear_Matrix, f.actionFind_Signal_Usage,
             f.actionCopy_SG_settings, f.actionRear_Panel, f.actionSet_Alarm_Events, f.actionCalibrations})
-        setCommandEnabled(action, true);
-    bridgePanel->setKxsActionsEnabled(true);
-    uaNodePanel->setKxsActionsEnabled(true);
+        mw.setCommandEnabled(action, true);
+    mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(true);
+    mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(true);
 }
 
 // ---- Saving ----
 
-bool MainWindow::packTo(const QString &target, bool saveAs)
+bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
 {
-    refreshTimer->stop();
-    setStatusText(tr("Saving..."));
-    if (!settingsPackage->save(target)) {
-        showPackageError(tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->errorString()));
+    mw.m_central.refreshTimer->stop();
+    mw.setStatusText(tr("Saving..."));
+    if (!mw.settingsPackage->save(target)) {
+        showPackageError(mw, tr("Error when trying to unzip/zip file: %1").arg(mw.settingsPackage->errorString()));
         // The package stays loaded: its pages go on refreshing.
-        if (fileOpen)
-            refreshTimer->start(updateInterval);
+        if (mw.isFileOpen())
+            mw.m_central.refreshTimer->start(mw.m_options.updateInterval);
         return false;
     }
     if (saveAs) {
-        settingsPackage->setCurrentFilePath(target);
-        setPackageState(SettingsPackage::SavedAsFile);
+        mw.settingsPackage->setCurrentFilePath(target);
+        setPackageState(mw, SettingsPackage::SavedAsFile);
     }
     // A save ends as the archiver's jobs end.
-    endZip(0);
+    mw.endZip(0);
     return true;
 }
 
+// Save, Save As and close: false when cancelled, failed or (closing) kept.
 bool MainWindow::showFileDialogSave()
 {
-    if (refusedWhileLoading())
+    if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
     settingsPackage->setZipMode(SettingsPackage::PackMode);
     if (settingsPackage->fileOpen() == SettingsPackage::NoFile)
         return showFileDialogSaveAs();
-    return packTo(SettingsPackage::saveTarget(settingsPackage->currentFilePath()), false);
+    return Steps<area::Package>::packTo(*this, SettingsPackage::saveTarget(settingsPackage->currentFilePath()), false);
 }
 
 bool MainWindow::showFileDialogSaveAs()
 {
-    if (refusedWhileLoading())
+    if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
     settingsPackage->setZipMode(SettingsPackage::PackMode);
-    QFileDialog &dialog = *settingsFileDialog;
+    QFileDialog &dialog = *m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
     dialog.setWindowTitle(tr("Save as"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    return packTo(SettingsPackage::saveAsTarget(dialog.selectedFiles().constFirst()), true);
+    return Steps<area::Package>::packTo(
+        *this, SettingsPackage::saveAsTarget(dialog.selectedFiles().constFirst()), true);
 }
 
+// The panels' own members into the work directory.
 void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
 {
     if (!root)
@@ -322,35 +358,35 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
 
 void MainWindow::saveGatewayToPackage(const QString &text)
 {
-    bridgePanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
-    if (writePackageMember(QStringLiteral("gateway.csv"), text))
+    m_dialogs.gatewayPanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
+    if (Steps<area::Package>::writePackageMember(*this, QStringLiteral("gateway.csv"), text))
         setStatusText(tr("Gateway configuration file saved."));
 }
 
 void MainWindow::saveOpcuaToPackage(const QString &text)
 {
-    if (!writePackageMember(QStringLiteral("opcua.csv"), text))
+    if (!Steps<area::Package>::writePackageMember(*this, QStringLiteral("opcua.csv"), text))
         return;
-    uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
     setStatusText(tr("OPCUA configuration file saved."));
 }
 
-bool MainWindow::writePackageMember(const QString &name, const QString &text)
+bool MainWindow::Steps<area::Package>::writePackageMember(MainWindow &mw, const QString &name, const QString &text)
 {
     // A lost panel save is reported: the user would otherwise pack the old member believing it new.
     QString error;
     if (TextMembers::write(workDirectory(), name, text, false, &error))
         return true;
-    showErrorMessage(tr("Could not write %1: %2").arg(name, error), 1);
+    mw.showErrorMessage(tr("Could not write %1: %2").arg(name, error), 1);
     return false;
 }
 
 // ---- Closing ----
 
-SettingsPackage::CloseChoice MainWindow::askToSave(const QString &text)
+SettingsPackage::CloseChoice MainWindow::Steps<area::Package>::askToSave(MainWindow &mw, const QString &text)
 {
     QMessageBox box;
-    box.setStyleSheet(styleSheetFor());
+    box.setStyleSheet(mw.styleSheetFor());
     QAbstractButton *save = box.addButton(tr("Save"), QMessageBox::ActionRole);
     QAbstractButton *saveAs = box.addButton(tr("Save As.."), QMessageBox::ActionRole);
     QAbstractButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::ActionRole);
@@ -370,79 +406,83 @@ SettingsPackage::CloseChoice MainWindow::askToSave(const QString &text)
 
 bool MainWindow::closeFile(bool showMsg)
 {
-    if (refusedWhileLoading())
+    if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
-    const auto ask
-        = [this] { return askToSave(tr("You're about to close this file.\nSave the file before closing?")); };
+    const auto ask = [this] {
+        return Steps<area::Package>::askToSave(
+            *this, tr("You're about to close this file.\nSave the file before closing?"));
+    };
     if (!SettingsPackage::confirmClose(
             showMsg, ask, [this] { return showFileDialogSave(); }, [this] { return showFileDialogSaveAs(); }))
         return false;
-    unloadPackage();
+    Steps<area::Package>::unloadPackage(*this);
     return true;
 }
 
+// The exit question with a package loaded; true when the program may end.
 bool MainWindow::closeFileForExit()
 {
-    if (refusedWhileLoading())
+    if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
-    const auto ask
-        = [this] { return askToSave(tr("You're about to exit the program.\nSave the file before exiting?")); };
+    const auto ask = [this] {
+        return Steps<area::Package>::askToSave(
+            *this, tr("You're about to exit the program.\nSave the file before exiting?"));
+    };
     if (!SettingsPackage::confirmClose(
             true, ask, [this] { return showFileDialogSave(); }, [this] { return showFileDialogSaveAs(); }))
         return false;
     return closeFile(false);
 }
 
-void MainWindow::unloadPackage()
+void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 {
-    liveEditCheckBox->setChecked(false);
+    mw.m_indicators.liveEditSwitch->setChecked(false);
     // The protocol map views, the IEC 61850 panel, the DNP3 dialog, the logs, the carousel
     // designers, the record dialog and the event widget are emptied here once they are part of
     // the program.
-    mbConfMapDialog->clear();
-    bridgePanel->setKxsActionsEnabled(false);
-    bridgePanel->clear();
-    uaNodePanel->setKxsActionsEnabled(false);
+    mw.m_dialogs.modbusConfigurator->clear();
+    mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
+    mw.m_dialogs.gatewayPanel->clear();
+    mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
     // What the member readers kept for the dialogs.
-    cidFilePath.clear();
-    timeZoneName.clear();
-    timerConfigText.clear();
-    digitalInputNumbers.clear();
-    clearSignalLocator();
-    emit timerInputsLoaded(QStringList(), QStringList());
-    printSelectorDialog->clear();
+    mw.m_package.forgetMembers();
+    mw.clearSignalLocator();
+    // The mimic editor's condition and measurement lists describe the parameters of this package.
+    clearMimicEditorLists();
+    emit mw.timerInputsLoaded(QStringList(), QStringList());
+    mw.m_dialogs.printSelector->clear();
 
-    resetCentralView();
-    ui->stackedWidget->setCurrentWidget(viewContainer);
-    centralMode = -1;
-    refreshTimer->stop();
-    dropPages();
-    viewPath.clear();
-    selectedMenuIndex.clear();
+    mw.resetCentralView();
+    mw.ui->stackedWidget->setCurrentWidget(mw.m_central.viewContainer);
+    mw.m_central.centralMode = -1;
+    mw.m_central.refreshTimer->stop();
+    mw.m_central.dropPages();
+    mw.m_central.viewPath.clear();
+    mw.m_central.selectedMenuIndex.clear();
     // The editors show the package's logic: what they hold unsaved goes with the package.
-    discardLogicEditors();
+    mw.discardLogicEditors();
     // Description, values, the stored CRC and the work directory ("projects" stays).
-    settingsPackage->unload();
-    setPackageState(SettingsPackage::NoFile);
+    mw.settingsPackage->unload();
+    setPackageState(mw, SettingsPackage::NoFile);
 
-    setNoPackageActions();
-    setWindowTitle(productName());
+    setNoPackageActions(mw);
+    mw.setWindowTitle(productName());
 }
 
-void MainWindow::setNoPackageActions()
+void MainWindow::Steps<area::Package>::setNoPackageActions(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.ui;
     for (QAction *action : {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSPA_Map,
              f.actionDNP, f.actionIEC103_Map, f.actionClose, f.actionSave, f.actionSave_As, f.action450_Mimic_Editor,
              f.actionLogic_Editor_2, f.action450_Carousel_Designer, f.actionClear_Matrix, f.actionFind_Signal_Usage,
              f.actionCopy_SG_settings, f.actionRear_Panel, f.actionCalibrations, f.actionDI_Configurator,
              f.actionWrite_Settings, f.actionWrite_To_Relay, f.actionSet_Alarm_Events})
         action->setEnabled(false);
-    writeDialogBox->setSendEnabled(false);
+    mw.m_dialogs.writeDialog->setSendEnabled(false);
     for (QAction *action : {f.actionMimic_editor, f.actionLogic_Editor, f.actionCarousel_Designer}) {
         action->setVisible(false);
         action->setEnabled(false);
     }
-    if (online)
-        setCommandEnabled(f.actionUpgrade_Firmware, true);
+    if (mw.isOnline())
+        mw.setCommandEnabled(f.actionUpgrade_Firmware, true);
 }

@@ -16,6 +16,7 @@ const QString DrecMember = QStringLiteral("drec.cfg");
 
 } // namespace
 
+// The package's text members in the work directory (mainwindowpackagefiles.cpp).
 QString MainWindow::readDrecConfig()
 {
     return TextMembers::read(workDirectory(), DrecMember, true);
@@ -28,6 +29,7 @@ QString MainWindow::readLogicFile()
     return text;
 }
 
+// Reads logic.txt; false (reported) when it exists but cannot be read. A missing one is empty.
 bool MainWindow::readLogicText(QString *text)
 {
     QString error;
@@ -66,6 +68,7 @@ bool MainWindow::saveLogicFile(const QString &text)
     return false;
 }
 
+// Replaces a text member named by the timer dialog; only a plain member name is written.
 bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
 {
     // The name comes from a dialog's request: it must name a member, nothing outside the package.
@@ -80,6 +83,7 @@ bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
     return false;
 }
 
+// Replaces the logic script and its details from a settings import.
 bool MainWindow::updateLogicData(const QString &logic, const QString &details)
 {
     QString error;
@@ -92,18 +96,4 @@ bool MainWindow::updateLogicData(const QString &logic, const QString &details)
         return false;
     }
     return true;
-}
-
-void MainWindow::doneLogic(bool success)
-{
-    logicDoneFlag = true;
-    if (success)
-        logicModifiedFlag = false;
-}
-
-void MainWindow::doneDrec(bool success)
-{
-    drecDoneFlag = true;
-    if (success)
-        drecModifiedFlag = false;
 }

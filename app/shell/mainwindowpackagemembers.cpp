@@ -4,12 +4,15 @@
 
 #include "mainwindow.h"
 
+#include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <mbconfmapdialog.h>
 #include <uanodepanel.h>
 
+// The package's optional members into their panels and dialogs, in loading order, and what
+// the window keeps of them (mainwindowpackagemembers.cpp, mainwindowmembers.cpp).
 void MainWindow::loadPackageMembers()
 {
     // The IEC 61850 file and the gateway configuration.
@@ -17,7 +20,7 @@ void MainWindow::loadPackageMembers()
     loadGatewayConfig();
 
     if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
-        uaNodePanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+        m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
 
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
@@ -29,14 +32,13 @@ void MainWindow::loadPackageMembers()
     // The carousel pages and the newer series' mimic designer go here.
 
     // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
-    eventReadSeq = 0;
-    eventsBackwards = true;
+    m_session.restartEventReading();
     loadEventHistory();
     loadEventList();
 
-    mbConfMapDialog->clear();
-    mbConfMapDialog->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
-    mbConfMapDialog->setConfMapDirectory(workDirectory());
+    m_dialogs.modbusConfigurator->clear();
+    m_dialogs.modbusConfigurator->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
+    m_dialogs.modbusConfigurator->setConfMapDirectory(workDirectory());
     // The SPA, IEC 103 and IEC 101/104 maps go here.
 
     setCommandEnabled(ui->actionDI_Configurator, true);

@@ -27,6 +27,22 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+namespace area {
+struct Printing;
+}
+
+// The steps of printing.
+template<> struct MainWindow::Steps<area::Printing>
+{
+    static QString choosePrintFile(MainWindow &mw);
+    // "Could not write" when a document failed, else "Print complete." when `announce`.
+    static void reportPrint(MainWindow &mw, bool written, const QString &fileName, bool announce);
+    static void printHeader(ViewPrinter &layout, QWidget *widget, bool lists);
+    static void printWidgetContent(ViewPrinter &layout, QWidget *widget);
+    // The page on screen as shown, or with `listing` its parameters by internal name.
+    static void printActive(MainWindow &mw, bool listing);
+};
+
 namespace {
 
 // Keeps the device thread's live-value poll paused while a printout runs: the pages read their
@@ -127,15 +143,15 @@ void MainWindow::updatePrintCommands(bool pagesLoaded)
         setCommandEnabled(action, pagesLoaded);
 }
 
-QString MainWindow::choosePrintFile()
+QString MainWindow::Steps<area::Printing>::choosePrintFile(MainWindow &mw)
 {
-    if (printFileChooser)
-        return printFileChooser();
+    if (mw.m_dialogs.printFileChooser)
+        return mw.m_dialogs.printFileChooser();
     QFileDialog dialog;
     dialog.setSidebarUrls({QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setStyleSheet(styleSheet());
+    dialog.setStyleSheet(mw.styleSheet());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("PDF (*.pdf)"));
     if (dialog.exec() != QDialog::Accepted)
@@ -143,26 +159,16 @@ QString MainWindow::choosePrintFile()
     return dialog.selectedFiles().value(0);
 }
 
-void MainWindow::reportPrint(bool written, const QString &fileName, bool announce)
+void MainWindow::Steps<area::Printing>::reportPrint(
+    MainWindow &mw, bool written, const QString &fileName, bool announce)
 {
     if (!written)
-        showErrorMessage(tr("Could not write %1").arg(QDir::toNativeSeparators(fileName)), 1);
+        mw.showErrorMessage(tr("Could not write %1").arg(QDir::toNativeSeparators(fileName)), 1);
     else if (announce)
-        setStatusText(tr("Print complete."));
+        mw.setStatusText(tr("Print complete."));
 }
 
-QList<QPointer<QWidget>> MainWindow::viewWidgetsOf(const QString &path) const
-{
-    // Guarded: a page that reads fresh values from the relay processes events meanwhile.
-    QList<QPointer<QWidget>> widgets;
-    for (const QPointer<QWidget> &w : viewWidgets) {
-        if (w && w->accessibleName() == path)
-            widgets << w;
-    }
-    return widgets;
-}
-
-void MainWindow::printHeader(ViewPrinter &layout, QWidget *widget, bool lists)
+void MainWindow::Steps<area::Printing>::printHeader(ViewPrinter &layout, QWidget *widget, bool lists)
 {
     // The tab page that holds the widget carries a dotted path; its container names the band.
     QWidget *page = widget->parentWidget();
@@ -187,7 +193,7 @@ void MainWindow::printHeader(ViewPrinter &layout, QWidget *widget, bool lists)
     }
 }
 
-void MainWindow::printWidgetContent(ViewPrinter &layout, QWidget *widget)
+void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, QWidget *widget)
 {
     if (auto *group = qobject_cast<Group *>(widget))
         layout.parameterBlock(group->printContent());
@@ -200,51 +206,53 @@ void MainWindow::printWidgetContent(ViewPrinter &layout, QWidget *widget)
     // The output matrix prints itself once the matrix designer builds it.
 }
 
+// Prints every view widget of `path` into the open document as the next view.
 void MainWindow::printView(ViewPrinter &layout, const QString &path)
 {
     PollPause pause(worker);
     layout.beginView();
     emit printingView(path);
-    for (const QPointer<QWidget> &w : viewWidgetsOf(path)) {
+    for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(path)) {
         if (!w)
             continue;
         if (!layout.headerDrawn())
-            printHeader(layout, w, true);
+            Steps<area::Printing>::printHeader(layout, w, true);
         if (w)
-            printWidgetContent(layout, w);
+            Steps<area::Printing>::printWidgetContent(layout, w);
     }
 }
 
+// selection, and the page's parameters by internal name with their values ----
 void MainWindow::printActiveView()
 {
-    printActive(false);
+    Steps<area::Printing>::printActive(*this, false);
 }
 
 void MainWindow::printActiveParams()
 {
-    printActive(true);
+    Steps<area::Printing>::printActive(*this, true);
 }
 
-void MainWindow::printActive(bool listing)
+void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing)
 {
-    const QString fileName = choosePrintFile();
+    const QString fileName = choosePrintFile(mw);
     if (fileName.isEmpty())
         return;
-    PollPause pause(worker);
+    PollPause pause(mw.worker);
     PdfDocument document(fileName);
     // The listing keeps the printer's own page size.
     if (!document.begin(!listing)) {
-        reportPrint(false, fileName, false);
+        reportPrint(mw, false, fileName, false);
         return;
     }
     ViewPrinter layout(&document.painter);
     layout.beginView();
-    const ViewPrinter::DescriptorLookup lookup = [this](const QString &name) -> const db_param_desc_t * {
+    const ViewPrinter::DescriptorLookup lookup = [&mw](const QString &name) -> const db_param_desc_t * {
         const db_param_desc_t *desc = nullptr;
-        return paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
+        return mw.paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
     };
-    emit printingView(viewPath);
-    for (const QPointer<QWidget> &w : viewWidgetsOf(viewPath)) {
+    emit mw.printingView(mw.m_central.viewPath);
+    for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(mw.m_central.viewPath)) {
         // Only a tab row's name heads the page on screen.
         if (w && !layout.headerDrawn())
             printHeader(layout, w, false);
@@ -257,24 +265,24 @@ void MainWindow::printActive(bool listing)
         else if (auto *view = qobject_cast<View *>(w))
             layout.parameterListing(view->printContent(), lookup);
     }
-    reportPrint(document.finish() && layout.ok(), fileName, true);
+    reportPrint(mw, document.finish() && layout.ok(), fileName, true);
 }
 
 void MainWindow::printSelectedView()
 {
-    if (!printSelectorDialog || printSelectorDialog->exec() != QDialog::Accepted)
+    if (!m_dialogs.printSelector || m_dialogs.printSelector->exec() != QDialog::Accepted)
         return;
     // Nothing ticked: no file to ask for.
-    const QStringList paths = printSelectorDialog->checkedItems();
+    const QStringList paths = m_dialogs.printSelector->checkedItems();
     if (paths.isEmpty())
         return;
-    const QString fileName = choosePrintFile();
+    const QString fileName = Steps<area::Printing>::choosePrintFile(*this);
     if (fileName.isEmpty())
         return;
     PollPause pause(worker);
     PdfDocument document(fileName);
     if (!document.begin(true)) {
-        reportPrint(false, fileName, false);
+        Steps<area::Printing>::reportPrint(*this, false, fileName, false);
         return;
     }
     ViewPrinter layout(&document.painter);
@@ -284,7 +292,7 @@ void MainWindow::printSelectedView()
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setCancelButton(nullptr);
     progress->setModal(true);
-    progress->setStyleSheet(QStringLiteral("QProgressBar{color:  ") + colorSettings[2].name() + QStringLiteral(";}"));
+    progress->setStyleSheet(QStringLiteral("QProgressBar{color:  ") + m_options.colorSettings[2].name() + QStringLiteral(";}"));
     progress->show();
     const QPointer<QProgressDialog> guard(progress);
     for (int i = 0; i < paths.size(); ++i) {
@@ -299,5 +307,5 @@ void MainWindow::printSelectedView()
         guard->hide();
         guard->close();
     }
-    reportPrint(written, fileName, false);
+    Steps<area::Printing>::reportPrint(*this, written, fileName, false);
 }

@@ -10,10 +10,18 @@
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
+
+namespace area {
+struct Records;
+}
+
+// The steps of the record requests.
+template<> struct MainWindow::Steps<area::Records>
+{
+    // Sends a record-list or chosen-record request and waits for the device link's answer.
+    static bool askForRecordFile(MainWindow &mw, const std::function<void()> &send);
+};
 
 void MainWindow::setupRecords()
 {
@@ -27,10 +35,8 @@ void MainWindow::setupRecords()
     connect(w, &DataThread::auditLogReady, this, &MainWindow::getAuditLog);
     connect(this, &MainWindow::requestRecordList, w, &DataThread::updateDrInfo);
     connect(this, &MainWindow::requestRecord, w, &DataThread::getDrN);
-    connect(w, &DataThread::recordRequestDone, this, [this](bool success) {
-        recordRequestDoneFlag = true;
-        recordRequestSucceeded = success;
-    });
+    connect(w, &DataThread::recordRequestDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::RecordFile, success); });
 }
 
 // ---- Records and logs ----
@@ -48,36 +54,32 @@ void MainWindow::getDRSlot()
 void MainWindow::getDrNSlot()
 {
     // The fetcher asked for it and takes it itself.
-    if (!recordRequestPending)
+    if (!m_requests.isWaiting(RelayRequests::RecordFile))
         recordFetcher->fetchChosenRecord();
 }
 
 void MainWindow::updateDrInfo()
 {
-    if (!recordRequestPending)
+    if (!m_requests.isWaiting(RelayRequests::RecordFile))
         recordFetcher->fetchRecordIndex();
 }
 
 bool MainWindow::prepareRecordList()
 {
-    return askForRecordFile([this] { emit requestRecordList(); });
+    return Steps<area::Records>::askForRecordFile(*this, [this] { emit requestRecordList(); });
 }
 
 bool MainWindow::prepareRecord(int index)
 {
-    return askForRecordFile([this, index] { emit requestRecord(index); });
+    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit requestRecord(index); });
 }
 
-bool MainWindow::askForRecordFile(const std::function<void()> &send)
+bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const std::function<void()> &send)
 {
-    recordRequestDoneFlag = false;
-    recordRequestSucceeded = false;
-    recordRequestPending = true;
+    mw.m_requests.arm(RelayRequests::RecordFile);
     send();
-    // The ready signal comes before the answer, so it is seen while the request is pending.
-    const bool answered = waitForRelayAnswer(recordRequestDoneFlag);
-    recordRequestPending = false;
-    return answered && recordRequestSucceeded;
+    // The ready signal comes before the answer, so it is seen while the wait runs.
+    return mw.m_requests.waitForAnswer(RelayRequests::RecordFile) && mw.m_requests.succeeded(RelayRequests::RecordFile);
 }
 
 void MainWindow::getGeneralLog()
@@ -93,15 +95,6 @@ void MainWindow::getAuditLog()
 int MainWindow::downloadDrFiles()
 {
     return recordFetcher->downloadRecords();
-}
-
-bool MainWindow::waitForRelayAnswer(const bool &flag)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!flag && online && worker->isConnected() && clock.elapsed() < relayAnswerTimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return flag;
 }
 
 bool MainWindow::fileTransferCapable() const
@@ -121,10 +114,9 @@ QString MainWindow::workFolder() const
 
 QString MainWindow::findRelayFile(const QString &extension, dbs_file_id_type folder)
 {
-    fileFindDoneFlag = false;
-    foundFileName.clear();
+    m_requests.arm(RelayRequests::FileFind);
     emit findFile(extension, folder);
-    return waitForRelayAnswer(fileFindDoneFlag) ? foundFileName : QString();
+    return m_requests.waitForAnswer(RelayRequests::FileFind) ? m_requests.answer(RelayRequests::FileFind) : QString();
 }
 
 bool MainWindow::downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path)
@@ -134,14 +126,15 @@ bool MainWindow::downloadRelayFile(const QString &name, dbs_file_id_type folder,
 
 bool MainWindow::removeRelayFile(const QString &name, dbs_file_id_type folder)
 {
-    fileRemoveDoneFlag = false;
-    fileRemoveSucceeded = false;
+    m_requests.arm(RelayRequests::FileRemove);
     emit removeFile(name, folder);
-    return waitForRelayAnswer(fileRemoveDoneFlag) && fileRemoveSucceeded;
+    return m_requests.waitForAnswer(RelayRequests::FileRemove) && m_requests.succeeded(RelayRequests::FileRemove);
 }
 
 void MainWindow::discardRelayFile(const QString &name, dbs_file_id_type folder)
 {
+    // Not waited for; armed so that its answer is not taken for a later removal's.
+    m_requests.arm(RelayRequests::FileRemove);
     emit removeFile(name, folder);
 }
 

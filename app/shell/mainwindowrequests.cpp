@@ -1,34 +1,30 @@
-// The main window's wait for one relay request: the device link answers every request it sent
-// with a done signal (success, refusal or its own time-out), but a request still queued when the
-// link drops is discarded without one.
+// The main window's side of the relay requests it waits on: the device link's done signals go into
+// the request table (RelayRequests), whose waits end on the answer, on time-out and on a dropped
+// link.
 
 #include "mainwindow.h"
 
-#include "devicelink/datathread.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-MainWindow::RequestWait MainWindow::waitForRequest(const bool &doneFlag, int requestTimeoutMs)
+// The wait for a request of `kind` armed just before it was emitted (RelayRequests::waitFor).
+RelayRequests::Wait MainWindow::waitForRequest(RelayRequests::Kind kind, int requestTimeoutMs)
 {
-    const qint64 limit = qint64(qMax(0, requestTimeoutMs)) + qMax(0, requestWaitMarginMs);
-    QElapsedTimer clock;
-    clock.start();
-    // The tick wakes the blocking event processing so the clock and the link are looked at.
-    QTimer tick;
-    tick.setInterval(20);
-    tick.start();
-    while (!doneFlag) {
-        if (!online || !worker->isConnected()) {
-            // A done signal sent just before the link went may still wait in the queue.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return doneFlag ? RequestWait::Done : RequestWait::LinkDropped;
-        }
-        if (clock.elapsed() >= limit)
-            return RequestWait::TimedOut;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return RequestWait::Done;
+    return m_requests.waitFor(kind, requestTimeoutMs);
+}
+
+// The change marks of the logic and the recorder configuration go only when the relay took them.
+void MainWindow::doneDrec(bool success)
+{
+    m_requests.finish(RelayRequests::Drec, success);
+    m_package.drecAnswered(success);
+}
+
+void MainWindow::doneLogic(bool success)
+{
+    m_requests.finish(RelayRequests::Logic, success);
+    m_package.logicAnswered(success);
+}
+
+void MainWindow::doneBannerGet(const QString &text)
+{
+    m_requests.finish(RelayRequests::Banner, true, text);
+    m_session.setBannerText(text);
 }

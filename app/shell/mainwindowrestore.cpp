@@ -14,6 +14,19 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+namespace area {
+struct Restore;
+}
+
+// The steps of the settings restore.
+template<> struct MainWindow::Steps<area::Restore>
+{
+    // One request of the restore: emitted, then waited for; false when refused, unanswered or the link went.
+    static bool restoreRequest(MainWindow &mw, const QString &label, int code, const std::function<void()> &request);
+    static bool restoreFile(MainWindow &mw, const QString &path);
+    static bool restoreRelayMode(MainWindow &mw, const QString &mode);
+};
+
 namespace {
 
 const QString RelayMode = QStringLiteral("RELE_MODE");
@@ -21,53 +34,54 @@ const QString RestoreMode = QStringLiteral("2");
 
 } // namespace
 
-bool MainWindow::restoreRequest(const QString &label, int code, const std::function<void()> &request)
+bool MainWindow::Steps<area::Restore>::restoreRequest(
+    MainWindow &mw, const QString &label, int code, const std::function<void()> &request)
 {
-    if (restoreLinkLost)
+    if (mw.m_fetch.restoreLinkLost)
         return false;
-    restoreAnswered = false;
-    restoreRequestSucceeded = false;
+    mw.m_requests.arm(RelayRequests::Restore);
     request();
-    const RequestWait end = waitForRequest(restoreAnswered, DataThread::requestTimeoutMs(code));
+    const RequestWait end = mw.waitForRequest(RelayRequests::Restore, DataThread::requestTimeoutMs(code));
     if (end == RequestWait::LinkDropped) {
-        restoreLinkLost = true;
-        showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
+        mw.m_fetch.restoreLinkLost = true;
+        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
         return false;
     }
     if (end == RequestWait::TimedOut) {
-        showErrorMessage(tr("The settings restore got no answer to %1.").arg(label), 1);
+        mw.showErrorMessage(tr("The settings restore got no answer to %1.").arg(label), 1);
         return false;
     }
     // The device link has reported a refusal in its own words.
-    return restoreRequestSucceeded;
+    return mw.m_requests.succeeded(RelayRequests::Restore);
 }
 
-bool MainWindow::restoreFile(const QString &path)
+bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString &path)
 {
-    if (restoreLinkLost)
+    if (mw.m_fetch.restoreLinkLost)
         return false;
-    if (uploadFile(path))
+    if (mw.uploadFile(path))
         return true;
-    if (!online || !worker->isConnected()) {
-        restoreLinkLost = true;
-        showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
+    if (!mw.isOnline() || !mw.worker->isConnected()) {
+        mw.m_fetch.restoreLinkLost = true;
+        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
     } else {
-        showErrorMessage(tr("The settings restore could not send %1.").arg(QFileInfo(path).fileName()), 1);
+        mw.showErrorMessage(tr("The settings restore could not send %1.").arg(QFileInfo(path).fileName()), 1);
     }
     return false;
 }
 
-bool MainWindow::restoreRelayMode(const QString &mode)
+bool MainWindow::Steps<area::Restore>::restoreRelayMode(MainWindow &mw, const QString &mode)
 {
     // By name, so that the relay answers it whatever the live edit does with the value cache.
     return restoreRequest(
-        RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit writeParamSignal({RelayMode}, {mode}, 0); });
+        mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit mw.writeParamSignal({RelayMode}, {mode}, 0); });
 }
 
+// Writes the backup in "fwtmp" back into the relay; true when every step went through.
 bool MainWindow::writeAllSettingsFW()
 {
-    restoreLinkLost = false;
-    if (!online || !worker->isConnected()) {
+    m_fetch.restoreLinkLost = false;
+    if (!isOnline() || !worker->isConnected()) {
         showErrorMessage(tr("The settings restore needs a connected relay."), 1);
         return false;
     }
@@ -90,7 +104,7 @@ bool MainWindow::writeAllSettingsFW()
     QString mode = current.first();
 
     // 1. The restore mode.
-    allWent = restoreRelayMode(RestoreMode) && allWent;
+    allWent = Steps<area::Restore>::restoreRelayMode(*this, RestoreMode) && allWent;
 
     // 2. The values without the mode, from a copy of their own.
     bool valuesWent = false;
@@ -106,7 +120,7 @@ bool MainWindow::writeAllSettingsFW()
         if (found)
             mode = savedMode;
         QTemporaryFile copy(
-            (restoreCopyFolder.isEmpty() ? QDir::tempPath() : restoreCopyFolder) + QLatin1String("/values-XXXXXX.txt"));
+            (m_fetch.restoreCopyFolder.isEmpty() ? QDir::tempPath() : m_fetch.restoreCopyFolder) + QLatin1String("/values-XXXXXX.txt"));
         if (!copy.open() || copy.write(copyText) != copyText.size() || !copy.flush()) {
             showErrorMessage(tr("The settings restore could not make its copy of the values; the values were not "
                                 "restored: %1")
@@ -115,37 +129,42 @@ bool MainWindow::writeAllSettingsFW()
         } else {
             copy.close();
             const QString name = QFileInfo(copy.fileName()).fileName();
-            valuesWent = restoreFile(copy.fileName())
-                && restoreRequest(
-                    QStringLiteral("values.txt"), TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsSignal(name); });
+            valuesWent = Steps<area::Restore>::restoreFile(*this, copy.fileName())
+                && Steps<area::Restore>::restoreRequest(*this, QStringLiteral("values.txt"),
+                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsSignal(name); });
         }
     }
     allWent = valuesWent && allWent;
 
     // 3. The mode back, whether or not the values went.
-    allWent = restoreRelayMode(mode) && allWent;
+    allWent = Steps<area::Restore>::restoreRelayMode(*this, mode) && allWent;
 
     // 4. Logic: the script, with its details and the older editor's file when the backup has them.
     const QString logic = QStringLiteral("logic.txt");
-    bool logicSent = restoreFile(folder + logic);
+    bool logicSent = Steps<area::Restore>::restoreFile(*this, folder + logic);
     for (const QString &extra : {QStringLiteral("logicdetails.txt"), QStringLiteral("logic.kxl")}) {
         if (present(extra))
-            logicSent = restoreFile(folder + extra) && logicSent;
+            logicSent = Steps<area::Restore>::restoreFile(*this, folder + extra) && logicSent;
     }
-    allWent = logicSent && restoreRequest(logic, TUNEDESK_REQ_SETUP_LOGIC, [&] { emit setupLogicSignal(logic); })
-        && allWent;
+    allWent = logicSent && Steps<area::Restore>::restoreRequest(*this, logic, TUNEDESK_REQ_SETUP_LOGIC, [&] {
+        emit setupLogicSignal(logic);
+    }) && allWent;
 
     // 5. The disturbance recorder.
     const QString drec = QStringLiteral("drec.cfg");
-    allWent = restoreFile(folder + drec)
-        && restoreRequest(drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrecSignal(drec); }) && allWent;
+    allWent = Steps<area::Restore>::restoreFile(*this, folder + drec)
+        && Steps<area::Restore>::restoreRequest(
+            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrecSignal(drec); })
+        && allWent;
 
     // 6. Modbus: the older register list first, then the newer map.
     for (const QString &map : {QStringLiteral("mb.cfg"), QStringLiteral("mbd.cfg")}) {
         if (!present(map))
             continue;
-        allWent = restoreFile(folder + map)
-            && restoreRequest(map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit setModbusConf(map); }) && allWent;
+        allWent = Steps<area::Restore>::restoreFile(*this, folder + map)
+            && Steps<area::Restore>::restoreRequest(
+                *this, map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit setModbusConf(map); })
+            && allWent;
     }
 
     // 7, 8. Mimic pages, then the carousel.
@@ -154,17 +173,19 @@ bool MainWindow::writeAllSettingsFW()
              QStringLiteral("mimic5.kxmc"), QStringLiteral("carousel.xml")}) {
         if (!present(page))
             continue;
-        allWent = restoreFile(folder + page)
-            && restoreRequest(page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimicSignal(page); }) && allWent;
+        allWent = Steps<area::Restore>::restoreFile(*this, folder + page)
+            && Steps<area::Restore>::restoreRequest(
+                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimicSignal(page); })
+            && allWent;
     }
 
     // 9. Alarms: the request is the last and not waited for.
     const QString alarms = QStringLiteral("alarms.txt");
     if (present(alarms)) {
-        if (restoreFile(folder + alarms))
+        if (Steps<area::Restore>::restoreFile(*this, folder + alarms))
             emit setAlarms(alarms);
         else
             allWent = false;
     }
-    return allWent && !restoreLinkLost;
+    return allWent && !m_fetch.restoreLinkLost;
 }

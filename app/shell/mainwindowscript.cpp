@@ -25,6 +25,20 @@
 
 #include <memory>
 
+namespace area {
+struct Script;
+}
+
+// The steps of a script run.
+template<> struct MainWindow::Steps<area::Script>
+{
+    enum class ScriptCleanup { Full, Reset, Stop };
+    static void failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup);
+    static bool waitScriptRequest(MainWindow &mw, int limitMs);
+    static bool unpackScriptMember(MainWindow &mw, const QString &zip, const QString &member);
+    static bool runScriptCommand(MainWindow &mw, const QStringList &tokens, int line);
+};
+
 namespace {
 
 const QString FwTmp = QStringLiteral("/fwtmp");
@@ -33,7 +47,7 @@ const QString FwTmp = QStringLiteral("/fwtmp");
 
 void MainWindow::setupScriptTools()
 {
-    kxsGenerator = new KxsGenerator(this);
+    m_dialogs.kxsGenerator = new KxsGenerator(this);
 }
 
 void MainWindow::connectScriptTools()
@@ -41,7 +55,7 @@ void MainWindow::connectScriptTools()
     connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
     connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
     // Opening the generated package replaces the loaded one: asked as File > Open asks.
-    connect(kxsGenerator, &KxsGenerator::openFileRequested, this,
+    connect(m_dialogs.kxsGenerator, &KxsGenerator::openFileRequested, this,
         [this](const QString &filename) { openChosenFile(filename); });
     connect(
         worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
@@ -51,40 +65,33 @@ void MainWindow::connectScriptTools()
 
 void MainWindow::showKxsGenerator()
 {
-    kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
-    kxsGenerator->show();
-    kxsGenerator->raise();
-}
-
-void MainWindow::setScriptWaitLimits(int validsMs, int menuSetMs, int unzipMs)
-{
-    scriptValidsLimitMs = validsMs;
-    scriptMenuSetLimitMs = menuSetMs;
-    scriptUnzipLimitMs = unzipMs;
+    m_dialogs.kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
+    m_dialogs.kxsGenerator->show();
+    m_dialogs.kxsGenerator->raise();
 }
 
 void MainWindow::validsSlot(QString validate)
 {
-    if (!scriptRunning)
+    if (!m_script.running)
         return;
-    validsResult = validate;
-    scriptAnswered = true;
-    scriptWaiting = false;
+    m_script.validsResult = validate;
+    m_requests.finish(RelayRequests::Script, true, validate);
+    m_script.waiting = false;
 }
 
 void MainWindow::menuSetSlot()
 {
-    if (!scriptRunning)
+    if (!m_script.running)
         return;
-    scriptAnswered = true;
-    scriptWaiting = false;
+    m_requests.finish(RelayRequests::Script);
+    m_script.waiting = false;
 }
 
 void MainWindow::scriptUnpackEnded(bool)
 {
     // A failed unpack ends the wait too: what it left is looked at by the command.
-    if (scriptRunning)
-        scriptWaiting = false;
+    if (m_script.running)
+        m_script.waiting = false;
 }
 
 void MainWindow::runScript()
@@ -95,6 +102,7 @@ void MainWindow::runScript()
         runScriptFile(path);
 }
 
+// A ".scr" is executed here, anything else sent as a box script.
 void MainWindow::runScriptFile(const QString &path)
 {
     // A relay that does not answer has not allowed scripts either.
@@ -115,7 +123,7 @@ void MainWindow::runScriptFile(const QString &path)
             QMessageBox::critical(this, tr("Run script error"), tr("Cannot open file: %1").arg(path));
             return;
         }
-        scriptDirectory = QFileInfo(path).absolutePath();
+        m_script.directory = QFileInfo(path).absolutePath();
         executeScript(lines);
         return;
     }
@@ -134,16 +142,16 @@ void MainWindow::runScriptFile(const QString &path)
         QMessageBox::critical(this, tr("Run script error"), tr("Failed to upload script: %1").arg(path));
 }
 
-void MainWindow::failScript(const QString &text, ScriptCleanup cleanup)
+void MainWindow::Steps<area::Script>::failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup)
 {
-    showErrorMessage(text, 1);
-    scriptRunning = false;
+    mw.showErrorMessage(text, 1);
+    mw.m_script.running = false;
     if (cleanup == ScriptCleanup::Stop)
         return;
-    scriptWaiting = false;
-    validsResult.clear();
+    mw.m_script.waiting = false;
+    mw.m_script.validsResult.clear();
     if (cleanup == ScriptCleanup::Full)
-        removeDirectory(workDirectory() + FwTmp, false);
+        mw.removeDirectory(workDirectory() + FwTmp, false);
 }
 
 void MainWindow::executeScript(QStringList commands)
@@ -161,39 +169,39 @@ void MainWindow::executeScript(QStringList commands)
     progress.setMinimumDuration(0);
     progress.show();
 
-    validsResult.clear();
-    scriptRunning = true;
+    m_script.validsResult.clear();
+    m_script.running = true;
     for (int i = 0; i < commands.size(); ++i) {
         progress.setValue(i);
-        if (!runScriptCommand(ScriptFile::tokens(commands.at(i)), i + 1))
+        if (!Steps<area::Script>::runScriptCommand(*this, ScriptFile::tokens(commands.at(i)), i + 1))
             return;
     }
-    validsResult.clear();
-    scriptRunning = false;
+    m_script.validsResult.clear();
+    m_script.running = false;
     showErrorMessage(tr("Script executed successfully."), 0);
 }
 
-bool MainWindow::waitScriptRequest(int limitMs)
+bool MainWindow::Steps<area::Script>::waitScriptRequest(MainWindow &mw, int limitMs)
 {
     // The device link answers every request it sent; the margin is part of the command's limit.
-    return waitForRequest(scriptAnswered, qMax(0, limitMs - requestWaitMargin())) == RequestWait::Done;
+    return mw.waitForRequest(RelayRequests::Script, qMax(0, limitMs - mw.m_requests.waitMargin())) == RequestWait::Done;
 }
 
-bool MainWindow::unpackScriptMember(const QString &zip, const QString &member)
+bool MainWindow::Steps<area::Script>::unpackScriptMember(MainWindow &mw, const QString &zip, const QString &member)
 {
-    scriptWaiting = true;
+    mw.m_script.waiting = true;
     QElapsedTimer clock;
     clock.start();
-    extractPackageMember(zip, member);
+    mw.extractPackageMember(zip, member);
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (scriptWaiting && clock.elapsed() <= scriptUnzipLimitMs)
+    while (mw.m_script.waiting && clock.elapsed() <= mw.m_script.unzipLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return !scriptWaiting;
+    return !mw.m_script.waiting;
 }
 
-bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
+bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QStringList &tokens, int line)
 {
     const QString word = tokens.first();
     const ScriptFile::CommandInfo info = ScriptFile::command(word);
@@ -201,61 +209,61 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     const QString failed = tr("Script failed at command %2, line #: %1").arg(line).arg(word);
     if (tokens.size() < info.minTokens) {
-        failScript(failed, ScriptCleanup::Full);
+        failScript(mw, failed, ScriptCleanup::Full);
         return false;
     }
     const QString fwtmp = workDirectory() + FwTmp;
 
     switch (info.command) {
     case ScriptFile::Pchk:
-        if (getFreshData(QStringList {tokens.at(1)}).value(0) != tokens.at(2)) {
-            failScript(failed, ScriptCleanup::Stop);
+        if (mw.getFreshData(QStringList {tokens.at(1)}).value(0) != tokens.at(2)) {
+            failScript(mw, failed, ScriptCleanup::Stop);
             return false;
         }
         return true;
     case ScriptFile::Dbwn:
-        writeParam({tokens.at(1)}, {ScriptFile::joinedValue(tokens)}, 0);
+        mw.writeParam({tokens.at(1)}, {ScriptFile::joinedValue(tokens)}, 0);
         return true;
     case ScriptFile::Reboot:
-        writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
+        mw.writeParam({QStringLiteral("SYS_CRESET")}, {QStringLiteral("1")}, 0);
         return true;
     case ScriptFile::Valids:
-        scriptWaiting = true;
-        scriptAnswered = false;
-        emit validsSignal();
-        if (!waitScriptRequest(scriptValidsLimitMs)) {
-            failScript(failed, ScriptCleanup::Reset);
+        mw.m_script.waiting = true;
+        mw.m_requests.arm(RelayRequests::Script);
+        emit mw.validsSignal();
+        if (!waitScriptRequest(mw, mw.m_script.validsLimitMs)) {
+            failScript(mw, failed, ScriptCleanup::Reset);
             return false;
         }
-        scriptWaiting = false;
+        mw.m_script.waiting = false;
         return true;
     case ScriptFile::FwUnzip: {
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(mw.m_script.validsResult);
         // The report's items become a member path and a file name.
         if (!ScriptFile::isUsable(items)) {
-            failScript(failed, ScriptCleanup::Full);
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        const QStringList packages = QDir(scriptDirectory)
+        const QStringList packages = QDir(mw.m_script.directory)
                                          .entryList({QStringLiteral("*.zip"), QStringLiteral("*.box")}, QDir::Files,
                                              QDir::Name | QDir::IgnoreCase);
         if (packages.isEmpty()) {
-            failScript(tr("Script failed at command %2, line #: %1. No zip files found.").arg(line).arg(word),
+            failScript(mw, tr("Script failed at command %2, line #: %1. No zip files found.").arg(line).arg(word),
                 ScriptCleanup::Stop);
             return false;
         }
         // Unpacking replaces the open package: unsaved changes are offered for saving first.
-        if (fileOpen && !closeFile(true)) {
-            failScript(failed, ScriptCleanup::Stop);
+        if (mw.isFileOpen() && !mw.closeFile(true)) {
+            failScript(mw, failed, ScriptCleanup::Stop);
             return false;
         }
-        const QString zip = scriptDirectory + QLatin1Char('/') + packages.first();
+        const QString zip = mw.m_script.directory + QLatin1Char('/') + packages.first();
         QString name = ScriptFile::deviceMenuFileName(items);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1)
                 name = ScriptFile::genericMenuFileName(items.deviceType);
-            if (!unpackScriptMember(zip, QStringLiteral("menustruct/%1/%2").arg(items.deviceType, name))) {
-                failScript(tr("Script failed at command %2, line #: %1. Unzip timeout.").arg(line).arg(word),
+            if (!unpackScriptMember(mw, zip, QStringLiteral("menustruct/%1/%2").arg(items.deviceType, name))) {
+                failScript(mw, tr("Script failed at command %2, line #: %1. Unzip timeout.").arg(line).arg(word),
                     ScriptCleanup::Full);
                 return false;
             }
@@ -265,19 +273,19 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
         return true;
     }
     case ScriptFile::MenuSet: {
-        if (validsResult.isEmpty()) {
-            failScript(tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
+        if (mw.m_script.validsResult.isEmpty()) {
+            failScript(mw, tr("Script failed at command #%1, valids result is empty.").arg(line), ScriptCleanup::Full);
             return false;
         }
-        const ScriptFile::ValidsItems items = ScriptFile::validsItems(validsResult);
+        const ScriptFile::ValidsItems items = ScriptFile::validsItems(mw.m_script.validsResult);
         if (!ScriptFile::isUsable(items)) {
-            failScript(failed, ScriptCleanup::Full);
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
         const quint32 di = items.di.toUInt();
         const quint32 dout = items.dout.toUInt();
         const quint32 arc = items.arc.toUInt();
-        const quint32 hs = 3 * quint32(ScriptFile::rCount(validsResult));
+        const quint32 hs = 3 * quint32(ScriptFile::rCount(mw.m_script.validsResult));
         const MenuTemplate menu(fwtmp, items.deviceType, false);
         QString output;
         if (menu.hasGenericTemplate()) {
@@ -289,25 +297,25 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
                 qDebug() << "menu structure:" << error;
             // Lines with unreadable markers are only left out; without the output nothing is set.
             if (!QFileInfo::exists(output)) {
-                failScript(failed, ScriptCleanup::Full);
+                failScript(mw, failed, ScriptCleanup::Full);
                 return false;
             }
         } else {
             output = menu.menuStructPath(di, dout, arc);
         }
-        if (!uploadFile(output)) {
-            failScript(failed, ScriptCleanup::Full);
+        if (!mw.uploadFile(output)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        scriptWaiting = true;
-        scriptAnswered = false;
-        emit setMenuSignal(QFileInfo(output).fileName());
-        if (!waitScriptRequest(scriptMenuSetLimitMs)) {
-            failScript(failed, ScriptCleanup::Full);
+        mw.m_script.waiting = true;
+        mw.m_requests.arm(RelayRequests::Script);
+        emit mw.setMenuSignal(QFileInfo(output).fileName());
+        if (!waitScriptRequest(mw, mw.m_script.menuSetLimitMs)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
-        scriptWaiting = false;
-        removeDirectory(fwtmp, false);
+        mw.m_script.waiting = false;
+        mw.removeDirectory(fwtmp, false);
         return true;
     }
     case ScriptFile::FtpUp:
@@ -316,30 +324,36 @@ bool MainWindow::runScriptCommand(const QStringList &tokens, int line)
     case ScriptFile::I61850Up:
     case ScriptFile::MimicSet: {
         // Only files beside the script are sent; a failed send emits no request.
-        const QString path = ScriptFile::fileInDirectory(scriptDirectory, tokens.at(1));
-        if (path.isEmpty() || !uploadFile(path)) {
-            failScript(failed, ScriptCleanup::Full);
+        const QString path = ScriptFile::fileInDirectory(mw.m_script.directory, tokens.at(1));
+        if (path.isEmpty() || !mw.uploadFile(path)) {
+            failScript(mw, failed, ScriptCleanup::Full);
             return false;
         }
         const QString file = tokens.at(1);
-        if (info.command == ScriptFile::LogicUp)
-            emit setupLogicSignal(file);
-        else if (info.command == ScriptFile::DrUp)
-            emit writeDrecSignal(file);
-        else if (info.command == ScriptFile::I61850Up)
-            emit setIEC61850(file);
-        else if (info.command == ScriptFile::MimicSet)
-            emit setupMimicSignal(file);
+        // Not waited for; armed so that their answers are not taken for later requests'.
+        if (info.command == ScriptFile::LogicUp) {
+            mw.m_requests.arm(RelayRequests::Logic);
+            emit mw.setupLogicSignal(file);
+        } else if (info.command == ScriptFile::DrUp) {
+            mw.m_requests.arm(RelayRequests::Drec);
+            emit mw.writeDrecSignal(file);
+        } else if (info.command == ScriptFile::I61850Up) {
+            mw.m_requests.arm(RelayRequests::Iec61850);
+            emit mw.setIEC61850(file);
+        } else if (info.command == ScriptFile::MimicSet) {
+            mw.m_requests.arm(RelayRequests::Mimic);
+            emit mw.setupMimicSignal(file);
+        }
         return true;
     }
     case ScriptFile::DrGet:
-        getDR();
+        mw.getDR();
         return true;
     case ScriptFile::SetDefaults:
-        emit resetSettingsSignal();
+        emit mw.resetSettingsSignal();
         return true;
     case ScriptFile::LxCmd:
-        executeLinuxCmd(ScriptFile::shellCommand(tokens));
+        mw.executeLinuxCmd(ScriptFile::shellCommand(tokens));
         return true;
     case ScriptFile::Sleep: {
         const int ms = tokens.at(1).toInt();

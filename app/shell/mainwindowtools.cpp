@@ -15,26 +15,27 @@
 
 void MainWindow::setupFileTools()
 {
-    compareDialog = new CompareDialog(this);
-    sgCopyDialog = new SGCopyDialog(this);
-    projectDialog = new ProjectDialog(
-        this, workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder, settingFilesPath);
+    m_dialogs.compareTool = new CompareDialog(this);
+    m_dialogs.sgCopyTool = new SGCopyDialog(this);
+    m_dialogs.projectEditor = new ProjectDialog(
+        this, workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder, m_options.settingFilesPath);
     updateFileTools();
-    connect(ui->actionCompare_Files, &QAction::triggered, compareDialog, &QWidget::show);
-    connect(ui->actionProject_Editor, &QAction::triggered, projectDialog, &QWidget::show);
-    connect(ui->actionCopy_SG_settings, &QAction::triggered, sgCopyDialog, &QWidget::show);
-    connect(sgCopyDialog, &SGCopyDialog::copySGsig, dbClient.get(), &DatabaseClient::copySG);
+    connect(ui->actionCompare_Files, &QAction::triggered, m_dialogs.compareTool, &QWidget::show);
+    connect(ui->actionProject_Editor, &QAction::triggered, m_dialogs.projectEditor, &QWidget::show);
+    connect(ui->actionCopy_SG_settings, &QAction::triggered, m_dialogs.sgCopyTool, &QWidget::show);
+    connect(m_dialogs.sgCopyTool, &SGCopyDialog::copySGsig, dbClient.get(), &DatabaseClient::copySG);
 }
 
+// Hands the tools the folders of the settings; the project folder follows the work directory.
 void MainWindow::updateFileTools()
 {
-    compareDialog->setFolders(settingFilesPath, tempPath);
-    projectDialog->setSettingFilesFolder(settingFilesPath);
+    m_dialogs.compareTool->setFolders(m_options.settingFilesPath, m_options.tempPath);
+    m_dialogs.projectEditor->setSettingFilesFolder(m_options.settingFilesPath);
     const QString projects = workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder;
-    const QString previous = projectDialog->projectDirectory();
+    const QString previous = m_dialogs.projectEditor->projectDirectory();
     if (QDir::cleanPath(projects) == previous)
         return;
-    projectDialog->setWorkDirectory(projects);
+    m_dialogs.projectEditor->setWorkDirectory(projects);
     // The work directory given up is left without its project folder; it goes once it is empty.
     const QString previousWork = QFileInfo(previous).absolutePath();
     if (QDir::cleanPath(previousWork) != QDir::cleanPath(workDirectory()))

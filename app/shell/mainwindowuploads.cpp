@@ -15,67 +15,92 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace area {
+struct Uploads;
+}
+
+// The steps of the configuration uploads.
+template<> struct MainWindow::Steps<area::Uploads>
+{
+    // Uploads a file; a failure is reported.
+    static bool uploadOrReport(MainWindow &mw, const QString &path);
+    // Writes `text` as the work directory's `name`, uploads it and emits `request` (of `kind`) with
+    // the name only after a successful upload; the file is gone afterwards in every case.
+    static void sendTemporaryFile(MainWindow &mw, const QString &name, const QString &text, RelayRequests::Kind kind,
+        void (MainWindow::*request)(const QString &));
+    static bool mayChangeOpcuaKeys(MainWindow &mw);
+    // Installs or removes one crypto file and waits for the relay's answer.
+    static bool runCryptoRequest(MainWindow &mw, const std::function<void()> &request);
+};
+
 namespace {
 // The device link's own time-out of a crypto-file request.
 constexpr int CryptoFileTimeoutMs = 10000;
 constexpr int SuperUserLevel = 3;
 } // namespace
 
-bool MainWindow::uploadOrReport(const QString &path)
+bool MainWindow::Steps<area::Uploads>::uploadOrReport(MainWindow &mw, const QString &path)
 {
-    if (uploadFile(path))
+    if (mw.uploadFile(path))
         return true;
-    showErrorMessage(tr("Could not send %1 to the relay.").arg(QFileInfo(path).fileName()), 1);
+    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QFileInfo(path).fileName()), 1);
     return false;
 }
 
-void MainWindow::sendTemporaryFile(
-    const QString &name, const QString &text, void (MainWindow::*request)(const QString &))
+void MainWindow::Steps<area::Uploads>::sendTemporaryFile(MainWindow &mw, const QString &name, const QString &text,
+    RelayRequests::Kind kind, void (MainWindow::*request)(const QString &))
 {
     const QString path = workDirectory() + QLatin1Char('/') + name;
-    if (!saveTextFile(path, text))
+    if (!mw.saveTextFile(path, text))
         return;
-    const bool sent = uploadOrReport(path);
+    const bool sent = uploadOrReport(mw, path);
     QFile::remove(path);
-    if (sent)
-        (this->*request)(name);
+    if (!sent)
+        return;
+    // Not waited for; armed so that its answer is not taken for a later request's.
+    mw.m_requests.arm(kind);
+    (mw.*request)(name);
 }
 
+// The panels' sends: the text goes to a temporary file that is uploaded and then applied.
 void MainWindow::sendGatewayToRelay(const QString &text)
 {
-    if (!online)
+    if (!isOnline())
         return;
-    sendTemporaryFile(QStringLiteral("gateway_tmp.csv"), text, &MainWindow::setModbusGatewayConfig);
+    Steps<area::Uploads>::sendTemporaryFile(
+        *this, QStringLiteral("gateway_tmp.csv"), text, RelayRequests::Gateway, &MainWindow::setModbusGatewayConfig);
 }
 
 void MainWindow::sendOpcuaConfig(const QString &text)
 {
-    if (!online)
+    if (!isOnline())
         return;
-    sendTemporaryFile(QStringLiteral("opcua_tmp.csv"), text, &MainWindow::setOpcuaConfig);
+    Steps<area::Uploads>::sendTemporaryFile(
+        *this, QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &MainWindow::setOpcuaConfig);
 }
 
-bool MainWindow::mayChangeOpcuaKeys()
+bool MainWindow::Steps<area::Uploads>::mayChangeOpcuaKeys(MainWindow &mw)
 {
     // The level the device link read last; the relay is not asked again.
-    if (worker->uacLevel() != SuperUserLevel) {
-        showErrorMessage(tr("Only super user is allowed to perform this action."), 1);
+    if (mw.worker->uacLevel() != SuperUserLevel) {
+        mw.showErrorMessage(tr("Only super user is allowed to perform this action."), 1);
         return false;
     }
     return true;
 }
 
-bool MainWindow::runCryptoRequest(const std::function<void()> &request)
+bool MainWindow::Steps<area::Uploads>::runCryptoRequest(MainWindow &mw, const std::function<void()> &request)
 {
-    cryptoFileDoneFlag = false;
-    cryptoFileSucceeded = false;
+    mw.m_requests.arm(RelayRequests::CryptoFile);
     request();
-    return waitForRequest(cryptoFileDoneFlag, CryptoFileTimeoutMs) == RequestWait::Done && cryptoFileSucceeded;
+    return mw.waitForRequest(RelayRequests::CryptoFile, CryptoFileTimeoutMs) == RequestWait::Done
+        && mw.m_requests.succeeded(RelayRequests::CryptoFile);
 }
 
+// The OPC UA server's private key and certificate: super user only, encrypted link only.
 void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile)
 {
-    if (!online || !mayChangeOpcuaKeys())
+    if (!isOnline() || !Steps<area::Uploads>::mayChangeOpcuaKeys(*this))
         return;
     // A private key never crosses a link in clear.
     if (!worker->isEncrypted()) {
@@ -86,15 +111,16 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
     if (!uploadFile(keyFile))
         showErrorMessage(tr("Fail to send OPCUA key"), 1);
     else
-        keySent = runCryptoRequest([&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
-    if (!online)
+        keySent = Steps<area::Uploads>::runCryptoRequest(
+            *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
+    if (!isOnline())
         return;
     bool certificateSent = false;
     if (!uploadFile(certificateFile))
         showErrorMessage(tr("Fail to send OPCUA certificate"), 1);
     else
-        certificateSent
-            = runCryptoRequest([&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, certificateFile); });
+        certificateSent = Steps<area::Uploads>::runCryptoRequest(
+            *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, certificateFile); });
     if (keySent && certificateSent) {
         writeParam({QStringLiteral("OPCUA_RECONF")}, {QStringLiteral("1")});
         setStatusText(tr("OPCUA certificate files sent."));
@@ -109,12 +135,14 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
 
 void MainWindow::purgeOpcuaCertificates()
 {
-    if (!online || !mayChangeOpcuaKeys())
+    if (!isOnline() || !Steps<area::Uploads>::mayChangeOpcuaKeys(*this))
         return;
-    const bool keyRemoved = runCryptoRequest([&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); });
-    if (!online)
+    const bool keyRemoved = Steps<area::Uploads>::runCryptoRequest(
+        *this, [&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); });
+    if (!isOnline())
         return;
-    const bool certificateRemoved = runCryptoRequest([&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE); });
+    const bool certificateRemoved = Steps<area::Uploads>::runCryptoRequest(
+        *this, [&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE); });
     if (keyRemoved && certificateRemoved) {
         writeParam({QStringLiteral("OPCUA_RECONF")}, {QStringLiteral("1")});
         setStatusText(tr("OPCUA certificate files removed."));
@@ -124,11 +152,12 @@ void MainWindow::purgeOpcuaCertificates()
     }
 }
 
+// The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.
 void MainWindow::modbusConfigUploadRequested(const QString &path)
 {
     // The older register list goes as it is; the new map only to firmware that takes it. Offline
     // there is no firmware to ask, and the upload below reports that nothing was sent.
-    if (!path.contains(QLatin1String("mb.cfg")) && online) {
+    if (!path.contains(QLatin1String("mb.cfg")) && isOnline()) {
         const QString title = tr("Send modbus configuration");
         switch (RelayFirmwareVersion(readFirmwareVersion()).modbusEditor()) {
         case RelayFirmwareVersion::ModbusEditor::Send:
@@ -148,14 +177,18 @@ void MainWindow::modbusConfigUploadRequested(const QString &path)
             break;
         }
     }
-    if (uploadOrReport(path))
-        emit setModbusConf(QFileInfo(path).fileName());
+    if (!Steps<area::Uploads>::uploadOrReport(*this, path))
+        return;
+    m_requests.arm(RelayRequests::ModbusConfig);
+    emit setModbusConf(QFileInfo(path).fileName());
 }
 
 void MainWindow::updateMimic(const QString &filename)
 {
-    if (uploadOrReport(filename))
-        emit setupMimicSignal(QFileInfo(filename).fileName());
+    if (!Steps<area::Uploads>::uploadOrReport(*this, filename))
+        return;
+    m_requests.arm(RelayRequests::Mimic);
+    emit setupMimicSignal(QFileInfo(filename).fileName());
 }
 
 void MainWindow::setTimers(const QString &filename)
@@ -165,7 +198,7 @@ void MainWindow::setTimers(const QString &filename)
         showErrorMessage(tr("Could not send %1 to the relay.").arg(filename), 1);
         return;
     }
-    if (uploadOrReport(workDirectory() + QLatin1Char('/') + filename))
+    if (Steps<area::Uploads>::uploadOrReport(*this, workDirectory() + QLatin1Char('/') + filename))
         emit setTimersSignal(filename);
 }
 
@@ -180,26 +213,28 @@ void MainWindow::setTimeZone(const QString &timezone, bool save_only)
         setStatusText(tr("Timezone saved in the setting file."));
         return;
     }
-    if (uploadOrReport(path))
+    if (Steps<area::Uploads>::uploadOrReport(*this, path))
         emit tzSignal(QStringLiteral("timezone.txt"));
 }
 
+// The time zone kept across a firmware update ("fwtmp/timezone.txt").
 void MainWindow::setTimeZoneFW()
 {
     const QFileInfo kept(workDirectory() + QLatin1String("/fwtmp/timezone.txt"));
     if (!kept.isFile() || kept.size() == 0)
         return;
-    if (uploadOrReport(kept.filePath()))
+    if (Steps<area::Uploads>::uploadOrReport(*this, kept.filePath()))
         emit tzSignal(QStringLiteral("timezone.txt"));
 }
 
+// Answers with activeStagesSelected: a name is active when its value is 1.
 void MainWindow::answerActiveStages(const QStringList &names)
 {
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
         handles << paramDb.handleByName(name);
-    const QList<QString> values = liveEdit ? getFreshData(handles) : dbClient->values(handles);
+    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
     // Values that do not match the names one to one say nothing about the stages.
     if (values.size() != names.size())
         return;

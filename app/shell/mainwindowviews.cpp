@@ -7,12 +7,14 @@
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "graphs/graph.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
 #include "pages/tabviewlist.h"
 #include "pages/tabviewmain.h"
 #include "pages/view.h"
+#include "paramdb/graphstruct.h"
 #include "settingsfile/printselector.h"
 
 #include <QCommandLinkButton>
@@ -26,36 +28,30 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+namespace area {
+struct Views;
+}
+
+// The steps of building the pages.
+template<> struct MainWindow::Steps<area::Views>
+{
+    static void advanceProgress(MainWindow &mw, int entries);
+    static void buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static void buildTabs(MainWindow &mw, TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static TabViewMain *newTabView(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    // The registered widgets named by the view path: visibility rules, and with `refresh` values.
+    static void updateViewWidgets(MainWindow &mw, bool refresh);
+};
+
 QString MainWindow::dateFormat() const
 {
-    const QString format = settingsDialog->dateFormat;
+    const QString format = m_dialogs.settings->dateFormat;
     return format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format;
 }
 
 void MainWindow::registerViewWidget(QWidget *widget)
 {
-    if (!widget)
-        return;
-    // Entries of widgets that are gone are dropped whenever the list has doubled since the last
-    // sweep: a whole menu registers thousands of widgets, and a sweep on every call would make
-    // the build quadratic.
-    if (viewWidgets.size() >= viewWidgetsSweepAt) {
-        viewWidgets.erase(std::remove_if(viewWidgets.begin(), viewWidgets.end(),
-                              [](const QPointer<QWidget> &w) { return w.isNull(); }),
-            viewWidgets.end());
-        viewWidgetsSweepAt = qMax(64, 2 * int(viewWidgets.size()));
-    }
-    viewWidgets.append(widget);
-}
-
-QList<QWidget *> MainWindow::viewWidgetList() const
-{
-    QList<QWidget *> widgets;
-    for (const QPointer<QWidget> &w : viewWidgets) {
-        if (w)
-            widgets << w.data();
-    }
-    return widgets;
+    m_central.registerViewWidget(widget);
 }
 
 QList<QTreeWidgetItem *> MainWindow::eventSequenceNumbers(int block)
@@ -67,10 +63,13 @@ QList<QTreeWidgetItem *> MainWindow::eventSequenceNumbers(int block)
 
 PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph)
 {
-    Q_UNUSED(parent)
-    Q_UNUSED(graph)
-    // The characteristic plots come with the live graphs.
-    return nullptr;
+    // The first-generation graph draws kind 1; the newer graph of the others is still to come.
+    if (!graph || graph->graphKind != 1)
+        return nullptr;
+    auto *plot = new Graph(parent);
+    plot->setMainWindow(this, &m_options.colorSettings);
+    plot->setGraphStruct(std::move(graph), GraphColor());
+    return plot;
 }
 
 // ---- The page builder ----
@@ -100,50 +99,41 @@ void addToLayout(QWidget *page, QWidget *widget)
 
 QColor MainWindow::textShadowColor() const
 {
-    return colorSettings[8];
+    return m_options.colorSettings[8];
 }
 
-void MainWindow::advanceProgress(int entries)
+void MainWindow::Steps<area::Views>::advanceProgress(MainWindow &mw, int entries)
 {
     if (entries <= 0)
         return;
-    progressValue += progressStep / entries;
-    setProgress(progressValue);
+    mw.setProgress(mw.m_central.advanceLoadProgress(entries));
     keepResponsive();
 }
 
 void MainWindow::stepLoadProgress(int level, int entries)
 {
-    if (entries <= 0)
+    const int value = m_central.stepLoadProgress(level, entries);
+    if (value < 0)
         return;
-    if (level == 1) {
-        levelOneShare = progressStep / entries;
-        levelOneTotal += levelOneShare;
-        progressValue = levelOneTotal;
-    } else if (level == 2) {
-        progressValue += levelOneShare / entries;
-    } else {
-        return;
-    }
-    setProgress(progressValue);
+    setProgress(value);
     keepResponsive();
 }
 
 void MainWindow::addPrintItem(const QString &key, const QString &text)
 {
-    if (printSelectorDialog)
-        printSelectorDialog->addPrintItem(key, text);
+    if (m_dialogs.printSelector)
+        m_dialogs.printSelector->addPrintItem(key, text);
 }
 
 void MainWindow::registerViewList(QStackedWidget *stack)
 {
     if (stack)
-        viewStacks.append(stack);
+        m_central.viewStacks.append(stack);
 }
 
 void MainWindow::switchStackPage(const QString &name, int index, bool hidden)
 {
-    for (QStackedWidget *stack : qAsConst(viewStacks)) {
+    for (QStackedWidget *stack : qAsConst(m_central.viewStacks)) {
         if (stack->accessibleName() != name)
             continue;
         stack->hide();
@@ -162,9 +152,9 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
         || kind == QLatin1String("T_PTOC_INFO_view"))
         kind = !element->pageGroups.isEmpty() && element->itemNames.isEmpty() ? QStringLiteral("group")
                                                                               : QStringLiteral("view");
-    if (kind == QLatin1String("iconview") && hTabsOnly)
+    if (kind == QLatin1String("iconview") && m_options.hTabsOnly)
         kind = QStringLiteral("tabviewmain");
-    if (kind == QLatin1String("tabviewlist") && compressedMode)
+    if (kind == QLatin1String("tabviewlist") && m_options.compressedMode)
         kind = QStringLiteral("tabviewmain");
 
     if (kind == QLatin1String("iconview")) {
@@ -174,17 +164,17 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
     } else if (kind.contains(QLatin1String("tabviewmain"))) {
         buildTabViewMain(page, element);
     } else if (kind == QLatin1String("group")) {
-        buildGroupPage(page, element);
+        Steps<area::Views>::buildGroupPage(*this, page, element);
     } else if (kind.contains(QLatin1String("REGISTER"))) {
         auto *registers = new RegisterView(page);
         registers->setMainWindow(this);
-        registers->setupRegisters(buildPath);
-        registers->setAccessibleName(buildPath);
+        registers->setupRegisters(m_central.buildPath);
+        registers->setAccessibleName(m_central.buildPath);
         addToLayout(page, registers);
         registerViewWidget(registers);
     } else if (kind == QLatin1String("view")) {
         auto *view = new View(page);
-        view->setAccessibleName(buildPath);
+        view->setAccessibleName(m_central.buildPath);
         registerViewWidget(view);
         view->setMainWindow(this);
         view->setupView(element);
@@ -195,7 +185,7 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
     // "matrix" comes with the output-matrix designer; other kinds build nothing.
 }
 
-void MainWindow::buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
@@ -216,12 +206,12 @@ void MainWindow::buildGroupPage(QWidget *page, std::shared_ptr<ItemStruct> eleme
         record.ruleOperator = e.conditionOperators.value(k);
         record.ruleValue = e.conditionValues.value(k);
         record.ruleType = e.conditionTypes.value(k);
-        record.ruleHandle = int(paramDb.handleByName(e.conditionParameters.value(k)));
+        record.ruleHandle = int(mw.paramDb.handleByName(e.conditionParameters.value(k)));
     }
     for (const std::shared_ptr<GroupStruct> &record : e.pageGroups) {
-        createGroupWidget(content, record, true);
+        mw.createGroupWidget(content, record, true);
         if (isTopLevelPage(page))
-            advanceProgress(groups);
+            advanceProgress(mw, groups);
     }
     layout->addSpacerItem(new QSpacerItem(1000, 1000, QSizePolicy::Maximum, QSizePolicy::Maximum));
 }
@@ -230,7 +220,7 @@ Group *MainWindow::createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruc
 {
     if (!parent || !record)
         return nullptr;
-    return Group::setUp(this, parent, qobject_cast<QBoxLayout *>(parent->layout()), record, buildPath,
+    return Group::setUp(this, parent, qobject_cast<QBoxLayout *>(parent->layout()), record, m_central.buildPath,
         [this, contentEnabled](Group *group) {
             group->setPopUpEnabled(contentEnabled);
             if (contentEnabled)
@@ -257,63 +247,65 @@ void MainWindow::popOutGroup(std::shared_ptr<GroupStruct> record)
     scroll->setWidget(content);
     layout->addWidget(scroll);
     if (group)
-        buildPath = group->accessibleName();
+        m_central.buildPath = group->accessibleName();
     createGroupWidget(content, record, false);
     dialog->show();
 }
 
-void MainWindow::buildTabs(TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildTabs(
+    MainWindow &mw, TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     const ItemStruct &e = *element;
-    const QString base = buildPath;
+    const QString base = mw.m_central.buildPath;
     const int n = e.tabCount;
     for (int j = 0; j < n; ++j) {
         auto *tab = new QWidget;
         tab->setLayout(new QVBoxLayout);
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
-        buildPath = base + QLatin1Char('.') + QString::number(j);
-        tab->setAccessibleName(buildPath);
-        const std::shared_ptr<ItemStruct> child = guiDescription.parseMenu(buildPath);
-        addPrintItem(buildPath, e.tabNames.value(j));
-        createViewWidget(child, tab);
+        mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
+        tab->setAccessibleName(mw.m_central.buildPath);
+        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
+        mw.addPrintItem(mw.m_central.buildPath, e.tabNames.value(j));
+        mw.createViewWidget(child, tab);
         if (isTopLevelPage(page))
-            advanceProgress(n);
+            advanceProgress(mw, n);
     }
     tabs->storeTabs(n);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::viewChanged);
+    connect(tabs, &QTabWidget::currentChanged, &mw, &MainWindow::viewChanged);
 }
 
-TabViewMain *MainWindow::newTabView(QWidget *page, std::shared_ptr<ItemStruct> element)
+TabViewMain *MainWindow::Steps<area::Views>::newTabView(
+    MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *tabs = new TabViewMain(page);
     QFont font = tabs->font();
     font.setPointSize(9);
     tabs->setFont(font);
-    tabs->setMainWindow(this);
+    tabs->setMainWindow(&mw);
     tabs->setGroupStruct(element);
-    tabs->setAccessibleName(buildPath);
+    tabs->setAccessibleName(mw.m_central.buildPath);
     return tabs;
 }
 
 void MainWindow::buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element)
 {
-    TabViewMain *tabs = newTabView(page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
     tabs->setTabBarName();
     tabs->setTabPosition(QTabWidget::West);
     tabs->setObjectName(QStringLiteral("tabIcon"));
     addToLayout(page, tabs);
-    buildTabs(tabs, page, element);
+    Steps<area::Views>::buildTabs(*this, tabs, page, element);
 }
 
 void MainWindow::buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *title = new QLabel(element->header, page);
-    title->setStyleSheet(QStringLiteral("QLabel{color: %1; font: 10pt; font: bold;}").arg(colorSettings[2].name()));
+    title->setStyleSheet(QStringLiteral("QLabel{color: %1; font: 10pt; font: bold;}").arg(m_options.colorSettings[2].name()));
     addToLayout(page, title);
-    TabViewMain *tabs = newTabView(page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
     tabs->setViewId(element->header);
     tabs->setObjectName(QStringLiteral("tabViewMain"));
-    buildTabs(tabs, page, element);
+    Steps<area::Views>::buildTabs(*this, tabs, page, element);
     addToLayout(page, tabs);
     registerViewWidget(tabs);
 }
@@ -322,8 +314,8 @@ void MainWindow::buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> ele
 {
     auto *list = new TabViewList(page);
     addToLayout(page, list);
-    list->setAccessibleName(buildPath);
-    list->setViewId(buildPath);
+    list->setAccessibleName(m_central.buildPath);
+    list->setViewId(m_central.buildPath);
     list->setMainWindow(this);
     list->setGroupStruct(element);
     registerViewWidget(list);
@@ -334,7 +326,7 @@ void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruc
 {
     auto *selector = new SelectBlock(page);
     registerViewWidget(selector);
-    selector->setAccessibleName(buildPath);
+    selector->setAccessibleName(m_central.buildPath);
     addToLayout(page, selector);
     selector->setMainWindow(this);
     selector->setupBlockInput(record);
@@ -345,49 +337,49 @@ void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruc
 void MainWindow::resetCentralView()
 {
     // The older-series mimic editor comes with the mimic editors.
-    if (centralMode == 3) {
-        for (QAbstractButton *button : qAsConst(viewButtons))
+    if (m_central.centralMode == 3) {
+        for (QAbstractButton *button : qAsConst(m_central.viewButtons))
             button->setChecked(false);
     }
 }
 
 void MainWindow::clickedButton()
 {
-    if (currentViewButton >= 0 && currentViewButton < viewButtons.size())
-        viewButtons.at(currentViewButton)->setChecked(true);
-    int last = currentViewButton;
-    for (int i = 0; i < viewButtons.size(); ++i) {
-        if (i != currentViewButton && viewButtons.at(i)->isChecked()) {
-            if (currentViewButton >= 0 && currentViewButton < viewButtons.size())
-                viewButtons.at(currentViewButton)->setChecked(false);
+    if (m_central.currentViewButton >= 0 && m_central.currentViewButton < m_central.viewButtons.size())
+        m_central.viewButtons.at(m_central.currentViewButton)->setChecked(true);
+    int last = m_central.currentViewButton;
+    for (int i = 0; i < m_central.viewButtons.size(); ++i) {
+        if (i != m_central.currentViewButton && m_central.viewButtons.at(i)->isChecked()) {
+            if (m_central.currentViewButton >= 0 && m_central.currentViewButton < m_central.viewButtons.size())
+                m_central.viewButtons.at(m_central.currentViewButton)->setChecked(false);
             last = i;
         }
     }
-    currentViewButton = last;
-    if (currentViewButton < 0)
+    m_central.currentViewButton = last;
+    if (m_central.currentViewButton < 0)
         return;
-    if (centralMode != 3) {
+    if (m_central.centralMode != 3) {
         resetCentralView();
-        ui->stackedWidget->setCurrentWidget(viewContainer);
-        centralMode = 3;
+        ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
+        m_central.centralMode = 3;
     }
-    viewContainer->show();
-    const QString index = QString::number(currentViewButton);
-    buildPath = index;
+    m_central.viewContainer->show();
+    const QString index = QString::number(m_central.currentViewButton);
+    m_central.buildPath = index;
     // A deeper page chosen earlier under this button stays; one under another button goes.
-    if (viewPath.section(QLatin1Char('.'), 0, 0) != index)
-        viewPath = index;
-    if (!refreshRunning)
+    if (m_central.viewPath.section(QLatin1Char('.'), 0, 0) != index)
+        m_central.viewPath = index;
+    if (!m_central.refreshRunning)
         refreshViews();
-    if (!viewStacks.isEmpty())
-        viewStacks.first()->setCurrentIndex(currentViewButton);
+    if (!m_central.viewStacks.isEmpty())
+        m_central.viewStacks.first()->setCurrentIndex(m_central.currentViewButton);
 }
 
-void MainWindow::updateViewWidgets(bool refresh)
+void MainWindow::Steps<area::Views>::updateViewWidgets(MainWindow &mw, bool refresh)
 {
     // A tab change re-applies the visibility rules; a refresh also shows the values.
-    for (QWidget *w : viewWidgetList()) {
-        if (w->accessibleName() != viewPath)
+    for (QWidget *w : mw.m_central.viewWidgetList()) {
+        if (w->accessibleName() != mw.m_central.viewPath)
             continue;
         if (auto *list = qobject_cast<TabViewList *>(w))
             list->updateButtons();
@@ -407,101 +399,84 @@ void MainWindow::viewChanged(int index)
     auto *tabs = qobject_cast<TabViewMain *>(sender());
     if (!tabs)
         return;
-    viewPath = tabs->accessibleName() + QLatin1Char('.') + QString::number(index);
+    m_central.viewPath = tabs->accessibleName() + QLatin1Char('.') + QString::number(index);
     tabs->checkActiveID();
-    updateViewWidgets(false);
-    if (!refreshRunning)
+    Steps<area::Views>::updateViewWidgets(*this, false);
+    if (!m_central.refreshRunning)
         refreshViews();
 }
 
+// Refreshes the visible page unless a refresh runs.
 void MainWindow::updateView()
 {
-    if (!refreshRunning)
+    if (!m_central.refreshRunning)
         refreshViews();
 }
 
 void MainWindow::refreshViews()
 {
-    refreshRunning = true;
-    if (!viewPath.isEmpty()) {
+    m_central.refreshRunning = true;
+    if (!m_central.viewPath.isEmpty()) {
         emit clearIdxSignal();
-        updateViewWidgets(true);
+        Steps<area::Views>::updateViewWidgets(*this, true);
     }
     if (worker && worker->isConnected())
-        emit readEventsSignal(64, eventReadSeq, eventsBackwards);
+        emit readEventsSignal(64, m_session.eventReadSeq(), m_session.eventsBackwards());
     updateDeviceInfo();
     updateLogicViewSignals();
     updateLogicView41xSignals();
-    refreshRunning = false;
+    m_central.refreshRunning = false;
 }
 
 // ---- Loading the menu ----
 
-void MainWindow::dropPages()
-{
-    if (!viewStacks.isEmpty())
-        delete viewStacks.first();
-    viewWidgets.clear();
-    viewWidgetsSweepAt = 64;
-    viewStacks.clear();
-    buildPath.clear();
-    currentMenuIndex.clear();
-    qDeleteAll(viewButtons);
-    viewButtons.clear();
-    currentViewButton = -1;
-}
-
+// Builds the side bar and the pages of the GUI description.
 void MainWindow::loadMenuStructure()
 {
     resetCentralView();
     setStatusText(tr("Loading menu struct..."));
-    refreshTimer->stop();
+    m_central.refreshTimer->stop();
 
-    dropPages();
-    if (printSelectorDialog)
-        printSelectorDialog->clear();
+    m_central.dropPages();
+    if (m_dialogs.printSelector)
+        m_dialogs.printSelector->clear();
 
     const std::shared_ptr<ItemStruct> top = guiDescription.parseMenu(QString());
     const int n = top->tabCount;
     auto *stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("Main"));
-    viewStacks.append(stack);
+    m_central.viewStacks.append(stack);
     if (n == 0)
         showErrorMessage(tr("The menustruct file is empty"), 0);
-    else
-        progressStep = 100 / n;
-    progressValue = 0;
-    levelOneShare = 0;
-    levelOneTotal = 0;
+    m_central.startLoadProgress(n);
     setProgress(1);
-    viewContainer->layout()->addWidget(stack);
-    viewContainer->hide();
+    m_central.viewContainer->layout()->addWidget(stack);
+    m_central.viewContainer->hide();
 
     for (int i = 0; i < n; ++i) {
-        const int start = progressValue;
-        levelOneTotal = start;
+        const int start = m_central.beginTopLevelPage();
         repaint();
-        currentMenuIndex = QString::number(i);
-        addPrintItem(currentMenuIndex, top->tabNames.value(i));
+        m_central.currentMenuIndex = QString::number(i);
+        addPrintItem(m_central.currentMenuIndex, top->tabNames.value(i));
 
         auto *page = new QWidget(stack);
         page->setStyleSheet(styleSheet());
-        page->setAccessibleName(currentMenuIndex);
+        page->setAccessibleName(m_central.currentMenuIndex);
         page->setLayout(new QVBoxLayout);
-        buildPath = currentMenuIndex;
-        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(currentMenuIndex);
+        m_central.buildPath = m_central.currentMenuIndex;
+        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(m_central.currentMenuIndex);
         stack->addWidget(page);
         createViewWidget(element, page);
 
         auto *button = new QCommandLinkButton(top->tabNames.value(i));
-        viewButtons.append(button);
+        m_central.viewButtons.append(button);
         button->setIcon(QIcon(QLatin1String(":/images/") + top->tabIcons.value(i)));
-        button->setAccessibleName(currentMenuIndex);
+        button->setAccessibleName(m_central.currentMenuIndex);
         button->setCheckable(true);
         button->setFixedHeight(70);
         button->setMaximumWidth(250);
         button->setIconSize(QSize(50, 50));
-        if (!useSystemColors) {
+        if (!m_options.useSystemColors) {
             auto *shadow = new QGraphicsDropShadowEffect(button);
             shadow->setBlurRadius(0);
             shadow->setOffset(2, 2);
@@ -511,16 +486,15 @@ void MainWindow::loadMenuStructure()
         ui->layout_LeftItems->addWidget(button);
         connect(button, &QCommandLinkButton::clicked, this, &MainWindow::clickedButton);
 
-        progressValue = start + progressStep;
-        setProgress(progressValue);
+        setProgress(m_central.endTopLevelPage(start));
         keepResponsive();
     }
 
     setProgress(100);
     setStatusText(tr("Menu struct loaded."));
-    selectedMenuIndex.clear();
-    viewPath.clear();
-    refreshTimer->start(updateInterval);
+    m_central.selectedMenuIndex.clear();
+    m_central.viewPath.clear();
+    m_central.refreshTimer->start(m_options.updateInterval);
     setCommandEnabled(ui->actionClose, true);
     ui->actionUpgrade_Firmware->setEnabled(false);
     updatePrintCommands(n > 0);

@@ -23,6 +23,28 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+namespace area {
+struct Write;
+}
+
+// The steps of a write.
+template<> struct MainWindow::Steps<area::Write>
+{
+    static QString memberPath(const QString &name);
+    static bool hasMember(const QString &name);
+    // Uploads a package member; a failure is reported.
+    static bool sendMember(MainWindow &mw, const QString &name);
+    // The same for an optional member: false without a word when the package has none.
+    static bool sendPresentMember(MainWindow &mw, const QString &name);
+    // False when the link dropped during the wait; a time-out is reported and counts as ended.
+    static bool waitForWrite(MainWindow &mw, RelayRequests::Kind kind, int requestTimeoutMs, const QString &what);
+    static bool settleAfterSettings(MainWindow &mw);
+    static void writeLogicPart(MainWindow &mw);
+    static bool writeDrecPart(MainWindow &mw);
+    // One command of the write; false once the link is gone.
+    static bool writeCommand(MainWindow &mw, WriteDialog::Commands command);
+};
+
 namespace {
 // Keeps the busy dialog open while the write runs: Escape would otherwise close it.
 class KeyPressFilter : public QObject
@@ -49,55 +71,51 @@ constexpr int DnpTimeoutMs = 10000;
 
 void MainWindow::setupWrite()
 {
-    writeDialogBox = new WriteDialog(this);
-    writeDialogBox->setSendEnabled(false);
-    writeClock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_dialogs.writeDialog = new WriteDialog(this);
+    m_dialogs.writeDialog->setSendEnabled(false);
+    m_write.clock = [] { return QDateTime::currentDateTimeUtc(); };
 }
 
 void MainWindow::connectWrite()
 {
-    connect(writeDialogBox, &WriteDialog::writeRequest, this, &MainWindow::write);
-    connect(ui->actionWrite_To_Relay, &QAction::triggered, writeDialogBox, &QWidget::show);
+    connect(m_dialogs.writeDialog, &WriteDialog::writeRequest, this, &MainWindow::write);
+    connect(ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
     connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
 }
 
-QProgressDialog *MainWindow::writeProgressDialog() const
-{
-    return writeProgress.data();
-}
-
-QString MainWindow::memberPath(const QString &name) const
+QString MainWindow::Steps<area::Write>::memberPath(const QString &name)
 {
     return PackageMembers::path(workDirectory(), name);
 }
 
-bool MainWindow::hasMember(const QString &name) const
+bool MainWindow::Steps<area::Write>::hasMember(const QString &name)
 {
     return PackageMembers::exists(workDirectory(), name);
 }
 
-bool MainWindow::sendMember(const QString &name)
+bool MainWindow::Steps<area::Write>::sendMember(MainWindow &mw, const QString &name)
 {
     const QString path = memberPath(name);
-    if (uploadFile(path))
+    if (mw.uploadFile(path))
         return true;
-    showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
     return false;
 }
 
-bool MainWindow::sendPresentMember(const QString &name)
+bool MainWindow::Steps<area::Write>::sendPresentMember(MainWindow &mw, const QString &name)
 {
-    return hasMember(name) && sendMember(name);
+    return hasMember(name) && sendMember(mw, name);
 }
 
-bool MainWindow::waitForWrite(const bool &doneFlag, int requestTimeoutMs, const QString &what)
+bool MainWindow::Steps<area::Write>::waitForWrite(
+    MainWindow &mw, RelayRequests::Kind kind, int requestTimeoutMs, const QString &what)
 {
-    const int limit = writeWaitLimitMs > 0 ? qMin(requestTimeoutMs, writeWaitLimitMs) : requestTimeoutMs;
-    switch (waitForRequest(doneFlag, limit)) {
+    const int limit = mw.m_write.waitLimitMs > 0 ? qMin(requestTimeoutMs, mw.m_write.waitLimitMs) : requestTimeoutMs;
+    switch (mw.waitForRequest(kind, limit)) {
     case RequestWait::Done:
         return true;
     case RequestWait::TimedOut:
-        showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
+        mw.showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
         return true;
     case RequestWait::LinkDropped:
         break;
@@ -105,7 +123,7 @@ bool MainWindow::waitForWrite(const bool &doneFlag, int requestTimeoutMs, const 
     return false;
 }
 
-bool MainWindow::settleAfterSettings()
+bool MainWindow::Steps<area::Write>::settleAfterSettings(MainWindow &mw)
 {
     QElapsedTimer clock;
     clock.start();
@@ -113,141 +131,145 @@ bool MainWindow::settleAfterSettings()
     QTimer tick;
     tick.setInterval(20);
     tick.start();
-    while (clock.elapsed() < settleAfterSettingsMs) {
-        if (!online)
+    while (clock.elapsed() < mw.m_write.settleAfterSettingsMs) {
+        if (!mw.isOnline())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return online;
+    return mw.isOnline();
 }
 
-void MainWindow::writeLogicPart()
+void MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
 {
     // A package without logic has nothing to send.
-    if (!sendPresentMember(QStringLiteral("logic.txt")))
+    if (!sendPresentMember(mw, QStringLiteral("logic.txt")))
         return;
-    logicDoneFlag = false;
     // The editors' details and diagram go with the script when the package has them; the relay
     // would apply the script with stale ones otherwise.
     for (const char *member : {"logicdetails.txt", "logic.kxl"}) {
-        if (hasMember(QLatin1String(member)) && !sendMember(QLatin1String(member)))
+        if (hasMember(QLatin1String(member)) && !sendMember(mw, QLatin1String(member)))
             return;
     }
-    emit setupLogicSignal(QStringLiteral("logic.txt"));
-    if (liveEdit)
+    mw.m_requests.arm(RelayRequests::Logic);
+    emit mw.setupLogicSignal(QStringLiteral("logic.txt"));
+    if (mw.m_live.liveEdit)
         return;
     // The relay keeps the logic's delay and counter settings apart from the script.
-    const QStringList names = WriteSteps::logicTimerNames(paramDb);
+    const QStringList names = WriteSteps::logicTimerNames(mw.paramDb);
     if (names.isEmpty())
         return;
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    emit writeParamSignal(names, dbClient->valuesOf(handles), 0);
+        handles << mw.paramDb.handleByName(name);
+    emit mw.writeParamSignal(names, mw.dbClient->valuesOf(handles), 0);
 }
 
-bool MainWindow::writeDrecPart()
+bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw)
 {
-    if (!sendPresentMember(QStringLiteral("drec.cfg")))
-        return online;
-    drecDoneFlag = false;
-    emit writeDrecSignal(QStringLiteral("drec.cfg"));
-    return waitForWrite(drecDoneFlag, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+    if (!sendPresentMember(mw, QStringLiteral("drec.cfg")))
+        return mw.isOnline();
+    mw.m_requests.arm(RelayRequests::Drec);
+    emit mw.writeDrecSignal(QStringLiteral("drec.cfg"));
+    return waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
 }
 
-bool MainWindow::writeCommand(WriteDialog::Commands command)
+bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::Commands command)
 {
     switch (command) {
     case WriteDialog::WriteSettings:
         // A values.txt that could not be saved would send the package's old values.
-        if (!dbClient->saveValuesFile()) {
-            showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
-            return online;
+        if (!mw.dbClient->saveValuesFile()) {
+            mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
+            return mw.isOnline();
         }
-        if (!sendMember(QStringLiteral("values.txt")))
-            return online;
-        valuesDoneFlag = false;
-        emit writeSettingsSignal(QStringLiteral("values.txt"));
-        return waitForWrite(valuesDoneFlag, ValuesTimeoutMs, QStringLiteral("values.txt")) && settleAfterSettings();
+        if (!sendMember(mw, QStringLiteral("values.txt")))
+            return mw.isOnline();
+        mw.m_requests.arm(RelayRequests::Values);
+        emit mw.writeSettingsSignal(QStringLiteral("values.txt"));
+        return waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
+            && settleAfterSettings(mw);
     case WriteDialog::WriteLogic:
-        writeLogicPart();
-        return online;
+        writeLogicPart(mw);
+        return mw.isOnline();
     case WriteDialog::WriteDrec:
-        return writeDrecPart();
+        return writeDrecPart(mw);
     case WriteDialog::WriteMimic: {
         QStringList members = WriteSteps::mimicFiles(workDirectory());
         if (hasMember(QStringLiteral("carousel.xml")))
             members << QStringLiteral("carousel.xml");
         for (const QString &member : qAsConst(members)) {
-            if (!sendMember(member)) {
-                if (!online)
+            if (!sendMember(mw, member)) {
+                if (!mw.isOnline())
                     return false;
                 continue;
             }
-            mimicDoneFlag = false;
-            emit setupMimicSignal(QFileInfo(memberPath(member)).fileName());
-            if (!waitForWrite(mimicDoneFlag, MimicTimeoutMs, member))
+            mw.m_requests.arm(RelayRequests::Mimic);
+            emit mw.setupMimicSignal(QFileInfo(memberPath(member)).fileName());
+            if (!waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member))
                 return false;
         }
-        return online;
+        return mw.isOnline();
     }
     case WriteDialog::WriteIec61850:
         // The IEC 61850 panel is not part of this program yet: there is no document to send.
-        return online;
+        return mw.isOnline();
     case WriteDialog::WriteDnp3:
-        dnpDoneFlag = false;
-        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(QStringLiteral("dnp3.cfg")))
-            return online;
-        emit setDnp(QStringLiteral("dnp3.cfg"));
-        return waitForWrite(dnpDoneFlag, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(mw, QStringLiteral("dnp3.cfg")))
+            return mw.isOnline();
+        mw.m_requests.arm(RelayRequests::Dnp);
+        emit mw.setDnp(QStringLiteral("dnp3.cfg"));
+        return waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
     case WriteDialog::WriteAlarms:
-        if (sendPresentMember(QStringLiteral("alarms.txt")))
-            emit setAlarms(QStringLiteral("alarms.txt"));
-        return online;
+        if (sendPresentMember(mw, QStringLiteral("alarms.txt")))
+            emit mw.setAlarms(QStringLiteral("alarms.txt"));
+        return mw.isOnline();
     case WriteDialog::WriteIec103:
-        iec103DoneFlag = false;
-        if (sendPresentMember(QStringLiteral("iec103_gi.txt")))
-            emit setIEC103(QStringLiteral("iec103_gi.txt"));
-        return online;
+        if (sendPresentMember(mw, QStringLiteral("iec103_gi.txt"))) {
+            mw.m_requests.arm(RelayRequests::Iec103);
+            emit mw.setIEC103(QStringLiteral("iec103_gi.txt"));
+        }
+        return mw.isOnline();
     case WriteDialog::WriteIec104:
-        iec104DoneFlag = false;
-        if (sendPresentMember(QStringLiteral("iec104_gi.txt")))
-            emit setIEC104(QStringLiteral("iec104_gi.txt"));
-        return online;
+        if (sendPresentMember(mw, QStringLiteral("iec104_gi.txt"))) {
+            mw.m_requests.arm(RelayRequests::Iec104);
+            emit mw.setIEC104(QStringLiteral("iec104_gi.txt"));
+        }
+        return mw.isOnline();
     case WriteDialog::WriteOpcua:
-        sendOpcuaConfig(uaNodePanel->getConfigFileContent());
-        return online;
+        mw.sendOpcuaConfig(mw.m_dialogs.opcuaPanel->getConfigFileContent());
+        return mw.isOnline();
     case WriteDialog::WriteTimezone:
-        if (sendPresentMember(QStringLiteral("timezone.txt")))
-            emit tzSignal(QStringLiteral("timezone.txt"));
-        return online;
+        if (sendPresentMember(mw, QStringLiteral("timezone.txt")))
+            emit mw.tzSignal(QStringLiteral("timezone.txt"));
+        return mw.isOnline();
     case WriteDialog::WriteModbusCfg:
-        modbusConfigDoneFlag = false;
         // The old register list first; the new map goes through the Modbus panel's own send, with
         // its firmware test.
         for (const char *member : {"mb.cfg", "mbd.cfg"}) {
             if (hasMember(QLatin1String(member)))
-                modbusConfigUploadRequested(memberPath(QLatin1String(member)));
+                mw.modbusConfigUploadRequested(memberPath(QLatin1String(member)));
         }
-        return online;
+        return mw.isOnline();
     case WriteDialog::WriteSyncTime: {
         quint32 secs = 0;
         quint32 msecs = 0;
-        WriteSteps::syncTimeParts(writeClock(), &secs, &msecs);
-        emit syncTimeSignal(Uint32(secs), Uint32(msecs));
-        return online;
+        WriteSteps::syncTimeParts(mw.m_write.clock(), &secs, &msecs);
+        emit mw.syncTimeSignal(Uint32(secs), Uint32(msecs));
+        return mw.isOnline();
     }
     case WriteDialog::CommandCount:
         break;
     }
-    return online;
+    return mw.isOnline();
 }
 
+// The chosen parts of the package one by one, each uploaded and then applied; or only the
+// changed values (and the changed logic and recorder configuration) once the user confirmed.
 void MainWindow::write(QList<WriteDialog::Commands> commands)
 {
-    if (commands.isEmpty() || writeRunning)
+    if (commands.isEmpty() || m_write.running)
         return;
-    writeRunning = true;
+    m_write.running = true;
 
     auto *progress = new QProgressDialog(tr("Writing to relay. Please wait..."), tr("Cancel"), 0, 0, this);
     progress->installEventFilter(new KeyPressFilter(progress));
@@ -260,7 +282,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     progress->setModal(true);
     progress->setMinimumDuration(0);
     progress->show();
-    writeProgress = progress;
+    m_dialogs.writeProgress = progress;
 
     worker->reconfAfterWrite.store(false);
     bool settings = false;
@@ -269,26 +291,26 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
         if (command < WriteDialog::WriteSettings || command >= WriteDialog::CommandCount)
             continue;
         settings = settings || command == WriteDialog::WriteSettings;
-        if (!writeCommand(command)) {
+        if (!Steps<area::Write>::writeCommand(*this, command)) {
             if (i + 1 < commands.size())
                 showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
             break;
         }
     }
-    if (settings && online)
+    if (settings && isOnline())
         reconfComSettings();
 
-    if (writeProgress)
-        writeProgress->close();
-    writeRunning = false;
+    if (m_dialogs.writeProgress)
+        m_dialogs.writeProgress->close();
+    m_write.running = false;
 }
 
 void MainWindow::writeSettings()
 {
     ChangedParamsDialog dialog(this, &paramDb);
-    if (logicModifiedFlag)
+    if (m_package.isLogicModified())
         dialog.showLogicOption();
-    if (drecModifiedFlag)
+    if (m_package.isDrecModified())
         dialog.showDrecOption();
     const QStringList listed = dbClient->getChanges();
     dialog.setChanges(listed);
@@ -318,7 +340,7 @@ void MainWindow::writeSettings()
         }
     }
     if (dialog.isLogicChecked())
-        writeLogicPart();
-    if (dialog.isDrecChecked() && !writeDrecPart())
+        Steps<area::Write>::writeLogicPart(*this);
+    if (dialog.isDrecChecked() && !Steps<area::Write>::writeDrecPart(*this))
         showErrorMessage(tr("The connection to the relay was lost while the recorder configuration was written."), 1);
 }

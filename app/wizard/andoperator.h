@@ -1,21 +1,13 @@
 #ifndef ANDOPERATOR_H
 #define ANDOPERATOR_H
 
-#include "singleoperator.h"
-
-#include <QSharedPointer>
+#include "unaryoperator.h"
 
 // The expression before it AND its own comparison; its own is read only when the operand holds.
-class AndOperator : public SingleOperator
+class AndOperator : public UnaryOperator
 {
 public:
     bool evaluate() const override;
-
-    void setOperand(const QSharedPointer<LogicalOperator> &operand) { m_operand = operand; }
-    QSharedPointer<LogicalOperator> operand() const { return m_operand; }
-
-private:
-    QSharedPointer<LogicalOperator> m_operand;
 };
 
 #endif // ANDOPERATOR_H

@@ -7,6 +7,7 @@
 #include "shell/base/checkedsave.h"
 #include "shell/base/memberlimits.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QtDebug>
 #include <QtMath>
@@ -33,6 +34,26 @@ QStringList tableLines(QFile &file)
         lines << line;
     }
     return lines;
+}
+
+// Opens a table and reads its lines. Each table words its own failures: `missing` whole, `cannotOpen`
+// with the file's error text for its %1.
+bool readTable(
+    const QString &fileName, const QString &missing, const QString &cannotOpen, QStringList *lines, QString *error)
+{
+    if (!QFile::exists(fileName)) {
+        if (error)
+            *error = missing;
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = cannotOpen.arg(file.errorString());
+        return false;
+    }
+    *lines = tableLines(file);
+    return true;
 }
 
 // The digits the rounding works at for one text: those after its first point, or, without a point,
@@ -97,18 +118,10 @@ void WizardModel::setValueChecker(WizAbstractValueChecker *checker)
 
 bool WizardModel::loadParams(const QString &fileName, QString *error)
 {
-    if (!QFile::exists(fileName)) {
-        if (error)
-            *error = QStringLiteral("Cannot load params, file %1 does not exist.").arg(fileName);
+    QStringList lines;
+    if (!readTable(fileName, QStringLiteral("Cannot load params, file %1 does not exist.").arg(fileName),
+            QStringLiteral("Cannot open params: %1."), &lines, error))
         return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open params: %1.").arg(file.errorString());
-        return false;
-    }
-    const QStringList lines = tableLines(file);
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         WizardParam param;
@@ -137,18 +150,10 @@ bool WizardModel::loadParams(const QString &fileName, QString *error)
 
 bool WizardModel::loadTexts(const QString &fileName, QString *error)
 {
-    if (!QFile::exists(fileName)) {
-        if (error)
-            *error = QStringLiteral("Cannot load texts, the file doesn't exist.");
+    QStringList lines;
+    if (!readTable(fileName, QStringLiteral("Cannot load texts, the file doesn't exist."),
+            QStringLiteral("Cannot open texts: %1"), &lines, error))
         return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open texts: %1").arg(file.errorString());
-        return false;
-    }
-    const QStringList lines = tableLines(file);
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         if (fields.size() < 3) {
@@ -493,4 +498,416 @@ void WizardModel::writeMotorToRelay()
 
     emit writeRequest(names, values, Wizard::MotorWizard);
     WriteListingWindow::showListing(names, values);
+}
+
+namespace {
+
+// Builds the generator wizard's relay list. Reads the map without adding to it, and leaves out what has
+// no value to send, naming it: the relay would take an empty text as a setting.
+class GeneratorList
+{
+public:
+    explicit GeneratorList(const QMap<QString, WizardParam> &params)
+        : m_params(params)
+    { }
+
+    // A choice that decides a block, as a decimal integer; one the map lacks reads as 0 and is named.
+    int option(const char *name)
+    {
+        const QString key = QLatin1String(name);
+        const auto it = m_params.constFind(key);
+        if (it == m_params.cend()) {
+            const QString note = WizardModel::tr("%1 is not in the wizard's data: its choice is read as 0.").arg(key);
+            if (!list.omitted.contains(note))
+                list.omitted << note;
+            return 0;
+        }
+        return it->value.toInt(nullptr, 10);
+    }
+
+    // A fixed text; `whyEmpty` names the reason when it has none.
+    void fixed(const char *relay, const QString &value, const QString &whyEmpty = QString())
+    {
+        append(QLatin1String(relay), value, QString(), whyEmpty);
+    }
+    void fixed(const char *relay, const char *value) { fixed(relay, QLatin1String(value)); }
+
+    // The current value text of a wizard parameter, as the model holds it.
+    void from(const char *relay, const char *source)
+    {
+        const QString name = QLatin1String(relay);
+        const QString key = QLatin1String(source);
+        const auto it = m_params.constFind(key);
+        if (it == m_params.cend()) {
+            list.omitted << WizardModel::tr("%1 is not sent: the wizard's data have no %2.").arg(name, key);
+            return;
+        }
+        append(name, it->value, key, QString());
+    }
+    void copy(const char *name) { from(name, name); }
+
+    WizardModel::RelayWriteList list;
+
+private:
+    void append(const QString &relay, const QString &value, const QString &source, const QString &whyEmpty)
+    {
+        if (value.isEmpty()) {
+            list.omitted << (whyEmpty.isEmpty() ? WizardModel::tr("%1 is not sent: it has no value.").arg(relay)
+                                                : whyEmpty);
+            return;
+        }
+        bool isNumber = false;
+        const double x = value.toDouble(&isNumber);
+        if (isNumber && !qIsFinite(x)) {
+            list.omitted << WizardModel::tr("%1 is not sent: its value %2 is not a finite number.").arg(relay, value);
+            return;
+        }
+        list.names << relay;
+        list.values << value;
+        list.sources << source;
+    }
+
+    const QMap<QString, WizardParam> &m_params;
+};
+
+} // namespace
+
+WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, WizardParam> &params)
+{
+    GeneratorList out(params);
+
+    // Phase CT: all three phases get the direction of phase 1, the page offers one choice.
+    out.from("M1CT1_L1_POL", "M1CT1_L1_POL");
+    out.from("M1CT1_L2_POL", "M1CT1_L1_POL");
+    out.from("M1CT1_L3_POL", "M1CT1_L1_POL");
+    out.copy("M1CT1_PRI");
+    out.copy("M1CT1_SEC");
+
+    const int differential = out.option("WIZ2_GENDIF");
+    if (differential == 1) {
+        out.from("M2CT1_L1_POL", "M2CT1_L1_POL");
+        out.from("M2CT1_L2_POL", "M2CT1_L1_POL");
+        out.from("M2CT1_L3_POL", "M2CT1_L1_POL");
+        out.copy("M2CT1_PRI");
+        out.copy("M2CT1_SEC");
+    }
+
+    const int groundMeasurement = out.option("WIZ2_GNDMEAS");
+    // The I02 CT's polarity goes to the relay once: the user's choice when its CT is in use.
+    const bool i02Transformer = groundMeasurement == 1 || groundMeasurement == 4;
+    if (i02Transformer) {
+        out.copy("M1CT3_I02_POL");
+        out.copy("M1CT3_PRI");
+        out.copy("M1CT3_SEC");
+    }
+
+    for (const char *name : {"M1VT1_PRI13", "M1VT1_SEC13", "M1VT1_PRI3", "M1VT1_SEC3", "M1VT1_PRI4", "M1VT1_SEC4"})
+        out.copy(name);
+    for (const char *name : {"M1VT1_U1_POL", "M1VT1_U2_POL", "M1VT1_U3_POL", "M1VT1_U4_POL"})
+        out.fixed(name, "0");
+    out.copy("FREQS_NOMFREQ");
+
+    // Functions that are always on.
+    out.fixed("VHZ1_MODE", "1");
+    out.fixed("UV1_MODE", "1");
+    out.fixed("RPW1_MODE", "1");
+    out.fixed("RPW2_MODE", "0");
+    out.fixed("CUB1_MODE", "1");
+    out.fixed("CUB2_MODE", "1");
+    out.fixed("IAE1_MODE", "1");
+    out.fixed("OV1_MODE", "1");
+    out.fixed("OV2_MODE", "1");
+    // The frequency function's switch keeps the name FREQV1_MODE, though its settings are FRQV1_ ones.
+    out.fixed("FREQV1_MODE", "1");
+    for (const char *name : {"FRQV1_FUNCENA_HI1", "FRQV1_FUNCENA_HI2", "FRQV1_FUNCENA_LO1", "FRQV1_FUNCENA_LO2"})
+        out.fixed(name, "1");
+
+    // Their settings.
+    out.fixed("VHZ1_ST1PICK_UP_PU_1", "6");
+    out.fixed("VHZ1_ST1ADT_SET_1", "10");
+    out.fixed("VHZ1_ST1DELAYTYPE_1", "1");
+    out.fixed("VHZ1_ST1DT_SET_1", "2");
+    out.fixed("VHZ1_ST1TIMEDIALK_1", "0.03");
+    out.fixed("VHZ1_ST1INVCONST_1", "5.5");
+    out.fixed("VHZ1_ST2PICK_UP_PU_1", "25");
+    out.fixed("VHZ1_ST2ADT_SET_1", "0");
+    out.fixed("VHZ1_ST2DELAYTYPE_1", "0");
+    out.fixed("VHZ1_ST2DT_SET_1", "12");
+    out.fixed("VHZ1_ST2PICK_UPREL_1", "0");
+    out.fixed("UV1_MEASMAG", "0");
+    out.fixed("UV1_OPMODE_1", "0");
+    out.fixed("UV1_PICK_UP_PU_1", "80.00");
+    out.fixed("UV1_BLK_PU_1", "10.00");
+    out.fixed("UV1_DELAYTYPE_1", "0");
+    out.fixed("UV1_DT_SET_1", "0.500");
+    out.fixed("UV1_PICK_UPREL_1", "0");
+    out.from("RPW1_PICK_UP_KW_1", "WIZ2_RPW1_PUKW");
+    out.from("RPW2_PICK_UP_KW_1", "WIZ2_RPW2_PUKW");
+    out.fixed("RPW1_DT_SET_1", "3");
+    out.fixed("RPW1_PICK_UPREL_1", "0");
+    out.fixed("RPW2_DT_SET_1", "0.1");
+    out.fixed("RPW2_PICK_UPREL_1", "0");
+    out.from("CUB1_PICK_UP_PU_1", "WIZ2_CUB1_PU");
+    out.fixed("CUB1_IPMINSET_1", "0.20");
+    out.fixed("CUB1_DELAYTYPE_1", "1");
+    out.fixed("CUB1_DELAYSER_1", "0");
+    out.fixed("CUB1_DELAYCHAR_IEC_1", "0");
+    out.fixed("CUB1_TIMEDIALK_1", "10");
+    out.fixed("CUB1_PICK_UPREL_1", "0");
+    out.from("CUB2_PICK_UP_PU_1", "WIZ2_CUB2_PU");
+    out.fixed("CUB2_IPMINSET_1", "0.20");
+    out.fixed("CUB2_DELAYTYPE_1", "0");
+    out.fixed("CUB2_DT_SET_1", "1");
+    out.fixed("CUB2_PICK_UPREL_1", "0");
+    out.fixed("IAE1_ULEVEL_1", "50.0");
+    out.fixed("IAE1_UDEADT_1", "5.0");
+    out.fixed("IAE1_UDPROPT_1", "0.25");
+    out.fixed("IAE1_ILEVEL_1", "0.05");
+    // The overcurrent stage, switched by NOC1_MODE with the differential below. The relay has one stage
+    // under these names; a second group (2.50 xIn, 1.000 s) sent after it would only overwrite the first.
+    out.fixed("NOC1_PICK_UP_PU_1", "1.50");
+    out.fixed("NOC1_DELAYTYPE_1", "0");
+    out.fixed("NOC1_DT_SET_1", "4.000");
+    out.fixed("NOC1_PICK_UPREL_1", "0");
+    out.fixed("OV1_MEASMAG", "0");
+    out.fixed("OV1_OPMODE_1", "0");
+    out.fixed("OV1_PICK_UP_PU_1", "110.00");
+    out.fixed("OV1_DELAYTYPE_1", "0");
+    out.fixed("OV1_DT_SET_1", "10.000");
+    out.fixed("OV1_PICK_UPREL_1", "0");
+    out.fixed("OV2_MEASMAG", "0");
+    out.fixed("OV2_OPMODE_1", "0");
+    out.fixed("OV2_PICK_UP_PU_1", "120.00");
+    out.fixed("OV2_DELAYTYPE_1", "0");
+    out.fixed("OV2_DT_SET_1", "0.500");
+    out.fixed("OV2_PICK_UPREL_1", "0");
+    out.fixed("FRQV1_MEASENA_HI1_1", "1");
+    out.from("FRQV1_FPICK_HI1_1", "WIZ2_F1");
+    out.fixed("FRQV1_DT_HI1_1", "10.000");
+    out.fixed("FRQV1_MEASENA_HI2_1", "1");
+    out.from("FRQV1_FPICK_HI2_1", "WIZ2_F2");
+    out.fixed("FRQV1_DT_HI2_1", "3.000");
+    out.fixed("FRQV1_MEASENA_LO1_1", "1");
+    out.from("FRQV1_FPICK_LO1_1", "WIZ2_F3");
+    out.fixed("FRQV1_DT_LO1_1", "10.000");
+    out.fixed("FRQV1_MEASENA_LO2_1", "1");
+    out.from("FRQV1_FPICK_LO2_1", "WIZ2_F4");
+    out.fixed("FRQV1_DT_LO2_1", "3.000");
+
+    // The step-up transformer in the voltage measurement.
+    if (out.option("WIZ2_GRIDGEN") == 0) {
+        out.fixed("GST1_BLOCKTRAFO", "1");
+        out.from("GST1_NOMMVA", "WIZ2_TMVA");
+        out.from("GST1_NOMHVVOLT", "WIZ2_TPRI13");
+        out.from("GST1_NOMLVVOLT", "WIZ2_TSEC13");
+        out.from("GST1_NOMHZ", "FREQS_NOMFREQ");
+        const int group = out.option("WIZ2_TGROUP");
+        static const char *const codes[] = {"10", "16", "12", "14"}; // YNd1, YNd5, YNd7, YNd11
+        const QString code = group >= 0 && group < 4 ? QLatin1String(codes[group]) : QString();
+        out.fixed("GST1_VECTGROUP", code,
+            tr("GST1_VECTGROUP is not sent: the vector group option %1 has no relay code.").arg(group));
+    } else {
+        out.fixed("GST1_BLOCKTRAFO", "0");
+    }
+
+    // Under impedance, or the voltage-controlled overcurrent instead.
+    if (out.option("WIZ2_UIM21") != 1) {
+        out.fixed("VOC1_MODE", "1");
+        out.fixed("UIM1_MODE", "0");
+        out.fixed("UIM2_MODE", "0");
+        out.from("VOC1_PICK_UP_IV1_PU_1", "WIZ2_VOC1_PU");
+        out.fixed("VOC1_PICK_UP_IV2_PU_1", "1.5");
+        out.fixed("VOC1_SET_UX1_1", "25.0");
+        out.fixed("VOC1_SET_UX2_1", "100");
+        out.fixed("VOC1_DELAYTYPE_1", "1");
+        out.fixed("VOC1_DELAYSER_1", "0");
+        out.fixed("VOC1_DELAYCHAR_IEC_1", "0");
+        out.fixed("VOC1_TIMEDIALK_1", "0.14");
+        out.fixed("VOC1_PICK_UPREL_1", "0");
+    } else {
+        out.fixed("VOC1_MODE", "0");
+        out.fixed("UIM1_MODE", "1");
+        out.fixed("IMP1_NETMODE", "1");
+        out.fixed("IMP1_GIVEK", "0");
+        out.fixed("IMP1_I0SEL", "2");
+        out.fixed("IMP1_KMODE", "0");
+        out.fixed("IMP1_KMAG", "0.10");
+        out.fixed("IMP1_KANG", "0.00");
+        out.from("UIM1_PICK_UP_OHM_1", "WIZ2_UIM1_Z1");
+        out.fixed("UIM1_SET_MODE_1", "0");
+        out.fixed("UIM1_ANGLE_DEG_1", "85");
+        out.fixed("UIM1_PSWENA_1", "1");
+        out.fixed("UIM1_DT_SET_1", "1.000");
+        out.fixed("UIM1_PICK_UPREL_1", "0");
+        if (out.option("WIZ2_TXENABLE") == 1) {
+            out.fixed("UIM2_MODE", "1");
+            out.from("UIM2_PICK_UP_OHM_1", "WIZ2_UIM2_Z2");
+            out.fixed("UIM2_SET_MODE_1", "0");
+            out.fixed("UIM2_ANGLE_DEG_1", "90");
+            out.fixed("UIM2_PSWENA_1", "1");
+            out.fixed("UIM2_DT_SET_1", "0.500");
+            out.fixed("UIM2_PICK_UPREL_1", "0");
+        } else {
+            // Without the transformer's reactance there is no second reach: the stage is switched off, or
+            // the relay would keep it on with whatever it had.
+            out.fixed("UIM2_MODE", "0");
+        }
+    }
+
+    out.fixed("SYN1_MODE", out.option("WIZ2_SYNC") == 1 ? "1" : "0");
+
+    if (groundMeasurement == 3 || groundMeasurement == 4) {
+        out.fixed("SEF1_MODE", "1");
+        out.fixed("NOV1_MODE", "1");
+        out.fixed("SEF1_PICK_UP_PU_1", "2.00");
+        out.fixed("SEF1_BLOCKI1_1", "0.30");
+        out.fixed("SEF1_DELAYTYPE_1", "0");
+        out.fixed("SEF1_DT_SET_1", "0.600");
+        out.fixed("SEF1_PICK_UPREL_1", "0");
+        out.fixed("NOV1_PICK_UP_PU_1", "4.00");
+        out.fixed("NOV1_DELAYTYPE_1", "0");
+        out.fixed("NOV1_DT_SET_1", "1.000");
+        out.fixed("NOV1_RELDEL_SET_1", "0.060");
+        out.fixed("NOV1_PICK_UPREL_1", "0");
+    } else {
+        out.fixed("SEF1_MODE", "0");
+        out.fixed("NOV1_MODE", "0");
+    }
+
+    // Under excitation: impedance circles, or the reactive power characteristic.
+    if (out.option("WIZ2_XEX40") == 1) {
+        out.fixed("XEX1_MODE", "1");
+        out.fixed("XEX2_MODE", "1");
+        out.fixed("UEX1_MODE", "0");
+        out.fixed("XEX1_SET_MODE1_1", "0");
+        out.from("XEX1_PICK_UP_PU1_1", "WIZ2_XEX1_X1");
+        out.from("XEX1_OFF_SET_PU1_1", "WIZ2_XEX1_XQ1");
+        out.fixed("XEX1_DT_SET1_1", "0.100");
+        out.fixed("XEX1_PICK_UPREL1_1", "0");
+        out.fixed("XEX1_SET_MODE2_1", "0");
+        out.from("XEX1_PICK_UP_PU2_1", "WIZ2_XEX1_X2");
+        out.from("XEX1_OFF_SET_PU2_1", "WIZ2_XEX1_XQ2");
+        out.fixed("XEX1_DT_SET2_1", "0.600");
+        out.fixed("XEX1_PICK_UPREL2_1", "0");
+    } else {
+        out.fixed("UEX1_MODE", "1");
+        out.fixed("XEX1_MODE", "0");
+        out.fixed("XEX2_MODE", "0");
+        out.fixed("UEX1_QFMODE_1", "1");
+        out.from("UEX1_PICK_UP_KVAR1_1", "WIZ2_UEX1_Q1");
+        out.from("UEX1_PICK_UP_KW1_1", "WIZ2_UEX1_P1");
+        out.from("UEX1_PICK_UP_KVAR2_1", "WIZ2_UEX1_Q2");
+        out.from("UEX1_PICK_UP_KW2_1", "WIZ2_UEX1_P2");
+        out.fixed("UEX1_DT_SET_1", "0.600");
+        out.fixed("UEX1_PICK_UPREL_1", "0");
+    }
+
+    out.fixed("TOLM1_MODE", out.option("WIZ2_THERMAL49G") == 1 ? "1" : "0");
+
+    if (differential != 0) {
+        out.fixed("NOC1_MODE", "0");
+        out.fixed("GDIF1_MODE", "1");
+        out.from("DIF1_PICKUP_1", "WIZ2_BASESENS");
+        out.from("DIF1_DCALCMODE_1", "WIZ2_CTDIRECTION");
+        out.fixed("DIF1_BCALCMODE_1", "0");
+        out.fixed("DIF1_TP1_1", "0.01");
+        // With CT2 on the LV side the wizard computes no slope: the relay gets a fixed one.
+        if (out.option("WIZ2_CT2") == 1)
+            out.fixed("DIF1_SL1_1", "0.01");
+        else
+            out.from("DIF1_SL1_1", "WIZ2_SLOPE1");
+        out.fixed("DIF1_TP2_1", "0.01");
+        out.fixed("DIF1_SL2_1", "100");
+        out.fixed("DIF1_ENAHBLK_1", "3");
+        out.fixed("DIF1_PICKUP_2NDH_1", "5");
+        out.fixed("DIF1_PICKUP_5THH_1", "25");
+        out.fixed("DIF1_ENAINST_1", "1");
+        out.fixed("DIF1_PICKUP_INST_1", "605");
+    } else {
+        out.fixed("NOC1_MODE", "1");
+        out.fixed("GDIF1_MODE", "0");
+    }
+
+    if (out.option("WIZ2_BREAKER50BF") == 1) {
+        out.fixed("CBF1_MODE", "1");
+        out.fixed("CBF1_ACTMODE_1", "3");
+        out.fixed("CBF1_PICK_UP_PH_1", "1.00");
+        out.fixed("CBF1_I0INPUT_1", QString());
+        out.fixed("CBF1_ENARETR_1", "0");
+        out.fixed("CBF1_TCBFP_1", "1.200");
+    } else {
+        out.fixed("CBF1_MODE", "0");
+    }
+
+    // Stator earth fault. The I02 CT's polarity is set here only when its own block sent none: a "0" after
+    // the user's choice would reverse that CT on the relay.
+    if (out.option("WIZ2_GENGND") > 0 && groundMeasurement != 0) {
+        out.fixed("NEF2_MODE", "1");
+        if (!i02Transformer)
+            out.fixed("M1CT3_I02_POL", "0");
+        out.fixed("NEF2_MEASIN", "0");
+        out.fixed("NEF2_I0INPUT", "1");
+        out.from("NEF2_PICK_UP_PU_1", "WIZ2_NEF2_PU");
+        out.fixed("NEF2_DELAYTYPE_1", "0");
+        out.fixed("NEF2_DT_SET_1", "0.300");
+        out.fixed("NEF2_PICK_UPREL_1", "0");
+    } else {
+        out.fixed("NEF2_MODE", "0");
+    }
+
+    if (out.option("WIZ2_FUSEFAIL60") == 1) {
+        out.fixed("VTS1_MODE", "1");
+        out.fixed("VTS1_PICKLOW_1", "0.10");
+        out.fixed("VTS1_CHKHIGH_1", "0.80");
+        out.fixed("VTS1_ANGSHIFT_1", "5.00");
+        out.fixed("VTS1_MCB1USE_1", "1");
+        out.fixed("VTS1_MCB2USE_1", "0");
+        out.fixed("VTS1_DT_SET_1", "0.2");
+        out.fixed("VTS1_PICK_UPREL_1", "0");
+    } else {
+        out.fixed("VTS1_MODE", "0");
+    }
+
+    if (out.option("WIZ2_ISLAND") == 0) {
+        out.fixed("PLS1_MODE", "1");
+        out.fixed("VJP1_MODE", "1");
+        out.from("PLS1_XFWD_1", "WIZ2_XFWD");
+        out.from("PLS1_XREV_1", "WIZ2_XREV");
+        out.from("PLS1_RFWD_1", "WIZ2_RFWD");
+        out.from("PLS1_SYSA_1", "WIZ2_PSA");
+        out.from("PLS1_SFWD_1", "WIZ2_X5");
+        out.fixed("PLS1_CYCL_1", "2");
+        out.fixed("PLS1_TPASS_1", "0.050");
+        out.fixed("PLS1_TMAX_1", "2.00");
+        out.fixed("PLS1_ILOW_1", "0.20");
+        out.from("PLS1_I2HIGH_1", "WIZ2_CUB1_PU");
+    } else {
+        out.fixed("PLS1_MODE", "0");
+        out.fixed("VJP1_MODE", "0");
+    }
+
+    out.fixed("GREF1_MODE", groundMeasurement == 1 ? "1" : "0");
+
+    if (out.option("WIZ2_GROT") == 1) {
+        out.fixed("NEF1_MODE", "1");
+        out.fixed("NEF1_MEASIN", "0");
+        out.fixed("NEF1_I0INPUT", "0");
+        out.fixed("NEF1_PICK_UP_PU_1", "0.085");
+        out.fixed("NEF1_DELAYTYPE_1", "0");
+        out.fixed("NEF1_DT_SET_1", "0.100");
+        out.fixed("NEF1_PICK_UPREL_1", "0");
+    } else {
+        out.fixed("NEF1_MODE", "0");
+    }
+    return out.list;
+}
+
+void WizardModel::writeGenToRelay()
+{
+    const RelayWriteList list = generatorWriteList(m_params);
+    emit writeRequest(list.names, list.values, Wizard::GeneratorWizard);
+    // The window is for the user of the program; without a widget application there is no one to show it.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    WriteListingWindow::showListing(list.names, list.values, list.omitted);
 }

@@ -31,6 +31,17 @@ public:
         QString storedText;
     };
 
+    // One write to the relay as the generator wizard builds it: relay names and value texts position by
+    // position, the wizard parameter each value comes from (empty for a fixed text), and the entries left
+    // out, one sentence each.
+    struct RelayWriteList
+    {
+        QStringList names;
+        QStringList values;
+        QStringList sources;
+        QStringList omitted;
+    };
+
     // A transformer's wizard file is a few kilobytes; anything near this is not a wizard file.
     static constexpr qint64 DefaultMaxFileBytes = 1024 * 1024;
 
@@ -49,6 +60,9 @@ public:
     // limits and given the format's decimals.
     static QString shapedValue(const WizardParam &param, const QString &value);
 
+    // The generator wizard's relay list for the values `params` hold. Reads without adding to the map.
+    static RelayWriteList generatorWriteList(const QMap<QString, WizardParam> &params);
+
     qint64 maxFileBytes() const { return m_maxFileBytes; }
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
 
@@ -59,6 +73,8 @@ public slots:
     void writeTrafoToRelay();
     // Also opens a window listing what was sent, one for every write.
     void writeMotorToRelay();
+    // Hands the generator wizard's settings to the main window (wizard request 2) and shows what went out.
+    void writeGenToRelay();
 
 signals:
     void modelUpdated();

@@ -24,7 +24,8 @@ QString shownText(QString text)
 
 } // namespace
 
-WriteListingWindow::WriteListingWindow(const QStringList &names, const QStringList &values, QWidget *parent)
+WriteListingWindow::WriteListingWindow(
+    const QStringList &names, const QStringList &values, const QStringList &omitted, QWidget *parent)
     : QTextBrowser(parent)
 {
     // Inserted as plain text, one paragraph per entry, so nothing in a name or value is read as markup.
@@ -34,14 +35,28 @@ WriteListingWindow::WriteListingWindow(const QStringList &names, const QStringLi
             cursor.insertBlock();
         cursor.insertText(shownText(names.at(i)) + QStringLiteral(" => ") + shownText(values.value(i)));
     }
+    if (!omitted.isEmpty()) {
+        if (!names.isEmpty())
+            cursor.insertBlock();
+        cursor.insertBlock();
+        cursor.insertText(tr("Not sent:"));
+        for (const QString &sentence : omitted) {
+            cursor.insertBlock();
+            cursor.insertText(shownText(sentence));
+        }
+    }
     moveCursor(QTextCursor::Start);
 }
 
-WriteListingWindow *WriteListingWindow::showListing(const QStringList &names, const QStringList &values)
+WriteListingWindow *WriteListingWindow::showListing(
+    const QStringList &names, const QStringList &values, const QStringList &omitted)
 {
-    auto *window = new WriteListingWindow(names, values);
+    auto *window = new WriteListingWindow(names, values, omitted);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(tr("Parameters sent"));
+    if (omitted.isEmpty())
+        window->setWindowTitle(tr("Parameters sent"));
+    else
+        window->setWindowTitle(tr("Parameters sent (%1 not sent)").arg(omitted.size()));
     // Wide enough for the longest line and tall enough for the whole list where the screen allows: the
     // default size of a text browser shows only a handful of the entries.
     // Measured on a copy laid out without a width, as the window's own document wraps at the viewport.

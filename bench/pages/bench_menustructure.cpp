@@ -63,10 +63,10 @@ void BM_LoadMenuStructure(benchmark::State &state)
     MainWindow &w = window();
     for (auto _ : state)
         w.loadMenuStructure();
-    if (w.sideBarButtons().size() != 20)
+    if (w.central().viewButtons.size() != 20)
         state.SkipWithError("unexpected side bar");
     state.counters["pages"] = 2000;
-    state.counters["widgets"] = double(w.viewWidgetList().size());
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
 }
 BENCHMARK(BM_LoadMenuStructure)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -95,8 +95,8 @@ struct FullRelay
             || db.loadParameterFile(dir.filePath("parameters.txt")) != 0
             || db.loadEventDescriptions(dir.filePath("events.txt")) != 0)
             return;
-        window->freshReadTimeoutMs = 10000;
-        window->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
+        window->session().setFreshReadTimeout(10000);
+        window->indicators().addressBox->setEditText(QStringLiteral("127.0.0.1"));
         window->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;
         clock.start();
@@ -115,14 +115,14 @@ void runUpdateTrans(benchmark::State &state, MainWindow *w, int handles)
 {
     int renamed = 0;
     QObject::connect(w, &MainWindow::translationChanged, [&renamed] { ++renamed; });
-    w->liveEdit = true;
+    w->live().liveEdit = true;
     int rounds = 0;
     for (auto _ : state) {
         w->updateTrans();
         QCoreApplication::processEvents();
         ++rounds;
     }
-    w->liveEdit = false;
+    w->live().liveEdit = false;
     QObject::disconnect(w, &MainWindow::translationChanged, nullptr, nullptr);
     if (renamed != rounds)
         state.SkipWithError("a read failed");

@@ -117,6 +117,17 @@ quint16 SimRelay::sequence(const QByteArray &request)
     return rdU16(request, 4);
 }
 
+QList<quint32> SimRelay::readHandles(const QByteArray &request)
+{
+    QList<quint32> handles;
+    if (request.size() < 12)
+        return handles;
+    const qint32 n = rdI32(request, 8);
+    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i)
+        handles << rdU16(request, 12 + 2 * i);
+    return handles;
+}
+
 bool SimRelay::startTls(const QString &chainPath, const QString &keyPath)
 {
     return start(Tls, chainPath, keyPath);
@@ -335,8 +346,10 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
     Reply scripted;
     bool haveScript = false;
     Handler handler;
+    int delayMs = 0;
     {
         QMutexLocker lock(&m_mutex);
+        delayMs = m_answerDelays.value(c);
         auto it = m_scripts.find(c);
         if (it != m_scripts.end() && !it->isEmpty()) {
             ScriptEntry &e = it->first();
@@ -358,6 +371,8 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
             return {scripted.raw};
         return {frame(scripted.status, sequence(request), scripted.body)};
     }
+    if (delayMs > 0)
+        QThread::msleep(ulong(delayMs));
     if (handler)
         return handler(request);
     return builtIn(request);
@@ -928,6 +943,15 @@ void SimRelay::scriptReply(qint32 code, const Reply &reply, int times)
 {
     QMutexLocker lock(&m_mutex);
     m_scripts[code].append(ScriptEntry {reply, times});
+}
+
+void SimRelay::setAnswerDelay(qint32 code, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    if (ms > 0)
+        m_answerDelays[code] = ms;
+    else
+        m_answerDelays.remove(code);
 }
 
 void SimRelay::setHandler(qint32 code, Handler handler)

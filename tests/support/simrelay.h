@@ -141,6 +141,10 @@ public:
     void corruptServedFiles(int count, qint64 offset);
 
     void scriptReply(qint32 code, const Reply &reply, int times = 1);
+    // Holds back the relay's own answer (a handler's or the built-in one) to every request with this
+    // code for `ms` before it is made and sent, as a busy relay does; 0 answers at once again.
+    // Scripted replies keep their own delay.
+    void setAnswerDelay(qint32 code, int ms);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
 
@@ -163,6 +167,9 @@ public:
     static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
     static qint32 code(const QByteArray &request);
     static quint16 sequence(const QByteArray &request);
+    // The handles a read-by-handle request asks for, in narrow form (a relay that reports no
+    // capabilities); as many as the request holds.
+    static QList<quint32> readHandles(const QByteArray &request);
 
 private:
     struct Conn;
@@ -207,6 +214,7 @@ private:
     QList<Event> m_events;
     QHash<qint32, QList<ScriptEntry>> m_scripts;
     QHash<qint32, Handler> m_handlers;
+    QHash<qint32, int> m_answerDelays;
     QList<QByteArray> m_requests;
     QString m_validsText; // commissioning scripts
     QHash<QString, QByteArray> m_files; // "folder/name"

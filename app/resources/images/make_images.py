@@ -23,7 +23,7 @@ ICONS = {
     "settings": ("#6b7b8c", "\u2699"), "uf": ("#c83c3c", "FW"), "ftp": ("#1f9e89", "F"), "device": ("#2a7fd4", "D"),
     "history": ("#6b7b8c", "H"), "alarm": ("#e0b020", "!"), "send": ("#00b9f2", "61"),
     "modbusmap": ("#00b9f2", "MB"), "rec": ("#c83c3c", "\u25cf"), "printactive": ("#4a4a4a", "Pa"),
-    "textcolorwheel": ("#d4572a", "A"), "colorwheel": ("#2e9e4f", "\u25d0"), "print": ("#4a4a4a", "Pr"), "compare": ("#6b7b8c", "\u2194"), "hide": ("#00000000", "\u25c0"), "show": ("#00000000", "\u25b6"),
+    "print": ("#4a4a4a", "Pr"), "compare": ("#6b7b8c", "\u2194"), "hide": ("#00000000", "\u25c0"), "show": ("#00000000", "\u25b6"),
     "lock_lv0": ("#8a8a8a", "\u25a3"), "lock_lv1": ("#e0b020", "\u25a3"),
     "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
     "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
@@ -61,6 +61,10 @@ def splash(path, title, colour):
 
 for name, (colour, glyph) in ICONS.items():
     tile(os.path.join(HERE, name + ".png"), colour, glyph)
+# The colour buttons' icons belong to the shell's base layer, which every subsystem may use.
+BASE_IMAGES = os.path.join(HERE, "..", "..", "shell", "base", "images")
+for name, (colour, glyph) in {"textcolorwheel": ("#d4572a", "A"), "colorwheel": ("#2e9e4f", "\u25d0")}.items():
+    tile(os.path.join(BASE_IMAGES, name + ".png"), colour, glyph)
 dot(os.path.join(HERE, "offline.png"), "#ee3b3b")
 dot(os.path.join(HERE, "online.png"), "#11cc23")
 # Access-level indicator: one to four bars lit.

@@ -145,6 +145,19 @@ inline bool write(const Keys &keys, const Package &package, const QString &path,
     return true;
 }
 
+// Writes the package as the next of a test's numbered files in `dir`; its path, or an empty one (with a
+// warning) when it was not written.
+inline QString writeNumbered(const Keys &keys, const Package &package, const QTemporaryDir &dir, int &written)
+{
+    const QString path = dir.filePath(QStringLiteral("package%1.box").arg(++written));
+    int error = 0;
+    if (!write(keys, package, path, &error)) {
+        qWarning("package not written: %d", error);
+        return QString();
+    }
+    return path;
+}
+
 inline QByteArray blake3Of(const QByteArray &bytes)
 {
     uint8_t out[BLAKE3_OUT_LEN];

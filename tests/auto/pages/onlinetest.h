@@ -83,8 +83,8 @@ struct Online
         w->paramDatabase().loadTranslations(pagestest::relayDir() + QLatin1String("/language.lan"));
         if (w->guiDescriptionReader().loadGuiParams(pagestest::relayDir()) != 0)
             return false;
-        w->bannerTimeoutMs = 3000;
-        w->freshReadTimeoutMs = 2000;
+        w->session().setBannerTimeout(3000);
+        w->session().setFreshReadTimeout(2000);
         if (!pagestest::copyFile(
                 pagestest::relayDir() + QLatin1String("/values.txt"), workDirectory() + QLatin1String("/values.txt")))
             return false;
@@ -95,7 +95,7 @@ struct Online
     bool connect()
     {
         MainWindow *w = window.get();
-        w->addressBox()->setEditText(QStringLiteral("127.0.0.1"));
+        w->indicators().addressBox->setEditText(QStringLiteral("127.0.0.1"));
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;
         clock.start();

@@ -157,9 +157,9 @@ inline std::unique_ptr<MainWindow> connectedWindow(SimRelay &relay, const TestCa
     settings.sync();
     auto window = std::make_unique<MainWindow>();
     window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-    window->relayAnswerTimeoutMs = 5000;
-    window->progressHideDelayMs = 100;
-    window->setRequestWaitMargin(2000);
+    window->requests().setAnswerLimit(5000);
+    window->central().progressHideDelayMs = 100;
+    window->requests().setWaitMargin(2000);
     DataThread *worker = window->dataThread();
     QMetaObject::invokeMethod(
         worker, [worker] { worker->setDirectTimeout(3000); }, Qt::BlockingQueuedConnection);
@@ -170,7 +170,7 @@ inline std::unique_ptr<MainWindow> connectedWindow(SimRelay &relay, const TestCa
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!window->isOnline())
         return nullptr;
-    window->errorHistory()->on_pushButtonClear_clicked();
+    window->dialogs().errorHistory->on_pushButtonClear_clicked();
     return window;
 }
 

@@ -28,8 +28,8 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
 inline QStringList messages(const MainWindow *window, int from = 0)
 {
     QStringList rows;
-    for (int i = from; i < window->errorHistory()->messageCount(); ++i)
-        rows << window->errorHistory()->messageAt(i);
+    for (int i = from; i < window->dialogs().errorHistory->messageCount(); ++i)
+        rows << window->dialogs().errorHistory->messageAt(i);
     return rows;
 }
 

@@ -1,6 +1,8 @@
 #ifndef MOTORTEST_H
 #define MOTORTEST_H
 
+#include "wizardtest.h"
+
 #include "wizard/wizardmodel.h"
 
 #include <QString>
@@ -17,14 +19,7 @@ inline const QString ViewDescription = QStringLiteral(":/thermalwiz/res/params/m
 // Null (and `error` set) when the tables do not load.
 inline std::unique_ptr<WizardModel> motorModel(QString *error = nullptr)
 {
-    auto model = std::make_unique<WizardModel>();
-    QString why;
-    if (!model->loadParams(ParamTable, &why) || !model->loadTexts(TextTable, &why)) {
-        if (error)
-            *error = why;
-        return nullptr;
-    }
-    return model;
+    return wizardtest::loadedModel(ParamTable, TextTable, error);
 }
 
 } // namespace motortest

@@ -18,17 +18,24 @@ namespace wizardtest {
 inline const QString ParamTable = QStringLiteral(":/res/prms_vals.txt");
 inline const QString TextTable = QStringLiteral(":/res/prm_texts.txt");
 
-// The transformer wizard's model with both built-in tables; null (and `error` set) when they do not load.
-inline std::unique_ptr<WizardModel> trafoModel(QString *error = nullptr)
+// A wizard's model with a parameter and a text table; null (and `error` set) when they do not load.
+inline std::unique_ptr<WizardModel> loadedModel(
+    const QString &paramTable, const QString &textTable, QString *error = nullptr)
 {
     auto model = std::make_unique<WizardModel>();
     QString why;
-    if (!model->loadParams(ParamTable, &why) || !model->loadTexts(TextTable, &why)) {
+    if (!model->loadParams(paramTable, &why) || !model->loadTexts(textTable, &why)) {
         if (error)
             *error = why;
         return nullptr;
     }
     return model;
+}
+
+// The transformer wizard's model with both built-in tables; null (and `error` set) when they do not load.
+inline std::unique_ptr<WizardModel> trafoModel(QString *error = nullptr)
+{
+    return loadedModel(ParamTable, TextTable, error);
 }
 
 inline bool writeAll(const QString &path, const QByteArray &bytes)

@@ -226,13 +226,7 @@ QString tst_BoxFirmwareUpdate::writePackage(const QByteArray &meta, bool withMet
     package.plain << qMakePair(BoxPackage::templateMember(QStringLiteral("KXF35")), menuTemplate);
     package.encoded
         = {{QStringLiteral("fw.box"), contents.firmware}, {QStringLiteral("tools/parcel"), contents.parcel}};
-    const QString path = dir.filePath(QStringLiteral("package%1.box").arg(++written));
-    int error = 0;
-    if (!boxtest::write(*keys, package, path, &error)) {
-        qWarning("package not written: %d", error);
-        return QString();
-    }
-    return path;
+    return boxtest::writeNumbered(*keys, package, dir, written);
 }
 
 std::unique_ptr<Update> tst_BoxFirmwareUpdate::newUpdate(int parcelVersion, bool fileTransfer)

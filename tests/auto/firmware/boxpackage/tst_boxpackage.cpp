@@ -93,13 +93,7 @@ void tst_BoxPackage::cleanupTestCase()
 
 QString tst_BoxPackage::writePackage(const boxtest::Package &package)
 {
-    const QString path = dir.filePath(QStringLiteral("package%1.box").arg(++written));
-    int error = 0;
-    if (!boxtest::write(*keys, package, path, &error)) {
-        qWarning("package not written: %d", error);
-        return QString();
-    }
-    return path;
+    return boxtest::writeNumbered(*keys, package, dir, written);
 }
 
 void tst_BoxPackage::meta_data()

@@ -577,7 +577,7 @@ private slots:
         cache->values({ct});
         QVERIFY(polls.isEmpty());
 
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         o.relay->setValueText("CT_PRI", "777");
         QTRY_COMPARE_WITH_TIMEOUT(cache->values({ct}), QList<QString>({"777"}), 10000);
         QCOMPARE(cache->savedValues().at(int(ct)), QString("777"));
@@ -601,7 +601,7 @@ private slots:
         DatabaseClient *cache = w->databaseClient();
         const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
         QVERIFY(o.connect());
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         QSignalSpy polls(cache, &DatabaseClient::idxSignal);
         // A name the relay lacks has handle 0: its place answers empty, and it is not polled.
         QCOMPARE(cache->values({0, ct}), QList<QString>({"", "400"}));
@@ -609,7 +609,7 @@ private slots:
         QCOMPARE(polls.at(0).at(0).value<QList<db_param_handle_t>>(), QList<db_param_handle_t> {ct});
         cache->values({0});
         QCOMPARE(polls.size(), 1);
-        w->liveEdit = false;
+        w->live().liveEdit = false;
     }
 
     void liveEditReconfRule()
@@ -619,7 +619,7 @@ private slots:
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
         QVERIFY(o.connect());
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         QSignalSpy writes(cache, &DatabaseClient::writeValuesSignal);
         QSignalSpy reconf(w->dataThread(), &DataThread::reconfSignal);
         onlinetest::answerMessageBox(QMessageBox::No);
@@ -650,17 +650,17 @@ private slots:
         w->writeParam({"CT_PRI", "VT_PRI"}, {"460"});
         QCOMPARE(cache->currentValues().at(int(ct)), QString("450"));
         QStringList history;
-        for (int i = 0; i < w->errorHistory()->messageCount(); ++i)
-            history << w->errorHistory()->messageAt(i);
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
+            history << w->dialogs().errorHistory->messageAt(i);
         QVERIFY(history.contains("Parameters not written: 2 names but 1 values."));
 
         // Connecting with a file open saves the offline edits first.
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(o.connect());
         QCOMPARE(pagestest::readAll(workDirectory() + "/values.txt").contains("\nCT_PRI 450\n"), true);
 
         // In live edit known names go by handle, only the others by name.
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         o.relay->clearRequests();
         w->writeParam({"CT_PRI", "NOT_IN_THE_SET"}, {"650", "1"});
         QTRY_COMPARE_WITH_TIMEOUT(o.relay->valueText("CT_PRI"), QString("650"), 10000);
@@ -679,7 +679,7 @@ private slots:
         QVERIFY(o.connect());
         QCOMPARE(w->form()->label_devName_Att->text(), QString("J07 Riverside"));
         // In live edit the panel shows what the cache holds, without reading the relay.
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         w->databaseClient()->writeValue(w->paramDatabase().handleByName("DEV_NAME_1"), "Feeder 12");
         o.relay->clearRequests();
         w->updateDeviceInfo();

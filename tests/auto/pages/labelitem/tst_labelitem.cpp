@@ -717,7 +717,7 @@ private slots:
         QVERIFY(o.connect());
         MainWindow *w = o.window.get();
         SimRelay *relay = o.relay.get();
-        w->liveEdit = true;
+        w->live().liveEdit = true;
 
         LabelItem *ct = row("CT_PRI", QString(), QString(), w);
         typeAndReturn(ct, "650");

@@ -36,7 +36,7 @@ namespace {
 QStringList registered(const MainWindow &w, const QString &path)
 {
     QStringList names;
-    for (QWidget *x : w.viewWidgetList()) {
+    for (QWidget *x : w.central().viewWidgetList()) {
         const QString name = QString::fromLatin1(x->metaObject()->className());
         if (x->accessibleName() == path && !names.contains(name))
             names << name;
@@ -47,7 +47,7 @@ QStringList registered(const MainWindow &w, const QString &path)
 int registeredCount(const MainWindow &w, const QString &path)
 {
     int n = 0;
-    for (QWidget *x : w.viewWidgetList())
+    for (QWidget *x : w.central().viewWidgetList())
         n += x->accessibleName() == path ? 1 : 0;
     return n;
 }
@@ -70,23 +70,6 @@ template<typename T> T *named(QWidget *root, const QString &path)
             return x;
     }
     return nullptr;
-}
-
-// The handles of a read-by-handle request (narrow handles: the sample relay reports no
-// capabilities).
-QList<quint32> readHandles(const QByteArray &request)
-{
-    QList<quint32> handles;
-    if (request.size() < 12)
-        return handles;
-    qint32 n = 0;
-    memcpy(&n, request.constData() + 8, 4);
-    for (int i = 0; i < n && 12 + 2 * i + 2 <= request.size(); ++i) {
-        quint16 h = 0;
-        memcpy(&h, request.constData() + 12 + 2 * i, 2);
-        handles << h;
-    }
-    return handles;
 }
 
 } // namespace
@@ -140,7 +123,7 @@ private:
         return folder;
     }
 
-    static QStackedWidget *mainStack(const MainWindow &w) { return w.pageStacks().value(0); }
+    static QStackedWidget *mainStack(const MainWindow &w) { return w.central().viewStacks.value(0); }
 
 private slots:
     void initTestCase()
@@ -157,9 +140,9 @@ private slots:
         w.registerViewWidget(kept);
         w.registerViewWidget(gone);
         w.registerViewWidget(nullptr);
-        QCOMPARE(w.viewWidgetList(), QList<QWidget *>({kept, gone}));
+        QCOMPARE(w.central().viewWidgetList(), QList<QWidget *>({kept, gone}));
         delete gone;
-        QCOMPARE(w.viewWidgetList(), QList<QWidget *>({kept}));
+        QCOMPARE(w.central().viewWidgetList(), QList<QWidget *>({kept}));
         w.setActiveViewPath("1.2");
         QCOMPARE(w.activeViewPath(), QString("1.2"));
         QVERIFY(w.eventSequenceNumbers(3).isEmpty());
@@ -212,7 +195,7 @@ private slots:
         QCOMPARE(laidOut(page), QStringList({"QLabel", "TabViewMain"}));
         auto *title = qobject_cast<QLabel *>(page->layout()->itemAt(0)->widget());
         QCOMPARE(title->text(), QString("Protection"));
-        QCOMPARE(title->styleSheet(), QString("QLabel{color: %1; font: 10pt; font: bold;}").arg(w->colors()[2].name()));
+        QCOMPARE(title->styleSheet(), QString("QLabel{color: %1; font: 10pt; font: bold;}").arg(w->options().colorSettings[2].name()));
         auto *tabs = qobject_cast<TabViewMain *>(page->layout()->itemAt(1)->widget());
         QCOMPARE(tabs->objectName(), QString("tabViewMain"));
         QCOMPARE(tabs->accessibleName(), QString("1"));
@@ -237,7 +220,7 @@ private slots:
         QCOMPARE(tabs->tabBar()->objectName(), QString("tabIcon"));
         QCOMPARE(tabs->tabPosition(), QTabWidget::West);
         QCOMPARE(tabs->count(), 4);
-        QVERIFY(!w->viewWidgetList().contains(tabs));
+        QVERIFY(!w->central().viewWidgetList().contains(tabs));
     }
 
     void scrollingGroupPage()
@@ -328,17 +311,17 @@ private slots:
         page.setAccessibleName("8");
         new QVBoxLayout(&page);
         w->setCurrentViewPath("8");
-        const int before = w->viewWidgetList().size();
+        const int before = w->central().viewWidgetList().size();
         w->createViewWidget(element, &page);
         QCOMPARE(laidOut(&page), widgets);
         if (!widgets.isEmpty() && widgets.first() != "QScrollArea") {
             // The widget itself is registered (a view registers its groups as well).
             QWidget *built = page.layout()->itemAt(0)->widget();
-            QVERIFY(w->viewWidgetList().mid(before).contains(built));
+            QVERIFY(w->central().viewWidgetList().mid(before).contains(built));
             QCOMPARE(built->accessibleName(), QString("8"));
         }
         if (widgets == QStringList {"QScrollArea"}) {
-            QCOMPARE(w->viewWidgetList().size(), before + 1);
+            QCOMPARE(w->central().viewWidgetList().size(), before + 1);
             QVERIFY(!element->pageGroups.first()->hasRule);
         }
         w->createViewWidget(nullptr, &page);
@@ -351,9 +334,9 @@ private slots:
         QVERIFY(w);
         const std::shared_ptr<ItemStruct> top = w->guiDescriptionReader().parseMenu(QString());
         QCOMPARE(top->tabCount, 10);
-        QCOMPARE(w->sideBarButtons().size(), 10);
+        QCOMPARE(w->central().viewButtons.size(), 10);
         for (int i = 0; i < 10; ++i) {
-            auto *b = qobject_cast<QCommandLinkButton *>(w->sideBarButtons().at(i));
+            auto *b = qobject_cast<QCommandLinkButton *>(w->central().viewButtons.at(i));
             QVERIFY(b);
             QCOMPARE(b->text(), top->tabNames.at(i));
             QCOMPARE(b->accessibleName(), QString::number(i));
@@ -369,7 +352,7 @@ private slots:
             QVERIFY(shadow);
             QCOMPARE(shadow->blurRadius(), 0.0);
             QCOMPARE(shadow->offset(), QPointF(2, 2));
-            QCOMPARE(shadow->color(), w->colors()[8]);
+            QCOMPARE(shadow->color(), w->options().colorSettings[8]);
         }
         QStackedWidget *stack = mainStack(*w);
         QCOMPARE(stack->objectName(), QString("Main"));
@@ -381,9 +364,9 @@ private slots:
         QCOMPARE(w->form()->progressBar->value(), 100);
         QCOMPARE(w->statusBar()->currentMessage(), QString("Menu struct loaded."));
         QVERIFY(w->activeViewPath().isEmpty());
-        QCOMPARE(w->currentSideBarButton(), -1);
-        QVERIFY(w->pageRefreshTimer()->isActive());
-        QCOMPARE(w->pageRefreshTimer()->interval(), w->refreshInterval());
+        QCOMPARE(w->central().currentViewButton, -1);
+        QVERIFY(w->central().refreshTimer->isActive());
+        QCOMPARE(w->central().refreshTimer->interval(), w->options().updateInterval);
         QCOMPARE(w->form()->actionClose->isEnabled(), MainWindow::isAnswered(w->form()->actionClose));
         QVERIFY(!w->form()->actionUpgrade_Firmware->isEnabled());
         // The print selection mirrors the menu: the top level, then the pages below each entry.
@@ -395,7 +378,7 @@ private slots:
         // With the system's colours there is no shadow.
         w = window(true, true, pagestest::relayDir(), true);
         QVERIFY(w);
-        for (QAbstractButton *b : w->sideBarButtons())
+        for (QAbstractButton *b : w->central().viewButtons)
             QVERIFY(!b->graphicsEffect());
     }
 
@@ -404,20 +387,20 @@ private slots:
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
         QPointer<QStackedWidget> old = mainStack(*w);
-        QPointer<QAbstractButton> oldButton = w->sideBarButtons().first();
-        const int widgets = w->viewWidgetList().size();
-        w->sideBarButtons().at(2)->click();
+        QPointer<QAbstractButton> oldButton = w->central().viewButtons.first();
+        const int widgets = w->central().viewWidgetList().size();
+        w->central().viewButtons.at(2)->click();
         w->loadMenuStructure();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
         QVERIFY(oldButton.isNull());
-        QCOMPARE(w->sideBarButtons().size(), 10);
-        QCOMPARE(w->pageStacks().size(), 1);
-        QCOMPARE(w->viewWidgetList().size(), widgets);
+        QCOMPARE(w->central().viewButtons.size(), 10);
+        QCOMPARE(w->central().viewStacks.size(), 1);
+        QCOMPARE(w->central().viewWidgetList().size(), widgets);
         QCOMPARE(w->printSelector()->keys().size(), 20);
         QCOMPARE(w->form()->layout_LeftItems->count(), 10);
         QVERIFY(w->activeViewPath().isEmpty());
-        QCOMPARE(w->currentSideBarButton(), -1);
+        QCOMPARE(w->central().currentViewButton, -1);
     }
 
     void progressRunsForwardToOneHundred_data()
@@ -453,17 +436,17 @@ private slots:
         QVERIFY(!relay.isEmpty());
         std::unique_ptr<MainWindow> w = window(true, true, relay);
         QVERIFY(w);
-        ErrorDialog *history = w->errorHistory();
+        ErrorDialog *history = w->dialogs().errorHistory;
         QVERIFY(history->messageCount() > 0);
         bool reported = false;
         for (int i = 0; i < history->messageCount(); ++i)
             reported = reported || history->messageAt(i).contains("The menustruct file is empty");
         QVERIFY(reported);
         QCOMPARE(mainStack(*w)->count(), 0);
-        QVERIFY(w->sideBarButtons().isEmpty());
+        QVERIFY(w->central().viewButtons.isEmpty());
         QCOMPARE(w->form()->progressBar->value(), 100);
         QCOMPARE(w->form()->actionClose->isEnabled(), MainWindow::isAnswered(w->form()->actionClose));
-        QVERIFY(w->pageRefreshTimer()->isActive());
+        QVERIFY(w->central().refreshTimer->isActive());
     }
 
     void clickedButtonKeepsOrReplacesThePath_data()
@@ -506,17 +489,17 @@ private slots:
             QVERIFY(!relay.isEmpty());
             w = window(true, true, relay);
             QVERIFY(w);
-            QCOMPARE(w->sideBarButtons().size(), 12);
+            QCOMPARE(w->central().viewButtons.size(), 12);
         }
         w->setActiveViewPath(before);
-        w->sideBarButtons().at(button)->click();
+        w->central().viewButtons.at(button)->click();
         QCOMPARE(w->activeViewPath(), after);
         QCOMPARE(w->currentViewPath(), QString::number(button));
-        QCOMPARE(w->currentSideBarButton(), button);
+        QCOMPARE(w->central().currentViewButton, button);
         QCOMPARE(mainStack(*w)->currentIndex(), button);
         QCOMPARE(w->form()->stackedWidget->currentWidget(), mainStack(*w)->parentWidget());
         for (int i = 0; i < 12; ++i)
-            QCOMPARE(w->sideBarButtons().at(i)->isChecked(), i == button);
+            QCOMPARE(w->central().viewButtons.at(i)->isChecked(), i == button);
         if (QTest::currentDataTag() == QByteArray("below 10, button 0"))
             w.reset();
     }
@@ -525,13 +508,13 @@ private slots:
     {
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
-        const QList<QAbstractButton *> &buttons = w->sideBarButtons();
+        const QList<QAbstractButton *> &buttons = w->central().viewButtons;
         buttons.at(4)->click();
         QVERIFY(buttons.at(4)->isChecked());
         QVERIFY(!mainStack(*w)->parentWidget()->isHidden());
         buttons.at(4)->click();
         QVERIFY(buttons.at(4)->isChecked());
-        QCOMPARE(w->currentSideBarButton(), 4);
+        QCOMPARE(w->central().currentViewButton, 4);
         buttons.at(6)->click();
         QVERIFY(!buttons.at(4)->isChecked());
         QVERIFY(buttons.at(6)->isChecked());
@@ -546,7 +529,7 @@ private slots:
     {
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
-        w->sideBarButtons().at(3)->click();
+        w->central().viewButtons.at(3)->click();
         QCOMPARE(w->activeViewPath(), QString("3"));
         auto *outer = named<TabViewMain>(mainStack(*w), "3");
         auto *inner = named<TabViewMain>(mainStack(*w), "3.0");
@@ -559,9 +542,9 @@ private slots:
         inner->setCurrentIndex(1);
         QCOMPARE(w->activeViewPath(), QString("3.0.1"));
         // The deeper page stays when the button is clicked again.
-        w->sideBarButtons().at(3)->click();
+        w->central().viewButtons.at(3)->click();
         QCOMPARE(w->activeViewPath(), QString("3.0.1"));
-        QVERIFY(!w->isRefreshRunning());
+        QVERIFY(!w->central().refreshRunning);
     }
 
     void buttonListStacks()
@@ -570,8 +553,8 @@ private slots:
         QVERIFY(w);
         auto *list = named<TabViewList>(mainStack(*w), "3");
         QVERIFY(list);
-        QCOMPARE(w->pageStacks().size(), 2);
-        QCOMPARE(w->pageStacks().at(1), list->stack());
+        QCOMPARE(w->central().viewStacks.size(), 2);
+        QCOMPARE(w->central().viewStacks.at(1), list->stack());
         QCOMPARE(list->stack()->accessibleName(), QString("3"));
         QCOMPARE(list->buttons().size(), 4);
         QCOMPARE(list->pages().at(0)->accessibleName(), QString("3.0"));
@@ -585,7 +568,7 @@ private slots:
         w->switchStackPage("none", 3, false);
         QCOMPARE(list->stack()->currentIndex(), 1);
         // A click on a list button names the page and shows it.
-        w->sideBarButtons().at(3)->click();
+        w->central().viewButtons.at(3)->click();
         list->buttons().at(1)->click();
         QCOMPARE(w->activeViewPath(), QString("3.1"));
         QCOMPARE(list->stack()->currentIndex(), 1);
@@ -602,14 +585,14 @@ private slots:
         QCOMPARE(events.count(), 0);
         // No page chosen: nothing to forget.
         QCOMPARE(clears.count(), 0);
-        w->sideBarButtons().at(6)->click();
+        w->central().viewButtons.at(6)->click();
         QCOMPARE(clears.count(), 1);
         w->updateView();
         QCOMPARE(clears.count(), 2);
         QCOMPARE(events.count(), 0);
-        QVERIFY(!w->isRefreshRunning());
+        QVERIFY(!w->central().refreshRunning);
         // The refresh timer asks too.
-        w->pageRefreshTimer()->setInterval(20);
+        w->central().refreshTimer->setInterval(20);
         QTRY_VERIFY(clears.count() > 2);
         QCOMPARE(events.count(), 0);
     }
@@ -620,7 +603,7 @@ private slots:
         QVERIFY(online.start(*m_ca));
         MainWindow *w = online.window.get();
         w->loadMenuStructure();
-        w->pageRefreshTimer()->stop();
+        w->central().refreshTimer->stop();
         QVERIFY(online.connect());
         SimRelay &relay = *online.relay;
         // A handle only this test asks for.
@@ -628,7 +611,7 @@ private slots:
         QVERIFY(handle != 0);
         const auto polled = [&relay, handle] {
             for (const QByteArray &r : relay.requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
-                if (readHandles(r).contains(handle))
+                if (SimRelay::readHandles(r).contains(handle))
                     return true;
             }
             return false;
@@ -693,16 +676,16 @@ private slots:
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
         w->resize(1400, 900);
-        w->errorHistory()->hide();
+        w->dialogs().errorHistory->hide();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sideBarButtons().at(0)->click();
+        w->central().viewButtons.at(0)->click();
         QTest::qWait(600);
         QVERIFY(w->grab().save(folder + "/mainwindow_pages.png"));
-        w->sideBarButtons().at(6)->click();
+        w->central().viewButtons.at(6)->click();
         QTest::qWait(600);
         QVERIFY(w->grab().save(folder + "/mainwindow_view.png"));
-        w->sideBarButtons().at(3)->click();
+        w->central().viewButtons.at(3)->click();
         named<TabViewMain>(mainStack(*w), "3")->setCurrentIndex(0);
         named<TabViewMain>(mainStack(*w), "3.0")->setCurrentIndex(1);
         QTest::qWait(600);
@@ -712,15 +695,15 @@ private slots:
         w = window(false, false);
         QVERIFY(w);
         w->resize(1400, 900);
-        w->errorHistory()->hide();
+        w->dialogs().errorHistory->hide();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sideBarButtons().at(3)->click();
+        w->central().viewButtons.at(3)->click();
         auto *list = named<TabViewList>(mainStack(*w), "3");
         list->buttons().at(1)->click();
         QTest::qWait(600);
         QVERIFY(w->grab().save(folder + "/mainwindow_button_list.png"));
-        w->sideBarButtons().at(1)->click();
+        w->central().viewButtons.at(1)->click();
         QTest::qWait(600);
         QVERIFY(w->grab().save(folder + "/mainwindow_icon_view.png"));
     }

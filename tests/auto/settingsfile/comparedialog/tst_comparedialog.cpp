@@ -692,7 +692,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
         auto window = filetoolstest::makeWindow("KalventoComparePicture");
-        CompareDialog *dialog = window->compareTool();
+        CompareDialog *dialog = window->dialogs().compareTool;
         dialog->setFolders(m_dir.path(), m_dir.path());
         const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
         QTemporaryDir edit;

@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(window.paramDatabase().loadParameterFile(fixture("export") + "/parameters.txt"), 0);
         QVERIFY(window.databaseClient()->loadValuesFile());
         QStatusBar *bar = window.statusBar();
-        const int messages = window.errorHistory()->messageCount();
+        const int messages = window.dialogs().errorHistory->messageCount();
 
         // Without logic files: empty logic texts, no message; ".txt" added.
         QVERIFY(window.exportSettingsTo(work("plant")));
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(plain.endsWith(LogicHeading + DetailsHeading));
         QVERIFY(window.exportSettingsTo(work("plant.TXT")));
         QVERIFY(QFile::exists(work("plant.TXT.txt")));
-        QCOMPARE(window.errorHistory()->messageCount(), messages);
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), messages);
 
         // With them.
         QVERIFY(writeAll(work("logic.txt"), "#Logic script:\nX=OR(A,B,C)\n"));
@@ -333,9 +333,9 @@ private slots:
         QCOMPARE(readAll(work("logicdetails.txt")), QByteArray("96@48\n#Notes\n"));
 
         QVERIFY(!window.importSettingsFrom(work("missing.txt")));
-        QCOMPARE(window.errorHistory()->messageCount(), messages + 1);
-        QVERIFY(window.errorHistory()->messageAt(messages).contains("Could not import settings."));
-        window.errorHistory()->hide();
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), messages + 1);
+        QVERIFY(window.dialogs().errorHistory->messageAt(messages).contains("Could not import settings."));
+        window.dialogs().errorHistory->hide();
     }
 
     // For the check by hand: Find Signal Usage and the export on the sample relay's package, as
@@ -356,7 +356,7 @@ private slots:
         const LogicSignalLists lists = window.guiDescriptionReader().logicSignalLists();
         window.setSignalLocatorNames(lists.inputs + lists.outputs);
         window.showSignalLocator();
-        SignalLocator *locator = window.signalLocator();
+        SignalLocator *locator = window.dialogs().signalLocator;
         QVERIFY(QTest::qWaitForWindowExposed(locator));
         locator->form()->comboBox_Signals->setCurrentIndex(0);
         locator->form()->pushButton_Find->click();

@@ -648,7 +648,7 @@ private slots:
         window.updateTrans();
         const LogicSignalLists lists = window.guiDescriptionReader().logicSignalLists();
         QVERIFY(!lists.inputs.isEmpty());
-        QCOMPARE(window.signalLocator()->signalNames(), lists.inputs + lists.outputs);
+        QCOMPARE(window.dialogs().signalLocator->signalNames(), lists.inputs + lists.outputs);
 
         QVERIFY(writeAll(work("logic.txt"),
             "#Block script:\nIN1=AND(DI2_STATE)\n#Logic script:\n"
@@ -656,7 +656,7 @@ private slots:
         QVERIFY(writeAll(work("logicdetails.txt"), "96@48\n#Notes\n"));
         MessageBoxCatcher boxes;
         window.showGateCanvas();
-        gatecanvas41x::LogicView41x *view = window.logicEditor41x();
+        gatecanvas41x::LogicView41x *view = window.logicEditors().onePage;
         QVERIFY(view);
         QVERIFY(window.logicHandler()->logicView41x());
         bool ok = false;
@@ -666,16 +666,16 @@ private slots:
         QTRY_VERIFY(!view->isImportShiftPending());
         QTRY_VERIFY(!window.hasUnsavedLogic());
 
-        QVERIFY(!window.isLogicModified());
+        QVERIFY(!window.openPackage().isLogicModified());
         emit view->saveRequested();
-        QVERIFY(window.isLogicModified());
+        QVERIFY(window.openPackage().isLogicModified());
         QCOMPARE(window.statusBar()->currentMessage(), QString("Logic script saved."));
         QCOMPARE(readAll(work("logic.txt")),
             QByteArray("#Block script:\nIN1=AND(DI2_STATE)\n#Logic script:\nOUT1_STATE=AND(DI1_STATE,DI2_STATE)\n"));
 
         // The tabbed editor takes its place; the handler follows, and forgets it when it goes.
         window.showGateCanvasNew();
-        QVERIFY(window.tabbedLogicEditor());
+        QVERIFY(window.logicEditors().tabbed);
         QVERIFY(!window.logicHandler()->logicView41x());
         QVERIFY(window.logicHandler()->logicView());
         window.discardLogicEditors();

@@ -150,12 +150,12 @@ private slots:
         QCOMPARE(ended.first().first().toInt(), 0);
         QVERIFY(w.isFileOpen());
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-        QCOMPARE(QFileInfo(w.packageCidFile()).fileName(), QString("server.cid"));
-        QCOMPARE(w.packageTimeZone(), QString("Asia/Tokyo"));
+        QCOMPARE(QFileInfo(w.openPackage().packageCidFile()).fileName(), QString("server.cid"));
+        QCOMPARE(w.openPackage().packageTimeZone(), QString("Asia/Tokyo"));
         // No timerconf.txt: an empty text.
-        QVERIFY(w.packageTimerConfig().isEmpty());
-        QCOMPARE(QFileInfo(w.gatewayPanel()->currentConfigFile()).fileName(), QString("gateway.csv"));
-        QCOMPARE(readFile(w.gatewayPanel()->currentConfigFile()), gateway);
+        QVERIFY(w.openPackage().packageTimerConfig().isEmpty());
+        QCOMPARE(QFileInfo(w.dialogs().gatewayPanel->currentConfigFile()).fileName(), QString("gateway.csv"));
+        QCOMPARE(readFile(w.dialogs().gatewayPanel->currentConfigFile()), gateway);
     }
 };
 

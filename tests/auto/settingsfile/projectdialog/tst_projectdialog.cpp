@@ -515,7 +515,7 @@ private slots:
             defaultBefore = QDir(defaultTemp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             QSettings(makerName(), productName()).setValue("SettingsDialog/TempPath", stored);
         });
-        ProjectDialog *editor = window->projectEditor();
+        ProjectDialog *editor = window->dialogs().projectEditor;
         QCOMPARE(editor->projectDirectory(), workDirectory() + "/projects");
         QVERIFY(workDirectory().startsWith(stored + "/"));
         QCOMPARE(QDir(defaultTemp).entryList(QDir::Dirs | QDir::NoDotAndDotDot), defaultBefore);
@@ -524,7 +524,7 @@ private slots:
         // directory, the old work directory goes.
         editor->newProject();
         const QString oldWork = workDirectory();
-        window->settings()->tempPath = m_dir.filePath("new-temp");
+        window->dialogs().settings->tempPath = m_dir.filePath("new-temp");
         window->applySettings();
         QVERIFY(workDirectory().startsWith(m_dir.filePath("new-temp") + "/"));
         QCOMPARE(editor->projectDirectory(), workDirectory() + "/projects");
@@ -543,7 +543,7 @@ private slots:
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
         m_dialog.reset();
         auto window = filetoolstest::makeWindow("KalventoProjectsPicture");
-        ProjectDialog *editor = window->projectEditor();
+        ProjectDialog *editor = window->dialogs().projectEditor;
         editor->newProject();
         QTreeWidget *t = editor->form()->treeWidget_project;
         QTreeWidgetItem *plant = t->topLevelItem(0);

@@ -89,21 +89,21 @@ private slots:
         auto window = filetoolstest::makeWindow("KalventoToolsTest");
         Ui_MainWindow *f = window->form();
         // Made once, children of the window, and shown by their commands.
-        QCOMPARE(window->compareTool()->parent(), window.get());
-        QCOMPARE(window->projectEditor()->parent(), window.get());
-        QCOMPARE(window->sgCopyTool()->parent(), window.get());
+        QCOMPARE(window->dialogs().compareTool->parent(), window.get());
+        QCOMPARE(window->dialogs().projectEditor->parent(), window.get());
+        QCOMPARE(window->dialogs().sgCopyTool->parent(), window.get());
         QCOMPARE(window->findChildren<CompareDialog *>().size(), 1);
-        QCOMPARE(window->projectEditor()->projectDirectory(), workDirectory() + "/projects");
+        QCOMPARE(window->dialogs().projectEditor->projectDirectory(), workDirectory() + "/projects");
         QVERIFY(QFileInfo(workDirectory() + "/projects").isDir());
         QVERIFY(MainWindow::isAnswered(f->actionCompare_Files));
         f->actionCompare_Files->trigger();
-        QVERIFY(window->compareTool()->isVisible());
+        QVERIFY(window->dialogs().compareTool->isVisible());
         f->actionProject_Editor->trigger();
-        QVERIFY(window->projectEditor()->isVisible());
+        QVERIFY(window->dialogs().projectEditor->isVisible());
         f->actionCopy_SG_settings->trigger();
-        QVERIFY(window->sgCopyTool()->isVisible());
+        QVERIFY(window->dialogs().sgCopyTool->isVisible());
         // A copy goes to the value cache, which reports it.
-        window->sgCopyTool()->form()->pushButton_Copy->click();
+        window->dialogs().sgCopyTool->form()->pushButton_Copy->click();
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("SG copy complete."));
         filetoolstest::dropWindow(window);
     }
@@ -114,7 +114,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("KX_SCREENSHOTS names no folder for the picture");
         auto window = filetoolstest::makeWindow("KalventoToolsPicture");
-        SGCopyDialog *dialog = window->sgCopyTool();
+        SGCopyDialog *dialog = window->dialogs().sgCopyTool;
         dialog->form()->comboBox_From->setCurrentIndex(0);
         dialog->form()->comboBox_To->setCurrentIndex(2);
         window->form()->actionCopy_SG_settings->trigger();

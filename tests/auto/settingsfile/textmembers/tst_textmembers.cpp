@@ -41,8 +41,8 @@ private:
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
-            rows << m_window->errorHistory()->messageAt(i);
+        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
+            rows << m_window->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     QStringList newMessages(int before) const { return history().mid(before); }
@@ -251,19 +251,19 @@ private slots:
     void changeMarksFollowTheRelaysAnswer()
     {
         MainWindow *w = m_window.get();
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         w->logicModified();
         w->drModified();
-        QVERIFY(w->isLogicModified() && w->isDrecModified());
+        QVERIFY(w->openPackage().isLogicModified() && w->openPackage().isDrecModified());
         // A refusal or a time-out keeps the mark: the next write still offers the part.
         w->doneLogic(false);
         w->doneDrec(false);
-        QVERIFY(w->isLogicModified() && w->isDrecModified());
+        QVERIFY(w->openPackage().isLogicModified() && w->openPackage().isDrecModified());
         w->doneLogic(true);
-        QVERIFY(!w->isLogicModified());
-        QVERIFY(w->isDrecModified());
+        QVERIFY(!w->openPackage().isLogicModified());
+        QVERIFY(w->openPackage().isDrecModified());
         w->doneDrec(true);
-        QVERIFY(!w->isDrecModified());
+        QVERIFY(!w->openPackage().isDrecModified());
     }
 };
 

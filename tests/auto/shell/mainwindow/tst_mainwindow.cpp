@@ -194,8 +194,8 @@ private slots:
         QVERIFY(f->menuFile->actions().at(0)->isSeparator());
         QCOMPARE(f->menuFile->actions().at(1), f->actionOpen);
         // An empty address history leaves the front-port entry and an empty entry.
-        QCOMPARE(w->addressBox()->count(), 2);
-        QVERIFY(w->addressBox()->itemText(0).startsWith("Front Port ("));
+        QCOMPARE(w->indicators().addressBox->count(), 2);
+        QVERIFY(w->indicators().addressBox->itemText(0).startsWith("Front Port ("));
         QCOMPARE(w->minimumSize(), QSize(1200, 650));
     }
 
@@ -296,9 +296,9 @@ private slots:
         QCOMPARE(f->actionOpenSupport->isVisible(), updatesVisible);
         QCOMPARE(f->actionKX_400_Documentation->isVisible(), updatesVisible);
         QCOMPARE(f->actionAboutTuneDesk->icon().pixmap(32).toImage(), QIcon(aboutIcon).pixmap(32).toImage());
-        QCOMPARE(w->translationFileLists().size(), 6);
-        for (const QStringList &list : w->translationFileLists())
-            QCOMPARE(list.size(), w->translationFileLists().first().size());
+        QCOMPARE(w->options().translationLists.size(), 6);
+        for (const QStringList &list : w->options().translationLists)
+            QCOMPARE(list.size(), w->options().translationLists.first().size());
         auto *logo = w->findChild<QLabel *>("logoLabel");
         QVERIFY(logo);
         QCOMPARE(logo->pixmap(Qt::ReturnByValue).isNull(), edition == EditionOrvo);
@@ -310,7 +310,7 @@ private slots:
         store("SettingsDialog/lanidx", 7);
         {
             Window w = make();
-            QCOMPARE(w->languageIndexValue(), 0);
+            QCOMPARE(w->options().languageIndex, 0);
         }
         // A missing translation file is reported once per file in the error history, after the
         // settings are read.
@@ -323,10 +323,10 @@ private slots:
         }
         Window w = make();
         QStringList shown;
-        for (int i = 0; i < w->errorHistory()->messageCount(); ++i)
-            shown << w->errorHistory()->messageAt(i);
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
+            shown << w->dialogs().errorHistory->messageAt(i);
         QCOMPARE(shown, expected);
-        QCOMPARE(w->languageIndexValue(), 2);
+        QCOMPARE(w->options().languageIndex, 2);
     }
 
     void workDirectoryIsPrivateAndUnique()
@@ -348,9 +348,9 @@ private slots:
     {
         store("MainWindow/sidebarminimized", true);
         Window w = make();
-        QVERIFY(w->isSidebarMinimized());
+        QVERIFY(w->options().sidebarMinimized);
         w->sidebarMinimizeClicked();
-        QVERIFY(!w->isSidebarMinimized());
+        QVERIFY(!w->options().sidebarMinimized);
     }
 
     void closeCancelledKeepsEverything()
@@ -411,7 +411,7 @@ private slots:
         // The translators installed at start-up post their language change to every window.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(w->settings(), "on_buttonBox_accepted");
+        QMetaObject::invokeMethod(w->dialogs().settings, "on_buttonBox_accepted");
         w->applySettings();
         QCOMPARE(w->port(), 2020);
         QCOMPARE(QSettings(makerName(), productName()).value("SettingsDialog/port").toInt(), 2020);
@@ -421,7 +421,7 @@ private slots:
     {
         {
             Window w = make();
-            SettingsDialog *d = w->settings();
+            SettingsDialog *d = w->dialogs().settings;
             d->setPort(2020);
             d->setUpdateInterval(1500);
             d->shortcuts[0] = "Ctrl+K";
@@ -437,9 +437,9 @@ private slots:
         QVERIFY(settings.contains("SettingsDialog/cipher_suites"));
         Window again = make();
         QCOMPARE(again->port(), 2020);
-        QCOMPARE(again->refreshInterval(), 1500);
+        QCOMPARE(again->options().updateInterval, 1500);
         QCOMPARE(again->form()->actionGet_kxs_file->shortcut().toString(), QString("Ctrl+K"));
-        QCOMPARE(again->settings()->port(), 2020);
+        QCOMPARE(again->dialogs().settings->port(), 2020);
     }
 
     void styleSheetPlaceholders()
@@ -456,7 +456,7 @@ private slots:
     void oldTemporaryEntriesAreRemoved()
     {
         Window w = make();
-        const QDir temp(w->temporaryFolder());
+        const QDir temp(w->options().tempPath);
         const QDateTime now = QDateTime::currentDateTime();
         const auto make = [&](const QString &name, qint64 age, bool folder) {
             const QString path = temp.filePath(name);
@@ -510,23 +510,23 @@ private slots:
     {
         {
             Window w = make();
-            QVERIFY(!w->settings()->allowUnencrypted());
+            QVERIFY(!w->dialogs().settings->allowUnencrypted());
             QVERIFY(!w->dataThread()->allowUnencrypted());
-            auto *box = w->settings()->findChild<QCheckBox *>("checkBox_allowUnencrypted");
+            auto *box = w->dialogs().settings->findChild<QCheckBox *>("checkBox_allowUnencrypted");
             QVERIFY(box);
-            QVERIFY(w->settings()->findChild<QLabel *>("label_unencryptedWarning"));
+            QVERIFY(w->dialogs().settings->findChild<QLabel *>("label_unencryptedWarning"));
             // Cancel keeps the committed value; OK commits and stores it.
             box->setChecked(true);
-            QMetaObject::invokeMethod(w->settings(), "on_buttonBox_rejected");
+            QMetaObject::invokeMethod(w->dialogs().settings, "on_buttonBox_rejected");
             QVERIFY(!box->isChecked());
             box->setChecked(true);
-            QMetaObject::invokeMethod(w->settings(), "on_buttonBox_accepted");
+            QMetaObject::invokeMethod(w->dialogs().settings, "on_buttonBox_accepted");
             w->applySettings();
             QVERIFY(w->dataThread()->allowUnencrypted());
         }
         QVERIFY(QSettings(makerName(), productName()).value("SettingsDialog/allow_unencrypted").toBool());
         Window w = make();
-        QVERIFY(w->settings()->allowUnencrypted());
+        QVERIFY(w->dialogs().settings->allowUnencrypted());
         QVERIFY(w->dataThread()->allowUnencrypted());
     }
 
@@ -563,7 +563,7 @@ static int settingsChild(int argc, char **argv, const QByteArray &mode)
     auto *w = new MainWindow;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    SettingsDialog *d = w->settings();
+    SettingsDialog *d = w->dialogs().settings;
     QTextStream out(stdout);
     if (mode == "store") {
         ColorSettings colors = d->colors();
@@ -576,8 +576,8 @@ static int settingsChild(int argc, char **argv, const QByteArray &mode)
         w->applySettings();
         out << "stored=yes\n";
     } else {
-        out << "color0=" << w->colors()[0].name() << "\n";
-        out << "color3=" << w->colors()[3].name() << "\n";
+        out << "color0=" << w->options().colorSettings[0].name() << "\n";
+        out << "color3=" << w->options().colorSettings[3].name() << "\n";
         out << "devicelist=" << w->form()->actionDevice_List->shortcut().toString() << "\n";
         out << "kxs=" << w->form()->actionGet_kxs_file->shortcut().toString() << "\n";
         out << "port=" << w->port() << "\n";

@@ -100,9 +100,9 @@ private:
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->bannerTimeoutMs = 3000;
-        m_window->freshReadTimeoutMs = 2000;
-        m_window->progressHideDelayMs = 200;
+        m_window->session().setBannerTimeout(3000);
+        m_window->session().setFreshReadTimeout(2000);
+        m_window->central().progressHideDelayMs = 200;
         // The device link's own exchanges give up after longer than the window's waits, as with
         // the built-in limits, but soon enough that no test waits for them.
         DataThread *worker = m_window->dataThread();
@@ -113,7 +113,7 @@ private:
     bool connectFromBar(MainWindow *w) { return connectFromBarText(w, QStringLiteral("127.0.0.1")); }
     bool connectFromBarText(MainWindow *w, const QString &address)
     {
-        w->addressBox()->setEditText(address);
+        w->indicators().addressBox->setEditText(address);
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         return waitForAttempt(w);
     }
@@ -130,8 +130,8 @@ private:
     QStringList history(MainWindow *w) const
     {
         QStringList rows;
-        for (int i = 0; i < w->errorHistory()->messageCount(); ++i)
-            rows << w->errorHistory()->messageAt(i);
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
+            rows << w->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     // Names the sample relay does not hold, answered from m_extraValues.
@@ -189,16 +189,16 @@ private slots:
         connect(f->actionSet_Time_Zone, &QAction::triggered, w, [] {});
         QVERIFY(connectFromBar(w));
         QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Disconnect"));
-        QVERIFY(w->connectionInfoLockButton().isEnabled());
-        QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is encrypted"));
-        QCOMPARE(w->connectionInfo().certificateText(), QString("Certificate is valid"));
+        QVERIFY(w->indicators().connectionInfoLock.isEnabled());
+        QCOMPARE(w->indicators().connectionInfo.encryptionText(), QString("Connection is encrypted"));
+        QCOMPARE(w->indicators().connectionInfo.certificateText(), QString("Certificate is valid"));
         // The encryption page shows the test CA's chain, leaf first, and the TLS parameters.
-        QCOMPARE(w->settings()->certificates().rowCount(), 2);
-        QVERIFY(!w->settings()->certificates().item(0, 0)->text().isEmpty());
+        QCOMPARE(w->dialogs().settings->certificates().rowCount(), 2);
+        QVERIFY(!w->dialogs().settings->certificates().item(0, 0)->text().isEmpty());
         // Each certificate shows its depth's verification result.
-        QCOMPARE(w->settings()->certificates().item(0, 1)->text(), QString("(0) Ok"));
-        QCOMPARE(w->settings()->certificates().item(1, 1)->text(), QString("(0) Ok"));
-        QVERIFY(w->settings()->connectionParametersText().startsWith("TLSv1.3"));
+        QCOMPARE(w->dialogs().settings->certificates().item(0, 1)->text(), QString("(0) Ok"));
+        QCOMPARE(w->dialogs().settings->certificates().item(1, 1)->text(), QString("(0) Ok"));
+        QVERIFY(w->dialogs().settings->connectionParametersText().startsWith("TLSv1.3"));
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionUpgrade_Firmware->isEnabled()); // no settings file open
         QVERIFY(!f->actionWrite_Settings->isEnabled());
@@ -209,7 +209,7 @@ private slots:
         m_relay->dropClient();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isOnline(), 15000);
         QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Connect"));
-        QVERIFY(!w->connectionInfoLockButton().isEnabled());
+        QVERIFY(!w->indicators().connectionInfoLock.isEnabled());
         QVERIFY(!f->actionSync_Time->isEnabled());
         QVERIFY(f->actionSet_Time_Zone->isEnabled());
         QCOMPARE(f->label_serNum_Att->text(), QString("-"));
@@ -273,17 +273,17 @@ private slots:
         QUdpSocket sender;
         QCOMPARE(sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_discoveryPort),
             qint64(datagram.size()));
-        QTRY_COMPARE_WITH_TIMEOUT(w->deviceList()->deviceCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->dialogs().deviceList->deviceCount(), 1, 5000);
 
         w->form()->actionDevice_List->trigger();
-        QVERIFY(w->deviceList()->isVisible());
-        auto *tree = w->deviceList()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        QVERIFY(w->dialogs().deviceList->isVisible());
+        auto *tree = w->dialogs().deviceList->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
         QVERIFY(tree);
         QCOMPARE(tree->topLevelItemCount(), 1);
         tree->topLevelItem(0)->setSelected(true);
-        w->deviceList()->on_pushButton_Connect_clicked();
-        QVERIFY(!w->deviceList()->isVisible());
-        QCOMPARE(w->addressBox()->currentText(), QString("127.0.0.1"));
+        w->dialogs().deviceList->on_pushButton_Connect_clicked();
+        QVERIFY(!w->dialogs().deviceList->isVisible());
+        QCOMPARE(w->indicators().addressBox->currentText(), QString("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 30000);
     }
 
@@ -296,12 +296,12 @@ private slots:
         datagram.replace(111, 9, "127.0.0.1");
         QUdpSocket sender;
         sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_discoveryPort);
-        QTRY_COMPARE_WITH_TIMEOUT(w->deviceList()->deviceCount(), 1, 5000);
-        auto *tree = w->deviceList()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->dialogs().deviceList->deviceCount(), 1, 5000);
+        auto *tree = w->dialogs().deviceList->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
         tree->topLevelItem(0)->setSelected(true);
         // Online, "Connect" disconnects and connects again at once.
         QSignalSpy online(w->dataThread(), &DataThread::onlineSignal);
-        w->deviceList()->on_pushButton_Connect_clicked();
+        w->dialogs().deviceList->on_pushButton_Connect_clicked();
         QTRY_COMPARE_WITH_TIMEOUT(online.size(), 2, 10000);
         QCOMPARE(online.at(0).at(0).toBool(), false);
         QCOMPARE(online.at(1).at(0).toBool(), true);
@@ -317,20 +317,20 @@ private slots:
         // What "-c host:port" does: the relay listens elsewhere than on the configured port.
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
-        w->settings()->setPort(1551);
-        w->settings()->storeValues();
+        w->dialogs().settings->setPort(1551);
+        w->dialogs().settings->storeValues();
         w->applySettings();
         QCOMPARE(w->port(), 1551);
         w->connectDevice(QStringLiteral("127.0.0.1"), m_relay->port());
         QVERIFY(waitForAttempt(w));
-        QCOMPARE(w->lastPort(), int(m_relay->port()));
+        QCOMPARE(w->session().lastPort(), int(m_relay->port()));
         const QString typed = QStringLiteral("127.0.0.1:%1").arg(m_relay->port());
-        QCOMPARE(w->addressBox()->currentText(), typed);
+        QCOMPARE(w->indicators().addressBox->currentText(), typed);
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QTRY_VERIFY(!w->isOnline());
         QVERIFY(connectFromBarText(w, typed));
-        QCOMPARE(w->lastAddress(), QString("127.0.0.1"));
-        QCOMPARE(w->addressHistory().last(), typed);
+        QCOMPARE(w->session().lastAddress(), QString("127.0.0.1"));
+        QCOMPARE(w->session().addressHistory().last(), typed);
     }
 
     void sampleRelayFillsTheDevicePanel()
@@ -351,8 +351,8 @@ private slots:
         QCOMPARE(f->label_FWver_att->text(), QString("3.12.4.2207"));
         QCOMPARE(w->readFirmwareVersion(), QString("3.12.4.2207"));
         QCOMPARE(w->readMinToolVersion(), 6u);
-        QVERIFY(!w->safeModeIndicator()->isHidden());
-        QCOMPARE(w->sessionTimer().interval(), 900000);
+        QVERIFY(!w->indicators().safeMode->isHidden());
+        QCOMPARE(w->session().idleTimer().interval(), 900000);
         // The health values of the critical poll.
         QVERIFY(!f->label_IRF_icon->isEnabled());
         QMetaObject::invokeMethod(w->dataThread(), "readCriticalValues");
@@ -369,28 +369,28 @@ private slots:
         MainWindow *w = make();
         w->dataThread()->silentConnect = true;
         for (int i = 1; i <= 6; ++i) {
-            w->addressBox()->setEditText(QStringLiteral("127.0.0.%1").arg(i + 10));
+            w->indicators().addressBox->setEditText(QStringLiteral("127.0.0.%1").arg(i + 10));
             w->connectDevice();
         }
         const QStringList expected{"127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15", "127.0.0.16"};
-        QCOMPARE(w->addressHistory(), expected);
+        QCOMPARE(w->session().addressHistory(), expected);
         QCOMPARE(QSettings(makerName(), productName()).value("iphist").toStringList(), expected);
-        QCOMPARE(w->addressBox()->count(), 7);
-        QCOMPARE(w->addressBox()->itemText(2), QString("127.0.0.12"));
+        QCOMPARE(w->indicators().addressBox->count(), 7);
+        QCOMPARE(w->indicators().addressBox->itemText(2), QString("127.0.0.12"));
         // Again an address already listed: it moves to the end.
-        w->addressBox()->setEditText("127.0.0.13");
+        w->indicators().addressBox->setEditText("127.0.0.13");
         w->connectDevice();
-        QCOMPARE(w->addressHistory().last(), QString("127.0.0.13"));
-        QCOMPARE(w->addressHistory().size(), 5);
+        QCOMPARE(w->session().addressHistory().last(), QString("127.0.0.13"));
+        QCOMPARE(w->session().addressHistory().size(), 5);
         // The front port, an empty line and connectDevice(ip) leave the history alone.
-        w->addressBox()->setCurrentIndex(0);
+        w->indicators().addressBox->setCurrentIndex(0);
         w->connectDevice();
-        w->addressBox()->setEditText(QString());
+        w->indicators().addressBox->setEditText(QString());
         w->connectDevice();
         w->connectDevice(QStringLiteral("127.0.0.99"));
-        QCOMPARE(w->addressHistory().size(), 5);
-        QVERIFY(!w->addressHistory().contains("127.0.0.99"));
-        QCOMPARE(w->lastAddress(), QString("127.0.0.99"));
+        QCOMPARE(w->session().addressHistory().size(), 5);
+        QVERIFY(!w->session().addressHistory().contains("127.0.0.99"));
+        QCOMPARE(w->session().lastAddress(), QString("127.0.0.99"));
     }
 
     void plainRelayNeedsConsent_data()
@@ -410,14 +410,14 @@ private slots:
             QCOMPARE(w->statusBar()->currentMessage(), QString("Connection failed."));
             QTRY_VERIFY(!history(w).isEmpty());
             QTRY_VERIFY(history(w).join('\n').contains("Allow unencrypted connections"));
-            QVERIFY(w->errorHistory()->isVisible());
+            QVERIFY(w->dialogs().errorHistory->isVisible());
             return;
         }
         QVERIFY(connectFromBar(w));
         QVERIFY(!w->dataThread()->isEncrypted());
-        QCOMPARE(w->connectionInfo().encryptionText(), QString("Connection is not encrypted"));
-        QCOMPARE(w->connectionInfo().certificateText(), QString("No certificate available"));
-        QCOMPARE(w->connectionInfoLockButton().toolTip(), QString("Connection is not encrypted"));
+        QCOMPARE(w->indicators().connectionInfo.encryptionText(), QString("Connection is not encrypted"));
+        QCOMPARE(w->indicators().connectionInfo.certificateText(), QString("No certificate available"));
+        QCOMPARE(w->indicators().connectionInfoLock.toolTip(), QString("Connection is not encrypted"));
     }
 
     void certificateFromAnotherCaIsRefused()
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(!connectFromBar(w));
         QTRY_VERIFY_WITH_TIMEOUT(!history(w).isEmpty(), 10000);
         QVERIFY(!w->isOnline());
-        QVERIFY(w->errorHistory()->isVisible());
+        QVERIFY(w->dialogs().errorHistory->isVisible());
     }
 
     void writeAndReadBackFresh()
@@ -533,11 +533,11 @@ private slots:
         QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
         MainWindow *w = make();
         QVERIFY(connectFromBar(w));
-        QCOMPARE(w->sessionTimer().interval(), interval);
-        QCOMPARE(w->isOperatorLoginDisabled(), operDisabled);
-        QVERIFY(!w->isConfiguratorLoginDisabled());
-        QVERIFY(!w->sessionTimer().isActive()); // starts with a login only
-        QVERIFY(!w->safeModeIndicator()->isHidden());
+        QCOMPARE(w->session().idleTimer().interval(), interval);
+        QCOMPARE(w->session().isOperatorLoginDisabled(), operDisabled);
+        QVERIFY(!w->session().isConfiguratorLoginDisabled());
+        QVERIFY(!w->session().idleTimer().isActive()); // starts with a login only
+        QVERIFY(!w->indicators().safeMode->isHidden());
     }
 
     void accessLevelAndIdleExpiry()
@@ -547,19 +547,19 @@ private slots:
         QVERIFY(connectFromBar(w));
         m_relay->setUacLevel(2);
         QCOMPARE(w->getUAClevel(), 2);
-        QCOMPARE(w->shownAccessLevel(), 2);
+        QCOMPARE(w->session().shownAccessLevel(), 2);
         // TOPAZ has no image: the label keeps the last one.
         m_relay->setUacLevel(4);
         QCOMPARE(w->getUAClevel(), 4);
-        QCOMPARE(w->shownAccessLevel(), 2);
+        QCOMPARE(w->session().shownAccessLevel(), 2);
 
         QSignalSpy closes(w, &MainWindow::closeUACsignal);
-        w->setFirmwareUpdateRunning(true);
+        w->session().setFirmwareUpdateRunning(true);
         w->restartIdleTimer();
         w->idleTimerHandler();
         QVERIFY(closes.isEmpty());
-        QVERIFY(w->sessionTimer().isActive());
-        w->setFirmwareUpdateRunning(false);
+        QVERIFY(w->session().idleTimer().isActive());
+        w->session().setFirmwareUpdateRunning(false);
         w->idleTimerHandler();
         QCOMPARE(closes.size(), 1);
         QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_CLOSE_UAC, 5000));
@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(0)), QStringList{"RELE_MODE"});
         QCOMPARE(qvariant_cast<QList<QString>>(writes.first().at(1)), QStringList{next});
         QCOMPARE(packs.size(), next == "1" ? 1 : 0);
-        QCOMPARE(w->backupPending, next == "1");
+        QCOMPARE(w->fetch().backupPending, next == "1");
         // No answers nothing.
         answerMessageBox(QMessageBox::No);
         w->toggleSafeMode();
@@ -618,12 +618,12 @@ private slots:
         onlinetest::Online o;
         QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(w->databaseClient()->saveValuesFile());
         const QString valuesPath = workDirectory() + "/values.txt";
         const QByteArray before = pagestest::readAll(valuesPath);
         QVERIFY(o.connect());
-        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->live().liveEdit);
         // The safe-mode backup has tests of its own.
         QObject::disconnect(w->dataThread(), &DataThread::kxsReadySignal, w, nullptr);
         if (command == "safe mode") {
@@ -643,7 +643,7 @@ private slots:
         QCOMPARE(w->databaseClient()->getChanges(), QStringList());
         QVERIFY(w->databaseClient()->saveValuesFile());
         QCOMPARE(pagestest::readAll(valuesPath), before);
-        w->setFileOpen(false);
+        w->openPackage().setFileOpen(false);
     }
 
     void protectionResetCountdown()
@@ -651,23 +651,23 @@ private slots:
         QVERIFY(m_relay->startPlain());
         MainWindow *w = make();
         w->resetPendingSlot(0.35);
-        QVERIFY(!w->protectionResetIndicator()->isHidden());
-        QVERIFY(w->areErrorsSuppressed());
+        QVERIFY(!w->indicators().protectionReset->isHidden());
+        QVERIFY(w->session().areErrorsSuppressed());
         w->protectionTimeout();
         w->protectionTimeout();
-        QVERIFY(!w->protectionResetIndicator()->isHidden());
+        QVERIFY(!w->indicators().protectionReset->isHidden());
         w->protectionTimeout();
-        QVERIFY(w->protectionResetIndicator()->isHidden());
+        QVERIFY(w->indicators().protectionReset->isHidden());
         // Offline, at level 0, the button to reset at once is not offered.
-        QVERIFY(w->protectionResetNowButton()->isHidden());
+        QVERIFY(w->indicators().protectionResetNow->isHidden());
         // Suppressed messages stay off the screen but are kept in the history.
-        w->errorHistory()->hide();
+        w->dialogs().errorHistory->hide();
         w->showErrorMessage("relay fault during reset", 1);
-        QVERIFY(!w->errorHistory()->isVisible());
+        QVERIFY(!w->dialogs().errorHistory->isVisible());
         QCOMPARE(history(w).last(), QString("relay fault during reset"));
         w->resetErrors();
         w->showErrorMessage("later fault", 1);
-        QVERIFY(w->errorHistory()->isVisible());
+        QVERIFY(w->dialogs().errorHistory->isVisible());
     }
 
     void statusAndProgress()

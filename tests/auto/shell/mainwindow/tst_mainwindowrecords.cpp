@@ -98,8 +98,8 @@ private:
         settings.setValue("SettingsDialog/DRFilesPath", m_records);
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->progressHideDelayMs = 200;
-        m_window->relayAnswerTimeoutMs = 5000;
+        m_window->central().progressHideDelayMs = 200;
+        m_window->requests().setAnswerLimit(5000);
         // Every archive test is counted on its way to 7-Zip.
         const QString wrapper = m_dir.filePath("counting7z");
         if (!QFile::exists(wrapper)) {
@@ -126,14 +126,14 @@ private:
         while (!w->isOnline() && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // Only what the fetches report counts (the test build has no translations to load).
-        w->errorHistory()->on_pushButtonClear_clicked();
+        w->dialogs().errorHistory->on_pushButtonClear_clicked();
         return w->isOnline();
     }
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
-            rows << m_window->errorHistory()->messageAt(i);
+        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
+            rows << m_window->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     int archiveTests() const
@@ -259,7 +259,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             m_relay->addRecord(recordName(i), m_zip);
         QVERIFY(connectWindow());
-        m_window->liveEdit = liveEdit;
+        m_window->live().liveEdit = liveEdit;
         m_window->getDR();
         QTRY_VERIFY2_WITH_TIMEOUT(history().contains(AllDownloaded),
             qPrintable(history().join(" / ") + " " + entries(m_records).join(",")), 15000);
@@ -344,7 +344,7 @@ private slots:
         QFile::remove(values);
         QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), values));
         QVERIFY(m_window->databaseClient()->loadValuesFile());
-        m_window->setFileOpen(true);
+        m_window->openPackage().setFileOpen(true);
         QVERIFY(m_window->databaseClient()->saveValuesFile());
         QFile file(values);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(m_window->databaseClient()->saveValuesFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
-        m_window->setFileOpen(false);
+        m_window->openPackage().setFileOpen(false);
     }
 
     void recordsFolderCannotBeMade()
@@ -534,7 +534,7 @@ private slots:
     {
         m_relay->setFile(2, recordName(1), m_zip);
         QVERIFY(connectWindow());
-        m_window->relayAnswerTimeoutMs = 60000;
+        m_window->requests().setAnswerLimit(60000);
         SimRelay::Reply silent;
         silent.noAnswer = true;
         silent.closeAfter = true;

@@ -235,13 +235,13 @@ private slots:
         m_session.relay->setPackageRefused(true);
         m_session.relay->setFile(3, "older.kxs", m_package);
         QVERIFY(connectWindow());
-        m_session.window->saveToSettingsFolder = false;
+        m_session.window->fetch().saveToSettingsFolder = false;
         m_session.window->getKxs();
         QVERIFY(waitFor([&] { return !m_session.answers->texts.isEmpty(); }));
         QCOMPARE(m_session.answers->texts, QStringList {NotMade});
         QVERIFY(m_session.relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty());
         QVERIFY(m_session.relay->hasFile(3, "older.kxs"));
-        QVERIFY(m_session.window->saveToSettingsFolder);
+        QVERIFY(m_session.window->fetch().saveToSettingsFolder);
     }
 
     void firmwareFolderAsksNothing()
@@ -254,11 +254,11 @@ private slots:
         const QString fw = workDirectory() + "/fwtmp/fw.kxs";
         QVERIFY(QDir().mkpath(workDirectory() + "/fwtmp"));
         QVERIFY(writeFile(fw, "earlier backup"));
-        m_session.window->saveToSettingsFolder = false;
-        m_session.window->askOverwrite = false;
+        m_session.window->fetch().saveToSettingsFolder = false;
+        m_session.window->fetch().askOverwrite = false;
         m_session.window->getKxs();
         QVERIFY(waitFor([&] { return !m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE).isEmpty(); }));
-        QVERIFY(waitFor([&] { return m_session.window->saveToSettingsFolder && m_session.window->askOverwrite; }));
+        QVERIFY(waitFor([&] { return m_session.window->fetch().saveToSettingsFolder && m_session.window->fetch().askOverwrite; }));
         QCOMPARE(readFile(fw), m_package);
         QCOMPARE(entries(workDirectory() + "/fwtmp"), QStringList {"fw.kxs"});
         QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
@@ -271,9 +271,9 @@ private slots:
     {
         m_session.relay->setFile(3, "settingfile.kxs", m_package);
         QVERIFY(connectWindow());
-        m_session.window->backupPending = true;
+        m_session.window->fetch().backupPending = true;
         m_session.window->getKxsSlot(true);
-        QVERIFY(!m_session.window->backupPending);
+        QVERIFY(!m_session.window->fetch().backupPending);
         QCOMPARE(m_session.answers->texts, QStringList {OpenNow});
         QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
     }
@@ -293,7 +293,7 @@ private slots:
         silent.closeAfter = drop;
         m_session.relay->scriptReply(TUNEDESK_REQ_FIND_FILE, silent);
         QVERIFY(connectWindow());
-        m_session.window->relayAnswerTimeoutMs = 1000;
+        m_session.window->requests().setAnswerLimit(1000);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!m_session.window->downloadSettingsPackage());

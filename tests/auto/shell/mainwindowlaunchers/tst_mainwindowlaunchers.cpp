@@ -61,7 +61,7 @@ private slots:
         QVERIFY(m_on.start(*m_ca));
         QFile::remove(logicPath());
         QFile::remove(workDirectory() + QLatin1String("/logicdetails.txt"));
-        m_messagesBefore = window()->errorHistory()->messageCount();
+        m_messagesBefore = window()->dialogs().errorHistory->messageCount();
     }
     void cleanup()
     {
@@ -103,14 +103,14 @@ private slots:
         QFETCH(QByteArray, expected);
         QVERIFY(pagestest::writeAll(logicPath(), logic));
         MainWindow *w = window();
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QSignalSpy cleared(w, &MainWindow::matrixCleared);
         form()->actionClear_Matrix->setEnabled(true);
         form()->actionClear_Matrix->trigger();
         QCOMPARE(pagestest::readAll(logicPath()), expected);
         QCOMPARE(cleared.count(), 1);
         // The write of changed settings offers the cleared matrix.
-        QVERIFY(w->isLogicModified());
+        QVERIFY(w->openPackage().isLogicModified());
         QVERIFY(history().isEmpty());
     }
 
@@ -131,7 +131,7 @@ private slots:
         w->clearMatrix();
         QCOMPARE(pagestest::readAll(logicPath()), logic);
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
     }
 
     void missingLogicIsNotCreated()
@@ -141,7 +141,7 @@ private slots:
         w->clearMatrix();
         QVERIFY(!QFileInfo::exists(logicPath()));
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QVERIFY(history().isEmpty());
     }
 
@@ -154,7 +154,7 @@ private slots:
         w->clearMatrix();
         QVERIFY(QFileInfo(logicPath()).isDir());
         QCOMPARE(cleared.count(), 0);
-        QVERIFY(!w->isLogicModified());
+        QVERIFY(!w->openPackage().isLogicModified());
         QCOMPARE(history().size(), 1);
         QVERIFY2(history().first().contains("Could not open logic.txt."), qPrintable(history().first()));
         QVERIFY(QDir(logicPath()).removeRecursively());
@@ -309,29 +309,29 @@ private slots:
         MainWindow *w = window();
         QWidget *logicPage = w->form()->stackedWidget->widget(2);
         w->showGateCanvas();
-        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditor41x();
+        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditors().onePage;
         QVERIFY(onePage);
-        QVERIFY(!w->tabbedLogicEditor());
+        QVERIFY(!w->logicEditors().tabbed);
         QCOMPARE(onePage->parentWidget(), logicPage);
         QCOMPARE(w->form()->stackedWidget->currentWidget(), logicPage);
-        QCOMPARE(w->centralPageMode(), 2);
+        QCOMPARE(w->central().centralMode, 2);
         QVERIFY(onePage->styleSheet().contains("#737373"));
         QVERIFY(onePage->styleSheet().contains("Tahoma"));
         // A second trigger shows the same editor.
         w->showGateCanvas();
-        QCOMPARE(w->logicEditor41x(), onePage.data());
+        QCOMPARE(w->logicEditors().onePage, onePage.data());
 
         // The other editor replaces it; nothing was changed, so nothing is asked.
         w->showGateCanvasNew();
         QVERIFY(!onePage);
-        QVERIFY(!w->logicEditor41x());
-        QPointer<gatecanvas::LogicView> tabbed = w->tabbedLogicEditor();
+        QVERIFY(!w->logicEditors().onePage);
+        QPointer<gatecanvas::LogicView> tabbed = w->logicEditors().tabbed;
         QVERIFY(tabbed);
         QCOMPARE(tabbed->parentWidget(), logicPage);
         QVERIFY(tabbed->styleSheet().contains("#3673aa"));
         QVERIFY(!tabbed->styleSheet().contains("Tahoma"));
         w->showGateCanvasNew();
-        QCOMPARE(w->tabbedLogicEditor(), tabbed.data());
+        QCOMPARE(w->logicEditors().tabbed, tabbed.data());
 
         w->discardLogicEditors();
         QVERIFY(!tabbed);
@@ -342,15 +342,15 @@ private slots:
     {
         MainWindow *w = window();
         w->loadMenuStructure();
-        const QList<QAbstractButton *> buttons = w->sideBarButtons();
+        const QList<QAbstractButton *> buttons = w->central().viewButtons;
         QVERIFY(buttons.size() > 1);
         buttons.at(1)->click();
-        QCOMPARE(w->centralPageMode(), 3);
+        QCOMPARE(w->central().centralMode, 3);
         QVERIFY(buttons.at(1)->isChecked());
 
         w->showGateCanvas();
-        QPointer<gatecanvas41x::LogicView41x> editor = w->logicEditor41x();
-        QCOMPARE(w->centralPageMode(), 2);
+        QPointer<gatecanvas41x::LogicView41x> editor = w->logicEditors().onePage;
+        QCOMPARE(w->central().centralMode, 2);
         QCOMPARE(w->form()->stackedWidget->currentWidget(), editor->parentWidget());
         // Leaving the menu views unchecks their side-bar buttons.
         for (QAbstractButton *button : buttons)
@@ -358,12 +358,12 @@ private slots:
 
         // Back to the views and to the editor again: the same editor, not rebuilt.
         buttons.at(0)->click();
-        QCOMPARE(w->centralPageMode(), 3);
+        QCOMPARE(w->central().centralMode, 3);
         QVERIFY(editor);
         w->form()->actionLogic_Editor->setEnabled(true);
         w->form()->actionLogic_Editor->trigger();
-        QCOMPARE(w->logicEditor41x(), editor.data());
-        QCOMPARE(w->centralPageMode(), 2);
+        QCOMPARE(w->logicEditors().onePage, editor.data());
+        QCOMPARE(w->central().centralMode, 2);
         QCOMPARE(w->form()->stackedWidget->currentWidget(), editor->parentWidget());
         // A refresh of the views gives the editor its live values from the cache.
         w->updateView();
@@ -381,7 +381,7 @@ private slots:
         QFETCH(bool, discard);
         MainWindow *w = window();
         w->showGateCanvas();
-        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditor41x();
+        QPointer<gatecanvas41x::LogicView41x> onePage = w->logicEditors().onePage;
         QString error;
         QVERIFY2(onePage->generateLogicFromFiles("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n", QString(), &error),
             qPrintable(error));
@@ -389,14 +389,14 @@ private slots:
         onlinetest::answerMessageBox(discard ? QMessageBox::Yes : QMessageBox::No);
         w->showGateCanvasNew();
         QCOMPARE(!onePage, discard);
-        QCOMPARE(!w->tabbedLogicEditor(), !discard);
+        QCOMPARE(!w->logicEditors().tabbed, !discard);
         if (!discard) {
             // Once saved, it goes without a question.
             w->markLogicSaved();
             QVERIFY(!w->hasUnsavedLogic());
             w->showGateCanvasNew();
             QVERIFY(!onePage);
-            QVERIFY(w->tabbedLogicEditor());
+            QVERIFY(w->logicEditors().tabbed);
         }
     }
 
@@ -411,10 +411,10 @@ private slots:
         QVERIFY(m_on.connect());
         const QString crc = w->databaseClient()->currentValues().at(0);
         QVERIFY(!crc.isEmpty());
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         m_on.relay->clearRequests();
         w->showGateCanvas();
-        QVERIFY(w->logicEditor41x());
+        QVERIFY(w->logicEditors().onePage);
         // The editor's signals are polled; handle 0 is never asked for.
         const db_param_handle_t counter = w->paramDatabase().handleByName("LOGIC_CNTRTRIGG_1");
         const auto reads = [this](db_param_handle_t handle) {
@@ -430,11 +430,11 @@ private slots:
         QCOMPARE(reads(0), 0);
         // Cache entry 0 keeps the package's CRC, and values.txt its first line.
         QCOMPARE(w->databaseClient()->currentValues().at(0), crc);
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(w->databaseClient()->saveValuesFile());
         QVERIFY(pagestest::readAll(workDirectory() + "/values.txt").startsWith("CRC " + crc.toLatin1() + "\n"));
-        w->setFileOpen(false);
-        w->liveEdit = false;
+        w->openPackage().setFileOpen(false);
+        w->live().liveEdit = false;
     }
 
     void logicEditorShowsTheSignalTexts()
@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(w->guiDescriptionReader().loadGuiParams(relay.path()), 0);
         w->updateTrans();
         w->showGateCanvas();
-        gatecanvas41x::LogicView41x *editor = w->logicEditor41x();
+        gatecanvas41x::LogicView41x *editor = w->logicEditors().onePage;
         QString error;
         QVERIFY2(editor->generateLogicFromFiles("LED_U1=AND(DIGI_DI1,GOOSE_IN5Q)\nRELE_T1=OR(DIGI_DI2,GOOSE_IN5)\n",
                      "288@96\n288@288\n#Notes\n", &error),

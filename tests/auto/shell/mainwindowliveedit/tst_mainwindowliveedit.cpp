@@ -102,7 +102,7 @@ private:
     {
         if (on)
             answerMessageBox(answer);
-        window()->liveEditSwitch()->setChecked(on);
+        window()->indicators().liveEditSwitch->setChecked(on);
     }
 
 private slots:
@@ -138,11 +138,11 @@ private slots:
         QCOMPARE(db().eventDescription(256), QString("Circuit breaker: Open (FEEDER)"));
         QCOMPARE(db().eventDescription(64), QString("Overcurrent: I> start"));
         // The signal locator offers the logic editor's inputs, then its outputs.
-        const QStringList locator = w->signalLocatorSignals();
+        const QStringList locator = w->logicEditors().locatorSignalNames;
         QCOMPARE(locator.size(), 16);
         QCOMPARE(locator.first(), QString("DI1_STATE"));
         QCOMPARE(locator.last(), QString("OUT8_STATE"));
-        QVERIFY(!w->isUpdateTransRunning());
+        QVERIFY(!w->live().updateTransRunning);
     }
 
     void editingAUserTextRefreshesTheNames()
@@ -176,9 +176,9 @@ private slots:
         // The switch reads the texts before it returns.
         switchLiveEdit(true);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(w->liveEdit);
+        QVERIFY(w->live().liveEdit);
         QVERIFY(w->dataThread()->liveEdit.load());
-        QVERIFY(w->liveEditSwitch()->isChecked());
+        QVERIFY(w->indicators().liveEditSwitch->isChecked());
         QCOMPARE(nameOf("GOOSE_IN5"), QString("Coupler A"));
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Coupler A quality"));
         QCOMPARE(nameOf("LED_U1"), QString("Breaker fail"));
@@ -204,7 +204,7 @@ private slots:
         MainWindow *w = window();
         w->updateTrans();
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
-        w->freshReadTimeoutMs = 1000;
+        w->session().setFreshReadTimeout(1000);
         setRelayText("GOOSE_IN5TXT_1", "Coupler A");
         SimRelay::Reply reply;
         if (kind == 0) {
@@ -222,10 +222,10 @@ private slots:
         QSignalSpy changed(w, &MainWindow::translationChanged);
         // In live edit the names are read from the relay (switching it on would read the whole
         // package first; that read's failure has a test of its own).
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         w->updateTrans();
-        w->liveEdit = false;
-        QVERIFY(shelltest::waitFor([&] { return history().size() > before && !w->isUpdateTransRunning(); }));
+        w->live().liveEdit = false;
+        QVERIFY(shelltest::waitFor([&] { return history().size() > before && !w->live().updateTransRunning; }));
         QVERIFY2(history().last().endsWith("DB read timeout."), qPrintable(history().last()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
@@ -249,11 +249,11 @@ private slots:
         QVERIFY(connectOnline());
         relay()->clearRequests();
         // Small blocks: the package takes several.
-        w->liveReadBlockSize = 100;
+        w->live().readBlockSize = 100;
         const QString packageCrc = cache->currentValues().at(0);
         QVERIFY(!packageCrc.isEmpty());
         switchLiveEdit(true);
-        QVERIFY(w->liveEdit);
+        QVERIFY(w->live().liveEdit);
         QCOMPARE(cache->values({h("OC1_PICKUP_1"), h("CT_PRI"), h("VT_PRI")}), QList<QString>({"1.20", "400", "33.0"}));
         QVERIFY(cache->getChanges().isEmpty());
         const int blocks = (cache->count() - 1 + 99) / 100;
@@ -264,14 +264,14 @@ private slots:
         QCOMPARE(cache->currentValues().at(0), packageCrc);
 
         // Saved in live edit: what the relay holds.
-        w->setFileOpen(true);
+        w->openPackage().setFileOpen(true);
         QVERIFY(cache->saveValuesFile());
         const QByteArray saved = pagestest::readAll(workDirectory() + "/values.txt");
         QVERIFY(saved.startsWith("CRC " + packageCrc.toUtf8() + "\n"));
         QVERIFY(saved.contains("\nOC1_PICKUP_1 1.20\n"));
         QVERIFY(saved.contains("\nCT_PRI 400\n"));
         QVERIFY(saved.contains("\nVT_PRI 33.0\n"));
-        w->setFileOpen(false);
+        w->openPackage().setFileOpen(false);
     }
 
     void failedPackageReadKeepsLiveEditOff_data()
@@ -289,8 +289,8 @@ private slots:
         cache->writeValue(h("CT_PRI"), "999");
         relay()->setValueText("OC1_PICKUP_1", "3.00");
         QVERIFY(connectOnline());
-        w->freshReadTimeoutMs = 800;
-        w->liveReadBlockSize = 100;
+        w->session().setFreshReadTimeout(800);
+        w->live().readBlockSize = 100;
         if (kind == 2) {
             // The link goes after the first blocks.
             relay()->setHandler(TUNEDESK_REQ_READ_BY_HANDLE, [this](const QByteArray &) {
@@ -308,9 +308,9 @@ private slots:
         clock.start();
         switchLiveEdit(true);
         QVERIFY(clock.elapsed() < 15000);
-        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->live().liveEdit);
         QVERIFY(!w->dataThread()->liveEdit.load());
-        QVERIFY(!w->liveEditSwitch()->isChecked());
+        QVERIFY(!w->indicators().liveEditSwitch->isChecked());
         QVERIFY(history().size() > before);
         QVERIFY2(history().join('\n').contains("Live edit was not switched on"), qPrintable(history().join('\n')));
         // Nothing of the relay's values is taken: the package and its edit are as they were.
@@ -323,14 +323,14 @@ private slots:
     {
         QVERIFY(connectOnline());
         MainWindow *w = window();
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         bool nestedSawRunning = false;
         int nestedCalls = 0;
         QSignalSpy changed(w, &MainWindow::translationChanged);
         // Fires inside the first call's wait for the relay.
         QTimer::singleShot(0, w, [&] {
             ++nestedCalls;
-            nestedSawRunning = w->isUpdateTransRunning();
+            nestedSawRunning = w->live().updateTransRunning;
             w->updateTrans();
         });
         relay()->clearRequests();
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(nestedSawRunning);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(readsOf(h("LED_U1TXT_1")), 1);
-        w->liveEdit = false;
+        w->live().liveEdit = false;
     }
 
     void answeringNoLeavesLiveEditOff()
@@ -349,8 +349,8 @@ private slots:
         relay()->clearRequests();
         QSignalSpy changed(w, &MainWindow::translationChanged);
         switchLiveEdit(true, QMessageBox::No);
-        QVERIFY(!w->liveEditSwitch()->isChecked());
-        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->indicators().liveEditSwitch->isChecked());
+        QVERIFY(!w->live().liveEdit);
         QVERIFY(!w->dataThread()->liveEdit.load());
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
@@ -362,16 +362,16 @@ private slots:
         QVERIFY(connectOnline());
         MainWindow *w = window();
         switchLiveEdit(true);
-        QVERIFY(w->liveEdit);
+        QVERIFY(w->live().liveEdit);
         QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
         w->allowLiveEdit(false);
-        QVERIFY(!w->isLiveEditAllowed());
-        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->live().allowed);
+        QVERIFY(!w->live().liveEdit);
         QVERIFY(!w->dataThread()->liveEdit.load());
-        QVERIFY(!w->liveEditSwitch()->isChecked());
-        QVERIFY(w->liveEditSwitch()->isHidden());
-        QVERIFY(!w->liveEditNotAllowedIndicator()->isHidden());
-        QCOMPARE(w->liveEditNotAllowedIndicator()->text(), QString("NOT ALLOWED"));
+        QVERIFY(!w->indicators().liveEditSwitch->isChecked());
+        QVERIFY(w->indicators().liveEditSwitch->isHidden());
+        QVERIFY(!w->indicators().liveEditNotAllowed->isHidden());
+        QCOMPARE(w->indicators().liveEditNotAllowed->text(), QString("NOT ALLOWED"));
         QCOMPARE(cleared.count(), 1);
         const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
         if (!shots.isEmpty()) {
@@ -381,10 +381,10 @@ private slots:
             QVERIFY(w->grab().save(shots + "/notallowed.png"));
         }
         w->allowLiveEdit(true);
-        QVERIFY(w->isLiveEditAllowed());
-        QVERIFY(!w->liveEditSwitch()->isHidden());
-        QVERIFY(w->liveEditNotAllowedIndicator()->isHidden());
-        QVERIFY(!w->liveEdit);
+        QVERIFY(w->live().allowed);
+        QVERIFY(!w->indicators().liveEditSwitch->isHidden());
+        QVERIFY(w->indicators().liveEditNotAllowed->isHidden());
+        QVERIFY(!w->live().liveEdit);
     }
 
     void relayDecidesWhetherLiveEditIsAllowed_data()
@@ -400,8 +400,8 @@ private slots:
         QVERIFY(connectOnline());
         MainWindow *w = window();
         QVERIFY(shelltest::waitFor(
-            [&] { return w->isLiveEditAllowed() == sameCrc && !sameCrc == w->liveEditSwitch()->isHidden(); }));
-        QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), sameCrc);
+            [&] { return w->live().allowed == sameCrc && !sameCrc == w->indicators().liveEditSwitch->isHidden(); }));
+        QCOMPARE(w->indicators().liveEditNotAllowed->isHidden(), sameCrc);
     }
 
     void switchingOffClearsThePollSet()
@@ -409,15 +409,15 @@ private slots:
         QVERIFY(connectOnline());
         MainWindow *w = window();
         switchLiveEdit(true);
-        QVERIFY(w->liveEdit);
+        QVERIFY(w->live().liveEdit);
         // A live view reads a measurement: the device link polls it.
         const db_param_handle_t measurement = h("MEAS_IL1");
         w->databaseClient()->values({measurement});
         QVERIFY(shelltest::waitFor([&] { return readsOf(measurement) > 0; }));
         QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
-        w->liveEditSwitch()->setChecked(false);
+        w->indicators().liveEditSwitch->setChecked(false);
         QCOMPARE(cleared.count(), 1);
-        QVERIFY(!w->liveEdit);
+        QVERIFY(!w->live().liveEdit);
         QVERIFY(!w->dataThread()->liveEdit.load());
         // What was on the wire when the switch went off may still come back; nothing after it.
         QTest::qWait(400);
@@ -431,16 +431,16 @@ private slots:
         MainWindow *w = window();
         w->enterLiveEdit();
         // Inputs 3, 6 and 7 are not in use; input 8 lacks a setting and is left out.
-        QCOMPARE(rowsOf(w->gooseSubscriptionInfo()),
+        QCOMPARE(rowsOf(w->live().gooseInputs),
             QStringList({"1:4097:1:0:1", "2:4097:1:2:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
 
         // Text that is no number reads as 0.
         w->databaseClient()->writeValue(h("GOOSE_IN_APPID_2"), QStringLiteral("12ab"));
         w->enterLiveEdit();
-        QCOMPARE(w->gooseSubscriptionInfo().size(), 4);
-        QCOMPARE(w->gooseSubscriptionInfo().at(1).inputNumber(), 2);
-        QCOMPARE(w->gooseSubscriptionInfo().at(1).field3().appId(), 0u);
-        QCOMPARE(w->gooseSubscriptionInfo().at(1).field3().dataIdx(), 2u);
+        QCOMPARE(w->live().gooseInputs.size(), 4);
+        QCOMPARE(w->live().gooseInputs.at(1).inputNumber(), 2);
+        QCOMPARE(w->live().gooseInputs.at(1).field3().appId(), 0u);
+        QCOMPARE(w->live().gooseInputs.at(1).field3().dataIdx(), 2u);
     }
 
     void gooseSettingsFromTheRelay()
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(connectOnline());
         MainWindow *w = window();
         switchLiveEdit(true);
-        QVERIFY(w->liveEdit);
+        QVERIFY(w->live().liveEdit);
         relay()->setValueText("GOOSE_IN_INUSE_1", "0");
         relay()->setValueText("GOOSE_IN_INUSE_3", "1");
         relay()->setValueText("GOOSE_IN_APPID_3", "300");
@@ -457,7 +457,7 @@ private slots:
         relay()->setValueText("GOOSE_IN_NEXTIDXISQ_3", "1");
         relay()->clearRequests();
         w->enterLiveEdit();
-        QCOMPARE(rowsOf(w->gooseSubscriptionInfo()),
+        QCOMPARE(rowsOf(w->live().gooseInputs),
             QStringList({"2:4097:1:2:1", "3:300:9:5:1", "4:8193:3:0:0", "5:12289:7:4:1"}));
         // All inputs in one read.
         QCOMPARE(readsOf(h("GOOSE_IN_INUSE_1")), 1);

@@ -2,6 +2,7 @@
 // ones, the checks against the relay and the program version, Save and Save As, the close and
 // exit questions, the drop, and the commands refused while pages are built.
 
+#include "mimic450/mimiceditorlists.h"
 #include "../../settingsfile/packagetest.h"
 
 #include "devicelink/datathread.h"
@@ -152,8 +153,8 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
 QStringList historyRows(const MainWindow &w)
 {
     QStringList rows;
-    for (int i = 0; i < w.errorHistory()->messageCount(); ++i)
-        rows << w.errorHistory()->messageAt(i);
+    for (int i = 0; i < w.dialogs().errorHistory->messageCount(); ++i)
+        rows << w.dialogs().errorHistory->messageAt(i);
     return rows;
 }
 
@@ -228,7 +229,7 @@ private:
         return ended.first().first().toInt();
     }
 
-    static bool hasPages(const MainWindow &w) { return !w.sideBarButtons().isEmpty(); }
+    static bool hasPages(const MainWindow &w) { return !w.central().viewButtons.isEmpty(); }
 
     // What the package put there: the project editor's folder lives in the work directory too.
     static QStringList workEntries()
@@ -288,8 +289,8 @@ private slots:
         QVERIFY(!w->package()->isLoading());
         QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
         QVERIFY(hasPages(*w));
-        QCOMPARE(w->pageStacks().first()->count(), w->sideBarButtons().size());
-        QVERIFY(w->pageRefreshTimer()->isActive());
+        QCOMPARE(w->central().viewStacks.first()->count(), w->central().viewButtons.size());
+        QVERIFY(w->central().refreshTimer->isActive());
         Ui_MainWindow *f = w->form();
         for (QAction *a :
             {f->actionOpen, f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator})
@@ -298,17 +299,17 @@ private slots:
         // The logic tools answer for the loaded package.
         for (QAction *a : {f->actionExport_settings, f->actionImport_settings, f->actionFind_Signal_Usage})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(!w->signalLocator()->signalNames().isEmpty());
-        QCOMPARE(w->signalLocator()->signalNames(), w->signalLocatorSignals());
+        QVERIFY(!w->dialogs().signalLocator->signalNames().isEmpty());
+        QCOMPARE(w->dialogs().signalLocator->signalNames(), w->logicEditors().locatorSignalNames);
         // Offline, live edit may be switched on.
-        QVERIFY(w->isLiveEditAllowed());
-        QVERIFY(!w->liveEditSwitch()->isHidden());
-        QVERIFY(w->liveEditNotAllowedIndicator()->isHidden());
+        QVERIFY(w->live().allowed);
+        QVERIFY(!w->indicators().liveEditSwitch->isHidden());
+        QVERIFY(w->indicators().liveEditNotAllowed->isHidden());
         // Offline, the connection bar offers the relay's own address.
         const db_param_handle_t ip = w->paramDatabase().handleByName("NCOM1_IP_1");
         QVERIFY(ip != 0);
-        QCOMPARE(w->addressBox()->currentText(), w->databaseClient()->values({ip}).value(0));
-        QVERIFY(!w->addressBox()->currentText().isEmpty());
+        QCOMPARE(w->indicators().addressBox->currentText(), w->databaseClient()->values({ip}).value(0));
+        QVERIFY(!w->indicators().addressBox->currentText().isEmpty());
         // Every member is in the work directory, which stays private.
         for (const QString &member : qAsConst(m_sampleMembers))
             QVERIFY2(workEntries().contains(member), qPrintable(member));
@@ -466,6 +467,19 @@ private slots:
         QVERIFY(!f->actionLogic_Editor_2->isEnabled());
     }
 
+    // The mimic editor's lists name parameters of the open package: closing it empties them.
+    void closingEmptiesTheMimicEditorLists()
+    {
+        auto w = makeWindow();
+        QVERIFY(QFile::copy(sample(), path("mimiclists.kxs")));
+        QCOMPARE(openAndWait(*w, path("mimiclists.kxs")), 0);
+        setMimicWriteObjectNames({QStringLiteral("OBJ1_OBJECTNAME_1")});
+        setMimicConditionNames({QStringLiteral("CB1_STATUS")});
+        QVERIFY(w->closeFile(false));
+        QVERIFY(mimicWriteObjectNames().isEmpty());
+        QVERIFY(mimicConditionNames().isEmpty());
+    }
+
     void relayCrc_data()
     {
         QTest::addColumn<bool>("differs");
@@ -490,21 +504,21 @@ private slots:
         auto w = makeWindow();
         w->connectDevice("127.0.0.1");
         QVERIFY(waitFor([&] { return w->isOnline(); }, 30000));
-        const QString typed = w->addressBox()->currentText();
-        const int rowsBefore = w->errorHistory()->messageCount();
+        const QString typed = w->indicators().addressBox->currentText();
+        const int rowsBefore = w->dialogs().errorHistory->messageCount();
         QCOMPARE(openAndWait(*w, sample()), 0);
         QCOMPARE(w->dataThread()->relayCrc(), differs ? packageCrc + 1 : packageCrc);
         QCOMPARE(w->paramDatabase().crc(), packageCrc);
         const QStringList rows = historyRows(*w).mid(rowsBefore);
         QCOMPARE(anyContains(rows, CrcDiffers), differs);
         // Live edit only into the parameter set the package was made for.
-        QCOMPARE(w->isLiveEditAllowed(), !differs);
-        QCOMPARE(w->liveEditSwitch()->isHidden(), differs);
-        QCOMPARE(w->liveEditNotAllowedIndicator()->isHidden(), !differs);
+        QCOMPARE(w->live().allowed, !differs);
+        QCOMPARE(w->indicators().liveEditSwitch->isHidden(), differs);
+        QCOMPARE(w->indicators().liveEditNotAllowed->isHidden(), !differs);
         // The load completes either way; online the connection bar keeps what was typed.
         QVERIFY(w->isFileOpen());
         QVERIFY(hasPages(*w));
-        QCOMPARE(w->addressBox()->currentText(), typed);
+        QCOMPARE(w->indicators().addressBox->currentText(), typed);
     }
 
     void saveAsPlant()
@@ -535,7 +549,7 @@ private slots:
         QCOMPARE(w->statusBar()->currentMessage(), QString("Saved!"));
         QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::SavedAsFile));
         QCOMPARE(w->package()->currentFilePath(), path("plant.kxs"));
-        QVERIFY(w->pageRefreshTimer()->isActive());
+        QVERIFY(w->central().refreshTimer->isActive());
         QVERIFY(m_boxes->texts.isEmpty());
 
         // A plain save now goes to plant.kxs without asking, and replaces it.
@@ -590,7 +604,7 @@ private slots:
         QVERIFY(hasPages(*w));
         QVERIFY(QFileInfo::exists(workDirectory() + "/values.txt"));
         // The pages go on refreshing.
-        QVERIFY(w->pageRefreshTimer()->isActive());
+        QVERIFY(w->central().refreshTimer->isActive());
 
         // So does the exit question's Save: the program stays.
         m_boxes->texts.clear();
@@ -629,7 +643,7 @@ private slots:
         const QStringList before = workEntries();
         // An editor shows the package's logic.
         w->showGateCanvas();
-        QVERIFY(w->logicEditor41x());
+        QVERIFY(w->logicEditors().onePage);
         m_boxes->answers = answers;
         if (answers.value(0) == "Save As..")
             answerFileDialog(QString());
@@ -641,11 +655,11 @@ private slots:
         if (closed) {
             QVERIFY(!w->isFileOpen());
             QVERIFY(!hasPages(*w));
-            QVERIFY(w->pageStacks().isEmpty());
+            QVERIFY(w->central().viewStacks.isEmpty());
             QCOMPARE(w->windowTitle(), QString("KalventoPackageTest"));
             QVERIFY(workEntries().isEmpty());
             QCOMPARE(readFile(workDirectory() + "/projects/p1/a.kxp"), QByteArray("project"));
-            QVERIFY(!w->pageRefreshTimer()->isActive());
+            QVERIFY(!w->central().refreshTimer->isActive());
             QCOMPARE(w->paramDatabase().crc(), 0);
             QCOMPARE(w->databaseClient()->count(), 0);
             for (QAction *a : {f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator,
@@ -653,10 +667,10 @@ private slots:
                 QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
             QVERIFY(f->actionOpen->isEnabled());
             // The editors and the signal locator showed the package.
-            QVERIFY(!w->logicEditor41x());
-            QVERIFY(!w->tabbedLogicEditor());
-            QVERIFY(w->signalLocator()->signalNames().isEmpty());
-            QVERIFY(!w->liveEditSwitch()->isChecked());
+            QVERIFY(!w->logicEditors().onePage);
+            QVERIFY(!w->logicEditors().tabbed);
+            QVERIFY(w->dialogs().signalLocator->signalNames().isEmpty());
+            QVERIFY(!w->indicators().liveEditSwitch->isChecked());
             // Closing again unloads the empty state without trouble.
             QVERIFY(w->closeFile(false));
             QVERIFY(workEntries().isEmpty());
@@ -665,8 +679,8 @@ private slots:
             QVERIFY(hasPages(*w));
             QCOMPARE(workEntries(), before);
             QVERIFY(f->actionSave->isEnabled());
-            QVERIFY(w->logicEditor41x());
-            QVERIFY(!w->signalLocator()->signalNames().isEmpty());
+            QVERIFY(w->logicEditors().onePage);
+            QVERIFY(!w->dialogs().signalLocator->signalNames().isEmpty());
         }
     }
 
@@ -688,7 +702,7 @@ private slots:
         m_boxes->answers = QStringList {answer};
         // The generator's "open now?" answered yes.
         QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
-        emit w->kxsGeneratorDialog()->openFileRequested(path("generated.kxs"));
+        emit w->dialogs().kxsGenerator->openFileRequested(path("generated.kxs"));
         QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
         if (replaced) {
             QVERIFY(ended.wait(30000));
@@ -797,7 +811,7 @@ private slots:
         QCOMPARE(title, QString("Open"));
         QVERIFY(ended.wait(30000));
         QVERIFY(w->isFileOpen());
-        QCOMPARE(w->packageFileDialog()->nameFilters(), QStringList {"*.kxs"});
+        QCOMPARE(w->dialogs().packageFile->nameFilters(), QStringList {"*.kxs"});
         // Cancelling the dialog keeps the loaded package, without a question.
         answerFileDialog(QString());
         w->form()->actionOpen->trigger();
@@ -900,7 +914,7 @@ private slots:
         QVERIFY(readFile(workDirectory() + "/SERVER.CID").contains("Header"));
 
         // A member that cannot be written is reported.
-        const int rows = w->errorHistory()->messageCount();
+        const int rows = w->dialogs().errorHistory->messageCount();
         QVERIFY(QDir(workDirectory()).mkpath("opcua.csv.dir"));
         QVERIFY(QFile::remove(workDirectory() + "/opcua.csv"));
         QVERIFY(QDir(workDirectory()).rename("opcua.csv.dir", "opcua.csv"));

@@ -85,7 +85,7 @@ private:
 
     QString pdf(const QString &name) const { return m_dir.filePath(name); }
     // Rows the command added to the error history.
-    int newMessages() const { return m_window->errorHistory()->messageCount() - m_messages; }
+    int newMessages() const { return m_window->dialogs().errorHistory->messageCount() - m_messages; }
 
     // A window with the sample relay's pages built, and its values unless `values` is false.
     MainWindow *window(bool values = true)
@@ -101,13 +101,13 @@ private:
             if (!QFile::copy(relayDir() + "/values.txt", to) || !w->databaseClient()->loadValuesFile())
                 return nullptr;
         }
-        w->setPrintFileChooser([this] {
+        w->dialogs().printFileChooser = [this] {
             ++m_chooserCalls;
             return m_chosen.isEmpty() ? QString() : m_chosen.takeFirst();
-        });
+        };
         w->loadMenuStructure();
-        w->errorHistory()->hide();
-        m_messages = w->errorHistory()->messageCount();
+        w->dialogs().errorHistory->hide();
+        m_messages = w->dialogs().errorHistory->messageCount();
         connect(w.get(), &MainWindow::printingView, this, [this](const QString &path) {
             m_seen.paths << path;
             m_seen.paused << m_window->dataThread()->livePaused.load();
@@ -138,7 +138,7 @@ private:
     QStringList groupTitles(MainWindow *w, const QString &path) const
     {
         QStringList titles;
-        for (QWidget *x : w->viewWidgetList()) {
+        for (QWidget *x : w->central().viewWidgetList()) {
             if (auto *group = qobject_cast<Group *>(x); group && x->accessibleName() == path)
                 titles << group->printContent().title;
         }
@@ -245,7 +245,7 @@ private slots:
         }
         // Labels with values and units.
         Group *first = nullptr;
-        for (QWidget *x : w->viewWidgetList()) {
+        for (QWidget *x : w->central().viewWidgetList()) {
             if (!first && x->accessibleName() == "1.0")
                 first = qobject_cast<Group *>(x);
         }
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(m_seen.progressMaximum, 3);
         QVERIFY(m_seen.progressModal);
         QVERIFY(!m_seen.progressHasButtons);
-        QCOMPARE(m_seen.progressStyle, "QProgressBar{color:  " + w->colors()[2].name() + ";}");
+        QCOMPARE(m_seen.progressStyle, "QProgressBar{color:  " + w->options().colorSettings[2].name() + ";}");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w->findChildren<QProgressDialog *>().isEmpty());
         // No status message after a selection; no error either.
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
         QCOMPARE(w->statusBar()->currentMessage(), QString());
         QCOMPARE(newMessages(), 0);
-        QVERIFY(w->errorHistory()->isHidden());
+        QVERIFY(w->dialogs().errorHistory->isHidden());
         QVERIFY(!w->dataThread()->livePaused.load());
     }
 
@@ -445,8 +445,8 @@ private slots:
             command == 0 ? w->printActiveView() : w->printActiveParams();
         }
         QCOMPARE(newMessages(), 1);
-        QCOMPARE(w->errorHistory()->messageAt(m_messages), "Could not write " + QDir::toNativeSeparators(file));
-        QVERIFY(w->errorHistory()->isVisible());
+        QCOMPARE(w->dialogs().errorHistory->messageAt(m_messages), "Could not write " + QDir::toNativeSeparators(file));
+        QVERIFY(w->dialogs().errorHistory->isVisible());
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QVERIFY(!w->dataThread()->livePaused.load());
         QVERIFY(m_seen.paths.isEmpty());
@@ -466,7 +466,7 @@ private slots:
         m_chosen << folder + "/out.pdf";
         w->printActiveView();
         QCOMPARE(newMessages(), 1);
-        QVERIFY(w->errorHistory()->messageAt(m_messages).startsWith("Could not write "));
+        QVERIFY(w->dialogs().errorHistory->messageAt(m_messages).startsWith("Could not write "));
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QVERIFY(!w->dataThread()->livePaused.load());
         QVERIFY(!QFile::exists(folder + "/out.pdf"));
@@ -515,14 +515,14 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // The protection page as the side bar opens it.
-        w->sideBarButtons().at(1)->click();
+        w->central().viewButtons.at(1)->click();
         QTRY_COMPARE(w->activeViewPath(), QStringLiteral("1.0"));
         QTest::qWait(300);
         w->grab().save(folder + "/protection_window.png");
-        w->sideBarButtons().at(0)->click();
+        w->central().viewButtons.at(0)->click();
         QTest::qWait(300);
         w->grab().save(folder + "/general_window.png");
-        w->sideBarButtons().at(1)->click();
+        w->central().viewButtons.at(1)->click();
         QTest::qWait(300);
         m_chosen << folder + "/protection.pdf" << folder + "/protection_params.pdf";
         w->printActiveView();
@@ -536,7 +536,7 @@ private slots:
     {
         MainWindow *w = window();
         QVERIFY(w);
-        w->setPrintFileChooser({});
+        w->dialogs().printFileChooser = nullptr;
         w->setActiveViewPath("2");
         QStringList filters;
         QString suffix;

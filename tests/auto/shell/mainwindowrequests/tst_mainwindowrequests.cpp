@@ -1,5 +1,6 @@
 // The main window's wait for one relay request against the simulated relay on 127.0.0.1: the
-// relay's answer, the time-out and the dropped link each end it, and it says which.
+// relay's answer, the time-out and the dropped link each end it, and it says which. The table's
+// own cases without a window are in tst_relayrequests.
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
@@ -70,42 +71,42 @@ private slots:
     {
         m_window.reset(new MainWindow);
         QVERIFY(!m_window->isOnline());
-        bool flag = false;
+        m_window->requests().arm(RelayRequests::Mimic);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(m_window->waitForRequest(flag, 60000), MainWindow::RequestWait::LinkDropped);
+        QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::LinkDropped);
         QVERIFY(clock.elapsed() < 5000);
-        // A flag set already is a finished request, whatever the link.
-        flag = true;
-        QCOMPARE(m_window->waitForRequest(flag, 60000), MainWindow::RequestWait::Done);
+        // A request answered already is finished, whatever the link.
+        m_window->doneMimic();
+        QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::Done);
     }
 
     void answerEndsTheWait()
     {
         QVERIFY(connectWindow());
         MainWindow *w = m_window.get();
-        w->mimicDoneFlag = false;
+        w->requests().arm(RelayRequests::Mimic);
         emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
-        QCOMPARE(w->waitForRequest(w->mimicDoneFlag, 10000), MainWindow::RequestWait::Done);
-        QVERIFY(w->mimicDoneFlag);
+        QCOMPARE(w->waitForRequest(RelayRequests::Mimic, 10000), MainWindow::RequestWait::Done);
+        QVERIFY(w->requests().isDone(RelayRequests::Mimic));
         QCOMPARE(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC).size(), 1);
         // A refusal ends the wait the same way: the device link signals every end.
         m_relay->scriptReply(TUNEDESK_REQ_SET_DNP, SimRelay::Reply {1, QByteArray("no"), 0, false, false, {}});
-        w->dnpDoneFlag = false;
+        w->requests().arm(RelayRequests::Dnp);
         emit w->setDnp(QStringLiteral("dnp3.cfg"));
-        QCOMPARE(w->waitForRequest(w->dnpDoneFlag, 10000), MainWindow::RequestWait::Done);
+        QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 10000), MainWindow::RequestWait::Done);
     }
 
     void timeOutAndMarginEndTheWait()
     {
         QVERIFY(connectWindow());
         MainWindow *w = m_window.get();
-        w->setRequestWaitMargin(150);
-        QCOMPARE(w->requestWaitMargin(), 150);
-        bool never = false;
+        w->requests().setWaitMargin(150);
+        // Armed, never emitted: no answer comes.
+        w->requests().arm(RelayRequests::Iec61850);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(w->waitForRequest(never, 100), MainWindow::RequestWait::TimedOut);
+        QCOMPARE(w->waitForRequest(RelayRequests::Iec61850, 100), MainWindow::RequestWait::TimedOut);
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(w->isOnline());
     }
@@ -121,13 +122,13 @@ private slots:
         hangUp.closeAfter = true;
         hangUp.delayMs = 200;
         m_relay->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, hangUp);
-        w->mimicDoneFlag = false;
-        w->dnpDoneFlag = false;
+        w->requests().arm(RelayRequests::Mimic);
         emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
+        w->requests().arm(RelayRequests::Dnp);
         emit w->setDnp(QStringLiteral("dnp3.cfg"));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(w->waitForRequest(w->dnpDoneFlag, 60000), MainWindow::RequestWait::LinkDropped);
+        QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 60000), MainWindow::RequestWait::LinkDropped);
         QVERIFY(clock.elapsed() < 20000);
         QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_DNP).isEmpty());
     }

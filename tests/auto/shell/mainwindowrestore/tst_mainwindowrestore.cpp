@@ -195,7 +195,7 @@ private slots:
     {
         QVERIFY(putBackup({"values.txt", "logic.txt", "drec.cfg"}));
         QVERIFY(connectWindow());
-        m_session.window->restoreCopyFolder = m_dir.filePath("no-such-folder");
+        m_session.window->fetch().restoreCopyFolder = m_dir.filePath("no-such-folder");
         QVERIFY(!m_session.window->writeAllSettingsFW());
         const QStringList requests = restoreRequests(m_session.relay->requests(), nullptr);
         QCOMPARE(requests.mid(0, 2), QStringList({"mode 2", "mode 3"}));

@@ -67,14 +67,14 @@ class tst_MainWindowScript : public QObject
     {
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->setRequestWaitMargin(0);
-        m_window->setScriptWaitLimits(3000, 3000, 10000);
+        m_window->requests().setWaitMargin(0);
+        m_window->script().setWaitLimits(3000, 3000, 10000);
     }
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
-            rows << m_window->errorHistory()->messageAt(i);
+        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
+            rows << m_window->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     QString lastMessage() const { return history().value(history().size() - 1); }
@@ -92,7 +92,7 @@ class tst_MainWindowScript : public QObject
         const QString path = writeScript(text);
         QVERIFY(!path.isEmpty());
         m_window->runScriptFile(path);
-        QVERIFY(!m_window->isScriptRunning());
+        QVERIFY(!m_window->script().running);
     }
     void putInFwtmp(const QString &name, const QByteArray &content)
     {
@@ -251,7 +251,7 @@ private slots:
     void failedUnpackEndsTheWaitAtOnce()
     {
         QVERIFY(connectWindow());
-        m_window->setScriptWaitLimits(3000, 3000, 60000);
+        m_window->script().setWaitLimits(3000, 3000, 60000);
         m_relay->setValidsText(Valids);
         QVERIFY(writeFile(scriptPath(QStringLiteral("broken.zip")), "not a zip"));
         QElapsedTimer clock;
@@ -317,7 +317,7 @@ private slots:
     {
         makeWindow();
         m_window->findChild<QAction *>(QStringLiteral("actionKxs_Generator"))->trigger();
-        KxsGenerator *generator = m_window->kxsGeneratorDialog();
+        KxsGenerator *generator = m_window->dialogs().kxsGenerator;
         QVERIFY(generator->isVisible());
         QCOMPARE(generator->workDirectory(), workDirectory() + QStringLiteral("/kxs_gen"));
         generator->close();

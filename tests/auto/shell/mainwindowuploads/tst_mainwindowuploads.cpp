@@ -109,9 +109,9 @@ private:
         m_window.reset(new MainWindow);
         m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->freshReadTimeoutMs = 3000;
-        m_window->progressHideDelayMs = 100;
-        m_window->setRequestWaitMargin(1000);
+        m_window->session().setFreshReadTimeout(3000);
+        m_window->central().progressHideDelayMs = 100;
+        m_window->requests().setWaitMargin(1000);
         return m_window.get();
     }
     bool connectWindow(int level = 3, bool plain = false)
@@ -121,15 +121,15 @@ private:
             return false;
         MainWindow *w = make(plain);
         relaywindowtest::connectAndWait(w);
-        w->errorHistory()->on_pushButtonClear_clicked();
+        w->dialogs().errorHistory->on_pushButtonClear_clicked();
         m_relay->clearRequests();
         return w->isOnline() && w->dataThread()->isEncrypted() == !plain;
     }
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < m_window->errorHistory()->messageCount(); ++i)
-            rows << m_window->errorHistory()->messageAt(i);
+        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
+            rows << m_window->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     bool historyHas(const QString &text) const
@@ -215,10 +215,10 @@ private slots:
         SimRelay::Reply refused = refusal();
         refused.body = QByteArray("no such node\0", 13);
         m_relay->scriptReply(TUNEDESK_REQ_SET_OPCUA_CONFIG, refused);
-        w->gatewayPanel()->setCurrentConfigFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
-        QVERIFY(w->gatewayPanel()->openConfigFile());
-        emit w->gatewayPanel()->sendToRelay(QStringLiteral("slave text\n"));
-        emit w->opcuaPanel()->sendConfigContent(QStringLiteral("LLN0\nPTOC1\n"));
+        w->dialogs().gatewayPanel->setCurrentConfigFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
+        QVERIFY(w->dialogs().gatewayPanel->openConfigFile());
+        emit w->dialogs().gatewayPanel->sendToRelay(QStringLiteral("slave text\n"));
+        emit w->dialogs().opcuaPanel->sendConfigContent(QStringLiteral("LLN0\nPTOC1\n"));
         settle(TUNEDESK_REQ_SET_OPCUA_CONFIG);
         settleBriefly();
         QCOMPARE(
@@ -229,11 +229,11 @@ private slots:
         if (!shots.isEmpty()) {
             w->resize(1280, 800);
             w->show();
-            w->errorHistory()->show();
+            w->dialogs().errorHistory->show();
             settleBriefly();
             QVERIFY(w->grab().save(shots + "/uploads_window.png"));
-            QVERIFY(w->errorHistory()->grab().save(shots + "/uploads_history.png"));
-            QVERIFY(w->gatewayPanel()->grab().save(shots + "/uploads_gateway.png"));
+            QVERIFY(w->dialogs().errorHistory->grab().save(shots + "/uploads_history.png"));
+            QVERIFY(w->dialogs().gatewayPanel->grab().save(shots + "/uploads_gateway.png"));
         }
     }
 
@@ -318,7 +318,7 @@ private slots:
     {
         QVERIFY(m_relay->startPlain());
         MainWindow *w = make();
-        w->errorHistory()->on_pushButtonClear_clicked();
+        w->dialogs().errorHistory->on_pushButtonClear_clicked();
         w->sendGatewayToRelay("x");
         w->sendOpcuaConfig("x");
         w->sendOpcuaCertificates(m_dir.filePath("opcua.key"), m_dir.filePath("opcua.crt"));
@@ -579,12 +579,12 @@ private slots:
         MainWindow *w = m_window.get();
         m_relay->setValueText("RELE_MODE", "1");
         m_relay->setValueText("DEV_ENABLE_UAC_OPER", "0");
-        w->liveEdit = true;
+        w->live().liveEdit = true;
         QSignalSpy answers(w, &MainWindow::activeStagesSelected);
         w->answerActiveStages({"DEV_ENABLE_UAC_OPER", "RELE_MODE"});
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.at(0).at(0).value<QVector<bool>>(), QVector<bool>({false, true}));
-        w->liveEdit = false;
+        w->live().liveEdit = false;
     }
 };
 

@@ -44,8 +44,8 @@ private:
         w()->openFile(sample());
         if (!ended.wait(30000) || !w()->isFileOpen())
             return false;
-        w()->setRequestWaitMargin(500);
-        w()->settleAfterSettingsMs = 0;
+        w()->requests().setWaitMargin(500);
+        w()->relayWrite().settleAfterSettingsMs = 0;
         m_boxes->reset();
         return true;
     }
@@ -76,8 +76,8 @@ private:
     QStringList history() const
     {
         QStringList rows;
-        for (int i = 0; i < w()->errorHistory()->messageCount(); ++i)
-            rows << w()->errorHistory()->messageAt(i);
+        for (int i = 0; i < w()->dialogs().errorHistory->messageCount(); ++i)
+            rows << w()->dialogs().errorHistory->messageAt(i);
         return rows;
     }
     int reconfQuestions() const { return m_boxes->titles.count("Reconf communication settings?"); }
@@ -128,20 +128,20 @@ private slots:
         Ui_MainWindow *f = w()->form();
         QVERIFY(MainWindow::isAnswered(f->actionWrite_To_Relay));
         QVERIFY(MainWindow::isAnswered(f->actionWrite_Settings));
-        QVERIFY(!w()->writeDialog()->writeButton()->isEnabled());
+        QVERIFY(!w()->dialogs().writeDialog->writeButton()->isEnabled());
         QVERIFY(m_online.connect());
-        QVERIFY(!w()->writeDialog()->writeButton()->isEnabled());
+        QVERIFY(!w()->dialogs().writeDialog->writeButton()->isEnabled());
         QVERIFY(!f->actionWrite_To_Relay->isEnabled());
         QSignalSpy ended(w()->package(), &SettingsPackage::zipEnded);
         w()->openFile(sample());
         QVERIFY(ended.wait(30000));
-        QVERIFY(w()->writeDialog()->writeButton()->isEnabled());
+        QVERIFY(w()->dialogs().writeDialog->writeButton()->isEnabled());
         QVERIFY(f->actionWrite_To_Relay->isEnabled());
         QVERIFY(f->actionWrite_Settings->isEnabled());
         f->actionWrite_To_Relay->trigger();
-        QVERIFY(w()->writeDialog()->isVisible());
+        QVERIFY(w()->dialogs().writeDialog->isVisible());
         QVERIFY(w()->closeFile(false));
-        QVERIFY(!w()->writeDialog()->writeButton()->isEnabled());
+        QVERIFY(!w()->dialogs().writeDialog->writeButton()->isEnabled());
         QVERIFY(!f->actionWrite_To_Relay->isEnabled());
     }
 
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(openOnline());
         relay()->clearRequests();
         w()->write({});
-        QVERIFY(!w()->writeProgressDialog());
+        QVERIFY(!w()->dialogs().writeProgress.data());
         settle(200);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
     }
@@ -159,12 +159,12 @@ private slots:
     {
         QVERIFY(openOnline());
         QVERIFY(writeMember("logic.txt", "#Logic script:\n"));
-        w()->settleAfterSettingsMs = 3000;
+        w()->relayWrite().settleAfterSettingsMs = 3000;
         setCached("CT_PRI", "600");
         relay()->clearRequests();
         bool busyShown = false;
         QTimer::singleShot(100, this, [&] {
-            QProgressDialog *busy = w()->writeProgressDialog();
+            QProgressDialog *busy = w()->dialogs().writeProgress.data();
             busyShown = busy && busy->isVisible() && busy->labelText() == "Writing to relay. Please wait..."
                 && !(busy->windowFlags() & Qt::WindowCloseButtonHint);
             // Escape does not close it.
@@ -176,7 +176,7 @@ private slots:
         w()->write({WriteDialog::WriteSettings, WriteDialog::WriteLogic});
         QVERIFY(clock.elapsed() >= 3000);
         QVERIFY(busyShown);
-        QVERIFY(!w()->isWriteRunning());
+        QVERIFY(!w()->relayWrite().running);
         QCOMPARE(requestedFiles(TUNEDESK_REQ_WRITE_SETTINGS), QStringList {"values.txt"});
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SETUP_LOGIC), QStringList {"logic.txt"}, 5000);
         // The settings came first: the logic waited for their answer.
@@ -202,7 +202,7 @@ private slots:
     {
         QVERIFY(openOnline());
         QVERIFY(writeMember("logic.txt", "#Logic script:\n"));
-        w()->liveEdit = true;
+        w()->live().liveEdit = true;
         relay()->clearRequests();
         w()->write({WriteDialog::WriteLogic});
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SETUP_LOGIC).size(), 1, 5000);
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_DREC).size(), 0);
         // Both were waited for: they are answered when the write returns.
         QCOMPARE(requestedFiles(TUNEDESK_REQ_SETUP_MIMIC), (QStringList {"mimic.kxmc", "mimic3.kxmc"}));
-        QVERIFY(w()->mimicDoneFlag);
+        QVERIFY(w()->requests().isDone(RelayRequests::Mimic));
         QCOMPARE(relay()->receivedFile("mimic3.kxmc"), QByteArray("b"));
     }
 
@@ -235,7 +235,7 @@ private slots:
         relay()->setTextWords("DEV_SWVERMI_", "KX450-v2.5.7.0-3-rel");
         QVERIFY(writeMember("mb.cfg", "old"));
         QVERIFY(writeMember("mbd.cfg", "new"));
-        w()->writeClock = [] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 250), Qt::UTC); };
+        w()->relayWrite().clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 250), Qt::UTC); };
         relay()->clearRequests();
         w()->write({WriteDialog::WriteModbusCfg, WriteDialog::WriteSyncTime});
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG).size(), 2, 5000);
@@ -284,8 +284,8 @@ private slots:
     {
         QVERIFY(openOnline());
         QVERIFY(writeMember("mimic.xml", "<mimic/>"));
-        w()->writeWaitLimitMs = 200;
-        w()->setRequestWaitMargin(100);
+        w()->relayWrite().waitLimitMs = 200;
+        w()->requests().setWaitMargin(100);
         SimRelay::Reply silent;
         silent.noAnswer = true;
         relay()->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, silent);
@@ -386,7 +386,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SETUP_LOGIC), QStringList {"logic.txt"}, 5000);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_SETTINGS).size(), 0);
         // The relay's acknowledgement takes the change mark away.
-        QTRY_VERIFY_WITH_TIMEOUT(!w()->isLogicModified(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w()->openPackage().isLogicModified(), 5000);
     }
 
     void failedChangedUploadSendsNoRequest()

@@ -3,6 +3,8 @@
 
 #include "wizard/conditionparser.h"
 #include "wizard/logicaloperator.h"
+#include "../../genwizard/genwiztest.h"
+
 #include "wizard/wizabstractvaluechecker.h"
 #include "wizard/wizardmodel.h"
 #include "wizard/writelistingwindow.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -112,6 +116,23 @@ private:
                 windows << window;
         }
         return windows;
+    }
+
+    // One generator write-out, as "NAME=VALUE" entries in list order.
+    static QStringList generatorWrite(genwiztest::GenWizard &wizard)
+    {
+        QSignalSpy written(&wizard.model, &WizardModel::writeRequest);
+        wizard.model.writeGenToRelay();
+        if (written.size() != 1)
+            return {QStringLiteral("%1 requests").arg(written.size())};
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        if (names.size() != values.size() || written.first().at(2).value<Wizard::WizardRequest>() != 2)
+            return {QStringLiteral("unequal lists or not the generator's request")};
+        QStringList entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries << names.at(i) + '=' + values.at(i);
+        return entries;
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -1139,6 +1160,230 @@ private slots:
         QPointer<WriteListingWindow> first = window;
         window->close();
         QTRY_VERIFY(first.isNull()); // deleted later, from the event loop
+        QCOMPARE(listings().size(), 1);
+    }
+
+    // ---- Generator write-out ----
+
+    // With the tables' defaults after the first run: 150 entries, the overcurrent stage's one group and the
+    // second under-impedance stage switched off.
+    void generatorDefaults()
+    {
+        genwiztest::GenWizard wizard;
+        QVERIFY2(wizard.loaded, qPrintable(wizard.error));
+        const int size = wizard.model.parameters()->size();
+        const QStringList entries = generatorWrite(wizard);
+        // clang-format off
+        const QStringList expected = {
+            "M1CT1_L1_POL=0", "M1CT1_L2_POL=0", "M1CT1_L3_POL=0", "M1CT1_PRI=500.0", "M1CT1_SEC=1.0",
+            "M1VT1_PRI13=4.160", "M1VT1_SEC13=110.0", "M1VT1_PRI3=4.160", "M1VT1_SEC3=110.0", "M1VT1_PRI4=4.160",
+            "M1VT1_SEC4=110.0", "M1VT1_U1_POL=0", "M1VT1_U2_POL=0", "M1VT1_U3_POL=0", "M1VT1_U4_POL=0",
+            "FREQS_NOMFREQ=50",
+            "VHZ1_MODE=1", "UV1_MODE=1", "RPW1_MODE=1", "RPW2_MODE=0", "CUB1_MODE=1", "CUB2_MODE=1", "IAE1_MODE=1",
+            "OV1_MODE=1", "OV2_MODE=1", "FREQV1_MODE=1", "FRQV1_FUNCENA_HI1=1", "FRQV1_FUNCENA_HI2=1",
+            "FRQV1_FUNCENA_LO1=1", "FRQV1_FUNCENA_LO2=1",
+            "VHZ1_ST1PICK_UP_PU_1=6", "VHZ1_ST1ADT_SET_1=10", "VHZ1_ST1DELAYTYPE_1=1", "VHZ1_ST1DT_SET_1=2",
+            "VHZ1_ST1TIMEDIALK_1=0.03", "VHZ1_ST1INVCONST_1=5.5", "VHZ1_ST2PICK_UP_PU_1=25", "VHZ1_ST2ADT_SET_1=0",
+            "VHZ1_ST2DELAYTYPE_1=0", "VHZ1_ST2DT_SET_1=12", "VHZ1_ST2PICK_UPREL_1=0",
+            "UV1_MEASMAG=0", "UV1_OPMODE_1=0", "UV1_PICK_UP_PU_1=80.00", "UV1_BLK_PU_1=10.00", "UV1_DELAYTYPE_1=0",
+            "UV1_DT_SET_1=0.500", "UV1_PICK_UPREL_1=0",
+            "RPW1_PICK_UP_KW_1=3085", "RPW2_PICK_UP_KW_1=3085", "RPW1_DT_SET_1=3", "RPW1_PICK_UPREL_1=0",
+            "RPW2_DT_SET_1=0.1", "RPW2_PICK_UPREL_1=0",
+            "CUB1_PICK_UP_PU_1=0.1", "CUB1_IPMINSET_1=0.20", "CUB1_DELAYTYPE_1=1", "CUB1_DELAYSER_1=0",
+            "CUB1_DELAYCHAR_IEC_1=0", "CUB1_TIMEDIALK_1=10", "CUB1_PICK_UPREL_1=0",
+            "CUB2_PICK_UP_PU_1=0.1", "CUB2_IPMINSET_1=0.20", "CUB2_DELAYTYPE_1=0", "CUB2_DT_SET_1=1",
+            "CUB2_PICK_UPREL_1=0",
+            "IAE1_ULEVEL_1=50.0", "IAE1_UDEADT_1=5.0", "IAE1_UDPROPT_1=0.25", "IAE1_ILEVEL_1=0.05",
+            "NOC1_PICK_UP_PU_1=1.50", "NOC1_DELAYTYPE_1=0", "NOC1_DT_SET_1=4.000", "NOC1_PICK_UPREL_1=0",
+            "OV1_MEASMAG=0", "OV1_OPMODE_1=0", "OV1_PICK_UP_PU_1=110.00", "OV1_DELAYTYPE_1=0", "OV1_DT_SET_1=10.000",
+            "OV1_PICK_UPREL_1=0",
+            "OV2_MEASMAG=0", "OV2_OPMODE_1=0", "OV2_PICK_UP_PU_1=120.00", "OV2_DELAYTYPE_1=0", "OV2_DT_SET_1=0.500",
+            "OV2_PICK_UPREL_1=0",
+            "FRQV1_MEASENA_HI1_1=1", "FRQV1_FPICK_HI1_1=51", "FRQV1_DT_HI1_1=10.000", "FRQV1_MEASENA_HI2_1=1",
+            "FRQV1_FPICK_HI2_1=52", "FRQV1_DT_HI2_1=3.000", "FRQV1_MEASENA_LO1_1=1", "FRQV1_FPICK_LO1_1=49",
+            "FRQV1_DT_LO1_1=10.000", "FRQV1_MEASENA_LO2_1=1", "FRQV1_FPICK_LO2_1=48", "FRQV1_DT_LO2_1=3.000",
+            "GST1_BLOCKTRAFO=1", "GST1_NOMMVA=425.000", "GST1_NOMHVVOLT=145.000", "GST1_NOMLVVOLT=19.000",
+            "GST1_NOMHZ=50", "GST1_VECTGROUP=14",
+            "VOC1_MODE=0", "UIM1_MODE=1", "IMP1_NETMODE=1", "IMP1_GIVEK=0", "IMP1_I0SEL=2", "IMP1_KMODE=0",
+            "IMP1_KMAG=0.10", "IMP1_KANG=0.00", "UIM1_PICK_UP_OHM_1=2.366", "UIM1_SET_MODE_1=0",
+            "UIM1_ANGLE_DEG_1=85", "UIM1_PSWENA_1=1", "UIM1_DT_SET_1=1.000", "UIM1_PICK_UPREL_1=0", "UIM2_MODE=0",
+            "SYN1_MODE=0",
+            "SEF1_MODE=0", "NOV1_MODE=0",
+            "XEX1_MODE=1", "XEX2_MODE=1", "UEX1_MODE=0", "XEX1_SET_MODE1_1=0", "XEX1_PICK_UP_PU1_1=1",
+            "XEX1_OFF_SET_PU1_1=0.14", "XEX1_DT_SET1_1=0.100", "XEX1_PICK_UPREL1_1=0", "XEX1_SET_MODE2_1=0",
+            "XEX1_PICK_UP_PU2_1=1.946", "XEX1_OFF_SET_PU2_1=0.14", "XEX1_DT_SET2_1=0.600", "XEX1_PICK_UPREL2_1=0",
+            "TOLM1_MODE=0",
+            "NOC1_MODE=1", "GDIF1_MODE=0",
+            "CBF1_MODE=0",
+            "NEF2_MODE=0",
+            "VTS1_MODE=0",
+            "PLS1_MODE=1", "VJP1_MODE=1", "PLS1_XFWD_1=5.692", "PLS1_XREV_1=-1.384", "PLS1_RFWD_1=1.28",
+            "PLS1_SYSA_1=85.965", "PLS1_SFWD_1=0", "PLS1_CYCL_1=2", "PLS1_TPASS_1=0.050", "PLS1_TMAX_1=2.00",
+            "PLS1_ILOW_1=0.20", "PLS1_I2HIGH_1=0.1",
+            "GREF1_MODE=0",
+            "NEF1_MODE=0",
+        };
+        // clang-format on
+        QCOMPARE(expected.size(), 155);
+        QCOMPARE(entries, expected);
+        QCOMPARE(WizardModel::generatorWriteList(*wizard.model.parameters()).omitted, QStringList());
+        QCOMPARE(wizard.model.parameters()->size(), size); // reading added nothing
+        QCOMPARE(listings().size(), 1);
+        QCOMPARE(listings().first()->windowTitle(), QStringLiteral("Parameters sent"));
+    }
+
+    // Changes from the defaults and what the list then holds. `expect` entries appear exactly once;
+    // "!NAME" is not in the list at all.
+    void generatorBlocks_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("edits"); // as genwiztest::GenWizard::apply takes them, each edit run
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expect");
+        QTest::addColumn<QStringList>("omitted");
+        QTest::newRow("differential, CT2 on the LV side") << "WIZ2_GENDIF=1;WIZ2_CT2=1;M2CT1_L1_POL=1" << 172
+            << QStringList({"M2CT1_L1_POL=1", "M2CT1_L2_POL=1", "M2CT1_L3_POL=1", "M2CT1_PRI=500.0",
+                            "M2CT1_SEC=1.0", "NOC1_MODE=0", "GDIF1_MODE=1", "DIF1_PICKUP_1=16.31",
+                            "DIF1_DCALCMODE_1=1", "DIF1_SL1_1=0.01", "DIF1_PICKUP_INST_1=605"}) << QStringList();
+        QTest::newRow("differential, CT2 on the HV side") << "WIZ2_GENDIF=1;WIZ2_CT2=0" << 172
+            << QStringList({"DIF1_SL1_1=62.19", "DIF1_PICKUP_1=19.31", "DIF1_DCALCMODE_1=0"}) << QStringList();
+        QTest::newRow("U0+I0, resistance grounded") << "WIZ2_GNDMEAS=4;M1CT3_I02_POL=1" << 174
+            << QStringList({"M1CT3_I02_POL=1", "M1CT3_PRI=400.0", "M1CT3_SEC=0.2", "SEF1_MODE=1", "NOV1_MODE=1",
+                            "SEF1_PICK_UP_PU_1=2.00", "NOV1_RELDEL_SET_1=0.060", "NEF2_MODE=1",
+                            "NEF2_PICK_UP_PU_1=0", "GREF1_MODE=0"}) << QStringList();
+        QTest::newRow("I0 CT, resistance grounded") << "WIZ2_GNDMEAS=1;M1CT3_I02_POL=1" << 164
+            << QStringList({"M1CT3_I02_POL=1", "GREF1_MODE=1", "SEF1_MODE=0", "NEF2_I0INPUT=1"}) << QStringList();
+        QTest::newRow("calculated I0") << "WIZ2_GNDMEAS=2;M1CT3_I02_POL=1" << 162
+            << QStringList({"M1CT3_I02_POL=0", "!M1CT3_PRI", "NEF2_MODE=1"}) << QStringList();
+        QTest::newRow("U0, ungrounded") << "WIZ2_GENGND=0;WIZ2_GNDMEAS=3" << 165
+            << QStringList({"!M1CT3_I02_POL", "SEF1_MODE=1", "NEF2_MODE=0"}) << QStringList();
+        QTest::newRow("generator-side voltage") << "WIZ2_GRIDGEN=1" << 150
+            << QStringList({"GST1_BLOCKTRAFO=0", "!GST1_NOMMVA", "!GST1_NOMHVVOLT", "!GST1_NOMLVVOLT",
+                            "!GST1_NOMHZ", "!GST1_VECTGROUP"}) << QStringList();
+        QTest::newRow("YNd1") << "WIZ2_TGROUP=0" << 155 << QStringList({"GST1_VECTGROUP=10"}) << QStringList();
+        QTest::newRow("YNd5") << "WIZ2_TGROUP=1" << 155 << QStringList({"GST1_VECTGROUP=16"}) << QStringList();
+        QTest::newRow("YNd7") << "WIZ2_TGROUP=2" << 155 << QStringList({"GST1_VECTGROUP=12"}) << QStringList();
+        QTest::newRow("YNd11") << "WIZ2_TGROUP=3" << 155 << QStringList({"GST1_VECTGROUP=14"}) << QStringList();
+        QTest::newRow("group option 7") << "WIZ2_TGROUP:=7" << 154 << QStringList({"!GST1_VECTGROUP"})
+            << QStringList({"GST1_VECTGROUP is not sent: the vector group option 7 has no relay code."});
+        QTest::newRow("reactive power characteristic") << "WIZ2_XEX40=0" << 152
+            << QStringList({"UEX1_MODE=1", "XEX1_MODE=0", "XEX2_MODE=0", "UEX1_QFMODE_1=1",
+                            "UEX1_PICK_UP_KVAR1_1=-63412.1", "UEX1_PICK_UP_KW1_1=0.01",
+                            "UEX1_PICK_UP_KVAR2_1=-8866.84", "UEX1_PICK_UP_KW2_1=123400", "!XEX1_PICK_UP_PU1_1"})
+            << QStringList();
+        QTest::newRow("second under-impedance stage") << "WIZ2_TXENABLE=1" << 161
+            << QStringList({"UIM2_MODE=1", "UIM2_PICK_UP_OHM_1=0.001", "UIM2_ANGLE_DEG_1=90",
+                            "UIM2_DT_SET_1=0.500", "UIM2_PICK_UPREL_1=0"}) << QStringList();
+        QTest::newRow("voltage-controlled overcurrent") << "WIZ2_UIM21=0" << 152
+            << QStringList({"VOC1_MODE=1", "UIM1_MODE=0", "UIM2_MODE=0", "VOC1_PICK_UP_IV1_PU_1=0.51",
+                            "VOC1_TIMEDIALK_1=0.14", "!UIM1_PICK_UP_OHM_1", "!IMP1_NETMODE"}) << QStringList();
+        QTest::newRow("synchronizer") << "WIZ2_SYNC=1" << 155 << QStringList({"SYN1_MODE=1"}) << QStringList();
+        QTest::newRow("island") << "WIZ2_ISLAND=1" << 145
+            << QStringList({"PLS1_MODE=0", "VJP1_MODE=0", "!PLS1_XFWD_1", "!PLS1_I2HIGH_1"}) << QStringList();
+        QTest::newRow("rotor earth fault") << "WIZ2_GROT=1" << 161
+            << QStringList({"NEF1_MODE=1", "NEF1_PICK_UP_PU_1=0.085", "NEF1_PICK_UPREL_1=0"}) << QStringList();
+        QTest::newRow("thermal from a file") << "WIZ2_THERMAL49G:=1" << 155 << QStringList({"TOLM1_MODE=1"})
+            << QStringList();
+        QTest::newRow("breaker failure from a file") << "WIZ2_BREAKER50BF:=1" << 159
+            << QStringList({"CBF1_MODE=1", "CBF1_ACTMODE_1=3", "CBF1_PICK_UP_PH_1=1.00", "!CBF1_I0INPUT_1",
+                            "CBF1_ENARETR_1=0", "CBF1_TCBFP_1=1.200"})
+            << QStringList({"CBF1_I0INPUT_1 is not sent: it has no value."});
+        QTest::newRow("fuse failure from a file") << "WIZ2_FUSEFAIL60:=1" << 162
+            << QStringList({"VTS1_MODE=1", "VTS1_DT_SET_1=0.2"}) << QStringList();
+        QTest::newRow("result missing") << "-WIZ2_PSA" << 154 << QStringList({"!PLS1_SYSA_1", "PLS1_SFWD_1=0"})
+            << QStringList({"PLS1_SYSA_1 is not sent: the wizard's data have no WIZ2_PSA."});
+        QTest::newRow("not a finite number") << "WIZ2_XFWD:=nan" << 154 << QStringList({"!PLS1_XFWD_1"})
+            << QStringList({"PLS1_XFWD_1 is not sent: its value nan is not a finite number."});
+        QTest::newRow("empty value") << "M1CT1_PRI:=" << 154 << QStringList({"!M1CT1_PRI"})
+            << QStringList({"M1CT1_PRI is not sent: it has no value."});
+        QTest::newRow("choice missing") << "-WIZ2_ISLAND" << 155 << QStringList({"PLS1_MODE=1"})
+            << QStringList({"WIZ2_ISLAND is not in the wizard's data: its choice is read as 0."});
+        // clang-format on
+    }
+    void generatorBlocks()
+    {
+        QFETCH(QString, edits);
+        QFETCH(int, count);
+        QFETCH(QStringList, expect);
+        QFETCH(QStringList, omitted);
+        genwiztest::GenWizard wizard;
+        QVERIFY(wizard.loaded);
+        wizard.apply(edits, true);
+        const QStringList entries = generatorWrite(wizard);
+        QCOMPARE(entries.size(), count);
+        QStringList names;
+        for (const QString &entry : entries) {
+            names << entry.section('=', 0, 0);
+            QVERIFY2(!entry.endsWith('='), qPrintable(entry));
+        }
+        // No name twice: a later entry would overwrite the earlier one on the relay.
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+        for (const QString &e : expect) {
+            if (e.startsWith('!'))
+                QVERIFY2(!names.contains(e.mid(1)), qPrintable(e));
+            else
+                QVERIFY2(entries.count(e) == 1, qPrintable(e));
+        }
+        QCOMPARE(WizardModel::generatorWriteList(*wizard.model.parameters()).omitted, omitted);
+    }
+
+    // The I02 CT's polarity goes out once, where its own block puts it; the earth-fault block sets it only
+    // when that block sent none.
+    void i02PolarityOnce()
+    {
+        genwiztest::GenWizard wizard;
+        wizard.apply("WIZ2_GNDMEAS=4;M1CT3_I02_POL=1", true);
+        const QStringList entries = generatorWrite(wizard);
+        QCOMPARE(entries.filter(QRegularExpression("^M1CT3_I02_POL=")), QStringList {"M1CT3_I02_POL=1"});
+        QCOMPARE(entries.indexOf("M1CT3_I02_POL=1"), 5);
+    }
+
+    // Without the transformer's reactance the second stage is switched off, in its place.
+    void secondStageOff()
+    {
+        genwiztest::GenWizard wizard;
+        const QStringList entries = generatorWrite(wizard);
+        QCOMPARE(entries.indexOf("UIM2_MODE=0"), entries.indexOf("UIM1_PICK_UPREL_1=0") + 1);
+    }
+
+    // The list window: one line per entry, at the screen's corner, without parent, gone when closed; each
+    // write opens one more. The request has reached its receiver before the window is shown.
+    void generatorListWindow()
+    {
+        genwiztest::GenWizard wizard;
+        wizard.apply("WIZ2_BREAKER50BF:=1;WIZ2_TMVA:=<b>1</b>", false);
+        bool windowBeforeRequest = true;
+        connect(
+            &wizard.model, &WizardModel::writeRequest, this, [&] { windowBeforeRequest = !listings().isEmpty(); });
+        const QStringList entries = generatorWrite(wizard);
+        QVERIFY(!windowBeforeRequest);
+        QCOMPARE(listings().size(), 1);
+        WriteListingWindow *window = listings().first();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->parent(), nullptr);
+        QCOMPARE(window->pos(), QPoint(0, 0));
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent (1 not sent)"));
+        // Wide enough for the sentence, which would otherwise wrap in a window sized for the entries.
+        QVERIFY(window->viewport()->width()
+            > window->fontMetrics().horizontalAdvance("CBF1_I0INPUT_1 is not sent: it has no value."));
+        QStringList expected;
+        for (const QString &entry : entries)
+            expected << entry.section('=', 0, 0) + " => " + entry.section('=', 1);
+        expected << QString() << "Not sent:"
+                 << "CBF1_I0INPUT_1 is not sent: it has no value.";
+        QCOMPARE(window->toPlainText().split('\n'), expected);
+        QCOMPARE(window->document()->blockCount(), expected.size());
+        QVERIFY(expected.contains("M1CT1_PRI => 500.0"));
+        // Shown as it stands, not as markup.
+        QVERIFY(expected.contains("GST1_NOMMVA => <b>1</b>"));
+
+        generatorWrite(wizard);
+        QCOMPARE(listings().size(), 2);
+        QPointer<WriteListingWindow> closed = window;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
         QCOMPARE(listings().size(), 1);
     }
 };

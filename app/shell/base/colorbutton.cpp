@@ -1,10 +1,13 @@
 #include "colorbutton.h"
 
+#include "shellbaseresources.h"
+
 #include <QColorDialog>
 
 ColorButton::ColorButton(int kind, QWidget *parent)
     : QToolButton(parent)
 {
+    initShellBaseResources();
     if (kind == 0)
         setIcon(QIcon(QStringLiteral(":/images/textcolorwheel.png")));
     else if (kind == 1)

@@ -1,0 +1,12 @@
+#include "shellbaseresources.h"
+
+#include <QtGlobal>
+
+void initShellBaseResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(shellbase);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}

@@ -1,0 +1,20 @@
+// The older mimic's view of the window: its parameters and the value cache's texts of them.
+
+#include "mainwindow.h"
+
+#include "pages/databaseclient.h"
+
+const db_param_desc_t *MainWindow::paramDescriptor(db_param_handle_t handle) const
+{
+    const db_param_desc_t *desc = nullptr;
+    // The database answers handle 0 with its first record; only a parameter that has the handle counts,
+    // as for the value cache.
+    if (handle == 0 || paramDb.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+        return nullptr;
+    return desc;
+}
+
+QList<QString> MainWindow::cachedValues(const QList<db_param_handle_t> &handles)
+{
+    return dbClient ? dbClient->values(handles) : QList<QString>();
+}

@@ -1,0 +1,86 @@
+#ifndef WINDOWDIALOGS_H
+#define WINDOWDIALOGS_H
+
+// One of the main window's areas: only app/shell and its tests reach it (through mainwindow.h or
+// with KX_SHELL_AREAS defined); everything else reaches the window through its host interface.
+#if !defined(KX_SHELL_AREAS) && !defined(MAINWINDOW_H)
+#error "The main window's area headers are the main window's own: reach it through a host interface"
+#endif
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+#include <functional>
+
+class AboutDialog;
+class CompareDialog;
+class DeviceListDialog;
+class ErrorDialog;
+class ExportSettings;
+class KxsGenerator;
+class PrintSelector;
+class ProjectDialog;
+class QFileDialog;
+class QSplashScreen;
+class SettingsDialog;
+class SGCopyDialog;
+class SignalLocator;
+class WarningDialog;
+class WriteDialog;
+
+namespace gateway {
+class BridgePanel;
+}
+namespace uanodepanel {
+class UaNodePanel;
+}
+namespace regmappanel {
+class MbConfMapDialog;
+}
+
+// The main window's dialogs and panels: made by the window (its children unless noted), shown by
+// its commands, and reached here by the window's areas and by tests.
+struct WindowDialogs
+{
+    // Shown while the window is built; deleted before the constructor returns.
+    QSplashScreen *splash = nullptr;
+    // The one file dialog of package open and save.
+    QFileDialog *packageFile = nullptr;
+    SettingsDialog *settings = nullptr;
+    // Listens for relay announcements from start-up on; shown by the Tools menu.
+    DeviceListDialog *deviceList = nullptr;
+    // Made when asked for; deletes itself when closed.
+    AboutDialog *about = nullptr;
+    // The error history of the status bar's messages.
+    ErrorDialog *errorHistory = nullptr;
+    WarningDialog *warning = nullptr;
+    // The busy box of a file transfer; no parent, deleted by the window's destructor.
+    QProgressDialog *transferProgress = nullptr;
+
+    // The configuration panels: gateway, OPC UA server, Modbus register map.
+    gateway::BridgePanel *gatewayPanel = nullptr;
+    uanodepanel::UaNodePanel *opcuaPanel = nullptr;
+    regmappanel::MbConfMapDialog *modbusConfigurator = nullptr;
+
+    // Printing: the pages to print, and the file chooser tests put in place of the file dialog
+    // (empty: the file dialog asks; an empty name cancels).
+    PrintSelector *printSelector = nullptr;
+    std::function<QString()> printFileChooser;
+
+    // The logic tools and the settings text.
+    SignalLocator *signalLocator = nullptr;
+    ExportSettings *settingsText = nullptr;
+    // The offline file tools: package comparison, project editor, setting-group copy.
+    CompareDialog *compareTool = nullptr;
+    ProjectDialog *projectEditor = nullptr;
+    SGCopyDialog *sgCopyTool = nullptr;
+    // The settings-file generator.
+    KxsGenerator *kxsGenerator = nullptr;
+
+    // Writing to the relay: the choice of what to write, and the busy box while a write runs.
+    WriteDialog *writeDialog = nullptr;
+    QPointer<QProgressDialog> writeProgress;
+};
+
+#endif // WINDOWDIALOGS_H

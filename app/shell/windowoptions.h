@@ -1,0 +1,53 @@
+#ifndef WINDOWOPTIONS_H
+#define WINDOWOPTIONS_H
+
+// One of the main window's areas: only app/shell and its tests reach it (through mainwindow.h or
+// with KX_SHELL_AREAS defined); everything else reaches the window through its host interface.
+#if !defined(KX_SHELL_AREAS) && !defined(MAINWINDOW_H)
+#error "The main window's area headers are the main window's own: reach it through a host interface"
+#endif
+
+#include "relaysession.h"
+#include "shell/base/colorsettings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTranslator;
+
+// The main window's options as the settings dialog and the stored settings give them: the relay
+// port, the page refresh, the look of the pages, the colours, the language with its translation
+// files, the side bar's state and the folders of settings files, records and the work directory.
+struct WindowOptions
+{
+    // The translation files of an edition: six lists (program, gateway panel, IEC 61850 panel,
+    // Modbus register-map panel, older logic editor, newer logic editor), indexed by language.
+    static QList<QStringList> translationListsFor(int edition);
+    // `index` when the edition has a language of that index, else 0 (the first language).
+    int validLanguage(int index) const;
+
+    int devicePort = RelaySession::DefaultPort;
+    // The refresh of the page on screen (ms).
+    int updateInterval = 3000;
+    bool allowScrollCb = false;
+    bool compressedMode = true;
+    bool hTabsOnly = true;
+    int gaugeType = 0;
+    bool useSystemColors = false;
+    ColorSettings colorSettings;
+    bool sidebarMinimized = false;
+
+    int languageIndex = 0;
+    // The edition's translation files, one list per translated part, indexed by language.
+    QList<QStringList> translationLists;
+    // One translator per list (the window's children).
+    QList<QTranslator *> translators;
+
+    // Where packages are kept, where records go, and the folder of the work directory.
+    QString settingFilesPath;
+    QString drFilesPath;
+    QString tempPath;
+};
+
+#endif // WINDOWOPTIONS_H

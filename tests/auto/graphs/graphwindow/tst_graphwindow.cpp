@@ -1,0 +1,324 @@
+// The first-generation graph in the main window: the window makes it for a kind-1 graph section,
+// refreshes and prints it with the page, and draws it live from the simulated relay.
+
+#include "../../shell/relaywindowtest.h"
+#include "../graphstest.h"
+
+#include "devicelink/tunedeskprotocol.h"
+#include "graphs/graph.h"
+#include "pages/group.h"
+#include "pages/tabviewmain.h"
+#include "shell/errordialog.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A stand-in drawer for every kind, as the real drawers work: it reads one value of its element
+// (from the relay when live), then places a small picture at x = that value.
+class LiveGraph : public Graph
+{
+public:
+    using Graph::Graph;
+
+    int depth = 0;
+    int maxDepth = 0;
+    QStringList calls;
+
+protected:
+    void drawElement(ElementKind kind, int index, const GraphColor &, bool live) override
+    {
+        const GraphStruct &d = *graphStructure();
+        db_param_handle_t handle = 0;
+        if (kind == VectorElement)
+            handle = db_param_handle_t(d.vectors.at(index).X2);
+        else if (kind == CircleElement)
+            handle = db_param_handle_t(d.circles.at(index).r);
+        else if (kind == HLineElement)
+            handle = db_param_handle_t(d.hLines.at(index).value);
+        else if (kind == ReadoutElement)
+            handle = db_param_handle_t(d.items.value(0));
+        if (handle == 0)
+            return; // no drawer for the other kinds here
+        ++depth;
+        maxDepth = qMax(maxDepth, depth);
+        calls << QStringLiteral("%1:%2").arg(int(kind)).arg(index);
+        const QPointer<LiveGraph> self(this);
+        float value = 0.0f;
+        const bool read = readValue(handle, live, &value);
+        if (!self)
+            return;
+        --depth;
+        if (!read || !std::isfinite(value))
+            return;
+        QPixmap picture(10, 10);
+        picture.fill(Qt::red);
+        placePicture(kind, index, picture, QPointF(value, 12 * index));
+    }
+};
+
+void markItems(const Graph &g)
+{
+    for (QGraphicsItem *item : g.graphScene()->items())
+        item->setData(1, true);
+}
+
+bool allItemsKept(const Graph &g)
+{
+    for (QGraphicsItem *item : g.graphScene()->items()) {
+        if (!item->data(1).toBool())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_GraphWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    std::unique_ptr<SimRelay> m_relay;
+
+    // A window with the description and values of `relay` (a folder) and its pages built.
+    std::unique_ptr<MainWindow> window(const QString &relay)
+    {
+        auto w = std::make_unique<MainWindow>();
+        w->paramDatabase().loadTranslations(relay + "/language.lan");
+        if (w->guiDescriptionReader().loadGuiParams(relay) != 0)
+            return nullptr;
+        if (!pagestest::copyFile(relay + "/values.txt", workDirectory() + "/values.txt")
+            || !w->databaseClient()->loadValuesFile())
+            return nullptr;
+        w->loadMenuStructure();
+        w->central().refreshTimer->stop();
+        return w;
+    }
+
+    // The graph relay on TLS and a window connected to it, its reads waiting at most 1000 ms.
+    std::unique_ptr<MainWindow> online()
+    {
+        m_relay = std::make_unique<SimRelay>();
+        if (!m_relay->loadParameters(graphstest::graphsDir() + "/parameters.txt")
+            || !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
+            return nullptr;
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
+        std::unique_ptr<MainWindow> w = window(graphstest::graphsDir());
+        if (!w)
+            return nullptr;
+        w->session().setBannerTimeout(3000);
+        w->session().setFreshReadTimeout(1000);
+        w->dialogs().errorHistory->hide();
+        if (!relaywindowtest::connectAndWait(w.get()))
+            return nullptr;
+        return w;
+    }
+
+    static LiveGraph *liveGraph(MainWindow *w, QWidget *parent, const char *key)
+    {
+        const QDomNodeList graphs = [] {
+            QFile file(graphstest::graphsDir() + "/menustruct.xml");
+            QDomDocument document;
+            file.open(QIODevice::ReadOnly);
+            document.setContent(&file);
+            return document.elementsByTagName("graph");
+        }();
+        for (int i = 0; i < graphs.count(); ++i) {
+            if (graphs.at(i).toElement().attribute("name") == QLatin1String(key)) {
+                auto *g = new LiveGraph(parent);
+                g->setMainWindow(w, &w->options().colorSettings);
+                g->setGraphStruct(w->guiDescriptionReader().parseGraph(graphs.at(i)), GraphColor());
+                return g;
+            }
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(onlinetest::setUp("KalventoGraphWindowTest", m_dir.path(), m_ca));
+    }
+    void cleanup() { m_relay.reset(); }
+
+    // A kind-1 graph section gets a Graph from the window; a newer one none yet.
+    void sectionsGetGraphs()
+    {
+        std::unique_ptr<MainWindow> w = window(graphstest::graphsDir());
+        QVERIFY(w);
+        const QList<Graph *> graphs = w->findChildren<Graph *>();
+        QStringList titles;
+        for (Graph *g : graphs) {
+            titles << g->title();
+            QCOMPARE(g->pageHost(), static_cast<PageHost *>(w.get()));
+            QCOMPARE(g->colorSettings(), &w->options().colorSettings);
+            QVERIFY(qobject_cast<Group *>(g->parentWidget()->parentWidget()));
+        }
+        titles.sort();
+        QCOMPARE(titles, QStringList({"Every element", "Impedance circles", "Only a y limit", "Time characteristic"}));
+        Graph *impedance = nullptr;
+        for (Graph *g : graphs)
+            impedance = g->title() == QLatin1String("Impedance circles") ? g : impedance;
+        QVERIFY(impedance);
+        QCOMPARE(impedance->extentX(), 160.0f);
+
+        // A page refresh redraws it from the cache.
+        Group *group = qobject_cast<Group *>(impedance->parentWidget()->parentWidget());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->central().viewButtons.at(0)->click();
+        QTRY_VERIFY(group->isVisible());
+        w->setActiveViewPath(group->accessibleName());
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("LIMIT_V"), "1");
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("GRID_MAX"), "20");
+        w->updateView();
+        QCOMPARE(impedance->extentX(), 20.0f);
+        // Printing grabs it under its title.
+        const PrintContent content = group->printContent();
+        QCOMPARE(content.imageTitles, QStringList({"Impedance circles"}));
+        QCOMPARE(content.images.size(), 1);
+        QCOMPARE(content.images.first().size(), impedance->graphView()->viewport()->size());
+    }
+
+    // With the relay slow to answer, a redraw fired by a timer during a live redraw runs after it:
+    // the graph ends with the items of one drawing, the relay's values on them.
+    void timerDuringALiveRedraw()
+    {
+        std::unique_ptr<MainWindow> w = online();
+        QVERIFY(w);
+        m_relay->setValueText("GRID_MAX", "20");
+        m_relay->setValueText("LIMIT_V", "1");
+        m_relay->setValueText("MEAS_X", "4");
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("GRID_MAX"), "20");
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("LIMIT_V"), "1");
+        QWidget page;
+        LiveGraph *g = liveGraph(w.get(), &page, "TXT_50");
+        QVERIFY(g);
+        QCOMPARE(g->extentX(), 20.0f);
+        const int items = g->graphScene()->items().size();
+        QCOMPARE(items, 1 + 6); // two circles, the line, two vectors, the readouts
+        g->calls.clear();
+        m_relay->setAnswerDelay(TUNEDESK_REQ_READ_BY_HANDLE, 120);
+        int fired = 0;
+        bool insideAnUpdate = false;
+        QTimer timer;
+        timer.setInterval(60);
+        connect(&timer, &QTimer::timeout, g, [&] {
+            ++fired;
+            insideAnUpdate = insideAnUpdate || g->isUpdating();
+            g->updateGraph(false);
+        });
+        timer.start();
+        g->updateGraph(true);
+        timer.stop();
+        m_relay->setAnswerDelay(TUNEDESK_REQ_READ_BY_HANDLE, 0);
+        QVERIFY(fired >= 2);
+        QVERIFY(insideAnUpdate);
+        QCOMPARE(g->maxDepth, 1);
+        QCOMPARE(g->calls.count("5:0"), 2); // the live drawing, then one for all asked meanwhile
+        QCOMPARE(g->graphScene()->items().size(), items);
+        QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(1.5, 0)); // the cached pass was last
+        QVERIFY(w->dialogs().errorHistory->isHidden());
+        g->updateGraph(true);
+        QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(4, 0));
+    }
+
+    // A silent relay ends the live redraw at its first read: one time-out, not one per value, and the
+    // pictures stay.
+    void silentRelay()
+    {
+        std::unique_ptr<MainWindow> w = online();
+        QVERIFY(w);
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("GRID_MAX"), "20");
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("LIMIT_V"), "1");
+        QWidget page;
+        LiveGraph *g = liveGraph(w.get(), &page, "TXT_50");
+        QVERIFY(g);
+        markItems(*g);
+        const int items = g->graphScene()->items().size();
+        const db_param_handle_t gridmax = w->paramDatabase().handleByName("GRID_MAX");
+        m_relay->clearRequests();
+        SimRelay::Reply silence;
+        silence.noAnswer = true;
+        m_relay->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silence, 0);
+        QElapsedTimer clock;
+        clock.start();
+        g->updateGraph(true);
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        int gridmaxReads = 0;
+        int otherGraphReads = 0;
+        for (const QByteArray &r : m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
+            const QList<quint32> handles = SimRelay::readHandles(r);
+            gridmaxReads += handles == QList<quint32> {gridmax} ? 1 : 0;
+            for (const char *name : {"ST1_RADIUS_1", "ST2_RADIUS_1", "LIMIT_H", "MEAS_X", "ST1_LINE_1"})
+                otherGraphReads += handles == QList<quint32> {w->paramDatabase().handleByName(name)} ? 1 : 0;
+        }
+        QCOMPARE(gridmaxReads, 1);
+        QCOMPARE(otherGraphReads, 0);
+        QVERIFY(allItemsKept(*g));
+        QCOMPARE(g->graphScene()->items().size(), items);
+        m_relay->clearScripts();
+    }
+
+    // For a look by hand: KX_SCREENSHOTS names a folder for the grabbed window; KX_HOLD_MS keeps the
+    // window on the screen that long for an outside screenshot.
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        std::unique_ptr<MainWindow> w = window(pagestest::relayDir());
+        QVERIFY(w);
+        w->resize(1500, 950);
+        w->dialogs().errorHistory->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // The protection page of setting group 1, with its time-current graph section.
+        w->central().viewButtons.at(1)->click();
+        QTest::qWait(300);
+        Graph *timeCurrent = nullptr;
+        for (Graph *g : w->findChildren<Graph *>())
+            timeCurrent = !timeCurrent && g->isVisible() ? g : timeCurrent;
+        QVERIFY(timeCurrent);
+        for (QWidget *p = timeCurrent->parentWidget(); p; p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                area->ensureWidgetVisible(timeCurrent);
+                break;
+            }
+        }
+        QTest::qWait(qEnvironmentVariableIntValue("KX_HOLD_MS") + 300);
+        QVERIFY(w->grab().save(folder + "/graph_protection_page.png"));
+        QVERIFY(timeCurrent->grabImage().save(folder + "/graph_time_current.png"));
+        // A square grid of the graph relay.
+        w = window(graphstest::graphsDir());
+        QVERIFY(w);
+        w->resize(1500, 950);
+        w->dialogs().errorHistory->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->central().viewButtons.at(0)->click();
+        QTest::qWait(300);
+        for (Graph *g : w->findChildren<Graph *>()) {
+            if (g->title() == QLatin1String("Impedance circles"))
+                QVERIFY(g->grab().save(folder + "/graph_square_grid.png"));
+        }
+    }
+};
+
+QTEST_MAIN(tst_GraphWindow)
+#include "tst_graphwindow.moc"

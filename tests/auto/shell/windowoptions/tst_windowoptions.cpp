@@ -1,0 +1,89 @@
+// The main window's options without a window: the translation files each edition brings and the
+// fall-back of a stored language index the edition has no language for.
+
+#include "shell/base/appglobals.h"
+#include "shell/windowoptions.h"
+
+#include <QtTest>
+
+class tst_WindowOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void translationLists_data();
+    void translationLists();
+    void validLanguage_data();
+    void validLanguage();
+};
+
+void tst_WindowOptions::translationLists_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QStringList>("program");
+    // The libraries' last language: their own Chinese file, or English again.
+    QTest::addColumn<bool>("chinese");
+
+    QTest::newRow("own") << int(EditionOwn)
+                         << QStringList {"language_en", "language_fi", "language_de", "language_ua", "language_zh"}
+                         << true;
+    QTest::newRow("Lumo") << int(EditionLumo)
+                          << QStringList {"language_en_lumo", "language_fr_lumo", "language_zh_lumo"} << true;
+    QTest::newRow("Orvo") << int(EditionOrvo) << QStringList {"language_en_orvo", "language_zh_orvo"} << true;
+    QTest::newRow("Varda") << int(EditionVarda) << QStringList {"language_en_varda", "language_ru"} << false;
+    QTest::newRow("Salvint") << int(EditionSalvint) << QStringList {"language_en_salvint"} << false;
+    QTest::newRow("unknown edition: the own")
+        << 9 << QStringList {"language_en", "language_fi", "language_de", "language_ua", "language_zh"} << true;
+}
+
+void tst_WindowOptions::translationLists()
+{
+    QFETCH(int, edition);
+    QFETCH(QStringList, program);
+    QFETCH(bool, chinese);
+
+    const QList<QStringList> lists = WindowOptions::translationListsFor(edition);
+    QCOMPARE(lists.size(), 6);
+    QCOMPARE(lists.first(), program);
+    const QStringList libraries {"gateway", "iec61850", "modbusconf", "logic_editor", "logic_editor_41x"};
+    for (int i = 0; i < libraries.size(); ++i) {
+        const QStringList &list = lists.at(i + 1);
+        // One file per language of the program, so that one index picks every part's file.
+        QCOMPARE(list.size(), program.size());
+        for (int language = 0; language < list.size(); ++language) {
+            const bool last = language == list.size() - 1;
+            const QString suffix = chinese && last ? QStringLiteral("_zh") : QStringLiteral("_en");
+            QCOMPARE(list.at(language), libraries.at(i) + suffix);
+        }
+    }
+}
+
+void tst_WindowOptions::validLanguage_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("first") << int(EditionOwn) << 0 << 0;
+    QTest::newRow("last of five") << int(EditionOwn) << 4 << 4;
+    QTest::newRow("one beyond") << int(EditionOwn) << 5 << 0;
+    QTest::newRow("negative") << int(EditionOwn) << -1 << 0;
+    QTest::newRow("second of two") << int(EditionOrvo) << 1 << 1;
+    QTest::newRow("the own edition's third, in an edition of one") << int(EditionSalvint) << 2 << 0;
+    QTest::newRow("no lists at all") << -1 << 3 << 0;
+}
+
+void tst_WindowOptions::validLanguage()
+{
+    QFETCH(int, edition);
+    QFETCH(int, index);
+    QFETCH(int, expected);
+
+    WindowOptions options;
+    if (edition >= 0)
+        options.translationLists = WindowOptions::translationListsFor(edition);
+    QCOMPARE(options.validLanguage(index), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_WindowOptions)
+#include "tst_windowoptions.moc"
