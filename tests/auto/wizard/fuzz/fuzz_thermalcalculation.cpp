@@ -48,10 +48,7 @@ void check(WizardModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    wizardfuzz::start(argc, argv, "fuzz_thermalcalculation", [](WizardModel &model, QString *error) {
-        return wizardfuzz::loadTables(model, QStringLiteral(":/thermalwiz/res/params/prm_vals.txt"),
-            QStringLiteral(":/thermalwiz/res/params/prm_texts.txt"), error);
-    }, QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_thermalcalculation", wizardfuzz::loadMotorTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 

@@ -58,10 +58,7 @@ void calculate(WizardModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    wizardfuzz::start(argc, argv, "fuzz_wizardcalculator", [](WizardModel &model, QString *error) {
-        return wizardfuzz::loadTables(model, QStringLiteral(":/res/prms_vals.txt"),
-            QStringLiteral(":/res/prm_texts.txt"), error);
-    }, QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_wizardcalculator", wizardfuzz::loadTrafoTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 

@@ -53,10 +53,7 @@ bool complete(const Node &node, const Params &params)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    wizardfuzz::start(argc, argv, "fuzz_wizardfile", [](WizardModel &model, QString *error) {
-        return wizardfuzz::loadTables(model, QStringLiteral(":/res/prms_vals.txt"),
-            QStringLiteral(":/res/prm_texts.txt"), error);
-    }, QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_wizardfile", wizardfuzz::loadTrafoTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 

@@ -68,6 +68,19 @@ inline bool loadTables(WizardModel &model, const QString &paramTable, const QStr
     return model.loadParams(paramTable, error) && model.loadTexts(textTable, error);
 }
 
+// The transformer wizard's tables.
+inline bool loadTrafoTables(WizardModel &model, QString *error)
+{
+    return loadTables(model, QStringLiteral(":/res/prms_vals.txt"), QStringLiteral(":/res/prm_texts.txt"), error);
+}
+
+// The motor wizard's tables.
+inline bool loadMotorTables(WizardModel &model, QString *error)
+{
+    return loadTables(model, QStringLiteral(":/thermalwiz/res/params/prm_vals.txt"),
+        QStringLiteral(":/thermalwiz/res/params/prm_texts.txt"), error);
+}
+
 // A model holding the tables as loaded (shared until it is first changed).
 inline void onTables(WizardModel &model)
 {
