@@ -51,15 +51,17 @@ function(kx_add_gtest name)
         ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
-# kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>])
+# kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>] [DICT <file>])
 # A libFuzzer target (only with -DKX_FUZZ=ON under clang). SEEDS name the fixtures from tests/data that start its
-# corpus: tools/setup.sh fuzz copies them into build-fuzz/corpus/<name>/ before the run.
+# corpus: tools/setup.sh fuzz copies them into build-fuzz/corpus/<name>/ before the run. DICT names a libFuzzer
+# dictionary (relative to the calling CMakeLists.txt), which tools/setup.sh fuzz passes with -dict=.
 function(kx_add_fuzzer name)
     if(NOT KX_FUZZ_ENABLED)
         return()
     endif()
-    cmake_parse_arguments(F "" "" "SOURCES;LIBRARIES;SEEDS" ${ARGN})
-    add_executable(${name} ${F_SOURCES})
+    cmake_parse_arguments(F "" "DICT" "SOURCES;LIBRARIES;SEEDS" ${ARGN})
+    # The sanitizers' defaults for fuzzing come with every target.
+    add_executable(${name} ${F_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/fuzzoptions.cpp")
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBRARIES})
@@ -76,4 +78,11 @@ function(kx_add_fuzzer name)
     endforeach()
     string(REPLACE ";" "\n" seeds "${seeds}")
     file(WRITE "${CMAKE_BINARY_DIR}/fuzz/${name}.seeds" "${seeds}\n")
+    set(dict "${CMAKE_BINARY_DIR}/fuzz/${name}.dict")
+    if(F_DICT)
+        get_filename_component(source "${F_DICT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        configure_file("${source}" "${dict}" COPYONLY)
+    else()
+        file(REMOVE "${dict}")
+    endif()
 endfunction()

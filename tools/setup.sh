@@ -10,9 +10,12 @@
 #                          then every test, stopping at the first report
 #   tools/setup.sh fuzz [seconds] [name-filter]
 #                          clang build of the libFuzzer targets in build-fuzz/, then runs each for the given
-#                          time (default 600 s), its corpus seeded from tests/data
+#                          time (default 600 s), its corpus seeded from tests/data and its dictionary, where
+#                          it has one, passed with -dict=
 #
 # KX_BUILD_DIR chooses the build folder (default: build/ in the source tree).
+# KX_JOBS sets how many jobs build and test at once (default: the number of processors), for shared machines
+# and small CI runners.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,7 +55,11 @@ if ((${#missing[@]})); then
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${KX_JOBS:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "KX_JOBS must be a positive whole number, not '$jobs'" >&2
+    exit 2
+fi
 config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_BENCH=OFF)
 case "$mode" in
     bench) config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_BENCH=ON) ;;
@@ -105,6 +112,10 @@ case "$mode" in
         export ASAN_OPTIONS=detect_leaks=0
         export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         export QT_QPA_PLATFORM=offscreen
+        # The targets' scratch files go to memory where the system offers it.
+        if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+            export TMPDIR=/dev/shm
+        fi
         status=0
         for f in "$build"/bin/fuzz_*; do
             name=$(basename "$f")
@@ -122,10 +133,12 @@ case "$mode" in
                     fi
                 done < "$build/fuzz/$name.seeds"
             fi
+            options=(-max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0)
+            [ -f "$build/fuzz/$name.dict" ] && options+=(-dict="$build/fuzz/$name.dict")
             echo "== $name: $seconds s"
             mkdir -p "$build/fuzz"
             log="$build/fuzz/$name.log"
-            if (cd "$build" && "$f" -max_total_time="$seconds" -print_final_stats=1 "$corpus" > "$log" 2>&1); then
+            if (cd "$build" && "$f" "${options[@]}" "$corpus" > "$log" 2>&1); then
                 grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$log" || true
             else
                 echo "$name found a fault; see $log" >&2

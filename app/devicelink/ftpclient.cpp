@@ -342,17 +342,23 @@ bool FtpClient::listDirectory(const QString &directory, QStringList &names)
         m_errorString = tr("Open error: (%1) ").arg(int(file.error())) + file.errorString();
         return false;
     }
-    QByteArray bytes = file.readAll();
+    names = nameList(file.readAll());
+    return true;
+}
+
+QStringList FtpClient::nameList(QByteArray bytes)
+{
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
+    QStringList names;
     for (QString line : QString::fromLatin1(bytes).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!line.isEmpty())
             names.append(line);
     }
-    return true;
+    return names;
 }
 
 bool FtpClient::removeFiles(const QString &directory, const QStringList &names)

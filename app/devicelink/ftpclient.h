@@ -44,10 +44,16 @@ public:
     static QString loginPassword();
     static void setSessionPassword(const QString &password);
 
+    // What a run of the command-line client left: its output checked for the login and the replies to
+    // the `expected` commands in order (false, with the error string set, when one failed or is
+    // missing), and the names of the list file that "nlist" wrote. Public for the fuzz target, which
+    // feeds them without starting a client.
+    bool checkReplies(const QString &output, const QStringList &expected);
+    static QStringList nameList(QByteArray bytes);
+
 private:
     bool transfer(bool isUpload, const QByteArray &data, const QString &remotePath, QByteArray *received);
     bool runScript(const QStringList &actions, QString *output);
-    bool checkReplies(const QString &output, const QStringList &expected);
 
     QNetworkAccessManager m_manager;
     QString m_user;

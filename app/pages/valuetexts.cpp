@@ -51,6 +51,19 @@ bool fitsUnsigned(quint64 value)
     return value <= std::numeric_limits<quint32>::max();
 }
 
+// A bound or step as the whole number the "%i" and "%u" texts show. One that is no number reads as 0 and
+// one past the 64-bit range as its end: a float parameter's words may hold anything.
+qint64 wholeNumber(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x <= double(std::numeric_limits<qint64>::min()))
+        return std::numeric_limits<qint64>::min();
+    if (x >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(x);
+}
+
 } // namespace
 
 double numberOf(const db_param_desc_t &desc, const db_param_word_t &word)
@@ -198,9 +211,9 @@ QString stepText(const db_param_desc_t &desc, const QString &format)
 {
     const double step = numberOf(desc, desc.step);
     if (format == QLatin1String("%i"))
-        return QString::number(qint64(step));
+        return QString::number(wholeNumber(step));
     if (format == QLatin1String("%u"))
-        return QString::number(quint32(qint64(step)));
+        return QString::number(quint32(wholeNumber(step)));
     if (format.contains(QLatin1Char('f')))
         return QString::number(step, 'f', qMin(formatDecimals(format), 99));
     return QString();
@@ -212,11 +225,11 @@ QString rangeText(const db_param_desc_t &desc, const QString &format)
     const double maximum = numberOf(desc, desc.maximum);
     const double step = numberOf(desc, desc.step);
     if (format == QLatin1String("%u")) {
-        const auto u = [](double x) { return QString::number(quint32(qint64(x))); };
+        const auto u = [](double x) { return QString::number(quint32(wholeNumber(x))); };
         return QStringLiteral("%1..%2 [%3]").arg(u(minimum), u(maximum), u(step));
     }
     if (format == QLatin1String("%i")) {
-        const auto i = [](double x) { return QString::number(qint64(x)); };
+        const auto i = [](double x) { return QString::number(wholeNumber(x)); };
         return QStringLiteral("%1.. %2 [%3]").arg(i(minimum), i(maximum), i(step));
     }
     if (format.endsWith(QLatin1Char('f'))) {
@@ -234,8 +247,8 @@ QString snapToStep(const db_param_desc_t &desc, const QString &valueText, const 
     const double value = valueText.toDouble();
     const double step = stepTextIn.toDouble();
     // A step that rounds to nothing at the format's decimals (0.004 at "%.2f") gives no grid:
-    // the value stays as it was entered rather than becoming 0.
-    if (step == 0.0)
+    // the value stays as it was entered rather than becoming 0. Nor does a step that is no number.
+    if (step == 0.0 || !std::isfinite(step))
         return valueText;
     const int d = qMax(decimalsAfterPoint(valueText), decimalsAfterPoint(stepTextIn));
     const double scale = std::pow(10.0, d);

@@ -178,9 +178,14 @@ void HardwareConfigWriter::writeValues(const QString &outputPath, ValidatorFlags
 
     while (!input.atEnd()) {
         QByteArray raw = input.readLine();
+        // A NUL byte ends the line's text but not the line: the next line must not join it.
         const int nul = raw.indexOf('\0');
-        if (nul >= 0)
+        if (nul >= 0) {
+            const bool ended = raw.endsWith('\n');
             raw.truncate(nul);
+            if (ended)
+                raw += '\n';
+        }
         QString line = QString::fromUtf8(raw);
         const auto replace = [&line](const QString &with) {
             qDebug() << "replacing: " << line;

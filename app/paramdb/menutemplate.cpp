@@ -105,9 +105,14 @@ void MenuTemplate::generate(quint32 di, quint32 dout, quint32 arc, quint32 hsi, 
     while (!input.atEnd()) {
         QByteArray raw = input.readLine();
         ++lineNumber;
+        // A NUL byte ends the line's text but not the line: the next line must not join it.
         const int nul = raw.indexOf('\0');
-        if (nul >= 0)
+        if (nul >= 0) {
+            const bool ended = raw.endsWith('\n');
             raw.truncate(nul);
+            if (ended)
+                raw += '\n';
+        }
         QString line = QString::fromUtf8(raw);
 
         bool keep = true;

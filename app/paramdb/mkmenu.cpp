@@ -150,9 +150,14 @@ int mkmenu(int di, int dout, int arc, int hs, const QString &templatePath, const
         if (n < 0)
             break;
         QByteArray line(piece.constData(), int(n));
+        // A NUL byte ends the line's text but not the line: the next line must not join it.
         const int nul = line.indexOf('\0');
-        if (nul >= 0)
+        if (nul >= 0) {
+            const bool ended = line.endsWith('\n');
             line.truncate(nul);
+            if (ended)
+                line += '\n';
+        }
 
         if (skipping) {
             const int end = line.indexOf("$VAL_END:");

@@ -723,11 +723,12 @@ quint32 ParamDatabase::visibilityCount() const
 void ParamDatabase::clear()
 {
     SharedTableLock::WriteLocker writeLock(&tableLock);
-    for (quint32 i = 0; i < MaxTexts; ++i)
+    // Only the entries a load filled hold anything: the tables are large, and reloads are frequent.
+    for (quint32 i = 0; i < m_textsUsed; ++i)
         m_textTable[i].text.clear();
     m_textCount = 0;
     m_eventTable.clear();
-    for (quint32 i = 0; i < MaxVisibilityRules; ++i)
+    for (quint32 i = 0; i < m_visibilityUsed; ++i)
         m_visibilityTable[i].text.clear();
     m_visibilityCount = 0;
     m_nameTable.clear();
@@ -833,9 +834,10 @@ int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
         return -1;
     }
     SharedTableLock::WriteLocker writeLock(&tableLock);
-    for (quint32 i = 0; i < MaxTexts; ++i)
+    for (quint32 i = 0; i < m_textsUsed; ++i)
         m_textTable[i] = TextEntry();
     m_textCount = 1;
+    m_textsUsed = m_textCount;
 
     QTextStream in(&file);
     in.setCodec("UTF-8");
@@ -853,6 +855,7 @@ int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
             continue;
         }
         TextEntry &entry = m_textTable[m_textCount++];
+        m_textsUsed = m_textCount;
         entry.id = quint16(number & 0xFFFF);
         // A line without a tab keeps its number with an empty text.
         entry.text = parts.size() > 1 ? parts.at(1) : QString();
@@ -867,9 +870,10 @@ int ParamDatabase::loadVisibility(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     SharedTableLock::WriteLocker writeLock(&tableLock);
-    for (quint32 i = 0; i < MaxVisibilityRules; ++i)
+    for (quint32 i = 0; i < m_visibilityUsed; ++i)
         m_visibilityTable[i] = TextEntry();
     m_visibilityCount = 1;
+    m_visibilityUsed = m_visibilityCount;
 
     QTextStream in(&file);
     in.setCodec("UTF-8");
@@ -880,7 +884,7 @@ int ParamDatabase::loadVisibility(const QString &path)
         TextEntry &entry = m_visibilityTable[m_visibilityCount];
         entry.id = quint16(m_visibilityCount);
         entry.text = line.mid(line.lastIndexOf(QLatin1Char('\t')) + 1);
-        ++m_visibilityCount;
+        m_visibilityUsed = ++m_visibilityCount;
     }
     return 0;
 }

@@ -125,9 +125,11 @@ private:
 
     std::unique_ptr<TextEntry[]> m_textTable;
     quint32 m_textCount = 0;
+    quint32 m_textsUsed = 0; // entries from here on are as the constructor made them
     QVector<EventRecord> m_eventTable;
     std::unique_ptr<TextEntry[]> m_visibilityTable;
     quint32 m_visibilityCount = 0;
+    quint32 m_visibilityUsed = 0; // the same for the rules
 };
 
 #endif // PARAMDATABASE_H

@@ -51,6 +51,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 
@@ -902,15 +903,15 @@ void MainWindow::applySettings()
 void MainWindow::loadColorTheme()
 {
     m_options.colorSettings = ColorSettings::defaults();
-    static const char *const themes[] = {nullptr, "color_themes/lumo.kxc", "color_themes/orvo.kxc",
-                                         "color_themes/varda.kxc", nullptr};
     const int ed = edition();
-    if (ed >= 0 && ed < 5 && themes[ed]) {
-        QFile file(QString::fromLatin1(themes[ed]));
-        if (file.open(QIODevice::ReadOnly)) {
-            QDataStream in(&file);
-            in >> m_options.colorSettings;
-        }
+    const QString theme = WindowOptions::colorThemeFile(ed);
+    QFile file(theme);
+    if (!theme.isEmpty() && file.open(QIODevice::ReadOnly) && !readColorTheme(&file, &m_options.colorSettings)) {
+        const QString text = tr("%1 is not a color theme (it is short or damaged); the program's own colors are "
+                                "used.")
+                                 .arg(QDir::toNativeSeparators(theme));
+        // The error history is made after the theme, which the window's style needs first.
+        QTimer::singleShot(0, this, [this, text] { showErrorMessage(text, 1); });
     }
     qApp->setStyleSheet(styleSheetFor() + styleSheet());
 

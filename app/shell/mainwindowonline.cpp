@@ -361,6 +361,9 @@ void MainWindow::setOnlineMode(bool linkUp)
         // The device information read may have seen the link drop.
         if (!isOnline())
             return;
+        // The status bar tells the link's state from the window's own, as the device panel does: the
+        // device link's words come before the link is up and say nothing when the relay hangs up.
+        setStatusText(tr("Connected"));
         setNetworkActionsEnabled(true);
         m_indicators.liveEditSwitch->setEnabled(true);
         m_indicators.connectButton->setText(tr("Disconnect"));
@@ -390,6 +393,8 @@ void MainWindow::setOnlineMode(bool linkUp)
         emit connectSignal(m_session.lastAddress(), m_session.lastPort());
         return;
     }
+    if (isOnline())
+        setStatusText(tr("Disconnected."));
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
     ui->label_IRF_icon->setEnabled(false);

@@ -520,18 +520,7 @@ bool SettingsDialog::loadColorsFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     ColorSettings loaded;
-    QDataStream in(&file);
-    in >> loaded;
-    // A theme holds eleven colours of a known kind; a short file leaves the stream past its end,
-    // and bytes that are no theme give colours of no kind. Neither replaces the colours.
-    bool sound = in.status() == QDataStream::Ok;
-    for (int i = 0; sound && i < ColorSettings::Count; ++i) {
-        const QColor::Spec spec = loaded[i].spec();
-        sound = loaded[i].isValid()
-            && (spec == QColor::Rgb || spec == QColor::Hsv || spec == QColor::Cmyk || spec == QColor::Hsl
-                || spec == QColor::ExtendedRgb);
-    }
-    if (!sound) {
+    if (!readColorTheme(&file, &loaded)) {
         QMessageBox::warning(this, tr("Load Colors"),
             tr("%1 is not a color theme (it is short or damaged). The colors were not changed.")
                 .arg(QDir::toNativeSeparators(path)));

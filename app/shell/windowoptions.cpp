@@ -2,7 +2,15 @@
 
 #include "shell/base/appglobals.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+QString &colorThemeFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 QStringList repeated(const QString &first, int count, const QString &last = QString())
 {
@@ -60,4 +68,31 @@ QList<QStringList> WindowOptions::translationListsFor(int edition)
 int WindowOptions::validLanguage(int index) const
 {
     return index < 0 || translationLists.isEmpty() || index >= translationLists.first().size() ? 0 : index;
+}
+
+QString WindowOptions::colorThemeFile(int edition)
+{
+    const char *name = nullptr;
+    switch (edition) {
+    case EditionLumo:
+        name = "lumo.kxc";
+        break;
+    case EditionOrvo:
+        name = "orvo.kxc";
+        break;
+    case EditionVarda:
+        name = "varda.kxc";
+        break;
+    default:
+        return QString();
+    }
+    const QString folder = colorThemeFolder().isEmpty()
+        ? QCoreApplication::applicationDirPath() + QLatin1String("/color_themes")
+        : colorThemeFolder();
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
+void WindowOptions::setColorThemeFolder(const QString &folder)
+{
+    colorThemeFolder() = folder;
 }

@@ -26,6 +26,13 @@ struct WindowOptions
     static QList<QStringList> translationListsFor(int edition);
     // `index` when the edition has a language of that index, else 0 (the first language).
     int validLanguage(int index) const;
+    // The edition's colour theme (lumo.kxc, orvo.kxc or varda.kxc) in the theme folder; empty for an
+    // edition with the program's own colours.
+    static QString colorThemeFile(int edition);
+    // The folder of the edition colour themes: color_themes in the program's own folder, where its data
+    // files are installed, never one relative to the current folder. Tests give their own; an empty
+    // folder gives back the program's.
+    static void setColorThemeFolder(const QString &folder);
 
     int devicePort = RelaySession::DefaultPort;
     // The refresh of the page on screen (ms).

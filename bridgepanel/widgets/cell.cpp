@@ -49,6 +49,10 @@ void Cell::setText(const QString &text)
 
 void Cell::setColor(const QColor &color)
 {
+    // A new style sheet re-polishes the frame and its label: the bit rows clear all 32 cells whenever
+    // an editor field changes, and only the cells whose colour changes need it.
+    if (color == m_color)
+        return;
     m_color = color;
     m_frame.setStyleSheet(
         QStringLiteral("QGroupBox{    border: 1px solid black;    margin: 0px;    background-color: %1}")

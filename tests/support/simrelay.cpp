@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 #include <QtEndian>
 
@@ -420,6 +421,28 @@ void SimRelay::setHostile(quint32 seed, int percent, int spareFirst)
     m_hostileRandom.seed(seed);
     m_hostilePercent = percent;
     m_hostileSpare = spareFirst;
+}
+
+bool SimRelay::parseHostility(const QString &text, Hostility *hostility, QString *error)
+{
+    const QStringList fields = text.split(QLatin1Char(':'));
+    bool seedOk = false;
+    bool percentOk = false;
+    bool spareOk = true;
+    const quint32 seed = fields.value(0).toUInt(&seedOk, 10);
+    const int percent = fields.value(1).toInt(&percentOk, 10);
+    const int spare = fields.size() > 2 ? fields.at(2).toInt(&spareOk, 10) : 3;
+    if (fields.size() < 2 || fields.size() > 3 || !seedOk || !percentOk || !spareOk) {
+        *error = QStringLiteral("expected SEED:PERCENT[:SPARE] with whole numbers, not \"%1\"").arg(text);
+        return false;
+    }
+    if (percent < 0 || percent > 100 || spare < 0) {
+        *error = QStringLiteral("the percentage runs from 0 to 100 and the spared answers from 0 up, not \"%1\"")
+                     .arg(text);
+        return false;
+    }
+    *hostility = Hostility {seed, percent, spare};
+    return true;
 }
 
 QVector<int> SimRelay::hostileCounts() const

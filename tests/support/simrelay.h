@@ -104,6 +104,16 @@ public:
         HostileKindCount
     };
     void setHostile(quint32 seed, int percent, int spareFirst = 3);
+    // The hostile mode as kxsimrelay-run's --hostile gives it: "SEED:PERCENT[:SPARE]" (seed 0 to
+    // 4294967295, percent 0 to 100, spare 3 when left out). False, with the reason in `error`, for
+    // anything else.
+    struct Hostility
+    {
+        quint32 seed = 0;
+        int percent = 0;
+        int spareFirst = 3;
+    };
+    static bool parseHostility(const QString &text, Hostility *hostility, QString *error);
 
     // Commissioning scripts: SET_VALIDS (17) answers this text (UTF-8, zero-terminated); the
     // reset-settings (12), shell command (15), set-menu (18) and box-script (67) requests are

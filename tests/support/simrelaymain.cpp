@@ -1,12 +1,15 @@
 // A simulated relay to try the program by hand:
 //     kxsimrelay-run [--port N] [--set NAME=VALUE ...] [--level N] [--records N] [--record file.zip ...]
-//                    [--package file.kxs] [--cid file.cid] [parameters.txt]
+//                    [--package file.kxs] [--cid file.cid] [--hostile SEED:PERCENT[:SPARE]] [parameters.txt]
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
 // computer and prints the command line that connects Kalvento to it. It keeps disturbance records
 // (the sample COMTRADE record packed by 7-Zip, or given zips) and a general and an audit log. It
 // runs until interrupted. Asked for its package, it offers the given one as "settingfile.kxs"; asked
-// for its default CID, the given CID as "server.cid".
+// for its default CID, the given CID as "server.cid". With --hostile it misbehaves: after the first
+// SPARE answers of each connection (3 when left out), PERCENT of its answers are noise, cut short,
+// oversized, followed by noise or a hang-up, picked by a generator seeded with SEED, so that a run
+// can be repeated; it tells how many of each it sent when it ends.
 #include "simrelay.h"
 #include "testca.h"
 
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -120,6 +124,12 @@ int main(int argc, char **argv)
         QStringLiteral("cid"), QStringLiteral("The relay's default CID."), QStringLiteral("file.cid"));
     parser.addOption(packageOption);
     parser.addOption(cidOption);
+    const QCommandLineOption hostileOption(QStringLiteral("hostile"),
+        QStringLiteral("Misbehave: after the first SPARE answers of each connection (default 3), PERCENT of the "
+                       "answers are noise, cut short, oversized, followed by noise or a hang-up, picked by a "
+                       "generator seeded with SEED."),
+        QStringLiteral("SEED:PERCENT[:SPARE]"));
+    parser.addOption(hostileOption);
     parser.addPositionalArgument(QStringLiteral("parameters"), QStringLiteral("The relay's parameters.txt."),
         QStringLiteral("[parameters.txt]"));
     parser.process(app);
@@ -164,6 +174,18 @@ int main(int argc, char **argv)
         return 1;
     }
     relay.setUacLevel(level);
+
+    if (parser.isSet(hostileOption)) {
+        SimRelay::Hostility hostility;
+        QString error;
+        if (!SimRelay::parseHostility(parser.value(hostileOption), &hostility, &error)) {
+            err << "Invalid --hostile: " << error << '\n';
+            return 1;
+        }
+        relay.setHostile(hostility.seed, hostility.percent, hostility.spareFirst);
+        QTextStream(stdout) << "Hostile: " << hostility.percent << "% of the answers after the first "
+                            << hostility.spareFirst << " of each connection, seed " << hostility.seed << Qt::endl;
+    }
 
     // Disturbance records, named by their time stamps as the relay names them.
     bool countOk = true;
@@ -246,5 +268,15 @@ int main(int argc, char **argv)
 
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    return app.exec();
+    const int status = app.exec();
+    if (parser.isSet(hostileOption)) {
+        static const char *const kinds[SimRelay::HostileKindCount]
+            = {"random bytes", "truncated frames", "oversized frames", "trailing noise", "hang-ups"};
+        const QVector<int> counts = relay.hostileCounts();
+        QStringList sent;
+        for (int k = 0; k < SimRelay::HostileKindCount; ++k)
+            sent << QStringLiteral("%1 %2").arg(counts.value(k)).arg(QLatin1String(kinds[k]));
+        QTextStream(stdout) << "Hostile answers sent: " << sent.join(QLatin1String(", ")) << Qt::endl;
+    }
+    return status;
 }

@@ -287,6 +287,8 @@ static int nb_read(lua_State *L)
 {
     net_buf *b = kx_check_net_buf(L, 1);
     lua_Integer n = luaL_checkinteger(L, 2);
+    /* The rest of a message moves to the front of the storage: only what the storage holds. */
+    clamp_data(b);
     int r = (n < 0 || n > (lua_Integer)UINT32_MAX) ? KX_ERR(NET_RESULT_PARAM) : net_buf_consume(b, (uint32_t)n);
     if (r != 0) {
         lua_pushinteger(L, r);

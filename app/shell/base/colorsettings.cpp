@@ -25,3 +25,26 @@ QDataStream &operator>>(QDataStream &in, ColorSettings &settings)
         in >> color;
     return in;
 }
+
+bool readColorTheme(QIODevice *device, ColorSettings *settings)
+{
+    // QColor's stream form: a spec byte, then five 16-bit words. The spec bytes are checked before the
+    // colours are made, as a QColor keeps any byte as its spec and no byte but 1 to 5 is a kind of
+    // colour (0 is an invalid colour).
+    constexpr int ColorSize = 11;
+    const QByteArray bytes = device->read(ColorSettings::Count * ColorSize);
+    if (bytes.size() != ColorSettings::Count * ColorSize)
+        return false;
+    for (int i = 0; i < ColorSettings::Count; ++i) {
+        const int spec = bytes.at(i * ColorSize);
+        if (spec < QColor::Rgb || spec > QColor::ExtendedRgb)
+            return false;
+    }
+    ColorSettings loaded;
+    QDataStream in(bytes);
+    in >> loaded;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    *settings = loaded;
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <array>
 
 class QDataStream;
+class QIODevice;
 
 // The eleven theme colours: 0-2 primary, 3-4 background, 5-7 secondary, 8 text shadow,
 // 9 disabled, 10 selected tab. A default-constructed value holds invalid colours.
@@ -26,6 +27,10 @@ struct ColorSettings
 // The colours in index order, each in QColor's stream form: the whole of a .kxc theme file.
 QDataStream &operator<<(QDataStream &out, const ColorSettings &settings);
 QDataStream &operator>>(QDataStream &in, ColorSettings &settings);
+
+// Reads a .kxc theme from `device` into `settings`: true only for a whole theme, eleven valid colours
+// of a known kind (RGB, HSV, CMYK, HSL or extended RGB). Anything else leaves `settings` as it was.
+bool readColorTheme(QIODevice *device, ColorSettings *settings);
 
 Q_DECLARE_METATYPE(ColorSettings)
 

@@ -5,6 +5,7 @@
 #include "simrelay.h"
 #include "testca.h"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +97,8 @@ private slots:
     void handleZeroIsNeverAsked();
     void recorderLineAndLag();
     void hostileRelay();
+    void hostility_data();
+    void hostility();
 
 private:
     template<typename F>
@@ -1155,7 +1158,14 @@ void tst_DataThread::hostileRelay()
     // state, followed by noise, or a hang-up. The worker never crashes or hangs: every round of
     // requests ends within its time-outs, every lost link is reported with its reason and never
     // announced as up, and a later connection comes up again.
-    m_relay->setHostile(20260115, 20, 1);
+    // Every run meets another relay: the seed comes from KX_HOSTILE_SEED, or is drawn and printed, so
+    // that a failing run can be repeated with it.
+    const QByteArray given = qgetenv("KX_HOSTILE_SEED");
+    bool seedOk = true;
+    const quint32 seed = given.isEmpty() ? QRandomGenerator::global()->generate() : given.toUInt(&seedOk);
+    QVERIFY2(seedOk, "KX_HOSTILE_SEED must be a whole number from 0 to 4294967295");
+    qInfo("hostile relay seed %u (KX_HOSTILE_SEED=%u repeats this run)", seed, seed);
+    m_relay->setHostile(seed, 20, 1);
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     inWorker([&] { m_worker->setDirectTimeout(150); });
     const QList<db_param_handle_t> list = handles(70);
@@ -1226,6 +1236,40 @@ void tst_DataThread::hostileRelay()
     QCOMPARE(texts.size(), 5);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(texts.at(i), m_db.formatRawValue(list.at(i), m_relay->value(list.at(i))));
+}
+
+void tst_DataThread::hostility_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("spare");
+    QTest::newRow("seed and percent") << "20260115:20" << true << 20260115u << 20 << 3;
+    QTest::newRow("spare given") << "7:100:0" << true << 7u << 100 << 0;
+    QTest::newRow("largest seed") << "4294967295:5:1" << true << 4294967295u << 5 << 1;
+    QTest::newRow("no percent") << "7" << false << 0u << 0 << 0;
+    QTest::newRow("above 100 percent") << "7:101" << false << 0u << 0 << 0;
+    QTest::newRow("negative spare") << "7:10:-1" << false << 0u << 0 << 0;
+    QTest::newRow("seed too large") << "4294967296:10" << false << 0u << 0 << 0;
+    QTest::newRow("no number") << "x:10" << false << 0u << 0 << 0;
+    QTest::newRow("four fields") << "1:2:3:4" << false << 0u << 0 << 0;
+}
+
+// The --hostile value of kxsimrelay-run.
+void tst_DataThread::hostility()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    SimRelay::Hostility hostility;
+    QString error;
+    QCOMPARE(SimRelay::parseHostility(text, &hostility, &error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (valid) {
+        QTEST(hostility.seed, "seed");
+        QTEST(hostility.percent, "percent");
+        QTEST(hostility.spareFirst, "spare");
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DataThread)

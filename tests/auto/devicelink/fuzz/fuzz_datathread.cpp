@@ -11,6 +11,7 @@
 #include "devicelink/abstractsocketstate.h"
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "paramdb/paramdatabase.h"
 
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstddef>
@@ -146,11 +148,13 @@ public:
 struct Fixture
 {
     ParamDatabase db;
-    QTemporaryDir dir;
+    QTemporaryDir dir {fuzzScratchTemplate(QStringLiteral("datathread"))};
     QList<db_param_handle_t> handles;
     QList<db_param_handle_t> strings; // text parameters read in several parts
     QList<QString> names;
     QList<QString> pollNames;
+    std::unique_ptr<FuzzWorker> worker;
+    QList<bool> online; // what the worker reported of the current input's link
 };
 
 Fixture *fixture = nullptr;
@@ -322,6 +326,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KalventoFuzz"));
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     fixture = new Fixture;
     if (fixture->db.loadTranslations(QStringLiteral(KX_TEST_DATA "/relay/English.lan")) != 0
         || fixture->db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")) != 0)
@@ -339,6 +344,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     for (db_param_handle_t h = 0; h <= fixture->db.highestHandle(); ++h)
         fixture->pollNames.append(QString());
+    fixture->worker = std::make_unique<FuzzWorker>(false);
+    fixture->worker->setParamDatabase(&fixture->db);
+    fixture->worker->setRecordFile(fixture->dir.filePath(QStringLiteral("records.txt")));
+    QObject::connect(fixture->worker.get(), &DataThread::onlineSignal, [](bool on) { fixture->online.append(on); });
     QFile upload(fixture->dir.filePath(QStringLiteral("upload.txt")));
     if (!upload.open(QIODevice::WriteOnly) || upload.write(QByteArray(3000, 'u')) != 3000)
         qFatal("cannot write the file to send");
@@ -361,28 +370,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += length;
     }
 
-    // Every connection starts from the defaults; so does every input.
+    // Every connection starts from the defaults; so does every input. The worker serves one
+    // connection after another, as the program's one worker does: making one (with its TLS socket's
+    // buffers) for every input would be most of the run.
     setDeviceCapabilities(DeviceCapabilities());
-    auto worker = std::make_unique<FuzzWorker>(false);
-    worker->setParamDatabase(&fixture->db);
-    worker->setRecordFile(fixture->dir.filePath(QStringLiteral("records.txt")));
+    FuzzWorker &worker = *fixture->worker;
     QPointer<FuzzTransport> transport = new FuzzTransport(pieces);
-    worker->installSocketState(transport);
-    // The replaced default transport goes with the next round of deferred deletes.
+    worker.installSocketState(transport);
+    // The replaced transport goes with the next round of deferred deletes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<bool> online;
-    QObject::connect(worker.get(), &DataThread::onlineSignal, [&online](bool on) { online.append(on); });
+    fixture->online.clear();
     transport->open();
     for (size_t i = 0; i < operations; ++i)
-        run(*worker, data[1 + 2 * i], data[2 + 2 * i]);
+        run(worker, data[1 + 2 * i], data[2 + 2 * i]);
     // The relay's remaining bytes, until it hangs up.
     while (transport && !transport->finished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     // Once the link is gone the worker knows it, and a link it reported up is reported down.
-    if (worker->isConnected() || (online.contains(true) && online.last()))
+    const QList<bool> &online = fixture->online;
+    if (worker.isConnected() || (online.contains(true) && online.last()))
         __builtin_trap();
-    worker.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -5,6 +5,7 @@
 // one of four clients, the others move the clock on by that many quarter seconds first.
 // Seeds: tests/data/firmware/tftp/ (generate.py). Built only with clang (-DKX_FUZZ=ON).
 #include "firmware/tftpserver.h"
+#include "fuzzinput.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,7 +26,7 @@ constexpr int SecondMs = 1000;
 
 struct Folder
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir {fuzzScratchTemplate(QStringLiteral("tftp"))};
     std::string path;
 
     Folder()

@@ -3,34 +3,20 @@
 // file, and the write-out builds its relay list: the run must add no record and leave no value that is
 // not a number; the list must hold no empty or infinite value and no name twice, in lists of one length.
 // Built only with clang (-DKX_FUZZ=ON).
-#include "fuzzinput.h"
-#include "fuzzquiet.h"
+#include "wizardfuzz.h"
 
 #include "genwizard/genwizcalculator.h"
 #include "genwizard/genwizresources.h"
 #include "genwizard/genwizvaluechecker.h"
 
-#include "wizard/wizardmodel.h"
-
-#include <QCoreApplication>
 #include <QSet>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using Params = QMap<QString, WizardParam>;
-
-FuzzInput *g_input = nullptr;
-Params *g_tables = nullptr;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "fuzz_genwizfile: %s %s\n", what, qPrintable(detail));
-    std::abort();
-}
+using wizardfuzz::fail;
+using wizardfuzz::Params;
 
 bool notFinite(const QString &text)
 {
@@ -43,21 +29,15 @@ bool notFinite(const QString &text)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    fuzzQuietMessages();
-    WizardModel model;
-    QString error;
-    if (!loadGenWizTables(model, &error))
-        fail("the tables do not load:", error);
-    g_tables = new Params(*model.parameters());
-    g_input = new FuzzInput(QStringLiteral("input.kxgwz"));
+    wizardfuzz::start(argc, argv, "fuzz_genwizfile", loadGenWizTables, QStringLiteral("input.kxgwz"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const Params &tables = wizardfuzz::setup()->tables;
     WizardModel model;
-    *model.parameters() = *g_tables;
+    wizardfuzz::onTables(model);
     GenWizValueChecker checker;
     model.setValueChecker(&checker);
     GenWizCalculator calculator;
@@ -66,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QObject::connect(&model, &WizardModel::fileOpened, &calculator, &GenWizCalculator::calculate);
     int runs = 0;
     QObject::connect(&calculator, &GenWizCalculator::problemsChanged, [&] { ++runs; });
-    model.open(g_input->write(data, size));
+    model.open(wizardfuzz::inputFile(data, size));
     if (runs != 1)
         fail("the file gave no run");
 
@@ -77,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("the calculator made a record");
 
     const Params &params = *model.parameters();
-    for (auto it = g_tables->cbegin(); it != g_tables->cend(); ++it) {
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
         const QString value = params.value(it.key()).value;
         if (notFinite(value) || value.contains(QLatin1String("nan"), Qt::CaseInsensitive))
             fail("a table value is not a number:", it.key() + QLatin1Char('=') + value);

@@ -2,6 +2,7 @@
 // sample relay; a file that loads must save, load again to the same entries and save again to the
 // same bytes (the writer's escapes read back exactly). Built only with clang (-DKX_FUZZ=ON).
 #include "../pagestest.h"
+#include "fuzzinput.h"
 
 #include "pages/databaseclient.h"
 #include "shell/base/appglobals.h"
@@ -29,7 +30,7 @@ QTemporaryDir *g_dir = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    g_dir = new QTemporaryDir;
+    g_dir = new QTemporaryDir(fuzzScratchTemplate(QStringLiteral("values")));
     g_host = new pagestest::FakeHost;
     if (!g_dir->isValid() || !g_host->loadRelay())
         abort();

@@ -160,6 +160,11 @@ private slots:
         QTest::newRow("hex") << int(PARAM_UINT32) << 0.0 << 65535.0 << 1.0 << "%X" << "" << "0x0..0xFFFF [0x1]";
         QTest::newRow("text") << int(PARAM_STRING) << 1.0 << 16.0 << 5.0 << "%s" << "" << "";
         QTest::newRow("time") << int(PARAM_UINT32) << 0.0 << 1000.0 << 1.0 << "%t" << "" << "";
+        // A float shown as a whole number with a bound that is no number or past 64 bits: cut to the range.
+        QTest::newRow("whole bounds past the range") << int(PARAM_FLOAT) << qQNaN() << 1e30 << 1.0 << "%i" << "1"
+            << "0.. 9223372036854775807 [1]";
+        QTest::newRow("unsigned bounds past the range") << int(PARAM_FLOAT) << qQNaN() << 1e30 << 1.0 << "%u"
+            << "1" << "0..4294967295 [1]";
         // clang-format on
     }
     void stepAndRange()
@@ -208,6 +213,9 @@ private slots:
             << "4000000000";
         QTest::newRow("too many decimals to scale") << f << 0.0 << 10.0 << "%.2f" << "1.1234567890123456789012"
             << "0.01" << "1.1234567890123456789012";
+        // A step that is no number (a float step of NaN in parameters.txt shows as "nan") gives no grid.
+        QTest::newRow("step that is no number") << f << 0.0 << 10.0 << "%.2f" << "1.25" << "nan" << "1.25";
+        QTest::newRow("whole step that is no number") << i << 0.0 << 100.0 << "%i" << "12" << "nan" << "12";
         // clang-format on
     }
     void snapToStep()

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
+    // One thread: the parameter loader's parallel parts would only hand work across the fuzzer's one
+    // core.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     menu = new FuzzInput(QStringLiteral("menustruct.xml"));
     if (!copySample("visibility.txt") || !copySample("parameters.txt") || !copySample("events.txt"))
         qFatal("cannot copy the sample relay's files");

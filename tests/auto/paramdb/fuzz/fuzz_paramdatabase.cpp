@@ -4,7 +4,10 @@
 //
 // Input: one mask byte, then the files it marks, separated by the byte 0x1E. Bit 0 is the language
 // file, bit 1 visibility.txt, bit 2 parameters.txt, bit 3 events.txt; a file whose bit is clear is
-// the sample relay's own (tests/data/relay), so that one file can be fuzzed against coherent others.
+// the head of the sample relay's own (tests/data/relay), so that one file can be fuzzed against
+// coherent others without loading the whole sample relay every run. Bit 4 loads the language file
+// and parameters.txt a second time, bit 5 clears the database before the loads.
+#include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "paramdb/paramdatabase.h"
 
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +29,7 @@ struct Fixture
     // One database for the whole run, as the program keeps one: its tables are large, and every
     // load is meant to replace what the one before left.
     ParamDatabase db;
-    QTemporaryDir dir;
+    QTemporaryDir dir {fuzzScratchTemplate(QStringLiteral("paramdb"))};
     QString files[4];
     QByteArray samples[4];
 };
@@ -34,16 +38,16 @@ Fixture *fixture = nullptr;
 
 const char *const sampleNames[4] = {"language.lan", "visibility.txt", "parameters.txt", "events.txt"};
 
-QByteArray readSample(const char *name)
+// The first `lines` lines of a sample file (the seeds of generate.py start from the same heads).
+QByteArray readSample(const char *name, int lines)
 {
     QFile file(QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (int i = 0; i < lines && !file.atEnd(); ++i)
+            head += file.readLine();
+    }
+    return head;
 }
 
 void exercise(ParamDatabase &db)
@@ -51,10 +55,14 @@ void exercise(ParamDatabase &db)
     static const quint32 raws[] = {0u, 1u, 0xFFFFFFFFu, 0x7FC00000u, 0x7F800000u, 0x80000000u, 0x20414243u};
     static const char *const texts[] = {"1", "-1.5", "abc", "\\41\\42\\00", "1e40", " 7 ", "", "\\"};
 
+    // The conversions of the first descriptors and of the last one: each goes through the same code.
     const quint32 last = qMin<quint32>(db.highestHandle(), 2048);
+    int converted = 0;
     for (quint32 h = 0; h <= last + 1; ++h) {
         const db_param_desc_t *desc = nullptr;
         if (db.descriptor(h, desc) != 0 || !desc)
+            continue;
+        if (++converted > 48 && h != db.highestHandle())
             continue;
         db.nameOf(h);
         db.visibilityRuleOf(h);
@@ -74,7 +82,7 @@ void exercise(ParamDatabase &db)
     db.parseValue(db.highestHandle(), QStringLiteral("1"));
 
     const QVector<EventRecord> events = db.eventDescriptions();
-    for (int i = 0; i < events.size() && i < 256; ++i) {
+    for (int i = 0; i < events.size() && i < 48; ++i) {
         db.eventDescription(events.at(i).code);
         db.eventDescription(quint16(events.at(i).code + 1));
         const QByteArray tag(events.at(i).tag, int(qstrnlen(events.at(i).tag, sizeof events.at(i).tag)));
@@ -102,9 +110,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzQuietMessages();
     static QCoreApplication app(*argc, *argv);
     fixture = new Fixture;
+    // One thread: the loaders' parallel parts would only hand work across the fuzzer's one core.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    static const int headLines[4] = {60, 12, 40, 20};
     for (int i = 0; i < 4; ++i) {
         fixture->files[i] = fixture->dir.filePath(QLatin1String(sampleNames[i]));
-        fixture->samples[i] = readSample(i == 0 ? "English.lan" : sampleNames[i]);
+        fixture->samples[i] = readSample(i == 0 ? "English.lan" : sampleNames[i], headLines[i]);
     }
     return 0;
 }
@@ -120,12 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray content = fixture->samples[i];
         if (mask & (1 << i))
             content = next < parts.size() ? parts.at(next++) : QByteArray();
-        if (!writeFile(fixture->files[i], content))
+        if (!fuzzWriteFile(fixture->files[i], content))
             return 0;
     }
 
+    // Each load replaces what the one before left, as loading another package does; bit 5 empties the
+    // database first, as closing the package does (its name table is made anew: costly under ASan).
     ParamDatabase &db = fixture->db;
-    db.clear();
+    if (mask & 0x20)
+        db.clear();
     db.clearCrc();
     db.loadTranslations(fixture->files[0]);
     db.loadVisibility(fixture->files[1]);

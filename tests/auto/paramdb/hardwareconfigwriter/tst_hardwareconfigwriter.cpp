@@ -160,6 +160,25 @@ private slots:
         // A failed run leaves the earlier output alone.
         QCOMPARE(readValues(base + "out.txt").value("SYS_FRAME_SIZE"), QString("0"));
     }
+
+    // A NUL byte ends a line's text, not the line: the lines after it stay lines of their own.
+    void nulByteKeepsTheNextLine()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.path() + '/';
+        QFile in(base + "values.txt");
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        const char text[] = "UNRELATED_PARAM 5\0junk\nSYS_FRAME_SIZE 9\nOTHER 1\0\n";
+        in.write(text, sizeof text - 1);
+        in.close();
+        ValidatorFlags validators;
+        QString errors;
+        HardwareConfigWriter(base, OrderCode("KX-KXL4-A-")).writeValues(base + "out.txt", validators, &errors, {});
+        QVERIFY(errors.isEmpty());
+        QFile out(base + "out.txt");
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("UNRELATED_PARAM 5\nSYS_FRAME_SIZE 0\nOTHER 1\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HardwareConfigWriter)

@@ -1,6 +1,7 @@
 #include "paramdb/menutemplate.h"
 #include "paramdb/mkmenu.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -166,6 +167,32 @@ private slots:
         QVERIFY(errors.startsWith("Cannot open file "));
         QCOMPARE(mkmenu(1, 1, 1, 1, Template, dir.filePath("none/out.xml"), nullptr, &errors),
                  int(MkmenuOutputFailed));
+    }
+
+    // A NUL byte ends a line's text, not the line: the next line keeps its own requirement instead of
+    // taking the first one with it.
+    void nulByteKeepsTheNextLine()
+    {
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkpath("KXF35"));
+        const MenuTemplate menu(base.path(), "KXF35", true);
+        QFile in(menu.genericTemplatePath());
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        const char text[] = "<item>KEPT_STATE</item>\0junk\n<item>DI16_STATE</item> <!-- $REQUIRED_DI:16$ -->\n"
+                            "<item>LAST_STATE</item>\n";
+        in.write(text, sizeof text - 1);
+        in.close();
+        const QStringList kept {"<item>KEPT_STATE</item>", "<item>LAST_STATE</item>"};
+
+        const QString generated = base.filePath("generated.xml");
+        QString errors;
+        menu.generate(8, 8, 1, 1, 1, generated, &errors);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(linesOf(generated), kept);
+
+        const QString filtered = base.filePath("filtered.xml");
+        QCOMPARE(mkmenu(8, 8, 1, 1, menu.genericTemplatePath(), filtered, nullptr), int(MkmenuDone));
+        QCOMPARE(linesOf(filtered), kept);
     }
 };
 

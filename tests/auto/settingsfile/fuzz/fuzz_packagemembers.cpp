@@ -2,6 +2,7 @@
 // version text, "timezone.txt", "timerconf.txt" and the DI entries of the GUI description. The
 // input is used as each of them. The readers must not crash, and their results must agree with
 // what they read. Built only with clang (-DKX_FUZZ=ON).
+#include "fuzzinput.h"
 #include "settingsfile/packagememberreaders.h"
 #include "settingsfile/relayfirmwareversion.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 QTemporaryDir *folder()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(fuzzScratchTemplate(QStringLiteral("members")));
     return &dir;
 }
 

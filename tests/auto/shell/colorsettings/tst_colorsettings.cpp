@@ -1,8 +1,21 @@
 #include "shell/base/colorsettings.h"
 #include "shell/shortcutlist.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QtTest>
+
+namespace {
+
+QByteArray themeBytes(const ColorSettings &colors)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << colors;
+    return bytes;
+}
+
+} // namespace
 
 class tst_ColorSettings : public QObject
 {
@@ -29,6 +42,41 @@ private slots:
         in >> back;
         QCOMPARE(back, colors);
         QVERIFY(!ColorSettings()[0].isValid());
+    }
+
+    // Only a whole theme is read: eleven valid colours of a known kind from a stream without fault.
+    void readTheme_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        ColorSettings theme = ColorSettings::defaults();
+        theme[3] = QColor::fromHsv(120, 200, 100);
+        const QByteArray whole = themeBytes(theme);
+        ColorSettings invalid = theme;
+        invalid[10] = QColor();
+        QByteArray unknownSpec = whole;
+        unknownSpec[22] = char(9); // colour 2's spec: no kind of colour
+        QTest::newRow("whole theme") << whole << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("ten colours") << whole.left(110) << false;
+        QTest::newRow("cut in the last colour") << whole.left(120) << false;
+        QTest::newRow("an invalid colour") << themeBytes(invalid) << false;
+        QTest::newRow("a colour of no kind") << unknownSpec << false;
+    }
+    void readTheme()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        ColorSettings colors = ColorSettings::defaults();
+        colors[0] = QColor(1, 2, 3);
+        const ColorSettings before = colors;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(readColorTheme(&buffer, &colors), read);
+        QDataStream in(bytes);
+        ColorSettings expected;
+        in >> expected;
+        QVERIFY(colors == (read ? expected : before));
     }
 
     void shortcutStreamOrder()

@@ -1,5 +1,6 @@
 #include "devicelink/datathread.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/colorsettings.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
@@ -92,6 +95,15 @@ QList<QAction *> menuCommands(const QList<QAction *> &actions)
             commands << action;
     }
     return commands;
+}
+
+// A .kxc colour theme.
+QByteArray themeFile(const ColorSettings &colors)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << colors;
+    return bytes;
 }
 
 struct WindowDeleter
@@ -440,6 +452,64 @@ private slots:
         QCOMPARE(again->options().updateInterval, 1500);
         QCOMPARE(again->form()->actionGet_kxs_file->shortcut().toString(), QString("Ctrl+K"));
         QCOMPARE(again->dialogs().settings->port(), 2020);
+    }
+
+    // The edition's colour theme comes from the program's theme folder, never from the current folder,
+    // and only a whole theme counts: a short or damaged one is refused with a message and the
+    // program's own colours stay.
+    void colorTheme_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // lumo.kxc in the theme folder; none when empty
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("reported");
+        ColorSettings theme;
+        for (int i = 0; i < ColorSettings::Count; ++i)
+            theme[i] = QColor(10 * i, 20, 30);
+        ColorSettings invalid = theme;
+        invalid[4] = QColor();
+        QTest::newRow("whole theme") << themeFile(theme) << true << false;
+        QTest::newRow("short file") << themeFile(theme).left(60) << false << true;
+        QTest::newRow("an invalid colour") << themeFile(invalid) << false << true;
+        QTest::newRow("no theme") << QByteArray() << false << false;
+    }
+    void colorTheme()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, applied);
+        QFETCH(bool, reported);
+        ColorSettings theme;
+        for (int i = 0; i < ColorSettings::Count; ++i)
+            theme[i] = QColor(10 * i, 20, 30);
+        QTemporaryDir folder;
+        if (!file.isEmpty()) {
+            QFile kxc(folder.filePath("lumo.kxc"));
+            QVERIFY(kxc.open(QIODevice::WriteOnly));
+            kxc.write(file);
+        }
+        // A theme in the current folder's color_themes is not the program's.
+        QTemporaryDir current;
+        QVERIFY(QDir(current.path()).mkpath("color_themes"));
+        ColorSettings other = theme;
+        other[0] = QColor(1, 2, 3);
+        QFile stray(current.filePath("color_themes/lumo.kxc"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write(themeFile(other));
+        stray.close();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(current.path());
+        WindowOptions::setColorThemeFolder(folder.path());
+        setEdition(EditionLumo);
+        Window w = make();
+        QDir::setCurrent(previous);
+        WindowOptions::setColorThemeFolder(QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->options().colorSettings == theme, applied);
+        if (!applied)
+            QVERIFY(w->options().colorSettings == ColorSettings::defaults());
+        bool told = false;
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
+            told = told || w->dialogs().errorHistory->messageAt(i).contains("lumo.kxc");
+        QCOMPARE(told, reported);
     }
 
     void styleSheetPlaceholders()

@@ -205,9 +205,13 @@ private slots:
         QCOMPARE(f->label_Main->text(), QString("Online Edit"));
         QCOMPARE(QSettings(makerName(), productName()).value("iphist").toStringList(), QStringList{"127.0.0.1"});
 
-        // The relay drops the link: the window goes offline.
+        // The relay drops the link: the window goes offline, and the status bar says so as the device
+        // panel does (within ten seconds of connecting it still said "Connected").
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Connected"));
         m_relay->dropClient();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isOnline(), 15000);
+        QCOMPARE(f->label_Main->text(), QString("Offline Edit"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Disconnected."));
         QCOMPARE(w->findChild<QPushButton *>("conButton")->text(), QString("Connect"));
         QVERIFY(!w->indicators().connectionInfoLock.isEnabled());
         QVERIFY(!f->actionSync_Time->isEnabled());

@@ -1,5 +1,6 @@
 // The main window's options without a window: the translation files each edition brings and the
-// fall-back of a stored language index the edition has no language for.
+// fall-back of a stored language index the edition has no language for, and where an edition's colour
+// theme is read from.
 
 #include "shell/base/appglobals.h"
 #include "shell/windowoptions.h"
@@ -15,6 +16,8 @@ private slots:
     void translationLists();
     void validLanguage_data();
     void validLanguage();
+    void colorThemeFile_data();
+    void colorThemeFile();
 };
 
 void tst_WindowOptions::translationLists_data()
@@ -83,6 +86,38 @@ void tst_WindowOptions::validLanguage()
     if (edition >= 0)
         options.translationLists = WindowOptions::translationListsFor(edition);
     QCOMPARE(options.validLanguage(index), expected);
+}
+
+void tst_WindowOptions::colorThemeFile_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("name"); // none for the program's own colours
+
+    QTest::newRow("own") << int(EditionOwn) << QString();
+    QTest::newRow("lumo") << int(EditionLumo) << QStringLiteral("lumo.kxc");
+    QTest::newRow("orvo") << int(EditionOrvo) << QStringLiteral("orvo.kxc");
+    QTest::newRow("varda") << int(EditionVarda) << QStringLiteral("varda.kxc");
+    QTest::newRow("salvint") << int(EditionSalvint) << QString();
+    QTest::newRow("no edition") << 9 << QString();
+}
+
+// The themes are the program's data files: in its own folder, whatever the current folder is, unless a
+// folder is given.
+void tst_WindowOptions::colorThemeFile()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, name);
+
+    const QString file = WindowOptions::colorThemeFile(edition);
+    if (name.isEmpty()) {
+        QVERIFY(file.isEmpty());
+        return;
+    }
+    QCOMPARE(file, QCoreApplication::applicationDirPath() + QStringLiteral("/color_themes/") + name);
+    WindowOptions::setColorThemeFolder(QStringLiteral("/opt/themes"));
+    QCOMPARE(WindowOptions::colorThemeFile(edition), QStringLiteral("/opt/themes/") + name);
+    WindowOptions::setColorThemeFolder(QString());
+    QCOMPARE(WindowOptions::colorThemeFile(edition), file);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowOptions)

@@ -600,6 +600,13 @@ const Script kNetBufScripts[] = {
         assert(kxerror(b:read(1)) == NET_RESULT_PARAM)
         assert(kxerror(b:read(-1)) == NET_RESULT_PARAM)
     )"},
+    {"read with sizes past the storage", R"(
+        local b = kxnetbuf.new(); b:alloc(16)
+        b:add_string("0123456789abcdef")
+        b.data_size = 100000; b.left = 1   -- a script's own figures, past the storage
+        assert(b:read(1) == nil)
+        assert(b.data_size == 15 and b.read_idx == 0 and b:tostring() == "123456789abcdef")
+    )"},
     {"buffer field", R"(
         local b = kxnetbuf.new(); b:alloc(4)
         b.buffer = "01 02 03"

@@ -10,12 +10,9 @@ endforeach()
 
 # Hostile requests and transfer packets for the TFTP server; its source is compiled into the
 # target so that the fuzzer sees its coverage.
-if(KX_FUZZ_ENABLED)
-    add_executable(fuzz_uplink_tftp ${CMAKE_CURRENT_LIST_DIR}/fuzz_tftp.cpp
-        ${PROJECT_SOURCE_DIR}/uplink/transport/kxtftp.c)
-    set_target_properties(fuzz_uplink_tftp PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+kx_add_fuzzer(fuzz_uplink_tftp SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_tftp.cpp
+    ${PROJECT_SOURCE_DIR}/uplink/transport/kxtftp.c LIBRARIES uplink_static SEEDS fuzz/uplink/tftp)
+if(TARGET fuzz_uplink_tftp)
+    set_target_properties(fuzz_uplink_tftp PROPERTIES AUTOMOC OFF AUTORCC OFF)
     target_compile_definitions(fuzz_uplink_tftp PRIVATE _DEFAULT_SOURCE _GNU_SOURCE)
-    target_compile_options(fuzz_uplink_tftp PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(fuzz_uplink_tftp PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(fuzz_uplink_tftp PRIVATE uplink_static)
 endif()

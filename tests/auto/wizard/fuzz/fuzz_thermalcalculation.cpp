@@ -4,31 +4,16 @@
 // map without adding to it, hand back only finite numbers in the order of its nine results, name every one
 // it leaves out, and store nothing in the model that reads "nan" or "inf".
 // Built only with clang (-DKX_FUZZ=ON).
-#include "fuzzinput.h"
-#include "fuzzquiet.h"
+#include "wizardfuzz.h"
 
 #include "wizard/thermalcalculation.h"
-#include "wizard/wizardmodel.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using Params = QMap<QString, WizardParam>;
-
-FuzzInput *g_input = nullptr;
-Params *g_tables = nullptr;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "fuzz_thermalcalculation: %s %s\n", what, qPrintable(detail));
-    std::abort();
-}
+using wizardfuzz::fail;
 
 void check(WizardModel &model)
 {
@@ -63,15 +48,7 @@ void check(WizardModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    fuzzQuietMessages();
-    WizardModel model;
-    QString error;
-    if (!model.loadParams(QStringLiteral(":/thermalwiz/res/params/prm_vals.txt"), &error)
-        || !model.loadTexts(QStringLiteral(":/thermalwiz/res/params/prm_texts.txt"), &error))
-        fail("the tables do not load:", error);
-    g_tables = new Params(*model.parameters());
-    g_input = new FuzzInput(QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_thermalcalculation", wizardfuzz::loadMotorTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 
@@ -79,20 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // As opened: every value of the tables' parameters shaped as updateValue would.
     WizardModel opened;
-    *opened.parameters() = *g_tables;
-    opened.open(g_input->write(data, size));
+    wizardfuzz::onTables(opened);
+    opened.open(wizardfuzz::inputFile(data, size));
     check(opened);
 
     // As set by hand: the texts exactly as written, only on the tables' parameters.
     WizardModel raw;
-    *raw.parameters() = *g_tables;
-    const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char *>(data), int(size)).split('\n');
-    for (int i = 0; i < lines.size() && i < 256; ++i) {
-        const QList<QByteArray> fields = lines.at(i).split('\t');
-        const auto it = raw.parameters()->find(QString::fromLatin1(fields.first()));
-        if (it != raw.parameters()->end())
-            it->value = QString::fromLatin1(fields.last());
-    }
+    wizardfuzz::onTables(raw);
+    wizardfuzz::storeAsWritten(raw, data, size, 256);
     check(raw);
     return 0;
 }

@@ -4,34 +4,20 @@
 // again. Every run must hand each of its results to the model once or name it as a problem, never a text
 // that is not a finite number, and never add a record to the map.
 // Built only with clang (-DKX_FUZZ=ON).
-#include "fuzzinput.h"
-#include "fuzzquiet.h"
+#include "wizardfuzz.h"
 
 #include "wizard/wizardcalculator.h"
-#include "wizard/wizardmodel.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using Params = QMap<QString, WizardParam>;
+using wizardfuzz::fail;
 
 constexpr int Results = 47;
-
-FuzzInput *g_input = nullptr;
-Params *g_tables = nullptr;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "fuzz_wizardcalculator: %s %s\n", what, qPrintable(detail));
-    std::abort();
-}
 
 void calculate(WizardModel &model)
 {
@@ -72,15 +58,7 @@ void calculate(WizardModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    fuzzQuietMessages();
-    WizardModel model;
-    QString error;
-    if (!model.loadParams(QStringLiteral(":/res/prms_vals.txt"), &error)
-        || !model.loadTexts(QStringLiteral(":/res/prm_texts.txt"), &error))
-        fail("the tables do not load:", error);
-    g_tables = new Params(*model.parameters());
-    g_input = new FuzzInput(QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_wizardcalculator", wizardfuzz::loadTrafoTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 
@@ -88,26 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // As the window does it: open, then calculate.
     WizardModel model;
-    *model.parameters() = *g_tables;
-    model.open(g_input->write(data, size));
+    wizardfuzz::onTables(model);
+    model.open(wizardfuzz::inputFile(data, size));
     calculate(model);
 
     // The same values stored as they stand, into the table's records only.
     WizardModel raw;
-    *raw.parameters() = *g_tables;
-    const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char *>(data), int(size)).split('\n');
-    for (const QByteArray &line : lines) {
-        const int tab = line.indexOf('\t');
-        if (tab <= 0)
-            continue;
-        const QString name = QString::fromLatin1(line.left(tab));
-        QByteArray value = line.mid(tab + 1);
-        if (value.endsWith('\r'))
-            value.chop(1);
-        const auto it = raw.parameters()->find(name);
-        if (it != raw.parameters()->end())
-            it->value = QString::fromLatin1(value);
-    }
+    wizardfuzz::onTables(raw);
+    wizardfuzz::storeAsWritten(raw, data, size);
     calculate(raw);
     return 0;
 }

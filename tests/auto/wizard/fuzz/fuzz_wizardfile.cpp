@@ -4,34 +4,20 @@
 // correct. Then each line of the input is read as a condition over the model's records: the parser must
 // give a complete tree, no tree, or its message, and no tree may stop the program when evaluated.
 // Built only with clang (-DKX_FUZZ=ON).
-#include "fuzzinput.h"
-#include "fuzzquiet.h"
+#include "wizardfuzz.h"
 
 #include "wizard/andoperator.h"
 #include "wizard/conditionparser.h"
 #include "wizard/notoperator.h"
 #include "wizard/oroperator.h"
-#include "wizard/wizardmodel.h"
-
-#include <QCoreApplication>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using Params = QMap<QString, WizardParam>;
+using wizardfuzz::fail;
+using wizardfuzz::Params;
 using Node = QSharedPointer<LogicalOperator>;
-
-FuzzInput *g_input = nullptr;
-Params *g_tables = nullptr;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "fuzz_wizardfile: %s %s\n", what, qPrintable(detail));
-    std::abort();
-}
 
 bool sameNumber(const QString &a, const QString &b)
 {
@@ -67,32 +53,25 @@ bool complete(const Node &node, const Params &params)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    fuzzQuietMessages();
-    WizardModel model;
-    QString error;
-    if (!model.loadParams(QStringLiteral(":/res/prms_vals.txt"), &error)
-        || !model.loadTexts(QStringLiteral(":/res/prm_texts.txt"), &error))
-        fail("the tables do not load:", error);
-    g_tables = new Params(*model.parameters());
-    g_input = new FuzzInput(QStringLiteral("input.kxwz"));
+    wizardfuzz::start(argc, argv, "fuzz_wizardfile", wizardfuzz::loadTrafoTables, QStringLiteral("input.kxwz"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const Params &tables = wizardfuzz::setup()->tables;
     WizardModel model;
-    *model.parameters() = *g_tables;
+    wizardfuzz::onTables(model);
     int opened = 0;
     int errors = 0;
     QObject::connect(&model, &WizardModel::fileOpened, [&] { ++opened; });
     QObject::connect(&model, &WizardModel::error, [&] { ++errors; });
-    model.open(g_input->write(data, size));
+    model.open(wizardfuzz::inputFile(data, size));
     if (opened != 1 || errors != 0)
         fail("a readable file did not open");
 
     const Params &params = *model.parameters();
-    for (auto it = g_tables->cbegin(); it != g_tables->cend(); ++it) {
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
         const WizardParam &param = params[it.key()];
         if (param.name != it.key() || param.min != it->min || param.step != it->step)
             fail("a table record changed beyond its value:", it.key());
@@ -103,14 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Saved and opened again, the same values, and nothing to correct: a file value is shaped once.
-    const QString copy = g_input->path(QStringLiteral("copy.kxwz"));
+    const QString copy = wizardfuzz::setup()->input.path(QStringLiteral("copy.kxwz"));
     int saved = 0;
     QObject::connect(&model, &WizardModel::fileSaved, [&] { ++saved; });
     model.save(copy);
     if (saved != 1 || errors != 0)
         fail("the opened values cannot be saved");
     WizardModel again;
-    *again.parameters() = *g_tables;
+    wizardfuzz::onTables(again);
     int corrections = 0;
     QObject::connect(&again, &WizardModel::valuesCorrected, [&] { ++corrections; });
     again.open(copy);

@@ -8,6 +8,9 @@
   ftpconnection/  fuzz_ftpconnection: a mode byte, then NUL-separated server blocks
   urlinfo/        fuzz_urlinfo: a byte that picks the local time, then listing lines
   devicerecord/   fuzz_devicerecord: datagrams, each a two-byte little-endian length and its bytes
+  ftpclient/      fuzz_ftpclient: a byte choosing the commands to answer (0 CWD and NLST, n CWD and
+                  n - 1 DELE), the command-line client's output, 0x1E, then the NLST list file
+  cafile/         fuzz_cafile: the bytes of a --ca-file (PEM, or DER), made with openssl
 
 The operation numbers are those of run() in tests/auto/devicelink/fuzz/fuzz_datathread.cpp, and the
 argument of operations 14 and 15 numbers the queued requests as queuedOperation() lists them.
@@ -16,6 +19,8 @@ argument of operations 14 and 15 numbers the queued requests as queuedOperation(
 import hashlib
 import os
 import struct
+import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE_CRC = 124493855  # tests/data/relay/parameters.txt
@@ -169,3 +174,36 @@ write("devicerecord", "announcements.seed", datagrams(
     12, first, 21,
     announcement(b"KXF35", b"3.2.1", b"3", b"mac", b"192.168.0.12", b"", b"", size=150),
     announcement(b"T" * 40, b"V" * 40, b"S" * 20, b"M" * 20, b"I" * 40, b"N" * 40, b"L" * 40)))
+
+# ---- the command-line FTP client's output -------------------------------------------------------
+
+LOGIN = (b"Connected to 192.168.0.10.\n220 Relay FTP server ready.\n---> USER qxj\n331 Password required.\n"
+         b"---> PASS XXXX\n230 Logged in.\n")
+write("ftpclient", "list.seed", b"\x00" + LOGIN + b"---> CWD \"logs\"\n250 Directory changed.\n---> PORT 127,0,0,1,4,1\n"
+      b"200 PORT ok.\n---> NLST .\n150 Opening data connection.\n226 Transfer complete.\n---> QUIT\n221 Bye.\n"
+      b"\x1egeneral.log\r\naudit.log\r\nrec_info.txt\r\n")
+write("ftpclient", "delete.seed", b"\x03" + LOGIN + b"---> CWD \"records\"\n250 OK\n---> DELE a.zip\n250 Deleted.\n"
+      b"---> DELE b.zip\n550 No such file.\n---> QUIT\n221 Bye.\n")
+write("ftpclient", "refused.seed", b"\x00ftp: connect: Connection refused\n\x1e")
+write("ftpclient", "login_failed.seed", b"\x00Connected to relay.\n220 Ready\n---> USER qxj\n331 Password required\n"
+      b"---> PASS XXXX\n530 Login incorrect.\n\x1e")
+write("ftpclient", "multiline.seed", b"\x01Connected.\n220-Welcome\n220 Ready\n---> USER qxj\n230-Hello\n230 Logged in\n"
+      b"---> CWD \"x\"\n250-Changed\n250 Done\n\x1e")
+
+# ---- --ca-file ----------------------------------------------------------------------------------
+
+with tempfile.TemporaryDirectory() as tmp:
+    key, pem, der = (os.path.join(tmp, n) for n in ("ca.key", "ca.pem", "ca.der"))
+    for algorithm in ("ed25519", "rsa"):
+        options = ["-newkey", "ed25519"] if algorithm == "ed25519" else ["-newkey", "rsa:2048"]
+        subprocess.run(["openssl", "req", "-x509", "-nodes", "-keyout", key, "-out", pem, "-days", "3650",
+                        "-subj", "/CN=Kalvento fuzz CA " + algorithm] + options, check=True, capture_output=True)
+        subprocess.run(["openssl", "x509", "-in", pem, "-outform", "DER", "-out", der], check=True)
+        with open(pem, "rb") as f:
+            write("cafile", algorithm + ".pem", f.read())
+        with open(der, "rb") as f:
+            write("cafile", algorithm + ".der", f.read())
+    with open(pem, "rb") as f:
+        text = f.read()
+    write("cafile", "two.pem", text + text)
+    write("cafile", "text_around.pem", b"Root of the test relay\n" + text + b"trailing text\n")
