@@ -130,6 +130,8 @@ MimicEditor::MimicEditor(MimicHost *host, QWidget *parent)
         row->addStretch();
         ui->gridLayoutVert->addLayout(row);
     }
+    // Rows without gaps, so that the pieces of a symbol over several cells meet.
+    ui->gridLayoutVert->setSpacing(0);
     ui->gridLayoutVert->addStretch();
     if (m_host)
         m_host->setProgress(30);
