@@ -1,10 +1,13 @@
 #ifndef MIMICHOST_H
 #define MIMICHOST_H
 
+#include "paramdb/guidescription.h"
 #include "paramdb/paramtypes.h"
 
+#include <QDebug>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the older-series mimic asks of the main window: the open relay's parameters by name, their
 // descriptors and their values in the value cache, and the status bar. The main window implements
@@ -28,6 +31,18 @@ public:
     virtual void setStatusText(const QString &text) = 0;
     // Shows the status bar's progress at `value` percent; at 100 the bar goes again shortly after.
     virtual void setProgress(int value) = 0;
+
+    // The mimic editor's side of the window. The defaults serve a window that has not wired them yet.
+    // The measurement parameters the relay's GUI description offers to the mimic.
+    virtual QStringList mimicMeasurementItems() { return QStringList(); }
+    // Reads a mimic.xml through the window's GUI description.
+    virtual MimicDescription readMimicFile(const QString &path)
+    {
+        GuiDescription reader;
+        return reader.mimicObjects(path);
+    }
+    // Tells the user of a failure (the window's error dialog and history).
+    virtual void reportMimicError(const QString &message) { qWarning().noquote() << message; }
 };
 
 #endif // MIMICHOST_H

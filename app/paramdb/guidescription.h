@@ -1,6 +1,8 @@
 #ifndef GUIDESCRIPTION_H
 #define GUIDESCRIPTION_H
 
+#include "mimicdescription.h"
+
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
@@ -89,7 +91,15 @@ public:
     void parseGroup(const QDomNode &groupElement, GroupStruct &parent) const;
     std::shared_ptr<GraphStruct> parseGraph(const QDomNode &graphElement) const;
 
-    // The older mimic editor keeps its mimic.xml here; the loader does not touch it.
+    // Reads an older-series mimic.xml into the "Mimic" document, replacing what it held, and
+    // returns its record (guidescriptionmimic.cpp). A missing file gives the defaults; one that
+    // cannot be read or parsed gives the defaults with ok false and the file, line and column in
+    // errorString. Values off the grid are dropped (objects) or brought onto it (block, gauge).
+    MimicDescription mimicObjects(const QString &path);
+    // The same for bytes already read, parsed into `document`.
+    static MimicDescription parseMimic(const QByteArray &bytes, const QString &fileName, QDomDocument &document);
+
+    // The older mimic editor's mimic.xml as last read by mimicObjects; the loader does not touch it.
     QDomDocument &mimicDom() { return mimicDocument; }
 
 private:

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+class MimicEditor;
 class QAbstractButton;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
@@ -62,6 +63,9 @@ public:
     // the index of the one that shows; -1 none.
     QList<QWidget *> centralPages;
     int centralMode = -1;
+    // The older-series mimic editor on central page 0, built on demand and deleted by the reset of
+    // the central view.
+    QPointer<MimicEditor> mimicEditor;
     // The views page.
     QWidget *viewContainer = nullptr;
     // The periodic refresh of the page on screen, and whether one runs.

@@ -283,6 +283,10 @@ public:
     // The older mimic's readings (mainwindowmimic.cpp): a parameter's descriptor, the value cache's texts.
     const db_param_desc_t *paramDescriptor(db_param_handle_t handle) const override;
     QList<QString> cachedValues(const QList<db_param_handle_t> &handles) override;
+    // The older mimic editor's side: the GUI description's measurement items and mimic file, errors.
+    QStringList mimicMeasurementItems() override;
+    MimicDescription readMimicFile(const QString &path) override;
+    void reportMimicError(const QString &message) override;
 
 public slots:
     void updateTrans() override;
@@ -296,6 +300,8 @@ public slots:
     void showSupportPage();
     void showGateCanvas();
     void showGateCanvasNew();
+    // Builds the older-series mimic editor on the first central page when none exists, and shows it.
+    void showMimicEditor();
 
     // ---- The setting wizards' wiring (mainwindowwizards.cpp) ----
     // The wizards' picture menu, made once and shown not modal.

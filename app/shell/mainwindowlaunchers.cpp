@@ -3,6 +3,8 @@
 
 #include "mainwindow.h"
 
+#include "mimic/mimiceditor.h"
+
 #include "editionlinks.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/matrixsection.h"
@@ -263,6 +265,25 @@ void MainWindow::showGateCanvas()
 void MainWindow::showGateCanvasNew()
 {
     Steps<area::Launchers>::openLogicEditor(*this, true);
+}
+
+// ---- The older-series mimic editor ----
+
+void MainWindow::showMimicEditor()
+{
+    if (!m_central.mimicEditor) {
+        resetCentralView();
+        auto *editor = new MimicEditor(this, this);
+        if (!isOnline())
+            editor->setNetworkActionsEnabled(false);
+        connect(editor, &MimicEditor::sendMimicRequested, this, &MainWindow::updateMimic);
+        editor->setParamDatabase(&paramDb);
+        editor->setStyleSheet(styleSheet());
+        m_central.centralPages.at(0)->layout()->addWidget(editor);
+        m_central.mimicEditor = editor;
+    }
+    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(0));
+    m_central.centralMode = 0;
 }
 
 QList<QString> MainWindow::Steps<area::Launchers>::cachedSignalValues(MainWindow &mw, const QStringList &names)

@@ -1,4 +1,5 @@
-// The older mimic's view of the window: its parameters and the value cache's texts of them.
+// The older mimic's view of the window: its parameters and the value cache's texts of them, the GUI
+// description's measurement items and mimic file, and the error dialog.
 
 #include "mainwindow.h"
 
@@ -17,4 +18,19 @@ const db_param_desc_t *MainWindow::paramDescriptor(db_param_handle_t handle) con
 QList<QString> MainWindow::cachedValues(const QList<db_param_handle_t> &handles)
 {
     return dbClient ? dbClient->values(handles) : QList<QString>();
+}
+
+QStringList MainWindow::mimicMeasurementItems()
+{
+    return guiDescription.mimicViewItems();
+}
+
+MimicDescription MainWindow::readMimicFile(const QString &path)
+{
+    return guiDescription.mimicObjects(path);
+}
+
+void MainWindow::reportMimicError(const QString &message)
+{
+    showErrorMessage(message, 0);
 }

@@ -3,6 +3,8 @@
 
 #include "mainwindow.h"
 
+#include "mimic/mimiceditor.h"
+
 #include "commandline.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
@@ -343,6 +345,8 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
     m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
     m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
+    if (m_central.mimicEditor)
+        m_central.mimicEditor->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)

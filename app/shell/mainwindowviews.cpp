@@ -3,6 +3,8 @@
 
 #include "mainwindow.h"
 
+#include "mimic/mimiceditor.h"
+
 #include "settingsdialog.h"
 #include "ui_mainwindow.h"
 
@@ -348,7 +350,8 @@ void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruc
 
 void MainWindow::resetCentralView()
 {
-    // The older-series mimic editor comes with the mimic editors.
+    // The older-series mimic editor keeps nothing but its files: the next opening builds a new one.
+    delete m_central.mimicEditor;
     if (m_central.centralMode == 3) {
         for (QAbstractButton *button : qAsConst(m_central.viewButtons))
             button->setChecked(false);

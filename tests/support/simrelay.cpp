@@ -738,6 +738,15 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         }
         break;
     }
+    case 13: { // set up the mimic: only from a file the relay has received whole
+        const QString name = fixedText(request, 8, 128);
+        if (!m_received.contains(name) || !m_receivedOk.value(name)) {
+            status = 1;
+            putI32(body, 1);
+            putI32(body, 0);
+        }
+        break;
+    }
     // Writing to the relay: a named values file sent before, and the clock.
     case 7: // write settings
         status = applyValuesFile(fixedText(request, 8, 128), &body);

@@ -33,6 +33,9 @@ public:
     QList<QList<db_param_handle_t>> requests;
     QStringList statusTexts;
     QList<int> progressValues;
+    // The GUI description's measurement items the mimic editor offers, and the errors it reported.
+    QStringList measurementItems;
+    QStringList errors;
 
     // Adds or changes a parameter; handles are given from 1 on in the order of first mention.
     void set(const QString &name, const QString &value, const QString &options = QString())
@@ -94,6 +97,8 @@ public:
     }
     void setStatusText(const QString &text) override { statusTexts << text; }
     void setProgress(int value) override { progressValues << value; }
+    QStringList mimicMeasurementItems() override { return measurementItems; }
+    void reportMimicError(const QString &message) override { errors << message; }
 
 private:
     struct Param

@@ -49,6 +49,16 @@ private:
     std::unique_ptr<GuiDescription> small;
     QTemporaryDir smallDir;
 
+    // Reads `content` as the package's mimic.xml.
+    MimicDescription readMimic(const QByteArray &content)
+    {
+        const QString path = smallDir.filePath("mimic.xml");
+        if (!writeFile(path, content))
+            return MimicDescription();
+        GuiDescription gui;
+        return gui.mimicObjects(path);
+    }
+
     int h(const char *name) const { return int(relayDb->handleByName(QString::fromLatin1(name))); }
     int sh(const char *name) const { return int(smallDb->handleByName(QString::fromLatin1(name))); }
 
@@ -664,6 +674,177 @@ private slots:
         QCOMPARE(group->conditionOperators, QStringList({"==", ">=", ""}));
         QCOMPARE(group->conditionParameter, QString("R"));
         QCOMPARE(group->itemHandles, QList<int>({sh("Q")}));
+    }
+
+    // --- The older-series mimic file ---------------------------------------------------------------
+
+    void mimicMissingFileGivesTheDefaults()
+    {
+        GuiDescription gui;
+        gui.mimicDom().setContent(QByteArray("<mimic><showname>1</showname></mimic>"));
+        const MimicDescription d = gui.mimicObjects(smallDir.filePath("no-such-mimic.xml"));
+        QVERIFY(d.ok);
+        QVERIFY(!d.fileFound);
+        QVERIFY(!d.measEnabled);
+        QCOMPARE(d.measRows, 5);
+        QVERIFY(!d.showName);
+        QVERIFY(!d.voltageGauge);
+        QVERIFY(d.objects.isEmpty());
+        QVERIFY(d.carousel.isNull());
+        QVERIFY(gui.mimicDom().documentElement().isNull());
+    }
+
+    void mimicBlockWithoutRowsHasFive()
+    {
+        const MimicDescription d = readMimic("<mimic charmap=\"1\"><meas posx=\"2\" posy=\"3\">"
+                                             "<attribute>Ia</attribute><value>IL1</value></meas></mimic>");
+        QVERIFY(d.ok);
+        QCOMPARE(d.charMap, 1);
+        QVERIFY(d.measEnabled);
+        QCOMPARE(d.measX, 2);
+        QCOMPARE(d.measY, 3);
+        QCOMPARE(d.measRows, 5);
+        QCOMPARE(d.measLabels, QStringList {"Ia"});
+        QCOMPARE(d.measParams, QStringList {"IL1"});
+    }
+
+    void mimicCarouselMeasIsNoBlock()
+    {
+        const MimicDescription d = readMimic("<mimic><showname>1</showname><carousel><type name=\"TXT_2\">Measurements"
+                                             "<meas text=\"Ia\">IL1</meas></type></carousel></mimic>");
+        QVERIFY(d.ok);
+        QVERIFY(!d.measEnabled);
+        QVERIFY(d.showName);
+        QVERIFY(d.measLabels.isEmpty());
+        QCOMPARE(d.carousel.nodeName(), QStringLiteral("carousel"));
+        QCOMPARE(d.carousel.firstChild().firstChild().nodeValue(), QStringLiteral("Measurements"));
+    }
+
+    // The gauge's column as the writer stores it, an attribute; the child form is read too.
+    void mimicGaugeColumn_data()
+    {
+        QTest::addColumn<QByteArray>("gauge");
+        QTest::addColumn<int>("column");
+        QTest::newRow("attribute") << QByteArray("<voltgauge posx=\"2\"/>") << 2;
+        QTest::newRow("child") << QByteArray("<voltgauge><posx>1</posx></voltgauge>") << 1;
+        QTest::newRow("attribute first") << QByteArray("<voltgauge posx=\"3\"><posx>1</posx></voltgauge>") << 3;
+        QTest::newRow("neither") << QByteArray("<voltgauge/>") << 0;
+        QTest::newRow("negative") << QByteArray("<voltgauge posx=\"-4\"/>") << 0;
+        QTest::newRow("too far right") << QByteArray("<voltgauge posx=\"9\"/>") << 3;
+    }
+    void mimicGaugeColumn()
+    {
+        QFETCH(QByteArray, gauge);
+        QFETCH(int, column);
+        const MimicDescription d = readMimic("<mimic>" + gauge + "</mimic>");
+        QVERIFY(d.ok);
+        QVERIFY(d.voltageGauge);
+        QCOMPARE(d.voltageGaugeX, column);
+    }
+
+    void mimicTextsArePlainUtf8()
+    {
+        const QString plain = QString::fromUtf8("S\xc3\xbc\x64 \xe2\x82\xac \xe6\x9d\xb1");
+        const MimicDescription d = readMimic(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><mimic><object place=\"3\"><r_id>38</r_id><textdata>"
+            + plain.toUtf8() + "</textdata></object><object place=\"4\"><r_id>40</r_id><switchdata1>" + plain.toUtf8()
+            + "</switchdata1><switchdata2>\xc3\x84</switchdata2><name>" + plain.toUtf8() + "</name></object></mimic>");
+        QVERIFY(d.ok);
+        QCOMPARE(d.objects.size(), 2);
+        QCOMPARE(d.objects[0].textData, plain);
+        QCOMPARE(d.objects[1].switchData1, plain);
+        QCOMPARE(d.objects[1].switchData2, QString::fromUtf8("\xc3\x84"));
+        QCOMPARE(d.objects[1].name, plain);
+    }
+
+    // Older writers stored the indicator texts as their UTF-8 bytes, one character each.
+    void mimicOldByteStepReadsRight()
+    {
+        const QString plain = QString::fromUtf8("Ein \xc3\xa4 \xe2\x82\xac");
+        const QString stepped = QString::fromLatin1(plain.toUtf8());
+        const MimicDescription d = readMimic("<mimic><object place=\"0\"><r_id>39</r_id><switchdata1>"
+            + stepped.toUtf8() + "</switchdata1><switchdata2>" + QString::fromLatin1("\xe4\xfc").toUtf8()
+            + "</switchdata2></object></mimic>");
+        QVERIFY(d.ok);
+        QCOMPARE(d.objects.size(), 1);
+        QCOMPARE(d.objects[0].switchData1, plain);
+        // Characters that do not form UTF-8 as bytes were never stepped: they stay.
+        QCOMPARE(d.objects[0].switchData2, QString::fromLatin1("\xe4\xfc"));
+        // A NUL inside does not hide the step.
+        const MimicDescription nul
+            = readMimic(QByteArray("<mimic><object place=\"0\"><r_id>39</r_id><switchdata1>/\0", 55) + stepped.toUtf8()
+                + "</switchdata1></object></mimic>");
+        QCOMPARE(nul.objects.value(0).switchData1, QString::fromUtf8("/\0", 2) + plain);
+    }
+
+    void mimicMalformedIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("where");
+        const QByteArray tagMismatch = "<mimic>\n<object place=\"1\"><r_id>2</r_idx></object>\n</mimic>";
+        const QByteArray wrongRoot = "<?xml version=\"1.0\"?>\n\n  <menustruct><showname>1</showname></menustruct>";
+        QTest::newRow("not well-formed") << tagMismatch << "mimic.xml, line 2, column ";
+        QTest::newRow("wrong root") << wrongRoot << "mimic.xml, line 3, column ";
+        QTest::newRow("cut short") << QByteArray("<mimic charmap=\"1\">\r\n <showname>1</showname>\r\n <obj")
+                                   << "mimic.xml, line 3, column ";
+        QTest::newRow("empty") << QByteArray() << "mimic.xml, line 1, column ";
+    }
+    void mimicMalformedIsAnError()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        const QString path = smallDir.filePath("mimic.xml");
+        QVERIFY(writeFile(path, content));
+        GuiDescription gui;
+        gui.mimicDom().setContent(QByteArray("<mimic><showname>1</showname></mimic>"));
+        const MimicDescription d = gui.mimicObjects(path);
+        QVERIFY(!d.ok);
+        QVERIFY(d.fileFound);
+        QVERIFY2(d.errorString.startsWith(where), qPrintable(d.errorString));
+        QVERIFY(!d.showName);
+        QVERIFY(d.objects.isEmpty());
+        QVERIFY(gui.mimicDom().documentElement().isNull());
+    }
+
+    void mimicValuesOffTheGrid()
+    {
+        const MimicDescription d = readMimic("<mimic><meas posx=\"-3\" posy=\"8\" rows=\"99\"/>"
+                                             "<object place=\"-1\"><r_id>1</r_id></object>"
+                                             "<object place=\"54\"><r_id>1</r_id></object>"
+                                             "<object place=\"53\"><r_id>2</r_id></object>"
+                                             "<object place=\"x\"><r_id>3</r_id></object></mimic>");
+        QVERIFY(d.ok);
+        QCOMPARE(d.measX, 0);
+        QCOMPARE(d.measRows, 5);
+        QCOMPARE(d.measY, 4); // five rows from row 4 reach the last one
+        QCOMPARE(d.objects.size(), 2);
+        QCOMPARE(d.objects[0].place, 53);
+        QCOMPARE(d.objects[1].place, 0); // not a number: place 0, as any other number read
+        QCOMPARE(readMimic("<mimic><meas posx=\"7\" posy=\"-2\" rows=\"0\"/></mimic>").measX, 3);
+        QCOMPARE(readMimic("<mimic><meas posx=\"7\" posy=\"-2\" rows=\"0\"/></mimic>").measRows, 1);
+        QCOMPARE(readMimic("<mimic><meas posx=\"7\" posy=\"-2\" rows=\"0\"/></mimic>").measY, 0);
+    }
+
+    void mimicObjectFields()
+    {
+        const MimicDescription d = readMimic(
+            "<mimic><object place=\"7\"><r_id>47</r_id><r_name>measobject</r_name><type>CB</type><cintype>1</cintype>"
+            "<meas1param>IL1</meas1param><meas1text>Ia</meas1text><meas2param/><meas2text>Ub</meas2text>"
+            "<name>Q1</name><unknown>x</unknown></object><showname>1</showname><showname>0</showname></mimic>");
+        QVERIFY(d.ok);
+        QVERIFY(!d.showName); // the last one decides
+        QCOMPARE(d.objects.size(), 1);
+        const MimicObjectEntry &e = d.objects[0];
+        QCOMPARE(e.place, 7);
+        QCOMPARE(e.rId, 47);
+        QCOMPARE(e.rName, QStringLiteral("measobject"));
+        QCOMPARE(e.type, QStringLiteral("CB"));
+        QCOMPARE(e.cinType, 1);
+        QCOMPARE(e.meas1Param, QStringLiteral("IL1"));
+        QCOMPARE(e.meas1Text, QStringLiteral("Ia"));
+        QCOMPARE(e.meas2Param, QString());
+        QCOMPARE(e.meas2Text, QStringLiteral("Ub"));
+        QCOMPARE(e.name, QStringLiteral("Q1"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The window as the older mimic's host: the sample relay's feeder read through its parameter
 // database and value cache.
 
+#include "mimic/mimiceditor.h"
 #include "mimic/objectlist.h"
 #include "mimic/objects.h"
 #include "pages/databaseclient.h"
@@ -8,9 +9,13 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "ui_mimiceditor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QUdpSocket>
@@ -156,6 +161,57 @@ private slots:
         host.setProgress(40);
         QCOMPARE(w->form()->progressBar->value(), 40);
         QVERIFY(!w->form()->progressBar->isHidden());
+    }
+
+    // Tools -> Mimic Editor builds the editor on the first central page; resetting the central view
+    // deletes it, and the next opening builds a new one.
+    void theCommandBuildsTheEditor()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        QDir(workDirectory()).remove("mimic.xml");
+        QDir(workDirectory()).remove("tmp_mimic.xml");
+        w->form()->actionMimic_editor->setEnabled(true);
+        w->form()->actionMimic_editor->trigger();
+        auto *editor = w->findChild<MimicEditor *>();
+        QVERIFY(editor);
+        QVERIFY(w->form()->stackedWidget->currentWidget()->isAncestorOf(editor));
+        QVERIFY(!editor->form()->pushButton_Send->isEnabled()); // offline
+        // The measurements the relay offers, with their display texts, read at the first show.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(editor->measurementNames(), QStringList("-") + w->guiDescriptionReader().mimicViewItems());
+        QCOMPARE(editor->measurementTexts().size(), editor->measurementNames().size());
+        w->showMimicEditor();
+        QCOMPARE(w->findChildren<MimicEditor *>().size(), 1);
+        QPointer<MimicEditor> first = editor;
+        w->resetCentralView();
+        QVERIFY(!first);
+        w->showMimicEditor();
+        QVERIFY(w->findChild<MimicEditor *>());
+        // The online state reaches Send.
+        MimicEditor *second = w->findChild<MimicEditor *>();
+        second->setNetworkActionsEnabled(true);
+        w->setOnlineMode(false);
+        QVERIFY(!second->form()->pushButton_Send->isEnabled());
+    }
+
+    // A mimic.xml the reader refuses goes to the error history with the reader's message.
+    void aBadMimicIsReported()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        QFile file(workDirectory() + "/mimic.xml");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<mimic><object>");
+        file.close();
+        const int before = w->dialogs().errorHistory->messageCount();
+        w->showMimicEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->dialogs().errorHistory->messageCount(), before + 1);
+        QVERIFY(w->dialogs().errorHistory->messageAt(before).contains("mimic.xml, line 1, column "));
+        QFile::remove(workDirectory() + "/mimic.xml");
     }
 };
 

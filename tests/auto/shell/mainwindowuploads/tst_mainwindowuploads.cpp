@@ -5,6 +5,8 @@
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic/mimiceditor.h"
+#include "mimic/objectmenu.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/dnpfiles.h"
@@ -15,6 +17,7 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "ui_mimiceditor.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
 #include <uanodepanel.h>
@@ -333,6 +336,52 @@ private slots:
         QVERIFY(!QFile::exists(work("opcua_tmp.csv")));
         QVERIFY(history().isEmpty());
         QVERIFY(m_boxes->texts.isEmpty());
+    }
+
+    // Send in the older mimic editor: mimic.xml reaches the relay whole, then the request to set the
+    // mimic up from it; a mimic.xml that cannot be written sends nothing.
+    void mimicEditorSends()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QFile::remove(work("mimic.xml"));
+        QFile::remove(work("tmp_mimic.xml"));
+        w->showMimicEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *editor = w->findChild<MimicEditor *>();
+        QVERIFY(editor);
+        QVERIFY(editor->form()->pushButton_Send->isEnabled());
+        editor->runObjectMenu = [](ObjectMenu &menu) {
+            menu.setType(16);
+            return int(QDialog::Accepted);
+        };
+        editor->cellButton(20)->click();
+        QSignalSpy done(w->dataThread(), &DataThread::mimicDone);
+        editor->form()->pushButton_Send->click();
+        settle(TUNEDESK_REQ_SETUP_MIMIC);
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC)), QStringList {"mimic.xml"});
+        QCOMPARE(m_relay->receivedFile("mimic.xml"), readFile(work("mimic.xml")));
+        QVERIFY(m_relay->receivedFile("mimic.xml").contains("<object place=\"20\">"));
+        QVERIFY(m_relay->receivedDigestOk("mimic.xml"));
+        QVERIFY(done.wait(5000) || !done.isEmpty());
+        QCOMPARE(done.first().first().toBool(), true);
+
+        // The member's place taken by a folder: nothing goes to the relay, the user is told.
+        QVERIFY(QFile::remove(work("mimic.xml")));
+        QVERIFY(QDir().mkpath(work("mimic.xml") + "/inside"));
+        m_relay->clearRequests();
+        editor->form()->pushButton_Send->click();
+        settleBriefly();
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC).isEmpty());
+        QVERIFY(historyHas("Could not write "));
+        QDir(work("mimic.xml")).removeRecursively();
+
+        // The relay sets a mimic up only from a file it holds.
+        done.clear();
+        emit w->setupMimicSignal(QStringLiteral("never-sent.xml"));
+        QVERIFY(done.wait(5000) || !done.isEmpty());
+        QCOMPARE(done.first().first().toBool(), false);
     }
 
     void smallFilesUploadThenRequest()
