@@ -188,6 +188,7 @@ void FirmwareDialog::updateBoxFirmware()
     busy = true;
     boxUpdateRunning = true;
     reconnectRequested = false;
+    host->setFirmwareUpdateRunning(true);
 
     const QString work = workDirectory();
     QFile::remove(work + QStringLiteral("/fwlog.txt"));
@@ -348,6 +349,7 @@ void FirmwareDialog::cleanUpBoxUpdate()
     ui->pushButton_Upgrade->setEnabled(true);
     busy = false;
     boxUpdateRunning = false;
+    host->setFirmwareUpdateRunning(false);
 }
 
 // ---- The device link's answers ----

@@ -27,6 +27,10 @@ public:
     // While set, the device link skips its periodic critical-value request.
     virtual void setCriticalPaused(bool paused) = 0;
 
+    // Set while a firmware update runs: the access level does not time out meanwhile, and the window's
+    // own periodic relay work waits.
+    virtual void setFirmwareUpdateRunning(bool running) = 0;
+
     // Reports into the window's error history, or into the firmware dialog's log while it is busy
     // (type 0 warning, 1 critical, 2 information).
     virtual void showErrorMessage(const QString &message, int type = 0) = 0;

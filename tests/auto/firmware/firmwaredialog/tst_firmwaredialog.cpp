@@ -36,6 +36,12 @@ public:
     int relayAccessLevel() const override { return level; }
     void setAutoReconnect(bool on) override { autoReconnect = on; }
     void setCriticalPaused(bool paused) override { criticalPaused = paused; }
+    void setFirmwareUpdateRunning(bool running) override
+    {
+        if (running)
+            ++updatesRun;
+        updateRunning = running;
+    }
     void showErrorMessage(const QString &text, int type = 0) override
     {
         // What the window does: while busy into the dialog's log, else into its error history.
@@ -127,6 +133,8 @@ public:
     int level = 3;
     bool autoReconnect = false;
     bool criticalPaused = false;
+    bool updateRunning = false;
+    int updatesRun = 0;
     bool reboots = true;
     bool relayComesBack = true;
     QByteArray errorFile; // the relay's pre-update error file; empty: it has none
@@ -370,6 +378,8 @@ void tst_FirmwareDialog::newFirmwareUpdate()
     QVERIFY(!host->autoReconnect);
     QVERIFY(!host->criticalPaused);
     QVERIFY(dialog->form()->pushButton_Upgrade->isEnabled());
+    QCOMPARE(host->updatesRun, 1);
+    QVERIFY(!host->updateRunning);
 }
 
 void tst_FirmwareDialog::progressWindowStaysUp()
