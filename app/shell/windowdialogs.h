@@ -18,6 +18,8 @@ class CompareDialog;
 class DeviceListDialog;
 class ErrorDialog;
 class ExportSettings;
+class CheckForUpdates;
+class FirmwareDialog;
 class KxsGenerator;
 class PrintSelector;
 class ProjectDialog;
@@ -81,6 +83,11 @@ struct WindowDialogs
     // Writing to the relay: the choice of what to write, and the busy box while a write runs.
     WriteDialog *writeDialog = nullptr;
     QPointer<QProgressDialog> writeProgress;
+
+    // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
+    // destructor).
+    FirmwareDialog *firmware = nullptr;
+    CheckForUpdates *updateCheck = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
