@@ -66,7 +66,8 @@ public:
     void emitValids() override
     {
         requests << QStringLiteral("valids");
-        later([this] { dialog->validsSlot(Validation, true); });
+        if (!holdValids)
+            later([this] { dialog->validsSlot(Validation, true); });
     }
     void executeLinuxCmd(const QString &command) override
     {
@@ -137,6 +138,7 @@ public:
     int updatesRun = 0;
     bool reboots = true;
     bool relayComesBack = true;
+    bool holdValids = false; // the test answers the validation request itself
     QByteArray errorFile; // the relay's pre-update error file; empty: it has none
     QStringList history;
     QStringList requests;
@@ -386,6 +388,7 @@ void tst_FirmwareDialog::progressWindowStaysUp()
 {
     // The relay never comes back: the window stays until the relay has accepted, then Close skips the wait.
     host->relayComesBack = false;
+    host->holdValids = true;
     const QString path = writePackage();
     dialog->setDeviceSeries(1);
     dialog->form()->lineEdit_File->setText(path);
@@ -396,11 +399,13 @@ void tst_FirmwareDialog::progressWindowStaysUp()
     auto *close = progress->findChild<QPushButton *>();
     QVERIFY(close);
     // Before the relay has accepted: Escape and a cancel leave the window up, its button disabled.
-    if (!host->requests.contains(QStringLiteral("connect"))) {
-        QTest::keyClick(progress, Qt::Key_Escape);
-        QVERIFY(progress->isVisible());
-        QVERIFY(!close->isEnabled());
-    }
+    QTRY_VERIFY(host->requests.contains(QStringLiteral("valids")));
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QVERIFY(progress->isVisible());
+    emit progress->canceled();
+    QVERIFY(progress->isVisible());
+    QVERIFY(!close->isEnabled());
+    dialog->validsSlot(Validation, true);
     QTRY_VERIFY_WITH_TIMEOUT(host->requests.contains(QStringLiteral("connect")), 20000);
     QTRY_VERIFY(close->isEnabled());
     QCOMPARE(progress->labelText(),
