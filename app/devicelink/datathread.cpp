@@ -131,7 +131,14 @@ void DataThread::process()
 
 QString DataThread::localAddress() const
 {
-    return m_localAddress;
+    QMutexLocker lock(&m_addressLock);
+    return m_sharedLocalAddress;
+}
+
+QString DataThread::relayAddress() const
+{
+    QMutexLocker lock(&m_addressLock);
+    return m_sharedRelayAddress;
 }
 
 void DataThread::setRecordedParams(const QList<db_param_handle_t> &handles)
@@ -239,6 +246,10 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
         reportOffline();
     emit setStatusSignal(tr("Connecting..."));
     m_address = ip;
+    {
+        QMutexLocker lock(&m_addressLock);
+        m_sharedRelayAddress = ip;
+    }
     m_port = port;
     m_socketState->blockSignals(true);
     m_socketState->abort();
@@ -297,6 +308,10 @@ void DataThread::displayOK()
         m_reconnectArmed = true;
     m_reconnectAttempts = 0;
     m_localAddress = m_socketState->localAddress().toString();
+    {
+        QMutexLocker lock(&m_addressLock);
+        m_sharedLocalAddress = m_localAddress;
+    }
     m_connected = true;
 
     reportCapability();
@@ -641,13 +656,13 @@ struct QueuedCode
 const QueuedCode queuedCodes[] = {
     {3, 10000, MsgFixed, TR("DBWI error writing to device"), TR("DBWI request timeout"), nullptr, false},
     {4, 10000, MsgFixed, TR("DBWN error writing to device"), TR("DBWN request timeout"), nullptr, false},
-    {6, 10000, MsgPrefixB, TR("Setup logic error: "), TR("Setup logic request timeout"), TR("Logic has been set."), false},
-    {7, 40000, MsgPrefixB, TR("Write settings error: "), TR("WSET values.txt request timeout"), TR("New settings have been set."), false},
-    {9, 30000, MsgPrefixB, TR("Write drec error: "), TR("Write drec request timeout"), TR("Drec has been set."), false},
+    {6, 10000, MsgPrefixB, TR("Setup logic error: "), TR("Setup logic request timeout"), DataThread::LogicSetText, false},
+    {7, 40000, MsgPrefixB, TR("Write settings error: "), TR("WSET values.txt request timeout"), DataThread::ValuesSetText, false},
+    {9, 30000, MsgPrefixB, TR("Write drec error: "), TR("Write drec request timeout"), DataThread::DrecSetText, false},
     {10, 1800000, MsgNone, nullptr, TR("Get DR request timeout"), nullptr, false},
     {11, 90000, MsgPrefixB, TR("Get kxs error: "), TR("Get KXS request timeout"), nullptr, false},
     {12, 50000, MsgArgB, TR("Error resetting to factory settings %1."), TR("Reset settings request timeout"), TR("Default values set."), false},
-    {13, 10000, MsgPrefixB, TR("Setup mimic error: "), TR("Setup mimic request timeout"), TR("Mimic has been set."), false},
+    {13, 10000, MsgPrefixB, TR("Setup mimic error: "), TR("Setup mimic request timeout"), DataThread::MimicSetText, false},
     {14, 10000, MsgPrefixB, TR("Setup language error: "), TR("Setup language request timeout"), TR("New language has been loaded."), false},
     {15, 10000, MsgFixed, TR("Error executing a linux command."), TR("Execute linux command request timeout"), nullptr, false},
     {16, 10000, MsgFixed, TR("Error setting time."), TR("Set time request timeout"), TR("Time has been synced."), false},

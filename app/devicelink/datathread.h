@@ -41,6 +41,12 @@ public:
     static constexpr const char *AllowUnencryptedKey = "SettingsDialog/allow_unencrypted";
     // The front port's fixed address (a build setting), as the connection bar labels it "(...)".
     static QString frontPortAddress();
+    // The status texts (context "DataThread") of the relay's acceptance of settings, logic, disturbance
+    // recorder and mimic: the firmware write-back counts them.
+    static constexpr const char *ValuesSetText = QT_TRANSLATE_NOOP("DataThread", "New settings have been set.");
+    static constexpr const char *LogicSetText = QT_TRANSLATE_NOOP("DataThread", "Logic has been set.");
+    static constexpr const char *DrecSetText = QT_TRANSLATE_NOOP("DataThread", "Drec has been set.");
+    static constexpr const char *MimicSetText = QT_TRANSLATE_NOOP("DataThread", "Mimic has been set.");
 
     explicit DataThread(bool autoReconnect = false, QObject *parent = nullptr);
     ~DataThread() override;
@@ -54,7 +60,10 @@ public:
     // worker's thread, read by the GUI thread when a package is loaded.
     qint32 relayCrc() const { return m_relayCrc.load(); }
     void setUacLevel(int level) { m_uacLevel.store(level); }
+    // This computer's address on the link and the relay's address of the current or last connection;
+    // written by the worker's thread, safe to read from any other.
     QString localAddress() const;
+    QString relayAddress() const;
 
     // List setters: delivered to the worker's thread, never written from the caller's.
     void setRecordedParams(const QList<db_param_handle_t> &handles);
@@ -352,6 +361,10 @@ private:
     bool m_linkUp = false; // online has been reported for the current link
     quint64 m_socketGeneration = 0; // the installed socket state's number
     QString m_localAddress;
+    // Copies of the two addresses for other threads, under m_addressLock.
+    mutable QMutex m_addressLock;
+    QString m_sharedLocalAddress;
+    QString m_sharedRelayAddress;
     std::atomic<qint32> m_relayCrc{0};
     QStringList m_cipherSuites;
     ParamDatabase *m_db = nullptr;

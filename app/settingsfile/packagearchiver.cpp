@@ -72,13 +72,14 @@ void PackageArchiver::reset()
 }
 
 void PackageArchiver::startUnpack(
-    const QString &archive, const QString &target, Layout layout, const QStringList &members)
+    const QString &archive, const QString &target, Layout layout, const QStringList &members, bool keepExisting)
 {
     cancel();
     reset();
     ++m_job;
     m_running = true;
     m_layout = layout;
+    m_keepExisting = keepExisting;
     m_members = members;
     m_archive = archive.isEmpty() ? QString() : QFileInfo(archive).absoluteFilePath();
     m_target = target.isEmpty() ? QString() : QDir::cleanPath(target);
@@ -339,6 +340,11 @@ bool PackageArchiver::moveIntoTarget()
             }
             const auto winner = kept.constFind(caseKey(path));
             if (winner != kept.constEnd() && winner.value() != path)
+                continue;
+            if (m_keepExisting
+                && !PackageMembers::spellings(
+                    relative.isEmpty() ? m_target : m_target + QLatin1Char('/') + relative, entry.fileName())
+                        .isEmpty())
                 continue;
             QString error;
             if (!moveFile(entry.filePath(), relative, entry.fileName(), &moves, &error)) {

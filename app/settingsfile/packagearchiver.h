@@ -63,9 +63,11 @@ public:
 
     // Starts unpacking `archive` (with `members`, names or patterns, only those) into the folder
     // `target` (absolute, not the root; made when missing). A job still running is cancelled
-    // first. finished() follows in every case, through the event loop.
-    void startUnpack(
-        const QString &archive, const QString &target, Layout layout, const QStringList &members = QStringList());
+    // first. finished() follows in every case, through the event loop. With `keepExisting` a file
+    // already in the target (under any spelling of its name) stays as it is and its member is left
+    // out; the archive is checked all the same.
+    void startUnpack(const QString &archive, const QString &target, Layout layout,
+        const QStringList &members = QStringList(), bool keepExisting = false);
     // startUnpack() and a local event loop until it has finished; true on success.
     bool unpack(
         const QString &archive, const QString &target, Layout layout, const QStringList &members = QStringList());
@@ -136,6 +138,7 @@ private:
     QString m_archive;
     QString m_target;
     Layout m_layout = Flat;
+    bool m_keepExisting = false;
     QStringList m_members;
     std::unique_ptr<QTemporaryDir> m_private;
     std::optional<MemberLimits> m_fixedLimits;

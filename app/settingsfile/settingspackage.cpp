@@ -65,14 +65,17 @@ bool SettingsPackage::open(const QString &filePath, bool tmp, bool fw)
     if (tmp) {
         QDir().mkpath(work);
         m_loadAfterUnzip = false;
-        // Files of an earlier unpack would pass for members of this one.
         const QString target = work + QLatin1Char('/') + TemporaryFolder;
-        removeDirectory(target, false);
+        // Files of an earlier unpack would pass for members of this one. The firmware update's own
+        // unpack is the exception: its backup lies in "fwtmp" itself (fw.kxs), beside the firmware
+        // members unpacked there before, and neither may be lost or written over.
+        if (!fw)
+            removeDirectory(target, false);
         // The firmware update unpacks the maker's firmware here, with its images.
-        startMain(filePath, target, PackageArchiver::KeepFolders, QStringList(), MemberLimits::firmware());
+        startMain(filePath, target, PackageArchiver::KeepFolders, fw, QStringList(), MemberLimits::firmware());
     } else {
         m_loadAfterUnzip = true;
-        startMain(filePath, work, PackageArchiver::Flat, QStringList(), MemberLimits::fromSettings());
+        startMain(filePath, work, PackageArchiver::Flat, false, QStringList(), MemberLimits::fromSettings());
     }
     return true;
 }
@@ -87,13 +90,13 @@ bool SettingsPackage::extractMember(const QString &zipFile, const QString &membe
     m_currentFilePath = zipFile;
     QDir().mkpath(work);
     m_loadAfterUnzip = false;
-    startMain(zipFile, work + QLatin1Char('/') + TemporaryFolder, PackageArchiver::Flat,
+    startMain(zipFile, work + QLatin1Char('/') + TemporaryFolder, PackageArchiver::Flat, false,
         member.isEmpty() ? QStringList() : QStringList {member}, MemberLimits::fromSettings());
     return true;
 }
 
 void SettingsPackage::startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout,
-    const QStringList &members, const MemberLimits &limits)
+    bool keepExisting, const QStringList &members, const MemberLimits &limits)
 {
     // One job at a time: a job still running is replaced, and whoever waits for a replaced
     // temporary unpack is told that it ended.
@@ -107,7 +110,7 @@ void SettingsPackage::startMain(const QString &archive, const QString &target, P
     m_archiver.setProgram(m_program);
     m_archiver.setTimeout(m_timeoutMs);
     m_archiver.setLimits(limits);
-    m_archiver.startUnpack(archive, target, layout, members);
+    m_archiver.startUnpack(archive, target, layout, members, keepExisting);
 }
 
 SettingsPackage::EndAction SettingsPackage::endAction(int state) const

@@ -74,8 +74,9 @@ public:
 
     // --- Unpacking ---
     // Empties the work directory (unless `fw`) and starts unpacking `filePath`: flat into the
-    // work directory to be loaded, or with `tmp` into a freshly emptied "fwtmp" with the
-    // archive's folders, not to be loaded. False (nothing changed) for an empty path.
+    // work directory to be loaded, or with `tmp` into "fwtmp" with the archive's folders, not to be
+    // loaded. "fwtmp" is emptied first unless `fw`: the firmware update's unpack adds to it and puts
+    // nothing over a file already there. False (nothing changed) for an empty path.
     bool open(const QString &filePath, bool tmp, bool fw);
     // Empties the work directory and unpacks the members named by `member` (a name or pattern,
     // every member when empty) of `zipFile` flat into "fwtmp". False for an empty path.
@@ -155,7 +156,7 @@ signals:
     void unzipEnded(bool ok);
 
 private:
-    void startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout,
+    void startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout, bool keepExisting,
         const QStringList &members, const MemberLimits &limits);
     void mainFinished(bool ok);
     QString failureText(const PackageArchiver &archiver) const;

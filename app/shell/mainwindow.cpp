@@ -4,6 +4,7 @@
 #include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
+#include "firmware/checkforupdates.h"
 #include "errordialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
@@ -204,6 +205,7 @@ MainWindow::~MainWindow()
     m_deviceThread->quit();
     m_deviceThread->wait();
     delete m_dialogs.transferProgress;
+    delete m_dialogs.updateCheck;
     delete ui;
 }
 
@@ -353,6 +355,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupLogicTools();
     mw.setupWrite();
     mw.setupScriptTools();
+    mw.setupFirmware();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "devicelink/tunedeskprotocol.h"
+#include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
@@ -54,7 +55,7 @@ class DomNode;
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
 class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
-                   public MimicHost, public WizardHost
+                   public MimicHost, public WizardHost, public FirmwareHost
 {
     Q_OBJECT
 
@@ -119,7 +120,7 @@ public slots:
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
     void connectDevice(const QString &ip, int port);
-    void forceConnect();
+    void forceConnect() override;
     void setOnlineMode(bool online);
     void setStatusText(const QString &text) override;
     void showErrorMessage(const QString &message, int type = 0) override;
@@ -134,21 +135,21 @@ public slots:
     void clearDrRecord(int index);
     void reconfComSettings();
     void syncTime();
-    void executeLinuxCmd(const QString &command);
+    void executeLinuxCmd(const QString &command) override;
     QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
     QStringList getFreshData(const QStringList &names);
     void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion();
     uint readMinToolVersion();
     bool uploadFile(const QString &filename);
-    bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
+    bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename) override;
     bool downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
     void takeEvents(const QList<db_event_t> &events);
     void irfSlot(int value);
     void diagSlot(uint value);
     void emitSaved() override { emit savedSignal(); }
     void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
-    void emitValids() { emit validsSignal(); }
+    void emitValids() override { emit validsSignal(); }
     void emitSetSubset(const QString &filename) { emit setSubset(filename); }
     void emitSetLanguageFile() { emit setLanguageFile(); }
     int getUAClevel();
@@ -294,7 +295,7 @@ public slots:
     void allowLiveEdit(bool allow);
     // ---- The logic editors and the launchers (mainwindowlaunchers.cpp) ----
     void clearMatrix();
-    void getKxs();
+    void getKxs() override;
     void launchKXviewer();
     void showRelayDocumentation();
     void showSupportPage();
@@ -322,6 +323,11 @@ public:
     bool writeAllSettingsFW();
     // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
     void runScriptFile(const QString &path);
+    // ---- The firmware update and the update check (mainwindowfirmware.cpp) ----
+    FirmwareDialog *firmwareDialog() const { return m_dialogs.firmware; }
+
+public slots:
+    void checkUpdates();
 
 public slots:
     void runScript();
@@ -424,6 +430,12 @@ private:
     bool prepareRecord(int index) override;
     int fetchOverFtp(FtpFetch what) override;
     QWidget *dialogParent() override { return this; }
+    // The firmware dialog's side of the window and its device link (FirmwareHost, mainwindowfirmware.cpp).
+    bool linkConnected() const override;
+    QString relayAddress() const override;
+    void setAutoReconnect(bool on) override;
+    void setCriticalPaused(bool paused) override;
+    void setFirmwareUpdateRunning(bool running) override;
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();
@@ -436,6 +448,8 @@ private:
     void connectPrintCommands();
     void setupFileTools();
     void setupScriptTools();
+    void setupFirmware();
+    void connectFirmware();
     void connectScriptTools();
     void connectFetch();
     void connectSignals();

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "firmware/firmwaredialog.h"
 #include "settingsfile/filereplace.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/relayfilename.h"
@@ -96,8 +97,12 @@ void MainWindow::connectFetch()
 // The relay has made its package (`made` false: it refused): fetch it for whoever asked.
 void MainWindow::getKxsSlot(bool made)
 {
-    // The box-package update of the firmware dialog fetches its backup by itself; it comes with
-    // that dialog. A backup for the safe-settings switch leaves the target choice alone.
+    // The box-package update only needs the relay to have packed its settings: it fetches nothing.
+    if (m_dialogs.firmware->boxUpdateRunning) {
+        m_dialogs.firmware->settingsFetchPending = false;
+        return;
+    }
+    // A backup for the safe-settings switch leaves the target choice alone.
     const bool backup = m_fetch.backupPending;
     m_fetch.backupPending = false;
     // A refused make-package request must not fetch an older package left on the relay.

@@ -49,6 +49,7 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
     connect(f.actionWizard, &QAction::triggered, this, &MainWindow::showWizardSelector);
     connect(f.actionMimic_editor, &QAction::triggered, this, &MainWindow::showMimicEditor);
+    connectFirmware();
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then

@@ -7,6 +7,7 @@
 
 #include "commandline.h"
 #include "devicelink/datathread.h"
+#include "firmware/firmwaredialog.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
 #include "pages/databaseclient.h"
@@ -50,6 +51,8 @@ struct Online;
 template<> struct MainWindow::Steps<area::Online>
 {
     static void saveOfflineEdits(MainWindow &mw);
+    // The firmware dialog's device series from the relay's hardware text.
+    static void tellDeviceSeries(MainWindow &mw, const QString &hardware);
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     static bool freshRequest(MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result);
     static bool runTransfer(MainWindow &mw, const std::function<void()> &start);
@@ -235,9 +238,19 @@ void MainWindow::connectSignals()
 
 void MainWindow::setStatusText(const QString &text)
 {
-    if (text.contains(tr("Logic has been set."))) {
+    // The firmware write-back counts what the relay has accepted.
+    FirmwareDialog &fw = *m_dialogs.firmware;
+    if (text.contains(DataThread::tr(DataThread::ValuesSetText)))
+        fw.valuesSent = true;
+    if (text.contains(DataThread::tr(DataThread::LogicSetText)))
+        fw.logicSent = true;
+    if (text.contains(DataThread::tr(DataThread::DrecSetText)))
+        fw.drecSent = true;
+    if (text.contains(DataThread::tr(DataThread::MimicSetText)))
+        fw.mimicSent = true;
+    if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
         emit logicSentSignal();
-    } else if (text.contains(tr("New settings have been set."))) {
+    } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
         emit savedSignal();
         // The relay holds what the cache holds: nothing counts as changed any more.
         dbClient->acceptChanges();
@@ -248,6 +261,11 @@ void MainWindow::setStatusText(const QString &text)
 void MainWindow::showErrorMessage(const QString &message, int type)
 {
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    // While a firmware update runs, its log is where every message goes.
+    if (m_dialogs.firmware && m_dialogs.firmware->busy) {
+        m_dialogs.firmware->addLogMessage(time, message, type);
+        return;
+    }
     m_dialogs.errorHistory->addMessage(time, message, type);
     // Around a protection reset the relay's expected complaints stay off the screen, but the
     // history keeps them.
@@ -354,6 +372,7 @@ void MainWindow::setOnlineMode(bool linkUp)
     Ui_MainWindow &f = *ui;
     if (linkUp) {
         worker->silentConnect = false;
+        m_dialogs.firmware->backOnline = true;
         // A new link (also a quiet reconnection): what was sent before it is answered no more.
         m_requests.forgetOutstanding();
         if (!isOnline())
@@ -546,6 +565,7 @@ void MainWindow::updateDeviceInfo()
                 values[i]->setToolTip(cached.at(i));
             }
         }
+        Steps<area::Online>::tellDeviceSeries(*this, cached.value(4));
         return;
     }
     if (!f.label_serNum_Att->text().contains(QLatin1Char('-'))) {
@@ -605,6 +625,14 @@ void MainWindow::updateDeviceInfo()
         values[i]->setText(texts[i]);
         values[i]->setToolTip(texts[i]);
     }
+    Steps<area::Online>::tellDeviceSeries(*this, texts[4]);
+}
+
+void MainWindow::Steps<area::Online>::tellDeviceSeries(MainWindow &mw, const QString &hardware)
+{
+    // The generation digits of the 40x and 41x series; everything else is the 450 series.
+    const bool series400 = hardware.contains(QLatin1String("40")) || hardware.contains(QLatin1String("41"));
+    mw.m_dialogs.firmware->setDeviceSeries(series400 ? 0 : 1);
 }
 
 // ---- Requests ----

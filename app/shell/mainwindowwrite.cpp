@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "firmware/firmwaredialog.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/changedparamsdialog.h"
 #include "settingsfile/packagemembers.h"
@@ -273,6 +274,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 
     auto *progress = new QProgressDialog(tr("Writing to relay. Please wait..."), tr("Cancel"), 0, 0, this);
     progress->installEventFilter(new KeyPressFilter(progress));
+    progress->installEventFilter(m_dialogs.firmware);
     progress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
     progress->setStyleSheet(styleSheet());
     progress->setAttribute(Qt::WA_DeleteOnClose);

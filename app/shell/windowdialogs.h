@@ -19,6 +19,8 @@ class DeviceListDialog;
 class DnpDialog;
 class ErrorDialog;
 class ExportSettings;
+class CheckForUpdates;
+class FirmwareDialog;
 class KxsGenerator;
 class PrintSelector;
 class ProjectDialog;
@@ -90,6 +92,11 @@ struct WindowDialogs
 
     // The way into the setting wizards (their menu and the disclaimer): made when first asked for.
     WizardLauncher *wizardLauncher = nullptr;
+
+    // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
+    // destructor).
+    FirmwareDialog *firmware = nullptr;
+    CheckForUpdates *updateCheck = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
@@ -25,6 +26,12 @@
 #include <unistd.h>
 
 namespace {
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 constexpr int HeadSize = 8;
 constexpr int MaxRequest = 1416;
 constexpr int ChunkSize = 1400;
@@ -193,6 +200,30 @@ void SimRelay::dropClient()
     m_drop = true;
 }
 
+void SimRelay::reboot(int downMs, const QVector<qint32> &capabilities)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!capabilities.isEmpty())
+            m_capabilities = capabilities;
+    }
+    m_downUntil = steadyMs() + downMs;
+    m_reboots++;
+    m_drop = true;
+}
+
+void SimRelay::setUacFileEmpty(bool empty)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uacFileEmpty = empty;
+}
+
+void SimRelay::setUacFileContent(const QByteArray &content)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uacFile = content;
+}
+
 void SimRelay::run()
 {
     while (!m_stop) {
@@ -202,6 +233,11 @@ void SimRelay::run()
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        // A rebooting relay answers no connection.
+        if (steadyMs() < m_downUntil.load()) {
+            ::close(fd);
+            continue;
+        }
         timeval tv {0, 50000};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         int one = 1;
@@ -468,6 +504,12 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         break;
     case 17: // commissioning scripts: the valids report
         body = m_validsText.toUtf8() + '\0';
+        break;
+    case 58: // is the user-access file empty
+        putI32(body, m_uacFileEmpty ? 1 : 0);
+        break;
+    case 46: // a copy of the user-access file, fetchable from folder 3
+        m_files.insert(fileKey(3, QStringLiteral("uac.pwd")), m_uacFile);
         break;
     case 57:
         for (qint32 w : m_capabilities)

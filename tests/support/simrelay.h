@@ -119,6 +119,15 @@ public:
     // reset-settings (12), shell command (15), set-menu (18) and box-script (67) requests are
     // answered with status 0 and recorded like every request (requests(code)).
     void setValidsText(const QString &text) { m_validsText = text; }
+    // The firmware update's user-access requests: CHECK_UAC_FILE_EMPTY (58) answers whether the relay's
+    // user-access file is empty (word 1) or not (word 0, the default); GET_UAC_FILE (46) puts a copy of it
+    // into folder 3 as "uac.pwd".
+    void setUacFileEmpty(bool empty);
+    void setUacFileContent(const QByteArray &content);
+    // A reboot: the client is dropped, every connection in the next `downMs` is closed at once, and the
+    // relay comes back reporting `capabilities` (empty: those it had). Safe from a handler.
+    void reboot(int downMs, const QVector<qint32> &capabilities = {});
+    int rebootCount() const { return m_reboots.load(); }
     // How many answers of each kind the hostile mode has sent.
     QVector<int> hostileCounts() const;
 
@@ -204,6 +213,10 @@ private:
     std::atomic<bool> m_drop{false};
     std::atomic<int> m_connections{0};
     std::atomic<bool> m_clientConnected{false};
+    std::atomic<qint64> m_downUntil{0}; // steady-clock ms until which connections are refused
+    std::atomic<int> m_reboots{0};
+    bool m_uacFileEmpty = false;
+    QByteArray m_uacFile = QByteArray("admin:x:3\n");
     QString m_error;
 
     std::unique_ptr<ParamDatabase> m_db;

@@ -194,6 +194,29 @@ private slots:
         QFile::remove(zip);
     }
 
+    void existingFilesCanBeKept()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("values.txt", "new"), file("dir/b.txt", "new"), file("c.txt", "new")}));
+        QVERIFY(writeFile(work() + "/VALUES.TXT", "old"));
+        QVERIFY(QDir(work()).mkpath("dir"));
+        QVERIFY(writeFile(work() + "/dir/b.txt", "old"));
+        PackageArchiver archiver;
+        QSignalSpy finished(&archiver, &PackageArchiver::finished);
+        archiver.startUnpack(zip, work(), PackageArchiver::KeepFolders, QStringList(), true);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(tree(work()), (QStringList {"VALUES.TXT", "c.txt", "dir/", "dir/b.txt"}));
+        QCOMPARE(readFile(work() + "/VALUES.TXT"), QByteArray("old"));
+        QCOMPARE(readFile(work() + "/dir/b.txt"), QByteArray("old"));
+        QCOMPARE(archiver.files(), QStringList {"c.txt"});
+        // The next job replaces again.
+        QVERIFY(archiver.unpack(zip, work(), PackageArchiver::KeepFolders));
+        QCOMPARE(readFile(work() + "/values.txt"), QByteArray("new"));
+        QCOMPARE(readFile(work() + "/dir/b.txt"), QByteArray("new"));
+        QFile::remove(zip);
+    }
+
     void truncatedArchiveIsRefused()
     {
         const QString zip = root_.filePath(QStringLiteral("a.zip"));

@@ -272,13 +272,13 @@ private slots:
         QVERIFY(writeFile(work() + "/fwtmp/stale.txt", "old"));
         QVERIFY(makeZip(path("fw.kxs"), {file("fw.bin"), file("cfg/box.txt")}));
         QSignalSpy temporary(package_.get(), &SettingsPackage::temporaryUnpackEnded);
-        // With `fw` the work directory stays; "fwtmp" is emptied and keeps the archive's folders.
+        // With `fw` the work directory and "fwtmp" stay; the archive's folders are kept.
         QCOMPARE(openAndWait(path("fw.kxs"), true, true), 0);
         QCOMPARE(temporary.count(), 1);
         QCOMPARE(temporary.first().first().toBool(), true);
         QVERIFY(!package_->loadAfterUnzip());
-        QCOMPARE(
-            tree(work()), (QStringList {"fwtmp/", "fwtmp/cfg/", "fwtmp/cfg/box.txt", "fwtmp/fw.bin", "member.txt"}));
+        QCOMPARE(tree(work()),
+            (QStringList {"fwtmp/", "fwtmp/cfg/", "fwtmp/cfg/box.txt", "fwtmp/fw.bin", "fwtmp/stale.txt", "member.txt"}));
         // Without it the work directory is emptied first.
         QCOMPARE(openAndWait(path("fw.kxs"), true, false), 0);
         QCOMPARE(tree(work()), (QStringList {"fwtmp/", "fwtmp/cfg/", "fwtmp/cfg/box.txt", "fwtmp/fw.bin"}));
@@ -302,6 +302,33 @@ private slots:
         package_->archiver()->cancel();
         for (const char *name : {"fw.kxs", "cut.kxs", "slow7z"})
             QFile::remove(path(name));
+    }
+
+    void firmwareUnpackKeepsWhatIsThere()
+    {
+        // The backup's unpack of fwtmp/fw.kxs into fwtmp itself, where the firmware's members lie already.
+        const QString fwtmp = work() + "/fwtmp";
+        QVERIFY(QDir(fwtmp).mkpath("menustruct"));
+        QVERIFY(writeFile(fwtmp + "/kxv.bin", "firmware image"));
+        QVERIFY(writeFile(fwtmp + "/menustruct/T-999DI-999DO-ARC-menustruct.xml", "template"));
+        QVERIFY(makeZip(fwtmp + "/fw.kxs",
+            {file("values.txt", "I_SET 1.5\n"), file("kxv.bin", "the relay's own"), file("cfg/box.txt")}));
+        const QByteArray backup = readFile(fwtmp + "/fw.kxs");
+        QCOMPARE(openAndWait(fwtmp + "/fw.kxs", true, true), 0);
+        QCOMPARE(tree(fwtmp),
+            (QStringList {"cfg/", "cfg/box.txt", "fw.kxs", "kxv.bin", "menustruct/",
+                "menustruct/T-999DI-999DO-ARC-menustruct.xml", "values.txt"}));
+        QCOMPARE(readFile(fwtmp + "/kxv.bin"), QByteArray("firmware image"));
+        QCOMPARE(readFile(fwtmp + "/menustruct/T-999DI-999DO-ARC-menustruct.xml"), QByteArray("template"));
+        QCOMPARE(readFile(fwtmp + "/fw.kxs"), backup);
+        QCOMPARE(readFile(fwtmp + "/values.txt"), QByteArray("I_SET 1.5\n"));
+
+        // Still through the archiver's checks: a member leading out of the folder unpacks nothing.
+        QVERIFY(makeZip(fwtmp + "/evil.kxs", {file("new.txt"), file("../../beside.txt")}));
+        QVERIFY(openAndWait(fwtmp + "/evil.kxs", true, true) != 0);
+        QVERIFY(!QFileInfo::exists(fwtmp + "/new.txt"));
+        QVERIFY(!QFileInfo::exists(root_.filePath("beside.txt")));
+        QCOMPARE(readFile(fwtmp + "/kxv.bin"), QByteArray("firmware image"));
     }
 
     void extractsMembers()
