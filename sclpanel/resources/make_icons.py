@@ -121,7 +121,8 @@ def page(c, folded=True):
 
 
 def folder(c):
-    c.poly([(3, 8), (12, 8), (14, 11), (29, 11), (29, 27), (3, 27)], DARK)
+    # The back in a light tone: the tool bar is dark in most colour themes.
+    c.poly([(3, 6), (12, 6), (14, 9), (29, 9), (29, 27), (3, 27)], (0xB0, 0xBE, 0xC5))
     c.poly([(4.5, 12.5), (27.5, 12.5), (27.5, 25.5), (4.5, 25.5)], ACCENT)
 
 
