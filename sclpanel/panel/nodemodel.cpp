@@ -44,14 +44,13 @@ void NodeModel::setRootNode(const QWeakPointer<DomNode> &root)
 
 void NodeModel::connectNode(DomNode *node)
 {
-    // Unique connections: attaching a node twice (the same root set again) leaves one set.
-    const auto unique = Qt::UniqueConnection;
-    connect(node, &DomNode::childAboutToBeAdded, this, &NodeModel::onChildAboutToBeAdded, unique);
-    connect(node, &DomNode::childAdded, this, &NodeModel::onChildAdded, unique);
-    connect(node, &DomNode::childAboutToBeRemoved, this, &NodeModel::onChildAboutToBeRemoved, unique);
-    connect(node, &DomNode::childRemoved, this, &NodeModel::onChildRemoved, unique);
-    connect(node, &DomNode::nameChanged, this, &NodeModel::onNameChanged, unique);
-    connect(node, &DomNode::textChanged, this, &NodeModel::onTextChanged, unique);
+    // A node is attached once: setRootNode detaches the old tree first, and an added subtree is new.
+    connect(node, &DomNode::childAboutToBeAdded, this, &NodeModel::onChildAboutToBeAdded);
+    connect(node, &DomNode::childAdded, this, &NodeModel::onChildAdded);
+    connect(node, &DomNode::childAboutToBeRemoved, this, &NodeModel::onChildAboutToBeRemoved);
+    connect(node, &DomNode::childRemoved, this, &NodeModel::onChildRemoved);
+    connect(node, &DomNode::nameChanged, this, &NodeModel::onNameChanged);
+    connect(node, &DomNode::textChanged, this, &NodeModel::onTextChanged);
     for (DomNode *child : node->childNodes())
         connectNode(child);
 }
