@@ -18,6 +18,7 @@
 
 #include <mbconfmapdialog.h>
 #include <bridgepanel/panel/bridgepanel.h>
+#include <sclpanel/panel/sclpanel.h>
 #include <uanodepanel.h>
 #include "ui_mainwindow.h"
 
@@ -158,6 +159,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     Steps<area::StartUp>::setInitialActionStates(*this);
     // The panels stay windows of their own, owned by the main window.
+    m_dialogs.sclPanel = new sclpanel::SclPanel;
+    m_dialogs.sclPanel->setParent(this, m_dialogs.sclPanel->windowFlags());
     m_dialogs.gatewayPanel = new gateway::BridgePanel;
     m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
     m_dialogs.gatewayPanel->setParent(this, m_dialogs.gatewayPanel->windowFlags());

@@ -23,6 +23,8 @@
 #include <QTemporaryFile>
 #include <QWindow>
 
+#include <sclpanel/panel/sclpanel.h>
+
 namespace area {
 struct Fetch;
 }
@@ -279,6 +281,6 @@ void MainWindow::loadDefaultCid()
     }
     landing.setAutoRemove(false);
     discardRelayFile(relayName, RelayMadeFolder);
-    // The IEC 61850 panel opens it once it is part of the program.
+    m_dialogs.sclPanel->openCidFile(target);
     setStatusText(tr("Default .CID loaded."));
 }

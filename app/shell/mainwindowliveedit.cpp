@@ -8,6 +8,7 @@
 #include "settingsfile/signaltexts.h"
 #include "ui_mainwindow.h"
 
+#include <sclpanel/panel/sclpanel.h>
 #include <view/logicview.h>
 #include <view/logicview41x.h>
 
@@ -29,7 +30,7 @@ template<> struct MainWindow::Steps<area::LiveEditing>
     // dialog; false (reported, nothing taken) on a time-out, a dropped link or a cancel.
     static bool readPackageFromRelay(MainWindow &mw);
     // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
-    static int iec61850FileEdition();
+    static int iec61850FileEdition(const MainWindow &mw);
 };
 
 void MainWindow::connectLiveEditAndLaunchers()
@@ -139,7 +140,7 @@ void MainWindow::liveEditActivate()
             return;
         // The cache now holds the relay's texts: the names and the GOOSE settings come from it
         // without reading the same values again.
-        if (Steps<area::LiveEditing>::iec61850FileEdition() == 1)
+        if (Steps<area::LiveEditing>::iec61850FileEdition(*this) == 1)
             enterLiveEdit();
         emit updateTransSignal();
     }
@@ -284,10 +285,9 @@ void MainWindow::enterLiveEdit()
     setGooseSubscriptionInfo(settings);
 }
 
-int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition()
+int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &mw)
 {
-    // No SCL file is loaded while the program has no IEC 61850 panel.
-    return 2;
+    return mw.m_dialogs.sclPanel->fileEdition();
 }
 
 void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)

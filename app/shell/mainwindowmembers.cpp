@@ -8,12 +8,25 @@
 #include "shell/base/appglobals.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
+#include <sclpanel/panel/sclpanel.h>
 
 #include <QDebug>
 
 void MainWindow::loadCidFile()
 {
     m_package.readCidFile(workDirectory());
+    const QString cid = m_package.packageCidFile();
+    if (cid.isEmpty())
+        return;
+    sclpanel::SclPanel *panel = m_dialogs.sclPanel;
+    panel->openCidFile(cid);
+    // An edition-1 file keeps its GOOSE subscriptions in the relay's parameters: the panel takes
+    // them from there, and its own GOOSE editing waits meanwhile.
+    if (panel->fileEdition() == 1) {
+        panel->setEditGooseEnabled(false);
+        enterLiveEdit();
+        panel->setEditGooseEnabled(true);
+    }
 }
 
 void MainWindow::loadGatewayConfig()

@@ -20,6 +20,7 @@
 
 #include <mbconfmapdialog.h>
 #include <bridgepanel/panel/bridgepanel.h>
+#include <sclpanel/panel/sclpanel.h>
 #include <uanodepanel.h>
 
 #include <QCheckBox>
@@ -94,6 +95,10 @@ void MainWindow::connectSignals()
     connect(f.actionReconfigure_Communication_Settings, &QAction::triggered, this, &MainWindow::reconfComSettings);
     connect(f.actionSync_Time, &QAction::triggered, this, &MainWindow::syncTime);
     connect(f.actionToggle_Safe_Settings_Mode, &QAction::triggered, this, &MainWindow::toggleSafeMode);
+    connect(f.action61850_Editor, &QAction::triggered, this, [this] {
+        m_dialogs.sclPanel->show();
+        m_dialogs.sclPanel->raise();
+    });
     connect(f.actionModbus_Gateway, &QAction::triggered, this, [this] {
         m_dialogs.gatewayPanel->show();
         m_dialogs.gatewayPanel->raise();
@@ -210,6 +215,10 @@ void MainWindow::connectSignals()
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
     // The configuration panels.
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::newStatusText, this, &MainWindow::setStatusText);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::writeToDatabase, this, &MainWindow::writeValues);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::activeStagesRequired, this, &MainWindow::answerActiveStages);
+    connect(this, &MainWindow::activeStagesSelected, m_dialogs.sclPanel, &sclpanel::SclPanel::selectActiveStages);
     connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
     connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
     connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
@@ -361,6 +370,7 @@ void MainWindow::forceConnect()
 void MainWindow::setNetworkActionsEnabled(bool enabled)
 {
     m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
+    m_dialogs.sclPanel->setSendToRelayEnabled(enabled);
     m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
     if (m_central.mimicEditor)

@@ -17,6 +17,7 @@
 #include "ui_mainwindow.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
+#include <sclpanel/panel/sclpanel.h>
 #include <mbconfmapdialog.h>
 #include <model/domnode.h>
 #include <uanodepanel.h>
@@ -85,6 +86,7 @@ void MainWindow::setupPackage()
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
     connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
     connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::saveToKxs, this, &MainWindow::saveCidToPackage);
     connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
     connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
 }
@@ -288,6 +290,7 @@ void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
             f.actionExport_settings, f.actionImport_settings, f.actionClear_Matrix, f.actionFind_Signal_Usage,
             f.actionCopy_SG_settings, f.actionRear_Panel, f.actionSet_Alarm_Events, f.actionCalibrations})
         mw.setCommandEnabled(action, true);
+    mw.m_dialogs.sclPanel->setSaveToKxsEnabled(true);
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(true);
     mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(true);
 }
@@ -438,10 +441,12 @@ bool MainWindow::closeFileForExit()
 void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 {
     mw.m_indicators.liveEditSwitch->setChecked(false);
-    // The protocol map views, the IEC 61850 panel, the logs, the carousel designers, the record
-    // dialog and the event widget are emptied here once they are part of the program.
+    // The protocol map views, the logs, the carousel designers, the record dialog and the event
+    // widget are emptied here once they are part of the program.
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
+    mw.m_dialogs.sclPanel->setSaveToKxsEnabled(false);
+    mw.m_dialogs.sclPanel->clear();
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
     mw.m_dialogs.gatewayPanel->clear();
     mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(false);

@@ -36,6 +36,9 @@ class WriteDialog;
 namespace gateway {
 class BridgePanel;
 }
+namespace sclpanel {
+class SclPanel;
+}
 namespace uanodepanel {
 class UaNodePanel;
 }
@@ -62,7 +65,8 @@ struct WindowDialogs
     // The busy box of a file transfer; no parent, deleted by the window's destructor.
     QProgressDialog *transferProgress = nullptr;
 
-    // The configuration panels: gateway, OPC UA server, Modbus register map.
+    // The configuration panels: IEC 61850, gateway, OPC UA server, Modbus register map.
+    sclpanel::SclPanel *sclPanel = nullptr;
     gateway::BridgePanel *gatewayPanel = nullptr;
     uanodepanel::UaNodePanel *opcuaPanel = nullptr;
     regmappanel::MbConfMapDialog *modbusConfigurator = nullptr;

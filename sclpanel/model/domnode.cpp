@@ -81,6 +81,7 @@ DomNode::~DomNode()
 
 void DomNode::appendChild(DomNode *child)
 {
+    emit childAboutToBeAdded(m_children.size());
     child->m_parent = this;
     m_children.append(child);
     emit childAdded(m_children.size() - 1);
@@ -88,6 +89,7 @@ void DomNode::appendChild(DomNode *child)
 
 void DomNode::insertChild(int pos, DomNode *child)
 {
+    emit childAboutToBeAdded(pos);
     child->m_parent = this;
     m_children.insert(pos, child);
     emit childAdded(pos);

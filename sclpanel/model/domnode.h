@@ -81,6 +81,8 @@ public:
 
 signals:
     void nodeAboutToBeDestroyed();
+    // Emitted while the child is not yet in the list, so that a view can announce the row first.
+    void childAboutToBeAdded(int pos);
     void childAdded(int pos);
     void childAboutToBeRemoved(int pos);
     void childRemoved(int pos);

@@ -18,6 +18,7 @@ private slots:
     void removeAttribute();
     void removeChildOrder();
     void insertAndAppend();
+    void addingAnnouncedFirst();
     void destructionOrder();
     void cloning();
     void lookups();
@@ -127,6 +128,25 @@ void tst_DomNode::insertAndAppend()
     QCOMPARE(parent.childNodes().size(), 3);
     QCOMPARE(loose->parentNode(), &parent);
     delete loose;
+}
+
+void tst_DomNode::addingAnnouncedFirst()
+{
+    // A view begins its row insertion on the announcement: the list must not hold the child yet.
+    DomNode parent;
+    parent.appendChild(element(QStringLiteral("A")));
+    QStringList order;
+    connect(&parent, &DomNode::childAboutToBeAdded, [&](int pos) {
+        order << QStringLiteral("about %1 %2").arg(pos).arg(parent.childNodes().size());
+    });
+    connect(&parent, &DomNode::childAdded, [&](int pos) {
+        order << QStringLiteral("added %1 %2").arg(pos).arg(parent.childNodes().size());
+    });
+    parent.appendChild(element(QStringLiteral("B")));
+    parent.insertChild(0, element(QStringLiteral("First")));
+    QCOMPARE(order,
+        QStringList({QStringLiteral("about 1 1"), QStringLiteral("added 1 2"), QStringLiteral("about 0 2"),
+            QStringLiteral("added 0 3")}));
 }
 
 void tst_DomNode::destructionOrder()

@@ -7,6 +7,8 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "settingsfile/packagearchiver.h"
 
+#include <sclpanel/panel/sclpanel.h>
+
 #include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -351,6 +353,11 @@ private slots:
             waitFor([&] { return m_session.window->statusBar()->currentMessage() == CidLoaded; }, loaded ? 10000 : 500)
             == loaded);
         QCOMPARE(readFile(target), loaded ? cid : QByteArray("old"));
+        // What was fetched is open in the IEC 61850 panel.
+        const sclpanel::SclPanel *panel = m_session.window->dialogs().sclPanel;
+        QCOMPARE(bool(panel->document()), loaded);
+        if (loaded)
+            QCOMPARE(panel->fileName(), target);
         QCOMPARE(entries(workDirectory()).filter(QRegularExpression("(?i)cid|part")), QStringList {"server.cid"});
         if (loaded)
             QVERIFY(waitFor([&] { return !m_session.relay->hasFile(3, relayName); }));

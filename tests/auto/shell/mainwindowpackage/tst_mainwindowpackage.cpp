@@ -22,6 +22,7 @@
 #include "testca.h"
 
 #include <model/domnode.h>
+#include <sclpanel/panel/sclpanel.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -478,6 +479,55 @@ private slots:
         QVERIFY(w->closeFile(false));
         QVERIFY(mimicWriteObjectNames().isEmpty());
         QVERIFY(mimicConditionNames().isEmpty());
+    }
+
+    void cidOpensInTheIec61850Panel_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("edition");
+        QTest::newRow("edition 2") << "relay_ed2.cid" << 2;
+        QTest::newRow("edition 1") << "relay_ed1.cid" << 1;
+    }
+    void cidOpensInTheIec61850Panel()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, edition);
+        auto w = makeWindow();
+        sclpanel::SclPanel *panel = w->dialogs().sclPanel;
+        QVERIFY(panel);
+        QCOMPARE(panel->parentWidget(), w.get());
+        QVERIFY(panel->isWindow());
+        const QAction *saveToKxs = nullptr;
+        for (const QAction *a : panel->findChildren<QAction *>()) {
+            if (a->text() == QLatin1String("Save to .kxs"))
+                saveToKxs = a;
+        }
+        QVERIFY(saveToKxs && !saveToKxs->isEnabled());
+
+        const QByteArray cid = readFile(QStringLiteral(KX_TEST_DATA "/scl/") + fixture);
+        QVERIFY(makePackage(path("withcid.kxs"), {}, {}, {file("server.cid", cid)}));
+        QCOMPARE(openAndWait(*w, path("withcid.kxs")), 0);
+        QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+        QVERIFY(panel->document());
+        QCOMPARE(panel->fileName(), workDirectory() + "/server.cid");
+        QCOMPARE(panel->fileEdition(), edition);
+        QCOMPARE(w->live().liveEdit, false);
+        QVERIFY(saveToKxs->isEnabled());
+        // Save to .kxs writes the panel's document into the package.
+        QVERIFY(QFile::remove(workDirectory() + "/server.cid"));
+        panel->saveKxsHandler();
+        QCOMPARE(w->statusBar()->currentMessage(), QString(".CID file saved."));
+        QVERIFY(readFile(workDirectory() + "/SERVER.CID").contains("<IED"));
+
+        QVERIFY(w->closeFile(false));
+        QVERIFY(!panel->document());
+        QCOMPARE(panel->windowTitle(), QString("IEC 61850"));
+        QVERIFY(!saveToKxs->isEnabled());
+
+        // The Tools command shows it.
+        w->form()->action61850_Editor->trigger();
+        QVERIFY(panel->isVisible());
+        panel->hide();
     }
 
     void relayCrc_data()

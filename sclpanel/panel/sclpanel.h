@@ -1,0 +1,125 @@
+#ifndef SCLPANEL_SCLPANEL_H
+#define SCLPANEL_SCLPANEL_H
+
+#include "filechooser.h"
+#include "goosesettings.h"
+#include "nodemodel.h"
+#include "objectcontrolmodel.h"
+#include "scdhandler.h"
+#include "sclpanel_global.h"
+#include "sclreader.h"
+#include "sclwriter.h"
+#include "toolbar.h"
+
+#include <QDialog>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTableView>
+#include <QTreeView>
+#include <QVector>
+
+namespace sclpanel {
+
+class DomNode;
+
+// The IEC 61850 configuration panel: owns at most one SCL document, shows it as a tree beside an
+// attribute table, and offers the tool bar's commands on it. It never talks to the relay: the
+// program drives it through the setters below and hears from it through its five signals.
+class SCLPANEL_EXPORT SclPanel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SclPanel();
+    ~SclPanel() override;
+
+    // The operations the program calls.
+    void openCidFile(const QString &path);
+    void clear();
+    int fileEdition() const;
+    ObjectControlModel objectControlModel() const;
+    void setSaveToKxsEnabled(bool enabled);
+    void setSendToRelayEnabled(bool enabled);
+    void setEditGooseEnabled(bool enabled);
+    void setFileEditActionsEnabled(bool enabled);
+    void setGooseSubscriptionInfo(const GooseSettings &settings);
+    void emitSendToRelay();
+    void selectActiveStages(const QVector<bool> &stages);
+    QString fileName() const { return filePath; }
+    void setFileName(const QString &path);
+    void setCurrentFileName(const QString &path) { setFileName(path); }
+
+    // Every file question of the panel and its editors goes through this chooser (a dialog by default).
+    void setFileChooser(const FileChooser &chooser);
+    QString chooseFile(const FileRequest &request) const;
+    // Picks the IED of an SCD file (the handler's own list dialog by default).
+    void setIedChooser(const ScdHandler::IedChooser &chooser) { iedChooser = chooser; }
+    // Files larger than this are refused before they are read.
+    void setMaximumFileSize(qint64 bytes) { maximumFileSize = bytes; }
+    qint64 maximumFileSizeLimit() const { return maximumFileSize; }
+
+    // Tool bar and model handlers.
+    void openExistingFileHandler();
+    void openEmptyFileHandler(int edition);
+    void openIcdFileHandler(int edition);
+    void populateData();
+    QSharedPointer<DomNode> extractCidFile(const QString &path);
+    bool isAnyFcdaWithoutDoName() const;
+    void saveHandler();
+    void saveAsHandler();
+    void saveKxsHandler();
+    void exportDatasetHandler();
+    void exportLogicalNodeHandler();
+    void sendToRelayHandler();
+    void getDefaultFileHandler(int edition);
+    void editConfigurationHandler();
+    void gooseSetttingHandler();
+    void editDatasetHandler();
+    void editLogicalNodeHandler();
+
+    // The loaded document, null while the panel is empty; and the template of its edition.
+    QSharedPointer<DomNode> document() const { return rootNode; }
+    QSharedPointer<DomNode> templateOfEdition(int edition) const;
+
+signals:
+    void newStatusText(const QString &status);
+    void saveToKxs(const DomNode *root_node);
+    void sendToRelay(const DomNode *root_node);
+    void writeToDatabase(const QStringList &param_names, const QStringList &values);
+    void activeStagesRequired(const QStringList &stages_names);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QSharedPointer<DomNode> loadTemplate(const QString &fileName, const QString &resource);
+    void dropDocument();
+    void refuseDocument();
+    bool checkFileSize(const QString &path);
+    bool haveTemplate(int edition);
+    void warn(const QString &text);
+    void showNodeAttributes(DomNode *node);
+
+    QSharedPointer<DomNode> rootNode;
+    QSharedPointer<DomNode> edition1Template;
+    QSharedPointer<DomNode> edition2Template;
+    QSharedPointer<DomNode> editionTemplate;
+    QTreeView treeView;
+    NodeModel nodeModel;
+    QTableView attributeView;
+    ToolBar toolBar;
+    QString lastAttributeValue;
+    QString filePath;
+    SclReader reader;
+    SclWriter writer;
+    bool gooseEditDisabled = false;
+    // The relay's GOOSE inputs, for edition-1 documents.
+    GooseSettings relayGooseSettings;
+    FileChooser fileChooser;
+    ScdHandler::IedChooser iedChooser;
+    qint64 maximumFileSize = qint64(512) << 20;
+};
+
+} // namespace sclpanel
+
+#endif // SCLPANEL_SCLPANEL_H
