@@ -1,4 +1,5 @@
 #include "graph.h"
+#include "graphdialog.h"
 #include "graphrules.h"
 #include "ui_graph.h"
 
@@ -232,11 +233,39 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
 
 void Graph::drawElement(ElementKind kind, int index, const GraphColor &colors, bool live)
 {
-    // The element drawers join here, one case each; until a kind has one it is left out.
-    Q_UNUSED(kind)
-    Q_UNUSED(index)
-    Q_UNUSED(colors)
-    Q_UNUSED(live)
+    // The records stay alive while a drawer's read turns the event loop.
+    const std::shared_ptr<GraphStruct> d = graphStruct;
+    if (!d)
+        return;
+    switch (kind) {
+    case VectorElement:
+        drawVector(d->vectors.at(index), index, colors, live);
+        break;
+    case CircleElement:
+        drawCircle(d->circles.at(index), index, colors, live);
+        break;
+    case VLineElement:
+        drawVLine(db_param_handle_t(d->vLines.at(index).value), index, colors, live);
+        break;
+    case HLineElement:
+        drawHLine(db_param_handle_t(d->hLines.at(index).value), index, colors, live);
+        break;
+    case PolylineElement:
+        drawPolyline(d->polylines.at(index), index, colors, live);
+        break;
+    case LvrtGraphElement:
+        drawLvrtGraph(d->lvrtGraphs.at(index), index, colors, live);
+        break;
+    case PointElement:
+        drawPoint(d->singlePoints.at(index), index, colors, live);
+        break;
+    case ReadoutElement:
+        drawReadouts(d->items, colors, false);
+        break;
+    default:
+        // The characteristic kinds join here once they have their drawers.
+        break;
+    }
 }
 
 // ---- Values, conditions and setting groups ----
@@ -595,6 +624,14 @@ int Graph::presentComponents() const
 
 bool Graph::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view && event->type() == QEvent::MouseButtonPress) {
+        // Every press opens another window; the pop-out's own graph has no such filter.
+        auto *dialog = new GraphDialog(this, this);
+        dialog->setWindowTitle(graphStruct ? graphStruct->title : QString());
+        dialog->setGraph(this);
+        dialog->show();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -19,8 +19,13 @@ class PageHost;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
+struct CircleRecord;
 struct ColorSettings;
+struct GraphPointRecord;
 struct GraphStruct;
+struct PointRecord;
+struct PolylineRecord;
+struct VectorRecord;
 
 namespace Ui {
 class Graph;
@@ -70,6 +75,9 @@ public:
     // colour theme, neither owned. Watches the view for the press that opens the pop-out.
     void setMainWindow(PageHost *host, const ColorSettings *colors);
     PageHost *pageHost() const { return host; }
+    // The pop-out's graph: the same host and theme as `source`, without the press that opens a
+    // pop-out.
+    void shareHost(const Graph &source);
     const ColorSettings *colorSettings() const { return themeColors; }
 
     // Keeps the description (shared) and draws it from the cache.
@@ -124,7 +132,26 @@ public:
     // Takes the slot's picture off the screen.
     void removePicture(ElementKind kind, int index = 0);
 
+    // The simple element drawers. Each reads its values first and returns at once when a read fails
+    // (its previous picture stays); `index` is the element's position in its list, hidden elements
+    // counted.
+    void drawVector(const VectorRecord &vector, int index, const GraphColor &colors, bool liveData);
+    // Always from the cache; the callers pass false.
+    void drawReadouts(const QList<int> &items, const GraphColor &colors, bool liveData);
+    void drawCircle(CircleRecord circle, int index, const GraphColor &colors, bool liveData);
+    void drawVLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);
+    void drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);
+    void drawPoint(const PointRecord &point, int index, const GraphColor &colors, bool liveData);
+    void drawPolyline(PolylineRecord polyline, int index, const GraphColor &colors, bool liveData);
+    // Sets its own axes and rebuilds the background: every picture drawn before in the pass goes.
+    void drawLvrtGraph(GraphPointRecord lvrt, int index, const GraphColor &colors, bool liveData);
+    // The names a ride-through curve reads for its series, after the setting group; empty when the
+    // curve draws nothing. `pointCount` gets the clamped number of points beyond the two fixed ones.
+    bool rideThroughSeries(const GraphPointRecord &lvrt, int group, QStringList *x, QStringList *y, int *pointCount);
+
     // The current drawing.
+    int plotPixels() const { return plotSize; }
+    void setPlotSize(int pixels) { plotSize = pixels; }
     GraphGeometry::Layout layout() const;
     float minimumX() const { return xMinimum; }
     float minimumY() const { return yMinimum; }
