@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -138,6 +139,9 @@ public:
     void drawVector(const VectorRecord &vector, int index, const GraphColor &colors, bool liveData);
     // Always from the cache; the callers pass false.
     void drawReadouts(const QList<int> &items, const GraphColor &colors, bool liveData);
+    // The readout texts, one per item: an item without a parameter has an empty line. False when the
+    // read failed.
+    bool readoutLines(const QList<int> &items, bool liveData, QStringList *lines);
     void drawCircle(CircleRecord circle, int index, const GraphColor &colors, bool liveData);
     void drawVLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);
     void drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);

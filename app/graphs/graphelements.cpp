@@ -43,6 +43,15 @@ void flipAroundCentre(QPainter &painter, int plotSize)
     painter.scale(1.0, -1.0);
 }
 
+// The parameter behind a handle; none for handle 0, which names no parameter.
+const db_param_desc_t *parameterOf(const ParamDatabase &db, db_param_handle_t handle)
+{
+    const db_param_desc_t *desc = nullptr;
+    if (handle == 0 || db.descriptor(handle, desc) != 0)
+        return nullptr;
+    return desc;
+}
+
 } // namespace
 
 void Graph::shareHost(const Graph &source)
@@ -58,9 +67,8 @@ void Graph::drawVector(const VectorRecord &vector, int index, const GraphColor &
     if (!host || !graphStruct)
         return;
     const ParamDatabase &db = host->paramDatabase();
-    const db_param_desc_t *nameDesc = nullptr;
     // Without a name parameter there is no legend and no vector; nothing is asked of the relay.
-    if (db.descriptor(db_param_handle_t(vector.name), nameDesc) != 0 || !nameDesc)
+    if (!parameterOf(db, db_param_handle_t(vector.name)))
         return;
     const QPointer<Graph> self(this);
     QList<float> v;
@@ -101,25 +109,39 @@ void Graph::drawVector(const VectorRecord &vector, int index, const GraphColor &
         QPointF(l.leftMargin, 0));
 }
 
-void Graph::drawReadouts(const QList<int> &items, const GraphColor &colors, bool liveData)
+bool Graph::readoutLines(const QList<int> &items, bool liveData, QStringList *lines)
 {
+    lines->clear();
     if (!host)
-        return;
+        return false;
     // Values go to their own items: only the items with a parameter are read, each matched by its
     // handle, so one without a parameter leaves its line empty and lends no value to the next.
     const ParamDatabase &db = host->paramDatabase();
     QList<db_param_handle_t> asked;
     QList<int> lineOf;
     for (int i = 0; i < items.size(); ++i) {
-        const db_param_desc_t *desc = nullptr;
-        if (db.descriptor(db_param_handle_t(items.at(i)), desc) == 0 && desc) {
+        if (parameterOf(db, db_param_handle_t(items.at(i)))) {
             asked << db_param_handle_t(items.at(i));
             lineOf << i;
         }
     }
-    const QPointer<Graph> self(this);
     QList<QString> texts;
-    if (!asked.isEmpty() && (!readTexts(asked, liveData, &texts) || !self))
+    if (!asked.isEmpty() && !readTexts(asked, liveData, &texts))
+        return false;
+    QStringList out;
+    for (int i = 0; i < items.size(); ++i)
+        out << QString();
+    for (int k = 0; k < asked.size(); ++k)
+        out[lineOf.at(k)] = db.nameOf(asked.at(k)) + QLatin1String(": ") + texts.value(k);
+    *lines = out;
+    return true;
+}
+
+void Graph::drawReadouts(const QList<int> &items, const GraphColor &colors, bool liveData)
+{
+    const QPointer<Graph> self(this);
+    QStringList lines;
+    if (!readoutLines(items, liveData, &lines) || !self)
         return;
     const GraphGeometry::Layout l = layout();
     const QGraphicsPixmapItem *existing = pictureItem(ReadoutElement);
@@ -132,10 +154,11 @@ void Graph::drawReadouts(const QList<int> &items, const GraphColor &colors, bool
         const QFont font = graphFont(50);
         painter.setFont(font);
         const QFontMetrics metrics(font);
-        for (int k = 0; k < asked.size(); ++k) {
-            const QString line = db.nameOf(asked.at(k)) + QLatin1String(": ") + texts.value(k);
-            painter.drawText(QPoint(0, GraphShapes::readoutBaseline(l, lineOf.at(k), items.size())), line);
-            widest = qMax(widest, metrics.horizontalAdvance(line));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).isEmpty())
+                continue;
+            painter.drawText(QPoint(0, GraphShapes::readoutBaseline(l, i, lines.size())), lines.at(i));
+            widest = qMax(widest, metrics.horizontalAdvance(lines.at(i)));
         }
     }
     if (!existing)
@@ -161,8 +184,8 @@ void Graph::drawCircle(CircleRecord circle, int index, const GraphColor &colors,
     if (group != -1) {
         const ParamDatabase &db = host->paramDatabase();
         const auto perGroup = [&db](int handle) {
-            const db_param_desc_t *desc = nullptr;
-            return db.descriptor(db_param_handle_t(handle), desc) == 0 && desc && desc->settingGroup();
+            const db_param_desc_t *desc = parameterOf(db, db_param_handle_t(handle));
+            return desc && desc->settingGroup();
         };
         const auto remap = [this, group](int *handle) { *handle = int(remapToGroup(db_param_handle_t(*handle), group)); };
         if (circle.direct == 0) {
@@ -223,8 +246,8 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
         return;
     if (group != -1) {
         // A line without a parameter has no per-group flag to look at: it is read as it stands.
-        const db_param_desc_t *desc = nullptr;
-        if (host->paramDatabase().descriptor(handle, desc) == 0 && desc && desc->settingGroup())
+        const db_param_desc_t *desc = parameterOf(host->paramDatabase(), handle);
+        if (desc && desc->settingGroup())
             handle = remapToGroup(handle, group);
     }
     float value = 0.0f;
@@ -381,11 +404,10 @@ bool Graph::rideThroughSeries(
         vary = remapToGroup(vary, group);
     }
     const ParamDatabase &db = host->paramDatabase();
-    const db_param_desc_t *pointsDesc = nullptr;
-    const db_param_desc_t *xDesc = nullptr;
-    const db_param_desc_t *yDesc = nullptr;
-    if (db.descriptor(points, pointsDesc) != 0 || !pointsDesc || db.descriptor(varx, xDesc) != 0 || !xDesc
-        || db.descriptor(vary, yDesc) != 0 || !yDesc)
+    const db_param_desc_t *pointsDesc = parameterOf(db, points);
+    const db_param_desc_t *xDesc = parameterOf(db, varx);
+    const db_param_desc_t *yDesc = parameterOf(db, vary);
+    if (!pointsDesc || !xDesc || !yDesc)
         return false;
     // The count always from the cache, also for a live drawing.
     QList<QString> texts;
