@@ -37,6 +37,9 @@ GraphDialog::GraphDialog(QWidget *parent, Graph *clicked)
     Q_UNUSED(clicked)
     initGraphResources();
     ui->setupUi(this);
+    // The window takes the size it gives itself from the scene; the graph's own minimum size (the
+    // whole scene) must not stretch it past that.
+    ui->verticalLayout->setSizeConstraint(QLayout::SetNoConstraint);
     chooseFile = [](QWidget *owner, const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getSaveFileName(owner, caption, folder, filter);
     };
