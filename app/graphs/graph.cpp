@@ -203,7 +203,9 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
             || !addSizes(d.hLines, [](const AxisLineRecord &r) { return r.value; }))
             return false;
         const float g = GraphGeometry::gridExtent(gridmax, !setUp, sizes);
-        if (g != xExtent)
+        // A grid drawn at another plot size (the pop-out fits its graph to the window) no longer
+        // matches the elements drawn at the new one.
+        if (g != xExtent || backgroundPlotSize != plotSize || backgroundStale)
             drawSquareGrid(g, colors);
         return true;
     }
@@ -215,8 +217,9 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
     // with the pictures on them.
     const QColor text = colors.color(GraphColor::Text);
     const QColor grid = colors.color(GraphColor::GridLine);
-    if (!setUp && axesKey.valid && axesKey.xmax == d.defaultxmax && axesKey.ymax == d.defaultymax
-        && axesKey.xmin == xMinimum && axesKey.ymin == yMinimum && axesKey.text == text && axesKey.grid == grid)
+    if (!setUp && !backgroundStale && backgroundPlotSize == plotSize && axesKey.valid && axesKey.xmax == d.defaultxmax
+        && axesKey.ymax == d.defaultymax && axesKey.xmin == xMinimum && axesKey.ymin == yMinimum && axesKey.text == text
+        && axesKey.grid == grid)
         return true;
     xExtent = d.defaultxmax;
     yExtent = d.defaultymax;
@@ -473,6 +476,8 @@ void Graph::resetScene(const QPixmap &background)
     syncPicture = nullptr;
     syncAnglePicture = nullptr;
     axesKey.valid = false;
+    backgroundPlotSize = plotSize;
+    backgroundStale = false;
     // The background is not kept: it goes with the next reset.
     scene->addPixmap(background)->setPos(0, 0);
 }

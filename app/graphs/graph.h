@@ -153,6 +153,10 @@ public:
     // curve draws nothing. `pointCount` gets the clamped number of points beyond the two fixed ones.
     bool rideThroughSeries(const GraphPointRecord &lvrt, int group, QStringList *x, QStringList *y, int *pointCount);
 
+    // The next drawing builds its background anew even where it would keep it (an unchanged square
+    // grid, the same default axes): the pop-out asks for it when its colours changed.
+    void markBackgroundStale() { backgroundStale = true; }
+
     // The current drawing.
     int plotPixels() const { return plotSize; }
     void setPlotSize(int pixels) { plotSize = pixels; }
@@ -245,6 +249,9 @@ private:
     int leftMargin = 80;
 
     BackgroundKey axesKey;
+    // The plot size the background on the screen was drawn at; another one builds it anew.
+    int backgroundPlotSize = -1;
+    bool backgroundStale = false;
     // The pass under way and the one asked meanwhile.
     bool passRunning = false;
     bool passStopped = false;

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QStandardPaths>
 
 namespace {
@@ -25,6 +26,17 @@ QString transparentNotice()
 {
     return GraphDialog::tr("Transparent background detected!\n\nThe background may appear black if transparency "
                            "isn't supported by the viewer. Background color can be set in color settings");
+}
+
+bool sameColors(const GraphColor &a, const GraphColor &b)
+{
+    const QMetaEnum components = QMetaEnum::fromType<GraphColor::Component>();
+    for (int i = 0; i < components.keyCount(); ++i) {
+        const auto c = GraphColor::Component(components.value(i));
+        if (a.color(c) != b.color(c))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,6 +82,9 @@ void GraphDialog::refresh()
 {
     if (!graph)
         return;
+    if (!sameColors(currentColors, drawnColors))
+        graph->markBackgroundStale();
+    drawnColors = currentColors;
     graph->updateGraph(false, currentColors);
     applyBackground();
 }

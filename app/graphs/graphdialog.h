@@ -63,6 +63,8 @@ private:
     Ui::GraphDialog *ui = nullptr;
     GraphColor currentColors;
     GraphColor savedColors;
+    // The colours of the last tick: new ones draw the background anew too.
+    GraphColor drawnColors;
     FileChooser chooseFile;
     bool finished = false;
 };

@@ -48,6 +48,12 @@ private:
         return dialog;
     }
     static QList<GraphDialog *> popOuts(QWidget *owner) { return owner->findChildren<GraphDialog *>(); }
+    // The background picture: the lowest item, of the background's size for the current plot.
+    static QGraphicsPixmapItem *background(const Graph *g)
+    {
+        auto *p = dynamic_cast<QGraphicsPixmapItem *>(g->graphScene()->items(Qt::AscendingOrder).value(0));
+        return p && p->pixmap().size() == g->layout().pictureSize() ? p : nullptr;
+    }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -126,14 +132,27 @@ private slots:
         // The next tick draws at that size.
         dialog->refresh();
         QCOMPARE(dialog->dialogGraph()->layout().pictureSize(), QSize(544 + 120, 544 + 35));
+        // The square grid, whose extent did not change, is drawn anew at the new size with the
+        // elements on it.
+        QVERIFY(background(dialog->dialogGraph()));
+        QCOMPARE(dialog->dialogGraph()->pictureItem(Graph::VectorElement, 0)->pixmap().height(), 544 + 35);
         delete dialog;
     }
 
     void refreshUsesItsColours()
     {
         GraphDialog *dialog = popOut(pageGraph(graph("TXT_60")));
+        dialog->refresh();
+        QGraphicsPixmapItem *dark = background(dialog->dialogGraph());
+        QVERIFY(dark);
+        dark->setData(0, true);
+        dialog->refresh();
+        QVERIFY(background(dialog->dialogGraph())->data(0).toBool()); // same colours: the grid stays
+        // New colours reach the square grid's labels and lines too, not only the elements.
         dialog->colors() = GraphColor(1);
         dialog->refresh();
+        QVERIFY(background(dialog->dialogGraph()));
+        QVERIFY(!background(dialog->dialogGraph())->data(0).toBool());
         QCOMPARE(dialog->dialogGraph()->graphScene()->backgroundBrush().color(),
             GraphColor(1).color(GraphColor::Background));
         delete dialog;
