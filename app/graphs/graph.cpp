@@ -241,6 +241,21 @@ void Graph::drawElement(ElementKind kind, int index, const GraphColor &colors, b
     if (!d)
         return;
     switch (kind) {
+    case CharacElement:
+        drawTimeCharacteristic(d->characs.at(index), colors, live);
+        break;
+    case ColCharElement:
+        drawColCharacteristic(d->colChars.at(index), colors, live);
+        break;
+    case DiffCharacElement:
+        drawDiffCharacteristic(d->diffCharacs.at(index), colors, live);
+        break;
+    case SyncCharacElement:
+        drawSyncCharacteristic(d->syncCharacs.at(index), colors, live);
+        break;
+    case Sync2CharacElement:
+        drawSyncAngleCharacteristic(d->sync2Characs.at(index), colors, live);
+        break;
     case VectorElement:
         drawVector(d->vectors.at(index), index, colors, live);
         break;
@@ -264,9 +279,6 @@ void Graph::drawElement(ElementKind kind, int index, const GraphColor &colors, b
         break;
     case ReadoutElement:
         drawReadouts(d->items, colors, false);
-        break;
-    default:
-        // The characteristic kinds join here once they have their drawers.
         break;
     }
 }

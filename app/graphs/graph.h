@@ -20,7 +20,12 @@ class PageHost;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
+struct CharacRecord;
 struct CircleRecord;
+struct ColCharRecord;
+struct DiffCharacRecord;
+struct GraphLineRecord;
+struct Sync2CharacRecord;
 struct ColorSettings;
 struct GraphPointRecord;
 struct GraphStruct;
@@ -156,6 +161,19 @@ public:
     // The next drawing builds its background anew even where it would keep it (an unchanged square
     // grid, the same default axes): the pop-out asks for it when its colours changed.
     void markBackgroundStale() { backgroundStale = true; }
+
+    // The protection characteristics. Each paints a picture of its own kind; a later element of the
+    // kind replaces it. A read that comes back short, or values that give no finite drawing, leave
+    // the scene as it was.
+    void drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colors, bool liveData);
+    // Rebuilds the background as its centred grid first: the pictures drawn before go.
+    void drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &colors, bool liveData);
+    void drawSyncAngleCharacteristic(Sync2CharacRecord sync, const GraphColor &colors, bool liveData);
+    void drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors, bool liveData);
+    void drawColCharacteristic(ColCharRecord colchar, const GraphColor &colors, bool liveData);
+    // Rounds both ranges up to an even number of at most ten steps and sets the column and row
+    // counts. False, with nothing changed, when a range is not finite or too large.
+    bool roundUpRanges(float &xRange, float &yRange);
 
     // The current drawing.
     int plotPixels() const { return plotSize; }

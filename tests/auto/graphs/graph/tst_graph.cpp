@@ -561,9 +561,9 @@ private slots:
         QCOMPARE(g->extentX(), 8.0f);
         QCOMPARE(g->extentY(), 40.0f);
         QCOMPARE(g->minimumX(), 0.0f); // defaultxmin only chooses the axes
-        // The background, the point and the readout column.
+        // The background, the characteristic, the point and the readout column.
         QVERIFY(background(*g));
-        QCOMPARE(itemCount(*g), 3);
+        QCOMPARE(itemCount(*g), 4);
         // Only a y limit: no axes.
         Graph *none = make("TXT_53");
         QVERIFY(none->graphScene()->items().isEmpty());
@@ -588,9 +588,11 @@ private slots:
 
     void minimumSizeOnShow()
     {
-        // The axes alone, without the readout column right of them.
+        // The axes alone, without the characteristics and the readout column right of them.
         auto d = std::make_shared<GraphStruct>(*graph("TXT_51"));
         d->items.clear();
+        d->characs.clear();
+        d->colChars.clear();
         auto *g = new Graph;
         m_widgets.emplace_back(g);
         g->setMainWindow(m_host.get(), &m_host->theme);
