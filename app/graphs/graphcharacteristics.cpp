@@ -125,6 +125,9 @@ bool syncPoint(const GraphGeometry::Layout &layout, float X, float Y, float f, f
 QPoint angleEnd(const GraphGeometry::Layout &layout, double degrees)
 {
     const int h = layout.plotSize / 2;
+    // An angle that is not finite points nowhere: the line shrinks to the centre.
+    if (!finite(degrees))
+        return QPoint(layout.leftMargin + h, layout.topMargin + h);
     const double r = double(h) / 1.25;
     const double theta = degrees * 0.017453292519943295;
     return QPoint(layout.leftMargin + h + qRound(r * std::cos(theta)), layout.topMargin + h - qRound(r * std::sin(theta)));

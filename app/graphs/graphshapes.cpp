@@ -106,7 +106,9 @@ Arc circleArc(const GraphGeometry::Layout &layout, float xmax, CircleMode mode, 
             return arc;
         arc.draw = true;
     } else {
-        const int direct = int(values.at(1));
+        // The direction as an integer; a value past any int counts as neither forward nor reverse.
+        const float dv = values.at(1);
+        const int direct = (dv > -1.0f && dv < 1.0f) ? 0 : (dv >= 1.0f && dv < 2.0f) ? 1 : 2;
         const float sectsize = values.at(2);
         const float centre = mode == CircleMode::CentredSector ? values.at(3) : 0.0f;
         if (direct == 0 || direct == 1) {

@@ -422,6 +422,9 @@ private slots:
         QCOMPARE(angleMeasured(plot250(), -20), angleLimitRight(plot250(), 20));
         QCOMPARE(angleMeasured(plot250(), 180), QPoint(205, 235));
         QCOMPARE(angleMeasured(plot250(), -180), QPoint(205, 235));
+        // An angle that is not finite points nowhere (it reached the rounding as NaN).
+        QCOMPARE(angleMeasured(plot250(), Inf), QPoint(205, 135));
+        QCOMPARE(angleLimitLeft(plot250(), std::numeric_limits<float>::quiet_NaN()), QPoint(205, 135));
     }
 
     void syncDrawing()
@@ -546,6 +549,31 @@ private slots:
         g = colGeometry(s);
         QCOMPARE(g.points, 2);
         QCOMPARE(g.path, QList<QPointF>({QPointF(1.5, 3), QPointF(4, 3), QPointF(4, 1)}));
+    }
+
+    // For a look by hand: KX_SCREENSHOTS names a folder for pictures of each kind.
+    void pictures()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS not set");
+        m_host->setValue("CH_DELAYTYPE_1", "0");
+        auto time = std::make_shared<GraphStruct>(*graph("TXT_67"));
+        time->colChars.clear();
+        time->characs[0].OPTIMESET = int(m_host->h("CH_TMS_1"));
+        auto inverse = std::make_shared<GraphStruct>(*time);
+        inverse->characs[0].delaytype = int(m_host->h("ST1_ENABLE_1"));
+        inverse->characs[0].timedialk = int(m_host->h("CH_TMS_1"));
+        const QList<QPair<QString, std::shared_ptr<GraphStruct>>> graphs {{"time-definite", time},
+            {"time-iec", inverse}, {"point-defined", graph("TXT_67")}, {"differential", graph("TXT_65")},
+            {"synchro-check", graph("TXT_66")}};
+        for (const auto &entry : graphs) {
+            Graph *g = make(entry.second);
+            g->resize(1200, 320);
+            g->show();
+            QVERIFY(QTest::qWaitForWindowExposed(g));
+            QVERIFY(g->grabImage().save(folder + QLatin1String("/") + entry.first + QLatin1String(".png")));
+        }
     }
 
     // ---- Order ----
