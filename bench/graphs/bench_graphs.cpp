@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 
@@ -95,6 +96,78 @@ void BM_PlainPainter(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlainPainter)->Unit(benchmark::kMillisecond);
+
+// The graph relay with a relay side that answers each live read after `delayMs`, as a slow relay
+// would; counts the reads.
+class SlowHost : public graphstest::GraphHost
+{
+public:
+    QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override
+    {
+        ++reads;
+        QThread::msleep(delayMs);
+        return GraphHost::getFreshData(handles);
+    }
+    int reads = 0;
+    unsigned long delayMs = 100;
+};
+
+// One live redraw of a time characteristic (sgsa, settings, marker), read by read, beside one read
+// of every handle it reads.
+void BM_LiveTimeRedraw(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setWorkDirectory(dir.path());
+    auto host = std::make_unique<SlowHost>();
+    if (!pagestest::copyFile(graphstest::graphsDir() + QLatin1String("/values.txt"),
+            dir.path() + QLatin1String("/values.txt"))
+        || !host->loadRelay(graphstest::graphsDir()) || !host->loadValues()) {
+        state.SkipWithError("the graph relay did not load");
+        return;
+    }
+    auto d = graphstest::graphNamed(*host, QStringLiteral("TXT_67"));
+    d->colChars.clear();
+    d->sgsa = int(host->h("SG_ACTIVE"));
+    d->characs[0].OPTIMESET = int(host->h("CH_TMS_1"));
+    Graph graph;
+    graph.setMainWindow(host.get(), &host->theme);
+    graph.setGraphStruct(d, GraphColor());
+    QList<db_param_handle_t> all;
+    for (auto _ : state) {
+        host->reads = 0;
+        host->freshReads.clear();
+        graph.updateGraph(true, GraphColor());
+        state.counters["reads"] = host->reads;
+        all.clear();
+        for (const QList<db_param_handle_t> &read : qAsConst(host->freshReads))
+            all << read;
+    }
+    state.counters["handles"] = all.size();
+}
+BENCHMARK(BM_LiveTimeRedraw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OneReadOfAll(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setWorkDirectory(dir.path());
+    auto host = std::make_unique<SlowHost>();
+    if (!pagestest::copyFile(graphstest::graphsDir() + QLatin1String("/values.txt"),
+            dir.path() + QLatin1String("/values.txt"))
+        || !host->loadRelay(graphstest::graphsDir()) || !host->loadValues()) {
+        state.SkipWithError("the graph relay did not load");
+        return;
+    }
+    // The handles of the live redraw above: sgsa, nine settings, IMISET, OPTIMESET.
+    QList<db_param_handle_t> handles;
+    for (const char *name : {"SG_ACTIVE", "CH_DELAYTYPE_1", "CH_DELAY_1", "CH_TMS_1", "CH_PICKUP_1"})
+        handles << host->h(name);
+    while (handles.size() < 12)
+        handles << 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host->getFreshData(handles));
+    state.counters["reads"] = 1;
+}
+BENCHMARK(BM_OneReadOfAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
