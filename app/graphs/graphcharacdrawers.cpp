@@ -44,8 +44,7 @@ int handleList(const QList<HandlePair> &pairs, bool first, QList<db_param_handle
 
 // The grid of the time characteristics (columns of `width` pixels in all), as both drawers paint it.
 void paintTimeGrid(QPainter &painter, const GraphGeometry::Layout &l, int width, int n, int r,
-    const QStringList &columnLabels, const QStringList &rowLabels, const QString &lastColumn,
-    const GraphColor &colors)
+    const QStringList &columnLabels, const QStringList &rowLabels, const QString &lastColumn, const GraphColor &colors)
 {
     const int S = l.plotSize;
     const int L = l.leftMargin;
@@ -54,12 +53,12 @@ void paintTimeGrid(QPainter &painter, const GraphGeometry::Layout &l, int width,
     const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
     for (int i = 0; i < n; ++i) {
         painter.setPen(text);
-        painter.drawText(QRect(L + width * i / n, S + T + (i % 2 ? 10 : 0), L, 10), Qt::AlignLeft,
-            columnLabels.value(i));
+        painter.drawText(
+            QRect(L + width * i / n, S + T + (i % 2 ? 10 : 0), L, 10), Qt::AlignLeft, columnLabels.value(i));
         for (int j = 0; j < r; ++j) {
             painter.setPen(grid);
-            painter.drawRect(QRect(QPoint(L + width * i / n, T + S * j / r),
-                QPoint(L + width * (i + 1) / n, T + S * (j + 1) / r)));
+            painter.drawRect(
+                QRect(QPoint(L + width * i / n, T + S * j / r), QPoint(L + width * (i + 1) / n, T + S * (j + 1) / r)));
             if (i == 0) {
                 painter.setPen(text);
                 painter.drawText(QRect(0, T + S * j / r - 1 - 10, L, 10), Qt::AlignRight, rowLabels.value(j));
@@ -84,8 +83,8 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
     if (!activeGroup(liveData, &group) || !self)
         return;
     if (group != -1) {
-        for (int *h : {&diff.pickup, &diff.turnpoint1, &diff.turnpoint2, &diff.slope1, &diff.slope2,
-                 &diff.pickup_inst, &diff.enainst}) {
+        for (int *h : {&diff.pickup, &diff.turnpoint1, &diff.turnpoint2, &diff.slope1, &diff.slope2, &diff.pickup_inst,
+                 &diff.enainst}) {
             if (*h != 0)
                 *h = int(remapToGroup(db_param_handle_t(*h), group));
         }
@@ -98,10 +97,10 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
     if (handleList(diff.l, false, &handles) && (!readValues(handles, liveData, &D) || !self))
         return;
     QList<QString> texts;
-    if (!readTexts({db_param_handle_t(diff.pickup), db_param_handle_t(diff.enainst),
-                       db_param_handle_t(diff.pickup_inst), db_param_handle_t(diff.slope1),
-                       db_param_handle_t(diff.slope2), db_param_handle_t(diff.turnpoint1),
-                       db_param_handle_t(diff.turnpoint2)},
+    if (!readTexts(
+            {db_param_handle_t(diff.pickup), db_param_handle_t(diff.enainst), db_param_handle_t(diff.pickup_inst),
+                db_param_handle_t(diff.slope1), db_param_handle_t(diff.slope2), db_param_handle_t(diff.turnpoint1),
+                db_param_handle_t(diff.turnpoint2)},
             liveData, &texts)
         || !self || texts.size() != 7)
         return;
@@ -179,9 +178,8 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         painter.setPen(text);
-        const auto label = [&](const QPointF &at, const QString &s) {
-            painter.drawText(QPointF(at.x(), at.y() - 20 + T), s);
-        };
+        const auto label
+            = [&](const QPointF &at, const QString &s) { painter.drawText(QPointF(at.x(), at.y() - 20 + T), s); };
         label(QPointF(c[0].x() - L / 2, c[0].y()), db.nameOf(db_param_handle_t(diff.pickup)));
         label(c[1], QStringLiteral("TP1"));
         label(c[2], QStringLiteral("TP2"));
@@ -454,8 +452,8 @@ void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &color
         &colchar.crv23style, &colchar.crv3im, &colchar.crv3t, &colchar.crv34style, &colchar.crv4im, &colchar.crv4t,
         &colchar.crv45style, &colchar.crv5im, &colchar.crv5t, &colchar.crv56style, &colchar.crv6im, &colchar.crv6t,
         &colchar.crv67style, &colchar.crv7im, &colchar.crv7t, &colchar.crv78style, &colchar.crv8im, &colchar.crv8t,
-        &colchar.crv89style, &colchar.crv9im, &colchar.crv9t, &colchar.crv910style, &colchar.crv10im,
-        &colchar.crv10t, &colchar.IMISET, &colchar.OPTIMESET};
+        &colchar.crv89style, &colchar.crv9im, &colchar.crv9t, &colchar.crv910style, &colchar.crv10im, &colchar.crv10t,
+        &colchar.IMISET, &colchar.OPTIMESET};
     QList<db_param_handle_t> handles;
     for (const int *h : fields)
         handles << db_param_handle_t(*h);

@@ -70,8 +70,8 @@ DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int p
         return g;
     g.xCount = int(xc);
     g.yCount = int(yc);
-    g.corners = {QPointF(0, s.P), QPointF(s.T1, s.P), QPointF(s.T2, g.Y2), QPointF(g.Xk, g.Yk),
-        QPointF(g.Xmax, g.Yend)};
+    g.corners
+        = {QPointF(0, s.P), QPointF(s.T1, s.P), QPointF(s.T2, g.Y2), QPointF(g.Xk, g.Yk), QPointF(g.Xmax, g.Yend)};
     g.ok = true;
     return g;
 }
@@ -88,8 +88,8 @@ SyncRanges syncRanges(float fHigh, float uHigh)
     return r;
 }
 
-bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh,
-    float uLow, QRect *window)
+bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh, float uLow,
+    QRect *window)
 {
     if (X == 0.0f || Y == 0.0f || !finite(X) || !finite(Y))
         return false;
@@ -130,7 +130,8 @@ QPoint angleEnd(const GraphGeometry::Layout &layout, double degrees)
         return QPoint(layout.leftMargin + h, layout.topMargin + h);
     const double r = double(h) / 1.25;
     const double theta = degrees * 0.017453292519943295;
-    return QPoint(layout.leftMargin + h + qRound(r * std::cos(theta)), layout.topMargin + h - qRound(r * std::sin(theta)));
+    return QPoint(
+        layout.leftMargin + h + qRound(r * std::cos(theta)), layout.topMargin + h - qRound(r * std::sin(theta)));
 }
 
 QPoint angleLimitLeft(const GraphGeometry::Layout &layout, float A)
@@ -289,7 +290,12 @@ bool roundUpRange(float *range, int *cells)
     // Past this the steps of 1000 doubled would not stay exact in single precision.
     if (!finite(v) || std::fabs(v) > 1.0e9f)
         return false;
-    float s = v > 1000000.0f ? 1000.0f : v > 10000.0f ? 100.0f : v > 100.0f ? 10.0f : v > 25.0f ? 5.0f : v > 1.0f ? 1.0f : 0.05f;
+    float s = v > 1000000.0f ? 1000.0f
+        : v > 10000.0f       ? 100.0f
+        : v > 100.0f         ? 10.0f
+        : v > 25.0f          ? 5.0f
+        : v > 1.0f           ? 1.0f
+                             : 0.05f;
     v = v + s - std::fmod(v, s);
     if (std::fmod(v / s, 2.0f) != 0.0f)
         v += s;

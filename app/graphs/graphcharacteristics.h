@@ -64,8 +64,8 @@ struct SyncRanges
 };
 SyncRanges syncRanges(float fHigh, float uHigh);
 // The window's corners in picture coordinates after the grid rounded the ranges to X and Y.
-bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh,
-    float uLow, QRect *window);
+bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh, float uLow,
+    QRect *window);
 // A frequency and voltage difference in picture coordinates.
 bool syncPoint(const GraphGeometry::Layout &layout, float X, float Y, float f, float u, QPointF *at);
 // The end of a line from the plot centre at `degrees` (0 to the right, counter-clockwise), 100

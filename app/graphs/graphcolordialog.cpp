@@ -16,15 +16,16 @@
 
 namespace {
 
-const char componentStyle[] = "QToolButton[type=\"ComponentButton\"]{    background-color: %1;    border-radius: 0px;    "
-                              "min-width: 300px;    max-width: 300px;    min-height: 40px;    max-height: 40px;    "
-                              "border: none;    border-left: 2px solid %4;    color: %4;    text-align: left;    "
-                              "padding-left: 10px;}QToolButton:hover[type=\"ColorButton\"], "
-                              "QToolButton:hover[type=\"ComponentButton\"]{    background-color: "
-                              "%2;}QToolButton:pressed[type=\"ColorButton\"], "
-                              "QToolButton:pressed[type=\"ComponentButton\"]{    background-color: "
-                              "%3;}QToolButton[type=\"ComponentButton\"]:checked{    border-left: 2px solid %5;    "
-                              "color: %5;    font-weight: bold;}";
+const char componentStyle[]
+    = "QToolButton[type=\"ComponentButton\"]{    background-color: %1;    border-radius: 0px;    "
+      "min-width: 300px;    max-width: 300px;    min-height: 40px;    max-height: 40px;    "
+      "border: none;    border-left: 2px solid %4;    color: %4;    text-align: left;    "
+      "padding-left: 10px;}QToolButton:hover[type=\"ColorButton\"], "
+      "QToolButton:hover[type=\"ComponentButton\"]{    background-color: "
+      "%2;}QToolButton:pressed[type=\"ColorButton\"], "
+      "QToolButton:pressed[type=\"ComponentButton\"]{    background-color: "
+      "%3;}QToolButton[type=\"ComponentButton\"]:checked{    border-left: 2px solid %5;    "
+      "color: %5;    font-weight: bold;}";
 
 const char colorStyle[] = "QToolButton:hover[type=\"ColorButton\"], QToolButton:hover[type=\"ComponentButton\"]{    "
                           "background-color: %2;}QToolButton:pressed[type=\"ColorButton\"], "
@@ -108,8 +109,8 @@ GraphColorDialog::GraphColorDialog(
     colorGrid->setContentsMargins(0, 0, 0, 0);
     colorGrid->setHorizontalSpacing(0);
     colorGrid->setVerticalSpacing(0);
-    static const char *const shades[] = {
-        "50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "A10", "A20", "A40", "A70"};
+    static const char *const shades[]
+        = {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "A10", "A20", "A40", "A70"};
     for (int k = 0; k < 14; ++k) {
         auto *label = new QLabel(QString::fromLatin1(shades[k]), this);
         colorGrid->addWidget(label, 0, k + 1, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -118,8 +119,8 @@ GraphColorDialog::GraphColorDialog(
     static const char *const families[] = {QT_TR_NOOP("Red"), QT_TR_NOOP("Pink"), QT_TR_NOOP("Purple"),
         QT_TR_NOOP("Deep purple"), QT_TR_NOOP("Indigo"), QT_TR_NOOP("Blue"), QT_TR_NOOP("Light blue"),
         QT_TR_NOOP("Cyan"), QT_TR_NOOP("Teal"), QT_TR_NOOP("Green"), QT_TR_NOOP("Light green"), QT_TR_NOOP("Lime"),
-        QT_TR_NOOP("Yellow"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Orange"), QT_TR_NOOP("Deep orange"),
-        QT_TR_NOOP("Brown"), QT_TR_NOOP("Gray"), QT_TR_NOOP("Blue gray")};
+        QT_TR_NOOP("Yellow"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Orange"), QT_TR_NOOP("Deep orange"), QT_TR_NOOP("Brown"),
+        QT_TR_NOOP("Gray"), QT_TR_NOOP("Blue gray")};
     const QVector<GraphColor::Family> palette = GraphColor::materialPalette();
     for (int r = 0; r < 19 && r < palette.size(); ++r) {
         auto *label = new QLabel(tr(families[r]), this);
@@ -135,8 +136,8 @@ GraphColorDialog::GraphColorDialog(
     {
         const char *label;
         QColor color;
-    } extra[] = {{QT_TR_NOOP("White"), GraphColor::materialWhite()},
-        {QT_TR_NOOP("Black"), GraphColor::materialBlack()}, {QT_TR_NOOP("Transparent"), QColor(Qt::transparent)}};
+    } extra[] = {{QT_TR_NOOP("White"), GraphColor::materialWhite()}, {QT_TR_NOOP("Black"), GraphColor::materialBlack()},
+        {QT_TR_NOOP("Transparent"), QColor(Qt::transparent)}};
     for (int i = 0; i < 3; ++i) {
         auto *label = new QLabel(tr(extra[i].label), this);
         colorGrid->addWidget(label, 20 + i, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -175,7 +176,8 @@ GraphColorDialog::GraphColorDialog(
 
     connect(componentGroup, &QButtonGroup::idClicked, this, &GraphColorDialog::selectComponent);
     connect(swatchGroup, &QButtonGroup::idClicked, this, &GraphColorDialog::applyColor);
-    connect(presetGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this, &GraphColorDialog::applyPreset);
+    connect(presetGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
+        &GraphColorDialog::applyPreset);
     updateComponentIcons();
 }
 
@@ -204,10 +206,10 @@ void GraphColorDialog::addComponentButton(int component)
     button->setCheckable(true);
     componentGroup->addButton(button, component);
     componentColumn->addWidget(button);
-    button->setStyleSheet(QLatin1String(componentStyle)
-                              .arg(QStringLiteral("transparent"))
-                              .arg(colorSettings[5].name(), colorSettings[3].name(), colorSettings[2].name(),
-                                  colorSettings[0].name()));
+    button->setStyleSheet(
+        QLatin1String(componentStyle)
+            .arg(QStringLiteral("transparent"))
+            .arg(colorSettings[5].name(), colorSettings[3].name(), colorSettings[2].name(), colorSettings[0].name()));
 }
 
 void GraphColorDialog::addColorButton(const QColor &color, int row, int column)

@@ -25,8 +25,8 @@ class GraphColorDialog : public QDialog
     Q_OBJECT
 
 public:
-    GraphColorDialog(GraphColor *colors, unsigned components, const ColorSettings &colorSettings,
-        QWidget *parent = nullptr);
+    GraphColorDialog(
+        GraphColor *colors, unsigned components, const ColorSettings &colorSettings, QWidget *parent = nullptr);
 
     // The id of a colour's button: its ARGB value, opaque white 0x00FFFFFF.
     static int colorId(const QColor &color);

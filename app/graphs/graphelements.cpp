@@ -95,8 +95,8 @@ void Graph::drawVector(const VectorRecord &vector, int index, const GraphColor &
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font);
-        const QPen pen(familyColor(colors, GraphColor::Vector_1, GraphShapes::vectorColorIndex(name, index)), 2,
-            Qt::SolidLine);
+        const QPen pen(
+            familyColor(colors, GraphColor::Vector_1, GraphShapes::vectorColorIndex(name, index)), 2, Qt::SolidLine);
         painter.setPen(pen);
         painter.drawLine(from, to);
         const int xL = GraphShapes::legendX(l);
@@ -187,7 +187,8 @@ void Graph::drawCircle(CircleRecord circle, int index, const GraphColor &colors,
             const db_param_desc_t *desc = parameterOf(db, db_param_handle_t(handle));
             return desc && desc->settingGroup();
         };
-        const auto remap = [this, group](int *handle) { *handle = int(remapToGroup(db_param_handle_t(*handle), group)); };
+        const auto remap
+            = [this, group](int *handle) { *handle = int(remapToGroup(db_param_handle_t(*handle), group)); };
         if (circle.direct == 0) {
             remap(&circle.r);
             if (perGroup(circle.origx))
@@ -387,8 +388,7 @@ void Graph::drawPolyline(PolylineRecord polyline, int index, const GraphColor &c
     placePicture(PolylineElement, index, picture, QPointF(0, 0));
 }
 
-bool Graph::rideThroughSeries(
-    const GraphPointRecord &lvrt, int group, QStringList *x, QStringList *y, int *pointCount)
+bool Graph::rideThroughSeries(const GraphPointRecord &lvrt, int group, QStringList *x, QStringList *y, int *pointCount)
 {
     x->clear();
     y->clear();

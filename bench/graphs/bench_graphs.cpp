@@ -119,8 +119,8 @@ void BM_LiveTimeRedraw(benchmark::State &state)
     QTemporaryDir dir;
     setWorkDirectory(dir.path());
     auto host = std::make_unique<SlowHost>();
-    if (!pagestest::copyFile(graphstest::graphsDir() + QLatin1String("/values.txt"),
-            dir.path() + QLatin1String("/values.txt"))
+    if (!pagestest::copyFile(
+            graphstest::graphsDir() + QLatin1String("/values.txt"), dir.path() + QLatin1String("/values.txt"))
         || !host->loadRelay(graphstest::graphsDir()) || !host->loadValues()) {
         state.SkipWithError("the graph relay did not load");
         return;
@@ -151,8 +151,8 @@ void BM_OneReadOfAll(benchmark::State &state)
     QTemporaryDir dir;
     setWorkDirectory(dir.path());
     auto host = std::make_unique<SlowHost>();
-    if (!pagestest::copyFile(graphstest::graphsDir() + QLatin1String("/values.txt"),
-            dir.path() + QLatin1String("/values.txt"))
+    if (!pagestest::copyFile(
+            graphstest::graphsDir() + QLatin1String("/values.txt"), dir.path() + QLatin1String("/values.txt"))
         || !host->loadRelay(graphstest::graphsDir()) || !host->loadValues()) {
         state.SkipWithError("the graph relay did not load");
         return;
@@ -173,8 +173,8 @@ BENCHMARK(BM_OneReadOfAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                        : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -18,8 +18,7 @@ public:
     Values(const uint8_t *data, size_t size)
         : m_data(data)
         , m_size(size)
-    {
-    }
+    { }
     float next()
     {
         float v = 0.0f;

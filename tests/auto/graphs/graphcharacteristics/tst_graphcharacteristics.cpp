@@ -43,8 +43,8 @@ bool paintedNear(const QGraphicsPixmapItem *item, const QPointF &at, int radius 
     return false;
 }
 
-TimeSettings timeSettings(int type, int delaytype, float dt, int series, int curve, float k, float A = 0,
-    float B = 0, float C = 0, float c = 0)
+TimeSettings timeSettings(int type, int delaytype, float dt, int series, int curve, float k, float A = 0, float B = 0,
+    float C = 0, float c = 0)
 {
     TimeSettings s;
     s.type = type;
@@ -169,8 +169,7 @@ private slots:
 
     void columnLabels()
     {
-        QCOMPARE(timeColumnLabels(6),
-            QStringList({"0.00", "6.67", "13.33", "20.00", "26.67", "33.33", "40.00"}));
+        QCOMPARE(timeColumnLabels(6), QStringList({"0.00", "6.67", "13.33", "20.00", "26.67", "33.33", "40.00"}));
     }
 
     void timeDrawing()
@@ -276,7 +275,8 @@ private slots:
         QVERIFY(g.ok);
         const QList<float> got {g.Y2, g.Xi, g.Xk, g.Yk, g.Xmax, g.Yend, g.Ymax};
         for (int i = 0; i < got.size(); ++i)
-            QVERIFY2(qAbs(got.at(i) - expected.at(i)) < 0.001f, qPrintable(QStringLiteral("value %1: %2").arg(i).arg(double(got.at(i)))));
+            QVERIFY2(qAbs(got.at(i) - expected.at(i)) < 0.001f,
+                qPrintable(QStringLiteral("value %1: %2").arg(i).arg(double(got.at(i)))));
         QCOMPARE(g.xStep, steps.at(0));
         QCOMPARE(g.yStep, steps.at(1));
         QCOMPARE(g.xCount, int(steps.at(2)));

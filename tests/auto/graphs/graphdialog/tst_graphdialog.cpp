@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(ui.saveImageButton->toolTip(), QStringLiteral("Save image"));
         QCOMPARE(ui.settingsButton->iconSize(), QSize(30, 30));
         // The images the buttons show are there.
-        for (const char *image : {":/images/DRV/images/clipboard.png", ":/images/DRV/images/screenshot.png",
-                 ":/images/settings.png"})
+        for (const char *image :
+            {":/images/DRV/images/clipboard.png", ":/images/DRV/images/screenshot.png", ":/images/settings.png"})
             QVERIFY2(!QImage(QString::fromLatin1(image)).isNull(), image);
         // The window's graph: the same description and host, a plot of 500, no press filter.
         Graph *g = dialog->dialogGraph();
@@ -284,10 +284,9 @@ private slots:
             dialog->fitGraph();
             dialog->refresh();
             QTest::qWait(200);
-            dialog->setFileChooser(
-                [folder](QWidget *, const QString &, const QString &, const QString &) {
-                    return folder + QLatin1String("/graphdialog-save.png");
-                });
+            dialog->setFileChooser([folder](QWidget *, const QString &, const QString &, const QString &) {
+                return folder + QLatin1String("/graphdialog-save.png");
+            });
             dialog->saveImage();
             dialog->grab().save(folder + QLatin1String("/graphdialog-window.png"));
             const int hold = qEnvironmentVariableIntValue("KX_HOLD_MS");

@@ -485,9 +485,8 @@ private slots:
             d->gridmax = 0;
             Graph *g = make(d);
             QCOMPARE(g->extentX(), 0.0f);
-            for (Graph::ElementKind kind :
-                {Graph::CircleElement, Graph::VLineElement, Graph::HLineElement, Graph::PolylineElement,
-                    Graph::PointElement}) {
+            for (Graph::ElementKind kind : {Graph::CircleElement, Graph::VLineElement, Graph::HLineElement,
+                     Graph::PolylineElement, Graph::PointElement}) {
                 for (int i = 0; i < 3; ++i)
                     QVERIFY(!g->pictureItem(kind, i));
             }
