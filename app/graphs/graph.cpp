@@ -1,4 +1,5 @@
 #include "graph.h"
+#include "graphdialog.h"
 #include "graphrules.h"
 #include "ui_graph.h"
 
@@ -202,7 +203,9 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
             || !addSizes(d.hLines, [](const AxisLineRecord &r) { return r.value; }))
             return false;
         const float g = GraphGeometry::gridExtent(gridmax, !setUp, sizes);
-        if (g != xExtent)
+        // A grid drawn at another plot size (the pop-out fits its graph to the window) no longer
+        // matches the elements drawn at the new one.
+        if (g != xExtent || backgroundPlotSize != plotSize || backgroundStale)
             drawSquareGrid(g, colors);
         return true;
     }
@@ -214,8 +217,9 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
     // with the pictures on them.
     const QColor text = colors.color(GraphColor::Text);
     const QColor grid = colors.color(GraphColor::GridLine);
-    if (!setUp && axesKey.valid && axesKey.xmax == d.defaultxmax && axesKey.ymax == d.defaultymax
-        && axesKey.xmin == xMinimum && axesKey.ymin == yMinimum && axesKey.text == text && axesKey.grid == grid)
+    if (!setUp && !backgroundStale && backgroundPlotSize == plotSize && axesKey.valid && axesKey.xmax == d.defaultxmax
+        && axesKey.ymax == d.defaultymax && axesKey.xmin == xMinimum && axesKey.ymin == yMinimum && axesKey.text == text
+        && axesKey.grid == grid)
         return true;
     xExtent = d.defaultxmax;
     yExtent = d.defaultymax;
@@ -232,11 +236,51 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
 
 void Graph::drawElement(ElementKind kind, int index, const GraphColor &colors, bool live)
 {
-    // The element drawers join here, one case each; until a kind has one it is left out.
-    Q_UNUSED(kind)
-    Q_UNUSED(index)
-    Q_UNUSED(colors)
-    Q_UNUSED(live)
+    // The records stay alive while a drawer's read turns the event loop.
+    const std::shared_ptr<GraphStruct> d = graphStruct;
+    if (!d)
+        return;
+    switch (kind) {
+    case CharacElement:
+        drawTimeCharacteristic(d->characs.at(index), colors, live);
+        break;
+    case ColCharElement:
+        drawColCharacteristic(d->colChars.at(index), colors, live);
+        break;
+    case DiffCharacElement:
+        drawDiffCharacteristic(d->diffCharacs.at(index), colors, live);
+        break;
+    case SyncCharacElement:
+        drawSyncCharacteristic(d->syncCharacs.at(index), colors, live);
+        break;
+    case Sync2CharacElement:
+        drawSyncAngleCharacteristic(d->sync2Characs.at(index), colors, live);
+        break;
+    case VectorElement:
+        drawVector(d->vectors.at(index), index, colors, live);
+        break;
+    case CircleElement:
+        drawCircle(d->circles.at(index), index, colors, live);
+        break;
+    case VLineElement:
+        drawVLine(db_param_handle_t(d->vLines.at(index).value), index, colors, live);
+        break;
+    case HLineElement:
+        drawHLine(db_param_handle_t(d->hLines.at(index).value), index, colors, live);
+        break;
+    case PolylineElement:
+        drawPolyline(d->polylines.at(index), index, colors, live);
+        break;
+    case LvrtGraphElement:
+        drawLvrtGraph(d->lvrtGraphs.at(index), index, colors, live);
+        break;
+    case PointElement:
+        drawPoint(d->singlePoints.at(index), index, colors, live);
+        break;
+    case ReadoutElement:
+        drawReadouts(d->items, colors, false);
+        break;
+    }
 }
 
 // ---- Values, conditions and setting groups ----
@@ -444,6 +488,8 @@ void Graph::resetScene(const QPixmap &background)
     syncPicture = nullptr;
     syncAnglePicture = nullptr;
     axesKey.valid = false;
+    backgroundPlotSize = plotSize;
+    backgroundStale = false;
     // The background is not kept: it goes with the next reset.
     scene->addPixmap(background)->setPos(0, 0);
 }
@@ -595,6 +641,14 @@ int Graph::presentComponents() const
 
 bool Graph::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view && event->type() == QEvent::MouseButtonPress) {
+        // Every press opens another window; the pop-out's own graph has no such filter.
+        auto *dialog = new GraphDialog(this, this);
+        dialog->setWindowTitle(graphStruct ? graphStruct->title : QString());
+        dialog->setGraph(this);
+        dialog->show();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

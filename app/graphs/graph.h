@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -19,8 +20,18 @@ class PageHost;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
+struct CharacRecord;
+struct CircleRecord;
+struct ColCharRecord;
+struct DiffCharacRecord;
+struct GraphLineRecord;
+struct Sync2CharacRecord;
 struct ColorSettings;
+struct GraphPointRecord;
 struct GraphStruct;
+struct PointRecord;
+struct PolylineRecord;
+struct VectorRecord;
 
 namespace Ui {
 class Graph;
@@ -70,6 +81,9 @@ public:
     // colour theme, neither owned. Watches the view for the press that opens the pop-out.
     void setMainWindow(PageHost *host, const ColorSettings *colors);
     PageHost *pageHost() const { return host; }
+    // The pop-out's graph: the same host and theme as `source`, without the press that opens a
+    // pop-out.
+    void shareHost(const Graph &source);
     const ColorSettings *colorSettings() const { return themeColors; }
 
     // Keeps the description (shared) and draws it from the cache.
@@ -124,7 +138,46 @@ public:
     // Takes the slot's picture off the screen.
     void removePicture(ElementKind kind, int index = 0);
 
+    // The simple element drawers. Each reads its values first and returns at once when a read fails
+    // (its previous picture stays); `index` is the element's position in its list, hidden elements
+    // counted.
+    void drawVector(const VectorRecord &vector, int index, const GraphColor &colors, bool liveData);
+    // Always from the cache; the callers pass false.
+    void drawReadouts(const QList<int> &items, const GraphColor &colors, bool liveData);
+    // The readout texts, one per item: an item without a parameter has an empty line. False when the
+    // read failed.
+    bool readoutLines(const QList<int> &items, bool liveData, QStringList *lines);
+    void drawCircle(CircleRecord circle, int index, const GraphColor &colors, bool liveData);
+    void drawVLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);
+    void drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData);
+    void drawPoint(const PointRecord &point, int index, const GraphColor &colors, bool liveData);
+    void drawPolyline(PolylineRecord polyline, int index, const GraphColor &colors, bool liveData);
+    // Sets its own axes and rebuilds the background: every picture drawn before in the pass goes.
+    void drawLvrtGraph(GraphPointRecord lvrt, int index, const GraphColor &colors, bool liveData);
+    // The names a ride-through curve reads for its series, after the setting group; empty when the
+    // curve draws nothing. `pointCount` gets the clamped number of points beyond the two fixed ones.
+    bool rideThroughSeries(const GraphPointRecord &lvrt, int group, QStringList *x, QStringList *y, int *pointCount);
+
+    // The next drawing builds its background anew even where it would keep it (an unchanged square
+    // grid, the same default axes): the pop-out asks for it when its colours changed.
+    void markBackgroundStale() { backgroundStale = true; }
+
+    // The protection characteristics. Each paints a picture of its own kind; a later element of the
+    // kind replaces it. A read that comes back short, or values that give no finite drawing, leave
+    // the scene as it was.
+    void drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colors, bool liveData);
+    // Rebuilds the background as its centred grid first: the pictures drawn before go.
+    void drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &colors, bool liveData);
+    void drawSyncAngleCharacteristic(Sync2CharacRecord sync, const GraphColor &colors, bool liveData);
+    void drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors, bool liveData);
+    void drawColCharacteristic(ColCharRecord colchar, const GraphColor &colors, bool liveData);
+    // Rounds both ranges up to an even number of at most ten steps and sets the column and row
+    // counts. False, with nothing changed, when a range is not finite or too large.
+    bool roundUpRanges(float &xRange, float &yRange);
+
     // The current drawing.
+    int plotPixels() const { return plotSize; }
+    void setPlotSize(int pixels) { plotSize = pixels; }
     GraphGeometry::Layout layout() const;
     float minimumX() const { return xMinimum; }
     float minimumY() const { return yMinimum; }
@@ -214,6 +267,9 @@ private:
     int leftMargin = 80;
 
     BackgroundKey axesKey;
+    // The plot size the background on the screen was drawn at; another one builds it anew.
+    int backgroundPlotSize = -1;
+    bool backgroundStale = false;
     // The pass under way and the one asked meanwhile.
     bool passRunning = false;
     bool passStopped = false;

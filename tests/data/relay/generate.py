@@ -336,7 +336,8 @@ def graph_time_current(depth, g):
     out(depth + 1, "<vline>%s</vline>" % P("OC3_PICKUP" + g))
     out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
     out(depth + 1, "<hline>%s</hline>" % P("OC3_DELAY" + g))
-    out(depth + 1, "<point><x>1.0</x><y>10.0</y></point>")
+    # The instantaneous stage's corner: its pick-up current over its delay.
+    out(depth + 1, "<point><x>%s</x><y>%s</y></point>" % (P("OC3_PICKUP" + g), P("OC3_DELAY" + g)))
     items(depth + 1, "OC1_PICKUP" + g, "OC2_PICKUP" + g, "OC3_PICKUP" + g)
     out(depth + 1, "<group>")
     out(depth + 2, '<condition range="3" type="visible">%s==%s</condition>' % (P("ACTIVE_GROUP"), g[1:]))

@@ -547,9 +547,12 @@ private slots:
         Graph axes;
         axes.setMainWindow(m_host.get(), &m_host->theme);
         axes.setGraphStruct(d, GraphColor());
-        QVERIFY(axes.graphScene()->items().isEmpty());
+        // No background, and the point has no axes to stand on; only the readout column shows.
+        QVERIFY(!background(axes));
+        QVERIFY(!axes.pictureItem(Graph::PointElement, 0));
         axes.updateGraph();
-        QVERIFY(axes.graphScene()->items().isEmpty());
+        QVERIFY(!background(axes));
+        QVERIFY(!axes.pictureItem(Graph::PointElement, 0));
     }
 
     void defaultAxes()
@@ -558,7 +561,9 @@ private slots:
         QCOMPARE(g->extentX(), 8.0f);
         QCOMPARE(g->extentY(), 40.0f);
         QCOMPARE(g->minimumX(), 0.0f); // defaultxmin only chooses the axes
-        QCOMPARE(itemCount(*g), 1);
+        // The background, the characteristic, the point and the readout column.
+        QVERIFY(background(*g));
+        QCOMPARE(itemCount(*g), 4);
         // Only a y limit: no axes.
         Graph *none = make("TXT_53");
         QVERIFY(none->graphScene()->items().isEmpty());
@@ -583,7 +588,15 @@ private slots:
 
     void minimumSizeOnShow()
     {
-        Graph *g = make("TXT_51");
+        // The axes alone, without the characteristics and the readout column right of them.
+        auto d = std::make_shared<GraphStruct>(*graph("TXT_51"));
+        d->items.clear();
+        d->characs.clear();
+        d->colChars.clear();
+        auto *g = new Graph;
+        m_widgets.emplace_back(g);
+        g->setMainWindow(m_host.get(), &m_host->theme);
+        g->setGraphStruct(d, GraphColor());
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g));
         QCOMPARE(g->graphScene()->sceneRect(), QRectF(0, 0, 370, 285));

@@ -170,7 +170,10 @@ private slots:
             QVERIFY(qobject_cast<Group *>(g->parentWidget()->parentWidget()));
         }
         titles.sort();
-        QCOMPARE(titles, QStringList({"Every element", "Impedance circles", "Only a y limit", "Time characteristic"}));
+        QCOMPARE(titles,
+            QStringList({"Circles and lines", "Differential", "Every element", "Impedance circles", "Only a y limit",
+                "Point-defined time", "Polyline and corner", "Ride-through", "Ride-through per group",
+                "Synchro-check", "Time characteristic", "Vectors and readouts"}));
         Graph *impedance = nullptr;
         for (Graph *g : graphs)
             impedance = g->title() == QLatin1String("Impedance circles") ? g : impedance;

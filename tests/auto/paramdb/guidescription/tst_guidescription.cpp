@@ -301,7 +301,8 @@ private slots:
         QCOMPARE(g->vLines[0].value, h("OC3_PICKUP_1"));
         QVERIFY(g->vLines[0].hasCondition);
         QCOMPARE(g->hLines[0].value, h("OC3_DELAY_1"));
-        QCOMPARE(g->singlePoints[0].x, QString("1.0"));
+        QCOMPARE(g->singlePoints[0].x, QString("OC3_PICKUP_1"));
+        QCOMPARE(g->singlePoints[0].y, QString("OC3_DELAY_1"));
         QVERIFY(!g->singlePoints[0].hasCondition);
         QCOMPARE(g->items, QList<int>({h("OC1_PICKUP_1"), h("OC2_PICKUP_1"), h("OC3_PICKUP_1")}));
         QCOMPARE(g->groups.size(), 1);

@@ -1,0 +1,546 @@
+// The first-generation graph's protection characteristics: the biased differential, the
+// synchro-check window and angle, the time characteristic and the point-defined time
+// characteristic. GraphCharacteristics computes; these read the values and paint.
+
+#include "graph.h"
+#include "graphcharacteristics.h"
+
+#include "pages/pagehost.h"
+#include "paramdb/graphstruct.h"
+#include "paramdb/paramdatabase.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointer>
+
+#include <cmath>
+
+namespace GC = GraphCharacteristics;
+
+namespace {
+
+QFont boldTen()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(10);
+    font.setWeight(75);
+    return font;
+}
+
+QColor familyColor(const GraphColor &colors, GraphColor::Component first, int entry)
+{
+    return colors.colors(first).value(entry);
+}
+
+int handleList(const QList<HandlePair> &pairs, bool first, QList<db_param_handle_t> *out)
+{
+    out->clear();
+    for (const HandlePair &p : pairs)
+        *out << db_param_handle_t(first ? p.first : p.second);
+    return out->size();
+}
+
+// The grid of the time characteristics (columns of `width` pixels in all), as both drawers paint it.
+void paintTimeGrid(QPainter &painter, const GraphGeometry::Layout &l, int width, int n, int r,
+    const QStringList &columnLabels, const QStringList &rowLabels, const QString &lastColumn, const GraphColor &colors)
+{
+    const int S = l.plotSize;
+    const int L = l.leftMargin;
+    const int T = l.topMargin;
+    const QPen text(colors.color(GraphColor::Text), 1, Qt::SolidLine);
+    const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
+    for (int i = 0; i < n; ++i) {
+        painter.setPen(text);
+        painter.drawText(
+            QRect(L + width * i / n, S + T + (i % 2 ? 10 : 0), L, 10), Qt::AlignLeft, columnLabels.value(i));
+        for (int j = 0; j < r; ++j) {
+            painter.setPen(grid);
+            painter.drawRect(
+                QRect(QPoint(L + width * i / n, T + S * j / r), QPoint(L + width * (i + 1) / n, T + S * (j + 1) / r)));
+            if (i == 0) {
+                painter.setPen(text);
+                painter.drawText(QRect(0, T + S * j / r - 1 - 10, L, 10), Qt::AlignRight, rowLabels.value(j));
+            }
+        }
+    }
+    painter.setPen(text);
+    painter.drawText(QRect(L + width, S + T, L, 10), Qt::AlignLeft, lastColumn);
+    painter.drawText(QRect(0, S + T - 10, L, 10), Qt::AlignRight, QString::number(0.0, 'f', 2));
+}
+
+} // namespace
+
+// ---- Biased differential ----
+
+void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colors, bool liveData)
+{
+    if (!host)
+        return;
+    const QPointer<Graph> self(this);
+    int group = -1;
+    if (!activeGroup(liveData, &group) || !self)
+        return;
+    if (group != -1) {
+        for (int *h : {&diff.pickup, &diff.turnpoint1, &diff.turnpoint2, &diff.slope1, &diff.slope2, &diff.pickup_inst,
+                 &diff.enainst}) {
+            if (*h != 0)
+                *h = int(remapToGroup(db_param_handle_t(*h), group));
+        }
+    }
+    QList<db_param_handle_t> handles;
+    QList<float> B;
+    QList<float> D;
+    if (handleList(diff.l, true, &handles) && (!readValues(handles, liveData, &B) || !self))
+        return;
+    if (handleList(diff.l, false, &handles) && (!readValues(handles, liveData, &D) || !self))
+        return;
+    QList<QString> texts;
+    if (!readTexts(
+            {db_param_handle_t(diff.pickup), db_param_handle_t(diff.enainst), db_param_handle_t(diff.pickup_inst),
+                db_param_handle_t(diff.slope1), db_param_handle_t(diff.slope2), db_param_handle_t(diff.turnpoint1),
+                db_param_handle_t(diff.turnpoint2)},
+            liveData, &texts)
+        || !self || texts.size() != 7)
+        return;
+    const auto number = [&texts](int i) {
+        bool ok = false;
+        const float v = texts.at(i).toFloat(&ok);
+        return ok ? v : 0.0f;
+    };
+    GC::DiffSettings s;
+    s.P = diff.pickup ? number(0) : 0.0f;
+    s.E = diff.enainst ? texts.at(1).toInt() : 0;
+    s.I = diff.pickup_inst ? number(2) : 0.0f;
+    s.S1 = number(3);
+    s.S2 = number(4);
+    s.T1 = number(5);
+    s.T2 = number(6);
+    const GraphGeometry::Layout l = layout();
+    const GC::DiffGeometry g = GC::diffGeometry(s, B, l.plotSize);
+    if (!g.ok)
+        return; // no finite drawing: what shows stays
+    const int S = l.plotSize;
+    const int L = l.leftMargin;
+    const int T = l.topMargin;
+    const double xScale = double(S) / g.Xmax;
+    const double yScale = double(S) / g.Ymax;
+    const auto px = [&](double b) { return L + b * xScale; };
+    const auto py = [&](double d) { return T + S - d * yScale; };
+    const ParamDatabase &db = host->paramDatabase();
+
+    QPixmap picture(S + 120, S + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(boldTen());
+        const QPen text(colors.color(GraphColor::Text), 1, Qt::SolidLine);
+        const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
+        for (int i = 0; i <= g.xCount; ++i) {
+            const int x = int(px(i * double(g.xStep)));
+            painter.setPen(grid);
+            painter.drawLine(x, T + S, x, T);
+            painter.setPen(text);
+            painter.drawText(QPoint(x - 2, T + S + 10), QString::number(i * double(g.xStep), 'g', 6));
+        }
+        if (float(g.xCount) != g.Xmax) {
+            painter.setPen(grid);
+            painter.drawLine(L + S, T + S, L + S, T);
+        }
+        painter.setPen(text);
+        painter.drawText(QPoint(L + S, T + S + 10), QStringLiteral("IBias xIn"));
+        for (int i = 0; i <= g.yCount; ++i) {
+            const int y = int(py(i * double(g.yStep)));
+            painter.setPen(grid);
+            painter.drawLine(L, y, L + S, y);
+            // The top line's label only where it does not crowd the axis text above it.
+            if (i < g.yCount || y - T > T) {
+                painter.setPen(text);
+                painter.drawText(QPoint(0, y), QString::number(i * double(g.yStep), 'g', 6));
+            }
+        }
+        painter.setPen(text);
+        painter.drawText(QPoint(0, T + 10), QStringLiteral("IDiff%"));
+
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPointF c[5];
+        for (int i = 0; i < 5; ++i)
+            c[i] = QPointF(px(g.corners[size_t(i)].x()), py(g.corners[size_t(i)].y()));
+        c[4].setX(L + S);
+        QPainterPath path;
+        for (int i = 1; i <= 3; ++i)
+            path.addEllipse(QRectF(c[i].x() - 5, c[i].y() - 5, 10, 10));
+        path.moveTo(c[0]);
+        for (int i = 1; i < 5; ++i)
+            path.lineTo(c[i]);
+        painter.setPen(QPen(colors.color(GraphColor::DiffCharac_6), 2, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+        painter.setPen(text);
+        const auto label
+            = [&](const QPointF &at, const QString &s) { painter.drawText(QPointF(at.x(), at.y() - 20 + T), s); };
+        label(QPointF(c[0].x() - L / 2, c[0].y()), db.nameOf(db_param_handle_t(diff.pickup)));
+        label(c[1], QStringLiteral("TP1"));
+        label(c[2], QStringLiteral("TP2"));
+        label((c[1] + c[2]) / 2, QStringLiteral("SP1"));
+        label((c[2] + c[3]) / 2, QStringLiteral("SP2"));
+        if (s.E == 1 && diff.pickup_inst != 0) {
+            painter.setPen(QPen(colors.color(GraphColor::DiffCharac_3), 2, Qt::DotLine));
+            painter.drawLine(QPointF(L, py(s.I)), QPointF(L + g.Xk * xScale, py(s.I)));
+            painter.setPen(text);
+            painter.drawText(QPointF(L + 5, py(s.I) - 5), db.nameOf(db_param_handle_t(diff.pickup_inst)));
+        }
+        const int n = qMin(B.size(), D.size());
+        for (int i = 0; i < n; ++i) {
+            const QPointF at(px(B.at(i)), py(D.at(i)));
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                continue;
+            painter.setPen(QPen(familyColor(colors, GraphColor::DiffCharac_1, i % 6), 2, Qt::SolidLine));
+            painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+        }
+    }
+    placePicture(DiffCharacElement, 0, picture, QPointF(0, 0));
+}
+
+// ---- Synchro-check ----
+
+void Graph::drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &colors, bool liveData)
+{
+    if (!host)
+        return;
+    const QPointer<Graph> self(this);
+    int group = -1;
+    if (!activeGroup(liveData, &group) || !self)
+        return;
+    if (group != -1) {
+        for (int *h : {&sync.ulimsethi, &sync.ulimsetlo, &sync.flimsethi, &sync.flimsetlo}) {
+            if (*h != 0)
+                *h = int(remapToGroup(db_param_handle_t(*h), group));
+        }
+    }
+    QList<float> v;
+    if (!readValues({db_param_handle_t(sync.flimsethi), db_param_handle_t(sync.flimsetlo),
+                        db_param_handle_t(sync.ulimsethi), db_param_handle_t(sync.ulimsetlo)},
+            liveData, &v)
+        || !self || v.size() < 4)
+        return;
+    const GC::SyncRanges ranges = GC::syncRanges(v.at(0), v.at(2));
+    if (!ranges.ok)
+        return;
+    float X = ranges.X;
+    float Y = ranges.Y;
+    const GraphGeometry::AxisScale xs = GraphGeometry::axisScale(0.0f, X);
+    const GraphGeometry::AxisScale ys = GraphGeometry::axisScale(0.0f, Y);
+    const int S = plotSize;
+    // A range that rounds to nothing, or to more grid lines than the plot has pixels, changes
+    // nothing.
+    if (!xs.valid || !ys.valid || xs.cells <= 0 || ys.cells <= 0 || xs.cells > S || ys.cells > S)
+        return;
+    xExtent = yExtent = ranges.extent;
+    drawSyncGrid(X, Y, colors);
+    QList<db_param_handle_t> handles;
+    QList<float> Vd;
+    QList<float> Fd;
+    if (handleList(sync.l, true, &handles) && (!readValues(handles, liveData, &Vd) || !self))
+        return;
+    if (handleList(sync.l, false, &handles) && (!readValues(handles, liveData, &Fd) || !self))
+        return;
+    const GraphGeometry::Layout l = layout();
+    QRect window;
+    if (!GC::syncWindow(l, X, Y, v.at(0), v.at(1), v.at(2), v.at(3), &window))
+        return;
+    QPixmap picture(S + 120, S + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.color(GraphColor::SyncCharac_6), 2, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(window.left(), window.top()), QPointF(window.right(), window.bottom())));
+        const int n = qMin(Vd.size(), Fd.size());
+        for (int i = 0; i < n; ++i) {
+            QPointF at;
+            if (!GC::syncPoint(l, X, Y, Fd.at(i), Vd.at(i), &at))
+                continue;
+            painter.setPen(QPen(familyColor(colors, GraphColor::SyncCharac_1, i % 6), 2, Qt::SolidLine));
+            painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+        }
+    }
+    placePicture(SyncCharacElement, 0, picture, QPointF(0, 0));
+}
+
+void Graph::drawSyncAngleCharacteristic(Sync2CharacRecord sync, const GraphColor &colors, bool liveData)
+{
+    if (!host)
+        return;
+    const QPointer<Graph> self(this);
+    int group = -1;
+    if (!activeGroup(liveData, &group) || !self)
+        return;
+    if (group != -1 && sync.anglimset != 0)
+        sync.anglimset = int(remapToGroup(db_param_handle_t(sync.anglimset), group));
+    QList<float> v;
+    if (!readValues({db_param_handle_t(sync.anglimset), db_param_handle_t(sync.vdrawang)}, liveData, &v) || !self
+        || v.size() < 2)
+        return;
+    const float A = v.at(0);
+    const float D = v.at(1);
+    if (!std::isfinite(A) || !std::isfinite(D))
+        return;
+    xExtent = 1.25f;
+    const GraphGeometry::Layout l = layout();
+    const int S = l.plotSize;
+    const int L = l.leftMargin;
+    const int T = l.topMargin;
+    const int h = S / 2;
+    QPixmap picture(S + 120, S + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.color(GraphColor::Text), 1, Qt::SolidLine));
+        painter.drawText(QPoint(L + S / 2 - 3, T + 5), QStringLiteral("0"));
+        painter.drawText(QPoint(L, T + S / 2), QStringLiteral("90"));
+        painter.drawText(QPoint(L + S / 2 - 10, T + S), QStringLiteral("180"));
+        painter.drawText(QPoint(L + S - 10, T + S / 2), QStringLiteral("-90"));
+        painter.setPen(QPen(colors.color(GraphColor::SyncAngCharac_1), 1, Qt::SolidLine));
+        painter.drawLine(L + S / 2, T + 10, L + S / 2, T + S - 10);
+        painter.drawLine(L + 10, T + S / 2, L + S - 10, T + S / 2);
+        const QPoint centre(L + h, T + h);
+        painter.setPen(QPen(colors.color(GraphColor::SyncAngCharac_3), 2, Qt::SolidLine));
+        painter.drawLine(centre, GC::angleLimitLeft(l, A));
+        painter.drawLine(centre, GC::angleLimitRight(l, A));
+        painter.setPen(QPen(colors.color(GraphColor::SyncAngCharac_2), 2, Qt::SolidLine));
+        painter.drawLine(centre, GC::angleMeasured(l, D));
+    }
+    placePicture(Sync2CharacElement, 0, picture, QPointF(0, 0));
+}
+
+// ---- Time characteristics ----
+
+void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors, bool liveData)
+{
+    if (!host)
+        return;
+    const QPointer<Graph> self(this);
+    int group = -1;
+    if (!activeGroup(liveData, &group) || !self)
+        return;
+    if (group != -1) {
+        for (int *h : {&charac.delaytype, &charac.definitetime, &charac.delayser, &charac.delaychariec,
+                 &charac.delaycharieee, &charac.timedialk, &charac.A, &charac.B, &charac.C, &charac.timeconst}) {
+            if (*h != 0)
+                *h = int(remapToGroup(db_param_handle_t(*h), group));
+        }
+    }
+    GC::TimeSettings s;
+    s.type = charac.type;
+    QList<QString> t;
+    const auto f = [&t](int i) {
+        bool ok = false;
+        const float v = t.value(i).toFloat(&ok);
+        return ok ? v : 0.0f;
+    };
+    if (charac.type == 1) {
+        const QList<db_param_handle_t> handles {db_param_handle_t(charac.delaytype),
+            db_param_handle_t(charac.definitetime), db_param_handle_t(charac.delayser),
+            db_param_handle_t(charac.delaychariec), db_param_handle_t(charac.delaycharieee),
+            db_param_handle_t(charac.timedialk), db_param_handle_t(charac.A), db_param_handle_t(charac.B),
+            db_param_handle_t(charac.C)};
+        if (!readTexts(handles, liveData, &t) || !self || t.size() < handles.size())
+            return;
+        s.delaytype = t.at(0).toInt();
+        s.DT = f(1);
+        s.delayser = t.at(2).toInt();
+        s.iec = t.at(3).toInt();
+        s.ieee = t.at(4).toInt();
+        s.k = f(5);
+        s.A = f(6);
+        s.B = f(7);
+        s.C = f(8);
+    } else if (charac.type == 2) {
+        const QList<db_param_handle_t> handles {db_param_handle_t(charac.delaytype),
+            db_param_handle_t(charac.definitetime), db_param_handle_t(charac.timedialk),
+            db_param_handle_t(charac.timeconst)};
+        if (!readTexts(handles, liveData, &t) || !self || t.size() < handles.size())
+            return;
+        s.delaytype = t.at(0).toInt();
+        s.DT = f(1);
+        s.k = f(2);
+        s.c = f(3);
+    }
+    float X = 0.0f;
+    float Y = 0.0f;
+    if (charac.UMUSET != 0) {
+        if (!readValue(db_param_handle_t(charac.UMUSET), liveData, &X) || !self)
+            return;
+    } else if (charac.IMISET != 0) {
+        if (!readValue(db_param_handle_t(charac.IMISET), liveData, &X) || !self)
+            return;
+    }
+    if (charac.OPTIMESET != 0 && (!readValue(db_param_handle_t(charac.OPTIMESET), liveData, &Y) || !self))
+        return;
+    const GC::TimeCurve curve = GC::timeCurve(s);
+    const GraphGeometry::Layout l = layout();
+    const int S = l.plotSize;
+    const int n = xTickCount;
+    const int r = yTickCount;
+    if (n <= 0 || r <= 0 || n > S || r > S)
+        return;
+    QStringList rows;
+    for (int j = 0; j < r; ++j)
+        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', 2);
+    const QStringList columns = GC::timeColumnLabels(n);
+    QPixmap picture(S + 120, S + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(boldTen());
+        paintTimeGrid(painter, l, S, n, r, columns, rows, columns.last(), colors);
+        painter.setPen(QPen(colors.color(GraphColor::Charac), 2, Qt::SolidLine));
+        for (const QList<QPointF> &run : curve.runs) {
+            QVector<QPointF> points;
+            for (const QPointF &p : run)
+                points << GC::timePoint(l, curve.Tmax, float(p.x()), float(p.y()));
+            painter.drawPolyline(points.constData(), points.size());
+        }
+        const QPointF corner = GC::timePoint(l, curve.Tmax, X, Y);
+        const QPointF left = GC::timePoint(l, curve.Tmax, 0.0f, Y);
+        const QPointF foot = GC::timePoint(l, curve.Tmax, X, 0.0f);
+        if (std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
+            && qAbs(corner.y()) < 1e6) {
+            painter.drawLine(left.toPoint(), corner.toPoint());
+            painter.drawLine(corner.toPoint(), foot.toPoint());
+        }
+    }
+    placePicture(CharacElement, 0, picture, QPointF(0, 0));
+}
+
+bool Graph::roundUpRanges(float &xRange, float &yRange)
+{
+    float x = xRange;
+    float y = yRange;
+    int columns = 0;
+    int rows = 0;
+    if (!GC::roundUpRange(&x, &columns) || !GC::roundUpRange(&y, &rows))
+        return false;
+    xRange = x;
+    yRange = y;
+    xTickCount = columns;
+    yTickCount = rows;
+    return true;
+}
+
+void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &colors, bool liveData)
+{
+    if (!host)
+        return;
+    const QPointer<Graph> self(this);
+    int group = -1;
+    if (!activeGroup(liveData, &group) || !self)
+        return;
+    if (group != -1) {
+        for (int *h : {&colchar.delaytype, &colchar.pickup, &colchar.definitetime, &colchar.timedialk}) {
+            if (*h != 0)
+                *h = int(remapToGroup(db_param_handle_t(*h), group));
+        }
+    }
+    const int *fields[36] = {&colchar.delaytype, &colchar.pickup, &colchar.definitetime, &colchar.timedialk,
+        &colchar.points, &colchar.crv12style, &colchar.crv1im, &colchar.crv1t, &colchar.crv2im, &colchar.crv2t,
+        &colchar.crv23style, &colchar.crv3im, &colchar.crv3t, &colchar.crv34style, &colchar.crv4im, &colchar.crv4t,
+        &colchar.crv45style, &colchar.crv5im, &colchar.crv5t, &colchar.crv56style, &colchar.crv6im, &colchar.crv6t,
+        &colchar.crv67style, &colchar.crv7im, &colchar.crv7t, &colchar.crv78style, &colchar.crv8im, &colchar.crv8t,
+        &colchar.crv89style, &colchar.crv9im, &colchar.crv9t, &colchar.crv910style, &colchar.crv10im, &colchar.crv10t,
+        &colchar.IMISET, &colchar.OPTIMESET};
+    QList<db_param_handle_t> handles;
+    for (const int *h : fields)
+        handles << db_param_handle_t(*h);
+    QList<QString> t;
+    if (!readTexts(handles, liveData, &t) || !self || t.size() < 36)
+        return;
+    const auto f = [&t](int i) {
+        bool ok = false;
+        const float v = t.at(i).toFloat(&ok);
+        return ok ? v : 0.0f;
+    };
+    GC::ColSettings s;
+    s.D = t.at(0).toInt();
+    s.P = f(1);
+    s.DT = f(2);
+    s.k = f(3);
+    s.N = t.at(4).toInt();
+    s.styles[0] = t.at(5).toInt();
+    s.multiples[0] = f(6);
+    s.times[0] = f(7);
+    s.multiples[1] = f(8);
+    s.times[1] = f(9);
+    for (int n = 2; n < 10; ++n) {
+        const int base = 10 + 3 * (n - 2);
+        s.styles[size_t(n - 1)] = t.at(base).toInt();
+        s.multiples[size_t(n)] = f(base + 1);
+        s.times[size_t(n)] = f(base + 2);
+    }
+    s.IM = f(34);
+    s.OT = f(35);
+    const GC::ColGeometry g = GC::colGeometry(s);
+    const GraphGeometry::Layout l = layout();
+    const int S = l.plotSize;
+    if (!g.ok || g.columns <= 0 || g.rows <= 0 || g.columns > S || g.rows > S)
+        return;
+    xTickCount = g.columns;
+    yTickCount = g.rows;
+    const int L = l.leftMargin;
+    const int T = l.topMargin;
+    const int W = 4 * S;
+    const double xScale = double(W) / g.X;
+    const double yScale = double(S) / g.Y;
+    const auto at = [&](double m, double time) { return QPointF(L + m * xScale, T + S - time * yScale); };
+    const int n = g.columns;
+    const int r = g.rows;
+    QStringList columns;
+    for (int i = 0; i < n; ++i)
+        columns << QString::number(g.X / n * i, 'f', 2);
+    QStringList rows;
+    for (int j = 0; j < r; ++j)
+        rows << QString::number(g.Y - j * g.Y / r, 'f', 2);
+    QPixmap picture(W + 120, S + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(boldTen());
+        paintTimeGrid(painter, l, W, n, r, columns, rows, QString::number(g.X, 'f', 2), colors);
+        painter.setPen(QPen(colors.color(GraphColor::Text), 1, Qt::SolidLine));
+        const double otY = S - s.OT * yScale - 10;
+        const double imX = std::trunc(L + s.IM * xScale);
+        if (std::isfinite(otY) && std::isfinite(imX) && qAbs(otY) < 1e6 && qAbs(imX) < 1e6) {
+            painter.drawText(QRect(L + 10, int(otY), L, 10), Qt::AlignLeft, QString::number(s.OT, 'f', 2));
+            painter.drawText(QRect(int(imX), T + S - 10, L, 10), Qt::AlignLeft, QString::number(s.IM, 'f', 2));
+        }
+        const auto pen = [&colors](GraphColor::Component c) {
+            return QPen(QBrush(colors.color(c), Qt::SolidPattern), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        };
+        painter.setPen(pen(GraphColor::ColCharac_1));
+        painter.setBrush(Qt::NoBrush);
+        if (s.D != 0) {
+            QPainterPath path;
+            for (int i = 0; i < g.path.size(); ++i) {
+                const QPointF p = at(g.path.at(i).x(), g.path.at(i).y());
+                if (i == 0)
+                    path.moveTo(p);
+                else
+                    path.lineTo(p);
+            }
+            painter.drawPath(path);
+        } else {
+            for (const QLineF &line : g.lines)
+                painter.drawLine(at(line.x1(), line.y1()), at(line.x2(), line.y2()));
+        }
+        painter.setPen(pen(GraphColor::ColCharac_2));
+        painter.drawLine(at(s.IM, 0), at(s.IM, s.OT));
+        painter.drawLine(at(0, s.OT), at(s.IM, s.OT));
+    }
+    placePicture(ColCharElement, 0, picture, QPointF(0, 0));
+}

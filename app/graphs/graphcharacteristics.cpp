@@ -1,0 +1,356 @@
+#include "graphcharacteristics.h"
+
+#include <QString>
+#include <QtMath>
+
+#include <cmath>
+
+namespace GraphCharacteristics {
+
+namespace {
+
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
+
+} // namespace
+
+// ---- Biased differential ----
+
+float diffXStep(float xmax)
+{
+    if (xmax <= 12.0f)
+        return 1.0f;
+    if (xmax <= 24.0f)
+        return 2.0f;
+    if (xmax < 48.0f)
+        return 5.0f;
+    return 10.0f;
+}
+
+float diffYStep(float ymax)
+{
+    if (ymax < 10.0f)
+        return 1.0f;
+    if (ymax < 100.0f)
+        return 10.0f;
+    if (ymax < 200.0f)
+        return 20.0f;
+    return 100.0f;
+}
+
+DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize)
+{
+    DiffGeometry g;
+    g.Y2 = s.P + s.S1 * (s.T2 - s.T1);
+    g.Xi = 0.0f;
+    // Without a second slope the instantaneous level is never reached: no such corner.
+    if (s.E == 1 && s.S2 != 0.0f)
+        g.Xi = (s.I - (g.Y2 - s.S2 * s.T2)) / s.S2;
+    g.Xk = qMax(s.T2, g.Xi);
+    g.Yk = s.P + s.S1 * (s.T2 - s.T1) + s.S2 * (g.Xk - s.T2);
+    float bmax = 0.0f;
+    for (float b : bias) {
+        if (finite(b))
+            bmax = qMax(bmax, b + 1.0f);
+    }
+    g.Xmax = qMax(qMax(5.0f, g.Xk + 2.0f), bmax);
+    g.Yend = s.E == 1 ? g.Yk : s.P + s.S1 * (s.T2 - s.T1) + s.S2 * (g.Xmax - s.T2);
+    g.Ymax = 1.2f * qMax(qMax(s.I, g.Y2), g.Yk);
+    if (!finite(g.Y2) || !finite(g.Xi) || !finite(g.Xk) || !finite(g.Yk) || !finite(g.Xmax) || !finite(g.Yend)
+        || !finite(g.Ymax) || g.Ymax <= 0.0f || g.Xmax <= 0.0f)
+        return g;
+    g.xStep = diffXStep(g.Xmax);
+    g.yStep = diffYStep(g.Ymax);
+    const double xc = std::floor(double(g.Xmax) / g.xStep);
+    const double yc = std::floor(double(g.Ymax) / g.yStep);
+    // No more grid lines than the plot has pixels.
+    if (!(xc <= plotSize) || !(yc <= plotSize))
+        return g;
+    g.xCount = int(xc);
+    g.yCount = int(yc);
+    g.corners
+        = {QPointF(0, s.P), QPointF(s.T1, s.P), QPointF(s.T2, g.Y2), QPointF(g.Xk, g.Yk), QPointF(g.Xmax, g.Yend)};
+    g.ok = true;
+    return g;
+}
+
+// ---- Synchro-check ----
+
+SyncRanges syncRanges(float fHigh, float uHigh)
+{
+    SyncRanges r;
+    r.X = 1.2f * fHigh;
+    r.Y = 1.2f * uHigh;
+    r.extent = 1.2f * qMax(fHigh, uHigh);
+    r.ok = finite(r.X) && finite(r.Y) && finite(r.extent);
+    return r;
+}
+
+bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh, float uLow,
+    QRect *window)
+{
+    if (X == 0.0f || Y == 0.0f || !finite(X) || !finite(Y))
+        return false;
+    const int h = layout.plotSize / 2;
+    const double kx = double(h) / X;
+    const double ky = double(h) / Y;
+    // The corners in the centred, flipped coordinates, truncated toward zero.
+    const double x1 = std::trunc(layout.leftMargin - fLow * kx);
+    const double y1 = std::trunc(uHigh * ky - layout.topMargin);
+    const double x2 = std::trunc(layout.leftMargin + fHigh * kx);
+    const double y2 = std::trunc(-uLow * ky - layout.topMargin);
+    for (double v : {x1, y1, x2, y2}) {
+        if (!finite(v) || std::fabs(v) > 1e6)
+            return false;
+    }
+    *window = QRect(QPoint(int(h + x1), int(h - y1)), QPoint(int(h + x2), int(h - y2)));
+    return true;
+}
+
+bool syncPoint(const GraphGeometry::Layout &layout, float X, float Y, float f, float u, QPointF *at)
+{
+    if (X == 0.0f || Y == 0.0f || !finite(X) || !finite(Y))
+        return false;
+    const int h = layout.plotSize / 2;
+    const double px = layout.leftMargin + h + f * (double(h) / X);
+    const double py = layout.topMargin + h - u * (double(h) / Y);
+    if (!finite(px) || !finite(py))
+        return false;
+    *at = QPointF(px, py);
+    return true;
+}
+
+QPoint angleEnd(const GraphGeometry::Layout &layout, double degrees)
+{
+    const int h = layout.plotSize / 2;
+    // An angle that is not finite points nowhere: the line shrinks to the centre.
+    if (!finite(degrees))
+        return QPoint(layout.leftMargin + h, layout.topMargin + h);
+    const double r = double(h) / 1.25;
+    const double theta = degrees * 0.017453292519943295;
+    return QPoint(
+        layout.leftMargin + h + qRound(r * std::cos(theta)), layout.topMargin + h - qRound(r * std::sin(theta)));
+}
+
+QPoint angleLimitLeft(const GraphGeometry::Layout &layout, float A)
+{
+    return angleEnd(layout, double(A) + 90.0);
+}
+
+QPoint angleLimitRight(const GraphGeometry::Layout &layout, float A)
+{
+    return angleEnd(layout, 90.0 - double(A));
+}
+
+QPoint angleMeasured(const GraphGeometry::Layout &layout, float D)
+{
+    return angleEnd(layout, double(D) + 90.0);
+}
+
+// ---- Time characteristic ----
+
+int timeMultiple(int type, int index)
+{
+    return type == 1 ? index + 2 : index + 1;
+}
+
+TimeCurve timeCurve(const TimeSettings &s)
+{
+    TimeCurve curve;
+    for (int i = 0; i < 40; ++i) {
+        const float M = float(timeMultiple(s.type, i));
+        float t = 0.0f;
+        if (s.type == 1) {
+            if (s.delaytype != 1) {
+                t = s.DT;
+            } else if (s.delayser == 0) {
+                float a = 0.14f;
+                float p = 0.02f;
+                switch (s.iec) {
+                case 1:
+                    a = 80.0f;
+                    p = 2.0f;
+                    break;
+                case 2:
+                    a = 13.5f;
+                    p = 1.0f;
+                    break;
+                case 3:
+                    a = 120.0f;
+                    p = 1.0f;
+                    break;
+                case 4:
+                    a = s.A;
+                    p = s.B;
+                    break;
+                default:
+                    break;
+                }
+                t = s.k * a / (std::pow(M, p) - 1.0f);
+            } else if (s.delayser == 1) {
+                float a = 0.086f;
+                float b = 0.185f;
+                float p = 0.02f;
+                switch (s.ieee) {
+                case 1:
+                    a = 28.55f, b = 0.712f, p = 2.0f;
+                    break;
+                case 2:
+                    a = 64.07f, b = 0.25f, p = 2.0f;
+                    break;
+                case 3:
+                    a = 0.0515f, b = 0.114f, p = 0.02f;
+                    break;
+                case 4:
+                    a = 19.61f, b = 0.491f, p = 2.0f;
+                    break;
+                case 5:
+                    a = 28.2f, b = 0.1217f, p = 2.0f;
+                    break;
+                case 6:
+                    a = 0.16758f, b = 0.11585f, p = 0.02f;
+                    break;
+                case 7:
+                    a = 1.281f, b = 0.005f, p = 2.0f;
+                    break;
+                case 8:
+                    a = s.A, b = s.C, p = s.B;
+                    break;
+                default:
+                    break;
+                }
+                t = s.k * (a / (std::pow(M, p) - 1.0f) + b);
+            } else {
+                t = s.k * 0.14f / (std::pow(M, 0.02f) - 1.0f);
+            }
+            if (t < 0.02f)
+                t = 0.0f;
+        } else if (s.type == 2) {
+            t = s.delaytype == 1 ? s.k / std::pow(M, s.c) : s.DT;
+            if (t < 0.02f)
+                t = 0.0f;
+            else if (t > 0.02f)
+                t = t - 0.02f;
+        }
+        curve.times[size_t(i)] = t;
+    }
+    float H = 0.0f;
+    if (s.type == 1 || s.type == 2) {
+        for (float t : curve.times) {
+            if (finite(t))
+                H = qMax(H, t);
+        }
+        curve.Tmax = H < 0.01f ? 0.012f : 1.2f * H;
+    }
+    if (!finite(curve.Tmax))
+        curve.Tmax = 0.012f;
+    // Each time at its own multiple, on the axis of 0 ... 40; a time that is not finite breaks the
+    // curve there.
+    QList<QPointF> run;
+    for (int i = 0; i < 40; ++i) {
+        const int M = timeMultiple(s.type, i);
+        const float t = curve.times[size_t(i)];
+        if (M > 40)
+            break;
+        if (!finite(t)) {
+            if (!run.isEmpty())
+                curve.runs << run;
+            run.clear();
+            continue;
+        }
+        run << QPointF(M, t);
+    }
+    if (!run.isEmpty())
+        curve.runs << run;
+    return curve;
+}
+
+QStringList timeColumnLabels(int columns)
+{
+    QStringList labels;
+    for (int i = 0; i < columns; ++i)
+        labels << QString::number(40.0f * float(i) / float(columns), 'f', 2);
+    labels << QStringLiteral("40.00");
+    return labels;
+}
+
+QPointF timePoint(const GraphGeometry::Layout &layout, float Tmax, float multiple, float time)
+{
+    const double S = layout.plotSize;
+    return QPointF(layout.leftMargin + multiple * (S / 40.0), layout.topMargin + S - time * (S / double(Tmax)));
+}
+
+// ---- Point-defined time characteristic ----
+
+bool roundUpRange(float *range, int *cells)
+{
+    float v = *range;
+    // Past this the steps of 1000 doubled would not stay exact in single precision.
+    if (!finite(v) || std::fabs(v) > 1.0e9f)
+        return false;
+    float s = v > 1000000.0f ? 1000.0f
+        : v > 10000.0f       ? 100.0f
+        : v > 100.0f         ? 10.0f
+        : v > 25.0f          ? 5.0f
+        : v > 1.0f           ? 1.0f
+                             : 0.05f;
+    v = v + s - std::fmod(v, s);
+    if (std::fmod(v / s, 2.0f) != 0.0f)
+        v += s;
+    for (int guard = 0; v / s > 10.0f; ++guard) {
+        if (guard > 64)
+            return false;
+        s = 2.0f * s;
+        if (std::fmod(v / s, 2.0f) != 0.0f)
+            v += s;
+    }
+    const double n = std::trunc(double(v) / double(s));
+    if (!finite(v) || !(n >= 0.0) || n > 1000.0)
+        return false;
+    *range = v;
+    *cells = int(n);
+    return true;
+}
+
+ColGeometry colGeometry(const ColSettings &s)
+{
+    ColGeometry g;
+    float X = 1.1f * qMax(qMax(s.P, 5.0f), s.IM);
+    float Y = 1.1f * qMax(qMax(s.DT, 5.0f), s.OT);
+    if (!roundUpRange(&X, &g.columns) || !roundUpRange(&Y, &g.rows))
+        return g;
+    const int count = qMin(qMax(s.N, 2), 10);
+    if (s.D != 0) {
+        X = qMax(s.multiples[0], s.multiples[1]);
+        Y = s.k * qMax(s.times[0], s.times[1]);
+        for (int n = 2; n < count; ++n) {
+            X = qMax(X, s.multiples[size_t(n)]);
+            Y = qMax(Y, s.k * s.times[size_t(n)]);
+        }
+        Y = 1.1f * Y;
+        if (!roundUpRange(&X, &g.columns) || !roundUpRange(&Y, &g.rows))
+            return g;
+        g.points = count;
+        QPointF at(s.multiples[0], s.k * s.times[0]);
+        g.path << at;
+        for (int n = 1; n < count; ++n) {
+            const QPointF next(s.multiples[size_t(n)], s.k * s.times[size_t(n)]);
+            if (s.styles[size_t(n - 1)] == 0)
+                g.path << QPointF(next.x(), at.y());
+            g.path << next;
+            at = next;
+        }
+    } else {
+        g.lines << QLineF(s.P, s.DT, 5.0, s.DT) << QLineF(s.P, 0.0, s.P, Y);
+    }
+    if (X <= 0.0f || Y <= 0.0f)
+        return g;
+    g.X = X;
+    g.Y = Y;
+    g.ok = true;
+    return g;
+}
+
+} // namespace GraphCharacteristics

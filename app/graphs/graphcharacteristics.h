@@ -1,0 +1,152 @@
+#ifndef GRAPHCHARACTERISTICS_H
+#define GRAPHCHARACTERISTICS_H
+
+#include "graphgeometry.h"
+
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+
+// The arithmetic of the first-generation graph's protection characteristics, apart from the
+// painting: the biased differential, the synchro-check window and angle, the time characteristic
+// and the point-defined time characteristic. Values in, corners, times, ranges, steps and picture
+// points out. Whatever is not finite, or would give more grid lines than the plot has pixels, is
+// refused (`ok` false): the drawer then changes nothing.
+namespace GraphCharacteristics {
+
+// ---- Biased differential ----
+
+struct DiffSettings
+{
+    float P = 0.0f; // basic pickup
+    int E = 0; // instantaneous stage on when 1
+    float I = 0.0f; // instantaneous pickup (0 when not given)
+    float S1 = 0.0f;
+    float S2 = 0.0f;
+    float T1 = 0.0f;
+    float T2 = 0.0f;
+};
+
+struct DiffGeometry
+{
+    bool ok = false;
+    float Y2 = 0.0f;
+    float Xi = 0.0f;
+    float Xk = 0.0f;
+    float Yk = 0.0f;
+    float Xmax = 0.0f;
+    float Yend = 0.0f;
+    float Ymax = 0.0f;
+    float xStep = 1.0f;
+    float yStep = 1.0f;
+    int xCount = 0;
+    int yCount = 0;
+    // The five corners in values (C5 at the right edge: x = Xmax).
+    std::array<QPointF, 5> corners;
+};
+// `bias` are the operating points' bias values.
+DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize);
+float diffXStep(float xmax);
+float diffYStep(float ymax);
+
+// ---- Synchro-check ----
+
+struct SyncRanges
+{
+    bool ok = false;
+    float X = 0.0f; // 1.2 F+
+    float Y = 0.0f; // 1.2 U+
+    float extent = 0.0f; // 1.2 max(F+, U+)
+};
+SyncRanges syncRanges(float fHigh, float uHigh);
+// The window's corners in picture coordinates after the grid rounded the ranges to X and Y.
+bool syncWindow(const GraphGeometry::Layout &layout, float X, float Y, float fHigh, float fLow, float uHigh, float uLow,
+    QRect *window);
+// A frequency and voltage difference in picture coordinates.
+bool syncPoint(const GraphGeometry::Layout &layout, float X, float Y, float f, float u, QPointF *at);
+// The end of a line from the plot centre at `degrees` (0 to the right, counter-clockwise), 100
+// pixels long at a plot of 250.
+QPoint angleEnd(const GraphGeometry::Layout &layout, double degrees);
+// The two limit ends for the angle limit A and the measured angle's end for D.
+QPoint angleLimitLeft(const GraphGeometry::Layout &layout, float A);
+QPoint angleLimitRight(const GraphGeometry::Layout &layout, float A);
+QPoint angleMeasured(const GraphGeometry::Layout &layout, float D);
+
+// ---- Time characteristic ----
+
+struct TimeSettings
+{
+    int type = 1;
+    int delaytype = 0;
+    float DT = 0.0f;
+    int delayser = 0;
+    int iec = 0;
+    int ieee = 0;
+    float k = 0.0f;
+    float A = 0.0f;
+    float B = 0.0f;
+    float C = 0.0f;
+    float c = 0.0f; // exponent of the type-2 curve
+};
+
+struct TimeCurve
+{
+    // The operate times by index; type 1 at the multiples 2 ... 41, type 2 at 1 ... 40. A time
+    // that is not finite stays here as it is and is never drawn.
+    std::array<float, 40> times {};
+    float Tmax = 0.012f;
+    // Where each time is drawn: its own multiple. Only points of the 0 ... 40 axis with a finite
+    // time; a break in the list (a time left out) is a new run of the curve.
+    QList<QList<QPointF>> runs;
+};
+TimeCurve timeCurve(const TimeSettings &s);
+// The multiple of the time at `index`.
+int timeMultiple(int type, int index);
+// Column labels of the time axis for n columns, then the last one ("40.00").
+QStringList timeColumnLabels(int columns);
+// A multiple and a time in picture coordinates.
+QPointF timePoint(const GraphGeometry::Layout &layout, float Tmax, float multiple, float time);
+
+// ---- Point-defined time characteristic ----
+
+// Rounds the range up to an even number of at most ten steps; `cells` gets the count. False, with
+// nothing changed, for a range that is not finite or too large to round.
+bool roundUpRange(float *range, int *cells);
+
+struct ColSettings
+{
+    int D = 0; // 0: definite-time corner
+    float P = 0.0f;
+    float DT = 0.0f;
+    float k = 0.0f;
+    int N = 0;
+    std::array<int, 10> styles {}; // styles[n]: the segment from point n to point n + 1 (0: a step)
+    std::array<float, 10> multiples {};
+    std::array<float, 10> times {};
+    float IM = 0.0f;
+    float OT = 0.0f;
+};
+
+struct ColGeometry
+{
+    bool ok = false;
+    float X = 0.0f;
+    float Y = 0.0f;
+    int columns = 0;
+    int rows = 0;
+    // The curve form in values: the path's points in order.
+    QList<QPointF> path;
+    // The definite-time form: its horizontal and its vertical line.
+    QList<QLineF> lines;
+    // The number of points the curve form draws (2 ... 10).
+    int points = 0;
+};
+ColGeometry colGeometry(const ColSettings &s);
+
+} // namespace GraphCharacteristics
+
+#endif // GRAPHCHARACTERISTICS_H
