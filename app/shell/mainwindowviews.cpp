@@ -10,6 +10,7 @@
 
 #include "devicelink/datathread.h"
 #include "graphs/graph.h"
+#include "graphs/graphnew.h"
 #include "mimic450/newmatrix.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
@@ -66,9 +67,15 @@ QList<QTreeWidgetItem *> MainWindow::eventSequenceNumbers(int block)
 
 PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph)
 {
-    // The first-generation graph draws kind 1; the newer graph of the others is still to come.
-    if (!graph || graph->graphKind != 1)
+    // The first-generation graph draws kind 1, the newer graph every other kind.
+    if (!graph)
         return nullptr;
+    if (graph->graphKind != 1) {
+        auto *plot = new GraphNew(parent);
+        plot->setMainWindow(this, &m_options.colorSettings);
+        plot->setGraphStruct(std::move(graph));
+        return plot;
+    }
     auto *plot = new Graph(parent);
     plot->setMainWindow(this, &m_options.colorSettings);
     plot->setGraphStruct(std::move(graph), GraphColor());

@@ -40,7 +40,7 @@ handles = {}
 defaults = []    # (name, type, default, format), in handle order
 
 
-def param(name, display, ptype="FLOAT", default="0", minimum="0", maximum="0", step="-",
+def param_line(name, display, ptype="FLOAT", default="0", minimum="0", maximum="0", step="-",
           access="RW", level="CONFIG", unit="-", fmt="-", options=None, group=0, vis=0, export=1,
           number="-"):
     """Adds a parameter at the next handle and returns the handle. The handles of the file run from 1
@@ -58,6 +58,9 @@ def param(name, display, ptype="FLOAT", default="0", minimum="0", maximum="0", s
     params.append("|".join(fields))
     defaults.append((name, ptype, default, fmt))
     return handle
+
+
+param = param_line
 
 
 def text_words(name, display, capacity, value, fmt="-", **kw):
@@ -113,8 +116,14 @@ param("PROT_RESET", "Reset protection latches", "INT32", "0", "0", "1", "1", acc
 param("FACTORY_PZ", "Factory calibration lock", "INT32", "0", "0", "1", "1", level="PZ", options=OFF_ON)
 
 # --- Protection stages, once per setting group -------------------------------
+# Each carries its setting group in the group field, the column after the handle.
+def group_param(group):
+    return lambda *args, **kw: param_line(*args, number=str(group), **kw)
+
+
 for group in range(1, 5):
     g = "_%d" % group
+    param = group_param(group)
     for stage, label, pickup_max in (("OC1", "I>", "40.00"), ("OC2", "I>>", "40.00"), ("OC3", "I>>>", "40.00")):
         enable = param(stage + "_ENABLE" + g, "%s stage enable" % label, "INT32", "1" if stage == "OC1" else "0",
               "0", "1", "1", options=OFF_ON, group=1)
@@ -151,6 +160,7 @@ for group in range(1, 5):
           unit="s", fmt="%.3f", group=1, vis=on)
     param("CBFP_RETRIP" + g, "Breaker failure re-trip", "INT32", "1", "0", "1", "1", options=OFF_ON, group=1,
           vis=on)
+param = param_line
 
 # The stages' logic block inputs and their trip signals, which the block selectors connect.
 for group in range(1, 5):
@@ -348,21 +358,27 @@ def graph_time_current(depth, g):
 
 def graph_directional(depth, g):
     out(depth, '<graph name="%s">' % T("Directional earth fault"))
-    for tag, value in (("defaultxmin", "-2"), ("defaultxmax", "2"), ("defaultymin", "-2"), ("defaultymax", "2")):
+    # The group to edit picks the stage settings drawn: its per-group parameters are remapped.
+    out(depth + 1, "<sgsa>%s</sgsa>" % P("SG_EDIT"))
+    for tag, value in (("defaultxmin", "-0.2"), ("defaultxmax", "0.2"), ("defaultymin", "-0.2"),
+                       ("defaultymax", "0.2")):
         out(depth + 1, "<%s>%s</%s>" % (tag, value, tag))
     for stage, operator in (("EF1", "!=0"), ("EF2", ">=1")):
         out(depth + 1, "<condition>%s%s</condition>" % (P(stage + "_DIR" + g), operator))
         out(depth + 1, '<circle ignoreBoundingRect="true">')
         for tag, name in (("name", "_PICKUP"), ("r", "_PICKUP"), ("centerangle", "_UANGLE"), ("direct", "_DIR")):
             out(depth + 2, "<%s>%s</%s>" % (tag, P(stage + name + g), tag))
+        out(depth + 2, "<sectsize>%s</sectsize>" % (stage + "_SECTOR" + g))
         out(depth + 1, "</circle>")
+    # The sectors' half-widths, the phasor parts and the characteristic line are defined after the menu, so that no handle moves.
     out(depth + 1, "<vector>")
-    for tag, name in (("name", "MEAS_I0"), ("X2", "MEAS_I0"), ("Y2", "MEAS_I0_ANG")):
-        out(depth + 2, "<%s>%s</%s>" % (tag, P(name), tag))
+    for tag, name in (("name", "MEAS_I0"), ("X1", "PHASOR_ORIGIN_RE"), ("Y1", "PHASOR_ORIGIN_IM"),
+                      ("X2", "MEAS_I0_RE"), ("Y2", "MEAS_I0_IM")):
+        out(depth + 2, "<%s>%s</%s>" % (tag, name, tag))
     out(depth + 1, "</vector>")
     out(depth + 1, '<polyline defaultHidden="true">')
     out(depth + 2, "<name>%s</name>" % P("EF1_UANGLE" + g))
-    for x, y in (("0", "0"), ("1.41", "-1.41")):
+    for x, y in (("PHASOR_ORIGIN_RE", "PHASOR_ORIGIN_IM"), ("EF1_ULINE_RE" + g, "EF1_ULINE_IM" + g)):
         out(depth + 2, "<x>%s</x>" % x)
         out(depth + 2, "<y>%s</y>" % y)
     out(depth + 1, "</polyline>")
@@ -520,8 +536,9 @@ out(5, '<group header="%s">' % T("Phasors"))
 out(6, '<graph name="%s">' % T("Phasors"))
 for phase in ("IL1", "IL2", "IL3"):
     out(7, "<vector>")
-    for tag, name in (("name", "MEAS_" + phase), ("X2", "MEAS_" + phase), ("Y2", "MEAS_%s_ANG" % phase)):
-        out(8, "<%s>%s</%s>" % (tag, P(name), tag))
+    for tag, name in (("name", "MEAS_" + phase), ("X1", "PHASOR_ORIGIN_RE"), ("Y1", "PHASOR_ORIGIN_IM"),
+                      ("X2", "MEAS_%s_RE" % phase), ("Y2", "MEAS_%s_IM" % phase)):
+        out(8, "<%s>%s</%s>" % (tag, name, tag))
     out(7, "</vector>")
 out(6, "</graph>")
 out(5, "</group>")
@@ -814,6 +831,31 @@ for n in (1, 2):
           level="-", export=0)
 for name in MATRIX_ENTRIES:
     assert name in handles, "the output matrix names an unknown parameter " + name
+
+# --- The newer graphs' phasors: real and imaginary parts of the currents from a common origin, and
+# the earth-fault stage's characteristic line in every setting group ------------------------------
+param("PHASOR_ORIGIN_RE", "Phasor origin, real part", "FLOAT", "0", "-100000", "100000", "-", access="-",
+      level="-", fmt="%.2f", export=0)
+param("PHASOR_ORIGIN_IM", "Phasor origin, imaginary part", "FLOAT", "0", "-100000", "100000", "-", access="-",
+      level="-", fmt="%.2f", export=0)
+for name, label, unit, real, imaginary in (
+        ("IL1", "Phase current IL1", "A", "212.0", "-35.0"), ("IL2", "Phase current IL2", "A", "-136.3", "-166.1"),
+        ("IL3", "Phase current IL3", "A", "-75.7", "201.1"), ("I0", "Residual current I0", "xI0n", "0.12", "-0.07")):
+    param("MEAS_%s_RE" % name, label + ", real part", "FLOAT", real, "-100000", "100000", "-", access="-", level="-",
+          unit=unit, fmt="%.2f", export=0)
+    param("MEAS_%s_IM" % name, label + ", imaginary part", "FLOAT", imaginary, "-100000", "100000", "-", access="-",
+          level="-", unit=unit, fmt="%.2f", export=0)
+for group in range(1, 5):
+    param("EF1_ULINE_RE_%d" % group, "I0> characteristic line, real part", "FLOAT", "0.14", "-2", "2", "-",
+          access="-", level="-", fmt="%.2f", group=1, export=0, number=str(group))
+    param("EF1_ULINE_IM_%d" % group, "I0> characteristic line, imaginary part", "FLOAT", "-0.14", "-2", "2", "-",
+          access="-", level="-", fmt="%.2f", group=1, export=0, number=str(group))
+for group in range(1, 5):
+    for stage, label in (("EF1", "I0>"), ("EF2", "I0>>")):
+        param("%s_SECTOR_%d" % (stage, group), "%s sector half-width" % label, "FLOAT", "80.0", "10.0", "90.0", "1.0",
+              unit="deg", fmt="%.0f", group=1, number=str(group))
+for name in re.findall(r"<(?:X1|Y1|X2|Y2|x|y|sectsize)>([A-Z0-9_]+)</", "".join(xml)):
+    assert name in handles, "menustruct.xml names an unknown parameter " + name
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

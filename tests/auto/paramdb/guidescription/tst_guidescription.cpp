@@ -319,15 +319,29 @@ private slots:
         QCOMPARE(d->circles[0].conditionValue, QString("0"));
         QVERIFY(d->circles[0].ignoreBoundingRect);
         QCOMPARE(d->circles[1].conditionOperator, QString(">="));
-        QCOMPARE(d->vectors[0].Y2, h("MEAS_I0_ANG"));
-        QCOMPARE(d->vectors[0].X1, 0);
+        QCOMPARE(d->circles[0].sectsize, h("EF1_SECTOR_1"));
+        QCOMPARE(d->sgsa, h("SG_EDIT"));
+        QCOMPARE(d->vectors[0].X1, h("PHASOR_ORIGIN_RE"));
+        QCOMPARE(d->vectors[0].Y1, h("PHASOR_ORIGIN_IM"));
+        QCOMPARE(d->vectors[0].X2, h("MEAS_I0_RE"));
+        QCOMPARE(d->vectors[0].Y2, h("MEAS_I0_IM"));
         QVERIFY(!d->vectors[0].hasCondition);
         QVERIFY(d->polylines[0].defaultHidden);
-        QCOMPARE(d->polylines[0].x, QStringList({"0", "1.41"}));
+        QCOMPARE(d->polylines[0].x, QStringList({"PHASOR_ORIGIN_RE", "EF1_ULINE_RE_1"}));
+        QCOMPARE(d->polylines[0].y, QStringList({"PHASOR_ORIGIN_IM", "EF1_ULINE_IM_1"}));
+        // The per-group parameters carry their group in the group field.
+        const db_param_desc_t *desc = nullptr;
+        QCOMPARE(relayDb->descriptor(db_param_handle_t(h("EF1_ULINE_RE_3")), desc), 0);
+        QCOMPARE(desc->instanceNumber, 3);
+        QVERIFY(desc->settingGroup());
+        QCOMPARE(relayDb->descriptor(db_param_handle_t(h("OC1_PICKUP_2")), desc), 0);
+        QCOMPARE(desc->instanceNumber, 2);
 
         const auto phasors = relay->parseMenu("4")->pageGroups[3]->graphs[0];
         QCOMPARE(phasors->graphKind, 2);
         QCOMPARE(phasors->vectors.size(), 3);
+        QCOMPARE(phasors->vectors[1].X2, h("MEAS_IL2_RE"));
+        QCOMPARE(phasors->vectors[1].Y2, h("MEAS_IL2_IM"));
     }
 
     void relayInputsAndOutputs()

@@ -1,0 +1,177 @@
+#ifndef GRAPHNEW_H
+#define GRAPHNEW_H
+
+#include "graphcolor.h"
+
+#include "pages/pagegraph.h"
+#include "paramdb/paramtypes.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class GraphView;
+class PageHost;
+class QGraphicsEllipseItem;
+class QGraphicsItem;
+class QGraphicsLineItem;
+class QGraphicsPathItem;
+class QGraphicsScene;
+struct AxisLineRecord;
+struct CircleRecord;
+struct ColorSettings;
+struct GraphStruct;
+struct PolylineRecord;
+struct VectorRecord;
+
+// The newer characteristic graph: one "graph" element of the relay's GUI description without
+// time-characteristic or point elements, drawn as items of a graphics scene that its GraphView
+// shows. Every element keeps its item from one update to the next, in a slot of its kind's table
+// (by the element's position in its list); an update changes an item only where its geometry or
+// pen differ, so that an update with equal values changes nothing on the screen.
+//
+// An update reads the pages' value cache or, live, the relay through the host, which turns the
+// event loop while it waits. An update asked meanwhile (a timer, a page refresh) runs once after
+// the running one, never inside it; the drawers read first and take their item slot afterwards, so
+// no slot is held across a read. A live read that comes back short ends the update there: what was
+// drawn stays and nothing is drawn from made-up values.
+class GraphNew : public QWidget, public PageGraph
+{
+    Q_OBJECT
+
+public:
+    // The item tables of the curve kinds.
+    enum ElementTable { VectorTable, PolylineTable, CircleTable, VLineTable, HLineTable };
+
+    explicit GraphNew(QWidget *parent = nullptr);
+    // A copy for a pop-out window: colours, bounds and host of `other`, then its description.
+    GraphNew(const GraphNew &other, QWidget *parent);
+    ~GraphNew() override;
+
+    // The pages' host (value cache, parameters, relay reads) and the colour theme, neither owned.
+    void setMainWindow(PageHost *host, const ColorSettings *colors);
+    PageHost *mainWindow() const { return host; }
+    const ColorSettings *colorSettings() const { return themeColors; }
+
+    // Keeps the description (shared), sizes the item tables to its elements and draws it from the
+    // cache.
+    void setGraphStruct(std::shared_ptr<GraphStruct> graph);
+    std::shared_ptr<GraphStruct> graphStruct() const { return description; }
+
+    // PageGraph
+    QWidget *widget() override { return this; }
+    QString title() const override;
+    // The whole viewport: plot, grid, labels and legend.
+    QPixmap grabImage() override;
+    void updateGraph(bool live) override;
+
+    // The user's bounds, used by the fit while their width and height are both non-zero. No redraw.
+    void setBounds(double xMin, double yMin, double xMax, double yMax);
+    QRectF bounds() const { return userBounds; }
+
+    // The graph's own colours; neither redraws.
+    GraphColor *colors() { return &graphColors; }
+    void setColors(const GraphColor &colors);
+
+    // Which component groups the graph holds, for the colour dialog: 0x1 horizontal lines, 0x2
+    // vertical lines, 0x4 vectors, 0x10 polylines, 0x20 circles, 0x100 the synchro-check angle,
+    // 0x200 the synchro-check window, 0x400 the differential characteristic, 0x800 the ride-through
+    // curve.
+    int presentComponents() const;
+
+    // ---- The element framework ----
+
+    // Refreshes the stage number and the gridmax value from the description's sgsa and gridmax
+    // parameters; false when the read came back short (the stage number then stays -1).
+    bool readGraphParameters(bool live);
+    // The parameter of the active setting group for a per-group setting parameter; 0 for a handle
+    // without a parameter or a renamed one the relay does not have.
+    db_param_handle_t stageHandle(db_param_handle_t handle) const;
+    // The "(M%1) " read-out lines of the description's items; nothing on a short read.
+    void updateValueLines(const QList<int> &handles, bool live);
+    // An element's display condition, always on the cached value of the condition parameter.
+    bool conditionMet(db_param_handle_t handle, const QString &op, const QString &value);
+    // The legend's eye toggle: shows or hides the item of a vector, polyline or circle component.
+    void setComponentVisible(GraphColor::Component component, bool visible);
+    // The scene rectangle the view is fitted to, with the margin and the legend column.
+    QRectF fitRect() const;
+    // Places the view around a self-placing characteristic; a rectangle without a finite, non-zero
+    // width and height leaves the view as it was.
+    void showRect(const QRectF &r);
+    // Vertical lines across the visible height, horizontal lines across the plot half.
+    void stretchLines();
+    // Takes a vector, polyline or circle item and its legend entry ("(<letter><i + 1>) ...") off
+    // the screen; a vertical or horizontal line is only hidden, until its condition holds again.
+    void removeElementItem(ElementTable table, const QString &letter, int i);
+
+    // ---- The drawers ----
+    void drawVector(const VectorRecord &element, int i, bool live);
+    void drawPolyline(const PolylineRecord &element, int i, bool live);
+    void drawCircle(const CircleRecord &element, int i, bool live);
+    void drawVLine(const AxisLineRecord &element, int i, bool live);
+    void drawHLine(const AxisLineRecord &element, int i, bool live);
+
+    // The current drawing.
+    int stageNumber() const { return stage; }
+    float gridmaxValue() const { return gridmax; }
+    GraphView *graphView() const { return view; }
+    QGraphicsScene *graphScene() const { return scene; }
+    QGraphicsLineItem *vectorItem(int i) const { return vectorItems.value(i); }
+    QGraphicsPathItem *polylineItem(int i) const { return polylineItems.value(i); }
+    QGraphicsEllipseItem *circleItem(int i) const { return circleItems.value(i); }
+    QGraphicsLineItem *vlineItem(int i) const { return vlineItems.value(i); }
+    QGraphicsLineItem *hlineItem(int i) const { return hlineItems.value(i); }
+    int tableSize(ElementTable table) const;
+    bool isUpdating() const { return updating; }
+
+private:
+    // One update; false when it ended early (a short live read, or the graph went away).
+    void runUpdate(bool live);
+    // Value reads of the drawers: one text or value per handle, or false when the answer came back
+    // short. A live failure ends the update; a value that is not finite counts as no answer.
+    bool readTexts(const QList<db_param_handle_t> &handles, bool live, QList<QString> *texts);
+    bool readValues(const QList<db_param_handle_t> &handles, bool live, QList<float> *values);
+    // The visible scene area.
+    QRectF visibleArea() const;
+    // Fits the view to a scene rectangle keeping the aspect ratio, touching the view only where its
+    // transform or centre differ.
+    void fitView(const QRectF &rect);
+    void placeView(const QTransform &transform, const QPointF &centre);
+    QString displayText(int handle) const;
+    void clearItems();
+
+    std::shared_ptr<GraphStruct> description;
+    int stage = -1;
+    float gridmax = 0.0f;
+    QRectF userBounds;
+    PageHost *host = nullptr;
+    const ColorSettings *themeColors = nullptr;
+    QGraphicsScene *scene = nullptr;
+    GraphView *view = nullptr;
+    GraphColor graphColors;
+    QVector<QGraphicsLineItem *> vectorItems;
+    QVector<QGraphicsPathItem *> polylineItems;
+    QVector<QGraphicsEllipseItem *> circleItems;
+    QVector<QGraphicsLineItem *> vlineItems;
+    QVector<QGraphicsLineItem *> hlineItems;
+    // The self-placing characteristics' items, made by their drawers.
+    QGraphicsLineItem *angleLines[3] = {nullptr, nullptr, nullptr};
+    QGraphicsPathItem *diffPath = nullptr;
+    QGraphicsLineItem *diffDottedLine = nullptr;
+    QVector<QGraphicsItem *> diffPoints;
+    QGraphicsPathItem *lvrtPath = nullptr;
+    QGraphicsPathItem *syncPath = nullptr;
+    QVector<QGraphicsItem *> syncPoints;
+
+    bool updating = false;
+    bool stopped = false;
+    bool pending = false;
+    bool pendingLive = false;
+};
+
+#endif // GRAPHNEW_H
