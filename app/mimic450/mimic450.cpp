@@ -326,16 +326,16 @@ void Mimic450::sendClicked()
 
 void Mimic450::exportMimic()
 {
-    const QString name = saveFile ? saveFile(this, tr("Save mimic"), QString(), QString::fromLatin1(MimicFilter))
-                                  : QString();
+    const QString name
+        = saveFile ? saveFile(this, tr("Save mimic"), QString(), QString::fromLatin1(MimicFilter)) : QString();
     if (!name.isEmpty())
         saveMimic(name);
 }
 
 void Mimic450::importMimic()
 {
-    const QString name = openFile ? openFile(this, tr("Open mimic"), QString(), QString::fromLatin1(MimicFilter))
-                                  : QString();
+    const QString name
+        = openFile ? openFile(this, tr("Open mimic"), QString(), QString::fromLatin1(MimicFilter)) : QString();
     if (!name.isEmpty())
         loadMimic(name);
 }
@@ -343,8 +343,7 @@ void Mimic450::importMimic()
 void Mimic450::mimicImagesSizeExceeded()
 {
     QMessageBox::critical(this, tr("Error"),
-        tr("Total images size exceeds the allowed limit. Please reduce the file size of the images."),
-        QMessageBox::Ok);
+        tr("Total images size exceeds the allowed limit. Please reduce the file size of the images."), QMessageBox::Ok);
 }
 
 void Mimic450::checkExistingSlots()
@@ -353,10 +352,9 @@ void Mimic450::checkExistingSlots()
     if (!model)
         return;
     for (int k = 0; k < qMin(SlotCount, slotCombo->count()); ++k) {
-        const QString path = k == 0 ? workDir + QStringLiteral("/mimic.kxmc")
-                                    : workDir + QStringLiteral("/mimic%1.kxmc").arg(k + 1);
+        const QString path
+            = k == 0 ? workDir + QStringLiteral("/mimic.kxmc") : workDir + QStringLiteral("/mimic%1.kxmc").arg(k + 1);
         if (QStandardItem *entry = model->item(k))
-            entry->setData(QFileInfo::exists(path) ? QVariant() : QVariant(QColor(204, 204, 204)),
-                Qt::ForegroundRole);
+            entry->setData(QFileInfo::exists(path) ? QVariant() : QVariant(QColor(204, 204, 204)), Qt::ForegroundRole);
     }
 }

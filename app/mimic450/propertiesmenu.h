@@ -196,6 +196,7 @@ public slots:
 private:
     enum Kind { Ordinary, Measurement, MeasurementBar };
     static Kind kindOf(const ItemProperties &properties);
+    static QStandardItem *imageRow(const QString &fileName);
 
     void insertItem(int row, uintptr_t id, const ItemProperties &properties);
     int rowOf(uintptr_t id) const;
@@ -220,8 +221,8 @@ private:
     static QString operatorText(int op);
     static int operatorOf(const QString &text);
     void freeRowKeys(QStandardItemModel *table, QMap<quint32, QStandardItemModel *> &conditions);
-    quint32 newContentRow(QStandardItem *row, QMap<quint32, QStandardItemModel *> &conditions,
-        QStandardItemModel **conditionModel);
+    quint32 newContentRow(
+        QStandardItem *row, QMap<quint32, QStandardItemModel *> &conditions, QStandardItemModel **conditionModel);
 
     void fillControlWidgets(const ItemProperties &properties);
     void fillMeasBarConf(const ItemProperties &properties);

@@ -48,9 +48,9 @@ constexpr int EditorBytes = 32 * 1024;
 
 bool sameSettings(const MimicFileContents &a, const MimicFileContents &b)
 {
-    return a.version == b.version && a.useGrid == b.useGrid && a.gridSize == b.gridSize
-        && a.showAlarms == b.showAlarms && a.alarmPos == b.alarmPos && a.backgroundColor == b.backgroundColor
-        && a.alarmColor == b.alarmColor && a.items.size() == b.items.size();
+    return a.version == b.version && a.useGrid == b.useGrid && a.gridSize == b.gridSize && a.showAlarms == b.showAlarms
+        && a.alarmPos == b.alarmPos && a.backgroundColor == b.backgroundColor && a.alarmColor == b.alarmColor
+        && a.items.size() == b.items.size();
 }
 
 void readAsFile(const QByteArray &bytes)

@@ -268,8 +268,7 @@ private slots:
         QVERIFY(writeFile(path, v13));
         QVERIFY(!editor->loadMimic(path));
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(),
-            QString("%1 version too old. Please update %1.").arg(productName()));
+        QCOMPARE(errors.at(0).at(0).toString(), QString("%1 version too old. Please update %1.").arg(productName()));
         QVERIFY(errors.at(0).at(0).toString().count(productName()) == 2);
         QCOMPARE(editor->gridSizeBox()->value(), 30);
         QCOMPARE(names(*editor), QStringList({"bar"}));
@@ -336,7 +335,8 @@ private slots:
         for (int i = 0; i < items.size(); ++i)
             compareRecords(loaded.at(i), items.at(i));
         QCOMPARE(editor->properties()->totalImageSize(),
-            2 * (PropertiesMenu::imageByteSize(items[0].imagePixmap(0))
+            2
+                * (PropertiesMenu::imageByteSize(items[0].imagePixmap(0))
                     + PropertiesMenu::imageByteSize(items[0].imagePixmap(1))));
         // The last one read is selected, and a second save gives the same bytes.
         const QString again = dir->filePath("again.kxmc");

@@ -1,7 +1,7 @@
+#include "../mimic450test.h"
 #include "mimic450/measbarconfwidget.h"
 #include "mimic450/mimiceditorlists.h"
 #include "mimic450/propertiesmenu.h"
-#include "../mimic450test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,7 +317,8 @@ private slots:
         QFETCH(int, checked);
         QFETCH(QString, enabled);
         prepend(named("item"));
-        const QList<QCheckBox *> boxes = {menu->toggleBox(), menu->controlBox(), menu->stepBox(), menu->writeObjectBox()};
+        const QList<QCheckBox *> boxes
+            = {menu->toggleBox(), menu->controlBox(), menu->stepBox(), menu->writeObjectBox()};
         if (checked >= 0)
             boxes.at(checked)->setChecked(true);
         const QList<QWidget *> widgets = {boxes[0], boxes[1], boxes[2], boxes[3], menu->toggleChooser(),
