@@ -47,6 +47,7 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionOpenSupport, &QAction::triggered, this, &MainWindow::showSupportPage);
     connect(f.actionLogic_Editor, &QAction::triggered, this, &MainWindow::showGateCanvas);
     connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
+    connect(f.action450_Mimic_Editor, &QAction::triggered, this, &MainWindow::showMimic450Editor);
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then

@@ -7,6 +7,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
@@ -339,6 +340,8 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
     m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
     m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
+    if (m_mimic450.editor)
+        m_mimic450.editor->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)
