@@ -317,6 +317,32 @@ private slots:
         QCOMPARE(mimicReadVersion, NewestMimicVersion);
     }
 
+    // Files of the seed generator, a writer of the format of its own.
+    void filesWrittenElsewhere_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("gridSize");
+        QTest::newRow("v12") << "kinds_v12.kxmc" << 5 << 48;
+        QTest::newRow("v9") << "kinds_v9.kxmc" << 3 << 12;
+        QTest::newRow("v5") << "kinds_v5.kxmc" << 2 << 48;
+        QTest::newRow("v2") << "kinds_v2.kxmc" << 1 << 17;
+        QTest::newRow("v4 empty") << "empty_v4.kxmc" << 0 << 17;
+    }
+
+    void filesWrittenElsewhere()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, items);
+        QFETCH(int, gridSize);
+        editor->gridSizeBox()->setValue(17);
+        QVERIFY(editor->loadMimic(QStringLiteral(KX_TEST_DATA "/mimic450/fuzzfile/") + file));
+        QCOMPARE(editor->properties()->itemPropertiesList().size(), items);
+        QCOMPARE(editor->gridSizeBox()->value(), gridSize);
+        if (items > 0)
+            QCOMPARE(editor->properties()->itemPropertiesList().first().name(), QString("breaker"));
+    }
+
     void everyKindRoundTrips()
     {
         const QList<ItemProperties> items = {ordinaryItem(), measurementItem(), barItem(), ordinaryItem()};
