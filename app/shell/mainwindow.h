@@ -19,6 +19,7 @@
 #include "centralarea.h"
 #include "liveedit.h"
 #include "logiceditors.h"
+#include "mimic450editor.h"
 #include "openpackage.h"
 #include "packagefetch.h"
 #include "relayrequests.h"
@@ -78,6 +79,7 @@ public:
     const WindowOptions &options() const { return m_options; }
     LiveEdit &live() { return m_live; }
     LogicEditors &logicEditors() { return m_logicEditors; }
+    Mimic450Editor &mimic450Editor() { return m_mimic450; }
     ScriptRun &script() { return m_script; }
     PackageFetch &fetch() { return m_fetch; }
     RelayWrite &relayWrite() { return m_write; }
@@ -303,6 +305,8 @@ public slots:
     void showGateCanvasNew();
     // Builds the older-series mimic editor on the first central page when none exists, and shows it.
     void showMimicEditor();
+    // The 450-series mimic editor on its central page, built first when the package has none.
+    void showMimic450Editor();
 
     // ---- The setting wizards' wiring (mainwindowwizards.cpp) ----
     // The wizards' picture menu, made once and shown not modal.
@@ -460,6 +464,8 @@ private:
     void buildMainLayout();
     void setCommandEnabled(QAction *action, bool enabled);
     void setNetworkActionsEnabled(bool enabled);
+    // Builds the 450-series mimic editor for the open package, in place of any earlier one.
+    void setupMimic450();
     void showDeviceError(int level, const QString &text);
     void updateConnectionSecurity();
     void addToHistory(const QString &address);
@@ -517,6 +523,7 @@ private:
     WindowOptions m_options; // port, refresh, colours, language, folders
     LiveEdit m_live; // live edit and the GOOSE settings read back
     LogicEditors m_logicEditors; // the logic editors and the signal names of the locator
+    Mimic450Editor m_mimic450; // the 450-series mimic editor of the open package
     ScriptRun m_script; // the commissioning script
     PackageFetch m_fetch; // the fetch of the relay's package and the restore
     RelayWrite m_write; // the writes to the relay

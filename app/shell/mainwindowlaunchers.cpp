@@ -6,6 +6,8 @@
 #include "mimic/mimiceditor.h"
 
 #include "editionlinks.h"
+#include "mimic450/mimic450.h"
+#include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/matrixsection.h"
 #include "shell/base/appglobals.h"
@@ -44,6 +46,11 @@ template<> struct MainWindow::Steps<area::Launchers>
     static void openLogicEditor(MainWindow &mw, bool tabbed);
     // The values the cache holds for these signals, in order; empty when it holds no list for them.
     static QList<QString> cachedSignalValues(MainWindow &mw, const QStringList &names);
+    // The cached value text of a parameter; none when the relay has no such parameter.
+    static std::optional<QString> cachedValue(MainWindow &mw, const char *name);
+    // The display texts of the parameters named, empty for a name without parameter.
+    static QStringList displayTexts(MainWindow &mw, const QStringList &names);
+    static MimicEditorLists mimicEditorLists(MainWindow &mw);
 };
 
 namespace {
@@ -329,4 +336,96 @@ void MainWindow::updateLogicView41xSignals()
         states.insert(name, setting ? values.at(i).toInt() : int(values.at(i).toUInt() & 1u));
     }
     m_logicEditors.onePage->setSignalValues(states);
+}
+
+// ---- The 450-series mimic editor ----
+
+std::optional<QString> MainWindow::Steps<area::Launchers>::cachedValue(MainWindow &mw, const char *name)
+{
+    const db_param_desc_t *desc = nullptr;
+    if (mw.paramDb.descriptorByName(name, desc) != 0 || !desc)
+        return std::nullopt;
+    return mw.dbClient->values({db_param_handle_t(desc->handle)}).value(0);
+}
+
+QStringList MainWindow::Steps<area::Launchers>::displayTexts(MainWindow &mw, const QStringList &names)
+{
+    QStringList texts;
+    texts.reserve(names.size());
+    for (const QString &name : names)
+        texts << mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+    return texts;
+}
+
+MimicEditorLists MainWindow::Steps<area::Launchers>::mimicEditorLists(MainWindow &mw)
+{
+    MimicEditorLists lists;
+    lists.pcsInputNames = mw.guiDescription.logicElements(QStringLiteral("list_PCSinput"));
+    lists.pcsInputTexts = displayTexts(mw, lists.pcsInputNames);
+    for (int n = 1; n <= 10; ++n)
+        lists.controlObjects << tr("Object %1").arg(n);
+    lists.controlObjects << tr("Phase-Wise Object 1");
+    lists.stepInputNames = mw.guiDescription.logicElements(QStringLiteral("list_stepinput"));
+    lists.stepInputTexts = displayTexts(mw, lists.stepInputNames);
+    lists.writeObjectNames = mw.guiDescription.logicElements(QStringLiteral("list_writeobject"));
+    lists.writeObjectTexts = displayTexts(mw, lists.writeObjectNames);
+    lists.conditionNames = mw.guiDescription.logicElements(QStringLiteral("list_mimic_conditions"));
+    for (const QString &name : qAsConst(lists.conditionNames)) {
+        const db_param_desc_t *desc = nullptr;
+        if (mw.paramDb.descriptorByName(name.toLatin1().constData(), desc) != 0)
+            desc = nullptr;
+        lists.conditionDescriptors << desc;
+        lists.conditionTexts << mw.paramDb.nameOfDescriptor(desc);
+    }
+    return lists;
+}
+
+void MainWindow::setupMimic450()
+{
+    delete m_mimic450.editor;
+
+    // A relay without a colour theme gets the dark one, not the theme of the relay before.
+    bool number = false;
+    const uint theme = Steps<area::Launchers>::cachedValue(*this, "LCD_COLOUR_THEME").value_or(QString()).toUInt(&number);
+    setMimicColourTheme(number ? int(theme) : 0);
+
+    const MimicEditorLists lists = Steps<area::Launchers>::mimicEditorLists(*this);
+    const QStringList measurements = guiDescription.mimicViewItems();
+    QStringList units;
+    for (const QString &name : measurements) {
+        const db_param_desc_t *desc = nullptr;
+        if (paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
+            units << QString::fromLatin1(desc->unit, int(qstrnlen(desc->unit, sizeof desc->unit)));
+        else
+            units << QString();
+    }
+    setMimicMeasurementNames(measurements);
+    setMimicMeasurementTexts(Steps<area::Launchers>::displayTexts(*this, measurements));
+    setMimicMeasurementUnits(units);
+
+    const QString frame = Steps<area::Launchers>::cachedValue(*this, "SYS_FRAME_SIZE").value_or(QString());
+    const QSize size = frame == QLatin1String("1") || frame == QLatin1String("2") ? QSize(480, 800) : QSize(800, 480);
+    auto *editor = new Mimic450(workDirectory(), size, lists, nullptr);
+    m_mimic450.editor = editor;
+    const std::optional<QString> version = Steps<area::Launchers>::cachedValue(*this, "MIMIC_VERSION");
+    editor->setHmiMimicVersion(version ? version->toInt() : 1);
+    editor->setNetworkActionsEnabled(isOnline());
+    // Connected before the first load, so that a refused slot file is told.
+    connect(editor, &Mimic450::sendMimic, this, &MainWindow::updateMimic);
+    connect(editor, &Mimic450::mimicError, this, [this](const QString &message) { showErrorMessage(message, 0); });
+    connect(editor, &Mimic450::showMessage, this, &MainWindow::setStatusText);
+    if (QFileInfo::exists(workDirectory() + QLatin1String("/mimic.kxmc")))
+        editor->loadLastSlot();
+    m_central.centralPages.at(1)->layout()->addWidget(editor);
+}
+
+void MainWindow::showMimic450Editor()
+{
+    if (m_central.centralMode == 1)
+        return;
+    resetCentralView();
+    if (!m_mimic450.editor)
+        setupMimic450();
+    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
+    m_central.centralMode = 1;
 }

@@ -51,6 +51,7 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionWizard, &QAction::triggered, this, &MainWindow::showWizardSelector);
     connect(f.actionMimic_editor, &QAction::triggered, this, &MainWindow::showMimicEditor);
     connectFirmware();
+    connect(f.action450_Mimic_Editor, &QAction::triggered, this, &MainWindow::showMimic450Editor);
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then

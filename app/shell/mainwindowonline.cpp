@@ -10,6 +10,7 @@
 #include "firmware/firmwaredialog.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
 #include "settingsdialog.h"
@@ -375,6 +376,8 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
     if (m_central.mimicEditor)
         m_central.mimicEditor->setNetworkActionsEnabled(enabled);
+    if (m_mimic450.editor)
+        m_mimic450.editor->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
@@ -453,7 +454,9 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     // What the member readers kept for the dialogs.
     mw.m_package.forgetMembers();
     mw.clearSignalLocator();
-    // The mimic editor's condition and measurement lists describe the parameters of this package.
+    // The 450-series mimic editor and its condition and measurement lists describe the parameters of this
+    // package; its slot files stay in the work directory.
+    delete mw.m_mimic450.editor;
     clearMimicEditorLists();
     emit mw.timerInputsLoaded(QStringList(), QStringList());
     mw.m_dialogs.printSelector->clear();

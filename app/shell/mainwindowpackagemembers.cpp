@@ -30,7 +30,8 @@ void MainWindow::loadPackageMembers()
 
     updateSignalLocatorSignals();
 
-    // The carousel pages and the newer series' mimic designer go here.
+    // The carousel pages go here; the newer series' mimic editor is built for every package.
+    setupMimic450();
 
     // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
     m_session.restartEventReading();

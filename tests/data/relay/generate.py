@@ -625,7 +625,11 @@ out(1, "<logic_editor>")
 for tag, names in (("inputa", ["DI%d_STATE" % i for i in range(1, 9)]),
                    ("outputa", ["OUT%d_STATE" % i for i in range(1, 9)]),
                    ("list_input", ["DI%d_STATE" % i for i in range(1, 9)]),
-                   ("list_writeobject", ["PROT_RESET"])):
+                   ("list_writeobject", ["PROT_RESET"]),
+                   # The 450-series mimic's choices: conditions (one of them enumerated), PCS and step inputs.
+                   ("list_mimic_conditions", ["CB_SUPERVISION", "MEAS_CB_OPS"]),
+                   ("list_PCSinput", ["DI1_STATE", "DI2_STATE"]),
+                   ("list_stepinput", ["ACTIVE_GROUP"])):
     out(2, "<%s>" % tag)
     items(3, *names)
     out(2, "</%s>" % tag)
@@ -856,6 +860,11 @@ for group in range(1, 5):
               unit="deg", fmt="%.0f", group=1, number=str(group))
 for name in re.findall(r"<(?:X1|Y1|X2|Y2|x|y|sectsize)>([A-Z0-9_]+)</", "".join(xml)):
     assert name in handles, "menustruct.xml names an unknown parameter " + name
+
+# --- The 450-series mimic display: its colour theme (1: light) and the mimic version it reads ----------
+# Last, so that the handles above stay where they were.
+param("LCD_COLOUR_THEME", "Display colour theme", "INT32", "1", "0", "1", "1", options="0=Dark;1=Light", export=0)
+param("MIMIC_VERSION", "Mimic version", "INT32", "12", "0", "100", "-", access="-", level="-", export=0)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

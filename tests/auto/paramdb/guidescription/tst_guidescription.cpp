@@ -396,7 +396,8 @@ private slots:
         QCOMPARE(lists.inputs.size(), 8);
         QCOMPARE(lists.outputs.first(), QString("OUT1_STATE"));
         QCOMPARE(relay->logicElements("list_writeobject"), QStringList({"PROT_RESET"}));
-        QVERIFY(relay->logicElements("list_PCSinput").isEmpty());
+        QCOMPARE(relay->logicElements("list_PCSinput"), QStringList({"DI1_STATE", "DI2_STATE"}));
+        QCOMPARE(relay->logicElements("list_mimic_conditions"), QStringList({"CB_SUPERVISION", "MEAS_CB_OPS"}));
         QCOMPARE(relay->carouselTypes(), QStringList({"Measurements", "Phasors", "Mimic", "Events"}));
         QCOMPARE(relay->carouselTypeValues(), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(relay->mimicViewItems().size(), 7);

@@ -1,0 +1,810 @@
+// The content editors of the properties panel: pictures, texts, their conditions and those of measurement
+// items, the rotation, and the measurement lines and bar settings. Each edit changes a copy of the selected
+// item's properties, stores it in the item's row and announces it.
+
+#include "propertiesmenu.h"
+
+#include "measbarconfwidget.h"
+#include "mimiceditorlists.h"
+#include "shell/base/colorbutton.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+
+// ---- Pictures ----
+
+QString PropertiesMenu::askForPicture(const QString &folder)
+{
+    return openFile ? openFile(this, tr("Select image"), folder, QStringLiteral("PNG (*.png)")) : QString();
+}
+
+void PropertiesMenu::addImage()
+{
+    int row = 0;
+    if (!selectedItem(&row))
+        return;
+    const QString fileName = askForPicture(lastImagePath);
+    if (!fileName.isEmpty())
+        addImageFile(fileName);
+}
+
+void PropertiesMenu::addImageFile(const QString &fileName)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p) || row >= imageModels.size() || kindOf(p) != Ordinary)
+        return;
+    const QPixmap pixmap(fileName);
+    const qint64 size = imageByteSize(pixmap);
+    if (m_totalImageSize + size > m_maxTotalImageSize) {
+        emit maxTotalImageSizeExceeded();
+        return;
+    }
+    m_totalImageSize += size;
+    lastImagePath = QFileInfo(fileName).absolutePath();
+
+    QStandardItemModel *images = imageModels.at(row);
+    setViewModel(imageView, images);
+    connectImageView();
+    QStandardItem *image = imageRow(fileName);
+    QStandardItemModel *table = nullptr;
+    newContentRow(image, imageConditionModels, &table);
+    images->appendRow(image);
+    const int i = image->row();
+    {
+        const QSignalBlocker blocker(imageView->selectionModel());
+        selectRow(imageView, i);
+    }
+    showImageConditions(table);
+
+    p.setImagePixmap(i, pixmap);
+    p.setImageWidth(i, pixmap.width());
+    p.setImageHeight(i, pixmap.height());
+    p.setCurrentImage(i);
+    p.setImageFileName(i, QFileInfo(fileName).fileName());
+    setSizeBoxes(p.currentImageWidth(), p.currentImageHeight());
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::addImage(const ItemProperties &properties)
+{
+    QStandardItemModel *images = modelOf(imageView);
+    if (!images)
+        return;
+    const int i = images->rowCount();
+    QStandardItem *image = imageRow(properties.imageFileName(i));
+    QStandardItemModel *table = nullptr;
+    newContentRow(image, imageConditionModels, &table);
+    images->appendRow(image);
+    m_totalImageSize += imageByteSize(properties.imagePixmap(i));
+    {
+        const QSignalBlocker blocker(imageView->selectionModel());
+        selectRow(imageView, i);
+    }
+    showImageConditions(table);
+    if (properties.imageConditionCount(i) > 0)
+        addImageCondition(i, properties);
+    setSizeBoxes(properties.currentImageWidth(), properties.currentImageHeight());
+    verifyButtons();
+}
+
+void PropertiesMenu::changeImage()
+{
+    int row = 0;
+    if (!selectedItem(&row) || selectedRow(imageView) < 0)
+        return;
+    const QString fileName = askForPicture(QString());
+    if (!fileName.isEmpty())
+        changeImageFile(fileName);
+}
+
+void PropertiesMenu::changeImageFile(const QString &fileName)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    QStandardItemModel *images = modelOf(imageView);
+    if (!selectedItem(&row, &id, &p) || i < 0 || !images)
+        return;
+    // A replacement counts like any other picture: the total follows it and keeps its limit.
+    const QPixmap pixmap(fileName);
+    const qint64 total = m_totalImageSize - imageByteSize(p.imagePixmap(i)) + imageByteSize(pixmap);
+    if (total > m_maxTotalImageSize) {
+        emit maxTotalImageSizeExceeded();
+        return;
+    }
+    m_totalImageSize = total;
+    images->item(i)->setText(QFileInfo(fileName).fileName());
+    p.setImagePixmap(i, pixmap);
+    p.setImageWidth(i, pixmap.width());
+    p.setImageHeight(i, pixmap.height());
+    p.setCurrentImage(i);
+    p.setImageFileName(i, QFileInfo(fileName).fileName());
+    setSizeBoxes(p.currentImageWidth(), p.currentImageHeight());
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::removeImage()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    QStandardItemModel *images = modelOf(imageView);
+    if (!selectedItem(&row, &id, &p) || i < 0 || !images)
+        return;
+    const quint32 key = images->item(i)->data(ContentKeyRole).toUInt();
+    if (QStandardItemModel *table = imageConditionModels.take(key)) {
+        if (imageConditionView->model() == table)
+            setViewModel(imageConditionView, nullptr);
+        delete table;
+    }
+    usedContentKeys.removeAll(key);
+    m_totalImageSize -= imageByteSize(p.imagePixmap(i));
+    p.removeImage(i);
+    setSizeBoxes(p.currentImageWidth(), p.currentImageHeight());
+    {
+        const QSignalBlocker blocker(imageView->selectionModel());
+        images->removeRow(i);
+    }
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::imageWidthChanged(int w)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    if (!selectedItem(&row, &id, &p) || i < 0)
+        return;
+    if (resizeAllCheck->isChecked()) {
+        for (int k = 0; k < p.imageCount(); ++k)
+            p.setImageWidth(k, w);
+    } else {
+        p.setImageWidth(i, w);
+    }
+    storeAndEmit(row, id, p);
+    if (chainButton->isChecked() && !resizingImage) {
+        const QPixmap pixmap = p.currentImagePixmap();
+        if (pixmap.width() > 0) {
+            resizingImage = true;
+            imageHeightSpin->setValue(int(float(pixmap.height()) * (float(w) / float(pixmap.width()))));
+            resizingImage = false;
+        }
+    }
+}
+
+void PropertiesMenu::imageHeightChanged(int h)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    if (!selectedItem(&row, &id, &p) || i < 0)
+        return;
+    if (resizeAllCheck->isChecked()) {
+        for (int k = 0; k < p.imageCount(); ++k)
+            p.setImageHeight(k, h);
+    } else {
+        p.setImageHeight(i, h);
+    }
+    storeAndEmit(row, id, p);
+    if (chainButton->isChecked() && !resizingImage) {
+        const QPixmap pixmap = p.currentImagePixmap();
+        if (pixmap.height() > 0) {
+            resizingImage = true;
+            imageWidthSpin->setValue(int(float(pixmap.width()) * (float(h) / float(pixmap.height()))));
+            resizingImage = false;
+        }
+    }
+}
+
+void PropertiesMenu::imageSelected(const QItemSelection &selected)
+{
+    if (selected.indexes().isEmpty()) {
+        setViewModel(imageConditionView, nullptr);
+        return;
+    }
+    const int i = selected.indexes().first().row();
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    QStandardItemModel *images = modelOf(imageView);
+    if (!selectedItem(&row, &id, &p) || !images || !images->item(i))
+        return;
+    showImageConditions(imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt()));
+    p.setCurrentImage(i);
+    setSizeBoxes(p.currentImageWidth(), p.currentImageHeight());
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+// ---- Texts ----
+
+void PropertiesMenu::addText()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p) || row >= textModels.size() || !textModels.at(row))
+        return;
+    QStandardItemModel *texts = textModels.at(row);
+    setViewModel(textView, texts);
+    connectTextView();
+    const int j = texts->rowCount();
+    auto *text = new QStandardItem(tr("Text_%1").arg(j));
+    QStandardItemModel *table = nullptr;
+    newContentRow(text, textConditionModels, &table);
+    texts->appendRow(text);
+    showTextConditions(table);
+    p.setTextString(j, text->text());
+    p.setTextFontSize(j, 12);
+    p.setTextColor(j, mimicDefaultTextColor());
+    p.setTextBgColor(j, QColor::fromRgba(0x00FFFFFF));
+    p.setCurrentText(j);
+    {
+        const QSignalBlocker blocker(textView->selectionModel());
+        selectRow(textView, j);
+    }
+    {
+        const QSignalBlocker b1(fontSizeSpin), b2(textPosXSpin), b3(textPosYSpin);
+        fontSizeSpin->setValue(p.currentTextFontSize());
+        textPosXSpin->setValue(int(p.currentTextPos().x()));
+        textPosYSpin->setValue(int(p.currentTextPos().y()));
+        textColorButton->setColor(p.currentTextColor());
+        textBgColorButton->setColor(p.currentTextBgColor());
+    }
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::addText(const ItemProperties &properties)
+{
+    QStandardItemModel *texts = modelOf(textView);
+    if (!texts)
+        return;
+    const int j = texts->rowCount();
+    auto *text = new QStandardItem(properties.textString(j));
+    QStandardItemModel *table = nullptr;
+    newContentRow(text, textConditionModels, &table);
+    texts->appendRow(text);
+    showTextConditions(table);
+    addTextCondition(j, properties);
+    const QSignalBlocker blocker(textView->selectionModel());
+    selectRow(textView, j);
+}
+
+void PropertiesMenu::removeText()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    QStandardItemModel *texts = modelOf(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0 || !texts)
+        return;
+    const quint32 key = texts->item(j)->data(ContentKeyRole).toUInt();
+    if (QStandardItemModel *table = textConditionModels.take(key)) {
+        if (textConditionView->model() == table)
+            setViewModel(textConditionView, nullptr);
+        delete table;
+    }
+    usedContentKeys.removeAll(key);
+    p.removeText(j);
+    {
+        const QSignalBlocker blocker(textView->selectionModel());
+        texts->removeRow(j);
+    }
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::textChanged(QStandardItem *item)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!item || item->model() != modelOf(textView) || !selectedItem(&row, &id, &p))
+        return;
+    p.setTextString(item->row(), item->text());
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textSelected(const QItemSelection &selection)
+{
+    verifyButtons();
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    QStandardItemModel *texts = modelOf(textView);
+    if (selection.indexes().isEmpty() || !texts || !selectedItem(&row, &id, &p))
+        return;
+    const int j = selection.indexes().first().row();
+    if (!texts->item(j))
+        return;
+    showTextConditions(textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt()));
+    p.setCurrentText(j);
+    {
+        const QSignalBlocker b1(fontSizeSpin), b2(textPosXSpin), b3(textPosYSpin);
+        fontSizeSpin->setValue(p.currentTextFontSize());
+        textPosXSpin->setValue(int(p.currentTextPos().x()));
+        textPosYSpin->setValue(int(p.currentTextPos().y()));
+        textColorButton->setColor(p.currentTextColor());
+        textBgColorButton->setColor(p.currentTextBgColor());
+    }
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::fontSizeChanged(int size)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0)
+        return;
+    p.setTextFontSize(j, size);
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textPosXChanged(int x)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0)
+        return;
+    p.setTextPos(j, QPointF(x, p.textPos(j).y()));
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textPosYChanged(int y)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0)
+        return;
+    p.setTextPos(j, QPointF(p.textPos(j).x(), y));
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textColorChanged(QColor color)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0)
+        return;
+    p.setTextColor(j, color);
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textBgColorChanged(QColor color)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0)
+        return;
+    p.setTextBgColor(j, color);
+    storeAndEmit(row, id, p);
+}
+
+// ---- Conditions ----
+
+void PropertiesMenu::addImageCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    QStandardItemModel *images = modelOf(imageView);
+    if (!selectedItem(&row, &id, &p) || i < 0 || !images)
+        return;
+    QStandardItemModel *table = imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt());
+    if (!table)
+        return;
+    showImageConditions(table);
+    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
+    const int k = table->rowCount() - 1;
+    selectRow(imageConditionView, k);
+    p.setImageConditionParam(i, k, QStringLiteral("-"));
+    p.setImageConditionOp(i, k, Equal);
+    p.setImageConditionValue(i, k, QStringLiteral("0"));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::addTextCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    QStandardItemModel *texts = modelOf(textView);
+    if (!selectedItem(&row, &id, &p) || j < 0 || !texts)
+        return;
+    QStandardItemModel *table = textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt());
+    if (!table)
+        return;
+    showTextConditions(table);
+    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
+    const int k = table->rowCount() - 1;
+    selectRow(textConditionView, k);
+    p.setTextConditionParam(j, k, QStringLiteral("-"));
+    p.setTextConditionOp(j, k, Equal);
+    p.setTextConditionValue(j, k, QStringLiteral("0"));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::addMeasCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p) || row >= measConditionModels.size() || !measConditionModels.at(row))
+        return;
+    QStandardItemModel *table = measConditionModels.at(row);
+    setViewModel(measConditionView, table);
+    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
+    const int k = table->rowCount() - 1;
+    selectRow(measConditionView, k);
+    p.setMeasConditionParam(k, QStringLiteral("-"));
+    p.setMeasConditionOp(k, Equal);
+    p.setMeasConditionValue(k, QStringLiteral("0"));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::removeImageCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    const int k = selectedRow(imageConditionView);
+    QStandardItemModel *table = modelOf(imageConditionView);
+    if (!selectedItem(&row, &id, &p) || i < 0 || k < 0 || !table)
+        return;
+    p.removeImageCondition(i, k);
+    table->removeRow(k);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::removeTextCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    const int k = selectedRow(textConditionView);
+    QStandardItemModel *table = modelOf(textConditionView);
+    if (!selectedItem(&row, &id, &p) || j < 0 || k < 0 || !table)
+        return;
+    p.removeTextCondition(j, k);
+    table->removeRow(k);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::removeMeasCondition()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int k = selectedRow(measConditionView);
+    QStandardItemModel *table = modelOf(measConditionView);
+    if (!selectedItem(&row, &id, &p) || k < 0 || !table)
+        return;
+    p.removeMeasCondition(k);
+    table->removeRow(k);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::imageConditionChanged(QStandardItem *item)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int i = selectedRow(imageView);
+    QStandardItemModel *images = modelOf(imageView);
+    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !images)
+        return;
+    // Only the table of the selected picture belongs to it.
+    if (item->model() != imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt()))
+        return;
+    const int k = item->row();
+    switch (item->column()) {
+    case 0:
+        p.setImageConditionParam(i, k, item->text());
+        break;
+    case 1:
+        p.setImageConditionOp(i, k, operatorOf(item->text()));
+        break;
+    case 2:
+        p.setImageConditionValue(i, k, item->text());
+        break;
+    default:
+        return;
+    }
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::textConditionChanged(QStandardItem *item)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int j = selectedRow(textView);
+    QStandardItemModel *texts = modelOf(textView);
+    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !texts)
+        return;
+    if (item->model() != textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt()))
+        return;
+    const int k = item->row();
+    switch (item->column()) {
+    case 0:
+        p.setTextConditionParam(j, k, item->text());
+        break;
+    case 1:
+        p.setTextConditionOp(j, k, operatorOf(item->text()));
+        break;
+    case 2:
+        p.setTextConditionValue(j, k, item->text());
+        break;
+    default:
+        return;
+    }
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::measurementConditionChanged(QStandardItem *item)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!item || !selectedItem(&row, &id, &p) || row >= measConditionModels.size()
+        || item->model() != measConditionModels.at(row))
+        return;
+    const int k = item->row();
+    switch (item->column()) {
+    case 0:
+        p.setMeasConditionParam(k, item->text());
+        break;
+    case 1:
+        p.setMeasConditionOp(k, operatorOf(item->text()));
+        break;
+    case 2:
+        p.setMeasConditionValue(k, item->text());
+        break;
+    default:
+        return;
+    }
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::addImageCondition(int image_index, const ItemProperties &properties)
+{
+    QStandardItemModel *table = modelOf(imageConditionView);
+    if (!table)
+        return;
+    for (int k = 0; k < properties.imageConditionCount(image_index); ++k) {
+        appendConditionRow(table, properties.imageConditionParam(image_index, k),
+            properties.imageConditionOp(image_index, k), properties.imageConditionValue(image_index, k));
+        selectRow(imageConditionView, table->rowCount() - 1);
+    }
+}
+
+void PropertiesMenu::addTextCondition(int text_index, const ItemProperties &properties)
+{
+    QStandardItemModel *table = modelOf(textConditionView);
+    if (!table)
+        return;
+    for (int k = 0; k < properties.textConditionCount(text_index); ++k) {
+        appendConditionRow(table, properties.textConditionParam(text_index, k),
+            properties.textConditionOp(text_index, k), properties.textConditionValue(text_index, k));
+        selectRow(textConditionView, table->rowCount() - 1);
+    }
+}
+
+void PropertiesMenu::addMeasCondition(const ItemProperties &properties)
+{
+    QStandardItemModel *table = modelOf(measConditionView);
+    if (!table)
+        return;
+    for (int k = 0; k < properties.measConditionCount(); ++k) {
+        appendConditionRow(
+            table, properties.measConditionParam(k), properties.measConditionOp(k), properties.measConditionValue(k));
+        selectRow(measConditionView, table->rowCount() - 1);
+    }
+}
+
+void PropertiesMenu::rotationChanged(int rotation)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return;
+    p.setRotation(rotation);
+    storeAndEmit(row, id, p);
+}
+
+// ---- Measurement lines and bars ----
+
+void PropertiesMenu::addMeasurement()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p) || row >= imageModels.size() || kindOf(p) != Measurement)
+        return;
+    QStandardItemModel *lines = imageModels.at(row);
+    const int line = lines->rowCount();
+    const QString text = QStringLiteral("Meas_%1").arg(line);
+    lines->appendRow({new QStandardItem(text), new QStandardItem(QStringLiteral("-"))});
+    measurementView->clearSelection();
+    p.setMeasurementLine(line, text, QStringLiteral("-"));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::addMeasurement(const ItemProperties &properties)
+{
+    QStandardItemModel *lines = modelOf(measurementView);
+    if (!lines)
+        return;
+    const int line = lines->rowCount();
+    lines->appendRow(
+        {new QStandardItem(properties.measurementText(line)), new QStandardItem(properties.measurementParam(line))});
+    measurementView->clearSelection();
+    verifyButtons();
+}
+
+void PropertiesMenu::removeMeasurement()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int line = selectedRow(measurementView);
+    QStandardItemModel *lines = modelOf(measurementView);
+    if (!selectedItem(&row, &id, &p) || line < 0 || !lines)
+        return;
+    p.removeMeasurement(line);
+    lines->removeRow(line);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::moveMeasUp()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int line = selectedRow(measurementView);
+    QStandardItemModel *lines = modelOf(measurementView);
+    if (!selectedItem(&row, &id, &p) || line <= 0 || !lines)
+        return;
+    p.moveMeasurement(line, line - 1);
+    lines->insertRow(line - 1, lines->takeRow(line));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::moveMeasDown()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int line = selectedRow(measurementView);
+    QStandardItemModel *lines = modelOf(measurementView);
+    if (!selectedItem(&row, &id, &p) || line < 0 || !lines || line >= lines->rowCount() - 1)
+        return;
+    p.moveMeasurement(line, line + 1);
+    lines->insertRow(line + 1, lines->takeRow(line));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::measurementChanged(QStandardItem *item)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!item || !selectedItem(&row, &id, &p) || row >= imageModels.size() || item->model() != imageModels.at(row))
+        return;
+    if (item->column() == 0)
+        p.setMeasurementText(item->row(), item->text());
+    else if (item->column() == 1)
+        p.setMeasurementParam(item->row(), item->text());
+    else
+        return;
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::measurementSelected(const QItemSelection &selection)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (selection.indexes().isEmpty() || !selectedItem(&row, &id, &p) || row >= measConditionModels.size())
+        return;
+    if (QStandardItemModel *conditions = measConditionModels.at(row))
+        setViewModel(measConditionView, conditions);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::measurementFontSizeChanged(int size)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return;
+    p.setMeasurementFontSize(size);
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::measurementColorChanged(QColor color)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return;
+    p.setMeasurementColor(color);
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::measurementBgColorChanged(QColor color)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return;
+    p.setMeasurementBgColor(color);
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::updateMeasBar()
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return;
+    p.setMeasBarText(measBarConfWidget->text());
+    p.setMeasBarParam(measBarConfWidget->measurement());
+    p.setMeasBarMin(measBarConfWidget->minimum());
+    p.setMeasBarMax(measBarConfWidget->maximum());
+    p.setMeasurementFontSize(measBarConfWidget->fontSize());
+    p.setMeasurementColor(measBarConfWidget->fontColor());
+    p.setMeasurementBgColor(measBarConfWidget->backgroundColor());
+    p.setMeasBarColor(measBarConfWidget->barColor());
+    p.setMeasBarWidth(measBarConfWidget->barWidth());
+    p.setMeasBarHeight(measBarConfWidget->barHeight());
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
