@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(g->colorSettings(), &w->options().colorSettings);
         auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
         QVERIFY(group);
-        QCOMPARE(w->findChildren<Graph *>().size(), 4);
+        QCOMPARE(w->findChildren<Graph *>().size(), 12); // every other section of the fixture is first-generation
 
         // Printing grabs it under its title.
         const PrintContent content = group->printContent();

@@ -156,7 +156,7 @@ private slots:
     }
     void cleanup() { m_relay.reset(); }
 
-    // A kind-1 graph section gets a Graph from the window; a newer one none yet.
+    // A kind-1 graph section gets a Graph from the window (a newer one gets a GraphNew).
     void sectionsGetGraphs()
     {
         std::unique_ptr<MainWindow> w = window(graphstest::graphsDir());
