@@ -1,0 +1,235 @@
+// The main window and what a settings package holds: broken members, the package's texts, the program
+// version it asks for, the relay series, the check against the relay's own file and the archives refused.
+
+#include "packagewindowtest.h"
+
+class tst_MainWindowPackageContents : public QObject, PackageWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (sevenZip().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QVERIFY(prepare());
+    }
+
+    void init() { startTest(); }
+    void cleanup() { endTest(); }
+
+    void brokenMembers_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("content");
+        // The message; a "*" stands for the reader's own text.
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no menustruct.xml") << "menustruct.xml"
+                                           << "" << QByteArray() << Invalid.arg("Could not load menustruct.");
+        QTest::newRow("bad parameters.txt") << ""
+                                            << "parameters.txt" << QByteArray("# CRC: 1\nBROKEN|x\n")
+                                            << Invalid.arg("Could not load parameters.Unable to load gui params: *");
+        QTest::newRow("damaged values.txt")
+            << ""
+            << "values.txt" << QByteArray("CRC 1\nUNIT_NAME_2 x\nUNIT_NAME_1 x\n") << BadValues;
+    }
+
+    void brokenMembers()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, member);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QHash<QString, QByteArray> replaced;
+        if (!member.isEmpty())
+            replaced.insert(member, content);
+        QVERIFY(makePackage(path("broken.kxs"), replaced, left.isEmpty() ? QStringList() : QStringList {left}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("broken.kxs")), 0);
+        QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QStringList parts = message.split('*');
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression expected(
+            QRegularExpression::anchoredPattern(parts.join(".+")), QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(m_boxes->texts.first()).hasMatch(), qPrintable(m_boxes->texts.first()));
+        QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QVERIFY(!w->isFileOpen());
+        QCOMPARE(w->package()->fileOpen(), int(SettingsPackage::NoFile));
+        QVERIFY(!hasPages(*w));
+        QVERIFY(!w->form()->actionSave->isEnabled());
+        QVERIFY(!w->form()->actionClose->isEnabled());
+        // The title names the package the user is asked to replace.
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - broken.kxs"));
+    }
+
+    void packageTexts_data()
+    {
+        QTest::addColumn<int>("kxslan");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("Other, no language.lan")
+            << 1 << QStringList {"language.lan"} << QStringList {LanguageMissing} << true;
+        QTest::newRow("Other, no texts at all")
+            << 1 << QStringList {"language.lan", "English.lan"} << QStringList {LanguageMissing, NoTexts} << false;
+        QTest::newRow("English, no language.lan") << 0 << QStringList {"language.lan"} << QStringList() << true;
+        QTest::newRow("English, no English.lan") << 0 << QStringList {"English.lan"} << QStringList {NoTexts} << false;
+        QTest::newRow("Other, both there") << 1 << QStringList() << QStringList() << true;
+    }
+
+    void packageTexts()
+    {
+        QFETCH(int, kxslan);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, loaded);
+        QVERIFY(makePackage(path("texts.kxs"), {}, left));
+        auto w = makeWindow(kxslan);
+        QCOMPARE(openAndWait(*w, path("texts.kxs")), 0);
+        QCOMPARE(m_boxes->texts, boxes);
+        QCOMPARE(w->isFileOpen(), loaded);
+        QCOMPARE(hasPages(*w), loaded);
+    }
+
+    void programVersion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("6") << QByteArray("6") << false;
+        QTest::newRow("7") << QByteArray("7") << true;
+        QTest::newRow("abc") << QByteArray("abc") << false;
+    }
+
+    void programVersion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, warned);
+        QVERIFY(makePackage(path("v.kxs"), {{"values.txt", valuesWith("DEV_MINTDESK", text)}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("v.kxs")), 0);
+        QCOMPARE(m_boxes->texts, warned ? QStringList {TooOld} : QStringList());
+        // The load goes on after the box.
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+    }
+
+    void relaySeries_data()
+    {
+        QTest::addColumn<QByteArray>("validator");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<bool>("oneEditor");
+        QTest::newRow("older series") << QByteArray("0") << false << false << true;
+        QTest::newRow("newer series") << QByteArray("1") << false << true << false;
+        QTest::newRow("newer series, logic details") << QByteArray("1") << true << true << true;
+    }
+
+    // The editor actions follow the loaded package's series.
+    void relaySeries()
+    {
+        QFETCH(QByteArray, validator);
+        QFETCH(bool, details);
+        QFETCH(bool, newer);
+        QFETCH(bool, oneEditor);
+        QVector<Member> added;
+        if (details)
+            added << file("logicdetails.txt", "details\n");
+        QVERIFY(makePackage(path("series.kxs"), {{"values.txt", valuesWith("MODEL_VALIDATOR", validator)}}, {}, added));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("series.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->actionLogic_Editor->isVisible(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor->isEnabled(), oneEditor);
+        QCOMPARE(f->actionLogic_Editor_2->isVisible(), newer);
+        QCOMPARE(f->actionLogic_Editor_2->isEnabled(), newer);
+        // Closing hides the one-page editor's action again and disables the tabbed one's.
+        QVERIFY(w->closeFile(false));
+        QVERIFY(!f->actionLogic_Editor->isVisible());
+        QVERIFY(!f->actionLogic_Editor->isEnabled());
+        QVERIFY(!f->actionLogic_Editor_2->isEnabled());
+    }
+
+    // The mimic editor's lists name parameters of the open package: closing it empties them.
+    void relayCrc_data()
+    {
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("same parameter set") << false;
+        QTest::newRow("another parameter set") << true;
+    }
+
+    void relayCrc()
+    {
+        QFETCH(bool, differs);
+        TestCa ca(m_dir.path());
+        QVERIFY(ca.generate());
+        KxTlsSocket::setDefaultCaCertificate(ca.rootCertPem());
+        SimRelay relay;
+        QVERIFY(relay.loadParameters(relayFile("parameters.txt")));
+        const qint32 packageCrc = relay.database()->crc();
+        QVERIFY(packageCrc != 0);
+        if (differs)
+            relay.setCrc(packageCrc + 1);
+        QVERIFY(relay.startTls(ca.leafChainPath(), ca.leafKeyPath()));
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(relay.port()));
+        auto w = makeWindow();
+        w->connectDevice("127.0.0.1");
+        QVERIFY(waitFor([&] { return w->isOnline(); }, 30000));
+        const QString typed = w->indicators().addressBox->currentText();
+        const int rowsBefore = w->dialogs().errorHistory->messageCount();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        QCOMPARE(w->dataThread()->relayCrc(), differs ? packageCrc + 1 : packageCrc);
+        QCOMPARE(w->paramDatabase().crc(), packageCrc);
+        const QStringList rows = historyRows(*w).mid(rowsBefore);
+        QCOMPARE(anyContains(rows, CrcDiffers), differs);
+        // Live edit only into the parameter set the package was made for.
+        QCOMPARE(w->live().allowed, !differs);
+        QCOMPARE(w->indicators().liveEditSwitch->isHidden(), differs);
+        QCOMPARE(w->indicators().liveEditNotAllowed->isHidden(), !differs);
+        // The load completes either way; online the connection bar keeps what was typed.
+        QVERIFY(w->isFileOpen());
+        QVERIFY(hasPages(*w));
+        QCOMPARE(w->indicators().addressBox->currentText(), typed);
+    }
+
+    void refusedArchives_data()
+    {
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::addColumn<bool>("truncate");
+        QTest::newRow("../x") << QVector<Member> {file("values.txt"), file("../beside.txt", "evil")} << false;
+        QTest::newRow("/abs") << QVector<Member> {file("values.txt"), file("/tmp/abs.txt", "evil")} << false;
+        QTest::newRow("symlink") << QVector<Member> {link("values.txt", "../beside.txt")} << false;
+        QTest::newRow("truncated") << QVector<Member> {file("values.txt", QByteArray(4000, 'v'))} << true;
+    }
+
+    void refusedArchives()
+    {
+        QFETCH(QVector<Member>, members);
+        QFETCH(bool, truncate);
+        QVERIFY(makeZip(path("evil.kxs"), members));
+        if (truncate) {
+            QFile zip(path("evil.kxs"));
+            QVERIFY(zip.resize(zip.size() / 2));
+        }
+        auto w = makeWindow();
+        const QString beside = QFileInfo(workDirectory()).path() + "/beside.txt";
+        QVERIFY(writeFile(beside, "untouched"));
+        QVERIFY(openAndWait(*w, path("evil.kxs")) != 0);
+        QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
+        QVERIFY2(m_boxes->texts.first().startsWith("Error when trying to unzip/zip file: "),
+            qPrintable(m_boxes->texts.first()));
+        QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QVERIFY(!w->isFileOpen());
+        QCOMPARE(workEntries(), QStringList());
+        QCOMPARE(readFile(beside), QByteArray("untouched"));
+        QVERIFY(!QFileInfo::exists("/tmp/abs.txt") || readFile("/tmp/abs.txt") != "evil");
+        QFile::remove(beside);
+    }
+
+};
+
+QTEST_MAIN(tst_MainWindowPackageContents)
+#include "tst_mainwindowpackagecontents.moc"
