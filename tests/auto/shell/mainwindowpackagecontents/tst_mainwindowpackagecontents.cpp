@@ -228,7 +228,6 @@ private slots:
         QVERIFY(!QFileInfo::exists("/tmp/abs.txt") || readFile("/tmp/abs.txt") != "evil");
         QFile::remove(beside);
     }
-
 };
 
 QTEST_MAIN(tst_MainWindowPackageContents)
