@@ -367,6 +367,25 @@ bool Graph::activeGroup(bool live, int *group)
     return true;
 }
 
+bool Graph::startElement(bool live, int *group)
+{
+    if (!host)
+        return false;
+    // Reading the active group may take the graph away under the caller.
+    const QPointer<Graph> self(this);
+    return activeGroup(live, group) && self;
+}
+
+void Graph::remapHandles(std::initializer_list<int *> handles, int group) const
+{
+    if (group == -1)
+        return;
+    for (int *h : handles) {
+        if (*h != 0)
+            *h = int(remapToGroup(db_param_handle_t(*h), group));
+    }
+}
+
 db_param_handle_t Graph::remapToGroup(db_param_handle_t handle, int group) const
 {
     if (group == -1 || !host)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
 
 class PageHost;
@@ -116,6 +117,11 @@ public:
     // The setting group the description's active-group parameter selects, -1 for none (no such
     // parameter, or a value of -2). False when the read ended the pass.
     bool activeGroup(bool live, int *group);
+    // The drawers' first step: false without a host, or when reading the active group ended the
+    // pass or took the graph away; the caller then returns at once.
+    bool startElement(bool live, int *group);
+    // Each of the handles that is set moves to `group`; none moves for no group (-1).
+    void remapHandles(std::initializer_list<int *> handles, int group) const;
     // The same parameter in `group`: its name with the last character replaced by the group's
     // number; 0 when the relay has no such parameter. Unchanged for no group (-1) and for a handle
     // without a parameter.

@@ -34,6 +34,15 @@ QColor familyColor(const GraphColor &colors, GraphColor::Component first, int en
     return colors.colors(first).value(entry);
 }
 
+// A measured point on a characteristic: a ring in the family's colours, which take turns over six
+// entries.
+void drawMeasuredPoint(
+    QPainter &painter, const GraphColor &colors, GraphColor::Component first, int index, const QPointF &at)
+{
+    painter.setPen(QPen(familyColor(colors, first, index % 6), 2, Qt::SolidLine));
+    painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+}
+
 int handleList(const QList<HandlePair> &pairs, bool first, QList<db_param_handle_t> *out)
 {
     out->clear();
@@ -76,19 +85,13 @@ void paintTimeGrid(QPainter &painter, const GraphGeometry::Layout &l, int width,
 
 void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
-    if (group != -1) {
-        for (int *h : {&diff.pickup, &diff.turnpoint1, &diff.turnpoint2, &diff.slope1, &diff.slope2, &diff.pickup_inst,
-                 &diff.enainst}) {
-            if (*h != 0)
-                *h = int(remapToGroup(db_param_handle_t(*h), group));
-        }
-    }
+    remapHandles({&diff.pickup, &diff.turnpoint1, &diff.turnpoint2, &diff.slope1, &diff.slope2, &diff.pickup_inst,
+                     &diff.enainst},
+        group);
     QList<db_param_handle_t> handles;
     QList<float> B;
     QList<float> D;
@@ -196,8 +199,7 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
             const QPointF at(px(B.at(i)), py(D.at(i)));
             if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
                 continue;
-            painter.setPen(QPen(familyColor(colors, GraphColor::DiffCharac_1, i % 6), 2, Qt::SolidLine));
-            painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+            drawMeasuredPoint(painter, colors, GraphColor::DiffCharac_1, i, at);
         }
     }
     placePicture(DiffCharacElement, 0, picture, QPointF(0, 0));
@@ -207,18 +209,11 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
 
 void Graph::drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
-    if (group != -1) {
-        for (int *h : {&sync.ulimsethi, &sync.ulimsetlo, &sync.flimsethi, &sync.flimsetlo}) {
-            if (*h != 0)
-                *h = int(remapToGroup(db_param_handle_t(*h), group));
-        }
-    }
+    remapHandles({&sync.ulimsethi, &sync.ulimsetlo, &sync.flimsethi, &sync.flimsetlo}, group);
     QList<float> v;
     if (!readValues({db_param_handle_t(sync.flimsethi), db_param_handle_t(sync.flimsetlo),
                         db_param_handle_t(sync.ulimsethi), db_param_handle_t(sync.ulimsetlo)},
@@ -263,8 +258,7 @@ void Graph::drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &color
             QPointF at;
             if (!GC::syncPoint(l, X, Y, Fd.at(i), Vd.at(i), &at))
                 continue;
-            painter.setPen(QPen(familyColor(colors, GraphColor::SyncCharac_1, i % 6), 2, Qt::SolidLine));
-            painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+            drawMeasuredPoint(painter, colors, GraphColor::SyncCharac_1, i, at);
         }
     }
     placePicture(SyncCharacElement, 0, picture, QPointF(0, 0));
@@ -272,14 +266,11 @@ void Graph::drawSyncCharacteristic(GraphLineRecord sync, const GraphColor &color
 
 void Graph::drawSyncAngleCharacteristic(Sync2CharacRecord sync, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
-    if (group != -1 && sync.anglimset != 0)
-        sync.anglimset = int(remapToGroup(db_param_handle_t(sync.anglimset), group));
+    remapHandles({&sync.anglimset}, group);
     QList<float> v;
     if (!readValues({db_param_handle_t(sync.anglimset), db_param_handle_t(sync.vdrawang)}, liveData, &v) || !self
         || v.size() < 2)
@@ -321,19 +312,13 @@ void Graph::drawSyncAngleCharacteristic(Sync2CharacRecord sync, const GraphColor
 
 void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
-    if (group != -1) {
-        for (int *h : {&charac.delaytype, &charac.definitetime, &charac.delayser, &charac.delaychariec,
-                 &charac.delaycharieee, &charac.timedialk, &charac.A, &charac.B, &charac.C, &charac.timeconst}) {
-            if (*h != 0)
-                *h = int(remapToGroup(db_param_handle_t(*h), group));
-        }
-    }
+    remapHandles({&charac.delaytype, &charac.definitetime, &charac.delayser, &charac.delaychariec,
+                     &charac.delaycharieee, &charac.timedialk, &charac.A, &charac.B, &charac.C, &charac.timeconst},
+        group);
     GC::TimeSettings s;
     s.type = charac.type;
     QList<QString> t;
@@ -435,18 +420,11 @@ bool Graph::roundUpRanges(float &xRange, float &yRange)
 
 void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
-    if (group != -1) {
-        for (int *h : {&colchar.delaytype, &colchar.pickup, &colchar.definitetime, &colchar.timedialk}) {
-            if (*h != 0)
-                *h = int(remapToGroup(db_param_handle_t(*h), group));
-        }
-    }
+    remapHandles({&colchar.delaytype, &colchar.pickup, &colchar.definitetime, &colchar.timedialk}, group);
     const int *fields[36] = {&colchar.delaytype, &colchar.pickup, &colchar.definitetime, &colchar.timedialk,
         &colchar.points, &colchar.crv12style, &colchar.crv1im, &colchar.crv1t, &colchar.crv2im, &colchar.crv2t,
         &colchar.crv23style, &colchar.crv3im, &colchar.crv3t, &colchar.crv34style, &colchar.crv4im, &colchar.crv4t,

@@ -175,11 +175,9 @@ void Graph::drawReadouts(const QList<int> &items, const GraphColor &colors, bool
 
 void Graph::drawCircle(CircleRecord circle, int index, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
     if (group != -1) {
         const ParamDatabase &db = host->paramDatabase();
@@ -237,13 +235,28 @@ void Graph::drawCircle(CircleRecord circle, int index, const GraphColor &colors,
 
 // ---- Reference lines and points ----
 
+namespace {
+
+// A reference line's picture: the segment alone, on the plot's transparent picture.
+QPixmap linePicture(const GraphGeometry::Layout &l, const GraphShapes::Segment &line, const QColor &color)
+{
+    QPixmap picture(l.plotSize + 120, l.plotSize + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setPen(QPen(color, 2, Qt::SolidLine));
+        painter.drawLine(line.from, line.to);
+    }
+    return picture;
+}
+
+} // namespace
+
 void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
     if (group != -1) {
         // A line without a parameter has no per-group flag to look at: it is read as it stands.
@@ -258,14 +271,7 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
     const GraphShapes::Segment line = GraphShapes::verticalLine(l, xExtent, value);
     if (!line.ok)
         return;
-    QPixmap picture(l.plotSize + 120, l.plotSize + 35);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setPen(QPen(colors.color(GraphColor::VerticalLine), 2, Qt::SolidLine));
-        painter.drawLine(line.from, line.to);
-    }
-    placePicture(VLineElement, index, picture, QPointF(0, 0));
+    placePicture(VLineElement, index, linePicture(l, line, colors.color(GraphColor::VerticalLine)), QPointF(0, 0));
 }
 
 void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData)
@@ -281,14 +287,7 @@ void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &col
     const GraphShapes::Segment line = GraphShapes::horizontalLine(l, xExtent, value);
     if (!line.ok)
         return;
-    QPixmap picture(l.plotSize + 120, l.plotSize + 35);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setPen(QPen(colors.color(GraphColor::HorizontalLine), 2, Qt::SolidLine));
-        painter.drawLine(line.from, line.to);
-    }
-    placePicture(HLineElement, index, picture, QPointF(0, 0));
+    placePicture(HLineElement, index, linePicture(l, line, colors.color(GraphColor::HorizontalLine)), QPointF(0, 0));
 }
 
 void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &colors, bool liveData)
@@ -355,11 +354,9 @@ QStringList inGroup(const QStringList &entries, int group, bool yAxis)
 
 void Graph::drawPolyline(PolylineRecord polyline, int index, const GraphColor &colors, bool liveData)
 {
-    if (!host)
-        return;
     const QPointer<Graph> self(this);
     int group = -1;
-    if (!activeGroup(liveData, &group) || !self)
+    if (!startElement(liveData, &group))
         return;
     polyline.x = inGroup(polyline.x, group, false);
     polyline.y = inGroup(polyline.y, group, true);
