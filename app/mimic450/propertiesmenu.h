@@ -227,6 +227,9 @@ private:
         std::function<void(int k, int op)> op;
         std::function<void(int k, const QString &value)> value;
     };
+    // The condition table of the picture or text at index in contentView; null where there is none.
+    static QStandardItemModel *conditionModelOf(
+        const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions);
     static ConditionSetters imageConditionSetters(ItemProperties &p, int i);
     static ConditionSetters textConditionSetters(ItemProperties &p, int j);
     static ConditionSetters measConditionSetters(ItemProperties &p);

@@ -409,6 +409,15 @@ void PropertiesMenu::textBgColorChanged(QColor color)
 
 // ---- Conditions ----
 
+QStandardItemModel *PropertiesMenu::conditionModelOf(
+    const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions)
+{
+    QStandardItemModel *contents = modelOf(contentView);
+    if (!contents || index < 0)
+        return nullptr;
+    return conditions.value(contents->item(index)->data(ContentKeyRole).toUInt());
+}
+
 PropertiesMenu::ConditionSetters PropertiesMenu::imageConditionSetters(ItemProperties &p, int i)
 {
     return {[&p, i](int k, const QString &param) { p.setImageConditionParam(i, k, param); },
@@ -492,10 +501,9 @@ void PropertiesMenu::addImageCondition()
     uintptr_t id = 0;
     ItemProperties p;
     const int i = selectedRow(imageView);
-    QStandardItemModel *images = modelOf(imageView);
-    if (!selectedItem(&row, &id, &p) || i < 0 || !images)
+    if (!selectedItem(&row, &id, &p) || i < 0)
         return;
-    QStandardItemModel *table = imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt());
+    QStandardItemModel *table = conditionModelOf(imageView, i, imageConditionModels);
     if (!table)
         return;
     showImageConditions(table);
@@ -510,10 +518,9 @@ void PropertiesMenu::addTextCondition()
     uintptr_t id = 0;
     ItemProperties p;
     const int j = selectedRow(textView);
-    QStandardItemModel *texts = modelOf(textView);
-    if (!selectedItem(&row, &id, &p) || j < 0 || !texts)
+    if (!selectedItem(&row, &id, &p) || j < 0)
         return;
-    QStandardItemModel *table = textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt());
+    QStandardItemModel *table = conditionModelOf(textView, j, textConditionModels);
     if (!table)
         return;
     showTextConditions(table);
@@ -559,11 +566,10 @@ void PropertiesMenu::imageConditionChanged(QStandardItem *item)
     uintptr_t id = 0;
     ItemProperties p;
     const int i = selectedRow(imageView);
-    QStandardItemModel *images = modelOf(imageView);
-    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !images)
+    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !modelOf(imageView))
         return;
     // Only the table of the selected picture belongs to it.
-    if (item->model() != imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt()))
+    if (item->model() != conditionModelOf(imageView, i, imageConditionModels))
         return;
     if (!writeConditionCell(item, imageConditionSetters(p, i)))
         return;
@@ -576,10 +582,9 @@ void PropertiesMenu::textConditionChanged(QStandardItem *item)
     uintptr_t id = 0;
     ItemProperties p;
     const int j = selectedRow(textView);
-    QStandardItemModel *texts = modelOf(textView);
-    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !texts)
+    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !modelOf(textView))
         return;
-    if (item->model() != textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt()))
+    if (item->model() != conditionModelOf(textView, j, textConditionModels))
         return;
     if (!writeConditionCell(item, textConditionSetters(p, j)))
         return;
