@@ -207,6 +207,8 @@ private:
     // Writes the properties into the row without running nameChanged.
     void store(int row, const ItemProperties &properties);
     void storeAndEmit(int row, uintptr_t id, const ItemProperties &properties);
+    // Runs edit on a copy of the selected item's properties, then stores and announces it; false with none selected.
+    bool editSelected(const std::function<void(ItemProperties &p)> &edit);
     void updateZValues();
     void moveRow(int from, int to);
 

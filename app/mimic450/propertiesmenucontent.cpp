@@ -632,13 +632,7 @@ void PropertiesMenu::addMeasCondition(const ItemProperties &properties)
 
 void PropertiesMenu::rotationChanged(int rotation)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setRotation(rotation);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setRotation(rotation); });
 }
 
 // ---- Measurement lines and bars ----
@@ -748,54 +742,32 @@ void PropertiesMenu::measurementSelected(const QItemSelection &selection)
 
 void PropertiesMenu::measurementFontSizeChanged(int size)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementFontSize(size);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementFontSize(size); });
 }
 
 void PropertiesMenu::measurementColorChanged(QColor color)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementColor(color);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementColor(color); });
 }
 
 void PropertiesMenu::measurementBgColorChanged(QColor color)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementBgColor(color);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementBgColor(color); });
 }
 
 void PropertiesMenu::updateMeasBar()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasBarText(measBarConfWidget->text());
-    p.setMeasBarParam(measBarConfWidget->measurement());
-    p.setMeasBarMin(measBarConfWidget->minimum());
-    p.setMeasBarMax(measBarConfWidget->maximum());
-    p.setMeasurementFontSize(measBarConfWidget->fontSize());
-    p.setMeasurementColor(measBarConfWidget->fontColor());
-    p.setMeasurementBgColor(measBarConfWidget->backgroundColor());
-    p.setMeasBarColor(measBarConfWidget->barColor());
-    p.setMeasBarWidth(measBarConfWidget->barWidth());
-    p.setMeasBarHeight(measBarConfWidget->barHeight());
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setMeasBarText(measBarConfWidget->text());
+            p.setMeasBarParam(measBarConfWidget->measurement());
+            p.setMeasBarMin(measBarConfWidget->minimum());
+            p.setMeasBarMax(measBarConfWidget->maximum());
+            p.setMeasurementFontSize(measBarConfWidget->fontSize());
+            p.setMeasurementColor(measBarConfWidget->fontColor());
+            p.setMeasurementBgColor(measBarConfWidget->backgroundColor());
+            p.setMeasBarColor(measBarConfWidget->barColor());
+            p.setMeasBarWidth(measBarConfWidget->barWidth());
+            p.setMeasBarHeight(measBarConfWidget->barHeight());
+        }))
+        verifyButtons();
 }
