@@ -448,6 +448,18 @@ void PropertiesMenu::storeAndEmit(int row, uintptr_t id, const ItemProperties &p
     emit propertiesChanged(id, properties);
 }
 
+bool PropertiesMenu::editSelected(const std::function<void(ItemProperties &p)> &edit)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!selectedItem(&row, &id, &p))
+        return false;
+    edit(p);
+    storeAndEmit(row, id, p);
+    return true;
+}
+
 QStandardItemModel *PropertiesMenu::modelOf(const QAbstractItemView *view)
 {
     return qobject_cast<QStandardItemModel *>(view->model());
@@ -915,111 +927,73 @@ void PropertiesMenu::toggleChanged(bool toggle)
 {
     if (toggle)
         uncheckOthers(toggleCheck);
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setToggle(toggle);
-    p.setToggleParam(chosenName(toggleCombo, mimicPcsInputNames()));
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setToggle(toggle);
+            p.setToggleParam(chosenName(toggleCombo, mimicPcsInputNames()));
+        }))
+        verifyButtons();
 }
 
 void PropertiesMenu::toggleParamChanged(int)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setToggleParam(chosenName(toggleCombo, mimicPcsInputNames()));
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setToggleParam(chosenName(toggleCombo, mimicPcsInputNames())); });
 }
 
 void PropertiesMenu::controlChanged(bool control)
 {
     if (control)
         uncheckOthers(controlCheck);
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setControl(control);
-    p.setControlObject(controlObjectCombo->currentIndex());
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setControl(control);
+            p.setControlObject(controlObjectCombo->currentIndex());
+        }))
+        verifyButtons();
 }
 
 void PropertiesMenu::controlObjectChanged(int object)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setControlObject(object);
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) { p.setControlObject(object); }))
+        verifyButtons();
 }
 
 void PropertiesMenu::stepChanged(bool step)
 {
     if (step)
         uncheckOthers(stepCheck);
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setStep(step);
-    p.setStepParam(chosenName(stepCombo, mimicStepInputNames()));
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setStep(step);
+            p.setStepParam(chosenName(stepCombo, mimicStepInputNames()));
+        }))
+        verifyButtons();
 }
 
 void PropertiesMenu::stepParamChanged(int)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setStepParam(chosenName(stepCombo, mimicStepInputNames()));
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setStepParam(chosenName(stepCombo, mimicStepInputNames())); });
 }
 
 void PropertiesMenu::writeObjectChanged(bool write)
 {
     if (write)
         uncheckOthers(writeObjectCheck);
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setWriteObject(write);
-    p.setWriteObjectParam1(chosenName(writeObjectCombo1, mimicWriteObjectNames()));
-    p.setWriteObjectParam2(chosenName(writeObjectCombo2, mimicWriteObjectNames()));
-    p.setWriteObjectValue1(writeObjectEdit1->text());
-    p.setWriteObjectValue2(writeObjectEdit2->text());
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setWriteObject(write);
+            p.setWriteObjectParam1(chosenName(writeObjectCombo1, mimicWriteObjectNames()));
+            p.setWriteObjectParam2(chosenName(writeObjectCombo2, mimicWriteObjectNames()));
+            p.setWriteObjectValue1(writeObjectEdit1->text());
+            p.setWriteObjectValue2(writeObjectEdit2->text());
+        }))
+        verifyButtons();
 }
 
 void PropertiesMenu::writeObjectParamChanged()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setWriteObjectParam1(chosenName(writeObjectCombo1, mimicWriteObjectNames()));
-    p.setWriteObjectParam2(chosenName(writeObjectCombo2, mimicWriteObjectNames()));
-    p.setWriteObjectValue1(writeObjectEdit1->text());
-    p.setWriteObjectValue2(writeObjectEdit2->text());
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) {
+        p.setWriteObjectParam1(chosenName(writeObjectCombo1, mimicWriteObjectNames()));
+        p.setWriteObjectParam2(chosenName(writeObjectCombo2, mimicWriteObjectNames()));
+        p.setWriteObjectValue1(writeObjectEdit1->text());
+        p.setWriteObjectValue2(writeObjectEdit2->text());
+    });
 }
 
 // ---- Visibility and enable rules ----

@@ -207,6 +207,8 @@ private:
     // Writes the properties into the row without running nameChanged.
     void store(int row, const ItemProperties &properties);
     void storeAndEmit(int row, uintptr_t id, const ItemProperties &properties);
+    // Runs edit on a copy of the selected item's properties, then stores and announces it; false with none selected.
+    bool editSelected(const std::function<void(ItemProperties &p)> &edit);
     void updateZValues();
     void moveRow(int from, int to);
 
@@ -220,6 +222,29 @@ private:
     static void appendConditionRow(QStandardItemModel *model, const QString &param, int op, const QString &value);
     static QString operatorText(int op);
     static int operatorOf(const QString &text);
+    // The setters of one condition list, bound to its owner (a picture, a text or the measurement item).
+    struct ConditionSetters
+    {
+        std::function<void(int k, const QString &param)> param;
+        std::function<void(int k, int op)> op;
+        std::function<void(int k, const QString &value)> value;
+    };
+    // The condition table of the picture or text at index in contentView; null where there is none.
+    static QStandardItemModel *conditionModelOf(
+        const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions);
+    static ConditionSetters imageConditionSetters(ItemProperties &p, int i);
+    static ConditionSetters textConditionSetters(ItemProperties &p, int j);
+    static ConditionSetters measConditionSetters(ItemProperties &p);
+    // Writes one edited cell (parameter, operator or value) through its column's setter; false for other columns.
+    static bool writeConditionCell(const QStandardItem *item, const ConditionSetters &set);
+    // Shows the count conditions that row(k) appends in the view's table, the last one selected.
+    static void fillConditionTable(
+        QAbstractItemView *view, int count, const std::function<void(QStandardItemModel *table, int k)> &row);
+    // Removes the selected condition of the view's table; owner is the picture or text row (0 where none applies).
+    void removeSelectedCondition(
+        int owner, QAbstractItemView *view, const std::function<void(ItemProperties &p, int k)> &remove);
+    // Appends "-" = "0" to the table, selects it and gives it to the item through set.
+    static void appendNewCondition(QAbstractItemView *view, QStandardItemModel *table, const ConditionSetters &set);
     void freeRowKeys(QStandardItemModel *table, QMap<quint32, QStandardItemModel *> &conditions);
     quint32 newContentRow(
         QStandardItem *row, QMap<quint32, QStandardItemModel *> &conditions, QStandardItemModel **conditionModel);

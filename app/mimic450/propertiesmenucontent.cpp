@@ -409,25 +409,105 @@ void PropertiesMenu::textBgColorChanged(QColor color)
 
 // ---- Conditions ----
 
+QStandardItemModel *PropertiesMenu::conditionModelOf(
+    const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions)
+{
+    QStandardItemModel *contents = modelOf(contentView);
+    if (!contents || index < 0)
+        return nullptr;
+    return conditions.value(contents->item(index)->data(ContentKeyRole).toUInt());
+}
+
+PropertiesMenu::ConditionSetters PropertiesMenu::imageConditionSetters(ItemProperties &p, int i)
+{
+    return {[&p, i](int k, const QString &param) { p.setImageConditionParam(i, k, param); },
+        [&p, i](int k, int op) { p.setImageConditionOp(i, k, op); },
+        [&p, i](int k, const QString &value) { p.setImageConditionValue(i, k, value); }};
+}
+
+PropertiesMenu::ConditionSetters PropertiesMenu::textConditionSetters(ItemProperties &p, int j)
+{
+    return {[&p, j](int k, const QString &param) { p.setTextConditionParam(j, k, param); },
+        [&p, j](int k, int op) { p.setTextConditionOp(j, k, op); },
+        [&p, j](int k, const QString &value) { p.setTextConditionValue(j, k, value); }};
+}
+
+PropertiesMenu::ConditionSetters PropertiesMenu::measConditionSetters(ItemProperties &p)
+{
+    return {[&p](int k, const QString &param) { p.setMeasConditionParam(k, param); },
+        [&p](int k, int op) { p.setMeasConditionOp(k, op); },
+        [&p](int k, const QString &value) { p.setMeasConditionValue(k, value); }};
+}
+
+bool PropertiesMenu::writeConditionCell(const QStandardItem *item, const ConditionSetters &set)
+{
+    const int k = item->row();
+    switch (item->column()) {
+    case 0:
+        set.param(k, item->text());
+        return true;
+    case 1:
+        set.op(k, operatorOf(item->text()));
+        return true;
+    case 2:
+        set.value(k, item->text());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PropertiesMenu::fillConditionTable(
+    QAbstractItemView *view, int count, const std::function<void(QStandardItemModel *table, int k)> &row)
+{
+    QStandardItemModel *table = modelOf(view);
+    if (!table)
+        return;
+    for (int k = 0; k < count; ++k) {
+        row(table, k);
+        selectRow(view, table->rowCount() - 1);
+    }
+}
+
+void PropertiesMenu::removeSelectedCondition(
+    int owner, QAbstractItemView *view, const std::function<void(ItemProperties &p, int k)> &remove)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const int k = selectedRow(view);
+    QStandardItemModel *table = modelOf(view);
+    if (!selectedItem(&row, &id, &p) || owner < 0 || k < 0 || !table)
+        return;
+    remove(p, k);
+    table->removeRow(k);
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::appendNewCondition(QAbstractItemView *view, QStandardItemModel *table, const ConditionSetters &set)
+{
+    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
+    const int k = table->rowCount() - 1;
+    selectRow(view, k);
+    set.param(k, QStringLiteral("-"));
+    set.op(k, Equal);
+    set.value(k, QStringLiteral("0"));
+}
+
 void PropertiesMenu::addImageCondition()
 {
     int row = 0;
     uintptr_t id = 0;
     ItemProperties p;
     const int i = selectedRow(imageView);
-    QStandardItemModel *images = modelOf(imageView);
-    if (!selectedItem(&row, &id, &p) || i < 0 || !images)
+    if (!selectedItem(&row, &id, &p) || i < 0)
         return;
-    QStandardItemModel *table = imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt());
+    QStandardItemModel *table = conditionModelOf(imageView, i, imageConditionModels);
     if (!table)
         return;
     showImageConditions(table);
-    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
-    const int k = table->rowCount() - 1;
-    selectRow(imageConditionView, k);
-    p.setImageConditionParam(i, k, QStringLiteral("-"));
-    p.setImageConditionOp(i, k, Equal);
-    p.setImageConditionValue(i, k, QStringLiteral("0"));
+    appendNewCondition(imageConditionView, table, imageConditionSetters(p, i));
     storeAndEmit(row, id, p);
     verifyButtons();
 }
@@ -438,19 +518,13 @@ void PropertiesMenu::addTextCondition()
     uintptr_t id = 0;
     ItemProperties p;
     const int j = selectedRow(textView);
-    QStandardItemModel *texts = modelOf(textView);
-    if (!selectedItem(&row, &id, &p) || j < 0 || !texts)
+    if (!selectedItem(&row, &id, &p) || j < 0)
         return;
-    QStandardItemModel *table = textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt());
+    QStandardItemModel *table = conditionModelOf(textView, j, textConditionModels);
     if (!table)
         return;
     showTextConditions(table);
-    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
-    const int k = table->rowCount() - 1;
-    selectRow(textConditionView, k);
-    p.setTextConditionParam(j, k, QStringLiteral("-"));
-    p.setTextConditionOp(j, k, Equal);
-    p.setTextConditionValue(j, k, QStringLiteral("0"));
+    appendNewCondition(textConditionView, table, textConditionSetters(p, j));
     storeAndEmit(row, id, p);
     verifyButtons();
 }
@@ -464,61 +538,26 @@ void PropertiesMenu::addMeasCondition()
         return;
     QStandardItemModel *table = measConditionModels.at(row);
     setViewModel(measConditionView, table);
-    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
-    const int k = table->rowCount() - 1;
-    selectRow(measConditionView, k);
-    p.setMeasConditionParam(k, QStringLiteral("-"));
-    p.setMeasConditionOp(k, Equal);
-    p.setMeasConditionValue(k, QStringLiteral("0"));
+    appendNewCondition(measConditionView, table, measConditionSetters(p));
     storeAndEmit(row, id, p);
     verifyButtons();
 }
 
 void PropertiesMenu::removeImageCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
     const int i = selectedRow(imageView);
-    const int k = selectedRow(imageConditionView);
-    QStandardItemModel *table = modelOf(imageConditionView);
-    if (!selectedItem(&row, &id, &p) || i < 0 || k < 0 || !table)
-        return;
-    p.removeImageCondition(i, k);
-    table->removeRow(k);
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    removeSelectedCondition(i, imageConditionView, [i](ItemProperties &p, int k) { p.removeImageCondition(i, k); });
 }
 
 void PropertiesMenu::removeTextCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
     const int j = selectedRow(textView);
-    const int k = selectedRow(textConditionView);
-    QStandardItemModel *table = modelOf(textConditionView);
-    if (!selectedItem(&row, &id, &p) || j < 0 || k < 0 || !table)
-        return;
-    p.removeTextCondition(j, k);
-    table->removeRow(k);
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    removeSelectedCondition(j, textConditionView, [j](ItemProperties &p, int k) { p.removeTextCondition(j, k); });
 }
 
 void PropertiesMenu::removeMeasCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    const int k = selectedRow(measConditionView);
-    QStandardItemModel *table = modelOf(measConditionView);
-    if (!selectedItem(&row, &id, &p) || k < 0 || !table)
-        return;
-    p.removeMeasCondition(k);
-    table->removeRow(k);
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    removeSelectedCondition(0, measConditionView, [](ItemProperties &p, int k) { p.removeMeasCondition(k); });
 }
 
 void PropertiesMenu::imageConditionChanged(QStandardItem *item)
@@ -527,26 +566,13 @@ void PropertiesMenu::imageConditionChanged(QStandardItem *item)
     uintptr_t id = 0;
     ItemProperties p;
     const int i = selectedRow(imageView);
-    QStandardItemModel *images = modelOf(imageView);
-    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !images)
+    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !modelOf(imageView))
         return;
     // Only the table of the selected picture belongs to it.
-    if (item->model() != imageConditionModels.value(images->item(i)->data(ContentKeyRole).toUInt()))
+    if (item->model() != conditionModelOf(imageView, i, imageConditionModels))
         return;
-    const int k = item->row();
-    switch (item->column()) {
-    case 0:
-        p.setImageConditionParam(i, k, item->text());
-        break;
-    case 1:
-        p.setImageConditionOp(i, k, operatorOf(item->text()));
-        break;
-    case 2:
-        p.setImageConditionValue(i, k, item->text());
-        break;
-    default:
+    if (!writeConditionCell(item, imageConditionSetters(p, i)))
         return;
-    }
     storeAndEmit(row, id, p);
 }
 
@@ -556,25 +582,12 @@ void PropertiesMenu::textConditionChanged(QStandardItem *item)
     uintptr_t id = 0;
     ItemProperties p;
     const int j = selectedRow(textView);
-    QStandardItemModel *texts = modelOf(textView);
-    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !texts)
+    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !modelOf(textView))
         return;
-    if (item->model() != textConditionModels.value(texts->item(j)->data(ContentKeyRole).toUInt()))
+    if (item->model() != conditionModelOf(textView, j, textConditionModels))
         return;
-    const int k = item->row();
-    switch (item->column()) {
-    case 0:
-        p.setTextConditionParam(j, k, item->text());
-        break;
-    case 1:
-        p.setTextConditionOp(j, k, operatorOf(item->text()));
-        break;
-    case 2:
-        p.setTextConditionValue(j, k, item->text());
-        break;
-    default:
+    if (!writeConditionCell(item, textConditionSetters(p, j)))
         return;
-    }
     storeAndEmit(row, id, p);
 }
 
@@ -586,68 +599,40 @@ void PropertiesMenu::measurementConditionChanged(QStandardItem *item)
     if (!item || !selectedItem(&row, &id, &p) || row >= measConditionModels.size()
         || item->model() != measConditionModels.at(row))
         return;
-    const int k = item->row();
-    switch (item->column()) {
-    case 0:
-        p.setMeasConditionParam(k, item->text());
-        break;
-    case 1:
-        p.setMeasConditionOp(k, operatorOf(item->text()));
-        break;
-    case 2:
-        p.setMeasConditionValue(k, item->text());
-        break;
-    default:
+    if (!writeConditionCell(item, measConditionSetters(p)))
         return;
-    }
     storeAndEmit(row, id, p);
 }
 
 void PropertiesMenu::addImageCondition(int image_index, const ItemProperties &properties)
 {
-    QStandardItemModel *table = modelOf(imageConditionView);
-    if (!table)
-        return;
-    for (int k = 0; k < properties.imageConditionCount(image_index); ++k) {
-        appendConditionRow(table, properties.imageConditionParam(image_index, k),
-            properties.imageConditionOp(image_index, k), properties.imageConditionValue(image_index, k));
-        selectRow(imageConditionView, table->rowCount() - 1);
-    }
+    fillConditionTable(
+        imageConditionView, properties.imageConditionCount(image_index), [&](QStandardItemModel *table, int k) {
+            appendConditionRow(table, properties.imageConditionParam(image_index, k),
+                properties.imageConditionOp(image_index, k), properties.imageConditionValue(image_index, k));
+        });
 }
 
 void PropertiesMenu::addTextCondition(int text_index, const ItemProperties &properties)
 {
-    QStandardItemModel *table = modelOf(textConditionView);
-    if (!table)
-        return;
-    for (int k = 0; k < properties.textConditionCount(text_index); ++k) {
-        appendConditionRow(table, properties.textConditionParam(text_index, k),
-            properties.textConditionOp(text_index, k), properties.textConditionValue(text_index, k));
-        selectRow(textConditionView, table->rowCount() - 1);
-    }
+    fillConditionTable(
+        textConditionView, properties.textConditionCount(text_index), [&](QStandardItemModel *table, int k) {
+            appendConditionRow(table, properties.textConditionParam(text_index, k),
+                properties.textConditionOp(text_index, k), properties.textConditionValue(text_index, k));
+        });
 }
 
 void PropertiesMenu::addMeasCondition(const ItemProperties &properties)
 {
-    QStandardItemModel *table = modelOf(measConditionView);
-    if (!table)
-        return;
-    for (int k = 0; k < properties.measConditionCount(); ++k) {
+    fillConditionTable(measConditionView, properties.measConditionCount(), [&](QStandardItemModel *table, int k) {
         appendConditionRow(
             table, properties.measConditionParam(k), properties.measConditionOp(k), properties.measConditionValue(k));
-        selectRow(measConditionView, table->rowCount() - 1);
-    }
+    });
 }
 
 void PropertiesMenu::rotationChanged(int rotation)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setRotation(rotation);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setRotation(rotation); });
 }
 
 // ---- Measurement lines and bars ----
@@ -757,54 +742,32 @@ void PropertiesMenu::measurementSelected(const QItemSelection &selection)
 
 void PropertiesMenu::measurementFontSizeChanged(int size)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementFontSize(size);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementFontSize(size); });
 }
 
 void PropertiesMenu::measurementColorChanged(QColor color)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementColor(color);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementColor(color); });
 }
 
 void PropertiesMenu::measurementBgColorChanged(QColor color)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasurementBgColor(color);
-    storeAndEmit(row, id, p);
+    editSelected([&](ItemProperties &p) { p.setMeasurementBgColor(color); });
 }
 
 void PropertiesMenu::updateMeasBar()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p))
-        return;
-    p.setMeasBarText(measBarConfWidget->text());
-    p.setMeasBarParam(measBarConfWidget->measurement());
-    p.setMeasBarMin(measBarConfWidget->minimum());
-    p.setMeasBarMax(measBarConfWidget->maximum());
-    p.setMeasurementFontSize(measBarConfWidget->fontSize());
-    p.setMeasurementColor(measBarConfWidget->fontColor());
-    p.setMeasurementBgColor(measBarConfWidget->backgroundColor());
-    p.setMeasBarColor(measBarConfWidget->barColor());
-    p.setMeasBarWidth(measBarConfWidget->barWidth());
-    p.setMeasBarHeight(measBarConfWidget->barHeight());
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    if (editSelected([&](ItemProperties &p) {
+            p.setMeasBarText(measBarConfWidget->text());
+            p.setMeasBarParam(measBarConfWidget->measurement());
+            p.setMeasBarMin(measBarConfWidget->minimum());
+            p.setMeasBarMax(measBarConfWidget->maximum());
+            p.setMeasurementFontSize(measBarConfWidget->fontSize());
+            p.setMeasurementColor(measBarConfWidget->fontColor());
+            p.setMeasurementBgColor(measBarConfWidget->backgroundColor());
+            p.setMeasBarColor(measBarConfWidget->barColor());
+            p.setMeasBarWidth(measBarConfWidget->barWidth());
+            p.setMeasBarHeight(measBarConfWidget->barHeight());
+        }))
+        verifyButtons();
 }
