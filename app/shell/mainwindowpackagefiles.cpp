@@ -31,7 +31,8 @@ QString MainWindow::readLogicFile()
     return text;
 }
 
-// Reads logic.txt; false (reported) when it exists but cannot be read. A missing one is empty.
+// Reads logic.txt; false (reported) when it exists but cannot be read, or when a zero byte cuts its
+// text short (the text before it is given). A missing one is empty.
 bool MainWindow::readLogicText(QString *text)
 {
     QString error;
