@@ -274,7 +274,17 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
 void DataThread::emptyQueues()
 {
     m_queue.clear();
-    m_wizardTags.clear();
+    // A write cut off with the queue is over: its wizard hears that it did not go through.
+    const QQueue<NamePart> parts = m_nameParts;
+    m_nameParts.clear();
+    std::shared_ptr<NameWrite> last;
+    for (const NamePart &part : parts) {
+        if (part.write == last)
+            continue;
+        last = part.write;
+        last->ok = false;
+        finishNameWrite(*last);
+    }
     m_writeReconfFlags.clear();
     m_receivePaths.clear();
     // A transfer cut off with the queue leaves nothing behind.
@@ -807,15 +817,20 @@ void DataThread::handleQueued()
         : false;
     if (code == TUNEDESK_REQ_WRITE_BY_HANDLE && count < 1)
         return;
+    // The part of a write by name this request carries; its write reports once its last part is back.
+    NamePart namePart;
+    if (code == TUNEDESK_REQ_WRITE_BY_NAME && !m_nameParts.isEmpty())
+        namePart = m_nameParts.dequeue();
+    auto partDone = [&](bool success) {
+        if (!namePart.write)
+            return;
+        NameWrite &write = *namePart.write;
+        write.ok = write.ok && success;
+        if (--write.partsLeft <= 0)
+            finishNameWrite(write);
+    };
     if (code == TUNEDESK_REQ_WRITE_BY_NAME && count < 1) {
-        const int tag = m_wizardTags.isEmpty() ? 0 : m_wizardTags.dequeue();
-        emit writeParamCompleteSignal(false);
-        if (tag == 1)
-            emit writeTrafoWizardParamsComplete(false);
-        else if (tag == 2)
-            emit writeGeneratorWizardParamsComplete(false);
-        else if (tag == 3)
-            emit writeMotorWizardParamsComplete(false);
+        partDone(false);
         return;
     }
 
@@ -910,14 +925,23 @@ void DataThread::handleQueued()
         }
         break;
     case TUNEDESK_REQ_WRITE_BY_NAME: {
-        const int tag = m_wizardTags.isEmpty() ? 0 : m_wizardTags.dequeue();
-        emit writeParamCompleteSignal(success);
-        if (tag == 1)
-            emit writeTrafoWizardParamsComplete(success);
-        else if (tag == 2)
-            emit writeGeneratorWizardParamsComplete(success);
-        else if (tag == 3)
-            emit writeMotorWizardParamsComplete(success);
+        // Each entry's result word: anything but 0 is a value the relay did not take.
+        bool taken = success;
+        if (success && namePart.write) {
+            const int results = qBound(0, bodyWord(0), (responseBodySize() - 4) / 4);
+            for (int i = 0; i < results && i < namePart.names.size(); ++i) {
+                if (bodyWord(1 + i) != 0) {
+                    taken = false;
+                    namePart.write->refusedNames << namePart.names.at(i);
+                    namePart.write->refusedValues << namePart.values.value(i);
+                }
+            }
+            taken = taken && results >= namePart.names.size();
+        }
+        if (namePart.write)
+            partDone(taken);
+        else
+            emit writeParamCompleteSignal(success);
         break;
     }
     case TUNEDESK_REQ_SETUP_LOGIC: emit logicDone(success); break;
@@ -1479,13 +1503,48 @@ QList<int> DataThread::writeValues(QList<QString> paramnames, QList<QString> val
     return writeValues(paramnames, values, 0);
 }
 
+void DataThread::finishNameWrite(NameWrite &write)
+{
+    if (write.reported)
+        return;
+    write.reported = true;
+    if (!write.refusedNames.isEmpty()) {
+        QStringList entries;
+        for (int i = 0; i < write.refusedNames.size(); ++i)
+            entries << QStringLiteral("%1 = %2").arg(write.refusedNames.at(i), write.refusedValues.value(i));
+        emit errorOccurred(Error, tr("The relay did not accept %1 of %2 parameters: %3")
+                                      .arg(write.refusedNames.size())
+                                      .arg(write.total)
+                                      .arg(entries.join(QLatin1String(", "))));
+        if (write.wizard >= 1 && write.wizard <= 3)
+            emit wizardWriteRefused(write.wizard, write.refusedNames, write.refusedValues);
+    }
+    emit writeParamCompleteSignal(write.ok && write.total > 0);
+    if (write.wizard == 1)
+        emit writeTrafoWizardParamsComplete(write.ok);
+    else if (write.wizard == 2)
+        emit writeGeneratorWizardParamsComplete(write.ok);
+    else if (write.wizard == 3)
+        emit writeMotorWizardParamsComplete(write.ok);
+}
+
 QList<int> DataThread::writeValues(QList<QString> paramnames, QList<QString> values, int wizard)
 {
     QList<int> results;
-    if (!m_connected.load())
-        return results;
     const int n = qMin(paramnames.size(), values.size());
+    auto write = std::make_shared<NameWrite>();
+    write->wizard = wizard;
+    write->total = n;
+    if (!m_connected.load()) {
+        // Without a link nothing goes out; a wizard that waits for the write hears so.
+        write->ok = false;
+        if (wizard != 0)
+            finishNameWrite(*write);
+        return results;
+    }
+    int partStart = 0;
     auto build = [&](int start, int count, tunedesk_request_t &req) {
+        partStart = start;
         initRequest(req, TUNEDESK_REQ_WRITE_BY_NAME);
         tdWriteI32(req.payload, count);
         for (int i = 0; i < count; ++i) {
@@ -1498,36 +1557,34 @@ QList<int> DataThread::writeValues(QList<QString> paramnames, QList<QString> val
         req.length = quint16(tunedeskRequestLength(&req));
     };
 
-    if (m_requestInFlight) {
-        // Each queued part keeps one tag; only the last names the wizard that waits for it.
+    if (m_requestInFlight && n > 0) {
+        // Every queued part points at the one write; the last one back reports it with all parts' results.
         for (int start = 0; start < n; start += Tunedesk::MaxNamesPerRequest) {
             const int count = qMin(Tunedesk::MaxNamesPerRequest, n - start);
             tunedesk_request_t req;
             build(start, count, req);
-            m_wizardTags.enqueue(start + count >= n ? wizard : 0);
+            ++write->partsLeft;
+            m_nameParts.enqueue({write, paramnames.mid(start, count), values.mid(start, count)});
             enqueue(req);
         }
         sendQueuedRequests();
         return results;
     }
 
-    const bool allOk = writeInParts(n, Tunedesk::MaxNamesPerRequest, build, tr("Write value request timeout"),
+    write->ok = writeInParts(n, Tunedesk::MaxNamesPerRequest, build, tr("Write value request timeout"),
         tr("DBWN error writing to device"), [&](int got) {
             bool confirmed = true;
             for (int i = 0; i < got; ++i) {
                 results.append(bodyWord(1 + i));
-                if (bodyWord(1 + i) != 0)
+                if (bodyWord(1 + i) != 0) {
                     confirmed = false;
+                    write->refusedNames << paramnames.value(partStart + i);
+                    write->refusedValues << values.value(partStart + i);
+                }
             }
             return confirmed;
         });
-    emit writeParamCompleteSignal(allOk && n > 0);
-    if (wizard == 1)
-        emit writeTrafoWizardParamsComplete(allOk);
-    else if (wizard == 2)
-        emit writeGeneratorWizardParamsComplete(allOk);
-    else if (wizard == 3)
-        emit writeMotorWizardParamsComplete(allOk);
+    finishNameWrite(*write);
     sendQueuedRequests();
     return results;
 }

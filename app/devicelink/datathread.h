@@ -262,6 +262,8 @@ signals:
     void writeTrafoWizardParamsComplete(bool success);
     void writeGeneratorWizardParamsComplete(bool success);
     void writeMotorWizardParamsComplete(bool success);
+    // Before a wizard's completion: the parameters of its write that the relay did not take, with their values.
+    void wizardWriteRefused(int wizard, QStringList names, QStringList values);
     void ftpSizeAvailable(int size);
     void vbConnected();
     void vbValueRead(uint param, uint value);
@@ -326,7 +328,27 @@ private:
     // every part was confirmed.
     bool writeInParts(int total, int perRequest, const BuildPart &build, const QString &timeoutText,
         const QString &statusText, const std::function<bool(int results)> &takeResults);
+    // One write by name that went through the queue in parts: its wizard, what every part had the relay refuse,
+    // and whether all went through. The last part to come back reports the whole write, once.
+    struct NameWrite
+    {
+        int wizard = 0;
+        int partsLeft = 0;
+        int total = 0;
+        bool ok = true;
+        bool reported = false;
+        QStringList refusedNames;
+        QStringList refusedValues;
+    };
+    struct NamePart
+    {
+        std::shared_ptr<NameWrite> write;
+        QStringList names;
+        QStringList values;
+    };
     void handleQueued();
+    // The end of a write by name: one message naming what the relay refused, then the completions.
+    void finishNameWrite(NameWrite &write);
     void handleFileChunk();
     void discardQueuedCodes(int codeA, int codeB);
     void emptyQueues();
@@ -387,7 +409,7 @@ private:
     QQueue<QString> m_receivePaths;
     QFile m_receiveFile; // the new file beside the target while a download runs
     QString m_receiveTarget; // the file it replaces once complete
-    QQueue<int> m_wizardTags;
+    QQueue<NamePart> m_nameParts;
     QQueue<bool> m_writeReconfFlags;
     int m_sendChunkCount = 0;
 

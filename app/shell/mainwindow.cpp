@@ -14,6 +14,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "warningdialog.h"
+#include "wizard/wizardcontroller.h"
 #include "wizard/wizardresources.h"
 
 #include <mbconfmapdialog.h>
@@ -209,6 +210,7 @@ MainWindow::~MainWindow()
     m_deviceThread->wait();
     delete m_dialogs.transferProgress;
     delete m_dialogs.updateCheck;
+    delete m_dialogs.trafoWizardController;
     delete ui;
 }
 
@@ -359,6 +361,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupWrite();
     mw.setupScriptTools();
     mw.setupFirmware();
+    mw.setupWizards();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

@@ -311,6 +311,8 @@ public slots:
     // ---- The setting wizards' wiring (mainwindowwizards.cpp) ----
     // The wizards' picture menu, made once and shown not modal.
     void showWizardSelector();
+    // The transformer wizard's window (made at start-up), then the disclaimer over it.
+    void showTrafoWizard();
 
 public:
     QWidget *wizardParent() override { return this; }
@@ -456,6 +458,12 @@ private:
     void connectFirmware();
     void connectScriptTools();
     void connectFetch();
+    void setupWizards();
+    void connectWizards();
+    // A wizard's write that cannot go out: its window hears at once that it failed, and why.
+    void failWizardWrite(int wizard, const QString &reason);
+    // The wizard windows follow the link's state.
+    void setWizardsOnline(bool online);
     void connectSignals();
 
     // The window's own steps that its other files or its wiring call by name.

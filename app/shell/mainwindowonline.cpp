@@ -242,6 +242,7 @@ void MainWindow::connectSignals()
     });
     connectLiveEditAndLaunchers();
     connectFetch();
+    connectWizards();
 }
 
 // ---- Reporting ----
@@ -401,6 +402,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         // device link's words come before the link is up and say nothing when the relay hangs up.
         setStatusText(tr("Connected"));
         setNetworkActionsEnabled(true);
+        setWizardsOnline(true);
         m_indicators.liveEditSwitch->setEnabled(true);
         m_indicators.connectButton->setText(tr("Disconnect"));
         updateConnectionSecurity();
@@ -438,6 +440,7 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_indicators.safeMode->hide();
     ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
     setNetworkActionsEnabled(false);
+    setWizardsOnline(false);
     m_indicators.liveEditSwitch->setChecked(false);
     m_indicators.liveEditSwitch->setEnabled(false);
     m_indicators.connectButton->setText(tr("Connect"));
@@ -654,12 +657,24 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
 {
     if (names.size() != values.size()) {
         showErrorMessage(tr("Parameters not written: %1 names but %2 values.").arg(names.size()).arg(values.size()), 1);
+        failWizardWrite(wizard, tr("The wizard gave %1 names but %2 values.").arg(names.size()).arg(values.size()));
         return;
     }
     // Online without live edit a write is a command for the relay alone (clear a record, safe
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
     const bool connected = isOnline() || worker->isConnected();
+    // A wizard writes to the relay only: it edits no settings file, so offline its write fails at once. Online,
+    // also in live edit, the whole list goes by name with the wizard's tag, so that the device link's completion
+    // for that wizard answers it (a write by handle through the cache would give none).
+    if (wizard != 0) {
+        if (!connected) {
+            failWizardWrite(wizard, tr("No relay is connected."));
+            return;
+        }
+        emit writeParamSignal(names, values, wizard);
+        return;
+    }
     const bool live = worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
         emit writeParamSignal(names, values, wizard);

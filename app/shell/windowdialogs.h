@@ -30,7 +30,11 @@ class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
 class WarningDialog;
+class WizardCalculator;
+class WizardController;
 class WizardLauncher;
+class WizardModel;
+class WizardView;
 class WriteDialog;
 
 namespace gateway {
@@ -96,6 +100,12 @@ struct WindowDialogs
 
     // The way into the setting wizards (their menu and the disclaimer): made when first asked for.
     WizardLauncher *wizardLauncher = nullptr;
+    // The transformer wizard, made once at start-up: window, model and calculator are the window's children; the
+    // controller has no parent and is deleted by the window's destructor.
+    WizardView *trafoWizard = nullptr;
+    WizardModel *trafoWizardModel = nullptr;
+    WizardCalculator *trafoWizardCalculator = nullptr;
+    WizardController *trafoWizardController = nullptr;
 
     // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
     // destructor).

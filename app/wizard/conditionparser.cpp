@@ -100,8 +100,11 @@ QSharedPointer<LogicalOperator> ConditionParser::parse(const QString &text, Para
                 return failed(error, "(OR) without a group after it");
             // The right side is a chain of its own; its empty parts are kept, so one that begins
             // with " AND " names no parameter.
+            const QString &rightText = groups.at(++i);
+            if (rightText.trimmed().isEmpty())
+                return failed(error, "(OR) with an empty right side");
             Node right;
-            if (!addChain(groups.at(++i), Qt::KeepEmptyParts, right, params, error))
+            if (!addChain(rightText, Qt::KeepEmptyParts, right, params, error))
                 return {};
             QSharedPointer<OrOperator> orNode(new OrOperator);
             orNode->setLeft(result);

@@ -23,7 +23,8 @@ class ConditionParser
 {
 public:
     // Returns the root of the tree; a null pointer for a text without comparisons (always shown) or on
-    // a fault, which `error` then names ("NO PARAM <name>", or an "(OR)"/"(NOT)" without an operand).
+    // a fault, which `error` then names ("NO PARAM <name>", an "(OR)"/"(NOT)" without an operand, or an "(OR)"
+    // whose right side is blank).
     static QSharedPointer<LogicalOperator> parse(
         const QString &text, QMap<QString, WizardParam> &params, QString *error = nullptr);
 };

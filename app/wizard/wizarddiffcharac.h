@@ -3,6 +3,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class LogicalOperator;
@@ -25,6 +26,11 @@ public:
 
     void setVisibilityCondition(QSharedPointer<LogicalOperator> condition);
     QString title() const { return m_title; }
+    // The seven records in the constructor's order (pickup to diff point); a part not given is null.
+    QVector<WizardParam *> parts() const
+    {
+        return {m_pickup, m_turnPoint1, m_turnPoint2, m_slope1, m_slope2, m_biasPoint, m_diffPoint};
+    }
 
 public slots:
     void updateVisibility();

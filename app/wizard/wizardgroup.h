@@ -35,6 +35,8 @@ public:
     void setCurrentInfoEnabled(bool enabled);
     // Not owned: the model's record.
     void addCurrentParam(WizardParam *param);
+    // The records the current warning rates, in the order added.
+    const QList<WizardParam *> &currentParams() const { return m_currentParams; }
     void setVisibilityCondition(QSharedPointer<LogicalOperator> condition);
 
     int trafoStatus() const { return m_trafoStatus; }

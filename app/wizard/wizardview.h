@@ -1,0 +1,176 @@
+#ifndef WIZARDVIEW_H
+#define WIZARDVIEW_H
+
+#include "wizardparam.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QSoundEffect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class LogicalOperator;
+class QGridLayout;
+class QLineEdit;
+class QMessageBox;
+class QScrollArea;
+class QToolButton;
+class QXmlStreamReader;
+class WizardProblemLine;
+class WizardWriteWatch;
+
+// The transformer differential protection wizard's window: a tool row (open, save, save as, write to the relay,
+// the relay address, connect), the calculation's warning line and the page built from the view description in
+// a scroll area. It turns the user's actions into requests that the model and the main window carry out, keeps
+// the current wizard file and whether there are unsaved changes, asks before closing with unsaved changes, and
+// plays a picture-and-sound animation while the settings are written to the relay, ending it with the write's
+// outcome. Closing hides it; it lives as long as the main window.
+class WizardView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum OnlineMode : qint32 { Offline = 0, Online = 1 };
+    enum FileDialogKind { OpenDialog, SaveDialog };
+    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
+    using FileChooser = std::function<QString(FileDialogKind kind)>;
+
+    explicit WizardView(QWidget *parent = nullptr);
+    ~WizardView() override;
+
+    // The model's map; not owned. Set once before loadView.
+    void setParameters(QMap<QString, WizardParam> *params) { m_params = params; }
+    QMap<QString, WizardParam> *parameters() const { return m_params; }
+    // Builds the page from the description at `path`, once (Part 12.110). A fault in the description ends the
+    // program (WizardViewLoader); false when a test's fault handler returned instead.
+    bool loadView(const QString &path);
+    // The condition of the element the reader stands on.
+    QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
+
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+
+    // What tests and the main window read.
+    QGridLayout *grid() const { return m_grid; }
+    QScrollArea *scrollArea() const { return m_scrollArea; }
+    QToolButton *openButton() const { return m_openButton; }
+    QToolButton *saveButton() const { return m_saveButton; }
+    QToolButton *saveAsButton() const { return m_saveAsButton; }
+    QToolButton *writeButton() const { return m_writeButton; }
+    QToolButton *connectButton() const { return m_connectButton; }
+    QLineEdit *addressField() const { return m_addressField; }
+    WizardProblemLine *problemLine() const { return m_problemLine; }
+    WizardWriteWatch *writeWatch() const { return m_writeWatch; }
+    int fileState() const { return m_fileState; }
+    QString currentFile() const { return m_currentFile; }
+    QString chosenFile() const { return m_chosenFile; }
+    bool isModified() const { return m_modified; }
+    int quitAnswer() const { return m_quitAnswer; }
+    bool closesAfterSave() const { return m_closeAfterSave; }
+    OnlineMode onlineMode() const { return m_onlineMode; }
+    bool valuesAreWritten() const { return m_valuesWritten; }
+    int animationStep() const { return m_animationStep; }
+    int flickerCount() const { return m_flickerCount; }
+    int stickCount() const { return m_stickCount; }
+    bool animationIsFinished() const { return m_animationFinished; }
+    bool completionIsShown() const { return m_completionShown; }
+    QLabel *animationLabel() { return &m_animationLabel; }
+    const QTimer &animationTimer() const { return m_animationTimer; }
+    // The resource name of the picture the animation shows.
+    QString animationPicture() const { return m_animationPicture; }
+    // The message box of the write's outcome or the write's refusal, while it is open.
+    QMessageBox *writeMessage() const;
+
+signals:
+    void dataChanged(QString param_name, QString value);
+    void saveRequest(QString filename);
+    void openRequest(QString filename);
+    void writeToRelayRequest();
+    void connectRequest(QString ip);
+    void disconnectRequest();
+    void updateItems();
+
+public slots:
+    void updateView();
+    void showInfo(QString imagePath);
+    void fileSaved();
+    void fileOpened();
+    void showError(QString msg);
+    void setIp(QString ip);
+    void setOnlineMode(WizardView::OnlineMode mode);
+    // The device link's completion of the write: true when the relay took every value.
+    void valuesWritten(bool success = true);
+    // What the relay refused of the write that is out (before its completion).
+    void writeRefused(const QStringList &names, const QStringList &values);
+    // The write could not go out at all (no relay connected, ...).
+    void writeFailed(const QString &reason);
+    // The calculation's problems; while `blocksWrite`, Write is refused with them.
+    void setCalculationProblems(const QStringList &problems, bool blocksWrite);
+    void openFile();
+    bool saveFile();
+    void saveFileAs();
+    void dataModified();
+    void quitResult(int result);
+    void connectClicked();
+    void writeClicked();
+    void animate();
+    void finishAnimation();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString chooseFile(FileDialogKind kind);
+    void showAnimationPicture(const QString &name);
+    void showCompletion();
+    // Ends the animation at its next step without the completion message.
+    void endAnimation();
+    void writeSucceeded();
+    void writeEnded(const QString &message);
+    void showWriteMessage(const QString &text);
+
+    QMap<QString, WizardParam> *m_params = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QToolButton *m_openButton = nullptr;
+    QToolButton *m_saveButton = nullptr;
+    QToolButton *m_saveAsButton = nullptr;
+    QToolButton *m_connectButton = nullptr;
+    QToolButton *m_writeButton = nullptr;
+    QLineEdit *m_addressField = nullptr;
+    qint32 m_fileState = 0;
+    QString m_currentFile;
+    QString m_chosenFile;
+    bool m_modified = false;
+    qint32 m_quitAnswer = 0;
+    bool m_closeAfterSave = false;
+    OnlineMode m_onlineMode = Offline;
+    bool m_valuesWritten = false;
+    qint32 m_animationStep = 0;
+    qint32 m_flickerCount = 0;
+    qint32 m_stickCount = 0;
+    bool m_animationFinished = false;
+    QLabel m_animationLabel;
+    QTimer m_animationTimer;
+    bool m_completionShown = false;
+    QSoundEffect m_sound1;
+    QSoundEffect m_sound2;
+    QSoundEffect m_sound3;
+    QSoundEffect m_sound4;
+    QSoundEffect m_sound5;
+
+    QString m_animationPicture;
+    WizardProblemLine *m_problemLine = nullptr;
+    WizardWriteWatch *m_writeWatch = nullptr;
+    QPointer<QMessageBox> m_writeMessage;
+    FileChooser m_fileChooser;
+};
+
+Q_DECLARE_METATYPE(WizardView::OnlineMode)
+
+#endif // WIZARDVIEW_H

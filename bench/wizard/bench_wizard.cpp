@@ -1,0 +1,89 @@
+// The transformer wizard's cost of one edit. On the built page a row's edit is stored by the model, the
+// calculator hands each result back through the model, and each stored value refreshes every row, group, plot and
+// diagram picture of the page. Beside it: the calculation alone, on a model with the same tables and no window.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include "wizard/wizardcalculator.h"
+#include "wizard/wizardcontroller.h"
+#include "wizard/wizarditem.h"
+#include "wizard/wizardmodel.h"
+#include "wizard/wizardview.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+// The rated power switched between two values, so that every edit changes the results.
+const char *const Powers[] = {"40.0", "63.0"};
+
+void BM_RowEditOnThePage(benchmark::State &state)
+{
+    WizardView view;
+    WizardModel model;
+    WizardCalculator calculator;
+    WizardController controller(&model, &view, &calculator);
+    view.show();
+    QApplication::processEvents();
+    WizardItem *row = nullptr;
+    for (WizardItem *item : view.findChildren<WizardItem *>()) {
+        if (item->parameter()->name == QLatin1String("TRF1_NOMMVA"))
+            row = item;
+    }
+    if (!row) {
+        state.SkipWithError("no TRF1_NOMMVA row");
+        return;
+    }
+    int results = 0;
+    int refreshes = 0;
+    QObject::connect(&calculator, &WizardCalculator::writeValue, [&results] { ++results; });
+    QObject::connect(&view, &WizardView::updateItems, [&refreshes] { ++refreshes; });
+    int edit = 0;
+    for (auto _ : state) {
+        emit row->dataChanged(QStringLiteral("TRF1_NOMMVA"), QLatin1String(Powers[edit++ % 2]));
+        // The repaints the edit asked for.
+        QApplication::processEvents();
+    }
+    state.counters["results"] = benchmark::Counter(double(results) / double(state.iterations()));
+    state.counters["refreshes"] = benchmark::Counter(double(refreshes) / double(state.iterations()));
+    state.counters["widgets"] = double(view.findChildren<QWidget *>().size());
+}
+BENCHMARK(BM_RowEditOnThePage)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateWithoutView(benchmark::State &state)
+{
+    WizardModel model;
+    QString error;
+    if (!model.loadParams(QLatin1String(WizardController::ParamTable), &error)
+        || !model.loadTexts(QLatin1String(WizardController::TextTable), &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    WizardCalculator calculator;
+    calculator.setParameters(model.parameters());
+    QObject::connect(&calculator, &WizardCalculator::writeValue, &model, &WizardModel::updateValue);
+    int results = 0;
+    QObject::connect(&calculator, &WizardCalculator::writeValue, [&results] { ++results; });
+    int edit = 0;
+    for (auto _ : state) {
+        model.updateValue(QStringLiteral("TRF1_NOMMVA"), QLatin1String(Powers[edit++ % 2]));
+        calculator.calculate();
+    }
+    state.counters["results"] = benchmark::Counter(double(results) / double(state.iterations()));
+}
+BENCHMARK(BM_CalculateWithoutView)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,208 @@
+// The transformer wizard's write to the relay from the main window, against the simulated relay on 127.0.0.1:
+// the relay's parameter set is written at test time from the wizard's own list, one name left out.
+
+#include "devicelink/datathread.h"
+#include "pages/databaseclient.h"
+#include "shell/errordialog.h"
+#include "shell/mainwindow.h"
+#include "wizard/wizardmodel.h"
+#include "wizard/wizardview.h"
+
+#include "../../shell/relaywindowtest.h"
+#include "simrelay.h"
+#include "testca.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Left out of the relay's set: one of the first part's names, so that a write in parts must report every part.
+const QString Missing = QStringLiteral("TRF1_NOMZK");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+// A parameter set holding `names`, each a number the wizard's texts parse into, all starting at -999.
+QByteArray parameterSet(const QStringList &names)
+{
+    QByteArray out = "# The transformer wizard's relay list, written by tst_trafowizardwrite\n";
+    int handle = 1;
+    for (const QString &name : names) {
+        out += name.toLatin1() + '|' + QByteArray::number(handle++)
+            + "|-|TXT_1|FLOAT|-999.0|-1000000.0|1000000.0|0.001|RW|CONFIG|-|-|-|0|-|1\n";
+    }
+    return out;
+}
+
+bool sameNumber(const QString &a, const QString &b)
+{
+    bool okA = false, okB = false;
+    const float x = a.toFloat(&okA);
+    const float y = b.toFloat(&okB);
+    return okA && okB && qAbs(x - y) <= 1e-4f * qMax(1.0f, qAbs(y));
+}
+
+QList<QMessageBox *> boxesWith(QWidget *parent, const QString &text)
+{
+    QList<QMessageBox *> found;
+    for (QMessageBox *box : parent->findChildren<QMessageBox *>()) {
+        if (box->text().contains(text))
+            found << box;
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_TrafoWizardWrite : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    std::unique_ptr<SimRelay> m_relay;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_names;
+    QStringList m_values;
+
+    QString allPath() const { return m_dir.filePath("all.txt"); }
+    QString missingPath() const { return m_dir.filePath("parameters.txt"); }
+
+    WizardView *view() const { return m_window->dialogs().trafoWizard; }
+    WizardModel *model() const { return m_window->dialogs().trafoWizardModel; }
+
+    bool historyHas(const QString &text) const
+    {
+        ErrorDialog *history = m_window->dialogs().errorHistory;
+        for (int i = 0; i < history->messageCount(); ++i) {
+            if (history->messageAt(i).contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    // The window on the relay, online, its own parameter set the relay's full one.
+    bool start(const QString &relaySet)
+    {
+        m_window.reset();
+        m_relay = std::make_unique<SimRelay>();
+        if (!m_relay->loadParameters(relaySet) || !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
+            return false;
+        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
+        m_window = std::make_unique<MainWindow>();
+        if (m_window->paramDatabase().loadParameterFile(allPath()) != 0)
+            return false;
+        return relaywindowtest::connectAndWait(m_window.get());
+    }
+
+    void writeAndCheckValues(const QString &skipped)
+    {
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (m_names.at(i) == skipped)
+                continue;
+            QVERIFY2(sameNumber(m_relay->valueText(m_names.at(i)), m_values.at(i)),
+                qPrintable(QStringLiteral("%1: %2 on the relay, %3 sent")
+                               .arg(m_names.at(i), m_relay->valueText(m_names.at(i)), m_values.at(i))));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(relaywindowtest::prepare("KalventoTrafoWizardWriteTest", m_dir.path(), &m_ca));
+        // The wizard's own list of relay names and values for its defaults.
+        MainWindow window;
+        QSignalSpy requests(window.dialogs().trafoWizardModel, &WizardModel::writeRequest);
+        window.dialogs().trafoWizardModel->writeTrafoToRelay();
+        QCOMPARE(requests.count(), 1);
+        m_names = requests.first().at(0).toStringList();
+        m_values = requests.first().at(1).toStringList();
+        QCOMPARE(requests.first().at(2).value<Wizard::WizardRequest>(), Wizard::TrafoWizard);
+        QVERIFY(m_names.contains(Missing));
+        // More than one request's worth of names.
+        QVERIFY(m_names.indexOf(Missing) < 16 && m_names.size() > 32);
+        QStringList kept = m_names;
+        kept.removeAll(Missing);
+        QVERIFY(writeFile(allPath(), parameterSet(m_names)));
+        QVERIFY(writeFile(missingPath(), parameterSet(kept)));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_relay.reset();
+    }
+
+    void writeReportsTheNameTheRelayLacks()
+    {
+        QVERIFY(start(missingPath()));
+        QVERIFY(view()->writeButton()->isEnabled());
+        view()->show();
+        view()->writeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(view()->writeMessage(), 20000);
+        const QString text = view()->writeMessage()->text();
+        QVERIFY2(text.contains(Missing), qPrintable(text));
+        QVERIFY(text.startsWith(tr("Writing data to the relay failed.")) || text.contains("failed"));
+        QVERIFY(boxesWith(view(), "complete").isEmpty());
+        QVERIFY(historyHas(Missing));
+        // Every other value reached the relay.
+        writeAndCheckValues(Missing);
+        QTRY_VERIFY(!view()->animationLabel()->isVisible());
+    }
+
+    void writeInLiveEditIsConfirmed()
+    {
+        QVERIFY(start(allPath()));
+        m_window->live().liveEdit = true;
+        view()->show();
+        view()->writeButton()->click();
+        // The whole animation runs before the confirmation shows (some seconds).
+        QTRY_VERIFY_WITH_TIMEOUT(!boxesWith(view(), "Writing data to the relay complete.").isEmpty(), 30000);
+        QVERIFY(!view()->writeMessage());
+        writeAndCheckValues(QString());
+        boxesWith(view(), "Writing data to the relay complete.").first()->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->animationLabel()->isVisible(), 5000);
+        m_window->live().liveEdit = false;
+    }
+
+    void offlineWriteFailsAtOnceAndLeavesTheCache()
+    {
+        QVERIFY(start(allPath()));
+        m_window->connectDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isOnline(), 10000);
+        QVERIFY(!view()->writeButton()->isEnabled());
+        QList<db_param_handle_t> handles;
+        for (const QString &name : m_names)
+            handles << m_window->paramDatabase().handleByName(name);
+        const QList<QString> before = m_window->databaseClient()->values(handles);
+        QCOMPARE(before.size(), m_names.size());
+        m_relay->clearRequests();
+
+        // The button is off offline; the window's own write still fails at once.
+        view()->writeClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(view()->writeMessage(), 2000);
+        QVERIFY(view()->writeMessage()->text().contains(tr("No relay is connected.")));
+        QVERIFY(!view()->writeWatch()->isPending());
+        QCOMPARE(m_window->databaseClient()->values(handles), before);
+        QVERIFY(m_relay->requests(4).isEmpty());
+        QTRY_VERIFY(!view()->animationLabel()->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_TrafoWizardWrite)
+#include "tst_trafowizardwrite.moc"
