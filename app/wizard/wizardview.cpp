@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -292,6 +293,15 @@ void WizardView::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+void WizardView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void WizardView::quitResult(int result)
 {
     m_quitAnswer = result;
@@ -350,6 +360,7 @@ void WizardView::writeClicked()
     m_valuesWritten = false;
     m_animationFinished = false;
     m_completionShown = false;
+    m_endRequested = false;
     m_animationStep = 0;
     m_animationTimer.start(0);
     m_writeWatch->start();
@@ -417,6 +428,7 @@ void WizardView::showCompletion()
 
 void WizardView::endAnimation()
 {
+    m_endRequested = true;
     m_animationStep = 13;
     m_animationFinished = true;
     m_completionShown = true;
@@ -437,8 +449,10 @@ void WizardView::animate()
     auto picture = [&](const char *stem) {
         showAnimationPicture(QStringLiteral(":/res/write_anim_%1%2.png").arg(QLatin1String(stem), suffix));
     };
+    // Showing the label and starting or stopping a sound can run the event loop, and with it the write's end:
+    // an end that came meanwhile stands.
     auto next = [this](int step, int ms) {
-        m_animationStep = step;
+        m_animationStep = m_endRequested ? 13 : step;
         m_animationTimer.start(ms);
     };
     switch (m_animationStep) {

@@ -123,6 +123,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the window as its close button does, asking about unsaved changes.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString chooseFile(FileDialogKind kind);
@@ -165,6 +167,8 @@ private:
     QSoundEffect m_sound5;
 
     QString m_animationPicture;
+    // The animation was ended (offline, or the write's failure) and stops at its next step.
+    bool m_endRequested = false;
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;

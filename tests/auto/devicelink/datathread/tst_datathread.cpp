@@ -78,6 +78,9 @@ private slots:
     void writePermissionDenied();
     void readAndWriteByName();
     void refusedMiddleRequestKeepsPositions();
+    void wizardWriteWithoutLinkFails();
+    void wizardWriteNamesWhatTheRelayRefused();
+    void wizardWriteInQueuedPartsReportsOnce();
     void freshReadWithARefusedPartFails();
     void events();
     void lateReplyIsIgnored();
@@ -530,6 +533,119 @@ void tst_DataThread::readAndWriteByName()
     QCOMPARE(write.mid(12, 32), QByteArray("BAY2") + QByteArray(28, '\0'));
     QCOMPARE(write.mid(44, 32), QByteArray("UNIT_LOC_1") + QByteArray(22, '\0'));
     QCOMPARE(m_relay->valueText(QStringLiteral("UNIT_LOC_1")), m_db.formatRawValue(m_db.handleByName(QStringLiteral("UNIT_LOC_1")), m_db.parseValue(m_db.handleByName(QStringLiteral("UNIT_LOC_1")), QStringLiteral("BAY2"))));
+}
+
+namespace {
+
+// A wizard's completions and refusals as the device link reports them.
+struct WizardReports
+{
+    QList<bool> trafo;
+    QList<bool> general;
+    QStringList refused;
+    QList<int> refusedBy;
+};
+
+} // namespace
+
+// 20 names the sample relay knows, each with the text of its current value, and one it does not know first.
+static void wizardList(const ParamDatabase &db, SimRelay &relay, QList<QString> *names, QList<QString> *values)
+{
+    names->append(QStringLiteral("NO_SUCH_PARAMETER"));
+    values->append(QStringLiteral("1"));
+    for (quint32 h = 1; h <= db.highestHandle() && names->size() < 20; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (db.descriptor(h, desc) != 0 || !desc || desc->type() == PARAM_STRING)
+            continue;
+        names->append(desc->nameString());
+        values->append(db.formatRawValue(h, relay.value(h)));
+    }
+}
+
+static void recordWizard(DataThread *worker, QObject *context, WizardReports &reports)
+{
+    QObject::connect(worker, &DataThread::writeTrafoWizardParamsComplete, context,
+        [&reports](bool ok) { reports.trafo << ok; });
+    QObject::connect(worker, &DataThread::writeParamCompleteSignal, context,
+        [&reports](bool ok) { reports.general << ok; });
+    QObject::connect(worker, &DataThread::wizardWriteRefused, context,
+        [&reports](int wizard, const QStringList &names, const QStringList &) {
+            reports.refusedBy << wizard;
+            reports.refused << names;
+        });
+}
+
+void tst_DataThread::wizardWriteWithoutLinkFails()
+{
+    WizardReports reports;
+    recordWizard(m_worker, m_rec, reports);
+    QList<int> results;
+    inWorker([&] { results = m_worker->writeValues({QStringLiteral("CT_PRI")}, {QStringLiteral("100")}, 1); });
+    // Before, nothing came back and the wizard waited for ever.
+    QTRY_COMPARE(reports.trafo, QList<bool>{false});
+    QVERIFY(results.isEmpty());
+    // A write of no wizard still reports nothing without a link.
+    inWorker([&] { m_worker->writeValues({QStringLiteral("CT_PRI")}, {QStringLiteral("100")}, 0); });
+    QTest::qWait(100);
+    QCOMPARE(reports.trafo.size(), 1);
+}
+
+void tst_DataThread::wizardWriteNamesWhatTheRelayRefused()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    WizardReports reports;
+    recordWizard(m_worker, m_rec, reports);
+    QList<QString> names;
+    QList<QString> values;
+    wizardList(m_db, *m_relay, &names, &values);
+    QVERIFY(names.size() > 16);
+    m_rec->errors.clear();
+    inWorker([&] { m_worker->writeValues(names, values, 1); });
+    QTRY_COMPARE(reports.trafo, QList<bool>{false});
+    QCOMPARE(reports.general, QList<bool>{false});
+    QCOMPARE(reports.refused, QStringList{QStringLiteral("NO_SUCH_PARAMETER")});
+    QCOMPARE(reports.refusedBy, QList<int>{1});
+    // One message for the whole write, naming the parameter and its value.
+    QStringList named;
+    for (const QString &e : qAsConst(m_rec->errors)) {
+        if (e.contains(QLatin1String("NO_SUCH_PARAMETER")))
+            named << e;
+    }
+    QCOMPARE(named.size(), 1);
+    QVERIFY(named.first().contains(QLatin1String("NO_SUCH_PARAMETER = 1")));
+    QCOMPARE(m_relay->requests(4).size(), 2);
+}
+
+void tst_DataThread::wizardWriteInQueuedPartsReportsOnce()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    WizardReports reports;
+    recordWizard(m_worker, m_rec, reports);
+    QList<QString> names;
+    QList<QString> values;
+    wizardList(m_db, *m_relay, &names, &values);
+    // The write arrives while a slow read holds the wire, so it goes through the queue in two parts; the part
+    // with the unknown name is the first, which before carried no tag: the wizard heard only the second's success.
+    SimRelay::Reply slow;
+    slow.delayMs = 400;
+    slow.body = le32(1) + QByteArray("SLOW") + QByteArray(28, '\0') + le32(0);
+    m_relay->scriptReply(2, slow);
+    m_relay->clearRequests();
+    inWorker([&] {
+        QTimer::singleShot(50, m_worker, [&] { m_worker->writeValues(names, values, 1); });
+        m_worker->readValues(QList<QString>{QStringLiteral("UNIT_NAME_1")});
+    });
+    QTRY_COMPARE(reports.trafo, QList<bool>{false});
+    QTRY_COMPARE(m_relay->requests(4).size(), 2);
+    QTest::qWait(200);
+    QCOMPARE(reports.trafo.size(), 1);
+    QCOMPARE(reports.general, QList<bool>{false});
+    QCOMPARE(reports.refused, QStringList{QStringLiteral("NO_SUCH_PARAMETER")});
+    // The known values were written all the same.
+    const db_param_handle_t last = m_db.handleByName(names.last());
+    QCOMPARE(m_db.formatRawValue(last, m_relay->value(last)), values.last());
 }
 
 void tst_DataThread::refusedMiddleRequestKeepsPositions()

@@ -7,6 +7,7 @@
 #include "shell/mainwindow.h"
 #include "wizard/wizardmodel.h"
 #include "wizard/wizardview.h"
+#include "wizard/wizardwritewatch.h"
 
 #include "../../shell/relaywindowtest.h"
 #include "simrelay.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -27,7 +29,7 @@
 namespace {
 
 // Left out of the relay's set: one of the first part's names, so that a write in parts must report every part.
-const QString Missing = QStringLiteral("TRF1_NOMZK");
+const QString Missing = QStringLiteral("M2CT1_PRI");
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -42,7 +44,7 @@ QByteArray parameterSet(const QStringList &names)
     int handle = 1;
     for (const QString &name : names) {
         out += name.toLatin1() + '|' + QByteArray::number(handle++)
-            + "|-|TXT_1|FLOAT|-999.0|-1000000.0|1000000.0|0.001|RW|CONFIG|-|-|-|0|-|1\n";
+            + "|-|TXT_1|FLOAT|-999.0|-1000000.0|1000000.0|0.000001|RW|CONFIG|-|%.6f|-|0|-|1\n";
     }
     return out;
 }
@@ -78,6 +80,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QStringList m_names;
     QStringList m_values;
+    // Each name once, in the list's order (the list sets some names twice; the later value stands).
+    QStringList m_unique;
+    QMap<QString, QString> m_last;
 
     QString allPath() const { return m_dir.filePath("all.txt"); }
     QString missingPath() const { return m_dir.filePath("parameters.txt"); }
@@ -106,17 +111,23 @@ private:
         m_window = std::make_unique<MainWindow>();
         if (m_window->paramDatabase().loadParameterFile(allPath()) != 0)
             return false;
+        // The value cache holds the set's values, as with an open settings file.
+        QByteArray values = "CRC 0\n";
+        for (const QString &name : m_unique)
+            values += name.toLatin1() + " -999.000000\n";
+        if (!writeFile(workDirectory() + "/values.txt", values) || !m_window->databaseClient()->loadValuesFile())
+            return false;
         return relaywindowtest::connectAndWait(m_window.get());
     }
 
     void writeAndCheckValues(const QString &skipped)
     {
-        for (int i = 0; i < m_names.size(); ++i) {
-            if (m_names.at(i) == skipped)
+        for (const QString &name : qAsConst(m_unique)) {
+            if (name == skipped)
                 continue;
-            QVERIFY2(sameNumber(m_relay->valueText(m_names.at(i)), m_values.at(i)),
+            QVERIFY2(sameNumber(m_relay->valueText(name), m_last.value(name)),
                 qPrintable(QStringLiteral("%1: %2 on the relay, %3 sent")
-                               .arg(m_names.at(i), m_relay->valueText(m_names.at(i)), m_values.at(i))));
+                               .arg(name, m_relay->valueText(name), m_last.value(name))));
         }
     }
 
@@ -136,9 +147,14 @@ private slots:
         QVERIFY(m_names.contains(Missing));
         // More than one request's worth of names.
         QVERIFY(m_names.indexOf(Missing) < 16 && m_names.size() > 32);
-        QStringList kept = m_names;
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (!m_last.contains(m_names.at(i)))
+                m_unique << m_names.at(i);
+            m_last[m_names.at(i)] = m_values.at(i);
+        }
+        QStringList kept = m_unique;
         kept.removeAll(Missing);
-        QVERIFY(writeFile(allPath(), parameterSet(m_names)));
+        QVERIFY(writeFile(allPath(), parameterSet(m_unique)));
         QVERIFY(writeFile(missingPath(), parameterSet(kept)));
     }
 
@@ -187,10 +203,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isOnline(), 10000);
         QVERIFY(!view()->writeButton()->isEnabled());
         QList<db_param_handle_t> handles;
-        for (const QString &name : m_names)
+        for (const QString &name : qAsConst(m_unique))
             handles << m_window->paramDatabase().handleByName(name);
         const QList<QString> before = m_window->databaseClient()->values(handles);
-        QCOMPARE(before.size(), m_names.size());
+        QCOMPARE(before.size(), m_unique.size());
         m_relay->clearRequests();
 
         // The button is off offline; the window's own write still fails at once.

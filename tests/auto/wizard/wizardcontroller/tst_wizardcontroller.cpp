@@ -40,8 +40,9 @@ WizardRadioItem *radio(QWidget &view, const QString &value)
 // The wizard as the main window makes it: window, model and calculator, then the controller.
 struct Trafo
 {
-    WizardView view;
+    // The model outlives the page that points into it.
     WizardModel model;
+    WizardView view;
     WizardCalculator calculator;
     std::unique_ptr<WizardController> controller;
     std::unique_ptr<QSignalSpy> runs;
@@ -162,15 +163,19 @@ private slots:
         QCOMPARE(t.value("_WIZ1_DIFFSELECT"), QStringLiteral("0"));
         QCOMPARE(t.runs->count(), 2);
         QCOMPARE(edits.count(), 2);
-        QCOMPARE(edits.at(1).at(0).toString(), QStringLiteral("_WIZ1_DIFFSELECT"));
+        // The spy comes after the wizard's own receivers: the fall-back, emitted while they handled the first
+        // edit, is recorded first.
+        QCOMPARE(edits.at(0).at(0).toString(), QStringLiteral("_WIZ1_DIFFSELECT"));
+        QCOMPARE(edits.at(0).at(1).toString(), QStringLiteral("0"));
+        QCOMPARE(edits.at(1).at(0).toString(), QStringLiteral("DIF1_ENAHVREF"));
         QVERIFY(!hvRef->isVisibleTo(&t.view));
         QVERIFY(radio(t.view, "0")->isChecked());
     }
 
     void controllerOwnsNothing()
     {
-        auto view = std::make_unique<WizardView>();
         auto model = std::make_unique<WizardModel>();
+        auto view = std::make_unique<WizardView>();
         auto calculator = std::make_unique<WizardCalculator>();
         QPointer<WizardView> alive(view.get());
         {

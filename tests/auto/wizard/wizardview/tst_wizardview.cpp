@@ -440,7 +440,7 @@ private slots:
         Faults faults;
         Trafo t;
         QVERIFY2(faults.messages.isEmpty(), qPrintable(faults.messages.join('\n')));
-        QCOMPARE(t.view.findChildren<WizardGroup *>().size(), 16);
+        QCOMPARE(t.view.findChildren<WizardGroup *>().size(), 13);
         QCOMPARE(t.view.findChildren<WizardDiffCharac *>().size(), 3);
         QCOMPARE(t.view.findChildren<WizardRefDiffCharac *>().size(), 2);
         QCOMPARE(radios(t.view).size(), 3);
@@ -698,7 +698,8 @@ private slots:
         });
         for (const QString &picture : seen)
             QVERIFY2(!QPixmap(picture).isNull(), qPrintable(picture));
-        QCOMPARE(seen.size(), 9);
+        // From the normal picture on: eight pictures, the start picture besides.
+        QCOMPARE(seen.size(), 8);
         view->setOnlineMode(WizardView::Offline);
         view->animate();
         QCOMPARE(view->animationPicture(), QStringLiteral(":/res/write_anim_start.png"));
@@ -778,6 +779,32 @@ private slots:
         view->animate();
         QTRY_VERIFY(!view->animationLabel()->isVisible());
         QVERIFY(boxesWith(*view, "complete").isEmpty());
+    }
+
+    void anEndThatComesDuringAStepStands()
+    {
+        // Showing the label may run the event loop, which can deliver the write's failure inside step 0.
+        auto view = newView();
+        view->setOnlineMode(WizardView::Online);
+        struct FailOnShow : QObject
+        {
+            WizardView *view = nullptr;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show)
+                    view->valuesWritten(false);
+                return false;
+            }
+        } filter;
+        filter.view = view.get();
+        view->animationLabel()->installEventFilter(&filter);
+        view->writeClicked();
+        view->animate();
+        QVERIFY(view->writeMessage());
+        QCOMPARE(view->animationStep(), 13);
+        view->animationLabel()->removeEventFilter(&filter);
+        view->animate();
+        QTRY_VERIFY(!view->animationLabel()->isVisible());
     }
 
     void writeThatCannotGoOutFailsAtOnce()
