@@ -29,13 +29,15 @@ void MainWindow::connectWizards()
     connect(view, &WizardView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
     connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
     // The device link answers in its own thread; what the relay refused comes before the completion.
-    connect(worker, &DataThread::wizardWriteRefused, view,
+    connect(
+        worker, &DataThread::wizardWriteRefused, view,
         [view](int wizard, const QStringList &names, const QStringList &values) {
             if (wizard == 1)
                 view->writeRefused(names, values);
         },
         Qt::QueuedConnection);
-    connect(worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
+    connect(
+        worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
     connect(m_dialogs.trafoWizardModel, &WizardModel::writeRequest, this,
         [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
             writeParam(names, values, int(wizard));

@@ -125,7 +125,7 @@ WizardView::WizardView(QWidget *parent)
     m_writeButton->setEnabled(false);
     m_addressField = new QLineEdit(this);
     m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
-    for (QWidget *widget : std::initializer_list<QWidget *>{
+    for (QWidget *widget : std::initializer_list<QWidget *> {
              m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton})
         tools->addWidget(widget);
 

@@ -1,8 +1,17 @@
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "wizard/tosdialog.h"
+#include "wizard/wizardcalculator.h"
+#include "wizard/wizardcontroller.h"
+#include "wizard/wizardmodel.h"
 #include "wizard/wizardselector.h"
 #include "wizard/wizardselectoritem.h"
+#include "wizard/wizardview.h"
+#include "wizard/wizardwritewatch.h"
+
+#include <QMessageBox>
+#include <QToolButton>
 
 #include <QStandardPaths>
 #include <QUdpSocket>
@@ -66,6 +75,67 @@ private slots:
         QCOMPARE(selectors(w).size(), 1);
         QCOMPARE(selectors(w).first(), selector);
         QVERIFY(selector->isVisible());
+    }
+
+    static QList<TosDialog *> disclaimers()
+    {
+        QList<TosDialog *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *tos = qobject_cast<TosDialog *>(widget); tos && tos->isVisible())
+                found << tos;
+        }
+        return found;
+    }
+
+    void transformerWizardIsMadeOnceAtStartUp()
+    {
+        MainWindow w;
+        const WindowDialogs &d = w.dialogs();
+        QVERIFY(d.trafoWizard && d.trafoWizardModel && d.trafoWizardCalculator && d.trafoWizardController);
+        QCOMPARE(d.trafoWizard->parentWidget(), &w);
+        QCOMPARE(d.trafoWizardModel->parent(), &w);
+        QCOMPARE(d.trafoWizardCalculator->parent(), &w);
+        QVERIFY(!d.trafoWizardController->parent());
+        // Loaded and calculated before anyone opens it; offline, so Write is off.
+        QVERIFY(!d.trafoWizard->isVisible());
+        QVERIFY(d.trafoWizardModel->parameters()->value("WIZ1_HVINOMC").value.toDouble() > 0);
+        QVERIFY(d.trafoWizard->findChildren<QWidget *>().size() > 100);
+        QCOMPARE(d.trafoWizard->onlineMode(), WizardView::Offline);
+        QVERIFY(!d.trafoWizard->writeButton()->isEnabled());
+    }
+
+    void transformerChoiceShowsTheWindowThenTheDisclaimer()
+    {
+        MainWindow w;
+        WizardView *view = w.dialogs().trafoWizard;
+        w.form()->actionWizard->trigger();
+        WizardSelector *selector = selectors(w).first();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(selector->findChild<WizardSelectorItem *>(QStringLiteral("trafoItem")), &release);
+        QTRY_VERIFY(view->isVisible());
+        QTRY_COMPARE(disclaimers().size(), 1);
+        TosDialog *tos = disclaimers().first();
+        QVERIFY(tos->isModal());
+        QVERIFY(!tos->parentWidget());
+        QVERIFY(tos->testAttribute(Qt::WA_DeleteOnClose));
+        tos->close();
+        QTRY_VERIFY(disclaimers().isEmpty());
+        // Every opening shows the same window and a new disclaimer.
+        w.showTrafoWizard();
+        QCOMPARE(disclaimers().size(), 1);
+        QCOMPARE(w.dialogs().trafoWizard, view);
+        disclaimers().first()->close();
+    }
+
+    void wizardWriteOfflineFailsAtOnce()
+    {
+        MainWindow w;
+        WizardView *view = w.dialogs().trafoWizard;
+        view->writeClicked();
+        QTRY_VERIFY(view->writeMessage());
+        QVERIFY(view->writeMessage()->text().contains("No relay is connected."));
+        QVERIFY(!view->writeWatch()->isPending());
+        view->writeMessage()->close();
     }
 
     void editionsThatHideTheCommandKeepHidingIt_data()

@@ -92,7 +92,7 @@ private slots:
             const QString expected = reference->parameters()->value(QLatin1String(name)).value;
             QCOMPARE(t.value(name), expected);
             QVERIFY2(expected != reference->parameters()->value(QLatin1String(name)).defaultValue
-                         || QByteArray(name) == "DIF1_SL2_1",
+                    || QByteArray(name) == "DIF1_SL2_1",
                 name);
             // The page shows them too: the first refresh came with the first calculation.
             QCOMPARE(t.shownText(name), t.expectedText(name));
@@ -133,8 +133,7 @@ private slots:
         const double before = t.value("WIZ1_HVINOMC").toDouble();
         const double mva = t.value("TRF1_NOMMVA").toDouble();
         QStringList seenByTheRun;
-        connect(&t.calculator, &WizardCalculator::writeValue, this,
-            [&] { seenByTheRun << t.value("TRF1_NOMMVA"); });
+        connect(&t.calculator, &WizardCalculator::writeValue, this, [&] { seenByTheRun << t.value("TRF1_NOMMVA"); });
         t.runs->clear();
         emit row(t.view, "TRF1_NOMMVA")->dataChanged("TRF1_NOMMVA", QString::number(2 * mva));
         QCOMPARE(t.runs->count(), 1);

@@ -1,8 +1,8 @@
 #include "../wizardtest.h"
 
 #include "shell/base/appglobals.h"
-#include "wizard/logicaloperator.h"
 #include "wizard/andoperator.h"
+#include "wizard/logicaloperator.h"
 #include "wizard/oroperator.h"
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
@@ -59,8 +59,7 @@ QVector<int> cell(QGridLayout *grid, QWidget *widget)
     return {row, column, rows, columns};
 }
 
-template<class T>
-T *titled(QWidget &view, const QString &title)
+template<class T> T *titled(QWidget &view, const QString &title)
 {
     for (T *widget : view.findChildren<T *>()) {
         if (widget->title() == title)
@@ -139,8 +138,27 @@ struct Trafo
 
 // The shipped diagram's pictures, in stacking order.
 enum Picture {
-    Main, HvArrow, HvCtP, LvArrowThrough, LvArrowTowards, LvCtPThrough, LvCtPTowards, TopY, BottomY, TopTriangle,
-    BottomTriangle, TopGnd, BottomGnd, TopRes, BottomRes, HvRefTrafo, HvRefGnd, LvRefTrafo, LvRefGnd, TapLv, TapHv,
+    Main,
+    HvArrow,
+    HvCtP,
+    LvArrowThrough,
+    LvArrowTowards,
+    LvCtPThrough,
+    LvCtPTowards,
+    TopY,
+    BottomY,
+    TopTriangle,
+    BottomTriangle,
+    TopGnd,
+    BottomGnd,
+    TopRes,
+    BottomRes,
+    HvRefTrafo,
+    HvRefGnd,
+    LvRefTrafo,
+    LvRefGnd,
+    TapLv,
+    TapHv,
     AuxOut
 };
 
@@ -213,8 +231,8 @@ private slots:
         auto *options = titled<WizardGroup>(*view, "Options");
         QVERIFY(plain && options);
         // Without colspan a group covers one column; span is the number of rows.
-        QCOMPARE(cell(view->grid(), plain), (QVector<int>{1, 0, 2, 1}));
-        QCOMPARE(cell(view->grid(), options), (QVector<int>{0, 1, 1, 2}));
+        QCOMPARE(cell(view->grid(), plain), (QVector<int> {1, 0, 2, 1}));
+        QCOMPARE(cell(view->grid(), options), (QVector<int> {0, 1, 1, 2}));
         QVERIFY(view->grid()->itemAt(view->grid()->indexOf(plain))->alignment() & Qt::AlignTop);
         QVERIFY(!plain->infoButton()->isHidden());
         QVERIFY(options->infoButton()->isHidden());
@@ -223,7 +241,7 @@ private slots:
         QVERIFY(options->currentWarningButton());
         auto *params = m_model->parameters();
         QCOMPARE(options->currentParams(),
-            (QList<WizardParam *>{&(*params)["WIZ1_LV3FLTC2"], &(*params)["WIZ1_HV3FLTC2"]}));
+            (QList<WizardParam *> {&(*params)["WIZ1_LV3FLTC2"], &(*params)["WIZ1_HV3FLTC2"]}));
         // "WIZ1_ENATC>=1" holds for the default 1.
         QVERIFY(options->isVisibleTo(view.get()));
     }
@@ -298,11 +316,11 @@ private slots:
         auto *plot = titled<WizardDiffCharac>(*view, "Plot");
         QVERIFY(plot);
         QVERIFY(!qobject_cast<WizardRefDiffCharac *>(plot));
-        QCOMPARE(cell(view->grid(), plot), (QVector<int>{1, 1, 1, 1}));
+        QCOMPARE(cell(view->grid(), plot), (QVector<int> {1, 1, 1, 1}));
         auto *params = m_model->parameters();
         // An unknown child is skipped; "l" is the last part read, so the slope after it stays null.
         QCOMPARE(plot->parts(),
-            (QVector<WizardParam *>{&(*params)["DIF1_PICKUP_1"], &(*params)["DIF1_TP1_1"], nullptr, nullptr, nullptr,
+            (QVector<WizardParam *> {&(*params)["DIF1_PICKUP_1"], &(*params)["DIF1_TP1_1"], nullptr, nullptr, nullptr,
                 &(*params)["WIZ1_BIAS_INST"], &(*params)["DIF1_PICKUP_INST_1"]}));
         QVERIFY(plot->isVisibleTo(view.get()));
         // A graph whose first child is no characteristic builds nothing.
@@ -317,7 +335,7 @@ private slots:
         QVERIFY(view->loadView(DataDir + "/view_small.xml"));
         auto *diagram = view->findChild<QGraphicsView *>();
         QVERIFY(diagram);
-        QCOMPARE(cell(view->grid(), diagram), (QVector<int>{0, 0, 1, 1}));
+        QCOMPARE(cell(view->grid(), diagram), (QVector<int> {0, 0, 1, 1}));
         QCOMPARE(diagram->size(), QSize(303, 603));
         QCOMPARE(diagram->backgroundBrush().color(), QColor(162, 188, 208));
         const QList<QGraphicsItem *> pictures = diagram->scene()->items(Qt::AscendingOrder);
@@ -337,8 +355,8 @@ private slots:
     void parseVisibilityReadsTheConditionOfTheElement()
     {
         auto view = newView();
-        QXmlStreamReader xml(QStringLiteral(
-            "<item visib=\"(DIF1_VECTGROUP&gt;=1) ( AND DIF1_VECTGROUP&lt;=16)\">x</item>"));
+        QXmlStreamReader xml(
+            QStringLiteral("<item visib=\"(DIF1_VECTGROUP&gt;=1) ( AND DIF1_VECTGROUP&lt;=16)\">x</item>"));
         xml.readNextStartElement();
         QSharedPointer<LogicalOperator> tree = view->parseVisibility(xml);
         auto *node = dynamic_cast<AndOperator *>(tree.data());
@@ -363,20 +381,19 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString group = QStringLiteral("<page><group %1><item>TRF1_NOMMVA</item></group></page>");
         const QString pos = QStringLiteral("posx=\"0\" posy=\"0\" span=\"1\" ");
-        QTest::newRow("group without posx") << group.arg("posy=\"0\" span=\"1\"")
-                                            << "Missing position attributes for group.";
+        QTest::newRow("group without posx")
+            << group.arg("posy=\"0\" span=\"1\"") << "Missing position attributes for group.";
         QTest::newRow("group without span, with colspan")
             << group.arg("posx=\"0\" posy=\"0\" colspan=\"2\"") << "Missing position attributes for group.";
-        QTest::newRow("graph without posy")
-            << "<page><graph posx=\"0\"><diff_charac/></graph></page>" << "Missing position attributes for graph.";
-        QTest::newRow("spaces around ==") << group.arg(pos + "visib=\"TRF1_NOMMVA == 1\"")
-                                          << "NO PARAM TRF1_NOMMVA ";
+        QTest::newRow("graph without posy") << "<page><graph posx=\"0\"><diff_charac/></graph></page>"
+                                            << "Missing position attributes for graph.";
+        QTest::newRow("spaces around ==") << group.arg(pos + "visib=\"TRF1_NOMMVA == 1\"") << "NO PARAM TRF1_NOMMVA ";
         QTest::newRow("single equals sign") << group.arg(pos + "visib=\"TRF1_NOMMVA=1\"") << "NO PARAM ";
-        QTest::newRow("unknown current") << group.arg(pos + "current_check=\"true\" current_param=\"WIZ1_LV3FLTC2 NOPE\"")
+        QTest::newRow("unknown current") << group.arg(
+            pos + "current_check=\"true\" current_param=\"WIZ1_LV3FLTC2 NOPE\"")
                                          << "NO PARAM NOPE";
         QTest::newRow("double space in currents")
-            << group.arg(pos + "current_check=\"true\" current_param=\"WIZ1_LV3FLTC2  WIZ1_HV3FLTC2\"")
-            << "NO PARAM ";
+            << group.arg(pos + "current_check=\"true\" current_param=\"WIZ1_LV3FLTC2  WIZ1_HV3FLTC2\"") << "NO PARAM ";
         QTest::newRow("unknown transformer check")
             << ("<page><group " + pos + "><item trafo_check=\"NOPE\">TRF1_NOMMVA</item></group></page>")
             << "NO PARAM NOPE";
@@ -391,8 +408,8 @@ private slots:
                                   << "(OR) without an expression before it";
         QTest::newRow("OR last") << group.arg(pos + "visib=\"(TRF1_NOMMVA==1) (OR)\"")
                                  << "(OR) without a group after it";
-        QTest::newRow("OR with an empty right side") << group.arg(pos + "visib=\"(TRF1_NOMMVA==1) (OR) ( )\"")
-                                                     << "(OR) with an empty right side";
+        QTest::newRow("OR with an empty right side")
+            << group.arg(pos + "visib=\"(TRF1_NOMMVA==1) (OR) ( )\"") << "(OR) with an empty right side";
         QTest::newRow("row condition naming no parameter")
             << ("<page><group " + pos + "><item visib=\"NOPE==1\">TRF1_NOMMVA</item></group></page>")
             << "NO PARAM NOPE";
@@ -408,7 +425,7 @@ private slots:
         auto view = newView();
         Faults faults;
         QVERIFY(!view->loadView(path));
-        QCOMPARE(faults.messages, QStringList{message});
+        QCOMPARE(faults.messages, QStringList {message});
     }
 
     void missingDescriptionIsAFault()
@@ -416,15 +433,15 @@ private slots:
         auto view = newView();
         Faults faults;
         QVERIFY(!view->loadView(DataDir + "/no_such_description.xml"));
-        QCOMPARE(faults.messages, QStringList{"Cannot load view xml file. The file doesn't exist."});
+        QCOMPARE(faults.messages, QStringList {"Cannot load view xml file. The file doesn't exist."});
     }
 
     void malformedDescriptionKeepsWhatWasBuilt()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("page.xml");
-        QVERIFY(wizardtest::writeAll(path,
-            "<page><group header=\"A\" posx=\"0\" posy=\"0\" span=\"1\"><item>TRF1_NOMMVA</item></group><group"));
+        QVERIFY(wizardtest::writeAll(
+            path, "<page><group header=\"A\" posx=\"0\" posy=\"0\" span=\"1\"><item>TRF1_NOMMVA</item></group><group"));
         auto view = newView();
         Faults faults;
         QVERIFY(view->loadView(path));
@@ -456,12 +473,12 @@ private slots:
             QVERIFY2(QFile::exists(item->infoPath()), qPrintable(item->infoPath()));
         }
         QVERIFY(helped > 53);
-        QCOMPARE(cell(t.view.grid(), t.view.findChild<QGraphicsView *>()), (QVector<int>{0, 1, 3, 1}));
-        QCOMPARE(cell(t.view.grid(), titled<WizardGroup>(t.view, "IED settings")), (QVector<int>{0, 2, 1, 3}));
+        QCOMPARE(cell(t.view.grid(), t.view.findChild<QGraphicsView *>()), (QVector<int> {0, 1, 3, 1}));
+        QCOMPARE(cell(t.view.grid(), titled<WizardGroup>(t.view, "IED settings")), (QVector<int> {0, 2, 1, 3}));
         QCOMPARE(cell(t.view.grid(), titled<WizardDiffCharac>(t.view, "Characteristic LV REF")),
-            (QVector<int>{2, 4, 1, 1}));
+            (QVector<int> {2, 4, 1, 1}));
         QCOMPARE(cell(t.view.grid(), titled<WizardGroup>(t.view, "Low voltage side REF current transformer")),
-            (QVector<int>{2, 5, 1, 1}));
+            (QVector<int> {2, 5, 1, 1}));
         // Rows and their nested items stand on one line.
         QVERIFY(row(t.view, "M1CT1_PRI")->rowLayout()->indexOf(row(t.view, "M1CT1_SEC")) >= 0);
         QCOMPARE(titled<WizardGroup>(t.view, "Current transformer saturation limits")->currentParams().size(), 2);
@@ -576,7 +593,7 @@ private slots:
 
     void saveWithAKnownFileClosesAfterTheConfirmation()
     {
-        QStringList names{"/tmp/a.kxwz"};
+        QStringList names {"/tmp/a.kxwz"};
         auto view = newView(&names);
         view->show();
         QSignalSpy opens(view.get(), &WizardView::openRequest);
@@ -625,7 +642,7 @@ private slots:
 
     void failedSaveKeepsTheOldName()
     {
-        QStringList names{"/tmp/a.kxwz", "/tmp/b.kxwz"};
+        QStringList names {"/tmp/a.kxwz", "/tmp/b.kxwz"};
         auto view = newView(&names);
         QSignalSpy saves(view.get(), &WizardView::saveRequest);
         view->openFile();
@@ -738,7 +755,8 @@ private slots:
         auto view = newView();
         view->setOnlineMode(WizardView::Online);
         view->writeClicked();
-        runAnimation(*view, [] { return false; }, 600);
+        runAnimation(
+            *view, [] { return false; }, 600);
         QVERIFY(view->flickerCount() > 80);
         QVERIFY(!view->completionIsShown());
         QVERIFY(view->animationStep() == 10 || view->animationStep() == 11);
