@@ -28,6 +28,7 @@ ICONS = {
     "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
     "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
     "plus": ("#2e9e4f", "+"), "minus": ("#c83c3c", "\u2212"), "refresh": ("#2a7fd4", "\u21bb"),
+    "close_button": ("#8a8a8a", "\u00d7"),
 }
 
 
@@ -89,3 +90,8 @@ splash(os.path.join(HERE, "splash.png"), "Kalvento", "#00b9f2")
 splash(os.path.join(HERE, "lumo_splash.png"), "Kalvento LUMO", "#e07b20")
 splash(os.path.join(HERE, "orvo_splash.png"), "Kalvento ORVO", "#2e9e4f")
 splash(os.path.join(HERE, "halvex_splash.png"), "Kalvento Salvint", "#5a6fd6")
+# The older carousel designer's pictures of its view types.
+for name, (colour, glyph) in {"mimicview": ("#3b8c3b", "M"), "ledsview": ("#e07b20", "\u25cf\u25cf"),
+                              "timeview": ("#5a6fd6", "\u231a"), "eventsview": ("#6b7b8c", "Ev"),
+                              "favoritesview": ("#e0b020", "\u2605"), "alarmview": ("#c83c3c", "!")}.items():
+    tile(os.path.join(HERE, name + ".png"), colour, glyph, 96)
