@@ -866,6 +866,15 @@ for name in re.findall(r"<(?:X1|Y1|X2|Y2|x|y|sectsize)>([A-Z0-9_]+)</", "".join(
 param("LCD_COLOUR_THEME", "Display colour theme", "INT32", "1", "0", "1", "1", options="0=Dark;1=Light", export=0)
 param("MIMIC_VERSION", "Mimic version", "INT32", "12", "0", "100", "-", access="-", level="-", export=0)
 
+# --- The HMI carousel's view types: the keys both carousel designers know, each with its text key -------
+# Last, so that the texts above keep their numbers.
+start = xml.index("  " * 2 + "<carousel_types>") + 1
+end = xml.index("  " * 2 + "</carousel_types>")
+xml[start:end] = ["  " * 3 + ('<type value="%s">%s</type>' % (T(label), key))
+                  for key, label in (("Measurements", "Measurements"), ("Alarms", "Alarms"), ("Mimic", "Mimic"),
+                                     ("Events", "Events"), ("Leds", "LEDs"), ("Clock", "Clock"),
+                                     ("Favorites", "Favourites"))]
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
