@@ -92,6 +92,6 @@ splash(os.path.join(HERE, "orvo_splash.png"), "Kalvento ORVO", "#2e9e4f")
 splash(os.path.join(HERE, "halvex_splash.png"), "Kalvento Salvint", "#5a6fd6")
 # The older carousel designer's pictures of its view types.
 for name, (colour, glyph) in {"mimicview": ("#3b8c3b", "M"), "ledsview": ("#e07b20", "\u25cf\u25cf"),
-                              "timeview": ("#5a6fd6", "\u231a"), "eventsview": ("#6b7b8c", "Ev"),
+                              "timeview": ("#5a6fd6", "\u25d4"), "eventsview": ("#6b7b8c", "Ev"),
                               "favoritesview": ("#e0b020", "\u2605"), "alarmview": ("#c83c3c", "!")}.items():
     tile(os.path.join(HERE, name + ".png"), colour, glyph, 96)
