@@ -6,6 +6,7 @@
 #include "devicelink/devicelistdialog.h"
 #include "firmware/checkforupdates.h"
 #include "errordialog.h"
+#include "mimic450/carouseldesigner.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "protocolmaps/dnpdialog.h"
@@ -359,6 +360,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupWrite();
     mw.setupScriptTools();
     mw.setupFirmware();
+    mw.setupCarousels();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
@@ -817,6 +819,7 @@ void MainWindow::readSettings()
     d.setColors(m_options.colorSettings);
     d.storeValues();
     worker->setAllowUnencrypted(d.allowUnencrypted());
+    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
 
     qApp->setStyleSheet(styleSheetFor());
     style()->unpolish(this);
@@ -854,6 +857,7 @@ void MainWindow::applySettings()
         QDir().mkpath(m_options.tempPath);
         setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
     }
+    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
     updateFileTools();
     if (m_central.refreshTimer->isActive())
         m_central.refreshTimer->setInterval(m_options.updateInterval);

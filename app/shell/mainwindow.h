@@ -4,6 +4,7 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
+#include "mimic450/carouseldata.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -254,6 +255,12 @@ public slots:
     void uploadDnpConfig(const QString &path);
     void applyDnpConfig(const QString &filename);
     void updateMimic(const QString &filename);
+    // ---- The carousel designers (mainwindowcarousel.cpp) ----
+    // Writes carousel.xml from the 450-series designer and, when asked, sends it.
+    void save450Carousel(QVector<CarouselData> data, bool send);
+    // Reads the older designer's carousel from mimic.xml and shows the designer.
+    void showCarouselDesigner();
+
     void setTimers(const QString &filename);
     void setTimeZone(const QString &timezone, bool save_only);
     void setTimeZoneFW();
@@ -276,6 +283,11 @@ public slots:
     void showSignalLocator();
 
 public:
+    // The carousel designers' lists from the package's description, and carousel.xml into the 450-series
+    // designer (mainwindowcarousel.cpp).
+    void fillCarouselLists();
+    void setCarouselDesignerLists();
+    void load450Carousel();
     void setSignalLocatorNames(const QStringList &names);
     void clearSignalLocator();
     bool exportSettingsTo(QString fileName);
@@ -453,6 +465,7 @@ private:
     void setupFileTools();
     void setupScriptTools();
     void setupFirmware();
+    void setupCarousels();
     void connectFirmware();
     void connectScriptTools();
     void connectFetch();

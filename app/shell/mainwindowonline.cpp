@@ -10,6 +10,7 @@
 #include "firmware/firmwaredialog.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "mimic450/carousel450.h"
 #include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
@@ -378,6 +379,7 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
         m_central.mimicEditor->setNetworkActionsEnabled(enabled);
     if (m_mimic450.editor)
         m_mimic450.editor->setNetworkActionsEnabled(enabled);
+    m_dialogs.carousel450->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)

@@ -5,6 +5,8 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/carousel450.h"
+#include "mimic450/carouseldesigner.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
@@ -442,7 +444,7 @@ bool MainWindow::closeFileForExit()
 void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 {
     mw.m_indicators.liveEditSwitch->setChecked(false);
-    // The protocol map views, the logs, the carousel designers, the record dialog and the event
+    // The protocol map views, the logs, the record dialog and the event
     // widget are emptied here once they are part of the program.
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
@@ -451,6 +453,9 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
     mw.m_dialogs.gatewayPanel->clear();
     mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
+    mw.m_dialogs.carouselDesigner->clear();
+    mw.m_dialogs.carousel450->clear();
+    clearCarouselLists();
     // What the member readers kept for the dialogs.
     mw.m_package.forgetMembers();
     mw.clearSignalLocator();

@@ -26,11 +26,13 @@ void MainWindow::loadPackageMembers()
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
     loadTimerConfig();
-    // (The carousel lists go here.)
+    setCarouselDesignerLists();
+    fillCarouselLists();
 
     updateSignalLocatorSignals();
 
-    // The carousel pages go here; the newer series' mimic editor is built for every package.
+    // The carousel pages; the newer series' mimic editor is built for every package.
+    load450Carousel();
     setupMimic450();
 
     // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().

@@ -14,6 +14,8 @@
 #include <functional>
 
 class AboutDialog;
+class Carousel450;
+class CarouselDesigner;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
@@ -101,6 +103,10 @@ struct WindowDialogs
     // destructor).
     FirmwareDialog *firmware = nullptr;
     CheckForUpdates *updateCheck = nullptr;
+
+    // The carousel designers: the 450 series' (carousel.xml) and the older series' (in mimic.xml).
+    Carousel450 *carousel450 = nullptr;
+    CarouselDesigner *carouselDesigner = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
