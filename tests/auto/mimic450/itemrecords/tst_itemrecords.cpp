@@ -3,6 +3,7 @@
 #include "mimic450/itemproperties.h"
 #include "mimic450/itemrecords.h"
 #include "mimic450/mimiceditorlists.h"
+#include "mimic450/recordvectorreader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -286,6 +287,40 @@ private slots:
         again >> image;
         QCOMPARE(again.status(), QDataStream::Ok);
         QVERIFY(!image.pixmap.isNull());
+    }
+
+    // A string's stated length is checked against the input before anything is allocated; the outcome is
+    // the one Qt's reader comes to: status, string and how much of the input is used.
+    void stringsEndAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray text("\0\0\0\4\0A\0B", 8);
+        QTest::newRow("fits") << text + QByteArray("tail");
+        QTest::newRow("exactly") << text;
+        QTest::newRow("null") << QByteArray("\xff\xff\xff\xff", 4);
+        QTest::newRow("empty") << QByteArray(4, '\0');
+        QTest::newRow("odd length") << QByteArray("\0\0\0\3abc", 7);
+        QTest::newRow("one past") << QByteArray("\0\0\0\6\0A\0B", 8);
+        QTest::newRow("huge") << QByteArray("\x7f\xff\xff\xfe\0A", 6);
+        QTest::newRow("cut length") << QByteArray("\0\0", 2);
+    }
+    void stringsEndAsQtReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QDataStream qt(bytes);
+        qt.setVersion(QDataStream::Qt_5_15);
+        QString expected(QStringLiteral("before"));
+        qt >> expected;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QDataStream ours(&buffer);
+        ours.setVersion(QDataStream::Qt_5_15);
+        QString got(QStringLiteral("before"));
+        ours >> recordvectorreader::checked(got);
+        QCOMPARE(ours.status(), qt.status());
+        QCOMPARE(got, expected);
+        QCOMPARE(got.isNull(), expected.isNull());
+        QCOMPARE(buffer.pos(), qt.device()->pos());
     }
 
     void aColourOfAnUnknownModelIsRefused()
