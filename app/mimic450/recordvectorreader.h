@@ -90,13 +90,13 @@ template<typename T> QDataStream &read(QDataStream &stream, QVector<T> &vector, 
 // Qt's string reader grows the string a megabyte at a time up to the length the input states and only
 // then finds the input too short, so a few corrupt bytes cost megabytes each. A length the rest of a
 // file or buffer cannot hold is refused at once, ending as Qt's reader ends: the rest of the input
-// consumed, an empty string and ReadPastEnd. Everything else, and every stream already in error, is
-// read by Qt's own reader.
+// consumed, an empty string and ReadPastEnd (a stream already in error keeps its status, as with Qt's
+// reader, which goes on reading after an error). Everything else is read by Qt's own reader.
 inline QDataStream &readString(QDataStream &stream, QString &string)
 {
     QIODevice *device = stream.device();
     quint32 bytes = 0;
-    if (stream.status() != QDataStream::Ok || !device || device->isSequential() || stream.version() < 2
+    if (!device || device->isSequential() || stream.version() < 2
         || device->peek(reinterpret_cast<char *>(&bytes), sizeof bytes) != qint64(sizeof bytes))
         return stream >> string;
     bytes = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian(bytes) : qFromLittleEndian(bytes);
