@@ -10,24 +10,59 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+// Reset in one go: rows put in one by one would each have the view measure its columns anew.
+void AuditLogModel::setRows(QVector<QStringList> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int AuditLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int AuditLogModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(AuditLog::ColumnCount);
+}
+
+QVariant AuditLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QVariant();
+    return m_rows.at(index.row()).value(index.column());
+}
+
+QVariant AuditLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return AuditLog::headers().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags AuditLogModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
 AuditLogViewer::AuditLogViewer(QWidget *parent)
     : QDialog(parent)
     , m_path(workDirectory() + QLatin1String("/audit.log"))
-    , m_model(new QStandardItemModel(0, AuditLog::ColumnCount, this))
+    , m_model(new AuditLogModel(this))
     , m_view(new QTableView(this))
     , m_refresh(new QToolButton(this))
 {
     initOperationResources();
     setWindowTitle(tr("Audit Log"));
     resize(1000, 500);
-    m_model->setHorizontalHeaderLabels(AuditLog::headers());
     m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -63,7 +98,7 @@ void AuditLogViewer::setOnline(bool online)
 
 void AuditLogViewer::clear()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    m_model->setRows({});
 }
 
 void AuditLogViewer::loadLog()
@@ -73,23 +108,14 @@ void AuditLogViewer::loadLog()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     if (file.size() > m_maxFileSize) {
-        auto *note = new QStandardItem(tr("The log is larger than %1 bytes and was not read.").arg(m_maxFileSize));
-        note->setEditable(false);
-        m_model->setRowCount(1);
-        m_model->setItem(0, AuditLog::Info, note);
+        QStringList note;
+        for (int c = 0; c < AuditLog::ColumnCount; ++c)
+            note << QString();
+        note[AuditLog::Info] = tr("The log is larger than %1 bytes and was not read.").arg(m_maxFileSize);
+        m_model->setRows({note});
         return;
     }
-    const QVector<QStringList> rows = AuditLog::read(file);
-    // Filled in one go: rows put in one by one at the top would move every row below each time.
-    m_model->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList &cells = rows.at(r);
-        for (int c = 0; c < AuditLog::ColumnCount; ++c) {
-            auto *item = new QStandardItem(cells.value(c));
-            item->setEditable(false);
-            m_model->setItem(r, c, item);
-        }
-    }
+    m_model->setRows(AuditLog::read(file));
 }
 
 QString AuditLogViewer::selectedRowsText() const

@@ -1,9 +1,30 @@
 #ifndef AUDITLOGVIEWER_H
 #define AUDITLOGVIEWER_H
 
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <QStringList>
+#include <QVector>
 
-class QStandardItemModel;
+// The audit log's rows as the viewer shows them: plain texts, selectable, never editable.
+class AuditLogModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QVector<QStringList> rows);
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QVector<QStringList> m_rows;
+};
+
 class QTableView;
 class QToolButton;
 
@@ -26,7 +47,7 @@ public:
     void loadLog();
     void setMaxFileSize(qint64 bytes) { m_maxFileSize = bytes; }
 
-    QStandardItemModel *model() const { return m_model; }
+    AuditLogModel *model() const { return m_model; }
     QTableView *view() const { return m_view; }
     QToolButton *refreshButton() const { return m_refresh; }
     // The selected rows in ascending order, cells tab-separated, one row a line, trimmed: what the
@@ -40,7 +61,7 @@ private:
     void copySelection();
 
     QString m_path;
-    QStandardItemModel *m_model;
+    AuditLogModel *m_model;
     QTableView *m_view;
     QToolButton *m_refresh;
     qint64 m_maxFileSize = DefaultMaxFileSize;

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +22,7 @@ class tst_AuditLogViewer : public QObject
 
 private:
     static QString fixture() { return QStringLiteral(KX_TEST_DATA "/operation/audit.log"); }
-    static QStringList row(const QStandardItemModel *model, int r)
+    static QStringList row(const AuditLogModel *model, int r)
     {
         QStringList cells;
         for (int c = 0; c < model->columnCount(); ++c)
@@ -75,7 +74,7 @@ private slots:
         QCOMPARE(viewer.model()->rowCount(), 9);
         QCOMPARE(tst_AuditLogViewer::row(viewer.model(), row), cells);
         for (int c = 0; c < AuditLog::ColumnCount; ++c)
-            QVERIFY(!(viewer.model()->item(row, c)->flags() & Qt::ItemIsEditable));
+            QVERIFY(!(viewer.model()->index(row, c).flags() & Qt::ItemIsEditable));
     }
 
     void headers()
