@@ -4,6 +4,7 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
+#include "operation/operationhost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -56,7 +57,7 @@ class DomNode;
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
 class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
-                   public MimicHost, public WizardHost, public FirmwareHost
+                   public MimicHost, public WizardHost, public FirmwareHost, public OperationHost
 {
     Q_OBJECT
 
@@ -180,7 +181,7 @@ public slots:
     void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
     void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
     void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
-    void doneBannerSet() { m_requests.finish(RelayRequests::Banner); }
+    void doneBannerSet(bool success) { m_requests.finish(RelayRequests::Banner, success); }
     void doneBannerGet(const QString &text);
     void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
     void doneValues() { m_requests.finish(RelayRequests::Values); }
@@ -440,6 +441,13 @@ private:
     void setAutoReconnect(bool on) override;
     void setCriticalPaused(bool paused) override;
     void setFirmwareUpdateRunning(bool running) override;
+    // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
+    DataThread *deviceLink() const override { return worker; }
+    int readAccessLevel() override { return getUAClevel(); }
+    void closeAccessSession() override { closeUAC(); }
+    void restartSessionTimer() override { restartIdleTimer(); }
+    bool sendBanner(const QString &text) override;
+    void readBanner() override { updateBannerText(); }
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();
@@ -454,6 +462,8 @@ private:
     void setupScriptTools();
     void setupFirmware();
     void connectFirmware();
+    void setupOperation();
+    void connectOperation();
     void connectScriptTools();
     void connectFetch();
     void connectSignals();

@@ -14,6 +14,8 @@
 #include <functional>
 
 class AboutDialog;
+class AccessLevelDialog;
+class AuditLogViewer;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
@@ -101,6 +103,10 @@ struct WindowDialogs
     // destructor).
     FirmwareDialog *firmware = nullptr;
     CheckForUpdates *updateCheck = nullptr;
+
+    // The access levels with the login and the banner, and the relay's audit log.
+    AccessLevelDialog *accessLevels = nullptr;
+    AuditLogViewer *auditLog = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
