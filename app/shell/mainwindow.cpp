@@ -361,6 +361,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupScriptTools();
     mw.setupFirmware();
     mw.setupCarousels();
+    mw.setupOperation();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {

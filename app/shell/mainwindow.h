@@ -5,6 +5,7 @@
 #include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
 #include "mimic450/carouseldata.h"
+#include "operation/operationhost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -57,7 +58,7 @@ class DomNode;
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
 class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
-                   public MimicHost, public WizardHost, public FirmwareHost
+                   public MimicHost, public WizardHost, public FirmwareHost, public OperationHost
 {
     Q_OBJECT
 
@@ -181,7 +182,7 @@ public slots:
     void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
     void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
     void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
-    void doneBannerSet() { m_requests.finish(RelayRequests::Banner); }
+    void doneBannerSet(bool success) { m_requests.finish(RelayRequests::Banner, success); }
     void doneBannerGet(const QString &text);
     void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
     void doneValues() { m_requests.finish(RelayRequests::Values); }
@@ -452,6 +453,13 @@ private:
     void setAutoReconnect(bool on) override;
     void setCriticalPaused(bool paused) override;
     void setFirmwareUpdateRunning(bool running) override;
+    // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
+    DataThread *deviceLink() const override { return worker; }
+    int readAccessLevel() override { return getUAClevel(); }
+    void closeAccessSession() override { closeUAC(); }
+    void restartSessionTimer() override { restartIdleTimer(); }
+    bool sendBanner(const QString &text) override;
+    void readBanner() override { updateBannerText(); }
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();
@@ -467,6 +475,8 @@ private:
     void setupFirmware();
     void setupCarousels();
     void connectFirmware();
+    void setupOperation();
+    void connectOperation();
     void connectScriptTools();
     void connectFetch();
     void connectSignals();

@@ -3,6 +3,9 @@
 
 #include "mainwindow.h"
 
+#include "operation/accessleveldialog.h"
+#include "operation/auditlogviewer.h"
+
 #include "mimic/mimiceditor.h"
 
 #include "commandline.h"
@@ -200,6 +203,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
+    connectOperation();
     setupPackage();
     connectScriptTools();
 
@@ -419,6 +423,7 @@ void MainWindow::setOnlineMode(bool linkUp)
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
+        m_dialogs.auditLog->setOnline(true);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -435,6 +440,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         setStatusText(tr("Disconnected."));
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
+    m_dialogs.auditLog->setOnline(false);
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();
@@ -945,6 +951,11 @@ void MainWindow::updateUacSettings()
                                                         QStringLiteral("DEV_ENABLE_UAC_OPER"),
                                                         QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
     m_session.takeUacSettings(values);
+    // An empty value leaves its button as it is.
+    if (!values.value(1).isEmpty())
+        m_dialogs.accessLevels->setOperatorLoginDisabled(m_session.isOperatorLoginDisabled());
+    if (!values.value(2).isEmpty())
+        m_dialogs.accessLevels->setConfiguratorLoginDisabled(m_session.isConfiguratorLoginDisabled());
 }
 
 void MainWindow::restartIdleTimer()

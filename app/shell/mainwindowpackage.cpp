@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 
+#include "operation/auditlogviewer.h"
+
 #include "devicelink/datathread.h"
 #include "mimic450/carousel450.h"
 #include "mimic450/carouseldesigner.h"
@@ -448,6 +450,7 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     // widget are emptied here once they are part of the program.
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
+    mw.m_dialogs.auditLog->clear();
     mw.m_dialogs.sclPanel->setSaveToKxsEnabled(false);
     mw.m_dialogs.sclPanel->clear();
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);

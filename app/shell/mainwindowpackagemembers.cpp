@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 
+#include "operation/auditlogviewer.h"
+
 #include "protocolmaps/dnpdialog.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
@@ -48,7 +50,8 @@ void MainWindow::loadPackageMembers()
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();
 
-    // The logs and the recorder's measurements go here.
+    // The general log and the recorder's measurements go here.
+    m_dialogs.auditLog->loadLog();
 
     // The DNP3 points: the choices the relay's master map offers, then the package's configuration.
     m_dialogs.dnp->setWorkDirectory(workDirectory());

@@ -16,6 +16,8 @@
 class AboutDialog;
 class Carousel450;
 class CarouselDesigner;
+class AccessLevelDialog;
+class AuditLogViewer;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
@@ -107,6 +109,9 @@ struct WindowDialogs
     // The carousel designers: the 450 series' (carousel.xml) and the older series' (in mimic.xml).
     Carousel450 *carousel450 = nullptr;
     CarouselDesigner *carouselDesigner = nullptr;
+    // The access levels with the login and the banner, and the relay's audit log.
+    AccessLevelDialog *accessLevels = nullptr;
+    AuditLogViewer *auditLog = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

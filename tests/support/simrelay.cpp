@@ -502,6 +502,51 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 19:
         putI32(body, m_uacLevel);
         break;
+    case 20: { // numeric login: the level and its password as a number
+        const int level = rdI32(request, 8);
+        const quint32 number = quint32(rdI32(request, 12));
+        bool ok = false;
+        const quint32 expected = m_uacPasswords.value(level).toUInt(&ok, 10);
+        if (m_uacPasswords.contains(level) && ok && expected == number)
+            m_uacLevel = level;
+        else
+            status = 1;
+        break;
+    }
+    case 52: { // text login: the level and its password in a 129-byte field
+        if (m_textLoginRefused) {
+            status = 2;
+            break;
+        }
+        const int level = rdI32(request, 8);
+        if (request.size() < 12 + 129) {
+            status = 1;
+            break;
+        }
+        const QByteArray field = request.mid(12, 129);
+        const QByteArray text = field.left(int(qstrnlen(field.constData(), 129)));
+        if (m_uacPasswords.contains(level) && text == m_uacPasswords.value(level).toUtf8())
+            m_uacLevel = level;
+        else
+            status = 1;
+        break;
+    }
+    case 21: // close the session
+        m_uacLevel = 0;
+        break;
+    case 55: // the banner
+        if (!m_hasBanner) {
+            status = 2;
+            break;
+        }
+        body = m_banner + '\0';
+        break;
+    case 56: { // a new banner, Latin-1 in a 401-byte field
+        const QByteArray field = request.mid(8, 401);
+        m_banner = field.left(int(qstrnlen(field.constData(), uint(field.size()))));
+        m_hasBanner = true;
+        break;
+    }
     case 17: // commissioning scripts: the valids report
         body = m_validsText.toUtf8() + '\0';
         break;
@@ -878,6 +923,44 @@ void SimRelay::setUacLevel(qint32 level)
 {
     QMutexLocker lock(&m_mutex);
     m_uacLevel = level;
+}
+
+qint32 SimRelay::uacLevel() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_uacLevel;
+}
+
+void SimRelay::setUacPassword(int level, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uacPasswords.insert(level, password);
+}
+
+void SimRelay::setTextLoginRefused(bool refused)
+{
+    QMutexLocker lock(&m_mutex);
+    m_textLoginRefused = refused;
+}
+
+void SimRelay::setBanner(const QByteArray &latin1)
+{
+    QMutexLocker lock(&m_mutex);
+    m_banner = latin1;
+    m_hasBanner = true;
+}
+
+void SimRelay::clearBanner()
+{
+    QMutexLocker lock(&m_mutex);
+    m_banner.clear();
+    m_hasBanner = false;
+}
+
+QByteArray SimRelay::banner() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_banner;
 }
 
 void SimRelay::setCapabilities(const QVector<qint32> &words)

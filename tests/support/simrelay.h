@@ -67,6 +67,19 @@ public:
 
     void setCrc(qint32 crc);
     void setUacLevel(qint32 level);
+    qint32 uacLevel() const;
+    // The access-level session: LOGIN_UAC (20, level and a 32-bit number) and LOGIN_UAC_STRING (52,
+    // level and a 129-byte text field) open the level whose password they carry (status 1 for a
+    // wrong one), CLOSE_UAC (21) puts the level back to 0. A level's password is taken in both
+    // forms: as its text, and as the number its digits spell. With the text form refused, 52 answers
+    // status 2 and changes nothing.
+    void setUacPassword(int level, const QString &password);
+    void setTextLoginRefused(bool refused);
+    // The login banner, kept as the Latin-1 bytes SET_BANNER (56) wrote; GET_BANNER (55) answers
+    // them, or status 2 while there is none.
+    void setBanner(const QByteArray &latin1);
+    void clearBanner();
+    QByteArray banner() const;
     // Capability reply words (word 0 the protocol version, word 1 the number of words after it).
     void setCapabilities(const QVector<qint32> &words);
 
@@ -224,6 +237,10 @@ private:
     QHash<quint32, bool> m_protected;
     qint32 m_crc = 0;
     qint32 m_uacLevel = 0;
+    QHash<int, QString> m_uacPasswords;
+    bool m_textLoginRefused = false;
+    bool m_hasBanner = false;
+    QByteArray m_banner;
     QVector<qint32> m_capabilities;
     QList<Event> m_events;
     QHash<qint32, QList<ScriptEntry>> m_scripts;

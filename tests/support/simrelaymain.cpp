@@ -4,7 +4,8 @@
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
 // computer and prints the command line that connects Kalvento to it. It keeps disturbance records
-// (the sample COMTRADE record packed by 7-Zip, or given zips) and a general and an audit log. It
+// (the sample COMTRADE record packed by 7-Zip, or given zips), a general and an audit log, a login
+// banner and the passwords 1111, 2222 and 3333 of the operator, configurator and super-user levels. It
 // runs until interrupted. Asked for its package, it offers the given one as "settingfile.kxs"; asked
 // for its default CID, the given CID as "server.cid". With --hostile it misbehaves: after the first
 // SPARE answers of each connection (3 when left out), PERCENT of its answers are noise, cut short,
@@ -232,7 +233,15 @@ int main(int argc, char **argv)
             relay.setDefaultCid(file.readAll());
     }
     relay.setLog(0, "2024-05-06 09:58:12 Settings written from Kalvento\n2024-05-06 10:02:40 Logic written\n");
-    relay.setLog(1, "2024-05-06 09:57:30 Login CONFIGURATOR from 127.0.0.1\n2024-05-06 10:05:01 Logout\n");
+    relay.setLog(1, "File created 2024-05-06 09:50:00\n"
+                    "alog_uac(1714989450): %UAC-1-27: (0) Login from 127.0.0.1, Current Level CONFIGURATOR\n"
+                    "alog_uac(1714989901): %UAC-1-17: (0) Logout, Current Level USER\n"
+                    "alog_uac(1714990012): %UAC-3-25: (-2) Wrong password for SUPER USER\n"
+                    "END OF LOG\n");
+    // The access levels' passwords ("1111", "2222", "3333") and a login banner to try the login with.
+    for (int level = 1; level <= 3; ++level)
+        relay.setUacPassword(level, QString(4, QChar('0' + level)));
+    relay.setBanner("AUTHORIZED USE ONLY.\nThis relay is simulated.");
 
     bool started = false;
     if (port == -1) {

@@ -95,3 +95,23 @@ for name, (colour, glyph) in {"mimicview": ("#3b8c3b", "M"), "ledsview": ("#e07b
                               "timeview": ("#5a6fd6", "\u25d4"), "eventsview": ("#6b7b8c", "Ev"),
                               "favoritesview": ("#e0b020", "\u2605"), "alarmview": ("#c83c3c", "!")}.items():
     tile(os.path.join(HERE, name + ".png"), colour, glyph, 96)
+# The access-level dialogs' pictures belong to the relay operation dialogs. The locks are an opaque
+# black shape on a transparent ground: the dialog greys every other pixel for the disabled form.
+OPERATION_IMAGES = os.path.join(HERE, "..", "..", "operation", "images")
+
+
+def lock(path, shackle):
+    run("-size", "20x20", "xc:none", "+antialias", "-fill", "none", "-stroke", "black", "-strokewidth", "2",
+        "-draw", shackle, "-stroke", "none", "-fill", "black", "-draw", "rectangle 3,9 16,18", path)
+
+
+lock(os.path.join(OPERATION_IMAGES, "lock_l.png"), "arc 5,2 14,16 180,360 line 5,9 5,6 line 14,9 14,6")
+lock(os.path.join(OPERATION_IMAGES, "lock_u.png"), "arc 10,0 19,14 180,360 line 10,7 10,5")
+run("-size", "20x20", "xc:none", "-fill", "none", "-stroke", "#b8860b", "-strokewidth", "2",
+    "-draw", "circle 6,10 6,6", "-draw", "line 10,10 18,10", "-draw", "line 15,10 15,14", "-draw", "line 18,10 18,13",
+    os.path.join(OPERATION_IMAGES, "key.png"))
+run("-size", "20x20", "xc:none", "-fill", "#2a7fd4", "-stroke", "#1a4f84", "-draw", "polygon 4,13 13,4 16,7 7,16",
+    "-fill", "#f0c070", "-draw", "polygon 4,13 7,16 3,17", os.path.join(OPERATION_IMAGES, "pencil.png"))
+# The login dialog's error mark: a small red cross.
+run("-size", "30x30", "xc:none", "-stroke", "#d42a2a", "-strokewidth", "4", "-draw", "line 8,8 22,22",
+    "-draw", "line 22,8 8,22", os.path.join(OPERATION_IMAGES, "check.png"))
