@@ -5,6 +5,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "firmware/checkforupdates.h"
+#include "graphs/hmiview.h"
 #include "errordialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
@@ -139,6 +140,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
+    // The stored theme is read now: the front panel's off colour follows it from the start.
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
@@ -209,6 +212,7 @@ MainWindow::~MainWindow()
     m_deviceThread->wait();
     delete m_dialogs.transferProgress;
     delete m_dialogs.updateCheck;
+    delete m_dialogs.hmiView;
     delete ui;
 }
 
@@ -293,6 +297,8 @@ void MainWindow::Steps<area::StartUp>::registerMetaTypes()
     qRegisterMetaType<QList<db_param_handle_t>>("QList<db_param_handle_t>");
     qRegisterMetaType<QList<QString>>("QList<QString>");
     qRegisterMetaType<quint32>("Uint32");
+    qRegisterMetaType<tunedesk_fb_rsp_v1_t>("tunedesk_fb_rsp_v1_t");
+    qRegisterMetaType<tunedesk_fb_rsp_v2_t>("tunedesk_fb_rsp_v2_t");
     qRegisterMetaType<ShortcutList>("ShortcutList");
     qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
@@ -359,6 +365,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupWrite();
     mw.setupScriptTools();
     mw.setupFirmware();
+    mw.setupHmiView();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
@@ -873,6 +880,7 @@ void MainWindow::applySettings()
     m_options.gaugeType = d.gaugeType;
     m_options.colorSettings = d.colors();
     m_options.useSystemColors = d.systemColors();
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     emit settingsChanged();
 
     QSettings settings(makerName(), productName());

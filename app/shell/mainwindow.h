@@ -118,6 +118,8 @@ public slots:
     void showSettings(int tabIndex = -1);
     void applySettings();
     void deleteOldFiles();
+    // ---- The relay's front panel (mainwindowhmi.cpp) ----
+    void showHmiView();
     // ---- The link, the requests to the relay and the access level (mainwindowonline.cpp) ----
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -454,6 +456,7 @@ private:
     void setupScriptTools();
     void setupFirmware();
     void connectFirmware();
+    void setupHmiView();
     void connectScriptTools();
     void connectFetch();
     void connectSignals();

@@ -21,6 +21,7 @@ class ErrorDialog;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
+class HmiView;
 class KxsGenerator;
 class PrintSelector;
 class ProjectDialog;
@@ -101,6 +102,9 @@ struct WindowDialogs
     // destructor).
     FirmwareDialog *firmware = nullptr;
     CheckForUpdates *updateCheck = nullptr;
+
+    // The relay's front panel: no parent, deleted by the window's destructor.
+    HmiView *hmiView = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
