@@ -5,6 +5,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "firmware/checkforupdates.h"
+#include "graphs/hmiview.h"
 #include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
 #include "pages/databaseclient.h"
@@ -140,6 +141,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
+    // The stored theme is read now: the front panel's off colour follows it from the start.
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
@@ -210,6 +213,7 @@ MainWindow::~MainWindow()
     m_deviceThread->wait();
     delete m_dialogs.transferProgress;
     delete m_dialogs.updateCheck;
+    delete m_dialogs.hmiView;
     delete ui;
 }
 
@@ -294,6 +298,8 @@ void MainWindow::Steps<area::StartUp>::registerMetaTypes()
     qRegisterMetaType<QList<db_param_handle_t>>("QList<db_param_handle_t>");
     qRegisterMetaType<QList<QString>>("QList<QString>");
     qRegisterMetaType<quint32>("Uint32");
+    qRegisterMetaType<tunedesk_fb_rsp_v1_t>("tunedesk_fb_rsp_v1_t");
+    qRegisterMetaType<tunedesk_fb_rsp_v2_t>("tunedesk_fb_rsp_v2_t");
     qRegisterMetaType<ShortcutList>("ShortcutList");
     qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
@@ -362,6 +368,7 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupFirmware();
     mw.setupCarousels();
     mw.setupOperation();
+    mw.setupHmiView();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
@@ -878,6 +885,7 @@ void MainWindow::applySettings()
     m_options.gaugeType = d.gaugeType;
     m_options.colorSettings = d.colors();
     m_options.useSystemColors = d.systemColors();
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     emit settingsChanged();
 
     QSettings settings(makerName(), productName());

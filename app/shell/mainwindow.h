@@ -120,6 +120,8 @@ public slots:
     void showSettings(int tabIndex = -1);
     void applySettings();
     void deleteOldFiles();
+    // ---- The relay's front panel (mainwindowhmi.cpp) ----
+    void showHmiView();
     // ---- The link, the requests to the relay and the access level (mainwindowonline.cpp) ----
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -477,6 +479,7 @@ private:
     void connectFirmware();
     void setupOperation();
     void connectOperation();
+    void setupHmiView();
     void connectScriptTools();
     void connectFetch();
     void connectSignals();

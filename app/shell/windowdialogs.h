@@ -25,6 +25,7 @@ class ErrorDialog;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
+class HmiView;
 class KxsGenerator;
 class PrintSelector;
 class ProjectDialog;
@@ -112,6 +113,8 @@ struct WindowDialogs
     // The access levels with the login and the banner, and the relay's audit log.
     AccessLevelDialog *accessLevels = nullptr;
     AuditLogViewer *auditLog = nullptr;
+    // The relay's front panel: no parent, deleted by the window's destructor.
+    HmiView *hmiView = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

@@ -707,10 +707,16 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
         qToLittleEndian<qint32>(0, image.data());
         qToLittleEndian<quint16>(seq, image.data() + 4);
-        qToLittleEndian<qint32>(2, image.data() + 8); // width
-        qToLittleEndian<qint32>(2, image.data() + 12); // height
-        for (int i = 0; i < 16; ++i)
-            image[20 + i] = char(0x80 + i);
+        qToLittleEndian<qint32>(m_panelWidth, image.data() + 8); // width
+        qToLittleEndian<qint32>(m_panelHeight, image.data() + 12); // height
+        if (m_panelPixels.isEmpty()) {
+            for (int i = 0; i < 16; ++i)
+                image[20 + i] = char(0x80 + i);
+        } else {
+            image.replace(20, m_panelPixels.size(), m_panelPixels);
+        }
+        if (c == 69)
+            image.replace(1536020, m_panelStates.size(), m_panelStates);
         return {image};
     }
     case 53: { // receive start: the relay serves one of its files
@@ -967,6 +973,52 @@ void SimRelay::setCapabilities(const QVector<qint32> &words)
 {
     QMutexLocker lock(&m_mutex);
     m_capabilities = words;
+}
+
+bool SimRelay::setPanelImage(const QImage &image)
+{
+    if (image.isNull() || image.width() > 800 || image.height() > 480)
+        return false;
+    // ARGB32 rows are whole 32-bit words: no padding between them.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray pixels;
+    pixels.reserve(argb.width() * argb.height() * 4);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            char word[4];
+            qToLittleEndian<quint32>(row[x], word);
+            pixels.append(word, 4);
+        }
+    }
+    QMutexLocker lock(&m_mutex);
+    m_panelWidth = argb.width();
+    m_panelHeight = argb.height();
+    m_panelPixels = pixels;
+    return true;
+}
+
+void SimRelay::setPanelRawSize(qint32 width, qint32 height)
+{
+    QMutexLocker lock(&m_mutex);
+    m_panelWidth = width;
+    m_panelHeight = height;
+}
+
+void SimRelay::setPanelStates(const QByteArray &states)
+{
+    QMutexLocker lock(&m_mutex);
+    m_panelStates = states.left(36);
+}
+
+QList<quint32> SimRelay::keyCodes() const
+{
+    QList<quint32> codes;
+    for (const QByteArray &request : requests(51)) {
+        if (request.size() >= 16)
+            codes << quint32(rdI32(request, 12));
+    }
+    return codes;
 }
 
 void SimRelay::setEvents(const QList<Event> &events)

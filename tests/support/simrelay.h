@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -187,6 +188,16 @@ public:
     int settingsWrites() const;
     int syncTime(quint32 *secs, quint32 *msecs) const;
 
+    // The front panel. Codes 50 and 69 answer this image (at most 800 x 480; false, and nothing changed,
+    // for a larger or null one), code 69 followed by the 36 state bytes (F1 to F12, LED1 to LED16, ERROR,
+    // START, TRIP, the I and O keys, the L/R key's upper and lower lamp, one unused). Raw sizes put any
+    // width and height words into the record over the pixels held, for malformed records. The key codes
+    // code 51 brought, in arrival order.
+    bool setPanelImage(const QImage &image);
+    void setPanelRawSize(qint32 width, qint32 height);
+    void setPanelStates(const QByteArray &states);
+    QList<quint32> keyCodes() const;
+
     static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
     static qint32 code(const QByteArray &request);
     static quint16 sequence(const QByteArray &request);
@@ -286,6 +297,11 @@ private:
     quint32 m_syncSecs = 0;
     quint32 m_syncMsecs = 0;
     int m_syncCount = 0;
+    // The front panel: the record's width and height words, its pixel bytes and its state bytes.
+    qint32 m_panelWidth = 2;
+    qint32 m_panelHeight = 2;
+    QByteArray m_panelPixels;
+    QByteArray m_panelStates;
 };
 
 #endif // SIMRELAY_H

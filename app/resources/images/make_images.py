@@ -115,3 +115,46 @@ run("-size", "20x20", "xc:none", "-fill", "#2a7fd4", "-stroke", "#1a4f84", "-dra
 # The login dialog's error mark: a small red cross.
 run("-size", "30x30", "xc:none", "-stroke", "#d42a2a", "-strokewidth", "4", "-draw", "line 8,8 22,22",
     "-draw", "line 22,8 8,22", os.path.join(OPERATION_IMAGES, "check.png"))
+
+# The front panel's key faces: SVG text whose symbols and lettering are "#ffffff", which the panel
+# view replaces with the theme's colour before it renders them. A thin frame marks the key's edge.
+BUTTONS = os.path.join(HERE, "buttons")
+INK = "#ffffff"
+
+
+def lettering(text, y=35, size=18):
+    return ('<text x="28" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
+            'text-anchor="middle" fill="%s">%s</text>' % (y, size, INK, text))
+
+
+def polygon(points):
+    return '<polygon points="%s" fill="%s"/>' % (points, INK)
+
+
+FACES = {
+    "1": '<rect x="25" y="14" width="6" height="28" fill="%s"/>' % INK,
+    "0": '<circle cx="28" cy="28" r="12" fill="none" stroke="%s" stroke-width="5"/>' % INK,
+    "lr": lettering("L", 22, 15) + '<rect x="16" y="26" width="24" height="3" fill="%s"/>' % INK
+    + lettering("R", 45, 15),
+    "ctrl": lettering("Ctrl", 34, 16),
+    "left": polygon("14,28 38,14 38,42"),
+    "up": polygon("28,14 42,38 14,38"),
+    "down": polygon("14,18 42,18 28,42"),
+    "right": polygon("42,28 18,14 18,42"),
+    "back": '<path d="M40 38 V24 H22" fill="none" stroke="%s" stroke-width="4"/>' % INK + polygon("22,15 12,24 22,33"),
+    "ok": lettering("OK"),
+    "home": polygon("28,12 12,27 17,27 17,42 39,42 39,27 44,27"),
+    "lock": '<rect x="17" y="27" width="22" height="16" fill="%s"/>' % INK
+    + '<path d="M21 27 V21 A7 7 0 0 1 35 21 V27" fill="none" stroke="%s" stroke-width="4"/>' % INK,
+}
+for n in range(1, 13):
+    FACES["f%d" % n] = lettering("F%d" % n)
+
+os.makedirs(BUTTONS, exist_ok=True)
+for name, symbol in FACES.items():
+    with open(os.path.join(BUTTONS, "button_%s.svg" % name), "w", encoding="ascii") as svg:
+        svg.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                  '<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="56" height="56" '
+                  'viewBox="0 0 56 56">\n'
+                  '<rect x="3" y="3" width="50" height="50" rx="8" fill="none" stroke="%s" stroke-width="3"/>\n'
+                  '%s\n</svg>\n' % (INK, symbol))
