@@ -28,6 +28,7 @@ ICONS = {
     "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
     "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
     "plus": ("#2e9e4f", "+"), "minus": ("#c83c3c", "\u2212"), "refresh": ("#2a7fd4", "\u21bb"),
+    "close_button": ("#c83c3c", "\u2715"),
 }
 
 
