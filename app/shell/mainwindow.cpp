@@ -11,6 +11,10 @@
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsfile/logichandler.h"
 #include "settingsdialog.h"
 #include "settingsfile/printselector.h"
@@ -361,6 +365,10 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
     mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
     mw.m_dialogs.dnp = new DnpDialog(&mw.paramDb, &mw);
+    mw.m_dialogs.iec103Map = new Iec103Map(&mw.paramDb, &mw);
+    mw.m_dialogs.iec104Map = new Iec104Map(&mw.paramDb, &mw);
+    mw.m_dialogs.modbusMap = new ModbusMap(&mw);
+    mw.m_dialogs.spaMap = new SpaMap(&mw);
     mw.m_dialogs.printSelector = new PrintSelector(&mw);
     mw.setupLogicTools();
     mw.setupWrite();

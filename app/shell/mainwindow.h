@@ -257,6 +257,10 @@ public slots:
     // The DNP3 dialog's send: its upload, then its request only when that very upload went through.
     void uploadDnpConfig(const QString &path);
     void applyDnpConfig(const QString &filename);
+    // The GI maps' sends, in the same way: the upload, then the request only after that upload.
+    void uploadGIFile(const QString &path);
+    void applyIec103GI(const QString &filename);
+    void applyIec104GI(const QString &filename);
     void updateMimic(const QString &filename);
     // ---- The carousel designers (mainwindowcarousel.cpp) ----
     // Writes carousel.xml from the 450-series designer and, when asked, sends it.

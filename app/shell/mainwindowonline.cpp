@@ -17,6 +17,10 @@
 #include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
 #include "shell/base/checkedsave.h"
@@ -114,6 +118,10 @@ void MainWindow::connectSignals()
     });
     connect(f.actionModbus_Configurator, &QAction::triggered, m_dialogs.modbusConfigurator, &QWidget::show);
     connect(f.actionDNP, &QAction::triggered, m_dialogs.dnp, &QWidget::show);
+    connect(f.actionModbus_Map, &QAction::triggered, m_dialogs.modbusMap, &QWidget::show);
+    connect(f.actionSPA_Map, &QAction::triggered, m_dialogs.spaMap, &QWidget::show);
+    connect(f.actionIEC103_Map, &QAction::triggered, m_dialogs.iec103Map, &QWidget::show);
+    connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
@@ -236,6 +244,13 @@ void MainWindow::connectSignals()
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
     connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this, &MainWindow::uploadDnpConfig);
     connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this, &MainWindow::applyDnpConfig);
+    connect(m_dialogs.iec103Map, &Iec103Map::uploadGI, this, &MainWindow::uploadGIFile);
+    connect(m_dialogs.iec103Map, &Iec103Map::sendToRelayRequested, this, &MainWindow::applyIec103GI);
+    connect(m_dialogs.iec103Map, &Iec103Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.iec104Map, &Iec104Map::uploadGI, this, &MainWindow::uploadGIFile);
+    connect(m_dialogs.iec104Map, &Iec104Map::sendToRelayRequested, this, &MainWindow::applyIec104GI);
+    connect(m_dialogs.iec104Map, &Iec104Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.modbusMap, &ModbusMap::uploadMapConfig, this, &MainWindow::modbusConfigUploadRequested);
 
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
@@ -376,6 +391,7 @@ void MainWindow::forceConnect()
 void MainWindow::setNetworkActionsEnabled(bool enabled)
 {
     m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
+    m_dialogs.modbusMap->setNetworkActionsEnabled(enabled);
     m_dialogs.sclPanel->setSendToRelayEnabled(enabled);
     m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);

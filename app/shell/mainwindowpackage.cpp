@@ -13,6 +13,10 @@
 #include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
@@ -451,6 +455,10 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
     mw.m_dialogs.auditLog->clear();
+    mw.m_dialogs.iec103Map->clear();
+    mw.m_dialogs.iec104Map->clear();
+    mw.m_dialogs.modbusMap->clear();
+    mw.m_dialogs.spaMap->clear();
     mw.m_dialogs.sclPanel->setSaveToKxsEnabled(false);
     mw.m_dialogs.sclPanel->clear();
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);

@@ -7,6 +7,10 @@
 #include "operation/auditlogviewer.h"
 
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -42,10 +46,23 @@ void MainWindow::loadPackageMembers()
     loadEventHistory();
     loadEventList();
 
+    // The default Modbus map with the user register list on it, then the register-map panel.
+    m_dialogs.modbusMap->loadMap(workDirectory() + QLatin1String("/modbusmap.txt"));
+    setCommandEnabled(ui->actionModbus_Map, true);
     m_dialogs.modbusConfigurator->clear();
     m_dialogs.modbusConfigurator->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
     m_dialogs.modbusConfigurator->setConfMapDirectory(workDirectory());
-    // The SPA, IEC 103 and IEC 101/104 maps go here.
+    // The SPA, IEC 103 and IEC 101/104 maps: each command once its map has been read; the GI files
+    // whatever the maps gave.
+    setCommandEnabled(ui->actionSPA_Map, m_dialogs.spaMap->loadMap(workDirectory() + QLatin1String("/spamap.txt")));
+    m_dialogs.iec103Map->setWorkDirectory(workDirectory());
+    if (m_dialogs.iec103Map->loadMap(workDirectory() + QLatin1String("/iec103map.txt")))
+        setCommandEnabled(ui->actionIEC103_Map, true);
+    m_dialogs.iec103Map->loadGI(workDirectory() + QLatin1String("/iec103_gi.txt"));
+    m_dialogs.iec104Map->setWorkDirectory(workDirectory());
+    if (m_dialogs.iec104Map->loadMap(workDirectory() + QLatin1String("/iec104map.txt")))
+        setCommandEnabled(ui->actionIEC104_Map, true);
+    m_dialogs.iec104Map->loadGI(workDirectory() + QLatin1String("/iec104_gi.txt"));
 
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();

@@ -26,7 +26,10 @@ class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
 class HmiView;
+class Iec103Map;
+class Iec104Map;
 class KxsGenerator;
+class ModbusMap;
 class PrintSelector;
 class ProjectDialog;
 class QFileDialog;
@@ -34,6 +37,7 @@ class QSplashScreen;
 class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
+class SpaMap;
 class WarningDialog;
 class WizardLauncher;
 class WriteDialog;
@@ -79,6 +83,14 @@ struct WindowDialogs
     DnpDialog *dnp = nullptr;
     // Set by the DNP3 dialog's upload, taken by its request.
     bool dnpUploaded = false;
+    // The protocol maps: the default Modbus map with the user register list, the SPA map, and the IEC
+    // 103 and IEC 101/104 GI maps, whose sends upload their GI file and then ask the relay to apply it.
+    ModbusMap *modbusMap = nullptr;
+    SpaMap *spaMap = nullptr;
+    Iec103Map *iec103Map = nullptr;
+    Iec104Map *iec104Map = nullptr;
+    // The GI file that the last GI-map upload delivered, taken by its request.
+    QString giUploaded;
 
     // Printing: the pages to print, and the file chooser tests put in place of the file dialog
     // (empty: the file dialog asks; an empty name cancels).

@@ -823,6 +823,9 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     }
     // Requests that apply a file the relay was sent before: without it there is nothing to apply,
     // and a program that skipped the upload would otherwise pass unnoticed.
+    case 30: // apply the IEC 103 GI file
+    case 34: // apply the IEC 101/104 GI file
+    case 37: // apply the Modbus register list
     case 33: { // set DNP3 configuration
         const QString name = fixedText(request, 8, 128);
         if (!m_received.contains(name) || !m_receivedOk.value(name)) {
