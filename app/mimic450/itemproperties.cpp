@@ -5,6 +5,8 @@
 
 #include <QDataStream>
 
+using recordvectorreader::checked;
+
 int hmiMimicVersion = 0;
 int mimicWriteVersion = 0;
 int mimicReadVersion = NewestMimicVersion;
@@ -422,14 +424,14 @@ QDataStream &operator>>(QDataStream &stream, ItemProperties &p)
     p.m_measurementFontSize = number;
     readItemColor(stream, p.m_measurementColor);
     readItemColor(stream, p.m_measurementBgColor);
-    stream >> p.m_pos >> p.m_name >> p.m_toggle >> p.m_toggleParam >> p.m_control >> number;
+    stream >> p.m_pos >> checked(p.m_name) >> p.m_toggle >> checked(p.m_toggleParam) >> p.m_control >> number;
     p.m_controlObject = number;
-    stream >> p.m_step >> p.m_stepParam;
+    stream >> p.m_step >> checked(p.m_stepParam);
     if (version >= 3)
         stream >> p.m_measConditions;
     if (version >= 4)
-        stream >> p.m_writeObject >> p.m_writeObjectParam1 >> p.m_writeObjectParam2 >> p.m_writeObjectValue1
-            >> p.m_writeObjectValue2;
+        stream >> p.m_writeObject >> checked(p.m_writeObjectParam1) >> checked(p.m_writeObjectParam2)
+            >> checked(p.m_writeObjectValue1) >> checked(p.m_writeObjectValue2);
     if (version >= 8) {
         stream >> number;
         p.m_rotation = number;
@@ -437,7 +439,7 @@ QDataStream &operator>>(QDataStream &stream, ItemProperties &p)
     if (version >= 9) {
         qint32 width = 0;
         qint32 height = 0;
-        stream >> p.m_measBar >> p.m_measBarText >> p.m_measBarParam >> p.m_measBarMin >> p.m_measBarMax >> width
+        stream >> p.m_measBar >> checked(p.m_measBarText) >> checked(p.m_measBarParam) >> p.m_measBarMin >> p.m_measBarMax >> width
             >> height;
         p.m_measBarWidth = width;
         p.m_measBarHeight = height;

@@ -12,6 +12,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+using recordvectorreader::checked;
+
 namespace {
 
 qint64 pictureLimit = qint64(8192) * 8192;
@@ -148,7 +150,7 @@ QDataStream &operator<<(QDataStream &stream, const ItemCondition &condition)
 QDataStream &operator>>(QDataStream &stream, ItemCondition &condition)
 {
     qint32 op = 0;
-    stream >> op >> condition.param >> condition.value;
+    stream >> op >> checked(condition.param) >> checked(condition.value);
     condition.op = op;
     return stream;
 }
@@ -168,7 +170,7 @@ QDataStream &operator>>(QDataStream &stream, ItemImage &image)
     image.width = width;
     image.height = height;
     readItemPicture(stream, image.pixmap);
-    return stream >> image.fileName >> image.conditions;
+    return stream >> checked(image.fileName) >> image.conditions;
 }
 
 // The position comes first in the stream, before the text.
@@ -180,7 +182,7 @@ QDataStream &operator<<(QDataStream &stream, const ItemText &text)
 QDataStream &operator>>(QDataStream &stream, ItemText &text)
 {
     qint32 fontSize = 0;
-    stream >> text.pos >> text.text >> fontSize;
+    stream >> text.pos >> checked(text.text) >> fontSize;
     text.fontSize = fontSize;
     readItemColor(stream, text.color);
     readItemColor(stream, text.bgColor);
@@ -194,7 +196,7 @@ QDataStream &operator<<(QDataStream &stream, const ItemMeasurement &measurement)
 
 QDataStream &operator>>(QDataStream &stream, ItemMeasurement &measurement)
 {
-    return stream >> measurement.text >> measurement.param;
+    return stream >> checked(measurement.text) >> checked(measurement.param);
 }
 
 QDataStream &operator>>(QDataStream &stream, QVector<ItemCondition> &conditions)

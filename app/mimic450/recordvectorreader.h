@@ -3,7 +3,9 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QString>
 #include <QVector>
+#include <QtEndian>
 
 #include <limits>
 
@@ -83,6 +85,44 @@ template<typename T> QDataStream &read(QDataStream &stream, QVector<T> &vector, 
         vector.append(record);
     }
     return stream;
+}
+
+// Qt's string reader grows the string a megabyte at a time up to the length the input states and only
+// then finds the input too short, so a few corrupt bytes cost megabytes each. A length the rest of a
+// file or buffer cannot hold is refused at once, ending as Qt's reader ends: the rest of the input
+// consumed, an empty string and ReadPastEnd (a stream already in error keeps its status, as with Qt's
+// reader, which goes on reading after an error). Everything else is read by Qt's own reader.
+inline QDataStream &readString(QDataStream &stream, QString &string)
+{
+    QIODevice *device = stream.device();
+    quint32 bytes = 0;
+    if (!device || device->isSequential() || stream.version() < 2
+        || device->peek(reinterpret_cast<char *>(&bytes), sizeof bytes) != qint64(sizeof bytes))
+        return stream >> string;
+    bytes = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian(bytes) : qFromLittleEndian(bytes);
+    const qint64 rest = device->bytesAvailable() - qint64(sizeof bytes);
+    if (bytes == 0xffffffffu || (bytes & 1u) || qint64(bytes) <= rest)
+        return stream >> string;
+    device->skip(device->bytesAvailable());
+    string.clear();
+    stream.setStatus(QDataStream::ReadPastEnd);
+    return stream;
+}
+
+// A string member read through readString() inside a chain of >>.
+struct CheckedString
+{
+    QString &string;
+};
+
+inline CheckedString checked(QString &string)
+{
+    return {string};
+}
+
+inline QDataStream &operator>>(QDataStream &stream, CheckedString target)
+{
+    return readString(stream, target.string);
 }
 
 } // namespace recordvectorreader

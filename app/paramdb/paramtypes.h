@@ -1,6 +1,7 @@
 #ifndef PARAMTYPES_H
 #define PARAMTYPES_H
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +42,24 @@ enum UserLevel : quint16 {
     SUPER_USER = 3,
     TOPAZ = 4,
 };
+
+// The levels' names as the relay and its users call them, indexed by UserLevel. Translated in the
+// context "UserLevel" (userLevelName). Only names: who may do what compares the level itself.
+constexpr int UserLevelCount = 5;
+constexpr const char *UserLevelNames[UserLevelCount] = {
+    QT_TRANSLATE_NOOP("UserLevel", "USER"),
+    QT_TRANSLATE_NOOP("UserLevel", "OPERATOR"),
+    QT_TRANSLATE_NOOP("UserLevel", "CONFIGURATOR"),
+    QT_TRANSLATE_NOOP("UserLevel", "SUPER USER"),
+    QT_TRANSLATE_NOOP("UserLevel", "TOPAZ"),
+};
+// The translated name of a level; empty for a number that is none (such as -1, "not read").
+inline QString userLevelName(int level)
+{
+    if (level < 0 || level >= UserLevelCount)
+        return QString();
+    return QCoreApplication::translate("UserLevel", UserLevelNames[level]);
+}
 
 // A 32-bit field whose meaning depends on the parameter type.
 union db_param_word_t {

@@ -5,10 +5,16 @@
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "firmware/checkforupdates.h"
+#include "graphs/hmiview.h"
 #include "errordialog.h"
+#include "mimic450/carouseldesigner.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsfile/logichandler.h"
 #include "settingsdialog.h"
 #include "settingsfile/printselector.h"
@@ -140,6 +146,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
+    // The stored theme is read now: the front panel's off colour follows it from the start.
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
@@ -211,6 +219,7 @@ MainWindow::~MainWindow()
     delete m_dialogs.transferProgress;
     delete m_dialogs.updateCheck;
     delete m_dialogs.trafoWizardController;
+    delete m_dialogs.hmiView;
     delete ui;
 }
 
@@ -295,6 +304,8 @@ void MainWindow::Steps<area::StartUp>::registerMetaTypes()
     qRegisterMetaType<QList<db_param_handle_t>>("QList<db_param_handle_t>");
     qRegisterMetaType<QList<QString>>("QList<QString>");
     qRegisterMetaType<quint32>("Uint32");
+    qRegisterMetaType<tunedesk_fb_rsp_v1_t>("tunedesk_fb_rsp_v1_t");
+    qRegisterMetaType<tunedesk_fb_rsp_v2_t>("tunedesk_fb_rsp_v2_t");
     qRegisterMetaType<ShortcutList>("ShortcutList");
     qRegisterMetaType<ColorSettings>("ColorSettings");
     qRegisterMetaType<Qt::Key>("Qt::Key");
@@ -356,12 +367,19 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
     mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
     mw.m_dialogs.dnp = new DnpDialog(&mw.paramDb, &mw);
+    mw.m_dialogs.iec103Map = new Iec103Map(&mw.paramDb, &mw);
+    mw.m_dialogs.iec104Map = new Iec104Map(&mw.paramDb, &mw);
+    mw.m_dialogs.modbusMap = new ModbusMap(&mw);
+    mw.m_dialogs.spaMap = new SpaMap(&mw);
     mw.m_dialogs.printSelector = new PrintSelector(&mw);
     mw.setupLogicTools();
     mw.setupWrite();
     mw.setupScriptTools();
     mw.setupFirmware();
     mw.setupWizards();
+    mw.setupCarousels();
+    mw.setupOperation();
+    mw.setupHmiView();
 
     // The central pages: older mimic editor, 450-series mimic editor, logic editor, views.
     for (int i = 0; i < 4; ++i) {
@@ -820,6 +838,7 @@ void MainWindow::readSettings()
     d.setColors(m_options.colorSettings);
     d.storeValues();
     worker->setAllowUnencrypted(d.allowUnencrypted());
+    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
 
     qApp->setStyleSheet(styleSheetFor());
     style()->unpolish(this);
@@ -857,6 +876,7 @@ void MainWindow::applySettings()
         QDir().mkpath(m_options.tempPath);
         setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
     }
+    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
     updateFileTools();
     if (m_central.refreshTimer->isActive())
         m_central.refreshTimer->setInterval(m_options.updateInterval);
@@ -876,6 +896,7 @@ void MainWindow::applySettings()
     m_options.gaugeType = d.gaugeType;
     m_options.colorSettings = d.colors();
     m_options.useSystemColors = d.systemColors();
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     emit settingsChanged();
 
     QSettings settings(makerName(), productName());

@@ -4,6 +4,8 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
+#include "mimic450/carouseldata.h"
+#include "operation/operationhost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -56,7 +58,7 @@ class DomNode;
 // code (Steps), its dialogs in the set-up of the constructor and its connections in
 // connectSignals().
 class MainWindow : public QMainWindow, public MainWindowServices, public PageHost, public RecordHost,
-                   public MimicHost, public WizardHost, public FirmwareHost
+                   public MimicHost, public WizardHost, public FirmwareHost, public OperationHost
 {
     Q_OBJECT
 
@@ -118,6 +120,8 @@ public slots:
     void showSettings(int tabIndex = -1);
     void applySettings();
     void deleteOldFiles();
+    // ---- The relay's front panel (mainwindowhmi.cpp) ----
+    void showHmiView();
     // ---- The link, the requests to the relay and the access level (mainwindowonline.cpp) ----
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -180,7 +184,7 @@ public slots:
     void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
     void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
     void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
-    void doneBannerSet() { m_requests.finish(RelayRequests::Banner); }
+    void doneBannerSet(bool success) { m_requests.finish(RelayRequests::Banner, success); }
     void doneBannerGet(const QString &text);
     void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
     void doneValues() { m_requests.finish(RelayRequests::Values); }
@@ -253,7 +257,17 @@ public slots:
     // The DNP3 dialog's send: its upload, then its request only when that very upload went through.
     void uploadDnpConfig(const QString &path);
     void applyDnpConfig(const QString &filename);
+    // The GI maps' sends, in the same way: the upload, then the request only after that upload.
+    void uploadGIFile(const QString &path);
+    void applyIec103GI(const QString &filename);
+    void applyIec104GI(const QString &filename);
     void updateMimic(const QString &filename);
+    // ---- The carousel designers (mainwindowcarousel.cpp) ----
+    // Writes carousel.xml from the 450-series designer and, when asked, sends it.
+    void save450Carousel(QVector<CarouselData> data, bool send);
+    // Reads the older designer's carousel from mimic.xml and shows the designer.
+    void showCarouselDesigner();
+
     void setTimers(const QString &filename);
     void setTimeZone(const QString &timezone, bool save_only);
     void setTimeZoneFW();
@@ -276,6 +290,11 @@ public slots:
     void showSignalLocator();
 
 public:
+    // The carousel designers' lists from the package's description, and carousel.xml into the 450-series
+    // designer (mainwindowcarousel.cpp).
+    void fillCarouselLists();
+    void setCarouselDesignerLists();
+    void load450Carousel();
     void setSignalLocatorNames(const QStringList &names);
     void clearSignalLocator();
     bool exportSettingsTo(QString fileName);
@@ -442,6 +461,13 @@ private:
     void setAutoReconnect(bool on) override;
     void setCriticalPaused(bool paused) override;
     void setFirmwareUpdateRunning(bool running) override;
+    // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
+    DataThread *deviceLink() const override { return worker; }
+    int readAccessLevel() override { return getUAClevel(); }
+    void closeAccessSession() override { closeUAC(); }
+    void restartSessionTimer() override { restartIdleTimer(); }
+    bool sendBanner(const QString &text) override;
+    void readBanner() override { updateBannerText(); }
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();
@@ -455,7 +481,11 @@ private:
     void setupFileTools();
     void setupScriptTools();
     void setupFirmware();
+    void setupCarousels();
     void connectFirmware();
+    void setupOperation();
+    void connectOperation();
+    void setupHmiView();
     void connectScriptTools();
     void connectFetch();
     void setupWizards();

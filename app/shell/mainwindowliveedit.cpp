@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/carousel450.h"
+#include "mimic450/carouseldesigner.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/signaltexts.h"
 #include "ui_mainwindow.h"
@@ -52,6 +54,8 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionMimic_editor, &QAction::triggered, this, &MainWindow::showMimicEditor);
     connectFirmware();
     connect(f.action450_Mimic_Editor, &QAction::triggered, this, &MainWindow::showMimic450Editor);
+    connect(f.action450_Carousel_Designer, &QAction::triggered, m_dialogs.carousel450, &QWidget::show);
+    connect(f.actionCarousel_Designer, &QAction::triggered, this, &MainWindow::showCarouselDesigner);
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then

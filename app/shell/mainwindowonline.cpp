@@ -3,6 +3,9 @@
 
 #include "mainwindow.h"
 
+#include "operation/accessleveldialog.h"
+#include "operation/auditlogviewer.h"
+
 #include "mimic/mimiceditor.h"
 
 #include "commandline.h"
@@ -10,9 +13,14 @@
 #include "firmware/firmwaredialog.h"
 #include "devicelink/devicelistdialog.h"
 #include "errordialog.h"
+#include "mimic450/carousel450.h"
 #include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "shell/base/appglobals.h"
 #include "shell/base/checkedsave.h"
@@ -110,6 +118,10 @@ void MainWindow::connectSignals()
     });
     connect(f.actionModbus_Configurator, &QAction::triggered, m_dialogs.modbusConfigurator, &QWidget::show);
     connect(f.actionDNP, &QAction::triggered, m_dialogs.dnp, &QWidget::show);
+    connect(f.actionModbus_Map, &QAction::triggered, m_dialogs.modbusMap, &QWidget::show);
+    connect(f.actionSPA_Map, &QAction::triggered, m_dialogs.spaMap, &QWidget::show);
+    connect(f.actionIEC103_Map, &QAction::triggered, m_dialogs.iec103Map, &QWidget::show);
+    connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
@@ -199,6 +211,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
+    connectOperation();
     setupPackage();
     connectScriptTools();
 
@@ -231,6 +244,13 @@ void MainWindow::connectSignals()
             [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
     connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this, &MainWindow::uploadDnpConfig);
     connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this, &MainWindow::applyDnpConfig);
+    connect(m_dialogs.iec103Map, &Iec103Map::uploadGI, this, &MainWindow::uploadGIFile);
+    connect(m_dialogs.iec103Map, &Iec103Map::sendToRelayRequested, this, &MainWindow::applyIec103GI);
+    connect(m_dialogs.iec103Map, &Iec103Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.iec104Map, &Iec104Map::uploadGI, this, &MainWindow::uploadGIFile);
+    connect(m_dialogs.iec104Map, &Iec104Map::sendToRelayRequested, this, &MainWindow::applyIec104GI);
+    connect(m_dialogs.iec104Map, &Iec104Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.modbusMap, &ModbusMap::uploadMapConfig, this, &MainWindow::modbusConfigUploadRequested);
 
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
@@ -372,6 +392,7 @@ void MainWindow::forceConnect()
 void MainWindow::setNetworkActionsEnabled(bool enabled)
 {
     m_dialogs.modbusConfigurator->setNetworkActionsEnabled(enabled);
+    m_dialogs.modbusMap->setNetworkActionsEnabled(enabled);
     m_dialogs.sclPanel->setSendToRelayEnabled(enabled);
     m_dialogs.gatewayPanel->setNetworkActionsEnabled(enabled);
     m_dialogs.opcuaPanel->setNetworkActionsEnabled(enabled);
@@ -379,6 +400,7 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
         m_central.mimicEditor->setNetworkActionsEnabled(enabled);
     if (m_mimic450.editor)
         m_mimic450.editor->setNetworkActionsEnabled(enabled);
+    m_dialogs.carousel450->setNetworkActionsEnabled(enabled);
 }
 
 void MainWindow::setOnlineMode(bool linkUp)
@@ -419,6 +441,7 @@ void MainWindow::setOnlineMode(bool linkUp)
             setCommandEnabled(f.actionWrite_To_Relay, true);
         }
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
+        m_dialogs.auditLog->setOnline(true);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -435,6 +458,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         setStatusText(tr("Disconnected."));
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
+    m_dialogs.auditLog->setOnline(false);
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();
@@ -958,6 +982,11 @@ void MainWindow::updateUacSettings()
                                                         QStringLiteral("DEV_ENABLE_UAC_OPER"),
                                                         QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
     m_session.takeUacSettings(values);
+    // An empty value leaves its button as it is.
+    if (!values.value(1).isEmpty())
+        m_dialogs.accessLevels->setOperatorLoginDisabled(m_session.isOperatorLoginDisabled());
+    if (!values.value(2).isEmpty())
+        m_dialogs.accessLevels->setConfiguratorLoginDisabled(m_session.isConfiguratorLoginDisabled());
 }
 
 void MainWindow::restartIdleTimer()

@@ -4,11 +4,19 @@
 
 #include "mainwindow.h"
 
+#include "operation/auditlogviewer.h"
+
 #include "devicelink/datathread.h"
+#include "mimic450/carousel450.h"
+#include "mimic450/carouseldesigner.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
@@ -442,15 +450,23 @@ bool MainWindow::closeFileForExit()
 void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 {
     mw.m_indicators.liveEditSwitch->setChecked(false);
-    // The protocol map views, the logs, the carousel designers, the record dialog and the event
+    // The protocol map views, the logs, the record dialog and the event
     // widget are emptied here once they are part of the program.
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
+    mw.m_dialogs.auditLog->clear();
+    mw.m_dialogs.iec103Map->clear();
+    mw.m_dialogs.iec104Map->clear();
+    mw.m_dialogs.modbusMap->clear();
+    mw.m_dialogs.spaMap->clear();
     mw.m_dialogs.sclPanel->setSaveToKxsEnabled(false);
     mw.m_dialogs.sclPanel->clear();
     mw.m_dialogs.gatewayPanel->setKxsActionsEnabled(false);
     mw.m_dialogs.gatewayPanel->clear();
     mw.m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
+    mw.m_dialogs.carouselDesigner->clear();
+    mw.m_dialogs.carousel450->clear();
+    clearCarouselLists();
     // What the member readers kept for the dialogs.
     mw.m_package.forgetMembers();
     mw.clearSignalLocator();

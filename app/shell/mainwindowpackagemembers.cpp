@@ -4,7 +4,13 @@
 
 #include "mainwindow.h"
 
+#include "operation/auditlogviewer.h"
+
 #include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -26,11 +32,13 @@ void MainWindow::loadPackageMembers()
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
     loadTimerConfig();
-    // (The carousel lists go here.)
+    setCarouselDesignerLists();
+    fillCarouselLists();
 
     updateSignalLocatorSignals();
 
-    // The carousel pages go here; the newer series' mimic editor is built for every package.
+    // The carousel pages; the newer series' mimic editor is built for every package.
+    load450Carousel();
     setupMimic450();
 
     // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
@@ -38,15 +46,29 @@ void MainWindow::loadPackageMembers()
     loadEventHistory();
     loadEventList();
 
+    // The default Modbus map with the user register list on it, then the register-map panel.
+    m_dialogs.modbusMap->loadMap(workDirectory() + QLatin1String("/modbusmap.txt"));
+    setCommandEnabled(ui->actionModbus_Map, true);
     m_dialogs.modbusConfigurator->clear();
     m_dialogs.modbusConfigurator->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
     m_dialogs.modbusConfigurator->setConfMapDirectory(workDirectory());
-    // The SPA, IEC 103 and IEC 101/104 maps go here.
+    // The SPA, IEC 103 and IEC 101/104 maps: each command once its map has been read; the GI files
+    // whatever the maps gave.
+    setCommandEnabled(ui->actionSPA_Map, m_dialogs.spaMap->loadMap(workDirectory() + QLatin1String("/spamap.txt")));
+    m_dialogs.iec103Map->setWorkDirectory(workDirectory());
+    if (m_dialogs.iec103Map->loadMap(workDirectory() + QLatin1String("/iec103map.txt")))
+        setCommandEnabled(ui->actionIEC103_Map, true);
+    m_dialogs.iec103Map->loadGI(workDirectory() + QLatin1String("/iec103_gi.txt"));
+    m_dialogs.iec104Map->setWorkDirectory(workDirectory());
+    if (m_dialogs.iec104Map->loadMap(workDirectory() + QLatin1String("/iec104map.txt")))
+        setCommandEnabled(ui->actionIEC104_Map, true);
+    m_dialogs.iec104Map->loadGI(workDirectory() + QLatin1String("/iec104_gi.txt"));
 
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();
 
-    // The logs and the recorder's measurements go here.
+    // The general log and the recorder's measurements go here.
+    m_dialogs.auditLog->loadLog();
 
     // The DNP3 points: the choices the relay's master map offers, then the package's configuration.
     m_dialogs.dnp->setWorkDirectory(workDirectory());

@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 
+#include "operation/accessleveldialog.h"
+
 // The wait for a request of `kind` armed just before it was emitted (RelayRequests::waitFor).
 RelayRequests::Wait MainWindow::waitForRequest(RelayRequests::Kind kind, int requestTimeoutMs)
 {
@@ -27,4 +29,5 @@ void MainWindow::doneBannerGet(const QString &text)
 {
     m_requests.finish(RelayRequests::Banner, true, text);
     m_session.setBannerText(text);
+    m_dialogs.accessLevels->setBannerText(text);
 }

@@ -2,6 +2,8 @@
 // setting-group copy.
 #include "mainwindow.h"
 
+#include "operation/auditlogviewer.h"
+
 #include "pages/databaseclient.h"
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/projectdialog.h"
@@ -29,6 +31,7 @@ void MainWindow::setupFileTools()
 // Hands the tools the folders of the settings; the project folder follows the work directory.
 void MainWindow::updateFileTools()
 {
+    m_dialogs.auditLog->setLogFile(workDirectory() + QLatin1String("/audit.log"));
     m_dialogs.compareTool->setFolders(m_options.settingFilesPath, m_options.tempPath);
     m_dialogs.projectEditor->setSettingFilesFolder(m_options.settingFilesPath);
     const QString projects = workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder;

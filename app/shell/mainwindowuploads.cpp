@@ -166,6 +166,28 @@ void MainWindow::applyDnpConfig(const QString &filename)
         emit setDnp(filename);
 }
 
+void MainWindow::uploadGIFile(const QString &path)
+{
+    m_dialogs.giUploaded = Steps<area::Uploads>::uploadOrReport(*this, path) ? QFileInfo(path).fileName() : QString();
+}
+
+// Only after the upload of this send: the relay would otherwise apply an older copy, or none.
+void MainWindow::applyIec103GI(const QString &filename)
+{
+    if (std::exchange(m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
+        return;
+    m_requests.arm(RelayRequests::Iec103);
+    emit setIEC103(filename);
+}
+
+void MainWindow::applyIec104GI(const QString &filename)
+{
+    if (std::exchange(m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
+        return;
+    m_requests.arm(RelayRequests::Iec104);
+    emit setIEC104(filename);
+}
+
 // The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.
 void MainWindow::modbusConfigUploadRequested(const QString &path)
 {

@@ -14,6 +14,10 @@
 #include <functional>
 
 class AboutDialog;
+class Carousel450;
+class CarouselDesigner;
+class AccessLevelDialog;
+class AuditLogViewer;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
@@ -21,7 +25,11 @@ class ErrorDialog;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
+class HmiView;
+class Iec103Map;
+class Iec104Map;
 class KxsGenerator;
+class ModbusMap;
 class PrintSelector;
 class ProjectDialog;
 class QFileDialog;
@@ -29,6 +37,7 @@ class QSplashScreen;
 class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
+class SpaMap;
 class WarningDialog;
 class WizardCalculator;
 class WizardController;
@@ -78,6 +87,14 @@ struct WindowDialogs
     DnpDialog *dnp = nullptr;
     // Set by the DNP3 dialog's upload, taken by its request.
     bool dnpUploaded = false;
+    // The protocol maps: the default Modbus map with the user register list, the SPA map, and the IEC
+    // 103 and IEC 101/104 GI maps, whose sends upload their GI file and then ask the relay to apply it.
+    ModbusMap *modbusMap = nullptr;
+    SpaMap *spaMap = nullptr;
+    Iec103Map *iec103Map = nullptr;
+    Iec104Map *iec104Map = nullptr;
+    // The GI file that the last GI-map upload delivered, taken by its request.
+    QString giUploaded;
 
     // Printing: the pages to print, and the file chooser tests put in place of the file dialog
     // (empty: the file dialog asks; an empty name cancels).
@@ -111,6 +128,15 @@ struct WindowDialogs
     // destructor).
     FirmwareDialog *firmware = nullptr;
     CheckForUpdates *updateCheck = nullptr;
+
+    // The carousel designers: the 450 series' (carousel.xml) and the older series' (in mimic.xml).
+    Carousel450 *carousel450 = nullptr;
+    CarouselDesigner *carouselDesigner = nullptr;
+    // The access levels with the login and the banner, and the relay's audit log.
+    AccessLevelDialog *accessLevels = nullptr;
+    AuditLogViewer *auditLog = nullptr;
+    // The relay's front panel: no parent, deleted by the window's destructor.
+    HmiView *hmiView = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

@@ -68,8 +68,6 @@ QString logicalNodesInfoText(const QWeakPointer<DomNode> &root)
             columns.append(m.prefix() + m.lnClass() + m.lnInst() + QLatin1Char('$') + m.fc() + QLatin1Char('$')
                 + m.doName() + QLatin1Char('.') + m.daName());
         }
-        // Written members leave the list, so later searches run over what is left.
-        members.erase(first, last);
         widest = std::max(widest, int(columns.size()));
         lines.append(columns);
     }

@@ -2,6 +2,7 @@
 
 #include "domnode.h"
 #include "ied.h"
+#include "logicalnode.h"
 
 #include <QEvent>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace sclpanel {
@@ -38,6 +40,7 @@ SclPanel::SclPanel()
     treeView.setColumnWidth(0, 600);
     treeView.header()->setDefaultAlignment(Qt::AlignCenter);
 
+    attributeView.setModel(&attributeModel);
     attributeView.setShowGrid(false);
     attributeView.setSelectionMode(QAbstractItemView::NoSelection);
     QHeaderView *rows = attributeView.verticalHeader();
@@ -48,6 +51,9 @@ SclPanel::SclPanel()
     rows->setDefaultSectionSize(22);
     attributeView.horizontalHeader()->setStretchLastSection(true);
 
+    connect(&attributeModel, &AttributeModel::dataChanged, this, &SclPanel::attributeChanged);
+    connect(&attributeModel, &AttributeModel::dataAboutToChanged, this,
+        [this](const QString &value) { lastAttributeValue = value; });
     connect(&treeView, &QTreeView::clicked, this,
         [this](const QModelIndex &index) { showNodeAttributes(nodeModel.nodeFromIndex(index)); });
 
@@ -148,8 +154,7 @@ QString SclPanel::chooseFile(const FileRequest &request) const
 
 void SclPanel::showNodeAttributes(DomNode *node)
 {
-    // The attribute table takes the clicked node once it has its model.
-    Q_UNUSED(node)
+    attributeModel.setNode(node);
 }
 
 void SclPanel::dropDocument()
@@ -395,8 +400,11 @@ void SclPanel::populateData()
                 p->setText(QStringLiteral("00-01-02-03-04-05"));
         }
     }
-    // The configuration, logical-node and GOOSE subscription editors are filled here from the
-    // document (and the template of its edition) as they join the panel.
+    configurationDialog.setEdition(edition);
+    configurationDialog.setMainConfig(
+        reader.mainConfig(rootNode->firstChildNamedRecursively(QStringLiteral("ConnectedAP"))));
+    // The logical-node and GOOSE subscription editors are filled here from the document (and the
+    // template of its edition) as they join the panel.
 }
 
 bool SclPanel::isAnyFcdaWithoutDoName() const
@@ -450,15 +458,14 @@ void SclPanel::sendToRelayHandler()
         return;
 }
 
-void SclPanel::getDefaultFileHandler(int edition)
-{
-    Q_UNUSED(edition)
-}
-
 void SclPanel::editConfigurationHandler()
 {
     if (!rootNode)
         return;
+    if (configurationDialog.exec() != QDialog::Accepted)
+        return;
+    writer.writeMainConfig(
+        configurationDialog.mainConfig(), rootNode->firstChildNamedRecursively(QStringLiteral("ConnectedAP")));
 }
 
 void SclPanel::gooseSetttingHandler()
@@ -477,6 +484,266 @@ void SclPanel::editLogicalNodeHandler()
 {
     if (!rootNode)
         return;
+}
+
+namespace {
+
+struct KeptNode
+{
+    const char *prefix;
+    const char *lnClass;
+    const char *inst;
+};
+
+// The logical nodes of a default CID, as prefix, lnClass and inst; they stay in the template's order.
+const KeptNode defaultNodes[] = {{"", "LLN0", ""}, {"", "LPHD", "1"}, {"OBJ1", "CSWI", "1"}, {"OBJ2", "CSWI", "2"},
+    {"OBJ3", "CSWI", "3"}, {"OBJ4", "CSWI", "4"}, {"OBJ5", "CSWI", "5"}, {"OBJ6", "CSWI", "6"}, {"OBJ7", "CSWI", "7"},
+    {"OBJ8", "CSWI", "8"}, {"OBJ9", "CSWI", "9"}, {"OBJ10", "CSWI", "10"}, {"I3", "MMXU", "1"}, {"FREQ", "MMXU", "1"},
+    {"RESC", "MMXU", "1"}, {"RESF", "MMXU", "2"}, {"DI1", "GGIO", "1"}, {"DI2", "GGIO", "2"}, {"DI3", "GGIO", "3"},
+    {"NOC1", "PTOC", "1"}, {"NOC2", "PTOC", "2"}, {"NOC3", "PTOC", "3"}, {"NOC4", "PTOC", "4"}};
+
+bool isDefaultNode(const DomNode *node)
+{
+    const QString prefix = attr(node, "prefix");
+    const QString lnClass = attr(node, "lnClass");
+    const QString inst = attr(node, "inst");
+    for (const KeptNode &kept : defaultNodes) {
+        if (prefix == QLatin1String(kept.prefix) && lnClass == QLatin1String(kept.lnClass)
+            && inst == QLatin1String(kept.inst))
+            return true;
+    }
+    return false;
+}
+
+// The relay's logical device of a template: SCL/IED/AccessPoint/Server/LDevice, each the first.
+DomNode *templateDevice(const DomNode *root)
+{
+    return child(child(child(child(child(root, "SCL"), "IED"), "AccessPoint"), "Server"), "LDevice");
+}
+
+Fcda member(const char *prefix, const char *lnClass, const QString &lnInst, const QString &doName, const char *fc)
+{
+    return Fcda(QStringLiteral("Relay"), QLatin1String(prefix), QLatin1String(lnClass), lnInst, doName,
+        QLatin1String(fc), QString());
+}
+
+QVector<Dataset> defaultDatasets(int edition)
+{
+    QVector<Dataset> result;
+    const QString ind = edition == 1 ? QStringLiteral("Ind") : QStringLiteral("Ind1");
+    for (int pass = 0; pass < 6; ++pass) {
+        const bool buffered = pass >= 3;
+        const int n = pass % 3 + 1;
+        ReportControl control;
+        const QString name = QLatin1String(buffered ? "BRCB" : "URCB") + QString::number(n);
+        control.setName(name);
+        control.setRptId(name);
+        if (buffered) {
+            control.setBufTime(0);
+            control.setBuffered(true);
+        }
+        control.setDchg(true);
+        control.setDupd(true);
+        control.setPeriod(true);
+        control.setQchg(true);
+        Dataset dataset;
+        dataset.setName(QStringLiteral("DataSet") + name);
+        dataset.setReportControl(control);
+        QVector<Fcda> &members = dataset.fcdas();
+        switch (pass) {
+        case 0:
+            for (const char *phase : {"A.phsA", "A.phsB", "A.phsC"})
+                members.append(member("I3", "MMXU", QStringLiteral("1"), QLatin1String(phase), "MX"));
+            break;
+        case 1:
+            members.append(member("FREQ", "MMXU", QStringLiteral("1"), QStringLiteral("Hz"), "MX"));
+            break;
+        case 2:
+            members.append(member("RESC", "MMXU", QStringLiteral("1"), QStringLiteral("A.res"), "MX"));
+            members.append(member("RESF", "MMXU", QStringLiteral("2"), QStringLiteral("A.res"), "MX"));
+            break;
+        case 3:
+            for (int i = 1; i <= 3; ++i)
+                members.append(Fcda(QStringLiteral("Relay"), QStringLiteral("DI%1").arg(i), QStringLiteral("GGIO"),
+                    QString::number(i), ind, QStringLiteral("ST"), QString()));
+            break;
+        case 4:
+            for (int i = 1; i <= 4; ++i) {
+                for (const char *object : {"Str", "Op"})
+                    members.append(Fcda(QStringLiteral("Relay"), QStringLiteral("NOC%1").arg(i), QStringLiteral("PTOC"),
+                        QString::number(i), QLatin1String(object), QStringLiteral("ST"), QString()));
+            }
+            break;
+        default:
+            for (int i = 1; i <= 5; ++i)
+                members.append(Fcda(QStringLiteral("Relay"), QStringLiteral("OBJ%1").arg(i), QStringLiteral("CSWI"),
+                    QString::number(i), QStringLiteral("Pos"), QStringLiteral("ST"), QString()));
+            break;
+        }
+        result.append(dataset);
+    }
+    return result;
+}
+
+} // namespace
+
+void SclPanel::getDefaultFileHandler(int edition)
+{
+    const int used = edition == 1 ? 1 : 2;
+    if (!haveTemplate(used))
+        return;
+    const QSharedPointer<DomNode> source = templateOfEdition(used);
+    if (!templateDevice(source.data())) {
+        warn(tr("The edition %1 CID template has no SCL/IED/AccessPoint/Server/LDevice; nothing was changed.")
+                 .arg(used));
+        return;
+    }
+    dropDocument();
+    // A new document: Save asks for a name instead of overwriting the file opened before.
+    setFileName(QString());
+    rootNode.reset(source->clone(true));
+    DomNode *device = templateDevice(rootNode.data());
+    int i = 0;
+    while (i < device->childNodes().size()) {
+        DomNode *node = device->childNodes().at(i);
+        if (isDefaultNode(node))
+            ++i;
+        else
+            device->removeChild(node);
+    }
+    // populateData roots the writer at the new tree, so it comes first.
+    populateData();
+    writer.writeDatasets(defaultDatasets(used));
+}
+
+QList<DomNode *> SclPanel::datasetMembers() const
+{
+    const DomNode *ln0 = child(reader.mainLDevice(), "LN0");
+    return ln0 ? ln0->findChildNodesRecursively(QStringLiteral("FCDA")) : QList<DomNode *>();
+}
+
+QString SclPanel::logicalNodeRuleError(
+    DomNode *ln, const QString &attribute, const QString &value, const QString &oldValue) const
+{
+    const bool prefixEdit = attribute == QLatin1String("prefix");
+    const QString prefix = prefixEdit ? value : attr(ln, "prefix");
+    const QString inst = prefixEdit ? attr(ln, "inst") : value;
+    if (prefixEdit) {
+        if (oldValue.toUpper() == QLatin1String("GI"))
+            return tr("Changing LN@prefix from GI is forbidden");
+        if (value.toUpper() == QLatin1String("GI"))
+            return tr("Changing LN@prefix to GI is forbidden");
+    } else {
+        static const QRegularExpression digits(QStringLiteral("\\A\\d{1,12}\\z"));
+        if (!digits.match(value).hasMatch())
+            return tr("LN@inst must contain 1-12 digits");
+    }
+    if (prefix.size() + inst.size() > 7)
+        return tr("Combined lengths of LN@prefix and LN@inst must not exceed 7");
+    // The edited node already carries the new value. It is passed over by identity: nodes without a
+    // relay index all read index 0 and must still be compared with each other.
+    const QString fullName = LogicalNode::fullName(ln);
+    if (const DomNode *device = ln->parentNode()) {
+        for (const DomNode *sibling : device->childNodes()) {
+            if (sibling != ln && LogicalNode::fullName(sibling) == fullName)
+                return tr("Logical node %1 already exist").arg(fullName);
+        }
+    }
+    return QString();
+}
+
+QString SclPanel::logicalDeviceRuleError(DomNode *ld, const QString &inst) const
+{
+    if (inst.isEmpty())
+        return tr("LDevice@inst must not be empty");
+    const DomNode *accessPoint = ld->parentNode() ? ld->parentNode()->parentNode() : nullptr;
+    const DomNode *ied = accessPoint ? accessPoint->parentNode() : nullptr;
+    if (ied) {
+        for (const DomNode *other : ied->findChildNodesRecursively(QStringLiteral("LDevice"))) {
+            if (other != ld && attr(other, "inst") == inst)
+                return tr("LDevice %1 already exist").arg(inst);
+        }
+    }
+    return QString();
+}
+
+void SclPanel::renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const
+{
+    const bool prefixEdit = attribute == QLatin1String("prefix");
+    const QString ldInst = attr(ln->parentNode(), "inst");
+    const QString prefix = prefixEdit ? oldValue : attr(ln, "prefix");
+    const QString lnInst = prefixEdit ? attr(ln, "inst") : oldValue;
+    const QString lnClass = attr(ln, "lnClass");
+    const QString newValue = attr(ln, prefixEdit ? "prefix" : "inst");
+    for (DomNode *fcda : datasetMembers()) {
+        if (attr(fcda, "ldInst") == ldInst && attr(fcda, "prefix") == prefix && attr(fcda, "lnClass") == lnClass
+            && attr(fcda, "lnInst") == lnInst)
+            fcda->setAttribute(prefixEdit ? QStringLiteral("prefix") : QStringLiteral("lnInst"), newValue);
+    }
+}
+
+void SclPanel::renameLogicalDevice(DomNode *ld, const QString &oldInst) const
+{
+    const QString inst = attr(ld, "inst");
+    if (attr(ld, "desc").isEmpty()) {
+        // The relay's GOOSE addresses live under the ConnectedAP of its own IED and access point.
+        const DomNode *mainDevice = reader.mainLDevice();
+        const DomNode *accessPoint
+            = mainDevice && mainDevice->parentNode() ? mainDevice->parentNode()->parentNode() : nullptr;
+        const DomNode *ied = accessPoint ? accessPoint->parentNode() : nullptr;
+        const DomNode *communication = rootNode->firstChildNamedRecursively(QStringLiteral("Communication"));
+        if (communication && accessPoint && ied) {
+            for (DomNode *cap : communication->findChildNodesRecursively(QStringLiteral("ConnectedAP"))) {
+                if (attr(cap, "iedName") != attr(ied, "name") || attr(cap, "apName") != attr(accessPoint, "name"))
+                    continue;
+                for (DomNode *gse : cap->findChildNodes(QStringLiteral("GSE"), QStringLiteral("ldInst"), oldInst))
+                    gse->setAttribute(QStringLiteral("ldInst"), inst);
+            }
+        }
+    } else {
+        // Extra logical devices carry their inst as description.
+        ld->setAttribute(QStringLiteral("desc"), inst);
+    }
+    for (DomNode *fcda : datasetMembers()) {
+        if (attr(fcda, "ldInst") == oldInst)
+            fcda->setAttribute(QStringLiteral("ldInst"), inst);
+    }
+}
+
+void SclPanel::attributeChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    Q_UNUSED(roles)
+    // Changes made by other code are reported on the Attribute column; only table edits of a Value
+    // cell are checked, or the attribute's name would be taken for its new value.
+    if (topLeft != bottomRight || topLeft.column() != 1)
+        return;
+    DomNode *element = attributeModel.node();
+    if (!element || !rootNode)
+        return;
+    const QString value = topLeft.data(Qt::DisplayRole).toString();
+    const QString name = topLeft.sibling(topLeft.row(), 0).data(Qt::DisplayRole).toString();
+    const QString oldValue = lastAttributeValue;
+    const bool ln = element->name() == QLatin1String("LN");
+    const bool ld = element->name() == QLatin1String("LDevice");
+    QString error;
+    if (ln && (name == QLatin1String("prefix") || name == QLatin1String("inst")))
+        error = logicalNodeRuleError(element, name, value, oldValue);
+    else if (ld && name == QLatin1String("inst"))
+        error = logicalDeviceRuleError(element, value);
+    else
+        return;
+
+    if (!error.isEmpty()) {
+        disconnect(&attributeModel, &AttributeModel::dataChanged, this, &SclPanel::attributeChanged);
+        attributeModel.setData(topLeft, oldValue, Qt::DisplayRole);
+        connect(&attributeModel, &AttributeModel::dataChanged, this, &SclPanel::attributeChanged);
+        QMessageBox::critical(this, tr("IEC61860 dialog"), error, QMessageBox::Ok);
+        return;
+    }
+    if (ln)
+        renameInDatasets(element, name, oldValue);
+    else
+        renameLogicalDevice(element, oldValue);
 }
 
 } // namespace sclpanel

@@ -1,6 +1,8 @@
 #ifndef SCLPANEL_SCLPANEL_H
 #define SCLPANEL_SCLPANEL_H
 
+#include "attributemodel.h"
+#include "configurationdialog.h"
 #include "filechooser.h"
 #include "goosesettings.h"
 #include "nodemodel.h"
@@ -73,6 +75,7 @@ public:
     void sendToRelayHandler();
     void getDefaultFileHandler(int edition);
     void editConfigurationHandler();
+    void attributeChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles);
     void gooseSetttingHandler();
     void editDatasetHandler();
     void editLogicalNodeHandler();
@@ -99,6 +102,12 @@ private:
     bool haveTemplate(int edition);
     void warn(const QString &text);
     void showNodeAttributes(DomNode *node);
+    QString logicalNodeRuleError(
+        DomNode *ln, const QString &attribute, const QString &value, const QString &oldValue) const;
+    QString logicalDeviceRuleError(DomNode *ld, const QString &inst) const;
+    void renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const;
+    void renameLogicalDevice(DomNode *ld, const QString &oldInst) const;
+    QList<DomNode *> datasetMembers() const;
 
     QSharedPointer<DomNode> rootNode;
     QSharedPointer<DomNode> edition1Template;
@@ -107,7 +116,9 @@ private:
     QTreeView treeView;
     NodeModel nodeModel;
     QTableView attributeView;
+    AttributeModel attributeModel;
     ToolBar toolBar;
+    ConfigurationDialog configurationDialog;
     QString lastAttributeValue;
     QString filePath;
     SclReader reader;

@@ -502,6 +502,51 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 19:
         putI32(body, m_uacLevel);
         break;
+    case 20: { // numeric login: the level and its password as a number
+        const int level = rdI32(request, 8);
+        const quint32 number = quint32(rdI32(request, 12));
+        bool ok = false;
+        const quint32 expected = m_uacPasswords.value(level).toUInt(&ok, 10);
+        if (m_uacPasswords.contains(level) && ok && expected == number)
+            m_uacLevel = level;
+        else
+            status = 1;
+        break;
+    }
+    case 52: { // text login: the level and its password in a 129-byte field
+        if (m_textLoginRefused) {
+            status = 2;
+            break;
+        }
+        const int level = rdI32(request, 8);
+        if (request.size() < 12 + 129) {
+            status = 1;
+            break;
+        }
+        const QByteArray field = request.mid(12, 129);
+        const QByteArray text = field.left(int(qstrnlen(field.constData(), 129)));
+        if (m_uacPasswords.contains(level) && text == m_uacPasswords.value(level).toUtf8())
+            m_uacLevel = level;
+        else
+            status = 1;
+        break;
+    }
+    case 21: // close the session
+        m_uacLevel = 0;
+        break;
+    case 55: // the banner
+        if (!m_hasBanner) {
+            status = 2;
+            break;
+        }
+        body = m_banner + '\0';
+        break;
+    case 56: { // a new banner, Latin-1 in a 401-byte field
+        const QByteArray field = request.mid(8, 401);
+        m_banner = field.left(int(qstrnlen(field.constData(), uint(field.size()))));
+        m_hasBanner = true;
+        break;
+    }
     case 17: // commissioning scripts: the valids report
         body = m_validsText.toUtf8() + '\0';
         break;
@@ -662,10 +707,16 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
         qToLittleEndian<qint32>(0, image.data());
         qToLittleEndian<quint16>(seq, image.data() + 4);
-        qToLittleEndian<qint32>(2, image.data() + 8); // width
-        qToLittleEndian<qint32>(2, image.data() + 12); // height
-        for (int i = 0; i < 16; ++i)
-            image[20 + i] = char(0x80 + i);
+        qToLittleEndian<qint32>(m_panelWidth, image.data() + 8); // width
+        qToLittleEndian<qint32>(m_panelHeight, image.data() + 12); // height
+        if (m_panelPixels.isEmpty()) {
+            for (int i = 0; i < 16; ++i)
+                image[20 + i] = char(0x80 + i);
+        } else {
+            image.replace(20, m_panelPixels.size(), m_panelPixels);
+        }
+        if (c == 69)
+            image.replace(1536020, m_panelStates.size(), m_panelStates);
         return {image};
     }
     case 53: { // receive start: the relay serves one of its files
@@ -772,6 +823,9 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     }
     // Requests that apply a file the relay was sent before: without it there is nothing to apply,
     // and a program that skipped the upload would otherwise pass unnoticed.
+    case 30: // apply the IEC 103 GI file
+    case 34: // apply the IEC 101/104 GI file
+    case 37: // apply the Modbus register list
     case 33: { // set DNP3 configuration
         const QString name = fixedText(request, 8, 128);
         if (!m_received.contains(name) || !m_receivedOk.value(name)) {
@@ -880,10 +934,94 @@ void SimRelay::setUacLevel(qint32 level)
     m_uacLevel = level;
 }
 
+qint32 SimRelay::uacLevel() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_uacLevel;
+}
+
+void SimRelay::setUacPassword(int level, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uacPasswords.insert(level, password);
+}
+
+void SimRelay::setTextLoginRefused(bool refused)
+{
+    QMutexLocker lock(&m_mutex);
+    m_textLoginRefused = refused;
+}
+
+void SimRelay::setBanner(const QByteArray &latin1)
+{
+    QMutexLocker lock(&m_mutex);
+    m_banner = latin1;
+    m_hasBanner = true;
+}
+
+void SimRelay::clearBanner()
+{
+    QMutexLocker lock(&m_mutex);
+    m_banner.clear();
+    m_hasBanner = false;
+}
+
+QByteArray SimRelay::banner() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_banner;
+}
+
 void SimRelay::setCapabilities(const QVector<qint32> &words)
 {
     QMutexLocker lock(&m_mutex);
     m_capabilities = words;
+}
+
+bool SimRelay::setPanelImage(const QImage &image)
+{
+    if (image.isNull() || image.width() > 800 || image.height() > 480)
+        return false;
+    // ARGB32 rows are whole 32-bit words: no padding between them.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray pixels;
+    pixels.reserve(argb.width() * argb.height() * 4);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            char word[4];
+            qToLittleEndian<quint32>(row[x], word);
+            pixels.append(word, 4);
+        }
+    }
+    QMutexLocker lock(&m_mutex);
+    m_panelWidth = argb.width();
+    m_panelHeight = argb.height();
+    m_panelPixels = pixels;
+    return true;
+}
+
+void SimRelay::setPanelRawSize(qint32 width, qint32 height)
+{
+    QMutexLocker lock(&m_mutex);
+    m_panelWidth = width;
+    m_panelHeight = height;
+}
+
+void SimRelay::setPanelStates(const QByteArray &states)
+{
+    QMutexLocker lock(&m_mutex);
+    m_panelStates = states.left(36);
+}
+
+QList<quint32> SimRelay::keyCodes() const
+{
+    QList<quint32> codes;
+    for (const QByteArray &request : requests(51)) {
+        if (request.size() >= 16)
+            codes << quint32(rdI32(request, 12));
+    }
+    return codes;
 }
 
 void SimRelay::setEvents(const QList<Event> &events)

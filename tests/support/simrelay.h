@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -67,6 +68,19 @@ public:
 
     void setCrc(qint32 crc);
     void setUacLevel(qint32 level);
+    qint32 uacLevel() const;
+    // The access-level session: LOGIN_UAC (20, level and a 32-bit number) and LOGIN_UAC_STRING (52,
+    // level and a 129-byte text field) open the level whose password they carry (status 1 for a
+    // wrong one), CLOSE_UAC (21) puts the level back to 0. A level's password is taken in both
+    // forms: as its text, and as the number its digits spell. With the text form refused, 52 answers
+    // status 2 and changes nothing.
+    void setUacPassword(int level, const QString &password);
+    void setTextLoginRefused(bool refused);
+    // The login banner, kept as the Latin-1 bytes SET_BANNER (56) wrote; GET_BANNER (55) answers
+    // them, or status 2 while there is none.
+    void setBanner(const QByteArray &latin1);
+    void clearBanner();
+    QByteArray banner() const;
     // Capability reply words (word 0 the protocol version, word 1 the number of words after it).
     void setCapabilities(const QVector<qint32> &words);
 
@@ -84,7 +98,8 @@ public:
     QByteArray file(qint32 folder, const QString &name) const;
     bool hasFile(qint32 folder, const QString &name) const;
     // Sent files land here: name -> content, with whether the digest matched. The requests that apply
-    // a sent file (SET_DNP, 33) answer status 1, "No such file", unless that file arrived whole.
+    // a sent file (SET_DNP 33, the GI files 30 and 34, the Modbus list 37) answer status 1, "No such file",
+    // unless that file arrived whole.
     QByteArray receivedFile(const QString &name) const;
     bool receivedDigestOk(const QString &name) const;
     // Corrupts byte `offset` of the next served file's chunks (the digest stays the original).
@@ -174,6 +189,16 @@ public:
     int settingsWrites() const;
     int syncTime(quint32 *secs, quint32 *msecs) const;
 
+    // The front panel. Codes 50 and 69 answer this image (at most 800 x 480; false, and nothing changed,
+    // for a larger or null one), code 69 followed by the 36 state bytes (F1 to F12, LED1 to LED16, ERROR,
+    // START, TRIP, the I and O keys, the L/R key's upper and lower lamp, one unused). Raw sizes put any
+    // width and height words into the record over the pixels held, for malformed records. The key codes
+    // code 51 brought, in arrival order.
+    bool setPanelImage(const QImage &image);
+    void setPanelRawSize(qint32 width, qint32 height);
+    void setPanelStates(const QByteArray &states);
+    QList<quint32> keyCodes() const;
+
     static QByteArray frame(qint32 status, quint16 sequence, const QByteArray &body);
     static qint32 code(const QByteArray &request);
     static quint16 sequence(const QByteArray &request);
@@ -224,6 +249,10 @@ private:
     QHash<quint32, bool> m_protected;
     qint32 m_crc = 0;
     qint32 m_uacLevel = 0;
+    QHash<int, QString> m_uacPasswords;
+    bool m_textLoginRefused = false;
+    bool m_hasBanner = false;
+    QByteArray m_banner;
     QVector<qint32> m_capabilities;
     QList<Event> m_events;
     QHash<qint32, QList<ScriptEntry>> m_scripts;
@@ -269,6 +298,11 @@ private:
     quint32 m_syncSecs = 0;
     quint32 m_syncMsecs = 0;
     int m_syncCount = 0;
+    // The front panel: the record's width and height words, its pixel bytes and its state bytes.
+    qint32 m_panelWidth = 2;
+    qint32 m_panelHeight = 2;
+    QByteArray m_panelPixels;
+    QByteArray m_panelStates;
 };
 
 #endif // SIMRELAY_H

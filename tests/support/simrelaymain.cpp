@@ -1,15 +1,19 @@
 // A simulated relay to try the program by hand:
 //     kxsimrelay-run [--port N] [--set NAME=VALUE ...] [--level N] [--records N] [--record file.zip ...]
-//                    [--package file.kxs] [--cid file.cid] [--hostile SEED:PERCENT[:SPARE]] [parameters.txt]
+//                    [--package file.kxs] [--cid file.cid] [--hostile SEED:PERCENT[:SPARE]]
+//                    [--panel TYPE] [--protocol LEVEL] [parameters.txt]
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
 // computer and prints the command line that connects Kalvento to it. It keeps disturbance records
-// (the sample COMTRADE record packed by 7-Zip, or given zips) and a general and an audit log. It
+// (the sample COMTRADE record packed by 7-Zip, or given zips), a general and an audit log, a login
+// banner and the passwords 1111, 2222 and 3333 of the operator, configurator and super-user levels. It
 // runs until interrupted. Asked for its package, it offers the given one as "settingfile.kxs"; asked
 // for its default CID, the given CID as "server.cid". With --hostile it misbehaves: after the first
 // SPARE answers of each connection (3 when left out), PERCENT of its answers are noise, cut short,
 // oversized, followed by noise or a hang-up, picked by a generator seeded with SEED, so that a run
-// can be repeated; it tells how many of each it sent when it ends.
+// can be repeated; it tells how many of each it sent when it ends. Its front panel (--panel: 1 and 2
+// portrait, others landscape; --protocol 70 or more sends lamp states with each image) shows a changing
+// test picture with the last key it received, and its lamps run through their colours.
 #include "simrelay.h"
 #include "testca.h"
 
@@ -24,7 +28,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -94,11 +101,47 @@ bool packSampleRecord(const QString &zip, QString *error)
     return true;
 }
 
+// The front panel's test picture: a background that changes with `tick`, the panel type and the last key
+// the relay received.
+QImage panelPicture(int width, int height, int tick, int panelType, const QList<quint32> &keys)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv((tick * 7) % 360, 90, 70));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawRect(0, 0, width - 1, height - 1);
+    // A bar that sweeps across shows that the picture is live.
+    painter.fillRect((tick * 12) % width, height - 24, 40, 16, QColor(0xFFEE58));
+    QFont font = painter.font();
+    font.setPixelSize(height / 12);
+    font.setBold(true);
+    painter.setFont(font);
+    // The key is the last code that was not a release (0); "held" while no release has followed it.
+    quint32 lastKey = 0;
+    for (quint32 code : keys) {
+        if (code != 0)
+            lastKey = code;
+    }
+    const QString last = lastKey == 0
+        ? QStringLiteral("none")
+        : QStringLiteral("0x%1%2").arg(lastKey, 0, 16).arg(keys.last() != 0 ? QStringLiteral(" held") : QString());
+    painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextWordWrap,
+        QStringLiteral("Simulated relay\npanel type %1\nlast key %2\nkeys %3\ntick %4")
+            .arg(panelType)
+            .arg(last)
+            .arg(keys.size())
+            .arg(tick));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The front panel's picture is drawn with fonts; the relay shows no window of its own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated relay for trying Kalvento by hand."));
     parser.addHelpOption();
@@ -130,6 +173,14 @@ int main(int argc, char **argv)
                        "generator seeded with SEED."),
         QStringLiteral("SEED:PERCENT[:SPARE]"));
     parser.addOption(hostileOption);
+    const QCommandLineOption panelOption(QStringLiteral("panel"),
+        QStringLiteral("The front-panel type the relay reports (1 and 2 portrait, others landscape; default 0)."),
+        QStringLiteral("TYPE"));
+    const QCommandLineOption protocolOption(QStringLiteral("protocol"),
+        QStringLiteral("The protocol level the relay reports (70 or more: lamp states with each image; default 71)."),
+        QStringLiteral("LEVEL"));
+    parser.addOption(panelOption);
+    parser.addOption(protocolOption);
     parser.addPositionalArgument(QStringLiteral("parameters"), QStringLiteral("The relay's parameters.txt."),
         QStringLiteral("[parameters.txt]"));
     parser.process(app);
@@ -174,6 +225,22 @@ int main(int argc, char **argv)
         return 1;
     }
     relay.setUacLevel(level);
+
+    bool panelOk = true;
+    bool protocolOk = true;
+    const int panelType = parser.isSet(panelOption) ? parser.value(panelOption).toInt(&panelOk) : 0;
+    const int protocol = parser.isSet(protocolOption) ? parser.value(protocolOption).toInt(&protocolOk) : 71;
+    if (!panelOk || !protocolOk || protocol < 0) {
+        err << "Invalid --panel or --protocol: " << parser.value(panelOption) << ' ' << parser.value(protocolOption)
+            << '\n';
+        return 1;
+    }
+    // The capability words: the handle width, their count, the parcel version, the protocol level, the
+    // feature flags, the panel type and one reserved word.
+    relay.setCapabilities({5, 5, 3, protocol, 1, panelType, 0});
+    const bool portrait = panelType == 1 || panelType == 2;
+    // Records of the first version are shown as they come; the second is turned for a portrait panel.
+    const QSize pictureSize = portrait && protocol < 70 ? QSize(288, 480) : QSize(800, 480);
 
     if (parser.isSet(hostileOption)) {
         SimRelay::Hostility hostility;
@@ -232,7 +299,15 @@ int main(int argc, char **argv)
             relay.setDefaultCid(file.readAll());
     }
     relay.setLog(0, "2024-05-06 09:58:12 Settings written from Kalvento\n2024-05-06 10:02:40 Logic written\n");
-    relay.setLog(1, "2024-05-06 09:57:30 Login CONFIGURATOR from 127.0.0.1\n2024-05-06 10:05:01 Logout\n");
+    relay.setLog(1, "File created 2024-05-06 09:50:00\n"
+                    "alog_uac(1714989450): %UAC-1-27: (0) Login from 127.0.0.1, Current Level CONFIGURATOR\n"
+                    "alog_uac(1714989901): %UAC-1-17: (0) Logout, Current Level USER\n"
+                    "alog_uac(1714990012): %UAC-3-25: (-2) Wrong password for SUPER USER\n"
+                    "END OF LOG\n");
+    // The access levels' passwords ("1111", "2222", "3333") and a login banner to try the login with.
+    for (int level = 1; level <= 3; ++level)
+        relay.setUacPassword(level, QString(4, QChar('0' + level)));
+    relay.setBanner("AUTHORIZED USE ONLY.\nThis relay is simulated.");
 
     bool started = false;
     if (port == -1) {
@@ -265,6 +340,21 @@ int main(int argc, char **argv)
     QObject::connect(&announceTimer, &QTimer::timeout, &app, announce);
     announceTimer.start(5000);
     announce();
+
+    int tick = 0;
+    const auto drawPanel = [&] {
+        relay.setPanelImage(panelPicture(pictureSize.width(), pictureSize.height(), tick, panelType, relay.keyCodes()));
+        // The lamps run through the states 0 to 4, each a step behind the one before it.
+        QByteArray states(36, '\0');
+        for (int i = 0; i < 35; ++i)
+            states[i] = char((tick / 4 + i) % 5);
+        relay.setPanelStates(states);
+        ++tick;
+    };
+    QTimer panelTimer;
+    QObject::connect(&panelTimer, &QTimer::timeout, &app, drawPanel);
+    panelTimer.start(250);
+    drawPanel();
 
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });

@@ -28,6 +28,7 @@ ICONS = {
     "lock_lv2": ("#e07b20", "\u25a3"), "lock_lv3": ("#2e9e4f", "\u25a3"),
     "lock_l2": ("#2e9e4f", "\u25a3"), "cert": ("#2a7fd4", "\u2713"), "warning": ("#e0b020", "!"),
     "plus": ("#2e9e4f", "+"), "minus": ("#c83c3c", "\u2212"), "refresh": ("#2a7fd4", "\u21bb"),
+    "close_button": ("#8a8a8a", "\u00d7"),
 }
 
 
@@ -89,3 +90,71 @@ splash(os.path.join(HERE, "splash.png"), "Kalvento", "#00b9f2")
 splash(os.path.join(HERE, "lumo_splash.png"), "Kalvento LUMO", "#e07b20")
 splash(os.path.join(HERE, "orvo_splash.png"), "Kalvento ORVO", "#2e9e4f")
 splash(os.path.join(HERE, "halvex_splash.png"), "Kalvento Salvint", "#5a6fd6")
+# The older carousel designer's pictures of its view types.
+for name, (colour, glyph) in {"mimicview": ("#3b8c3b", "M"), "ledsview": ("#e07b20", "\u25cf\u25cf"),
+                              "timeview": ("#5a6fd6", "\u25d4"), "eventsview": ("#6b7b8c", "Ev"),
+                              "favoritesview": ("#e0b020", "\u2605"), "alarmview": ("#c83c3c", "!")}.items():
+    tile(os.path.join(HERE, name + ".png"), colour, glyph, 96)
+# The access-level dialogs' pictures belong to the relay operation dialogs. The locks are an opaque
+# black shape on a transparent ground: the dialog greys every other pixel for the disabled form.
+OPERATION_IMAGES = os.path.join(HERE, "..", "..", "operation", "images")
+
+
+def lock(path, shackle):
+    run("-size", "20x20", "xc:none", "+antialias", "-fill", "none", "-stroke", "black", "-strokewidth", "2",
+        "-draw", shackle, "-stroke", "none", "-fill", "black", "-draw", "rectangle 3,9 16,18", path)
+
+
+lock(os.path.join(OPERATION_IMAGES, "lock_l.png"), "arc 5,2 14,16 180,360 line 5,9 5,6 line 14,9 14,6")
+lock(os.path.join(OPERATION_IMAGES, "lock_u.png"), "arc 10,0 19,14 180,360 line 10,7 10,5")
+run("-size", "20x20", "xc:none", "-fill", "none", "-stroke", "#b8860b", "-strokewidth", "2",
+    "-draw", "circle 6,10 6,6", "-draw", "line 10,10 18,10", "-draw", "line 15,10 15,14", "-draw", "line 18,10 18,13",
+    os.path.join(OPERATION_IMAGES, "key.png"))
+run("-size", "20x20", "xc:none", "-fill", "#2a7fd4", "-stroke", "#1a4f84", "-draw", "polygon 4,13 13,4 16,7 7,16",
+    "-fill", "#f0c070", "-draw", "polygon 4,13 7,16 3,17", os.path.join(OPERATION_IMAGES, "pencil.png"))
+# The login dialog's error mark: a small red cross.
+run("-size", "30x30", "xc:none", "-stroke", "#d42a2a", "-strokewidth", "4", "-draw", "line 8,8 22,22",
+    "-draw", "line 22,8 8,22", os.path.join(OPERATION_IMAGES, "check.png"))
+
+# The front panel's key faces: SVG text whose symbols and lettering are "#ffffff", which the panel
+# view replaces with the theme's colour before it renders them. A thin frame marks the key's edge.
+BUTTONS = os.path.join(HERE, "buttons")
+INK = "#ffffff"
+
+
+def lettering(text, y=35, size=18):
+    return ('<text x="28" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
+            'text-anchor="middle" fill="%s">%s</text>' % (y, size, INK, text))
+
+
+def polygon(points):
+    return '<polygon points="%s" fill="%s"/>' % (points, INK)
+
+
+FACES = {
+    "1": '<rect x="25" y="14" width="6" height="28" fill="%s"/>' % INK,
+    "0": '<circle cx="28" cy="28" r="12" fill="none" stroke="%s" stroke-width="5"/>' % INK,
+    "lr": lettering("L", 22, 15) + '<rect x="16" y="26" width="24" height="3" fill="%s"/>' % INK
+    + lettering("R", 45, 15),
+    "ctrl": lettering("Ctrl", 34, 16),
+    "left": polygon("14,28 38,14 38,42"),
+    "up": polygon("28,14 42,38 14,38"),
+    "down": polygon("14,18 42,18 28,42"),
+    "right": polygon("42,28 18,14 18,42"),
+    "back": '<path d="M40 38 V24 H22" fill="none" stroke="%s" stroke-width="4"/>' % INK + polygon("22,15 12,24 22,33"),
+    "ok": lettering("OK"),
+    "home": polygon("28,12 12,27 17,27 17,42 39,42 39,27 44,27"),
+    "lock": '<rect x="17" y="27" width="22" height="16" fill="%s"/>' % INK
+    + '<path d="M21 27 V21 A7 7 0 0 1 35 21 V27" fill="none" stroke="%s" stroke-width="4"/>' % INK,
+}
+for n in range(1, 13):
+    FACES["f%d" % n] = lettering("F%d" % n)
+
+os.makedirs(BUTTONS, exist_ok=True)
+for name, symbol in FACES.items():
+    with open(os.path.join(BUTTONS, "button_%s.svg" % name), "w", encoding="ascii") as svg:
+        svg.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                  '<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="56" height="56" '
+                  'viewBox="0 0 56 56">\n'
+                  '<rect x="3" y="3" width="50" height="50" rx="8" fill="none" stroke="%s" stroke-width="3"/>\n'
+                  '%s\n</svg>\n' % (INK, symbol))

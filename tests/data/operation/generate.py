@@ -32,3 +32,19 @@ with open(os.path.join(HERE, "eventhistory.dat"), "wb") as f:
 with open(os.path.join(HERE, "rec_info.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write("1 2024-05-06_10-11-00\n2 -\n3 2024-05-06_10-13-00 feeder7.zip\r\n\n0 bad\n4 ../up\nx y\n"
             "5 2024-05-06_10-15-00\n")
+
+# The relay's audit log: a note, entries of every form the viewer tells apart (text before "alog_", a
+# lower-case source, an unknown severity and type, a negative result, time 0, the current level in
+# either case), an unparsable line after an empty one, and the end mark.
+with open(os.path.join(HERE, "audit.log"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("File created 2024-05-06 09:50:00\n"
+            "alog_uac(1714989450): %UAC-1-27: (0) Login from 127.0.0.1, Current Level OPERATOR\n"
+            "[kernel] alog_uac(1714989460): %UAC-2-35:(0)Password set for OPERATOR\n"
+            "alog_sshd(1714989470): %AUTH-9-39: (-5) Unknown event\n"
+            "alog_uac(0): %UAC-0-0: (0) Relay started\n"
+            "\n"
+            "this line is no audit entry\n"
+            "alog_uac(1714989480): %UAC-7-38: (1) Super user password expired\n"
+            "  alog_uac(1714989490):   %UAC-1-17: (0) Logout, current level   USER  \n"
+            "alog_web(1714989495): %UAC-4-22: (-3) Account locked\x00 after the zero byte\n"
+            "END OF LOG\n")

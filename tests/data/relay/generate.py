@@ -866,6 +866,21 @@ for name in re.findall(r"<(?:X1|Y1|X2|Y2|x|y|sectsize)>([A-Z0-9_]+)</", "".join(
 param("LCD_COLOUR_THEME", "Display colour theme", "INT32", "1", "0", "1", "1", options="0=Dark;1=Light", export=0)
 param("MIMIC_VERSION", "Mimic version", "INT32", "12", "0", "100", "-", access="-", level="-", export=0)
 
+# --- The HMI carousel's view types: the keys both carousel designers know, each with its text key -------
+# Last, so that the texts above keep their numbers.
+start = xml.index("  " * 2 + "<carousel_types>") + 1
+end = xml.index("  " * 2 + "</carousel_types>")
+xml[start:end] = ["  " * 3 + ('<type value="%s">%s</type>' % (T(label), key))
+                  for key, label in (("Measurements", "Measurements"), ("Alarms", "Alarms"), ("Mimic", "Mimic"),
+                                     ("Events", "Events"), ("Leds", "LEDs"), ("Clock", "Clock"),
+                                     ("Favorites", "Favourites"))]
+# --- The blocking inputs of object 1 over IEC 101/104, whose texts the map window shows as "Enabled" --
+# Last, so that the handles above stay where they were.
+param("OBJ1_OPENBLOCK", "Object 1 open Block Input", "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
+      export=0)
+param("OBJ1_CLOSEBLOCK", "Object 1 close Block Input", "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
+      export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
@@ -979,10 +994,53 @@ with open(os.path.join(HERE, "dnp3.cfg"), "w", encoding="ascii", newline="\r\n")
     for kind, lines in DNP3_CONFIG:
         f.write("[%s]\n" % kind + "".join(line + "\n" for line in lines))
 
+# The slave-protocol maps the relay offers (IEC 103, IEC 101/104, SPA and its default Modbus map, tab-separated,
+# as the relay writes them) and the user's choices from them (the GI files and the user register list, as the
+# program writes them, CRLF).
+IEC103_MAP = ("IEC 60870-5-103 points of the sample feeder relay",
+              "#Indications", "FUN\tINF\tDescription\tGI",
+              "160\t1\tDI1_STATE\t1", "160\t2\tDI2_STATE\t0", "160\t90\tOC1_TRIP_1\t1", "160\t91\tEF1_TRIP_1\t1",
+              "160\t27\tOUT1_STATE\t0",
+              "#General commands", "FUN\tINF\tDescription\tCommand", "160\t19\tPROT_RESET\tON",
+              "#Measurands", "FUN\tINF\tDescription\tScale", "160\t148\tMEAS_IL1\t2.4", "160\t148\tMEAS_UL1\t1.2",
+              "160\t148\tMEAS_FREQ\t1.2")
+IEC104_MAP = ("#Single Points", "IOA\tGI\tGroup\tDescription", "1001\t1\t1\tDI1_STATE", "1002\t1\t1\tDI2_STATE",
+              "1003\t0\t0\tOBJ1_OPENBLOCK", "1004\t0\t0\tOBJ1_CLOSEBLOCK",
+              "#Double Points", "IOA\tGI\tGroup\tDescription", "2001\t1\t2\tPCS1_STATUS", "2002\t1\t2\tPCS2_STATUS",
+              "#Measured Values", "IOA\tGI\tGroup\tDescription", "3001\t1\t3\tMEAS_IL1", "3002\t0\t3\tMEAS_FREQ",
+              "#Integrated Totals", "IOA\tGI\tGroup\tDescription", "4001\t0\t1\tMEAS_CB_OPS",
+              "#Single Commands", "IOA\tType\tDescription", "5001\tC_SC_NA\tPROT_RESET",
+              "#Double commands", "IOA\tType\tDescription", "6001\tC_DC_NA\tOBJECT1")
+SPA_MAP = ("SPA\tChannel\tData\tDescription", "S1\t0\tI1\tPhase current IL1;A", "S2\t0\tI4\tFrequency;Hz",
+           "S3\t1\tO1\tI> trip", "S4\t1\tO2\tI0> trip")
+MODBUS_MAP = ("Holding register\tParameter\tAccess\tLength\tInfo\tScale",
+              "HR1\tMEAS_IL1\tR\t1\tPhase current IL1;A\t0.01", "HR2\tMEAS_UL1\tR\t2\tPhase voltage UL1;V\t0.1",
+              "HR4\tMEAS_FREQ\tR\t1\tFrequency;Hz\t0.01", "HR10\tMEAS_CB_OPS\tR\t2\tBreaker operations\t1",
+              "HR20\tDI1_STATE\tR\t1\tDigital input 1\t1")
+column = None
+for line in IEC103_MAP + IEC104_MAP:
+    fields = line.split("\t")
+    if line.startswith("#"):
+        column = None
+    elif column is None:
+        column = fields.index("Description") if "Description" in fields else -1
+    elif column >= 0:
+        assert fields[column].startswith("OBJECT") or fields[column] in handles, fields[column]
+for file_name, lines, line_end in (("iec103map.txt", IEC103_MAP, "\n"), ("iec104map.txt", IEC104_MAP, "\n"),
+                                   ("spamap.txt", SPA_MAP, "\n"), ("modbusmap.txt", MODBUS_MAP, "\n"),
+                                   ("iec103_gi.txt", ("1", "0", "1", "1", "1"), "\r\n"),
+                                   ("iec104_gi.txt", ("#", "1,1", "1,1", "1,0", "0,0", "#", "1,2", "0,2", "#", "1,3",
+                                                      "1,3", "#", "1,4"), "\r\n"),
+                                   ("mb.cfg", ("2,2", "10,2", "4,1"), "\r\n")):
+    with open(os.path.join(HERE, file_name), "w", encoding="utf-8", newline=line_end) as f:
+        f.write("".join(line + "\n" for line in lines))
+
 # sample.kxs: the files above as the relay packs them, flat. Fixed times and modes, so that the same
 # files give the same package.
 PACKAGE_MEMBERS = ("parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan",
-                   "language.lan", "values.txt", "dnp3_mastermap.txt", "dnp3.cfg")
+                   "language.lan", "values.txt", "dnp3_mastermap.txt", "dnp3.cfg",
+                   "modbusmap.txt", "spamap.txt", "iec103map.txt", "iec103_gi.txt", "iec104map.txt", "iec104_gi.txt",
+                   "mb.cfg")
 with zipfile.ZipFile(os.path.join(HERE, "sample.kxs"), "w", zipfile.ZIP_DEFLATED) as package:
     for name in PACKAGE_MEMBERS:
         member = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))

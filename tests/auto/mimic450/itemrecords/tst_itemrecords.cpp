@@ -3,6 +3,7 @@
 #include "mimic450/itemproperties.h"
 #include "mimic450/itemrecords.h"
 #include "mimic450/mimiceditorlists.h"
+#include "mimic450/recordvectorreader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -286,6 +287,50 @@ private slots:
         again >> image;
         QCOMPARE(again.status(), QDataStream::Ok);
         QVERIFY(!image.pixmap.isNull());
+    }
+
+    // A string's stated length is checked against the input before anything is allocated; the outcome is
+    // the one Qt's reader comes to: status, string and how much of the input is used.
+    void stringsEndAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("failedBefore");
+        const QByteArray text("\0\0\0\4\0A\0B", 8);
+        const QByteArray huge("\x7f\xff\xff\xfe\0A", 6);
+        QTest::newRow("fits") << text + QByteArray("tail") << false;
+        QTest::newRow("exactly") << text << false;
+        QTest::newRow("null") << QByteArray("\xff\xff\xff\xff", 4) << false;
+        QTest::newRow("empty") << QByteArray(4, '\0') << false;
+        QTest::newRow("odd length") << QByteArray("\0\0\0\3abc", 7) << false;
+        QTest::newRow("one past") << QByteArray("\0\0\0\6\0A\0B", 8) << false;
+        QTest::newRow("huge") << huge << false;
+        QTest::newRow("cut length") << QByteArray("\0\0", 2) << false;
+        // Qt's reader goes on reading after an error, and so must this one.
+        QTest::newRow("fits after an error") << text + QByteArray("tail") << true;
+        QTest::newRow("huge after an error") << huge << true;
+    }
+    void stringsEndAsQtReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, failedBefore);
+        QDataStream qt(bytes);
+        qt.setVersion(QDataStream::Qt_5_15);
+        if (failedBefore)
+            qt.setStatus(QDataStream::ReadCorruptData);
+        QString expected(QStringLiteral("before"));
+        qt >> expected;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QDataStream ours(&buffer);
+        ours.setVersion(QDataStream::Qt_5_15);
+        if (failedBefore)
+            ours.setStatus(QDataStream::ReadCorruptData);
+        QString got(QStringLiteral("before"));
+        ours >> recordvectorreader::checked(got);
+        QCOMPARE(ours.status(), qt.status());
+        QCOMPARE(got, expected);
+        QCOMPARE(got.isNull(), expected.isNull());
+        QCOMPARE(buffer.pos(), qt.device()->pos());
     }
 
     void aColourOfAnUnknownModelIsRefused()

@@ -398,8 +398,11 @@ private slots:
         QCOMPARE(relay->logicElements("list_writeobject"), QStringList({"PROT_RESET"}));
         QCOMPARE(relay->logicElements("list_PCSinput"), QStringList({"DI1_STATE", "DI2_STATE"}));
         QCOMPARE(relay->logicElements("list_mimic_conditions"), QStringList({"CB_SUPERVISION", "MEAS_CB_OPS"}));
-        QCOMPARE(relay->carouselTypes(), QStringList({"Measurements", "Phasors", "Mimic", "Events"}));
-        QCOMPARE(relay->carouselTypeValues(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(relay->carouselTypes(),
+            QStringList({"Measurements", "Alarms", "Mimic", "Events", "Leds", "Clock", "Favorites"}));
+        QCOMPARE(relay->carouselTypeValues().size(), 7);
+        for (const QString &value : relay->carouselTypeValues())
+            QVERIFY2(value.startsWith(QLatin1String("TXT_")), qPrintable(value));
         QCOMPARE(relay->mimicViewItems().size(), 7);
         // Every row of every page names a parameter of the relay.
         const std::function<void(const GroupStruct &)> check = [&](const GroupStruct &g) {

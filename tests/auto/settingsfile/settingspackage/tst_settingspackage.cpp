@@ -20,7 +20,8 @@ namespace {
 
 const QStringList SampleMembers {
     "parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan", "language.lan", "values.txt",
-    "dnp3_mastermap.txt", "dnp3.cfg"};
+    "dnp3_mastermap.txt", "dnp3.cfg", "modbusmap.txt", "spamap.txt", "iec103map.txt", "iec103_gi.txt", "iec104map.txt",
+    "iec104_gi.txt", "mb.cfg"};
 
 QString sample()
 {

@@ -236,7 +236,7 @@ private slots:
         };
         walk(f->menuBar->actions());
         QVERIFY2(idle.isEmpty(), qPrintable(idle.join(", ")));
-        QVERIFY(!f->actionLogin->isEnabled());
+        QVERIFY(f->actionLogin->isEnabled());
         // Enabled online and answered; Set Timers is enabled online too, but nothing answers it yet.
         QVERIFY(f->actionGet_kxs_file->isEnabled());
         QVERIFY(!f->actionSet_Timers->isEnabled());

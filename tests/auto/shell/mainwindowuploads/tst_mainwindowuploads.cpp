@@ -11,6 +11,11 @@
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/dnpfiles.h"
 #include "protocolmaps/dnpmodel.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusconfigurator.h"
+#include "protocolmaps/modbusmap.h"
+#include "protocolmaps/spamap.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
@@ -31,11 +36,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
@@ -685,6 +693,156 @@ private slots:
             QVERIFY(dnp->pointNumbers(kind).isEmpty());
         }
         dnp->hide();
+    }
+
+    // The GI maps' Send: the saved GI file goes to the relay, and only then the request that names it.
+    void giSendUploadsThenRequests_data()
+    {
+        QTest::addColumn<bool>("iec103");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::newRow("IEC 103") << true << "iec103_gi.txt" << int(TUNEDESK_REQ_SEND_IEC103_GI);
+        QTest::newRow("IEC 101/104") << false << "iec104_gi.txt" << int(TUNEDESK_REQ_SEND_IEC104_GI);
+    }
+    void giSendUploadsThenRequests()
+    {
+        QFETCH(bool, iec103);
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        Iec103Map *map103 = w->dialogs().iec103Map;
+        Iec104Map *map104 = w->dialogs().iec104Map;
+        map103->setWorkDirectory(workDirectory());
+        map104->setWorkDirectory(workDirectory());
+        if (iec103) {
+            QVERIFY(map103->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec103map.txt")));
+            QVERIFY(map103->saveGI());
+            QVERIFY(map103->sendToRelay());
+        } else {
+            QVERIFY(map104->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec104map.txt")));
+            QVERIFY(map104->saveGI());
+            QVERIFY(map104->sendToRelay());
+        }
+        settle(code);
+        QVERIFY(readFile(work(file)).contains("\r\n"));
+        QCOMPARE(m_relay->receivedFile(file), readFile(work(file)));
+        QCOMPARE(requestTexts(m_relay->requests(code)), QStringList {file});
+        // The upload came first: the relay's answer is no error.
+        settleBriefly();
+        QVERIFY2(history().isEmpty(), qPrintable(history().join('\n')));
+
+        // A request without an upload of its own is not passed on.
+        if (iec103)
+            emit map103->sendToRelayRequested(file);
+        else
+            emit map104->sendToRelayRequested(file);
+        settleBriefly();
+        QCOMPARE(m_relay->requests(code).size(), 1);
+        QFile::remove(work(file));
+    }
+
+    void giFailedUploadSendsNoRequest()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        Iec103Map *map = w->dialogs().iec103Map;
+        map->setWorkDirectory(workDirectory());
+        QVERIFY(map->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec103map.txt")));
+        QVERIFY(map->saveGI());
+        m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal());
+        QVERIFY(map->sendToRelay());
+        settleBriefly();
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_IEC103_GI).isEmpty());
+        QVERIFY2(historyHas("Could not send iec103_gi.txt to the relay."), qPrintable(history().join('\n')));
+        QFile::remove(work("iec103_gi.txt"));
+    }
+
+    // The user register list's Send: mb.cfg as the list shows it, then request 37.
+    void registerListSendUploadsThenRequests()
+    {
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        QVERIFY(writeFile(work("mb.cfg"), "2,2\n10,2\n"));
+        ModbusMap *map = w->dialogs().modbusMap;
+        map->loadMap(QStringLiteral(KX_TEST_DATA "/relay/modbusmap.txt"));
+        ModbusConfigurator *list = map->configurator();
+        QCOMPARE(list->listModel()->rowCount(), 2);
+        QVERIFY(list->sendToRelayButton()->isEnabled());
+        list->sendToRelayButton()->click();
+        settle(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG);
+        QCOMPARE(m_relay->receivedFile("mb.cfg"), QByteArray("2,2\r\n10,2\r\n"));
+        QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG)), QStringList {"mb.cfg"});
+        settleBriefly();
+        QVERIFY2(history().isEmpty(), qPrintable(history().join('\n')));
+        QFile::remove(work("mb.cfg"));
+    }
+
+    // The sample relay's package fills the map windows; closing the package empties them.
+    void protocolMapsFollowThePackage()
+    {
+        if (PackageArchiver::defaultProgram().isEmpty())
+            QSKIP("7-Zip is not installed");
+        QVERIFY(m_relay->startPlain());
+        MainWindow *w = make();
+        Ui_MainWindow *f = w->form();
+        for (QAction *a : {f->actionModbus_Map, f->actionSPA_Map, f->actionIEC103_Map})
+            QVERIFY(!a->isEnabled());
+        QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
+        w->openFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        QVERIFY(ended.wait(30000));
+        QVERIFY(w->isFileOpen());
+        WindowDialogs &d = w->dialogs();
+        for (QAction *a : {f->actionModbus_Map, f->actionSPA_Map, f->actionIEC103_Map, f->actionIEC104_Map})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        // The IEC 103 map with its GI file (the fifth point's GI differs from the map's).
+        QStandardItemModel *indications = d.iec103Map->indications();
+        QCOMPARE(indications->rowCount(), 5);
+        QCOMPARE(indications->item(0, 2)->text(), QString("Digital input 1"));
+        QCOMPARE(indications->item(4, 3)->text(), QString("1"));
+        QCOMPARE(d.iec103Map->measurands()->rowCount(), 3);
+        QCOMPARE(d.iec104Map->model(0)->item(2, 3)->text(), QString("Object 1 open Enabled"));
+        QCOMPARE(d.iec104Map->model(1)->item(1, 1)->text(), QString("0"));
+        QCOMPARE(d.iec104Map->model(5)->rowCount(), 1);
+        QCOMPARE(d.spaMap->table()->topLevelItemCount(), 4);
+        QCOMPARE(d.modbusMap->table()->topLevelItemCount(), 5);
+        QStandardItemModel *list = d.modbusMap->configurator()->listModel();
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->item(2, 0)->text(), QString("8005"));
+        // The map's saves write into this package.
+        QVERIFY(d.iec103Map->saveGI());
+        QCOMPARE(readFile(work("iec103_gi.txt")), QByteArray("1\r\n0\r\n1\r\n1\r\n1\r\n"));
+
+        f->actionModbus_Map->trigger();
+        f->actionSPA_Map->trigger();
+        f->actionIEC103_Map->trigger();
+        f->actionIEC104_Map->trigger();
+        for (QWidget *window : {static_cast<QWidget *>(d.modbusMap), static_cast<QWidget *>(d.spaMap),
+                 static_cast<QWidget *>(d.iec103Map), static_cast<QWidget *>(d.iec104Map)})
+            QVERIFY(window->isVisible());
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            d.modbusMap->configurator()->show();
+            settleBriefly();
+            QVERIFY(d.modbusMap->grab().save(shots + "/package_modbusmap.png"));
+            QVERIFY(d.modbusMap->configurator()->grab().save(shots + "/package_modbusconfigurator.png"));
+            QVERIFY(d.spaMap->grab().save(shots + "/package_spamap.png"));
+            QVERIFY(d.iec103Map->grab().save(shots + "/package_iec103map.png"));
+            QVERIFY(d.iec104Map->grab().save(shots + "/package_iec104map.png"));
+        }
+
+        QVERIFY(w->closeFile(false));
+        for (QAction *a : {f->actionModbus_Map, f->actionSPA_Map, f->actionIEC103_Map})
+            QVERIFY(!a->isEnabled());
+        // Open windows stay open, empty.
+        QVERIFY(d.iec103Map->isVisible());
+        QCOMPARE(d.iec103Map->indications()->rowCount() + d.iec104Map->model(0)->rowCount(), 0);
+        QCOMPARE(d.spaMap->table()->topLevelItemCount() + d.modbusMap->table()->topLevelItemCount(), 0);
+        QCOMPARE(list->rowCount(), 0);
+        for (QWidget *window :
+            {static_cast<QWidget *>(d.modbusMap), static_cast<QWidget *>(d.spaMap), static_cast<QWidget *>(d.iec103Map),
+                static_cast<QWidget *>(d.iec104Map), static_cast<QWidget *>(d.modbusMap->configurator())})
+            window->hide();
     }
 
     void activeStages()

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the hostile seeds of the mimic item fuzz target, with the item writer of the built-in
 libraries' generator: counts no input can hold, cut and refused files, and the stream tests' record as a
-library and as a mimic file's item list. The built-in libraries themselves are seeds too.
+library and as a mimic file's item list, and one record of each kind the built-in libraries hold (a
+plain picture, a switching object with its four states, an indicator, a tap control), each as a library
+of its own: the whole libraries are too large for the mutations to reach their records quickly.
 Run it again after changing them; the files it writes are committed."""
 
 import importlib.util
@@ -32,3 +34,10 @@ write("huge_texts.kxmlib", lib.i32(12) + b"\0" + struct.pack(">II", 0, 0) + stru
 write("cut.kxmlib", (lib.i32(12) + golden + golden)[:-7])
 write("version13.kxmlib", lib.i32(13) + golden)
 write("short.kxmlib", b"\0\0\0")
+
+# One record per kind of the built-in items, in the libraries' own format version.
+white = {r['name']: r for r in lib.white_library()}
+black = {r['name']: r for r in lib.black_library()}
+for name, record in (('item_picture', white['Trafo']), ('item_breaker', white['Breaker 1']),
+                     ('item_indicator', black['Alarm lamp 1']), ('item_tap', white['Tap control'])):
+    write(name + ".kxmlib", lib.i32(lib.LIBRARY_VERSION) + lib.item_record(record, lib.LIBRARY_VERSION))

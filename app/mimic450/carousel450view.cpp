@@ -1,0 +1,122 @@
+#include "carousel450view.h"
+
+#include "alarmsettingsview.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const int measurementRows = 16;
+}
+
+Carousel450View::Carousel450View(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignTop);
+    auto *top = new QHBoxLayout;
+    top->setAlignment(Qt::AlignRight);
+    auto *close = new QToolButton(this);
+    close->setIcon(QIcon(QStringLiteral(":/images/close_button.png")));
+    close->setToolTip(tr("Remove view"));
+    connect(close, &QToolButton::clicked, this, &Carousel450View::removePressed);
+    top->addWidget(close);
+    layout->addLayout(top);
+
+    m_type = new QComboBox(this);
+    m_type->addItems(carouselViewTypeTexts());
+    layout->addWidget(m_type);
+    connect(m_type, qOverload<int>(&QComboBox::currentIndexChanged), this, &Carousel450View::viewChanged);
+
+    m_grid = new QWidget(this);
+    auto *grid = new QGridLayout(m_grid);
+    const QStringList texts = carouselMeasurementTexts();
+    for (int i = 0; i < measurementRows; ++i) {
+        auto *caption = new QLineEdit(m_grid);
+        auto *selector = new QComboBox(m_grid);
+        selector->addItems(texts);
+        grid->addWidget(caption, i, 0);
+        grid->addWidget(selector, i, 1);
+        m_captions << caption;
+        m_selectors << selector;
+    }
+    m_grid->hide();
+    layout->addWidget(m_grid);
+
+    m_alarms = new AlarmSettingsView(this);
+    m_alarms->hide();
+    layout->addWidget(m_alarms);
+}
+
+int Carousel450View::typeIndex() const
+{
+    return m_type->currentIndex();
+}
+
+void Carousel450View::setTypeIndex(int index)
+{
+    m_type->setCurrentIndex(index);
+}
+
+void Carousel450View::removePressed()
+{
+    emit removeRequest(this);
+}
+
+void Carousel450View::viewChanged()
+{
+    const int index = carouselViewTypeTexts().indexOf(m_type->currentText());
+    if (index < 0)
+        return;
+    const QString name = carouselViewTypes().value(index);
+    m_grid->setVisible(name == QLatin1String("Measurements"));
+    m_alarms->setVisible(name == QLatin1String("Alarms"));
+    m_unknownTypeName.clear();
+}
+
+QStringList Carousel450View::measurementNames() const
+{
+    const QStringList names = carouselMeasurementNames();
+    QStringList result;
+    for (const QComboBox *selector : m_selectors)
+        result << names.value(selector->currentIndex());
+    return result;
+}
+
+QStringList Carousel450View::measurementTexts() const
+{
+    QStringList result;
+    for (const QLineEdit *caption : m_captions)
+        result << caption->text();
+    return result;
+}
+
+void Carousel450View::setMeasurementNames(const QStringList &names)
+{
+    const QStringList offered = carouselMeasurementNames();
+    for (int i = 0; i < measurementRows && i < names.size(); ++i) {
+        const int index = offered.indexOf(names.at(i));
+        if (index >= 0)
+            m_selectors.at(i)->setCurrentIndex(index);
+    }
+}
+
+void Carousel450View::setMeasurementTexts(const QStringList &texts)
+{
+    for (int i = 0; i < measurementRows && i < texts.size(); ++i)
+        m_captions.at(i)->setText(texts.at(i));
+}
+
+CarouselAlarmSettings Carousel450View::alarmSettings() const
+{
+    return m_alarms->settings();
+}
+
+void Carousel450View::setAlarmSettings(const CarouselAlarmSettings &settings)
+{
+    m_alarms->setSettings(settings);
+}

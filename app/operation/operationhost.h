@@ -1,0 +1,34 @@
+#ifndef OPERATIONHOST_H
+#define OPERATIONHOST_H
+
+#include <QString>
+
+class DataThread;
+
+// What the dialogs that operate the relay ask of the main window: the access-level session and the
+// relay's login banner, each request waited for until the relay answers, the link drops or the
+// wait's limit passes. The main window implements it; tests give a fake. Requests the dialogs send
+// without waiting go as their own signals, which the window connects to the device link.
+class OperationHost
+{
+public:
+    virtual ~OperationHost() = default;
+
+    // The device link's worker, for the dialogs whose requests and answers are queued connections
+    // of their own (the login); null when there is none (tests).
+    virtual DataThread *deviceLink() const = 0;
+
+    // The relay's access level asked for afresh: 0 to 4, or -1 offline or without a valid answer.
+    virtual int readAccessLevel() = 0;
+    // Asks the relay to close the access-level session; the device link's close signal follows.
+    virtual void closeAccessSession() = 0;
+    // A login went through: the session's idle time starts anew.
+    virtual void restartSessionTimer() = 0;
+
+    // Sends the login banner and waits for the relay's answer; true only when the relay took it.
+    virtual bool sendBanner(const QString &text) = 0;
+    // Reads the relay's banner again; the window hands it to the access-level dialog.
+    virtual void readBanner() = 0;
+};
+
+#endif // OPERATIONHOST_H

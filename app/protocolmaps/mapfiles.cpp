@@ -1,0 +1,125 @@
+#include "mapfiles.h"
+
+#include "shell/base/checkedsave.h"
+#include "shell/base/memberlimits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QTextCodec>
+
+bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("Could not open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    // Read in blocks up to one byte more than allowed: that tells a file that is too large, also one
+    // whose size is not known before it is read (a pipe, a device).
+    const qint64 limit = qBound(qint64(0), maxBytes, qint64(1) << 30);
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray block = file.read(qMin(qint64(64 * 1024), limit + 1 - bytes.size()));
+        if (block.isEmpty())
+            break;
+        bytes += block;
+    }
+    if (bytes.size() > limit) {
+        *error = tr("%1 is larger than the %2 a map file may have.")
+                     .arg(QDir::toNativeSeparators(path), MemberLimits::megabytes(limit));
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *error = tr("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    // A byte-order mark names the encoding (and is no text); without one the file is UTF-8.
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
+    QString text = codec->toUnicode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList result = text.split(QLatin1Char('\n'));
+    // The line end of the last line ends it; it starts no empty line of its own.
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    for (QString &line : result) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    *lines = result;
+    return true;
+}
+
+QByteArray MapFiles::composeLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+bool MapFiles::writeLines(const QString &path, const QStringList &lines, QString *error)
+{
+    return CheckedSave::write(path, composeLines(lines), error);
+}
+
+bool MapFiles::copyFile(const QString &source, const QString &destination, QString *error)
+{
+    if (source.isEmpty()) {
+        *error = tr("No map file has been opened.");
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = tr("Could not open %1: %2").arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = tr("Could not write %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString());
+        return false;
+    }
+    for (;;) {
+        const QByteArray block = in.read(64 * 1024);
+        if (block.isEmpty())
+            break;
+        if (out.write(block) != block.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        out.commit();
+        *error = tr("Could not read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    return CheckedSave::commit(out, error);
+}
+
+QString MapFiles::columnTitle(const QStandardItemModel *model, int column)
+{
+    const QStandardItem *title = model->horizontalHeaderItem(column);
+    return title ? title->text() : QString();
+}
+
+QStringList MapFiles::exportBlock(const QStandardItemModel *model)
+{
+    QStringList lines {model->objectName()};
+    const int columns = model->columnCount();
+    if (columns == 0)
+        return lines;
+    QStringList titles;
+    for (int column = 0; column < columns; ++column)
+        titles << columnTitle(model, column);
+    lines << titles.join(QLatin1Char('\t'));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column) {
+            const QStandardItem *cell = model->item(row, column);
+            cells << (cell ? cell->text() : QString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
+}

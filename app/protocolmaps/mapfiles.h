@@ -1,0 +1,42 @@
+#ifndef MAPFILES_H
+#define MAPFILES_H
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class QStandardItemModel;
+
+// What the IEC, SPA and Modbus map windows share of their files: the maps come with the settings
+// package and are read as text (UTF-8 unless a byte-order mark names another encoding, either line
+// end); what the windows write has CRLF line ends and replaces a file only when it is complete.
+class MapFiles
+{
+    Q_DECLARE_TR_FUNCTIONS(MapFiles)
+
+public:
+    // The largest map file read: far above a relay's map of a few thousand points, small enough that
+    // a hostile file cannot fill the memory with rows.
+    static constexpr qint64 DefaultMaxFileBytes = 4 * 1024 * 1024;
+
+    // Reads a text file whole as its lines (a CR before the LF dropped; a last empty line after the
+    // final line end is not a line). False with `error` when it cannot be opened, cannot be read, or
+    // holds more than `maxBytes`.
+    static bool readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error);
+
+    // Each line followed by CR LF, as UTF-8.
+    static QByteArray composeLines(const QStringList &lines);
+    // Writes `lines` to `path` through a temporary file; false with `error` when it could not.
+    static bool writeLines(const QString &path, const QStringList &lines, QString *error);
+
+    // Copies `source` byte for byte to `destination`; an existing destination is replaced only by a
+    // complete copy. False with `error` when the source cannot be read or the copy not written.
+    static bool copyFile(const QString &source, const QString &destination, QString *error);
+
+    // The text of a column title, empty for a column without one (the model would give its number).
+    static QString columnTitle(const QStandardItemModel *model, int column);
+    // A model as one block of an export: its object name, its titles and its rows, tab-separated.
+    static QStringList exportBlock(const QStandardItemModel *model);
+};
+
+#endif // MAPFILES_H

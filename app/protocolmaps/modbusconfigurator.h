@@ -1,0 +1,93 @@
+#ifndef MODBUSCONFIGURATOR_H
+#define MODBUSCONFIGURATOR_H
+
+#include <QDialog>
+#include <QItemSelection>
+#include <QMap>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+// The user Modbus register list (mb.cfg of the settings package): entries of the relay's default map,
+// each named by its source holding register and as long as the map says, laid out one after another
+// from holding register 8001 on. Belongs to the Modbus map window, which gives it the map's register
+// lengths; Send to relay saves the list and asks for mb.cfg to be sent.
+class ModbusConfigurator : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FirstRegister = 8001;
+    static constexpr int LastRegister = 65535;
+    enum Column { HrColumn, SourceColumn, LengthColumn };
+
+    explicit ModbusConfigurator(QWidget *parent = nullptr);
+    ~ModbusConfigurator() override;
+
+    // The default map's holding registers and their lengths. Without them (no default map) the list
+    // is shown as loaded and cannot be saved or sent.
+    void setRegisterLengths(const QMap<int, int> &lengths);
+    // Rebuilds the list from the work directory's mb.cfg.
+    void loadConfig();
+    // Empties the list (titles included) and the register lengths.
+    void clear();
+    void setNetworkActionsEnabled(bool enabled);
+    // 8001 for an empty list, else the register after the last row.
+    int nextFreeRegister() const;
+    // The largest mb.cfg read (tests make it small).
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+
+    QStandardItemModel *listModel() { return &model; }
+    QTreeView *listView() { return &view; }
+    QAction *addAction() const { return addItemAction; }
+    QAction *removeAction() const { return removeItemAction; }
+    QPushButton *sendToRelayButton() const { return sendButton; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QLabel *noteLabel() const { return m_note; }
+    QStatusBar *status() const { return statusBar; }
+
+signals:
+    void uploadModbusConfig(const QString &filename);
+
+public slots:
+    void addItem();
+    void removeItem();
+    void selectionChanged(const QItemSelection &selected);
+    void regChanged(QStandardItem *item);
+    void fixMapping();
+    // Writes mb.cfg; false (and said so) when the list cannot be saved as shown or the file not written.
+    bool saveConfig();
+    void uploadToRelay();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setTitles();
+    void appendRow(const QString &source, int length);
+    void updateSaveState();
+    void warn(const QString &text);
+    void retranslate();
+    int cellNumber(int row, int column) const;
+
+    QTreeView view;
+    QStandardItemModel model;
+    QAction *addItemAction = nullptr;
+    QAction *removeItemAction = nullptr;
+    QMap<int, int> registerLengths;
+    QStatusBar *statusBar = nullptr;
+    QPushButton *sendButton = nullptr;
+
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QLabel *m_note = nullptr;
+    bool m_online = false;
+    bool m_updating = false;
+    qint64 m_maxFileBytes;
+};
+
+#endif // MODBUSCONFIGURATOR_H

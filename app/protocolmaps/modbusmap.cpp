@@ -1,0 +1,129 @@
+#include "modbusmap.h"
+
+#include "mapfiles.h"
+#include "modbusconfigurator.h"
+#include "protocolmapsresources.h"
+#include "ui_modbusmap.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+ModbusMap::ModbusMap(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ModbusMap)
+    , m_maxFileBytes(MapFiles::DefaultMaxFileBytes)
+{
+    initProtocolMapsResources();
+    ui->setupUi(this);
+    ui->horizontalLayout->setAlignment(Qt::AlignLeft);
+    m_configurator = new ModbusConfigurator(this);
+    m_configurator->hide();
+    connect(m_configurator, &ModbusConfigurator::uploadModbusConfig, this, &ModbusMap::uploadMapConfig);
+    connect(ui->toolButton_configure, &QToolButton::clicked, m_configurator, &QWidget::show);
+    m_chooser = [](QWidget *parent, const QString &caption, const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    };
+}
+
+ModbusMap::~ModbusMap()
+{
+    delete ui;
+}
+
+QTreeWidget *ModbusMap::table() const
+{
+    return ui->treeWidget_map;
+}
+
+void ModbusMap::loadMap(const QString &path)
+{
+    ui->treeWidget_map->clear();
+    m_lengths.clear();
+    QStringList lines;
+    QString error;
+    if (MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
+        m_mapPath = path;
+        fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths);
+    } else {
+        qDebug().noquote() << QStringLiteral("File %1 is missing").arg(path) << error;
+    }
+    m_configurator->setRegisterLengths(m_lengths);
+    m_configurator->loadConfig();
+}
+
+void ModbusMap::clear()
+{
+    ui->treeWidget_map->clear();
+    m_lengths.clear();
+    m_configurator->clear();
+}
+
+void ModbusMap::setNetworkActionsEnabled(bool online)
+{
+    m_configurator->setNetworkActionsEnabled(online);
+}
+
+void ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
+    const QString &pointStart, QMap<int, int> *lengths)
+{
+    QList<QTreeWidgetItem *> items;
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(headerStart)) {
+            table->setHeaderLabels(fields);
+            continue;
+        }
+        if (!pointStart.isEmpty() && !line.startsWith(pointStart))
+            continue;
+        auto *item = new QTreeWidgetItem;
+        for (int column = 0; column < fields.size(); ++column) {
+            QString text = fields.at(column);
+            text.replace(QLatin1Char(';'), QLatin1Char('\n'));
+            item->setText(column, text);
+            item->setToolTip(column, text);
+            item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignTop);
+        }
+        items << item;
+        if (lengths && fields.size() > 3 && !fields.at(3).isEmpty()) {
+            QString key = fields.at(0);
+            key.remove(QLatin1String("HR"));
+            lengths->insert(key.toInt(), fields.at(3).toInt());
+        }
+    }
+    table->addTopLevelItems(items);
+}
+
+void ModbusMap::saveCopy(
+    QWidget *parent, const QString &mapPath, const QString &caption, const QString &title, const FileChooser &chooser)
+{
+    const QString filter = tr("Text file") + QLatin1String(" (*.txt)");
+    const QString path = chooser(parent, caption, filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!MapFiles::copyFile(mapPath, path, &error)) {
+        QMessageBox::warning(parent, title,
+            tr("The map was not saved as %1: %2").arg(QDir::toNativeSeparators(path), error), QMessageBox::Ok);
+    }
+}
+
+void ModbusMap::on_pushButton_Close_clicked()
+{
+    hide();
+}
+
+void ModbusMap::on_toolButton_Save_clicked()
+{
+    saveCopy(this, m_mapPath, tr("Save modbus map"), windowTitle(), m_chooser);
+}
+
+void ModbusMap::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,117 @@
+// The main window's carousel designers: the 450 series' designer with its carousel.xml, and the older
+// series' designer, which keeps its carousel in mimic.xml itself.
+
+#include "mainwindow.h"
+
+#include "mimic450/carousel450.h"
+#include "mimic450/carouseldata.h"
+#include "mimic450/carouseldesigner.h"
+#include "settingsfile/packagemembers.h"
+#include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
+#include "ui_mainwindow.h"
+
+namespace area {
+struct Carousels;
+}
+
+// What both designers offer, from the relay's GUI description and texts.
+template<> struct MainWindow::Steps<area::Carousels>
+{
+    struct Lists
+    {
+        QStringList types;
+        QStringList typeValues;
+        QStringList typeTexts;
+        QStringList measurementNames;
+        QStringList measurementTexts;
+    };
+    // Parallel lists: a view type or a measurement without a text of its own shows its name, so that
+    // the designers, which translate between the lists by index, stay in step.
+    static Lists lists(const MainWindow &mw)
+    {
+        Lists l;
+        l.types = mw.guiDescription.carouselTypes();
+        l.typeValues = mw.guiDescription.carouselTypeValues();
+        for (int i = 0; i < l.types.size(); ++i) {
+            const QString value = l.typeValues.value(i);
+            const QString text = value.isEmpty() ? QString() : mw.paramDb.eventText(value);
+            l.typeTexts << (text.isEmpty() ? l.types.at(i) : text);
+        }
+        l.measurementNames = mw.guiDescription.mimicViewItems();
+        for (const QString &name : qAsConst(l.measurementNames)) {
+            const QString text = mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+            l.measurementTexts << (text.isEmpty() ? name : text);
+        }
+        l.measurementNames.prepend(QStringLiteral("-"));
+        l.measurementTexts.prepend(QStringLiteral("-"));
+        return l;
+    }
+};
+
+void MainWindow::setupCarousels()
+{
+    m_dialogs.carousel450 = new Carousel450(this);
+    connect(m_dialogs.carousel450, &Carousel450::saveRequested, this, &MainWindow::save450Carousel);
+    m_dialogs.carouselDesigner = new CarouselDesigner(this);
+    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
+    connect(m_dialogs.carouselDesigner, &CarouselDesigner::setStatusMessage, this, &MainWindow::setStatusText);
+    connect(m_dialogs.carouselDesigner, &CarouselDesigner::errorOccurred, this,
+        [this](const QString &message) { showErrorMessage(message, 0); });
+}
+
+void MainWindow::fillCarouselLists()
+{
+    const Steps<area::Carousels>::Lists l = Steps<area::Carousels>::lists(*this);
+    setCarouselViewTypes(l.types);
+    setCarouselViewTypeTexts(l.typeTexts);
+    setCarouselMeasurementNames(l.measurementNames);
+    setCarouselMeasurementTexts(l.measurementTexts);
+}
+
+void MainWindow::setCarouselDesignerLists()
+{
+    const Steps<area::Carousels>::Lists l = Steps<area::Carousels>::lists(*this);
+    CarouselDesigner *d = m_dialogs.carouselDesigner;
+    d->setMeasurementNames(l.measurementNames);
+    d->setMeasurementTexts(l.measurementTexts);
+    d->setViewTypes(l.types);
+    d->setViewTypeValues(l.typeValues);
+    d->setViewTypeTexts(l.typeTexts);
+}
+
+void MainWindow::load450Carousel()
+{
+    m_dialogs.carousel450->clear();
+    if (!settingsPackage->hasMember(CarouselFile::memberName()))
+        return;
+    QVector<CarouselData> data;
+    QString error;
+    if (!CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
+        showErrorMessage(tr("Could not load carousel. %1").arg(error), 0);
+        return;
+    }
+    m_dialogs.carousel450->loadCarousel(data);
+}
+
+void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
+{
+    const QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
+    QString error;
+    // Nothing is sent unless the file the relay gets is the one just written.
+    if (!CarouselFile::write(path, data, &error)) {
+        showErrorMessage(tr("Could not save carousel: %1").arg(error), 1);
+        return;
+    }
+    PackageMembers::removeOtherSpellings(workDirectory(), path);
+    setStatusText(tr("Carousel saved."));
+    if (send)
+        updateMimic(path);
+}
+
+void MainWindow::showCarouselDesigner()
+{
+    m_dialogs.carouselDesigner->loadCarousel();
+    m_dialogs.carouselDesigner->show();
+    m_dialogs.carouselDesigner->raise();
+}

@@ -1,0 +1,27 @@
+// The relay's front panel at a distance: the one HMI view of the window, wired to the device link, and
+// its command.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "devicelink/datathread.h"
+#include "graphs/hmiview.h"
+
+void MainWindow::setupHmiView()
+{
+    // A window of its own, without a parent; the window's destructor deletes it.
+    m_dialogs.hmiView = new HmiView;
+    m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
+    connect(m_dialogs.hmiView, &HmiView::requestFrameBufferData, worker, &DataThread::getFrameBufferData);
+    connect(m_dialogs.hmiView, &HmiView::sendKeyEvent, worker, &DataThread::sendKeyPressEvent);
+    connect(worker, &DataThread::frameBufferV1DataReceived, m_dialogs.hmiView, &HmiView::setFrameBufferV1Data);
+    connect(worker, &DataThread::frameBufferV2DataReceived, m_dialogs.hmiView, &HmiView::setFrameBufferV2Data);
+    connect(ui->actionHMI_View, &QAction::triggered, this, &MainWindow::showHmiView);
+}
+
+void MainWindow::showHmiView()
+{
+    m_dialogs.hmiView->show();
+    m_dialogs.hmiView->move(50, 20);
+    m_dialogs.hmiView->showView();
+}

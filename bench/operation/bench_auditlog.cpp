@@ -1,0 +1,97 @@
+// The audit log viewer's load of a 100,000-line audit.log (written when the benchmark starts) next
+// to reading the same lines and matching the entry pattern without any table, and next to the
+// reader that makes the rows without the model.
+#include "operation/auditlog.h"
+#include "operation/auditlogviewer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Lines = 100000;
+
+QString g_path;
+
+bool writeLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "File created 2024-05-06 09:50:00\n";
+    for (int i = 1; i < Lines - 1; ++i) {
+        if (i % 1000 == 0) {
+            text += "a line that is no entry\n";
+            continue;
+        }
+        text += QStringLiteral("alog_uac(%1): %UAC-%2-%3: (%4) Login from 10.0.0.%5, Current Level %6\n")
+                    .arg(1714989450 + i)
+                    .arg(i % 8)
+                    .arg(i % 39)
+                    .arg(i % 3 - 1)
+                    .arg(i % 250)
+                    .arg(i % 2 ? QStringLiteral("OPERATOR") : QStringLiteral("CONFIGURATOR"))
+                    .toUtf8();
+    }
+    text += "END OF LOG\n";
+    return file.write(text) == text.size();
+}
+
+void BM_LoadLog(benchmark::State &state)
+{
+    AuditLogViewer viewer;
+    viewer.setLogFile(g_path);
+    for (auto _ : state) {
+        viewer.loadLog();
+        benchmark::DoNotOptimize(viewer.model()->rowCount());
+    }
+    state.counters["rows"] = viewer.model()->rowCount();
+}
+BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QFile file(g_path);
+        file.open(QIODevice::ReadOnly | QIODevice::Text);
+        benchmark::DoNotOptimize(AuditLog::read(file).size());
+    }
+}
+BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndMatch(benchmark::State &state)
+{
+    const QRegularExpression entry(QStringLiteral(
+        "alog_(?<source>\\w+)\\((?<timestamp>\\d+)\\):\\s*%(?<category>[^-]+)-(?<severity>\\d+)-(?<type>[^:]+):"
+        "\\s*\\((?<result>-?\\d+)\\)\\s*(?<info>.+)"));
+    for (auto _ : state) {
+        QFile file(g_path);
+        file.open(QIODevice::ReadOnly | QIODevice::Text);
+        int matched = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            matched += entry.match(line).hasMatch() ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(matched);
+    }
+}
+BENCHMARK(BM_ReadAndMatch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_path = dir.filePath(QStringLiteral("audit.log"));
+    if (!dir.isValid() || !writeLog(g_path))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,237 @@
+// The older series' carousel designer: its views in the carousel element of mimic.xml, the limit of
+// ten views, the warnings, and a mimic.xml that the mimic editor changed or that does not parse.
+
+#include "mimic450/carouseldesigner.h"
+#include "mimic450/carouselview.h"
+#include "ui_carouseldesigner.h"
+#include "ui_carouselview.h"
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class tst_CarouselDesigner : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString mimicPath() const { return m_dir.filePath(QStringLiteral("mimic.xml")); }
+
+    void feed(CarouselDesigner &d) const
+    {
+        d.setWorkDirectory(m_dir.path());
+        d.setViewTypes({"Mimic", "Measurements", "Events", "Alarms", "Leds", "Clock", "Favorites"});
+        d.setViewTypeValues({"TXT_1", "TXT_2", "TXT_3", "TXT_4", "TXT_5", "TXT_6", "TXT_7"});
+        d.setViewTypeTexts({"Mimic view", "Measured values", "Events", "Alarms", "LEDs", "Clock", "Favourites"});
+        d.setMeasurementNames({"-", "MEAS_IL1", "MEAS_IL2", "MEAS_U12"});
+        d.setMeasurementTexts({"-", "IL1", "IL2", "U12"});
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    static QDomDocument document(const QString &path)
+    {
+        QDomDocument doc;
+        doc.setContent(bytes(path));
+        return doc;
+    }
+    static QByteArray mimicWith(const QByteArray &objects, const QByteArray &carousel = QByteArray())
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<mimic charmap=\"0\">\r\n" + objects + carousel
+            + "</mimic>\r\n";
+    }
+
+private slots:
+    void init() { QFile::remove(mimicPath()); }
+
+    void viewFormRows()
+    {
+        CarouselView view(nullptr, {"A"}, QString());
+        auto *grid = qobject_cast<QGridLayout *>(view.form()->frame_measurements->layout());
+        QVERIFY(grid);
+        const QList<QLineEdit *> edits {view.form()->lineEdit_1, view.form()->lineEdit_8};
+        QCOMPARE(grid->itemAtPosition(0, 0)->widget(), view.form()->lineEdit_1);
+        QCOMPARE(grid->itemAtPosition(0, 1)->widget(), view.form()->comboBox_1);
+        QCOMPARE(grid->itemAtPosition(7, 0)->widget(), view.form()->lineEdit_8);
+        QCOMPARE(grid->itemAtPosition(7, 1)->widget(), view.form()->comboBox_8);
+        QCOMPARE(view.form()->comboBox_8->maximumWidth(), 100);
+    }
+
+    void eleventhViewRefused()
+    {
+        CarouselDesigner d;
+        feed(d);
+        for (int i = 0; i < 11; ++i)
+            d.form()->toolButton_addView->click();
+        QCOMPARE(d.views().size(), 10);
+
+        QByteArray types;
+        for (int i = 0; i < 11; ++i)
+            types += "<type name=\"TXT_6\">Clock</type>";
+        writeFile(mimicPath(), mimicWith(QByteArray(), "<carousel>" + types + "</carousel>"));
+        d.loadCarousel();
+        QCOMPARE(d.views().size(), 10);
+    }
+
+    void exportEndsOnLoaded()
+    {
+        CarouselDesigner d;
+        feed(d);
+        QSignalSpy status(&d, &CarouselDesigner::setStatusMessage);
+        d.form()->toolButton_addView->click();
+        d.form()->pushButton_set->click();
+        QCOMPARE(status.count(), 2);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Carousel saved."));
+        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("Carousel loaded."));
+        QCOMPARE(d.views().size(), 1);
+        // Nothing read before: the mimic element holds the carousel alone.
+        const QDomElement root = document(mimicPath()).documentElement();
+        QCOMPARE(root.tagName(), QStringLiteral("mimic"));
+        QCOMPARE(root.childNodes().count(), 1);
+        QVERIFY(bytes(mimicPath()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mimic>\n <carousel>"));
+    }
+
+    void warnings()
+    {
+        CarouselDesigner d;
+        feed(d);
+        writeFile(mimicPath(),
+            mimicWith(QByteArray(),
+                "<carousel><type name=\"TXT_6\">Clock</type><type name=\"TXT_6\">Clock</type>"
+                "<type name=\"TXT_2\">Measurements</type><type name=\"TXT_2\">Measurements</type>"
+                "<type name=\"TXT_2\">Measurements</type><type>Gauges</type></carousel>"));
+        d.loadCarousel();
+        QCOMPARE(d.views().size(), 5); // the type the relay lacks is left out
+        QCOMPARE(d.form()->listWidget->count(), 1);
+        QCOMPARE(d.form()->listWidget->item(0)->text(), QStringLiteral("Too many \"Clock\"-views selected."));
+        d.removeView(d.views().first());
+        QCOMPARE(d.form()->listWidget->count(), 0);
+    }
+
+    void dashRowsAreDropped()
+    {
+        CarouselDesigner d;
+        feed(d);
+        d.form()->toolButton_addView->click();
+        CarouselView *view = d.views().first();
+        view->form()->comboBox_viewType->setCurrentIndex(1);
+        view->form()->lineEdit_1->setText(QStringLiteral("not written"));
+        view->form()->lineEdit_2->setText(QStringLiteral("Phase 1"));
+        view->form()->comboBox_2->setCurrentIndex(1);
+        view->form()->lineEdit_4->setText(QStringLiteral("U <12>"));
+        view->form()->comboBox_4->setCurrentIndex(3);
+        d.setCarousel();
+
+        const QDomElement type
+            = document(mimicPath()).documentElement().firstChildElement("carousel").firstChildElement();
+        QCOMPARE(type.attribute("name"), QStringLiteral("TXT_2"));
+        QCOMPARE(type.firstChild().nodeValue(), QStringLiteral("Measurements"));
+        QCOMPARE(type.elementsByTagName("meas").count(), 2);
+        QCOMPARE(type.firstChildElement("meas").attribute("text"), QStringLiteral("Phase 1"));
+        QCOMPARE(type.firstChildElement("meas").text(), QStringLiteral("MEAS_IL1"));
+
+        // Read back packed to the top rows.
+        CarouselView *back = d.views().first();
+        QCOMPARE(back->form()->comboBox_1->currentText(), QStringLiteral("IL1"));
+        QCOMPARE(back->form()->lineEdit_1->text(), QStringLiteral("Phase 1"));
+        QCOMPARE(back->form()->comboBox_2->currentText(), QStringLiteral("U12"));
+        QCOMPARE(back->form()->lineEdit_2->text(), QStringLiteral("U <12>"));
+        QCOMPARE(back->form()->comboBox_3->currentIndex(), 0);
+    }
+
+    void mimicEditorsChangesSurviveAnExport()
+    {
+        writeFile(mimicPath(),
+            mimicWith("<object><id>1</id></object>\r\n", "<carousel><type name=\"TXT_1\">Mimic</type></carousel>\r\n"));
+        CarouselDesigner d;
+        feed(d);
+        d.loadCarousel();
+        QCOMPARE(d.views().size(), 1);
+        // The mimic editor saves meanwhile: new objects, and the carousel it kept.
+        writeFile(mimicPath(),
+            mimicWith("<object><id>2</id></object>\r\n<object><id>3</id></object>\r\n",
+                "<carousel><type name=\"TXT_1\">Mimic</type></carousel>\r\n"));
+        d.form()->toolButton_addView->click();
+        d.setCarousel();
+
+        const QDomElement root = document(mimicPath()).documentElement();
+        QCOMPARE(root.attribute("charmap"), QStringLiteral("0"));
+        QCOMPARE(root.elementsByTagName("object").count(), 2);
+        QCOMPARE(root.firstChildElement("object").firstChildElement("id").text(), QStringLiteral("2"));
+        QCOMPARE(root.elementsByTagName("carousel").count(), 1);
+        QCOMPARE(root.lastChildElement().tagName(), QStringLiteral("carousel"));
+        QCOMPARE(root.firstChildElement("carousel").childNodes().count(), 2);
+    }
+
+    void malformedMimicIsReportedAndLeftAlone()
+    {
+        const QByteArray broken = mimicWith("<object><id>1</id></obj>");
+        writeFile(mimicPath(), broken);
+        CarouselDesigner d;
+        feed(d);
+        QSignalSpy status(&d, &CarouselDesigner::setStatusMessage);
+        QSignalSpy errors(&d, &CarouselDesigner::errorOccurred);
+        d.loadCarousel();
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.first().first().toString().startsWith(QLatin1String("Could not load carousel. Line 3")),
+            qPrintable(errors.first().first().toString()));
+
+        d.form()->toolButton_addView->click();
+        d.setCarousel();
+        QCOMPARE(errors.count(), 2);
+        QVERIFY(errors.last().first().toString().startsWith(QLatin1String("Cannot save carousel: ")));
+        QCOMPARE(bytes(mimicPath()), broken);
+        QCOMPARE(status.count(), 0);
+    }
+
+    void unwritableWorkDirectory()
+    {
+        CarouselDesigner d;
+        feed(d);
+        d.setWorkDirectory(m_dir.filePath(QStringLiteral("gone/away")));
+        QSignalSpy errors(&d, &CarouselDesigner::errorOccurred);
+        QSignalSpy status(&d, &CarouselDesigner::setStatusMessage);
+        d.form()->toolButton_addView->click();
+        d.setCarousel();
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.first().first().toString().startsWith(QLatin1String("Cannot save carousel: ")));
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(d.views().size(), 1);
+        QVERIFY(d.keptMimicElement().isNull());
+    }
+
+    void clearForgetsEverything()
+    {
+        writeFile(mimicPath(), mimicWith("<object/>", "<carousel><type name=\"TXT_6\">Clock</type></carousel>"));
+        CarouselDesigner d;
+        feed(d);
+        d.loadCarousel();
+        QVERIFY(!d.keptMimicElement().isNull());
+        QVERIFY(d.keptMimicElement().firstChildElement("carousel").isNull());
+        d.clear();
+        QVERIFY(d.views().isEmpty());
+        QVERIFY(d.keptMimicElement().isNull());
+        d.form()->toolButton_addView->click(); // no types any more: a view with none
+        QCOMPARE(d.views().first()->form()->comboBox_viewType->count(), 0);
+    }
+};
+
+QTEST_MAIN(tst_CarouselDesigner)
+#include "tst_carouseldesigner.moc"
