@@ -1,9 +1,5 @@
 #include "dnpfiles.h"
-
-#include "shell/base/memberlimits.h"
-
-#include <QDir>
-#include <QFile>
+#include "mapfiles.h"
 
 namespace {
 
@@ -31,30 +27,9 @@ int DnpFiles::kindOf(const QString &key)
 
 bool DnpFiles::readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("Could not open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    // Read in blocks up to one byte more than allowed: that tells a file that is too large, also one
-    // whose size is not known before it is read (a pipe, a device).
-    const qint64 limit = qBound(qint64(0), maxBytes, qint64(1) << 30);
     QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const QByteArray block = file.read(qMin(qint64(64 * 1024), limit + 1 - bytes.size()));
-        if (block.isEmpty())
-            break;
-        bytes += block;
-    }
-    if (bytes.size() > limit) {
-        *error = tr("%1 is larger than the %2 a DNP3 file may have.")
-                     .arg(QDir::toNativeSeparators(path), MemberLimits::megabytes(limit));
+    if (!MapFiles::readBytes(path, maxBytes, tr("%1 is larger than the %2 a DNP3 file may have."), &bytes, error))
         return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        *error = tr("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
     QStringList result = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString &line : result) {
         if (line.endsWith(QLatin1Char('\r')))

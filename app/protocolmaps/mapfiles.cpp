@@ -9,32 +9,41 @@
 #include <QStandardItemModel>
 #include <QTextCodec>
 
-bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error)
+bool MapFiles::readBytes(const QString &path, qint64 maxBytes, const QString &tooLarge, QByteArray *bytes,
+    QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = tr("Could not open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
-    // Read in blocks up to one byte more than allowed: that tells a file that is too large, also one
-    // whose size is not known before it is read (a pipe, a device).
+    // Read in blocks up to one byte more than allowed: that tells a file that is too large.
     const qint64 limit = qBound(qint64(0), maxBytes, qint64(1) << 30);
-    QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const QByteArray block = file.read(qMin(qint64(64 * 1024), limit + 1 - bytes.size()));
+    bytes->clear();
+    while (bytes->size() <= limit) {
+        const QByteArray block = file.read(qMin(qint64(64 * 1024), limit + 1 - bytes->size()));
         if (block.isEmpty())
             break;
-        bytes += block;
+        *bytes += block;
     }
-    if (bytes.size() > limit) {
-        *error = tr("%1 is larger than the %2 a map file may have.")
-                     .arg(QDir::toNativeSeparators(path), MemberLimits::megabytes(limit));
+    if (bytes->size() > limit) {
+        bytes->clear();
+        *error = tooLarge.arg(QDir::toNativeSeparators(path), MemberLimits::megabytes(limit));
         return false;
     }
     if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
         *error = tr("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
+    return true;
+}
+
+bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error)
+{
+    QByteArray bytes;
+    if (!readBytes(path, maxBytes, tr("%1 is larger than the %2 a map file may have."), &bytes, error))
+        return false;
     // A byte-order mark names the encoding (and is no text); without one the file is UTF-8.
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
     QString text = codec->toUnicode(bytes);

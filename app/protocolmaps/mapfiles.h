@@ -23,6 +23,11 @@ public:
     // final line end is not a line). False with `error` when it cannot be opened, cannot be read, or
     // holds more than `maxBytes`.
     static bool readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error);
+    // Reads a file whole into `bytes`, refusing one of more than `maxBytes` (also one whose size is not
+    // known before it is read: a pipe, a device). False with `error` when it cannot be opened or read,
+    // or with `tooLarge` (%1 the file, %2 the limit) when it is larger.
+    static bool readBytes(const QString &path, qint64 maxBytes, const QString &tooLarge, QByteArray *bytes,
+        QString *error);
 
     // Each line followed by CR LF, as UTF-8.
     static QByteArray composeLines(const QStringList &lines);

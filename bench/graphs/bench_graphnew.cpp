@@ -50,6 +50,11 @@ public:
     bool systemColorsSetting() const override { return false; }
     void updateView() override { }
     QString readLogicFile() override { return {}; }
+    bool readLogicText(QString *text) override
+    {
+        text->clear();
+        return true;
+    }
     QString readDrecConfig() override { return {}; }
     bool saveLogicFile(const QString &) override { return false; }
     bool writeDrecConfig(const QString &) override { return false; }
