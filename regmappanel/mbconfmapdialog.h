@@ -49,6 +49,8 @@ public:
     void makeDefMapBox();
     void makeConfMapBox();
     void makeLogBox();
+    // The map as the preview shows it and the export writes it, every row fetched.
+    QSqlQueryModel *makePreviewModel(QObject *parent);
     QDialog *makePreviewDialog();
     void parseOldConfMap();
     bool handleNewConfigLine(QString line);

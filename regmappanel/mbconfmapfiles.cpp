@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace regmappanel {
 
 struct MbConfMapDialog::ConfigLine
@@ -504,6 +506,21 @@ bool MbConfMapDialog::handleOldConfigLine(QString line, int &nextHr)
     return true;
 }
 
+QSqlQueryModel *MbConfMapDialog::makePreviewModel(QObject *parent)
+{
+    auto *model = new QSqlQueryModel(parent);
+    model->setQuery(dbWrapper->previewQuery());
+    while (model->canFetchMore())
+        model->fetchMore();
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("HR"));
+    model->setHeaderData(1, Qt::Horizontal, tr("Old HR"));
+    model->setHeaderData(2, Qt::Horizontal, tr("Parameter"));
+    model->setHeaderData(3, Qt::Horizontal, tr("Access"));
+    model->setHeaderData(4, Qt::Horizontal, tr("Length"));
+    model->setHeaderData(5, Qt::Horizontal, tr("Info"));
+    return model;
+}
+
 QDialog *MbConfMapDialog::makePreviewDialog()
 {
     auto *preview = new QDialog(this);
@@ -511,16 +528,7 @@ QDialog *MbConfMapDialog::makePreviewDialog()
     preview->setWindowTitle(tr("Preview configurable map"));
     preview->resize(1000, 500);
 
-    previewModel = new QSqlQueryModel(preview);
-    previewModel->setQuery(dbWrapper->previewQuery());
-    while (previewModel->canFetchMore())
-        previewModel->fetchMore();
-    previewModel->setHeaderData(0, Qt::Horizontal, QStringLiteral("HR"));
-    previewModel->setHeaderData(1, Qt::Horizontal, tr("Old HR"));
-    previewModel->setHeaderData(2, Qt::Horizontal, tr("Parameter"));
-    previewModel->setHeaderData(3, Qt::Horizontal, tr("Access"));
-    previewModel->setHeaderData(4, Qt::Horizontal, tr("Length"));
-    previewModel->setHeaderData(5, Qt::Horizontal, tr("Info"));
+    previewModel = makePreviewModel(preview);
 
     auto *table = new QTableView(preview);
     table->setModel(previewModel);
@@ -568,8 +576,8 @@ void MbConfMapDialog::exportClicked()
 
 bool MbConfMapDialog::exportTo(const QString &path)
 {
-    QDialog *preview = makePreviewDialog();
-    QSqlQueryModel *model = previewModel;
+    // The preview's rows without its window: sizing a table's columns to a whole map costs more than the export.
+    std::unique_ptr<QSqlQueryModel> model(makePreviewModel(nullptr));
     QStringList lines;
     QStringList titles;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -581,7 +589,6 @@ bool MbConfMapDialog::exportTo(const QString &path)
             cells.append(model->index(row, column).data(Qt::DisplayRole).toString());
         lines.append(cells.join(QLatin1Char('\t')));
     }
-    preview->deleteLater();
     return writeWholeFile(path, lines.join(QStringLiteral("\r\n")).toLatin1());
 }
 
