@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -668,6 +669,9 @@ bool BridgePanel::openConfigFile()
     m_slaves.clear();
     for (QVector<VirtualInput *> *pool : pools)
         pool->clear();
+    // The tree selects each row it gains; while a file is read (or the old configuration put back) that would fill
+    // the editor for every input in turn, and the editor ends hidden anyway.
+    const QSignalBlocker quietTree(&m_slaveTree);
 
     const auto restore = [&] {
         m_slaveTree.clear();
