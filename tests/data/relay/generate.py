@@ -907,6 +907,9 @@ sync_group = [
     '    </sync_charac>',
     '  </graph>',
     '  <graph name="%s">' % T("Angle difference"),
+    # The angle's lines are of unit length: the view shows the unit circle.
+    '    <defaultxmin>-1.2</defaultxmin><defaultxmax>1.2</defaultxmax>',
+    '    <defaultymin>-1.2</defaultymin><defaultymax>1.2</defaultymax>',
     '    <sync2_charac><anglimset>%s</anglimset><vdrawang>%s</vdrawang></sync2_charac>'
     % (P("SYNC_ANGLIM"), P("MEAS_SYNC_ANGLE")),
     '  </graph>',
