@@ -1,9 +1,11 @@
 #include "graphcharacteristics.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtMath>
 
 #include <cmath>
+#include <utility>
 
 namespace GraphCharacteristics {
 
@@ -40,26 +42,43 @@ float diffYStep(float ymax)
     return 100.0f;
 }
 
-DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize)
+DiffCorners diffCorners(const DiffSettings &s, const QList<float> &bias)
 {
-    DiffGeometry g;
-    g.Y2 = s.P + s.S1 * (s.T2 - s.T1);
-    g.Xi = 0.0f;
-    // Without a second slope the instantaneous level is never reached: no such corner.
+    DiffCorners c;
+    c.Y2 = s.P + s.S1 * (s.T2 - s.T1);
+    c.Xi = 0.0f;
     if (s.E == 1 && s.S2 != 0.0f)
-        g.Xi = (s.I - (g.Y2 - s.S2 * s.T2)) / s.S2;
-    g.Xk = qMax(s.T2, g.Xi);
-    g.Yk = s.P + s.S1 * (s.T2 - s.T1) + s.S2 * (g.Xk - s.T2);
+        c.Xi = (s.I - (c.Y2 - s.S2 * s.T2)) / s.S2;
+    c.Xk = qMax(s.T2, c.Xi);
+    c.Yk = c.Y2 + s.S2 * (c.Xk - s.T2);
     float bmax = 0.0f;
     for (float b : bias) {
         if (finite(b))
             bmax = qMax(bmax, b + 1.0f);
     }
-    g.Xmax = qMax(qMax(5.0f, g.Xk + 2.0f), bmax);
-    g.Yend = s.E == 1 ? g.Yk : s.P + s.S1 * (s.T2 - s.T1) + s.S2 * (g.Xmax - s.T2);
+    c.Xend = qMax(qMax(5.0f, c.Xk + 2.0f), bmax);
+    c.Yend = s.E == 1 ? c.Yk : c.Y2 + s.S2 * (c.Xend - s.T2);
+    if (!finite(s.P) || !finite(s.T1) || !finite(c.Y2) || !finite(c.Xi) || !finite(c.Xk) || !finite(c.Yk)
+        || !finite(c.Xend) || !finite(c.Yend))
+        return c;
+    c.corners
+        = {QPointF(0, s.P), QPointF(s.T1, s.P), QPointF(s.T2, c.Y2), QPointF(c.Xk, c.Yk), QPointF(c.Xend, c.Yend)};
+    c.ok = true;
+    return c;
+}
+
+DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize)
+{
+    DiffGeometry g;
+    const DiffCorners c = diffCorners(s, bias);
+    g.Y2 = c.Y2;
+    g.Xi = c.Xi;
+    g.Xk = c.Xk;
+    g.Yk = c.Yk;
+    g.Xmax = c.Xend;
+    g.Yend = c.Yend;
     g.Ymax = 1.2f * qMax(qMax(s.I, g.Y2), g.Yk);
-    if (!finite(g.Y2) || !finite(g.Xi) || !finite(g.Xk) || !finite(g.Yk) || !finite(g.Xmax) || !finite(g.Yend)
-        || !finite(g.Ymax) || g.Ymax <= 0.0f || g.Xmax <= 0.0f)
+    if (!c.ok || !finite(g.Ymax) || g.Ymax <= 0.0f || g.Xmax <= 0.0f)
         return g;
     g.xStep = diffXStep(g.Xmax);
     g.yStep = diffYStep(g.Ymax);
@@ -70,8 +89,7 @@ DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int p
         return g;
     g.xCount = int(xc);
     g.yCount = int(yc);
-    g.corners
-        = {QPointF(0, s.P), QPointF(s.T1, s.P), QPointF(s.T2, g.Y2), QPointF(g.Xk, g.Yk), QPointF(g.Xmax, g.Yend)};
+    g.corners = c.corners;
     g.ok = true;
     return g;
 }
@@ -147,6 +165,58 @@ QPoint angleLimitRight(const GraphGeometry::Layout &layout, float A)
 QPoint angleMeasured(const GraphGeometry::Layout &layout, float D)
 {
     return angleEnd(layout, double(D) + 90.0);
+}
+
+bool syncWindowRect(float fLow, float fHigh, float uLow, float uHigh, QRectF *window)
+{
+    // In single precision, as the limits are.
+    const QRectF r(-fLow, -uLow, fHigh + fLow, uHigh + uLow);
+    if (!finite(r.x()) || !finite(r.y()) || !finite(r.width()) || !finite(r.height()))
+        return false;
+    *window = r;
+    return true;
+}
+
+QPointF phasorEnd(double degrees)
+{
+    if (!finite(degrees))
+        return QPointF(0, 0);
+    const double theta = (degrees + 90.0) * M_PI / 180.0;
+    return QPointF(std::cos(theta), std::sin(theta));
+}
+
+// ---- Ride-through curve ----
+
+int lvrtPointCount(qint64 n, qint64 low, qint64 high)
+{
+    if (low > high)
+        std::swap(low, high);
+    n = qBound(low, n, high);
+    n = qBound(qint64(-2), n, qint64(LvrtMaxPoints - 3));
+    return int(n + 3);
+}
+
+QString lvrtPointName(const QString &pattern, int n)
+{
+    QStringList parts = pattern.split(QLatin1Char('_'));
+    if (parts.size() < 2 || parts.at(parts.size() - 2).isEmpty())
+        return QString();
+    QString &part = parts[parts.size() - 2];
+    part.chop(1);
+    part += QString::number(n);
+    return parts.join(QLatin1Char('_'));
+}
+
+QPainterPath lvrtPath(const QList<QPointF> &points)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(points.first());
+    for (int k = 1; k < points.size(); ++k)
+        path.lineTo(points.at(k));
+    path.lineTo(2.0 * points.last().x(), points.last().y());
+    return path;
 }
 
 // ---- Time characteristic ----

@@ -5,8 +5,10 @@
 
 #include <QLineF>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QStringList>
 
 #include <array>
@@ -50,6 +52,23 @@ struct DiffGeometry
 };
 // `bias` are the operating points' bias values.
 DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize);
+
+// The corners of the characteristic as both graph generations draw it: C1 (0, P), C2 (T1, P),
+// C3 (T2, Y2), C4 (Xk, Yk) and C5 (Xend, Yend). Without a second slope the instantaneous level is
+// never reached, so an instantaneous stage with S2 = 0 has no corner of its own (Xi = 0). `ok` is
+// false when a value is not finite.
+struct DiffCorners
+{
+    bool ok = false;
+    float Y2 = 0.0f;
+    float Xi = 0.0f;
+    float Xk = 0.0f;
+    float Yk = 0.0f;
+    float Xend = 0.0f;
+    float Yend = 0.0f;
+    std::array<QPointF, 5> corners;
+};
+DiffCorners diffCorners(const DiffSettings &s, const QList<float> &bias);
 float diffXStep(float xmax);
 float diffYStep(float ymax);
 
@@ -75,6 +94,27 @@ QPoint angleEnd(const GraphGeometry::Layout &layout, double degrees);
 QPoint angleLimitLeft(const GraphGeometry::Layout &layout, float A);
 QPoint angleLimitRight(const GraphGeometry::Layout &layout, float A);
 QPoint angleMeasured(const GraphGeometry::Layout &layout, float D);
+
+// The newer graph's window of permitted differences: frequency from -fLow to fHigh on x, voltage
+// from -uLow to uHigh on y. False when a value is not finite.
+bool syncWindowRect(float fLow, float fHigh, float uLow, float uHigh, QRectF *window);
+// The end of a unit line from the origin at `degrees`, 0 pointing up and angles growing
+// counter-clockwise; the origin itself for an angle that is not finite.
+QPointF phasorEnd(double degrees);
+
+// ---- Ride-through curve ----
+
+// The most points a ride-through curve is drawn with, whatever its count parameter allows.
+constexpr int LvrtMaxPoints = 1000;
+// The curve's point count N + 3 for the count parameter's value N held to its range [low, high]
+// and to LvrtMaxPoints; at least 1 (only the first point).
+int lvrtPointCount(qint64 n, qint64 low, qint64 high);
+// The name of point n's parameter from the pattern name of points 2 ...: the second-to-last part
+// between "_" gets its last character replaced by the decimal n. Empty when the pattern has no
+// second-to-last part (no "_"), or that part is empty.
+QString lvrtPointName(const QString &pattern, int n);
+// The curve through `points`, continued flat to twice the last abscissa. Empty for no points.
+QPainterPath lvrtPath(const QList<QPointF> &points);
 
 // ---- Time characteristic ----
 

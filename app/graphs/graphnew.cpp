@@ -1,4 +1,5 @@
 #include "graphnew.h"
+#include "graphdialognew.h"
 #include "graphrules.h"
 #include "graphview.h"
 
@@ -11,10 +12,13 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,8 +67,15 @@ GraphNew::GraphNew(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
 
+    // Inside a pop-out window a press places a marker instead of opening another window.
+    if (!qobject_cast<GraphDialogNew *>(parent))
+        view->installEventFilter(this);
+    runMenu = [](QMenu *menu, const QPoint &globalPos) { menu->exec(globalPos); };
+
+    connect(view, &GraphView::leftClicked, this, [this](QPointF scenePos) { addUserMarker(scenePos); });
     connect(view, &GraphView::showHideClicked, this,
         [this](GraphColor::Component component, bool visible) { setComponentVisible(component, visible); });
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showMarkerMenu(pos); });
 }
 
 GraphNew::GraphNew(const GraphNew &other, QWidget *parent)
@@ -247,13 +258,33 @@ void GraphNew::runUpdate(bool live)
         }
         return true;
     };
+    // The self-placing characteristics: one drawing per kind, hidden while its element's condition
+    // fails and shown again once it holds.
+    const auto drawCharac = [&](const auto &list, Characteristic kind, auto draw) {
+        for (int i = 0; i < list.size(); ++i) {
+            const auto &r = list.at(i);
+            if (r.hasCondition
+                && !conditionMet(db_param_handle_t(r.conditionHandle), r.conditionOperator, r.conditionValue)) {
+                setCharacteristicShown(kind, false);
+                continue;
+            }
+            setCharacteristicShown(kind, true);
+            (this->*draw)(r, i, live);
+            if (!self || stopped)
+                return false;
+        }
+        return true;
+    };
     if (!drawList(d->vectors, VectorTable, QStringLiteral("V"), &GraphNew::drawVector)
         || !drawList(d->polylines, PolylineTable, QStringLiteral("P"), &GraphNew::drawPolyline)
         || !drawList(d->circles, CircleTable, QStringLiteral("C"), &GraphNew::drawCircle)
         || !drawList(d->vLines, VLineTable, QString(), &GraphNew::drawVLine)
-        || !drawList(d->hLines, HLineTable, QString(), &GraphNew::drawHLine))
+        || !drawList(d->hLines, HLineTable, QString(), &GraphNew::drawHLine)
+        || !drawCharac(d->sync2Characs, SyncAngle, &GraphNew::drawSyncAngleCharacteristic)
+        || !drawCharac(d->diffCharacs, Differential, &GraphNew::drawDiffCharacteristic)
+        || !drawCharac(d->lvrtGraphs, RideThrough, &GraphNew::drawLvrtGraph)
+        || !drawCharac(d->syncCharacs, SyncWindow, &GraphNew::drawSyncCharacteristic))
         return;
-    // The synchro-check angle, differential, ride-through and synchro-check window drawers join here.
 
     if (!diffPath && !lvrtPath && !syncPath)
         fitView(fitRect());
@@ -565,4 +596,78 @@ void GraphNew::stretchLines()
         if (line != item->line())
             item->setLine(line);
     }
+}
+
+// ---- The pop-out window and its markers ----
+
+bool GraphNew::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (qRound(press->localPos().x()) <= view->width() / 2) {
+            auto *dialog = new GraphDialogNew(this);
+            dialog->setWindowTitle(title());
+            dialog->show();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GraphNew::addUserMarker(const QPointF &scenePos)
+{
+    if (!qobject_cast<GraphDialogNew *>(parentWidget()))
+        return;
+    const QString key = QStringLiteral("%1, %2").arg(scenePos.x(), 0, 'g', -1).arg(scenePos.y(), 0, 'g', -1);
+    view->setLabel(key, scenePos, Qt::AlignRight | Qt::AlignBottom, 1);
+}
+
+QStringList GraphNew::markerKeys(const QPoint &pos) const
+{
+    struct Marker
+    {
+        QString key;
+        double distance;
+    };
+    QVector<Marker> markers;
+    const QPointF at = view->mapToScene(pos);
+    const QHash<QString, GraphLabel> labels = view->labels();
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char(','));
+        if (parts.size() != 2)
+            continue;
+        bool okX = false;
+        bool okY = false;
+        const double x = parts.at(0).trimmed().toDouble(&okX);
+        const double y = parts.at(1).trimmed().toDouble(&okY);
+        if (!okX || !okY)
+            continue;
+        const double dx = x - at.x();
+        const double dy = y - at.y();
+        markers.append({it.key(), dx * dx + dy * dy});
+    }
+    std::stable_sort(markers.begin(), markers.end(), [](const Marker &a, const Marker &b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.key < b.key);
+    });
+    QStringList keys;
+    for (const Marker &m : qAsConst(markers))
+        keys << m.key;
+    return keys;
+}
+
+void GraphNew::showMarkerMenu(const QPoint &pos)
+{
+    if (!qobject_cast<GraphDialogNew *>(parentWidget()))
+        return;
+    const QStringList keys = markerKeys(pos);
+    if (keys.isEmpty())
+        return;
+    // On the heap: the window may close while the menu runs, taking the menu with it.
+    const QPointer<QMenu> menu = new QMenu(this);
+    for (const QString &key : keys) {
+        QAction *action = menu->addAction(tr("Remove ") + key);
+        connect(action, &QAction::triggered, this, [this, key] { view->removeLabel(key); });
+    }
+    runMenu(menu, view->viewport()->mapToGlobal(pos));
+    delete menu.data();
 }

@@ -2,31 +2,39 @@
 #define GRAPHNEW_H
 
 #include "graphcolor.h"
+#include "graphview.h"
 
 #include "pages/pagegraph.h"
 #include "paramdb/paramtypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class GraphView;
 class PageHost;
 class QGraphicsEllipseItem;
 class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsPathItem;
 class QGraphicsScene;
+class QMenu;
 struct AxisLineRecord;
 struct CircleRecord;
 struct ColorSettings;
+struct DiffCharacRecord;
+struct GraphLineRecord;
+struct GraphPointRecord;
 struct GraphStruct;
 struct PolylineRecord;
+struct Sync2CharacRecord;
 struct VectorRecord;
 
 // The newer characteristic graph: one "graph" element of the relay's GUI description without
@@ -47,6 +55,8 @@ class GraphNew : public QWidget, public PageGraph
 public:
     // The item tables of the curve kinds.
     enum ElementTable { VectorTable, PolylineTable, CircleTable, VLineTable, HLineTable };
+    // The self-placing characteristics, one drawing of each per graph.
+    enum Characteristic { SyncAngle, Differential, RideThrough, SyncWindow };
 
     explicit GraphNew(QWidget *parent = nullptr);
     // A copy for a pop-out window: colours, bounds and host of `other`, then its description.
@@ -109,12 +119,39 @@ public:
     // the screen; a vertical or horizontal line is only hidden, until its condition holds again.
     void removeElementItem(ElementTable table, const QString &letter, int i);
 
+    // Takes a self-placing characteristic off the screen while its element's condition fails: its
+    // items, labels and legend entries; shown again as they were once the condition holds.
+    void setCharacteristicShown(Characteristic kind, bool shown);
+    bool isCharacteristicShown(Characteristic kind) const { return !characHidden[kind]; }
+
     // ---- The drawers ----
     void drawVector(const VectorRecord &element, int i, bool live);
     void drawPolyline(const PolylineRecord &element, int i, bool live);
     void drawCircle(const CircleRecord &element, int i, bool live);
     void drawVLine(const AxisLineRecord &element, int i, bool live);
     void drawHLine(const AxisLineRecord &element, int i, bool live);
+    void drawSyncAngleCharacteristic(const Sync2CharacRecord &element, int i, bool live);
+    void drawDiffCharacteristic(const DiffCharacRecord &element, int i, bool live);
+    void drawLvrtGraph(const GraphPointRecord &element, int i, bool live);
+    void drawSyncCharacteristic(const GraphLineRecord &element, int i, bool live);
+    // One of the angle lines: from the origin to the unit circle at angleDeg (0 up, counter-
+    // clockwise), made when item is null, otherwise changed only where it differs.
+    void setPhasorLine(QGraphicsLineItem *&item, const QColor &color, double angleDeg);
+
+    // ---- The pop-out window and its markers ----
+
+    // A press on the plot half of a page graph's view opens a pop-out window of it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // In a pop-out window: a marker labelled "x, y" at the clicked point.
+    void addUserMarker(const QPointF &scenePos);
+    // In a pop-out window: the user markers' keys, nearest to the view point `pos` first.
+    QStringList markerKeys(const QPoint &pos) const;
+    // In a pop-out window: a menu with "Remove <key>" for each user marker, nearest first; nothing
+    // without markers. The menu is run through the menu runner (QMenu::exec unless a test gives
+    // its own).
+    void showMarkerMenu(const QPoint &pos);
+    using MenuRunner = std::function<void(QMenu *, const QPoint &)>;
+    void setMenuRunner(MenuRunner runner) { runMenu = std::move(runner); }
 
     // The current drawing.
     int stageNumber() const { return stage; }
@@ -126,6 +163,15 @@ public:
     QGraphicsEllipseItem *circleItem(int i) const { return circleItems.value(i); }
     QGraphicsLineItem *vlineItem(int i) const { return vlineItems.value(i); }
     QGraphicsLineItem *hlineItem(int i) const { return hlineItems.value(i); }
+    QGraphicsLineItem *angleLine(int k) const { return k >= 0 && k < 3 ? angleLines[k] : nullptr; }
+    QGraphicsPathItem *diffPathItem() const { return diffPath; }
+    QGraphicsLineItem *diffDottedLineItem() const { return diffDottedLine; }
+    QGraphicsEllipseItem *diffPointItem(int j) const { return diffPoints.value(j); }
+    int diffPointCount() const { return diffPoints.size(); }
+    QGraphicsPathItem *lvrtPathItem() const { return lvrtPath; }
+    QGraphicsPathItem *syncPathItem() const { return syncPath; }
+    QGraphicsEllipseItem *syncPointItem(int j) const { return syncPoints.value(j); }
+    int syncPointCount() const { return syncPoints.size(); }
     int tableSize(ElementTable table) const;
     bool isUpdating() const { return updating; }
 
@@ -144,6 +190,13 @@ private:
     void placeView(const QTransform &transform, const QPointF &centre);
     QString displayText(int handle) const;
     void clearItems();
+    // The marker of an operating point: made at its position and registered in the legend, or
+    // moved and recoloured; z on top when `onTop`.
+    void placePointMarker(QVector<QGraphicsEllipseItem *> &markers, QStringList &texts, int j, const QPointF &at,
+        const QPen &pen, const QString &text, int component, bool onTop);
+    // A label a characteristic's drawer sets, remembered so that hiding it takes the label too.
+    void setCharacLabel(Characteristic kind, const QString &key, const QPointF &at, int alignment, int marker);
+    QList<QGraphicsItem *> characteristicItems(Characteristic kind) const;
 
     std::shared_ptr<GraphStruct> description;
     int stage = -1;
@@ -163,10 +216,18 @@ private:
     QGraphicsLineItem *angleLines[3] = {nullptr, nullptr, nullptr};
     QGraphicsPathItem *diffPath = nullptr;
     QGraphicsLineItem *diffDottedLine = nullptr;
-    QVector<QGraphicsItem *> diffPoints;
+    QVector<QGraphicsEllipseItem *> diffPoints;
+    QStringList diffPointTexts;
     QGraphicsPathItem *lvrtPath = nullptr;
     QGraphicsPathItem *syncPath = nullptr;
-    QVector<QGraphicsItem *> syncPoints;
+    QVector<QGraphicsEllipseItem *> syncPoints;
+    QStringList syncPointTexts;
+    // Per characteristic: hidden by its condition, the keys of the labels its drawer set, and the
+    // labels taken off while hidden.
+    bool characHidden[4] = {false, false, false, false};
+    QStringList characLabelKeys[4];
+    QHash<QString, GraphLabel> hiddenLabels[4];
+    MenuRunner runMenu;
 
     bool updating = false;
     bool stopped = false;

@@ -92,6 +92,41 @@ inline std::shared_ptr<GraphStruct> graphNamed(GraphHost &host, const QString &k
     return nullptr;
 }
 
+// The newer graph relay of tests/data/graphs/newgraph/ with its values in `folder`.
+inline std::unique_ptr<GraphHost> newGraphHost(const QString &folder)
+{
+    setWorkDirectory(folder);
+    auto host = std::make_unique<GraphHost>();
+    const QString dir = graphsDir() + QLatin1String("/newgraph");
+    if (!pagestest::copyFile(dir + QLatin1String("/values.txt"), folder + QLatin1String("/values.txt"))
+        || !host->loadRelay(dir) || !host->loadValues())
+        return nullptr;
+    return host;
+}
+
+// The description of the newer graph relay's graph element at `index`.
+inline std::shared_ptr<GraphStruct> newGraphAt(GraphHost &host, int index)
+{
+    QFile file(graphsDir() + QLatin1String("/newgraph/menustruct.xml"));
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return nullptr;
+    const QDomNodeList graphs = document.elementsByTagName(QStringLiteral("graph"));
+    return index < graphs.count() ? host.description.parseGraph(graphs.at(index)) : nullptr;
+}
+
+// Sets the cached text of a parameter, as the relay's poll or an import does; false for a name the
+// cache does not hold.
+inline bool setCachedValue(GraphHost &host, const char *name, const QString &text)
+{
+    DatabaseClient *cache = host.databaseClient();
+    const int position = cache->handles().indexOf(qint32(host.h(name)));
+    if (position < 0)
+        return false;
+    cache->setCurrentValue(position, text);
+    return true;
+}
+
 } // namespace graphstest
 
 #endif // GRAPHSTEST_H

@@ -881,6 +881,45 @@ param("OBJ1_OPENBLOCK", "Object 1 open Block Input", "SIGNAL_IN", "0", "0", "1",
 param("OBJ1_CLOSEBLOCK", "Object 1 close Block Input", "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
       export=0)
 
+# --- Synchro-check: the window of permitted voltage and frequency differences with the measured
+# differences as its operating point, and the angle limit with the measured angle, at the end of the
+# measurements page. Last, so that the handles and texts above stay where they were.
+param("SYNC_ULIM_LO", "Voltage difference below", "FLOAT", "5.0", "0.0", "50.0", "0.1", unit="%", fmt="%.1f")
+param("SYNC_ULIM_HI", "Voltage difference above", "FLOAT", "10.0", "0.0", "50.0", "0.1", unit="%", fmt="%.1f")
+param("SYNC_FLIM_LO", "Frequency difference below", "FLOAT", "0.10", "0.00", "1.00", "0.01", unit="Hz", fmt="%.2f")
+param("SYNC_FLIM_HI", "Frequency difference above", "FLOAT", "0.20", "0.00", "1.00", "0.01", unit="Hz", fmt="%.2f")
+param("SYNC_ANGLIM", "Angle difference limit", "FLOAT", "20.0", "0.0", "90.0", "0.1", unit="deg", fmt="%.1f")
+param("MEAS_SYNC_UDIFF", "Measured voltage difference", "FLOAT", "3.2", "-100000", "100000", "-", access="-",
+      level="-", unit="%", fmt="%.1f", export=0)
+param("MEAS_SYNC_FDIFF", "Measured frequency difference", "FLOAT", "0.05", "-100000", "100000", "-", access="-",
+      level="-", unit="Hz", fmt="%.2f", export=0)
+param("MEAS_SYNC_ANGLE", "Measured angle difference", "FLOAT", "12.0", "-180", "180", "-", access="-", level="-",
+      unit="deg", fmt="%.1f", export=0)
+sync_group = [
+    '<group header="%s">' % T("Synchro-check"),
+] + ['  <item>%s</item>' % P(name) for name in ("SYNC_ULIM_LO", "SYNC_ULIM_HI", "SYNC_FLIM_LO", "SYNC_FLIM_HI",
+                                             "SYNC_ANGLIM", "MEAS_SYNC_UDIFF", "MEAS_SYNC_FDIFF", "MEAS_SYNC_ANGLE")] + [
+    '  <graph name="%s">' % T("Voltage and frequency difference"),
+    '    <sync_charac>',
+    '      <ulimsethi>%s</ulimsethi><ulimsetlo>%s</ulimsetlo>' % (P("SYNC_ULIM_HI"), P("SYNC_ULIM_LO")),
+    '      <flimsethi>%s</flimsethi><flimsetlo>%s</flimsetlo>' % (P("SYNC_FLIM_HI"), P("SYNC_FLIM_LO")),
+    '      <l><vdiff>%s</vdiff><fdiff>%s</fdiff></l>' % (P("MEAS_SYNC_UDIFF"), P("MEAS_SYNC_FDIFF")),
+    '    </sync_charac>',
+    '  </graph>',
+    '  <graph name="%s">' % T("Angle difference"),
+    # The angle's lines are of unit length: the view shows the unit circle.
+    '    <defaultxmin>-1.2</defaultxmin><defaultxmax>1.2</defaultxmax>',
+    '    <defaultymin>-1.2</defaultymin><defaultymax>1.2</defaultymax>',
+    '    <sync2_charac><anglimset>%s</anglimset><vdrawang>%s</vdrawang></sync2_charac>'
+    % (P("SYNC_ANGLIM"), P("MEAS_SYNC_ANGLE")),
+    '  </graph>',
+    '</group>',
+]
+# At the end of the measurements page.
+measurements = xml.index("  " * 4 + '<view header="%s">' % T("Measurements"))
+close = xml.index("  " * 4 + "</view>", measurements)
+xml[close:close] = ["  " * 5 + line for line in sync_group]
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

@@ -1,11 +1,15 @@
-// The first-generation graph's element and characteristic arithmetic on whatever values a relay
-// sends: every float the input holds (infinities, NaN, values past any int) goes through the
-// geometry of every element kind and characteristic. Nothing may crash, overflow or loop on.
+// The graphs' element and characteristic arithmetic on whatever values a relay sends: every float
+// the input holds (infinities, NaN, values past any int) goes through the geometry of every element
+// kind and characteristic of both graph generations, and the input's last bytes name a ride-through
+// curve's point parameters. Nothing may crash, overflow or loop on.
 
 #include "graphs/graphcharacteristics.h"
 #include "graphs/graphgeometry.h"
 #include "graphs/graphshapes.h"
 
+#include <QString>
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +33,23 @@ public:
             v = float(m_data[m_pos++]) - 128.0f;
         }
         return v;
+    }
+    qint64 wide()
+    {
+        qint64 v = 0;
+        if (m_pos + sizeof v <= m_size) {
+            std::memcpy(&v, m_data + m_pos, sizeof v);
+            m_pos += sizeof v;
+        }
+        return v;
+    }
+    // Up to 40 of the remaining bytes, as a parameter name is.
+    QString name()
+    {
+        const size_t n = qMin<size_t>(40, m_size - m_pos);
+        const QString text = QString::fromLatin1(reinterpret_cast<const char *>(m_data + m_pos), int(n));
+        m_pos += n;
+        return text;
     }
     int small()
     {
@@ -126,5 +147,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     col.IM = in.next();
     col.OT = in.next();
     GC::colGeometry(col);
+
+    // The newer graph.
+    const GC::DiffCorners corners = GC::diffCorners(diff, {in.next(), in.next()});
+    if (corners.ok) {
+        for (const QPointF &p : corners.corners) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                __builtin_trap();
+        }
+    }
+    QRectF syncRect;
+    GC::syncWindowRect(in.next(), in.next(), in.next(), in.next(), &syncRect);
+    GC::phasorEnd(in.next());
+    const qint64 n = in.wide();
+    const qint64 low = in.wide();
+    const qint64 high = in.wide();
+    const int count = GC::lvrtPointCount(n, low, high);
+    if (count < 1 || count > GC::LvrtMaxPoints)
+        __builtin_trap();
+    QList<QPointF> ride;
+    for (int k = 0; k < qMin(count, 16); ++k)
+        ride << QPointF(in.next(), in.next());
+    GC::lvrtPath(ride);
+    const QString pattern = in.name();
+    GC::lvrtPointName(pattern, count);
+    GC::lvrtPointName(pattern, 1);
     return 0;
 }

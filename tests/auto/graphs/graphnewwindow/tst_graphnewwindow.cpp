@@ -1,6 +1,7 @@
 // The newer graph in the main window: the window makes one for every graph section that is not of
 // the first generation, on its own host and colour theme; the pages refresh and print it; the sample
-// relay's directional and phasor graphs draw from its values, remapped to the group to edit.
+// relay's directional and phasor graphs draw from its values, remapped to the group to edit, and its
+// synchro-check group shows the window with the measured differences and the angle.
 
 #include "../../shell/relaywindowtest.h"
 #include "../graphstest.h"
@@ -118,6 +119,50 @@ private slots:
             g->updateGraph(false);
             QCOMPARE(g->stageNumber(), 3);
             QCOMPARE(g->polylineItem(0)->path().currentPosition(), QPointF(0.5, -0.14f));
+        }
+    }
+
+    void sampleRelaySynchroCheckPage()
+    {
+        std::unique_ptr<MainWindow> w = window(QStringLiteral(KX_TEST_DATA "/relay"));
+        QVERIFY(w);
+        GraphNew *differences = nullptr;
+        GraphNew *angle = nullptr;
+        for (GraphNew *g : w->findChildren<GraphNew *>()) {
+            if (g->title() == QLatin1String("Voltage and frequency difference"))
+                differences = g;
+            else if (g->title() == QLatin1String("Angle difference"))
+                angle = g;
+        }
+        QVERIFY(differences && angle);
+        QVERIFY(differences->syncPathItem());
+        QCOMPARE(differences->syncPathItem()->path().boundingRect(), QRectF(-0.1f, -5.0f, 0.2f + 0.1f, 15.0f));
+        QCOMPARE(differences->syncPointCount(), 1);
+        QCOMPARE(differences->syncPointItem(0)->pos(), QPointF(0.05f, 3.2f));
+        QCOMPARE(differences->graphView()->legend().size(), 1);
+        QCOMPARE(differences->graphView()->legend().first().name,
+            QStringLiteral("(C1) Measured voltage difference, Measured frequency difference"));
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(angle->angleLine(k));
+        QVERIFY(!angle->graphView()->hasMouseInteraction());
+
+        // The measured differences follow the cache.
+        setCached(w.get(), "MEAS_SYNC_UDIFF", QStringLiteral("-2.5"));
+        differences->updateGraph(false);
+        QCOMPARE(differences->syncPointItem(0)->pos(), QPointF(0.05f, -2.5));
+
+        // For a look by hand: KX_SCREENSHOTS names a folder for the group's picture.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            w->resize(1400, 1000);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            w->central().viewButtons.at(4)->click();
+            QTest::qWait(300);
+            auto *group = qobject_cast<Group *>(differences->parentWidget()->parentWidget());
+            QVERIFY(group);
+            group->grab().save(folder + QLatin1String("/sample-synchrocheck-group.png"));
+            w->grab().save(folder + QLatin1String("/sample-measurements-page.png"));
         }
     }
 };

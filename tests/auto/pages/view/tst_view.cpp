@@ -69,15 +69,15 @@ private slots:
 
     void pageOfTheSampleRelay()
     {
-        // The measurements page: four groups, no rows of its own.
+        // The measurements page: six groups, no rows of its own.
         View *v = view(m_host->description.parseMenu("4"));
         QVERIFY(v->scrollArea());
         QCOMPARE(v->scrollWidget()->objectName(), QString("scrollWidget"));
         QVERIFY(v->rows().isEmpty());
-        QCOMPARE(v->groups().size(), 5);
+        QCOMPARE(v->groups().size(), 6);
         for (Group *g : v->groups())
             QCOMPARE(g->accessibleName(), QString("4"));
-        QCOMPARE(m_host->viewWidgets.size(), 5);
+        QCOMPARE(m_host->viewWidgets.size(), 6);
     }
 
     void eventListsOnly()
