@@ -15,7 +15,8 @@ class QIODevice;
 // read to the alarm, event-list and event dialogs.
 namespace EventFiles {
 
-// The relay's timer inputs as the logic description lists them: name, text, name, text, ...
+// The relay's timer inputs as the logic description lists them, in pairs: the input's key, then
+// the name of its parameter. `names` holds the keys, `texts` the parameter names.
 struct TimerInputs
 {
     QStringList names;

@@ -2,8 +2,11 @@
 #define OPERATIONHOST_H
 
 #include <QString>
+#include <Qt>
 
 class DataThread;
+class DatabaseClient;
+class ParamDatabase;
 
 // What the dialogs that operate the relay ask of the main window: the access-level session and the
 // relay's login banner, each request waited for until the relay answers, the link drops or the
@@ -29,6 +32,26 @@ public:
     virtual bool sendBanner(const QString &text) = 0;
     // Reads the relay's banner again; the window hands it to the access-level dialog.
     virtual void readBanner() = 0;
+
+    // ---- The event window, the event list and the alarms ----
+    // The relay's description (event texts, parameter names) and the value cache.
+    virtual ParamDatabase &paramDatabase() = 0;
+    virtual DatabaseClient *databaseClient() const = 0;
+    // How event times are shown: the settings' date format ("dd.MM.yyyy" when none is chosen) and
+    // whether they are local time or UTC.
+    virtual QString dateFormat() const = 0;
+    virtual Qt::TimeSpec eventTimeSpec() const = 0;
+    // The folder where settings files are kept; the event window saves there.
+    virtual QString settingFilesFolder() const = 0;
+    virtual bool isOnline() const = 0;
+    // Sends the file at `path` to the relay and waits for the transfer's end; true when it arrived.
+    virtual bool uploadFile(const QString &path) = 0;
+    virtual void setStatusText(const QString &text) = 0;
+    virtual void showErrorMessage(const QString &message, int type = 0) = 0;
+    // True while the relay's stored events are read, newest first.
+    virtual bool readingEventBacklog() const = 0;
+    // Reads the relay's stored events again from the newest backwards.
+    virtual void restartEventBacklog() = 0;
 };
 
 #endif // OPERATIONHOST_H

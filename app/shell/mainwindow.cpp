@@ -917,7 +917,7 @@ void MainWindow::applySettings()
     settings.setValue(QStringLiteral("gaugetype"), d.gaugeType);
     settings.setValue(QStringLiteral("colors"), QVariant::fromValue(m_options.colorSettings));
     settings.setValue(QStringLiteral("system_colors"), m_options.useSystemColors);
-    settings.setValue(QStringLiteral("timespec"), eventTimeSpec());
+    settings.setValue(QStringLiteral("timespec"), ::eventTimeSpec());
     settings.setValue(QStringLiteral("ftpmode"), ftpTransferMode());
     settings.setValue(QStringLiteral("cipher_suites"), suites);
     settings.setValue(QStringLiteral("allow_unencrypted"), d.allowUnencrypted());

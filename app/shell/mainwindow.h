@@ -147,7 +147,7 @@ public slots:
     void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion();
     uint readMinToolVersion();
-    bool uploadFile(const QString &filename);
+    bool uploadFile(const QString &filename) override;
     bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename) override;
     bool downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
     void takeEvents(const QList<db_event_t> &events);
@@ -378,7 +378,7 @@ signals:
     void matrixCleared();
     void activeStagesSelected(const QVector<bool> &active);
     // What the event files gave; a file that does not open gives no signal.
-    void timerInputsLoaded(const QStringList &names, const QStringList &texts);
+    void timerInputsLoaded(const QStringList &keys, const QStringList &names);
     void alarmSelectionLoaded(const QStringList &alarms, const QStringList &popups);
     void eventDefinitionsLoaded(const QStringList &definitions);
     void eventHistoryLoaded(const QList<db_event_t> &events);
@@ -468,6 +468,10 @@ private:
     void restartSessionTimer() override { restartIdleTimer(); }
     bool sendBanner(const QString &text) override;
     void readBanner() override { updateBannerText(); }
+    Qt::TimeSpec eventTimeSpec() const override;
+    QString settingFilesFolder() const override { return m_options.settingFilesPath; }
+    bool readingEventBacklog() const override { return m_session.eventsBackwards(); }
+    void restartEventBacklog() override { m_session.startEventReading(); }
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();

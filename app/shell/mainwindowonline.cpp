@@ -5,6 +5,7 @@
 
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/eventwidget.h"
 
 #include "mimic/mimiceditor.h"
 
@@ -411,8 +412,10 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.firmware->backOnline = true;
         // A new link (also a quiet reconnection): what was sent before it is answered no more.
         m_requests.forgetOutstanding();
-        if (!isOnline())
+        if (!isOnline()) {
             m_session.startEventReading();
+            m_dialogs.eventWidget->clearLiveEvents();
+        }
         m_session.setOnline(true);
         ui->label_IRF_icon->setEnabled(false);
         ui->label_DIAG_icon->setEnabled(false);
@@ -921,7 +924,10 @@ bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containi
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
 {
-    m_session.takeEvents(events);
+    EventWidget *eventWidget = m_dialogs.eventWidget;
+    m_session.takeEvents(events, eventWidget->liveEventCount() == 0);
+    eventWidget->addLiveEvents(events);
+    m_session.endBacklogIfDone(events.isEmpty(), eventWidget->liveEventCount());
 }
 
 void MainWindow::irfSlot(int value)

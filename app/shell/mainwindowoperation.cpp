@@ -5,14 +5,22 @@
 
 #include "devicelink/datathread.h"
 #include "operation/accessleveldialog.h"
+#include "operation/alarmdialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/eventlistdialog.h"
+#include "operation/eventwidget.h"
 #include "operation/recordfetcher.h"
+#include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
 void MainWindow::setupOperation()
 {
     m_dialogs.accessLevels = new AccessLevelDialog(this, this);
     m_dialogs.auditLog = new AuditLogViewer(this);
+    m_dialogs.eventWidget = new EventWidget(this);
+    m_dialogs.eventWidget->setMainWindow(this);
+    m_dialogs.eventList = new EventListDialog(this, this);
+    m_dialogs.alarms = new AlarmDialog(this, this);
 }
 
 void MainWindow::connectOperation()
@@ -23,6 +31,31 @@ void MainWindow::connectOperation()
     connect(ui->actionAudit_Log, &QAction::triggered, m_dialogs.auditLog, &QWidget::show);
     connect(m_dialogs.auditLog, &AuditLogViewer::requestNewLogFile, w, &DataThread::getAuditLog);
     connect(recordFetcher, &RecordFetcher::auditLogFetched, m_dialogs.auditLog, &AuditLogViewer::loadLog);
+
+    // The events: the windows, and what a package brings them.
+    EventWidget *events = m_dialogs.eventWidget;
+    EventListDialog *definitions = m_dialogs.eventList;
+    AlarmDialog *alarms = m_dialogs.alarms;
+    connect(ui->actionEvent_History, &QAction::triggered, events, &QWidget::show);
+    connect(ui->actionEvent_List, &QAction::triggered, definitions, &QWidget::show);
+    connect(ui->actionSet_Alarm_Events, &QAction::triggered, alarms, &QWidget::show);
+    connect(alarms, &AlarmDialog::setAlarms, w, &DataThread::setAlarms);
+    connect(this, &MainWindow::timerInputsLoaded, alarms, &AlarmDialog::setTimerInputs);
+    // The pop-up marks are derived once the pop-up rows are there, the event rows take theirs as
+    // they are added.
+    connect(this, &MainWindow::alarmSelectionLoaded, alarms, [alarms](const QStringList &alarmLines,
+                                                                      const QStringList &popupLines) {
+        alarms->setSelectedPopups(popupLines);
+        alarms->setSelectedAlarms(alarmLines);
+    });
+    connect(this, &MainWindow::eventDefinitionsLoaded, definitions, &EventListDialog::loadEventList);
+    connect(this, &MainWindow::eventDefinitionsLoaded, alarms, &AlarmDialog::setEventList);
+    connect(this, &MainWindow::eventHistoryLoaded, events, &EventWidget::loadEventHistory);
+}
+
+Qt::TimeSpec MainWindow::eventTimeSpec() const
+{
+    return ::eventTimeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime;
 }
 
 bool MainWindow::sendBanner(const QString &text)

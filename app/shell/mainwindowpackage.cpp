@@ -4,7 +4,10 @@
 
 #include "mainwindow.h"
 
+#include "operation/alarmdialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/eventlistdialog.h"
+#include "operation/eventwidget.h"
 
 #include "devicelink/datathread.h"
 #include "mimic450/carousel450.h"
@@ -474,6 +477,10 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     // package; its slot files stay in the work directory.
     delete mw.m_mimic450.editor;
     clearMimicEditorLists();
+    mw.m_dialogs.eventList->clear();
+    mw.m_dialogs.eventWidget->clearLiveEvents();
+    mw.m_dialogs.eventWidget->clearHistory();
+    mw.m_dialogs.alarms->clear();
     emit mw.timerInputsLoaded(QStringList(), QStringList());
     mw.m_dialogs.printSelector->clear();
 

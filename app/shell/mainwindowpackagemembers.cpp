@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "operation/auditlogviewer.h"
+#include "operation/eventwidget.h"
 
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -41,7 +42,9 @@ void MainWindow::loadPackageMembers()
     load450Carousel();
     setupMimic450();
 
-    // The next event read starts anew; the event widget's lists follow eventHistoryLoaded().
+    // The next event read starts anew from an empty live list; the history follows eventHistoryLoaded().
+    m_dialogs.eventWidget->clearLiveEvents();
+    m_dialogs.eventWidget->clearHistory();
     m_session.restartEventReading();
     loadEventHistory();
     loadEventList();

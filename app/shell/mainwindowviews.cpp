@@ -3,6 +3,8 @@
 
 #include "mainwindow.h"
 
+#include "operation/eventwidget.h"
+
 #include "mimic/mimiceditor.h"
 
 #include "settingsdialog.h"
@@ -60,9 +62,7 @@ void MainWindow::registerViewWidget(QWidget *widget)
 
 QList<QTreeWidgetItem *> MainWindow::eventSequenceNumbers(int block)
 {
-    Q_UNUSED(block)
-    // The live event list comes with the event widget of the operation dialogs.
-    return {};
+    return m_dialogs.eventWidget->sequenceNumbers(block);
 }
 
 PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph)

@@ -36,7 +36,6 @@ void RelaySession::startEventReading()
     m_eventReadSeq = 0;
     m_newestEventSeq = 0;
     m_eventsBackwards = true;
-    m_liveEventCount = 0;
 }
 
 void RelaySession::restartEventReading()
@@ -45,15 +44,18 @@ void RelaySession::restartEventReading()
     m_eventsBackwards = true;
 }
 
-void RelaySession::takeEvents(const QList<db_event_t> &events)
+void RelaySession::takeEvents(const QList<db_event_t> &events, bool liveListEmpty)
 {
     for (int i = 0; i < events.size(); ++i) {
         m_eventReadSeq = events.at(i).idx;
-        if (m_eventsBackwards && i == 0 && m_liveEventCount == 0)
+        if (m_eventsBackwards && i == 0 && liveListEmpty)
             m_newestEventSeq = m_eventReadSeq;
     }
-    m_liveEventCount += events.size();
-    if (m_eventsBackwards && (events.isEmpty() || m_liveEventCount > 200)) {
+}
+
+void RelaySession::endBacklogIfDone(bool batchEmpty, int liveEventCount)
+{
+    if (m_eventsBackwards && (batchEmpty || liveEventCount > 200)) {
         m_eventsBackwards = false;
         m_eventReadSeq = m_newestEventSeq;
     }

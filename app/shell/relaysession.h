@@ -56,9 +56,14 @@ public:
     // comes back empty or more than 200 events are shown, then forwards from the newest event of
     // the first batch.
     void startEventReading();
-    // A package loaded: the next read starts anew, the live events shown stay.
+    // A package loaded: the next read starts anew from the newest event backwards.
     void restartEventReading();
-    void takeEvents(const QList<db_event_t> &events);
+    // A batch read: the read position follows it; the first event of a backlog batch that finds the
+    // live list empty is the newest the relay holds.
+    void takeEvents(const QList<db_event_t> &events, bool liveListEmpty);
+    // After the batch is shown: the backlog read ends on an empty batch or once more than 200
+    // events are shown, and reading goes on forwards from the newest.
+    void endBacklogIfDone(bool batchEmpty, int liveEventCount);
     int eventReadSeq() const { return m_eventReadSeq; }
     bool eventsBackwards() const { return m_eventsBackwards; }
 
@@ -116,8 +121,6 @@ private:
     int m_eventReadSeq = 0;
     int m_newestEventSeq = 0;
     bool m_eventsBackwards = true;
-    // The event list widget is not part of this build; the count stands in for its live rows.
-    int m_liveEventCount = 0;
 
     quint64 m_freshSerial = 0;
     quint64 m_freshInFlight = 0;

@@ -17,11 +17,14 @@ class AboutDialog;
 class Carousel450;
 class CarouselDesigner;
 class AccessLevelDialog;
+class AlarmDialog;
 class AuditLogViewer;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
 class ErrorDialog;
+class EventListDialog;
+class EventWidget;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
@@ -135,6 +138,11 @@ struct WindowDialogs
     // The access levels with the login and the banner, and the relay's audit log.
     AccessLevelDialog *accessLevels = nullptr;
     AuditLogViewer *auditLog = nullptr;
+    // The relay's events live and from the package, the package's event definitions, and the alarm
+    // and timer pop-up choice.
+    EventWidget *eventWidget = nullptr;
+    EventListDialog *eventList = nullptr;
+    AlarmDialog *alarms = nullptr;
     // The relay's front panel: no parent, deleted by the window's destructor.
     HmiView *hmiView = nullptr;
 };

@@ -308,6 +308,9 @@ int main(int argc, char **argv)
     for (int level = 1; level <= 3; ++level)
         relay.setUacPassword(level, QString(4, QChar('0' + level)));
     relay.setBanner("AUTHORIZED USE ONLY.\nThis relay is simulated.");
+    // A few stored events of the sample relay's codes, one an hour apart, the newest a breaker trip.
+    relay.setEvents({{384, 1, 120, 1714989000}, {320, 2, 5, 1714992600}, {64, 3, 250, 1714996200},
+                     {65, 4, 310, 1714996200}, {256, 5, 400, 1714996201}});
 
     bool started = false;
     if (port == -1) {

@@ -115,6 +115,11 @@ run("-size", "20x20", "xc:none", "-fill", "#2a7fd4", "-stroke", "#1a4f84", "-dra
 # The login dialog's error mark: a small red cross.
 run("-size", "30x30", "xc:none", "-stroke", "#d42a2a", "-strokewidth", "4", "-draw", "line 8,8 22,22",
     "-draw", "line 22,8 8,22", os.path.join(OPERATION_IMAGES, "check.png"))
+# The event window's fold button: the history shown (down) and folded away (right).
+run("-size", "16x16", "xc:none", "-fill", "#404040", "-draw", "polygon 3,5 13,5 8,11",
+    os.path.join(OPERATION_IMAGES, "downarrow.png"))
+run("-size", "16x16", "xc:none", "-fill", "#404040", "-draw", "polygon 5,3 11,8 5,13",
+    os.path.join(OPERATION_IMAGES, "rightarrow.png"))
 
 # The front panel's key faces: SVG text whose symbols and lettering are "#ffffff", which the panel
 # view replaces with the theme's colour before it renders them. A thin frame marks the key's edge.

@@ -633,11 +633,11 @@ for tag, names in (("inputa", ["DI%d_STATE" % i for i in range(1, 9)]),
     out(2, "<%s>" % tag)
     items(3, *names)
     out(2, "</%s>" % tag)
-# The timer inputs, name and display text in turn, for the alarm dialog's pop-ups.
+# The timer inputs, key and parameter name in turn, for the alarm dialog's pop-ups.
 out(2, "<list_timeinput>")
 for k in range(1, 4):
+    out(3, "<item>%d</item>" % k)
     out(3, "<item>TIMER%d_IN</item>" % k)
-    out(3, "<item>Timer %d input</item>" % k)
 out(2, "</list_timeinput>")
 out(1, "</logic_editor>")
 
@@ -880,6 +880,9 @@ param("OBJ1_OPENBLOCK", "Object 1 open Block Input", "SIGNAL_IN", "0", "0", "1",
       export=0)
 param("OBJ1_CLOSEBLOCK", "Object 1 close Block Input", "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-",
       export=0)
+# --- The timer inputs the logic description lists for the alarm pop-ups; after the rest, for the same reason.
+for k in range(1, 4):
+    param("TIMER%d_IN" % k, "Timer %d input" % k, "SIGNAL_IN", "0", "0", "1", "-", access="-", level="-", export=0)
 
 # --- Synchro-check: the window of permitted voltage and frequency differences with the measured
 # differences as its operating point, and the angle limit with the measured angle, at the end of the

@@ -6,6 +6,7 @@
 #include "operation/logindialog.h"
 #include "operation/operationhost.h"
 
+#include "paramdb/paramdatabase.h"
 #include "paramdb/paramtypes.h"
 
 #include <QApplication>
@@ -62,6 +63,20 @@ public:
         ++bannerReads;
         dialog->setBannerText(relayBanner);
     }
+
+    // What the event and alarm windows ask; the access-level dialog needs none of it.
+    ParamDatabase db;
+    ParamDatabase &paramDatabase() override { return db; }
+    DatabaseClient *databaseClient() const override { return nullptr; }
+    QString dateFormat() const override { return QStringLiteral("dd.MM.yyyy"); }
+    Qt::TimeSpec eventTimeSpec() const override { return Qt::UTC; }
+    QString settingFilesFolder() const override { return QString(); }
+    bool isOnline() const override { return false; }
+    bool uploadFile(const QString &) override { return false; }
+    void setStatusText(const QString &) override { }
+    void showErrorMessage(const QString &, int) override { }
+    bool readingEventBacklog() const override { return false; }
+    void restartEventBacklog() override { }
 };
 
 // Runs `step` on the modal dialog of type T once it shows.

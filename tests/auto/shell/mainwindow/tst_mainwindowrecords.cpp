@@ -563,8 +563,8 @@ private slots:
         connect(w, &MainWindow::eventDefinitionsLoaded, this, [&] { order << "definitions"; });
         w->loadEventList();
         QCOMPARE(order, QStringList({"timers", "alarms", "definitions"}));
-        QCOMPARE(timers.at(0).at(0).toStringList(), QStringList({"TIMER1_IN", "TIMER2_IN", "TIMER3_IN"}));
-        QCOMPARE(timers.at(0).at(1).toStringList(), QStringList({"Timer 1 input", "Timer 2 input", "Timer 3 input"}));
+        QCOMPARE(timers.at(0).at(0).toStringList(), QStringList({"1", "2", "3"}));
+        QCOMPARE(timers.at(0).at(1).toStringList(), QStringList({"TIMER1_IN", "TIMER2_IN", "TIMER3_IN"}));
         QCOMPARE(alarms.at(0).at(0).toStringList(), QStringList({"64|1", "", "65|1"}));
         QCOMPARE(alarms.at(0).at(1).toStringList(), QStringList {"TIMER2_IN"});
         QCOMPARE(definitions.at(0).at(0).toStringList(), QStringList({"64|OC|TXT_1", "65|OC|TXT_2"}));
