@@ -29,6 +29,25 @@ public:
     virtual bool sendBanner(const QString &text) = 0;
     // Reads the relay's banner again; the window hands it to the access-level dialog.
     virtual void readBanner() = 0;
+
+    // ---- The FTP dialog ----
+    // The work directory, the disturbance-record folder and the settings-file folder.
+    virtual QString workFolder() const = 0;
+    virtual QString recordsFolder() const = 0;
+    virtual QString settingFilesFolder() const = 0;
+    // The relay's address as the window last connected to it (the one-shot fetches go there).
+    virtual QString lastAddress() const = 0;
+    // A fetched settings file would replace one of that name in the settings-file folder: true
+    // keeps the name (the file is replaced), false has the download take a new one. The window
+    // answers true without asking when it does not want the question.
+    virtual bool overwriteSettingsFile(const QString &name) = 0;
+    // The open settings file: whether there is one, closing it (false when the user kept it) and
+    // opening a fetched one.
+    virtual bool isFileOpen() const = 0;
+    virtual bool closeSettingsFile() = 0;
+    virtual void openSettingsFile(const QString &path) = 0;
+    // Records an error in the window's error history (type 0 error, 1 warning).
+    virtual void showErrorMessage(const QString &message, int type) = 0;
 };
 
 #endif // OPERATIONHOST_H

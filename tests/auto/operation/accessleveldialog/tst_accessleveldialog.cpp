@@ -62,6 +62,16 @@ public:
         ++bannerReads;
         dialog->setBannerText(relayBanner);
     }
+    // The FTP dialog's part of the window, which these dialogs never reach.
+    QString workFolder() const override { return QString(); }
+    QString recordsFolder() const override { return QString(); }
+    QString settingFilesFolder() const override { return QString(); }
+    QString lastAddress() const override { return QString(); }
+    bool overwriteSettingsFile(const QString &) override { return false; }
+    bool isFileOpen() const override { return false; }
+    bool closeSettingsFile() override { return false; }
+    void openSettingsFile(const QString &) override {}
+    void showErrorMessage(const QString &, int) override {}
 };
 
 // Runs `step` on the modal dialog of type T once it shows.
