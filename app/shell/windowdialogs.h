@@ -25,6 +25,7 @@ class ErrorDialog;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
+class FTPdialog;
 class HmiView;
 class Iec103Map;
 class Iec104Map;
@@ -127,6 +128,8 @@ struct WindowDialogs
     AuditLogViewer *auditLog = nullptr;
     // The relay's front panel: no parent, deleted by the window's destructor.
     HmiView *hmiView = nullptr;
+    // The one FTP connection to a relay without the protocol's file transfer, and its browser.
+    FTPdialog *ftp = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
