@@ -52,6 +52,22 @@ public:
     virtual bool readingEventBacklog() const = 0;
     // Reads the relay's stored events again from the newest backwards.
     virtual void restartEventBacklog() = 0;
+
+    // ---- The FTP dialog ----
+    // The work directory and the disturbance-record folder (the settings-file folder is above).
+    virtual QString workFolder() const = 0;
+    virtual QString recordsFolder() const = 0;
+    // The relay's address as the window last connected to it (the one-shot fetches go there).
+    virtual QString lastAddress() const = 0;
+    // A fetched settings file would replace one of that name in the settings-file folder: true
+    // keeps the name (the file is replaced), false has the download take a new one. The window
+    // answers true without asking when it does not want the question.
+    virtual bool overwriteSettingsFile(const QString &name) = 0;
+    // The open settings file: whether there is one, closing it (false when the user kept it) and
+    // opening a fetched one.
+    virtual bool isFileOpen() const = 0;
+    virtual bool closeSettingsFile() = 0;
+    virtual void openSettingsFile(const QString &path) = 0;
 };
 
 #endif // OPERATIONHOST_H

@@ -277,6 +277,14 @@ public slots:
     void writeSettings();
     // ---- Records, logs and the package's event files (mainwindowrecords.cpp) ----
     void getDR();
+    // ---- The FTP connection and browser (mainwindowoperation.cpp) ----
+    void openFTP();
+    // Has a relay without the protocol's file transfer write its free firmware space where the
+    // device link's space question reads it.
+    void requestFptSpaceUpdate();
+    // Connects the FTP dialog to `host` (empty: the relay the window last connected to) unless it
+    // already is; 0 when connected.
+    int ensureFtpConnected(const QString &host = QString());
     void getDRSlot();
     void getDrNSlot();
     void updateDrInfo();
@@ -472,6 +480,10 @@ private:
     QString settingFilesFolder() const override { return m_options.settingFilesPath; }
     bool readingEventBacklog() const override { return m_session.eventsBackwards(); }
     void restartEventBacklog() override { m_session.startEventReading(); }
+    QString lastAddress() const override;
+    bool overwriteSettingsFile(const QString &name) override;
+    bool closeSettingsFile() override { return closeFile(true); }
+    void openSettingsFile(const QString &path) override { openFile(path, false, false); }
 
     // Each area's set-up (from the constructor) and wiring (from connectSignals()).
     void setupPackage();

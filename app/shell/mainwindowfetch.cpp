@@ -7,6 +7,7 @@
 
 #include "devicelink/datathread.h"
 #include "firmware/firmwaredialog.h"
+#include "operation/ftpdialog.h"
 #include "settingsfile/filereplace.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/relayfilename.h"
@@ -33,7 +34,7 @@ struct Fetch;
 template<> struct MainWindow::Steps<area::Fetch>
 {
     // The fetch over whichever transport the relay offers; false when it failed.
-    static bool fetchSettingsPackage(MainWindow &mw);
+    static bool fetchSettingsPackage(MainWindow &mw, bool backup);
     static void reportFetchError(MainWindow &mw, const QString &text);
     // The local name the package takes in `folder`; empty when the user's folder cannot take it.
     static QString packageTarget(MainWindow &mw, const QString &folder, const QString &relayName);
@@ -111,21 +112,35 @@ void MainWindow::getKxsSlot(bool made)
     if (!made)
         Steps<area::Fetch>::reportFetchError(*this, tr("The relay could not make its settings package."));
     else
-        Steps<area::Fetch>::fetchSettingsPackage(*this);
+        Steps<area::Fetch>::fetchSettingsPackage(*this, backup);
     if (!backup) {
         m_fetch.saveToSettingsFolder = true;
         m_fetch.askOverwrite = true;
     }
 }
 
-bool MainWindow::Steps<area::Fetch>::fetchSettingsPackage(MainWindow &mw)
+bool MainWindow::Steps<area::Fetch>::fetchSettingsPackage(MainWindow &mw, bool backup)
 {
     if (deviceCapabilities().fileTransfer)
         return mw.downloadSettingsPackage();
-    // The FTP transport comes with the FTP dialog.
-    mw.showErrorMessage(
-        tr("The relay does not offer file transfer over the device link; use FTP to fetch its settings package."), 1);
-    return false;
+    if (mw.ensureFtpConnected() != 0) {
+        reportFetchError(mw, tr("The relay's FTP service cannot be reached; its settings package was not fetched."));
+        return false;
+    }
+    // The safe-settings backup lands in the work directory and is not offered to open.
+    if (backup)
+        return mw.m_dialogs.ftp->downloadSettingsFile(false, true) == 0;
+    return mw.m_dialogs.ftp->downloadSettingsFile(mw.m_fetch.saveToSettingsFolder, false) == 0;
+}
+
+bool MainWindow::overwriteSettingsFile(const QString &name)
+{
+    if (!m_fetch.askOverwrite)
+        return true;
+    m_dialogs.warning->setWarningText(
+        tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(name));
+    centreOnScreenOf(m_dialogs.warning, this);
+    return m_dialogs.warning->exec() == QDialog::Accepted;
 }
 
 void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
@@ -238,9 +253,14 @@ void MainWindow::Steps<area::Fetch>::offerToOpen(MainWindow &mw, const QString &
 void MainWindow::loadDefaultCid()
 {
     if (!deviceCapabilities().fileTransfer) {
-        // The FTP transport comes with the FTP dialog.
-        showErrorMessage(
-            tr("The relay does not offer file transfer over the device link; use FTP to fetch its default CID."), 1);
+        if (ensureFtpConnected() != 0) {
+            showErrorMessage(tr("The relay's FTP service cannot be reached; its default CID was not fetched."), 1);
+            return;
+        }
+        if (m_dialogs.ftp->downloadCid() != 0)
+            return;
+        m_dialogs.sclPanel->openCidFile(workDirectory() + QLatin1Char('/') + DefaultCidName);
+        setStatusText(tr("Default .CID loaded."));
         return;
     }
     const QString relayName = findRelayFile(QStringLiteral("cid"), RelayMadeFolder);

@@ -6,6 +6,7 @@
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
 #include "operation/eventwidget.h"
+#include "operation/ftpdialog.h"
 
 #include "mimic/mimiceditor.h"
 
@@ -445,6 +446,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         }
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         m_dialogs.auditLog->setOnline(true);
+        m_dialogs.ftp->setHost(m_session.lastAddress());
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -462,6 +464,9 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
     m_dialogs.auditLog->setOnline(false);
+    // Its disconnect pauses a moment first: only a connection that is there is closed.
+    if (m_dialogs.ftp && m_dialogs.ftp->connection()->state() != kxftp::FtpConnection::Unconnected)
+        m_dialogs.ftp->disconnectFTP();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();
@@ -899,12 +904,8 @@ bool MainWindow::uploadFile(const QString &filename)
 {
     if (!QFile::exists(filename) || !isOnline())
         return false;
-    if (!deviceCapabilities().fileTransfer) {
-        showErrorMessage(tr("The relay does not offer file transfer over the device link; use FTP to send %1.")
-                             .arg(QDir::toNativeSeparators(filename)),
-                         1);
-        return false;
-    }
+    if (!deviceCapabilities().fileTransfer)
+        return ensureFtpConnected() == 0 && m_dialogs.ftp->uploadFile(filename) == 0;
     return Steps<area::Online>::runTransfer(*this, [&] { emit sendFile(filename); });
 }
 

@@ -9,6 +9,7 @@
 #include "operation/auditlogviewer.h"
 #include "operation/eventlistdialog.h"
 #include "operation/eventwidget.h"
+#include "operation/ftpdialog.h"
 #include "operation/recordfetcher.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -21,6 +22,7 @@ void MainWindow::setupOperation()
     m_dialogs.eventWidget->setMainWindow(this);
     m_dialogs.eventList = new EventListDialog(this, this);
     m_dialogs.alarms = new AlarmDialog(this, this);
+    m_dialogs.ftp = new FTPdialog(this, this);
 }
 
 void MainWindow::connectOperation()
@@ -31,6 +33,11 @@ void MainWindow::connectOperation()
     connect(ui->actionAudit_Log, &QAction::triggered, m_dialogs.auditLog, &QWidget::show);
     connect(m_dialogs.auditLog, &AuditLogViewer::requestNewLogFile, w, &DataThread::getAuditLog);
     connect(recordFetcher, &RecordFetcher::auditLogFetched, m_dialogs.auditLog, &AuditLogViewer::loadLog);
+    connect(ui->actionFTP, &QAction::triggered, this, &MainWindow::openFTP);
+    connect(m_dialogs.ftp, &FTPdialog::ftpFileUploaded, this, &MainWindow::requestFptSpaceUpdate);
+    connect(m_dialogs.ftp, &FTPdialog::ftpSpaceRequest, w, &DataThread::getFtpSpace);
+    connect(w, &DataThread::ftpSizeAvailable, m_dialogs.ftp, &FTPdialog::setFtpSpace);
+    connect(m_dialogs.ftp, &FTPdialog::ftpError, this, [this](const QString &message) { showErrorMessage(message, 0); });
 
     // The events: the windows, and what a package brings them.
     EventWidget *events = m_dialogs.eventWidget;
@@ -56,6 +63,35 @@ void MainWindow::connectOperation()
 Qt::TimeSpec MainWindow::eventTimeSpec() const
 {
     return ::eventTimeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime;
+}
+
+void MainWindow::openFTP()
+{
+    m_dialogs.ftp->show();
+    m_dialogs.ftp->raise();
+}
+
+void MainWindow::requestFptSpaceUpdate()
+{
+    if (deviceCapabilities().fileTransfer)
+        return;
+    emit executeLinuxCommandSignal(QStringLiteral("df /home/firmware/ | tail -1 | awk '{print $4}' > /tmp/space.txt"));
+}
+
+int MainWindow::ensureFtpConnected(const QString &host)
+{
+    const QString target = host.isEmpty() ? m_session.lastAddress() : host;
+    FTPdialog *ftp = m_dialogs.ftp;
+    if (ftp->isConnected() && ftp->connectedHost() == target)
+        return 0;
+    if (ftp->connectToRelay(target) != 0 || !ftp->isConnected())
+        return -1;
+    return 0;
+}
+
+QString MainWindow::lastAddress() const
+{
+    return m_session.lastAddress();
 }
 
 bool MainWindow::sendBanner(const QString &text)

@@ -6,6 +6,7 @@
 
 #include "devicelink/datathread.h"
 #include "operation/eventfiles.h"
+#include "operation/ftpdialog.h"
 #include "operation/recordfetcher.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
@@ -145,17 +146,22 @@ void MainWindow::writeRelayParameters(const QStringList &names, const QStringLis
 
 int MainWindow::fetchOverFtp(FtpFetch what)
 {
-    // The FTP transfers come with the FTP dialog; until then such a relay is served by the FTP tool.
-    static const char *const names[] = {
-        QT_TR_NOOP("the disturbance records"),
-        QT_TR_NOOP("the record list"),
-        QT_TR_NOOP("the configuration change log"),
-        QT_TR_NOOP("the audit log"),
-    };
-    showErrorMessage(
-        tr("The relay does not offer file transfer over the device link; use FTP to fetch %1.").arg(tr(names[what])),
-        1);
-    return FtpUnavailable;
+    FTPdialog *ftp = m_dialogs.ftp;
+    // The logs come through one-shot connections of their own; a log fetched but left on the
+    // relay is fetched all the same.
+    if (what == FtpGeneralLog)
+        return ftp->getGeneralLogFile() == 2 ? -1 : 0;
+    if (what == FtpAuditLog)
+        return ftp->getAuditLogFile() == 2 ? -1 : 0;
+    if (ensureFtpConnected() != 0) {
+        showErrorMessage(tr("The relay's FTP service cannot be reached."), 1);
+        return FtpUnavailable;
+    }
+    if (what == FtpRecordIndex)
+        return ftp->downloadRecordInfo() == 0 ? 0 : -1;
+    // No record waiting is no error.
+    const int result = ftp->downloadRecord();
+    return result == -2 ? 0 : (result == 0 ? 0 : -1);
 }
 
 // ---- Event files of the package ----

@@ -85,10 +85,9 @@ bool MainWindow::writeAllSettingsFW()
         showErrorMessage(tr("The settings restore needs a connected relay."), 1);
         return false;
     }
-    if (!deviceCapabilities().fileTransfer) {
-        // The FTP transport comes with the FTP dialog.
-        showErrorMessage(
-            tr("The relay does not offer file transfer over the device link; use FTP to restore its settings."), 1);
+    // A relay without the protocol's file transfer takes the files over FTP (uploadFile).
+    if (!deviceCapabilities().fileTransfer && ensureFtpConnected() != 0) {
+        showErrorMessage(tr("The relay's FTP service cannot be reached; its settings were not restored."), 1);
         return false;
     }
     const QString folder = workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder + QLatin1Char('/');

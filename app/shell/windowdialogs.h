@@ -28,6 +28,7 @@ class EventWidget;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
+class FTPdialog;
 class HmiView;
 class Iec103Map;
 class Iec104Map;
@@ -145,6 +146,8 @@ struct WindowDialogs
     AlarmDialog *alarms = nullptr;
     // The relay's front panel: no parent, deleted by the window's destructor.
     HmiView *hmiView = nullptr;
+    // The one FTP connection to a relay without the protocol's file transfer, and its browser.
+    FTPdialog *ftp = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

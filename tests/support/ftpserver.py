@@ -24,10 +24,12 @@ def main():
     parser.add_argument("--user", default="qxj")
     parser.add_argument("--password", default="qxj")
     parser.add_argument("--port", type=int, default=0)
+    # Stores are refused (the relay's disk is full or write-protected); everything else works.
+    parser.add_argument("--read-only", action="store_true")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, os.path.abspath(args.root), perm="elradfmwMT")
+    authorizer.add_user(args.user, args.password, os.path.abspath(args.root), perm="elrdfm" if args.read_only else "elradfmwMT")
 
     handler = FTPHandler
     handler.authorizer = authorizer

@@ -17,7 +17,7 @@ public:
     FtpTestServer &operator=(const FtpTestServer &) = delete;
     ~FtpTestServer() { stop(); }
 
-    bool start(const QString &user, const QString &password)
+    bool start(const QString &user, const QString &password, bool readOnly = false)
     {
         if (!m_root.isValid()) {
             m_error = QStringLiteral("no temporary folder");
@@ -25,9 +25,11 @@ public:
         }
         const QString script = QStringLiteral(KX_TEST_DATA "/../support/ftpserver.py");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-            {script, QStringLiteral("--root"), m_root.path(), QStringLiteral("--user"), user,
-                QStringLiteral("--password"), password});
+        QStringList arguments {script, QStringLiteral("--root"), m_root.path(), QStringLiteral("--user"), user,
+            QStringLiteral("--password"), password};
+        if (readOnly)
+            arguments << QStringLiteral("--read-only");
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         if (!m_process.waitForStarted(10000)) {
             m_error = m_process.errorString();
             return false;

@@ -5,8 +5,7 @@
 // sample relay's description and values (the pages tests' host), and the settings, the link and
 // the backlog state as plain members the tests set and read.
 
-#include "operation/operationhost.h"
-
+#include "nullhost.h"
 #include "pagestest.h"
 
 #include <QStringList>
@@ -15,7 +14,7 @@
 
 namespace operationtest {
 
-class FakeHost : public OperationHost
+class FakeHost : public NullHost
 {
 public:
     // The sample relay with its values; `folder` becomes the work directory.
@@ -35,13 +34,6 @@ public:
     QStringList errors;
     bool backlog = false;
     int backlogRestarts = 0;
-
-    DataThread *deviceLink() const override { return nullptr; }
-    int readAccessLevel() override { return -1; }
-    void closeAccessSession() override { }
-    void restartSessionTimer() override { }
-    bool sendBanner(const QString &) override { return false; }
-    void readBanner() override { }
 
     ParamDatabase &paramDatabase() override { return pages->paramDatabase(); }
     DatabaseClient *databaseClient() const override { return pages->databaseClient(); }

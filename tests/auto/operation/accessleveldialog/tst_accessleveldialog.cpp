@@ -4,9 +4,8 @@
 #include "operation/accessleveldialog.h"
 #include "operation/bannereditor.h"
 #include "operation/logindialog.h"
-#include "operation/operationhost.h"
 
-#include "paramdb/paramdatabase.h"
+#include "nullhost.h"
 #include "paramdb/paramtypes.h"
 
 #include <QApplication>
@@ -24,7 +23,7 @@
 
 namespace {
 
-class FakeHost : public OperationHost
+class FakeHost : public operationtest::NullHost
 {
 public:
     int level = 0;
@@ -37,7 +36,6 @@ public:
     int bannerReads = 0;
     AccessLevelDialog *dialog = nullptr;
 
-    DataThread *deviceLink() const override { return nullptr; }
     int readAccessLevel() override
     {
         ++levelReads;
@@ -63,20 +61,6 @@ public:
         ++bannerReads;
         dialog->setBannerText(relayBanner);
     }
-
-    // What the event and alarm windows ask; the access-level dialog needs none of it.
-    ParamDatabase db;
-    ParamDatabase &paramDatabase() override { return db; }
-    DatabaseClient *databaseClient() const override { return nullptr; }
-    QString dateFormat() const override { return QStringLiteral("dd.MM.yyyy"); }
-    Qt::TimeSpec eventTimeSpec() const override { return Qt::UTC; }
-    QString settingFilesFolder() const override { return QString(); }
-    bool isOnline() const override { return false; }
-    bool uploadFile(const QString &) override { return false; }
-    void setStatusText(const QString &) override { }
-    void showErrorMessage(const QString &, int) override { }
-    bool readingEventBacklog() const override { return false; }
-    void restartEventBacklog() override { }
 };
 
 // Runs `step` on the modal dialog of type T once it shows.

@@ -9,7 +9,9 @@
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "ftptestserver.h"
 #include "messageboxcatcher.h"
+#include "operation/ftpdialog.h"
 #include "onlinetest.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -66,6 +68,12 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList entries(const QString &folder)
@@ -515,19 +523,40 @@ private slots:
         QVERIFY2(history().isEmpty(), qPrintable(history().join(" / ")));
     }
 
-    void withoutFileTransferTheUserIsSentToFtp()
+    void withoutFileTransferEverythingGoesOverFtp()
     {
-        // A relay whose protocol has no file requests.
+        // A relay whose protocol has no file requests serves its files over FTP.
+        FtpTestServer ftp;
+        QVERIFY2(ftp.start(QStringLiteral("qxj"), QStringLiteral("qxj")), qPrintable(ftp.errorString()));
+        QVERIFY(QDir().mkpath(ftp.path(QStringLiteral("ftp/records"))));
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/records/") + recordName(1)), m_zip));
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/records/rec_info.txt")), "1 2024-05-06 r1\n"));
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/audit.log")), "audit line\n"));
         m_relay->setCapabilities({5, 5, 3, 57, 1, 0, 0});
-        m_relay->addRecord(recordName(1), m_zip);
         QVERIFY(connectWindow());
+        FTPdialog *dialog = m_window->dialogs().ftp;
+        dialog->setFtpPort(ftp.port());
+        dialog->setPauseCap(0);
+
+        // A file sent goes into "/ftp", then the relay is asked for its free space.
+        const QString sent = QDir(workDirectory()).filePath("timerconf.txt");
+        QVERIFY(writeFile(sent, "1:2:3:4:5:6:7:8\n"));
+        QVERIFY(m_window->uploadFile(sent));
+        QCOMPARE(readFile(ftp.path(QStringLiteral("ftp/timerconf.txt"))), QByteArray("1:2:3:4:5:6:7:8\n"));
+        QTRY_COMPARE(m_relay->requests(TUNEDESK_REQ_LINUX_COMMAND).size(), 1);
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_LINUX_COMMAND).first().contains("df /home/firmware/"));
+
+        QVERIFY(m_window->records()->fetchRecordIndex());
+        QCOMPARE(readFile(QDir(workDirectory()).filePath("rec_info.txt")), QByteArray("1 2024-05-06 r1\n"));
+        QVERIFY(!QFileInfo::exists(ftp.path(QStringLiteral("ftp/records/rec_info.txt"))));
+        QVERIFY(m_window->records()->fetchAuditLog());
+        QCOMPARE(readFile(QDir(workDirectory()).filePath("audit.log")), QByteArray("audit line\n"));
+
         m_window->getDR();
-        settle(500);
-        QCOMPARE(history().size(), 1);
-        QVERIFY2(history().at(0).contains("use FTP to fetch the disturbance records"), qPrintable(history().at(0)));
-        QVERIFY(m_relay->requests(TUNEDESK_REQ_GET_DR).isEmpty());
+        QTRY_COMPARE(readFile(QDir(m_records).filePath(recordName(1))), m_zip);
+        QVERIFY(!QFileInfo::exists(ftp.path(QStringLiteral("ftp/records/") + recordName(1))));
         QVERIFY(m_relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty());
-        QCOMPARE(m_relay->recordNames(), QStringList {recordName(1)});
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START).isEmpty());
     }
 
     void droppedLinkEndsTheWait()

@@ -5,6 +5,8 @@
 #include "fetchtest.h"
 
 #include "devicelink/tunedeskprotocol.h"
+#include "ftptestserver.h"
+#include "operation/ftpdialog.h"
 #include "settingsfile/packagearchiver.h"
 
 #include <sclpanel/panel/sclpanel.h>
@@ -303,16 +305,36 @@ private slots:
         QCOMPARE(m_session.answers->texts, QStringList {NotFound});
     }
 
-    void withoutFileTransfer()
+    void withoutFileTransferFetchesOverFtp()
     {
+        // A relay whose protocol has no file requests serves its files over FTP.
+        FtpTestServer ftp;
+        QVERIFY2(ftp.start(QStringLiteral("qxj"), QStringLiteral("qxj")), qPrintable(ftp.errorString()));
+        QVERIFY(QDir().mkpath(ftp.path(QStringLiteral("ftp"))));
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/settingfile.kxs")), m_package));
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/relay.cid")), "<SCL/>"));
         m_session.relay->setCapabilities({5, 5, 3, 57, 1, 0, 0});
-        m_session.relay->setFile(3, "settingfile.kxs", m_package);
         QVERIFY(connectWindow());
+        FTPdialog *dialog = m_session.window->dialogs().ftp;
+        dialog->setFtpPort(ftp.port());
+        dialog->setPauseCap(0);
+        m_session.answers->answers.insert(OpenNow, QStringLiteral("No"));
         m_session.window->getKxsSlot(true);
-        QVERIFY(anyOf(shelltest::messages(m_session.window.get()), "use FTP to fetch its settings package"));
+        QCOMPARE(readFile(m_folder + QStringLiteral("/settingfile.kxs")), m_package);
+        QVERIFY(!QFileInfo::exists(ftp.path(QStringLiteral("ftp/settingfile.kxs"))));
         QVERIFY(m_session.relay->requests(TUNEDESK_REQ_FIND_FILE).isEmpty());
+        QVERIFY(dialog->isConnected());
+
+        // The safe-settings backup lands in the work directory's "fwtmp".
+        QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/settingfile.kxs")), m_package));
+        m_session.window->fetch().backupPending = true;
+        m_session.window->getKxsSlot(true);
+        QCOMPARE(readFile(workDirectory() + QStringLiteral("/fwtmp/fw.kxs")), m_package);
+
         m_session.window->loadDefaultCid();
-        QVERIFY(anyOf(shelltest::messages(m_session.window.get()), "use FTP to fetch its default CID"));
+        QCOMPARE(readFile(workDirectory() + QStringLiteral("/SERVER.CID")), QByteArray("<SCL/>"));
+        QVERIFY(!QFileInfo::exists(ftp.path(QStringLiteral("ftp/relay.cid"))));
+        QCOMPARE(m_session.window->statusBar()->currentMessage(), CidLoaded);
     }
 
     void defaultCid_data()
