@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -173,6 +174,29 @@ private slots:
         QCOMPARE(cell(today).onStarts, QList<double> {25.0});
         m_dialog->rows().at(0)->findChild<QToolButton *>(QStringLiteral("toolButton_Delete"))->click();
         QVERIFY(cell(today).onStarts.isEmpty());
+    }
+
+    // KX_SCREENSHOTS names a folder for a look by hand: timer 5 on from Monday 22:00 to Tuesday
+    // 06:00, a Monday chosen for the day strip.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS is not set");
+        m_dialog->setTimerConfig(QStringLiteral("5:1:-1:-1:-1:1:22:0\n5:0:-1:-1:-1:2:6:0"));
+        m_dialog->resize(1000, 760);
+        m_dialog->show();
+        TimerCalendar *calendar = m_dialog->calendar();
+        calendar->findChild<QComboBox *>(QStringLiteral("comboBox_Timers"))->setCurrentIndex(4);
+        auto *view = calendar->findChild<QTableView *>(QStringLiteral("tableView_Year"));
+        const QDate monday(2026, 3, 16);
+        view->setCurrentIndex(calendar->yearModel()->index(2, TimerCalendar::gridColumn(monday)));
+        calendar->selectedDay(view->currentIndex());
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        // The rows are laid out once their queued show has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(m_dialog->grab().save(folder + QStringLiteral("/timerdialog.png")));
     }
 };
 

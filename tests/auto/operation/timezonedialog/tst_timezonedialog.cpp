@@ -186,6 +186,26 @@ private slots:
         QCOMPARE(dialog.selectedZone(), QStringLiteral("East/One"));
         QCOMPARE(row(dialog, "listWidget_0"), 0);
     }
+
+    // The tables beside the program; KX_SCREENSHOTS names a folder for a look by hand.
+    void installedTables()
+    {
+        TimeZoneDialog dialog;
+        if (dialog.regions().isEmpty())
+            QSKIP("No zone.tab beside the test program");
+        dialog.selectZone(QStringLiteral("Europe/Helsinki"));
+        QCOMPARE(dialog.selectedZone(), QStringLiteral("Europe/Helsinki"));
+        QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("listWidget_0"))->currentItem()->text(),
+            QStringLiteral("Europe"));
+        QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("listWidget_1"))->currentItem()->text(),
+            QStringLiteral("Finland"));
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/timezonedialog.png")));
+    }
 };
 
 QTEST_MAIN(tst_TimeZoneDialog)
