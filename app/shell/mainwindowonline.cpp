@@ -5,6 +5,7 @@
 
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/timezonedialog.h"
 
 #include "mimic/mimiceditor.h"
 
@@ -440,6 +441,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         }
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         m_dialogs.auditLog->setOnline(true);
+        m_dialogs.timeZone->setOnline(true);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -457,6 +459,7 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
     m_dialogs.auditLog->setOnline(false);
+    m_dialogs.timeZone->setOnline(false);
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();

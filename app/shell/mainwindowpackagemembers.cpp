@@ -5,6 +5,8 @@
 #include "mainwindow.h"
 
 #include "operation/auditlogviewer.h"
+#include "operation/timerdialog.h"
+#include "operation/timezonedialog.h"
 
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -32,6 +34,8 @@ void MainWindow::loadPackageMembers()
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
     loadTimerConfig();
+    m_dialogs.timeZone->selectZone(m_package.packageTimeZone());
+    m_dialogs.timers->setTimerConfig(m_package.packageTimerConfig());
     setCarouselDesignerLists();
     fillCarouselLists();
 

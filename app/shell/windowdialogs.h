@@ -37,6 +37,8 @@ class QSplashScreen;
 class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
+class TimeZoneDialog;
+class TimerDialog;
 class SpaMap;
 class WarningDialog;
 class WizardLauncher;
@@ -127,6 +129,9 @@ struct WindowDialogs
     AuditLogViewer *auditLog = nullptr;
     // The relay's front panel: no parent, deleted by the window's destructor.
     HmiView *hmiView = nullptr;
+    // The relay's timer program and its time zone.
+    TimerDialog *timers = nullptr;
+    TimeZoneDialog *timeZone = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H
