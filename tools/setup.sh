@@ -35,6 +35,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils valgrind
     python3 python3-pyftpdlib socat tftp-hpa curl lrzsz xvfb xauth
     fonts-dejavu-core poppler-utils
+    # The IANA tables zone.tab and iso3166.tab of the time zone dialog.
+    tzdata
     # The wizard disclaimer's sounds, and Liberation Sans in place of the characteristic plots' Arial.
     libqt5multimedia5-plugins fonts-liberation2
 )

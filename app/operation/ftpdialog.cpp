@@ -458,8 +458,15 @@ void FTPdialog::addToList(const UrlInfo &urlInfo)
 void FTPdialog::updateDataTransferProgress(qint64 done, qint64 total)
 {
     // Both shown in KiB so that large files stay inside an int.
-    progress->setMaximum(int(qMax<qint64>(1, total / 1024)));
-    progress->setValue(int(qMin(done, total) / 1024));
+    const int maximum = int(qMax<qint64>(1, total / 1024));
+    const int value = int(qMax<qint64>(0, qMin(done, total)) / 1024);
+    if (progress->maximum() != maximum)
+        progress->setMaximum(maximum);
+    // Each new value of a window-modal progress runs the event loop: whole-percent steps and the end are enough, a
+    // value for every received block cost most of a fast transfer's time.
+    const int shown = progress->value();
+    if (value == maximum || value < shown || value - shown >= qMax(1, maximum / 100))
+        progress->setValue(value);
 }
 
 void FTPdialog::cancelFTP()

@@ -8,6 +8,7 @@
 #include "graphs/hmiview.h"
 #include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
+#include "operation/timerdialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
 #include "protocolmaps/dnpdialog.h"
@@ -148,6 +149,7 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
     // The stored theme is read now: the front panel's off colour follows it from the start.
     m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
+    setupTimers();
     Steps<area::StartUp>::loadTranslators(*this, true);
     deleteOldFiles();
 
@@ -897,6 +899,7 @@ void MainWindow::applySettings()
     m_options.colorSettings = d.colors();
     m_options.useSystemColors = d.systemColors();
     m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
+    m_dialogs.timers->setTextColor(m_options.colorSettings[2]);
     emit settingsChanged();
 
     QSettings settings(makerName(), productName());

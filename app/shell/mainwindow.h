@@ -500,6 +500,7 @@ private:
     void setupCarousels();
     void connectFirmware();
     void setupOperation();
+    void setupTimers();
     void connectOperation();
     void setupHmiView();
     void connectScriptTools();

@@ -7,6 +7,7 @@
 #include "operation/auditlogviewer.h"
 #include "operation/eventwidget.h"
 #include "operation/ftpdialog.h"
+#include "operation/timezonedialog.h"
 
 #include "mimic/mimiceditor.h"
 
@@ -447,6 +448,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         m_dialogs.auditLog->setOnline(true);
         m_dialogs.ftp->setHost(m_session.lastAddress());
+        m_dialogs.timeZone->setOnline(true);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -467,6 +469,7 @@ void MainWindow::setOnlineMode(bool linkUp)
     // Its disconnect pauses a moment first: only a connection that is there is closed.
     if (m_dialogs.ftp && m_dialogs.ftp->connection()->state() != kxftp::FtpConnection::Unconnected)
         m_dialogs.ftp->disconnectFTP();
+    m_dialogs.timeZone->setOnline(false);
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();

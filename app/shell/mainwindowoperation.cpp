@@ -11,6 +11,8 @@
 #include "operation/eventwidget.h"
 #include "operation/ftpdialog.h"
 #include "operation/recordfetcher.h"
+#include "operation/timerdialog.h"
+#include "operation/timezonedialog.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
@@ -23,6 +25,13 @@ void MainWindow::setupOperation()
     m_dialogs.eventList = new EventListDialog(this, this);
     m_dialogs.alarms = new AlarmDialog(this, this);
     m_dialogs.ftp = new FTPdialog(this, this);
+    m_dialogs.timeZone = new TimeZoneDialog(this);
+}
+
+// The timer dialog is made once the stored colours are read: its calendar takes the text colour.
+void MainWindow::setupTimers()
+{
+    m_dialogs.timers = new TimerDialog(m_options.colorSettings[2], this);
 }
 
 void MainWindow::connectOperation()
@@ -58,6 +67,13 @@ void MainWindow::connectOperation()
     connect(this, &MainWindow::eventDefinitionsLoaded, definitions, &EventListDialog::loadEventList);
     connect(this, &MainWindow::eventDefinitionsLoaded, alarms, &AlarmDialog::setEventList);
     connect(this, &MainWindow::eventHistoryLoaded, events, &EventWidget::loadEventHistory);
+
+    // The timer program and the time zone.
+    connect(ui->actionSet_Timers, &QAction::triggered, m_dialogs.timers, &QWidget::show);
+    connect(m_dialogs.timers, &TimerDialog::saveFileSignal, this, &MainWindow::saveFileTxt);
+    connect(m_dialogs.timers, &TimerDialog::setTimersSignal, this, &MainWindow::setTimers);
+    connect(ui->actionSet_Time_Zone, &QAction::triggered, m_dialogs.timeZone, &QWidget::show);
+    connect(m_dialogs.timeZone, &TimeZoneDialog::tzSignal, this, &MainWindow::setTimeZone);
 }
 
 Qt::TimeSpec MainWindow::eventTimeSpec() const

@@ -8,6 +8,8 @@
 #include "operation/auditlogviewer.h"
 #include "operation/eventlistdialog.h"
 #include "operation/eventwidget.h"
+#include "operation/timerdialog.h"
+#include "operation/timezonedialog.h"
 
 #include "devicelink/datathread.h"
 #include "mimic450/carousel450.h"
@@ -472,6 +474,8 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     clearCarouselLists();
     // What the member readers kept for the dialogs.
     mw.m_package.forgetMembers();
+    mw.m_dialogs.timers->setTimerConfig(QString());
+    mw.m_dialogs.timeZone->clear();
     mw.clearSignalLocator();
     // The 450-series mimic editor and its condition and measurement lists describe the parameters of this
     // package; its slot files stay in the work directory.

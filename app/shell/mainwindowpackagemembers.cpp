@@ -6,6 +6,8 @@
 
 #include "operation/auditlogviewer.h"
 #include "operation/eventwidget.h"
+#include "operation/timerdialog.h"
+#include "operation/timezonedialog.h"
 
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -33,6 +35,8 @@ void MainWindow::loadPackageMembers()
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
     loadTimerConfig();
+    m_dialogs.timeZone->selectZone(m_package.packageTimeZone());
+    m_dialogs.timers->setTimerConfig(m_package.packageTimerConfig());
     setCarouselDesignerLists();
     fillCarouselLists();
 

@@ -41,6 +41,8 @@ class QSplashScreen;
 class SettingsDialog;
 class SGCopyDialog;
 class SignalLocator;
+class TimeZoneDialog;
+class TimerDialog;
 class SpaMap;
 class WarningDialog;
 class WizardCalculator;
@@ -148,6 +150,9 @@ struct WindowDialogs
     HmiView *hmiView = nullptr;
     // The one FTP connection to a relay without the protocol's file transfer, and its browser.
     FTPdialog *ftp = nullptr;
+    // The relay's timer program and its time zone.
+    TimerDialog *timers = nullptr;
+    TimeZoneDialog *timeZone = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

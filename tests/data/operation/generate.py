@@ -48,3 +48,13 @@ with open(os.path.join(HERE, "audit.log"), "w", encoding="utf-8", newline="\n") 
             "  alog_uac(1714989490):   %UAC-1-17: (0) Logout, current level   USER  \n"
             "alog_web(1714989495): %UAC-4-22: (-3) Account locked\x00 after the zero byte\n"
             "END OF LOG\n")
+
+# The timer program (switching times, a short line, a CR LF end, no break after the last line) and a
+# country table joined by a NUL byte to a zone table (comments, a three-part zone, too few fields).
+with open(os.path.join(HERE, "timerconf.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("1:1:126:2:15:-1:7:5\n3:1:-1:-1:-1:1:6:30\r\n2:0:-1\n\n5:0:-1:-1:-1:2:25:0:9\n3:0:126:11:24:-1:18:0")
+
+with open(os.path.join(HERE, "zone.tab"), "wb") as f:
+    f.write("# codes\nXA\tAlpha\nXB\tBeta\nXC\n".encode("utf-8") + b"\0"
+            + "# zones\nXA\t+0000+00000\tMid/Zeta\nXB\t+0000+00000\tAmerica/Argentina/Salta\tnote\n"
+              "XC\t+0000\n\nXQ\t+0\t\u00c4ther/Far\n".encode("utf-8"))

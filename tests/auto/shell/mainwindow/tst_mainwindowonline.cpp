@@ -237,9 +237,12 @@ private slots:
         walk(f->menuBar->actions());
         QVERIFY2(idle.isEmpty(), qPrintable(idle.join(", ")));
         QVERIFY(f->actionLogin->isEnabled());
-        // Enabled online and answered; Set Timers is enabled online too, but nothing answers it yet.
+        // Enabled online and answered.
         QVERIFY(f->actionGet_kxs_file->isEnabled());
-        QVERIFY(!f->actionSet_Timers->isEnabled());
+        QVERIFY(f->actionSet_Timers->isEnabled());
+        QVERIFY(MainWindow::isAnswered(f->actionSet_Timers));
+        QVERIFY(f->actionSet_Time_Zone->isEnabled());
+        QVERIFY(MainWindow::isAnswered(f->actionSet_Time_Zone));
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionReset_To_Factory_Settings->isEnabled());
         QVERIFY(f->actionLoad_Language->isEnabled());

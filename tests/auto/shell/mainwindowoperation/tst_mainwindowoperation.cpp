@@ -6,14 +6,19 @@
 #include "operation/auditlogviewer.h"
 #include "operation/bannereditor.h"
 #include "operation/logindialog.h"
+#include "operation/timerdialog.h"
+#include "operation/timerwidget.h"
+#include "operation/timezonedialog.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "messageboxcatcher.h"
 #include "onlinetest.h"
 #include "relaywindowtest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +281,49 @@ private slots:
         QCOMPARE(viewer->model()->index(8, 6).data().toString(), QStringLiteral("File created 2024-05-06 09:50:00"));
         window()->closeFile(false);
         QCOMPARE(viewer->model()->rowCount(), 0);
+    }
+
+    // The timer dialog's Set and the time zone dialog's Set reach the relay with their file names;
+    // the time zone's Save stores the zone alone.
+    void timersAndTimeZoneReachTheRelay()
+    {
+        TimerDialog *timers = window()->dialogs().timers;
+        TimeZoneDialog *zones = window()->dialogs().timeZone;
+        QVERIFY(!window()->form()->actionSet_Timers->isEnabled());
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        window()->form()->actionSet_Timers->trigger();
+        QVERIFY(timers->isVisible());
+        timers->findChild<QToolButton *>(QStringLiteral("toolButton_Add"))->click();
+        timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_STATE"))->setCurrentIndex(1);
+        timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(7);
+        timers->findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_SET_TIMERS).size(), 1, 15000);
+        QCOMPARE(QString::fromUtf8(relay()->requests(TUNEDESK_REQ_SET_TIMERS).at(0).mid(8, 128).constData()),
+            QStringLiteral("timerconf.txt"));
+        QCOMPARE(relay()->receivedFile(QStringLiteral("timerconf.txt")), QByteArray("1:1:-1:-1:-1:-1:7:0"));
+
+        window()->form()->actionSet_Time_Zone->trigger();
+        QVERIFY(zones->isVisible());
+        if (zones->regions().isEmpty())
+            QSKIP("No zone.tab beside the test program");
+        auto *set = zones->findChild<QPushButton *>(QStringLiteral("pushButton_set"));
+        QVERIFY(set->isEnabled());
+        zones->selectZone(QStringLiteral("Europe/Helsinki"));
+        QCOMPARE(zones->selectedZone(), QStringLiteral("Europe/Helsinki"));
+        zones->findChild<QPushButton *>(QStringLiteral("save"))->click();
+        QFile stored(workDirectory() + QLatin1String("/timezone.txt"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), QByteArray("Europe/Helsinki"));
+        QVERIFY(relay()->requests(TUNEDESK_REQ_SET_TZ).isEmpty());
+        set->click();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_SET_TZ).size(), 1, 15000);
+        // The set-zone request names no file: the relay applies the timezone.txt it was sent.
+        QCOMPARE(relay()->receivedFile(QStringLiteral("timezone.txt")), QByteArray("Europe/Helsinki"));
+
+        // Offline, the zone is only saved.
+        window()->setOnlineMode(false);
+        QVERIFY(!set->isEnabled());
+        QVERIFY(zones->findChild<QPushButton *>(QStringLiteral("save"))->isEnabled());
     }
 };
 

@@ -9,6 +9,9 @@
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
+#include "operation/timerdialog.h"
+#include "operation/timerwidget.h"
+#include "operation/timezonedialog.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/kxsgenerator.h"
 #include "settingsfile/packagearchiver.h"

@@ -511,6 +511,34 @@ private slots:
         w->saveOpcuaToPackage("x");
         QVERIFY(anyContains(historyRows(*w).mid(rows), "Could not write opcua.csv"));
     }
+
+    // The package's timer program and time zone show in their dialogs and go when it closes.
+    void timersAndTimeZoneFollowThePackage()
+    {
+        auto w = makeWindow();
+        TimerDialog *timers = w->dialogs().timers;
+        TimeZoneDialog *zones = w->dialogs().timeZone;
+        if (zones->regions().isEmpty())
+            QSKIP("No zone.tab beside the test program");
+        const QString first = zones->selectedZone();
+        QVERIFY(first != QLatin1String("Europe/Helsinki"));
+        const QByteArray program("1:1:126:2:15:-1:7:5\r\n3:0:-1:-1:-1:1:18:0");
+        QVERIFY(makePackage(path("clock.kxs"), {}, {},
+            {file("timerconf.txt", program), file("timezone.txt", "Asia/Tokyo\nEurope/Helsinki\n\n")}));
+        QCOMPARE(openAndWait(*w, path("clock.kxs")), 0);
+        QCOMPARE(timers->timerConfig(), QString("1:1:126:2:15:-1:7:5\n3:0:-1:-1:-1:1:18:0"));
+        w->form()->actionSet_Timers->trigger();
+        QCOMPARE(timers->rows().size(), 2);
+        QCOMPARE(timers->rows().at(1)->timerLine(), QString("3:0:-1:-1:-1:1:18:0"));
+        QCOMPARE(zones->selectedZone(), QString("Europe/Helsinki"));
+
+        timers->hide();
+        QVERIFY(w->closeFile(false));
+        QVERIFY(timers->timerConfig().isEmpty());
+        w->form()->actionSet_Timers->trigger();
+        QVERIFY(timers->rows().isEmpty());
+        QCOMPARE(zones->selectedZone(), first);
+    }
 };
 
 QTEST_MAIN(tst_MainWindowPackage)

@@ -1,0 +1,170 @@
+#include "timerdialog.h"
+
+#include "operationresources.h"
+#include "timercalendar.h"
+#include "timerprogram.h"
+#include "timerwidget.h"
+#include "ui_timerdialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+
+const QString TimerDialog::FileName = QStringLiteral("timerconf.txt");
+
+namespace {
+
+// The legend's colours; the calendar's bars differ only in timer 1.
+const int LegendColors[TimerProgram::TimerCount][3] = {{200, 50, 50}, {255, 255, 0}, {200, 200, 200}, {0, 200, 0},
+    {0, 0, 200}, {200, 0, 200}, {200, 100, 50}, {100, 150, 255}, {100, 255, 140}, {90, 40, 210}};
+
+} // namespace
+
+TimerDialog::TimerDialog(const QColor &textColor, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui_TimerDialog)
+{
+    initOperationResources();
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    ui->setupUi(this);
+    // The rows stay at the top of the scroll area, at their own height.
+    ui->verticalLayout_2->addStretch();
+
+    auto *legend = new QHBoxLayout;
+    for (int i = 0; i < TimerProgram::TimerCount; ++i) {
+        auto *label = new QLabel(tr("Timer ") + QString::number(i + 1), this);
+        label->setStyleSheet(QStringLiteral("QLabel{color: rgb(%1, %2, %3);}")
+                                 .arg(LegendColors[i][0])
+                                 .arg(LegendColors[i][1])
+                                 .arg(LegendColors[i][2]));
+        legend->addWidget(label);
+    }
+    ui->verticalLayout->addLayout(legend);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setStyleSheet(QStringLiteral(
+        "QSplitter::handle {background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0,stop:0 rgba(255, "
+        "255, 255, 0), stop:0.5 rgba(13, 189, 247, 255),stop:1 rgba(255, 255, 255, 0));}"));
+    ui->verticalLayout->removeWidget(ui->scrollArea);
+    m_splitter->addWidget(ui->scrollArea);
+    m_calendar = new TimerCalendar(m_splitter);
+    m_splitter->addWidget(m_calendar);
+    connect(m_calendar, &TimerCalendar::requestUpdate, this, &TimerDialog::updateCalendar);
+    ui->verticalLayout->addWidget(m_splitter);
+
+    m_calendar->setTextColor(textColor);
+}
+
+TimerDialog::~TimerDialog()
+{
+    delete ui;
+}
+
+void TimerDialog::setTimerConfig(const QString &text)
+{
+    m_timerConfig = text;
+}
+
+void TimerDialog::setTextColor(const QColor &color)
+{
+    m_calendar->setTextColor(color);
+}
+
+TimerWidget *TimerDialog::appendRow()
+{
+    auto *row = new TimerWidget(ui->scrollWidget);
+    m_rows << row;
+    ui->verticalLayout_2_Timers->addWidget(row);
+    return row;
+}
+
+void TimerDialog::rebuildRows()
+{
+    for (TimerWidget *row : qAsConst(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    // Every line of the program becomes a row, also beyond the 50 that can be added.
+    const QVector<QStringList> lines = TimerProgram::rows(m_timerConfig);
+    for (const QStringList &fields : lines) {
+        TimerWidget *row = appendRow();
+        row->setValues(fields);
+        connect(row, &TimerWidget::changedSignal, this, &TimerDialog::updateCalendar);
+        connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
+    }
+    ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
+}
+
+void TimerDialog::on_toolButton_Add_clicked()
+{
+    if (m_rows.size() >= MaxAddedRows)
+        return;
+    TimerWidget *row = appendRow();
+    connect(row, &TimerWidget::changedSignal, this, &TimerDialog::updateCalendar);
+    connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
+    ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
+    updateCalendar();
+}
+
+void TimerDialog::deleteWidget()
+{
+    auto *row = qobject_cast<TimerWidget *>(sender());
+    if (!row || !m_rows.removeOne(row))
+        return;
+    // The row is still in its own delete button's click: it goes once that has returned.
+    row->hide();
+    ui->verticalLayout_2_Timers->removeWidget(row);
+    row->deleteLater();
+    ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
+    updateCalendar();
+}
+
+void TimerDialog::on_pushButton_Set_clicked()
+{
+    QStringList lines;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const TimerWidget *row = m_rows.at(i);
+        const int field = row->emptyField();
+        if (field >= 0) {
+            QMessageBox::critical(this, windowTitle(),
+                tr("Row %1 has no valid value in \"%2\". Nothing was written.").arg(i + 1).arg(row->fieldName(field)));
+            return;
+        }
+        lines << row->timerLine();
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    emit saveFileSignal(FileName, text);
+    emit setTimersSignal(FileName);
+    m_timerConfig = text;
+}
+
+void TimerDialog::on_pushButton_Close_clicked()
+{
+    close();
+}
+
+void TimerDialog::updateCalendar()
+{
+    QStringList lines;
+    for (const TimerWidget *row : qAsConst(m_rows))
+        lines << row->timerLine();
+    m_calendar->updateTimers(lines);
+}
+
+void TimerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_minimized)
+        rebuildRows();
+    updateCalendar();
+}
+
+void TimerDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        m_minimized = isMinimized();
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,66 @@
+#ifndef TIMERDIALOG_H
+#define TIMERDIALOG_H
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QSplitter;
+class TimerCalendar;
+class TimerWidget;
+class Ui_TimerDialog;
+
+// Edits the relay's timer program ("timerconf.txt"): one row a switching time, up to 50 added by
+// hand, over a calendar that previews the rows as they stand. The rows are rebuilt from the stored
+// program at every show, so edits closed without Set are dropped. Set writes the program through
+// the main window (saveFileSignal) and has it sent (setTimersSignal); a row with an empty field
+// stops it, so no broken line reaches the relay.
+class TimerDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxAddedRows = 50;
+    static const QString FileName;
+
+    // `textColor` colours the calendar's day numbers and hour ruler.
+    explicit TimerDialog(const QColor &textColor, QWidget *parent = nullptr);
+    ~TimerDialog() override;
+
+    // The program the rows follow at the next show.
+    void setTimerConfig(const QString &text);
+    QString timerConfig() const { return m_timerConfig; }
+    void setTextColor(const QColor &color);
+
+    QList<TimerWidget *> rows() const { return m_rows; }
+    TimerCalendar *calendar() const { return m_calendar; }
+
+signals:
+    void saveFileSignal(const QString &fileName, const QString &data);
+    void setTimersSignal(const QString &fileName);
+
+public slots:
+    void on_toolButton_Add_clicked();
+    void on_pushButton_Set_clicked();
+    void on_pushButton_Close_clicked();
+    void deleteWidget();
+    void updateCalendar();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuildRows();
+    TimerWidget *appendRow();
+
+    Ui_TimerDialog *ui;
+    QList<TimerWidget *> m_rows;
+    QString m_timerConfig;
+    bool m_minimized = false;
+    QSplitter *m_splitter = nullptr;
+    TimerCalendar *m_calendar = nullptr;
+};
+
+#endif // TIMERDIALOG_H

@@ -1,0 +1,55 @@
+#ifndef TIMERWIDGET_H
+#define TIMERWIDGET_H
+
+#include <QStringList>
+#include <QWidget>
+
+class Ui_TimerWidget;
+
+// One switching time of the relay's timer program: timer, state, year, month, month day, week
+// day, hour and minute, each under its caption, read from and written as one "timerconf.txt"
+// line. A field its editor cannot show is left empty, and the row then writes it empty.
+class TimerWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The editors in file order.
+    enum Field { Timer, State, Year, Month, MonthDay, WeekDay, Hour, Minute, FieldCount };
+    static constexpr int FirstYear = 1900;
+    static constexpr int LastYear = 2299;
+
+    explicit TimerWidget(QWidget *parent = nullptr);
+    ~TimerWidget() override;
+
+    // The eight fields of a file line, in file order; a list shorter than eight fills nothing.
+    void setValues(const QStringList &fields);
+    // The row's file line: eight fields joined by ":".
+    QString timerLine() const;
+    // The fields in file order, an empty one where its editor holds nothing it can write.
+    QStringList fields() const;
+    // The first field written empty, or -1 when the line is whole.
+    int emptyField() const;
+    // The caption of a field, as shown.
+    QString fieldName(int field) const;
+
+signals:
+    void deleteSignal();
+    void changedSignal();
+
+public slots:
+    void on_toolButton_Delete_clicked();
+    void changed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fillWeekDayNames();
+
+    Ui_TimerWidget *ui;
+    // The translated names Sunday to Saturday; the index is the file's week-day code.
+    QStringList weekDayNames;
+};
+
+#endif // TIMERWIDGET_H

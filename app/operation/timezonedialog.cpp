@@ -1,0 +1,151 @@
+#include "timezonedialog.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TimeZoneDialog::TimeZoneDialog(QWidget *parent, const QString &tableFolder)
+    : QDialog(parent)
+    , m_regionList(new QListWidget(this))
+    , m_countryList(new QListWidget(this))
+    , m_zoneList(new QListWidget(this))
+    , m_set(new QPushButton(this))
+    , m_save(new QPushButton(this))
+    , m_close(new QPushButton(this))
+{
+    resize(577, 332);
+    m_regionList->setObjectName(QStringLiteral("listWidget_0"));
+    m_countryList->setObjectName(QStringLiteral("listWidget_1"));
+    m_zoneList->setObjectName(QStringLiteral("listWidget_2"));
+    m_set->setObjectName(QStringLiteral("pushButton_set"));
+    m_save->setObjectName(QStringLiteral("save"));
+    m_close->setObjectName(QStringLiteral("pushButton_close"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_set);
+    buttons->addWidget(m_save);
+    buttons->addStretch();
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(m_regionList);
+    lists->addWidget(m_countryList);
+    lists->addWidget(m_zoneList);
+    lists->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(m_close);
+    layout->addLayout(closeRow);
+    retranslate();
+    QMetaObject::connectSlotsByName(this);
+
+    m_regions = ZoneTable::read(tableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : tableFolder);
+    for (const ZoneTable::Region &region : qAsConst(m_regions))
+        m_regionList->addItem(region.name);
+    clear();
+}
+
+void TimeZoneDialog::retranslate()
+{
+    setWindowTitle(tr("Time Zones"));
+    m_set->setText(tr("Set"));
+    m_save->setText(tr("Save"));
+    m_close->setText(tr("Close"));
+}
+
+void TimeZoneDialog::updateButtons()
+{
+    // No empty zone is ever saved or sent.
+    m_set->setEnabled(m_online && !m_selectedZone.isEmpty());
+    m_save->setEnabled(!m_selectedZone.isEmpty());
+}
+
+void TimeZoneDialog::setOnline(bool online)
+{
+    m_online = online;
+    updateButtons();
+}
+
+void TimeZoneDialog::clear()
+{
+    m_selectedZone.clear();
+    // Refilled from the first region even when it is current already.
+    m_regionList->setCurrentRow(-1);
+    m_regionList->setCurrentRow(0);
+    updateButtons();
+}
+
+void TimeZoneDialog::selectZone(const QString &zone)
+{
+    for (int r = 0; r < m_regions.size(); ++r) {
+        const QVector<ZoneTable::Country> &countries = m_regions.at(r).countries;
+        for (int c = 0; c < countries.size(); ++c) {
+            const QStringList &zones = countries.at(c).zones;
+            for (int z = 0; z < zones.size(); ++z) {
+                if (zones.at(z) != zone)
+                    continue;
+                m_regionList->setCurrentRow(r);
+                m_countryList->setCurrentRow(c);
+                m_zoneList->setCurrentRow(z);
+            }
+        }
+    }
+}
+
+void TimeZoneDialog::on_listWidget_0_currentRowChanged(int currentRow)
+{
+    if (currentRow < 0 || currentRow >= m_regions.size())
+        return;
+    m_countryList->clear();
+    for (const ZoneTable::Country &country : m_regions.at(currentRow).countries)
+        m_countryList->addItem(country.name);
+    m_countryList->setCurrentRow(0);
+}
+
+void TimeZoneDialog::on_listWidget_1_currentRowChanged(int currentRow)
+{
+    const int region = m_regionList->currentRow();
+    if (currentRow < 0 || region < 0 || region >= m_regions.size())
+        return;
+    const QVector<ZoneTable::Country> &countries = m_regions.at(region).countries;
+    if (currentRow >= countries.size())
+        return;
+    m_zoneList->clear();
+    m_zoneList->addItems(countries.at(currentRow).zones);
+    m_zoneList->setCurrentRow(0);
+}
+
+void TimeZoneDialog::on_listWidget_2_currentRowChanged(int currentRow)
+{
+    if (currentRow < 0)
+        return;
+    m_selectedZone = m_zoneList->item(currentRow)->text();
+    updateButtons();
+}
+
+void TimeZoneDialog::on_pushButton_set_clicked()
+{
+    if (!m_selectedZone.isEmpty())
+        emit tzSignal(m_selectedZone, false);
+}
+
+void TimeZoneDialog::on_save_clicked()
+{
+    if (!m_selectedZone.isEmpty())
+        emit tzSignal(m_selectedZone, true);
+}
+
+void TimeZoneDialog::on_pushButton_close_clicked()
+{
+    close();
+}
+
+void TimeZoneDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}

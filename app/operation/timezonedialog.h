@@ -1,0 +1,62 @@
+#ifndef TIMEZONEDIALOG_H
+#define TIMEZONEDIALOG_H
+
+#include "zonetable.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+class QListWidget;
+class QPushButton;
+
+// Picks the relay's time zone in three lists, region, country and zone, from the IANA tables
+// beside the program. Save stores the zone in the settings file, Set stores and sends it (both
+// through tzSignal to the main window). Set needs the relay online; both need a zone chosen.
+class TimeZoneDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Reads "zone.tab" and "iso3166.tab" from `tableFolder`, by default the program's folder.
+    explicit TimeZoneDialog(QWidget *parent = nullptr, const QString &tableFolder = QString());
+
+    void setOnline(bool online);
+    // Selects the rows that show `zone` (its last occurrence); an unknown name changes nothing.
+    void selectZone(const QString &zone);
+    // Back to the choice at construction: the first zone of the first country of the first region.
+    void clear();
+
+    QString selectedZone() const { return m_selectedZone; }
+    QVector<ZoneTable::Region> regions() const { return m_regions; }
+
+signals:
+    void tzSignal(const QString &zone, bool save_only);
+
+public slots:
+    void on_listWidget_0_currentRowChanged(int currentRow);
+    void on_listWidget_1_currentRowChanged(int currentRow);
+    void on_listWidget_2_currentRowChanged(int currentRow);
+    void on_pushButton_set_clicked();
+    void on_save_clicked();
+    void on_pushButton_close_clicked();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    void updateButtons();
+
+    QListWidget *m_regionList;
+    QListWidget *m_countryList;
+    QListWidget *m_zoneList;
+    QPushButton *m_set;
+    QPushButton *m_save;
+    QPushButton *m_close;
+    QVector<ZoneTable::Region> m_regions;
+    QString m_selectedZone;
+    bool m_online = false;
+};
+
+#endif // TIMEZONEDIALOG_H

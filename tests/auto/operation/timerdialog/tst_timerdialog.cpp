@@ -1,0 +1,204 @@
+// The timer program editor: rows from the stored program at every show, the 50 rows that can be
+// added, and what Set writes and sends.
+
+#include "operation/timercalendar.h"
+#include "operation/timerdialog.h"
+#include "operation/timerwidget.h"
+
+#include "messageboxcatcher.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class tst_TimerDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TimerDialog> m_dialog;
+
+    QToolButton *addButton() const { return m_dialog->findChild<QToolButton *>(QStringLiteral("toolButton_Add")); }
+    QAbstractButton *setButton() const
+    {
+        return m_dialog->findChild<QAbstractButton *>(QStringLiteral("pushButton_Set"));
+    }
+    void reopen()
+    {
+        m_dialog->hide();
+        m_dialog->show();
+    }
+
+private slots:
+    void init()
+    {
+        m_dialog = std::make_unique<TimerDialog>(QColor(Qt::white));
+        m_dialog->calendar()->setClock([] { return QDate(2026, 3, 10); });
+    }
+
+    void cleanup() { m_dialog.reset(); }
+
+    void emptyProgramStillSends()
+    {
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy sent(m_dialog.get(), &TimerDialog::setTimersSignal);
+        m_dialog->show();
+        QVERIFY(m_dialog->rows().isEmpty());
+        setButton()->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toString(), QStringLiteral("timerconf.txt"));
+        QCOMPARE(saved.at(0).at(1).toString(), QString());
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("timerconf.txt"));
+    }
+
+    void rowsJoinedWithoutTrailingBreak()
+    {
+        const QString program = QStringLiteral("1:1:126:2:15:-1:7:5\n3:1:-1:-1:-1:1:6:30\n3:0:126:11:24:-1:18:0");
+        m_dialog->setTimerConfig(program);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        m_dialog->show();
+        QCOMPARE(m_dialog->rows().size(), 3);
+        setButton()->click();
+        QCOMPARE(saved.at(0).at(1).toString(), program);
+        QCOMPARE(m_dialog->timerConfig(), program);
+    }
+
+    // Lines with fewer than eight fields are skipped, never read past; fields after the eighth
+    // are dropped; a file's CR LF ends and its last line break make no row of their own.
+    void shortLinesSkipped()
+    {
+        m_dialog->setTimerConfig(
+            QStringLiteral("2:1:-1:-1:-1:-1:8:0:extra\r\n\r\n2:0:-1\r\n:::::::\r\n2:0:-1:-1:-1:-1:17:0\r\n"));
+        m_dialog->show();
+        QCOMPARE(m_dialog->rows().size(), 3);
+        QCOMPARE(m_dialog->rows().at(0)->timerLine(), QStringLiteral("2:1:-1:-1:-1:-1:8:0"));
+        QCOMPARE(m_dialog->rows().at(2)->timerLine(), QStringLiteral("2:0:-1:-1:-1:-1:17:0"));
+    }
+
+    void fiftyRowsByHand()
+    {
+        m_dialog->show();
+        for (int i = 0; i < 49; ++i)
+            addButton()->click();
+        QVERIFY(addButton()->isEnabled());
+        addButton()->click();
+        QCOMPARE(m_dialog->rows().size(), 50);
+        QVERIFY(!addButton()->isEnabled());
+        m_dialog->on_toolButton_Add_clicked();
+        QCOMPARE(m_dialog->rows().size(), 50);
+
+        m_dialog->rows().at(17)->findChild<QToolButton *>(QStringLiteral("toolButton_Delete"))->click();
+        QCOMPARE(m_dialog->rows().size(), 49);
+        QVERIFY(addButton()->isEnabled());
+
+        // 50 unsaved rows give way to a program of three.
+        addButton()->click();
+        m_dialog->setTimerConfig(QStringLiteral("1:1:-1:-1:-1:-1:1:0\n1:0:-1:-1:-1:-1:2:0\n1:1:-1:-1:-1:-1:3:0"));
+        reopen();
+        QCOMPARE(m_dialog->rows().size(), 3);
+        QVERIFY(addButton()->isEnabled());
+    }
+
+    void longProgramKeepsEveryLine()
+    {
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QStringLiteral("%1:1:-1:-1:-1:-1:%2:%3").arg(i % 10 + 1).arg(i % 24).arg(i);
+        m_dialog->setTimerConfig(lines.join(QLatin1Char('\n')));
+        m_dialog->show();
+        QCOMPARE(m_dialog->rows().size(), 60);
+        QVERIFY(!addButton()->isEnabled());
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        setButton()->click();
+        QCOMPARE(saved.at(0).at(1).toString(), lines.join(QLatin1Char('\n')));
+    }
+
+    void editsDroppedAtNextShow()
+    {
+        m_dialog->setTimerConfig(QStringLiteral("4:1:-1:-1:-1:-1:6:0"));
+        m_dialog->show();
+        m_dialog->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(9);
+        addButton()->click();
+        QCOMPARE(m_dialog->rows().size(), 2);
+        reopen();
+        QCOMPARE(m_dialog->rows().size(), 1);
+        QCOMPARE(m_dialog->rows().at(0)->timerLine(), QStringLiteral("4:1:-1:-1:-1:-1:6:0"));
+    }
+
+    // A loaded field no editor shows is not written as an empty field: Set names the row and the
+    // field and writes and sends nothing.
+    void setRefusesEmptyField()
+    {
+        MessageBoxCatcher boxes;
+        const QString program = QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:25:0");
+        m_dialog->setTimerConfig(program);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy sent(m_dialog.get(), &TimerDialog::setTimersSignal);
+        m_dialog->show();
+        setButton()->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Row 2")), qPrintable(boxes.texts.at(0)));
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Hour")), qPrintable(boxes.texts.at(0)));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(m_dialog->timerConfig(), program);
+
+        // Mended by hand, the row goes through.
+        m_dialog->rows().at(1)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(23);
+        setButton()->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:23:0"));
+    }
+
+    // The calendar follows the rows on screen, edits included.
+    void calendarFollowsRows()
+    {
+        m_dialog->setTimerConfig(QStringLiteral("1:1:-1:-1:-1:-1:12:0"));
+        m_dialog->show();
+        TimerCalendar *calendar = m_dialog->calendar();
+        const QDate today(2026, 3, 10);
+        auto cell = [calendar](const QDate &date) {
+            return calendar->yearModel()
+                ->item(date.month() - 1, TimerCalendar::gridColumn(date))
+                ->data(Qt::DisplayRole)
+                .value<CalData>();
+        };
+        QCOMPARE(cell(today).onStarts, QList<double> {50.0});
+        m_dialog->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(6);
+        QCOMPARE(cell(today).onStarts, QList<double> {25.0});
+        m_dialog->rows().at(0)->findChild<QToolButton *>(QStringLiteral("toolButton_Delete"))->click();
+        QVERIFY(cell(today).onStarts.isEmpty());
+    }
+
+    // KX_SCREENSHOTS names a folder for a look by hand: timer 5 on from Monday 22:00 to Tuesday
+    // 06:00, a Monday chosen for the day strip.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS is not set");
+        m_dialog->setTimerConfig(QStringLiteral("5:1:-1:-1:-1:1:22:0\n5:0:-1:-1:-1:2:6:0"));
+        m_dialog->resize(1000, 760);
+        m_dialog->show();
+        TimerCalendar *calendar = m_dialog->calendar();
+        calendar->findChild<QComboBox *>(QStringLiteral("comboBox_Timers"))->setCurrentIndex(4);
+        auto *view = calendar->findChild<QTableView *>(QStringLiteral("tableView_Year"));
+        const QDate monday(2026, 3, 16);
+        view->setCurrentIndex(calendar->yearModel()->index(2, TimerCalendar::gridColumn(monday)));
+        calendar->selectedDay(view->currentIndex());
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        // The rows are laid out once their queued show has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(m_dialog->grab().save(folder + QStringLiteral("/timerdialog.png")));
+    }
+};
+
+QTEST_MAIN(tst_TimerDialog)
+#include "tst_timerdialog.moc"
