@@ -106,7 +106,9 @@ void GooseSubscriptionEditDialog::retranslate()
 {
     setWindowTitle(tr("IEC 61850 GOOSE subscription info"));
     model.setHorizontalHeaderLabels({tr("GOOSE input"), tr("IED name"), tr("Reference"), tr("App ID"), tr("Conf rev"),
-        tr("Data idx"), tr("Next quality"), tr("Data type")});
+        tr("Data idx"), tr("Next quality"), tr("Data type"),
+        // The delete buttons' column has no title (the model would show its number).
+        QString()});
     editionNote.setText(tr("To send settings to the relay, import settings with KXS opened in Live Edit mode or use "
                            "Commands -> Write to relay -> Settings after importing."));
     okButton.setText(tr("OK"));

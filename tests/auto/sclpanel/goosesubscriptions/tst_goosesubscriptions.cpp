@@ -115,6 +115,8 @@ private slots:
     void handlerEdition2NeverEmits();
     void refusedWriteSendsNothing();
     void relayInfoOnlyForEdition1();
+    void extractedIedReview_data();
+    void extractedIedReview();
 
 private:
     MessageBoxCatcher *boxes = nullptr;
@@ -159,6 +161,17 @@ void tst_GooseSubscriptions::importPublisher()
     QVERIFY(text.contains(QLatin1String("GGIO1.H.stVal")));
     QVERIFY(text.contains(QLatin1String("GGIO9.A.stVal")));
     QVERIFY(!text.contains(QLatin1String("B.stVal")));
+
+    // KX_SCREENSHOTS names a folder for a look at the editor by hand.
+    const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        dialog.setFileEdition(2);
+        tableOf(dialog)->selectRow(2);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(shots + QStringLiteral("/goose_subscriptions.png")));
+        dialog.hide();
+    }
 }
 
 void tst_GooseSubscriptions::importRefusesWhatTheInputWordCannotHold()
@@ -478,6 +491,54 @@ void tst_GooseSubscriptions::relayInfoOnlyForEdition1()
     QVERIFY(panel.gooseEditor()->gooseSettings().isEmpty());
     panel.setGooseSubscriptionInfo(gs({input(40, 1, 1)}));
     QCOMPARE(numbers(panel.gooseEditor()->gooseSettings()), QList<int>({40}));
+}
+
+void tst_GooseSubscriptions::extractedIedReview_data()
+{
+    QTest::addColumn<int>("warningAnswer");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("kept");
+    // Closed without OK, then Ok in the warning: everything goes.
+    QTest::newRow("removed") << int(QMessageBox::Ok) << 1 << false;
+    // Cancel in the warning shows the editor again, where OK keeps them.
+    QTest::newRow("reviewed again") << int(QMessageBox::Cancel) << 2 << true;
+}
+
+void tst_GooseSubscriptions::extractedIedReview()
+{
+    QFETCH(int, warningAnswer);
+    QFETCH(int, runs);
+    QFETCH(bool, kept);
+    SclPanel panel;
+    panel.setIedChooser([](const QStringList &) { return QStringLiteral("REL1"); });
+    panel.setFileChooser([](const FileRequest &) { return scltest::dataPath(QStringLiteral("station.scd")); });
+    boxes->answer = warningAnswer;
+    int shown = 0;
+    QTimer editor;
+    editor.setInterval(10);
+    connect(&editor, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<GooseSubscriptionEditDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++shown;
+        QVERIFY(!dialog->gooseSettings().isEmpty());
+        if (shown < runs || !kept)
+            dialog->reject();
+        else
+            button(*dialog, QStringLiteral("OK"))->click();
+        if (shown == runs)
+            boxes->answer = QMessageBox::Ok;
+    });
+    editor.start();
+    panel.openExistingFileHandler();
+    editor.stop();
+    QCOMPARE(shown, runs);
+    // REL1 also brings the extraction's own note on a private field the template lacks.
+    QCOMPARE(boxes->texts.count(QStringLiteral("All GOOSE subscriptions will be removed from extracted IED")), 1);
+    SclReader reader;
+    reader.setRootNode(panel.document());
+    QCOMPARE(reader.gooseSettings().isEmpty(), !kept);
+    QCOMPARE(panel.gooseEditor()->gooseSettings().isEmpty(), !kept);
 }
 
 QTEST_MAIN(tst_GooseSubscriptions)
