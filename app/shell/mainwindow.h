@@ -174,7 +174,7 @@ public slots:
     // ---- The device link's answers, into the request table (mainwindowrequests.cpp) ----
     void doneDrec(bool success);
     void doneLogic(bool success);
-    void doneIEC61850() { m_requests.finish(RelayRequests::Iec61850); }
+    void doneIEC61850(bool success) { m_requests.finish(RelayRequests::Iec61850, success); }
     void doneFileTransfer(bool success) { m_requests.finish(RelayRequests::FileTransfer, success); }
     void doneFileFind(const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); }
     void doneFileRemove(bool success) { m_requests.finish(RelayRequests::FileRemove, success); }
@@ -250,6 +250,9 @@ public:
 public slots:
     // ---- Configuration uploads (mainwindowuploads.cpp) ----
     void sendGatewayToRelay(const QString &text);
+    // The IEC 61850 panel's document: written as the work directory's "tmp.CID", uploaded and applied;
+    // the control model and edition parameters follow once the relay confirmed it.
+    void sendCidToRelay(const sclpanel::DomNode *root);
     void sendOpcuaConfig(const QString &text);
     void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
     void purgeOpcuaCertificates();

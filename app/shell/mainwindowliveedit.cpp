@@ -298,6 +298,8 @@ int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &
 void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
 {
     m_live.gooseInputs = settings;
+    // Edition-1 relays keep their subscriptions as parameters: the panel's editor starts from them.
+    m_dialogs.sclPanel->setGooseSubscriptionInfo(settings);
 }
 
 void MainWindow::allowLiveEdit(bool allow)

@@ -32,6 +32,7 @@
 
 #include <mbconfmapdialog.h>
 #include <bridgepanel/panel/bridgepanel.h>
+#include <model/domnode.h>
 #include <sclpanel/panel/sclpanel.h>
 #include <uanodepanel.h>
 
@@ -234,6 +235,7 @@ void MainWindow::connectSignals()
     // The configuration panels.
     connect(m_dialogs.sclPanel, &sclpanel::SclPanel::newStatusText, this, &MainWindow::setStatusText);
     connect(m_dialogs.sclPanel, &sclpanel::SclPanel::writeToDatabase, this, &MainWindow::writeValues);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::sendToRelay, this, &MainWindow::sendCidToRelay);
     connect(m_dialogs.sclPanel, &sclpanel::SclPanel::activeStagesRequired, this, &MainWindow::answerActiveStages);
     connect(this, &MainWindow::activeStagesSelected, m_dialogs.sclPanel, &sclpanel::SclPanel::selectActiveStages);
     connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <model/domnode.h>
+#include <sclpanel/panel/sclpanel.h>
+
 #include <utility>
 
 namespace area {
@@ -33,6 +36,9 @@ template<> struct MainWindow::Steps<area::Uploads>
     static bool mayChangeOpcuaKeys(MainWindow &mw);
     // Installs or removes one crypto file and waits for the relay's answer.
     static bool runCryptoRequest(MainWindow &mw, const std::function<void()> &request);
+    // Saves, uploads and applies the CID at `path`, then writes its two parameters; false, reported,
+    // when any step failed.
+    static bool sendCid(MainWindow &mw, const sclpanel::DomNode *root, const QString &path, int edition);
 };
 
 namespace {
@@ -79,6 +85,55 @@ void MainWindow::sendOpcuaConfig(const QString &text)
         return;
     Steps<area::Uploads>::sendTemporaryFile(
         *this, QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &MainWindow::setOpcuaConfig);
+}
+
+bool MainWindow::Steps<area::Uploads>::sendCid(
+    MainWindow &mw, const sclpanel::DomNode *root, const QString &path, int edition)
+{
+    QString error;
+    if (!root->saveToFile(path, error)) {
+        mw.showErrorMessage(error.isEmpty() ? tr("Could not write %1.").arg(path) : error, 0);
+        return false;
+    }
+    if (!uploadOrReport(mw, path))
+        return false;
+    mw.m_requests.arm(RelayRequests::Iec61850);
+    emit mw.setIEC61850(QFileInfo(path).fileName());
+    switch (mw.waitForRequest(RelayRequests::Iec61850, DataThread::requestTimeoutMs(TUNEDESK_REQ_SET_IEC61850))) {
+    case RequestWait::Done:
+        break;
+    case RequestWait::TimedOut:
+        mw.showErrorMessage(tr("The relay did not answer the IEC 61850 CID file in time."), 1);
+        return false;
+    case RequestWait::LinkDropped:
+        mw.showErrorMessage(tr("The connection was lost while the relay applied the IEC 61850 CID file."), 1);
+        return false;
+    }
+    // Without the relay's confirmation it still runs on its old CID: the parameters would not match it.
+    if (!mw.m_requests.succeeded(RelayRequests::Iec61850)) {
+        mw.showErrorMessage(tr("The relay refused the IEC 61850 CID file."), 1);
+        return false;
+    }
+    const int model = int(mw.m_dialogs.sclPanel->objectControlModel().value());
+    mw.writeParam({QStringLiteral("I61850_OBJCTRLMODEL"), QStringLiteral("I61850_EDITION")},
+        {QString::number(model + 1), edition != 1 ? QStringLiteral("1") : QStringLiteral("0")});
+    return true;
+}
+
+void MainWindow::sendCidToRelay(const sclpanel::DomNode *root)
+{
+    if (!isOnline() || !root)
+        return;
+    const int edition = m_dialogs.sclPanel->fileEdition();
+    if (edition != 1 && !RelayFirmwareVersion(readFirmwareVersion()).supportsEdition2Cid()) {
+        QMessageBox::warning(this, tr("Send IEC 61850 CID file"),
+            tr("The relay's firmware doesn't support edition 2 CID file.\n"), QMessageBox::Ok);
+        return;
+    }
+    const QString path = workDirectory() + QLatin1String("/tmp.CID");
+    if (Steps<area::Uploads>::sendCid(*this, root, path, edition))
+        setStatusText(tr("IEC 61850 CID file sent."));
+    QFile::remove(path);
 }
 
 bool MainWindow::Steps<area::Uploads>::mayChangeOpcuaKeys(MainWindow &mw)

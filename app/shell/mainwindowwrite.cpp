@@ -14,6 +14,7 @@
 #include "shell/base/appglobals.h"
 #include "shell/base/checkedsave.h"
 
+#include <sclpanel/panel/sclpanel.h>
 #include <uanodepanel.h>
 
 #include <QCoreApplication>
@@ -212,7 +213,8 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         return mw.isOnline();
     }
     case WriteDialog::WriteIec61850:
-        // The IEC 61850 panel is not part of this program yet: there is no document to send.
+        // The panel holds the package's CID; its send comes back through sendCidToRelay.
+        mw.m_dialogs.sclPanel->emitSendToRelay();
         return mw.isOnline();
     case WriteDialog::WriteDnp3:
         if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(mw, QStringLiteral("dnp3.cfg")))

@@ -4,6 +4,7 @@
 #include "ied.h"
 #include "logicalnode.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ inline quint32 unsignedField(const DomNode *node, const char *name)
 inline DomNode *valueElement(const DomNode *dai)
 {
     return dai && !dai->childNodes().isEmpty() ? dai->childNodes().first() : nullptr;
+}
+
+bool sameDataObject(const ExtRef &a, const ExtRef &b)
+{
+    return a.iedName() == b.iedName() && a.ldInst() == b.ldInst() && a.prefix() == b.prefix()
+        && a.lnClass() == b.lnClass() && a.lnInst() == b.lnInst() && a.doName() == b.doName();
 }
 
 DomNode *childWithName(const DomNode *node, const char *element, const QString &name)
@@ -486,34 +493,56 @@ GooseDataType SclReader::gooseDataType(const ExtRef &extRef) const
     return GooseDataType::Unknown;
 }
 
-GooseSettings SclReader::datasetGooseSignals(const DomNode *dataSet, const GooseSetting &pattern) const
+GooseSettings SclReader::datasetGooseSignals(
+    const DomNode *dataSet, const GooseSetting &pattern, QStringList *refused) const
 {
     GooseSettings result;
     const QList<DomNode *> members = children(dataSet, "FCDA");
+    // The member before this one when it was refused: its quality goes with it.
+    ExtRef refusedValue;
+    bool previousRefused = false;
     for (int i = 0; i < members.size(); ++i) {
         GooseSetting s = pattern;
         ExtRef ext(members.at(i));
         ext.setIedName(pattern.extRef().iedName());
         s.setExtRef(ext);
+        const GooseDataType type = gooseDataType(ext);
         s.field3().setDataIdx(unsigned(i));
-        s.field3().setDataType(gooseDataType(ext));
+        s.field3().setDataType(type);
         s.field3().setNextIndexQuality(0);
-        if (ext.daName() == QLatin1String("q") && !result.isEmpty()) {
-            // A quality right after its own value travels with that value.
-            GooseSetting &last = result.last();
-            const ExtRef &prev = last.extRef();
-            if (prev.iedName() == ext.iedName() && prev.ldInst() == ext.ldInst() && prev.prefix() == ext.prefix()
-                && prev.lnClass() == ext.lnClass() && prev.lnInst() == ext.lnInst() && prev.doName() == ext.doName()) {
-                last.field3().setNextIndexQuality(1);
+        const bool wasRefused = previousRefused;
+        previousRefused = false;
+        if (ext.daName() == QLatin1String("q")) {
+            if (wasRefused && sameDataObject(refusedValue, ext))
                 continue;
+            if (!result.isEmpty()) {
+                // A quality right after its own value travels with that value.
+                GooseSetting &last = result.last();
+                if (sameDataObject(last.extRef(), ext)) {
+                    last.field3().setNextIndexQuality(1);
+                    continue;
+                }
             }
+        }
+        // The relay's input word holds a data index of 7 bits and one of four data types.
+        if (refused && (i > 127 || type == GooseDataType::Unknown)) {
+            refused->append(
+                QCoreApplication::translate("QObject", "%1/%2%3%4.%5%6 (data index %7%8)")
+                    .arg(ext.iedName() + QLatin1Char(' ') + ext.ldInst(), ext.prefix(), ext.lnClass(), ext.lnInst(),
+                        ext.doName(), ext.daName().isEmpty() ? QString() : QLatin1Char('.') + ext.daName())
+                    .arg(i)
+                    .arg(type == GooseDataType::Unknown ? QCoreApplication::translate("QObject", ", unknown data type")
+                                                        : QString()));
+            refusedValue = ext;
+            previousRefused = true;
+            continue;
         }
         result.append(s);
     }
     return result;
 }
 
-GooseSettings SclReader::publishedGooseSignals() const
+GooseSettings SclReader::publishedGooseSignals(QStringList *refused) const
 {
     GooseSettings result;
     const DomNode *scl = sclElement();
@@ -556,7 +585,7 @@ GooseSettings SclReader::publishedGooseSignals() const
         if (ldName.isEmpty())
             ldName = attr(cap, "iedName") + attr(gse, "ldInst");
         pattern.setGooseControlBlockRef(QStringLiteral("%1/LLN0$GO$%2").arg(ldName, attr(gse, "cbName")));
-        result += datasetGooseSignals(ds, pattern);
+        result += datasetGooseSignals(ds, pattern, refused);
     }
     return result;
 }

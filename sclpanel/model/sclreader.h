@@ -39,8 +39,11 @@ public:
     QVector<Fcda> mappedFcdas() const;
 
     GooseSettings gooseSettings() const;
-    GooseSettings publishedGooseSignals() const;
-    GooseSettings datasetGooseSignals(const DomNode *dataSet, const GooseSetting &pattern) const;
+    // With refused given, members the relay's input word cannot hold (a data index above 127, an
+    // unknown data type) are left out and named there; without it they are kept as they fit.
+    GooseSettings publishedGooseSignals(QStringList *refused = nullptr) const;
+    GooseSettings datasetGooseSignals(
+        const DomNode *dataSet, const GooseSetting &pattern, QStringList *refused = nullptr) const;
     GooseDataType gooseDataType(const ExtRef &extRef) const;
     QString basicType(const DomNode *node, QStringList &path) const;
 

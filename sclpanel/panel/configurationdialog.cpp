@@ -41,9 +41,7 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     sSelectorEdit.setValidator(pattern(QStringLiteral("([0-9A-F]{2}){0,8}"), this));
     tSelectorEdit.setValidator(pattern(QStringLiteral("([0-9A-F]{2}){0,4}"), this));
     // One expression for the three addresses; leading zeros are admitted.
-    QValidator *ipv4 = pattern(QStringLiteral("((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
-                                              "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)"),
-        this);
+    QValidator *ipv4 = pattern(ipv4Pattern(), this);
     ipEdit.setValidator(ipv4);
     subnetMaskEdit.setValidator(ipv4);
     gatewayEdit.setValidator(ipv4);
@@ -197,6 +195,20 @@ void ConfigurationDialog::setEdition(int edition)
     // Shown again for edition 1, so that a document of edition 2 does not hide it for later ones.
     macAddressLabel.setHidden(edition != 1);
     macAddressEdit.setHidden(edition != 1);
+}
+
+QString ConfigurationDialog::ipv4Pattern()
+{
+    return QStringLiteral("((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
+                          "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)");
+}
+
+bool ConfigurationDialog::isIpv4Address(const QString &text)
+{
+    const QRegularExpressionValidator validator {QRegularExpression(ipv4Pattern())};
+    QString copy = text;
+    int pos = 0;
+    return validator.validate(copy, pos) == QValidator::Acceptable;
 }
 
 bool ConfigurationDialog::isIpConfigToRelayChecked() const

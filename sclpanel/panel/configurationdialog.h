@@ -29,6 +29,8 @@ public:
     // Edition-2 relays take their MAC address from the hardware: the row is shown for edition 1 only.
     void setEdition(int edition);
     bool isIpConfigToRelayChecked() const;
+    // Whether the address fields' validator accepts the text as an IPv4 address.
+    static bool isIpv4Address(const QString &text);
     // How many validated fields are shown red now; OK accepts them all the same.
     int invalidFields() const { return invalidFieldCount; }
 
@@ -36,6 +38,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static QString ipv4Pattern();
     void retranslate();
     void store();
     void restore();

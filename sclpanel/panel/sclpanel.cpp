@@ -1,8 +1,11 @@
 #include "sclpanel.h"
 
+#include "datasetexport.h"
 #include "domnode.h"
 #include "ied.h"
 #include "logicalnode.h"
+#include "logicalnodeexport.h"
+#include "saveasdialog.h"
 
 #include <QEvent>
 #include <QFile>
@@ -11,7 +14,11 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sclpanel {
 
@@ -145,6 +152,7 @@ void SclPanel::changeEvent(QEvent *event)
 void SclPanel::setFileChooser(const FileChooser &chooser)
 {
     fileChooser = chooser;
+    gooseDialog.setFileChooser(chooser);
 }
 
 QString SclPanel::chooseFile(const FileRequest &request) const
@@ -237,7 +245,7 @@ void SclPanel::setGooseSubscriptionInfo(const GooseSettings &settings)
 {
     // Edition-2 documents hold their subscriptions themselves.
     if (fileEdition() == 1)
-        relayGooseSettings = settings;
+        gooseDialog.setGooseSettings(settings);
 }
 
 void SclPanel::emitSendToRelay()
@@ -280,8 +288,30 @@ void SclPanel::openExistingFileHandler()
         return;
     }
     populateData();
-    // The control-block check, the empty-dataset clean-up and the review of the extracted GOOSE
-    // subscriptions follow here as their editors join the panel.
+    // The control-block check and the empty-dataset clean-up follow here as their editors join the panel.
+    reviewExtractedGoose();
+}
+
+void SclPanel::reviewExtractedGoose()
+{
+    if (gooseDialog.gooseSettings().isEmpty())
+        return;
+    bool accepted = false;
+    const QMetaObject::Connection connection
+        = connect(&gooseDialog, &QDialog::accepted, this, [&accepted] { accepted = true; });
+    for (;;) {
+        gooseSetttingHandler();
+        if (accepted)
+            break;
+        if (QMessageBox::warning(this, tr("IEC61860 dialog"),
+                tr("All GOOSE subscriptions will be removed from extracted IED"), QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok) {
+            gooseDialog.setGooseSettings(GooseSettings());
+            writer.writeGooseSettings(GooseSettings(), editionTemplate);
+            break;
+        }
+    }
+    disconnect(connection);
 }
 
 void SclPanel::openCidFile(const QString &path)
@@ -403,8 +433,10 @@ void SclPanel::populateData()
     configurationDialog.setEdition(edition);
     configurationDialog.setMainConfig(
         reader.mainConfig(rootNode->firstChildNamedRecursively(QStringLiteral("ConnectedAP"))));
-    // The logical-node and GOOSE subscription editors are filled here from the document (and the
-    // template of its edition) as they join the panel.
+    // Edition-1 relays keep their subscriptions as setting parameters: the program hands them over.
+    gooseDialog.setFileEdition(edition);
+    gooseDialog.setGooseSettings(edition == 1 ? GooseSettings() : reader.gooseSettings());
+    // The logical-node editor is filled here from the template of the edition as it joins the panel.
 }
 
 bool SclPanel::isAnyFcdaWithoutDoName() const
@@ -426,36 +458,156 @@ void SclPanel::saveKxsHandler()
         emit saveToKxs(rootNode.data());
 }
 
-// The handlers below work on a loaded document only; their bodies arrive with the panel's saving,
-// export, sending and editor code.
 void SclPanel::saveHandler()
 {
     if (!rootNode)
         return;
+    if (filePath.isEmpty()) {
+        saveAsHandler();
+        return;
+    }
+    QString error;
+    rootNode->saveToFile(filePath, error);
+    emit newStatusText(error.isEmpty() ? tr("SCL file saved.") : error);
 }
 
 void SclPanel::saveAsHandler()
 {
     if (!rootNode)
         return;
+    SaveAsDialog options(this);
+    if (options.exec() != QDialog::Accepted)
+        return;
+
+    // Each removed RptEnabled goes back into its own ReportControl at its old place once the file is
+    // written (or the name question cancelled); a ReportControl that had none gets none.
+    struct Removed
+    {
+        DomNode *reportControl;
+        int position;
+        QSharedPointer<DomNode> copy;
+    };
+    QVector<Removed> removed;
+    if (options.isRemoveRptEnabledChecked()) {
+        const DomNode *ln0 = child(reader.mainLDevice(), "LN0");
+        const QList<DomNode *> controls
+            = ln0 ? ln0->findChildNodesRecursively(QStringLiteral("ReportControl")) : QList<DomNode *>();
+        for (DomNode *control : controls) {
+            DomNode *enabled = child(control, "RptEnabled");
+            if (!enabled || attr(enabled, "max") != QLatin1String("1"))
+                continue;
+            removed.append(
+                {control, int(control->childNodes().indexOf(enabled)), QSharedPointer<DomNode>(enabled->clone(true))});
+            control->removeChild(enabled);
+        }
+    }
+
+    FileRequest request;
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.defaultSuffix = QStringLiteral("CID");
+    request.nameFilter = QStringLiteral("CID (*.CID);; ICD (*.ICD);; IID (*.IID);; All files (*.*)");
+    const QString path = chooseFile(request);
+    if (!path.isEmpty()) {
+        setFileName(path);
+        saveHandler();
+    }
+
+    for (const Removed &r : qAsConst(removed)) {
+        const int position = std::min(r.position, int(r.reportControl->childNodes().size()));
+        r.reportControl->insertChild(position, r.copy->clone(true));
+    }
+}
+
+bool SclPanel::writeTextFile(const QString &path, const QString &text)
+{
+    // Written beside the target and renamed over it only when complete: a full disk or a lost folder
+    // leaves any earlier export as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return false;
+    QTextStream stream(&file);
+    stream << text;
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void SclPanel::exportText(const QString &caption, const QString &text, const QString &savedStatus)
+{
+    FileRequest request;
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.caption = caption;
+    request.nameFilter = QStringLiteral("Text (Tab delimited) (*.txt)");
+    const QString path = chooseFile(request);
+    if (path.isEmpty())
+        return;
+    if (!writeTextFile(path, text)) {
+        warn(tr("Error trying to save file %1").arg(path));
+        return;
+    }
+    emit newStatusText(savedStatus);
 }
 
 void SclPanel::exportDatasetHandler()
 {
     if (!rootNode)
         return;
+    exportText(tr("Export datasets info"), datasetsInfoText(rootNode), tr("Datasets info file saved."));
 }
 
 void SclPanel::exportLogicalNodeHandler()
 {
     if (!rootNode)
         return;
+    exportText(tr("Export logical nodes info"), logicalNodesInfoText(rootNode), tr("Logical nodes info file saved."));
+}
+
+QStringList SclPanel::addressWords(const QString &text)
+{
+    QStringList words;
+    for (int i = 0; i < 8; ++i) {
+        QString piece = text.mid(4 * i, 4);
+        // The relay keeps an address as eight words of four characters; a short one ends in "\00".
+        if (piece.size() < 4)
+            piece += QLatin1String("\\00");
+        words.append(piece);
+    }
+    return words;
 }
 
 void SclPanel::sendToRelayHandler()
 {
-    if (!rootNode)
+    if (rootNode)
+        emit sendToRelay(rootNode.data());
+    if (!configurationDialog.isIpConfigToRelayChecked())
         return;
+    const MainConfig config = configurationDialog.mainConfig();
+    const QString addresses[] = {config.ip(), config.subnetMask(), config.gateway()};
+    for (const QString &address : addresses) {
+        if (address.isEmpty())
+            return;
+    }
+    // The relay takes whatever words it is sent and reconfigures its port with them: an address the
+    // dialog shows red would leave the relay unreachable.
+    const QString labels[] = {tr("IP address"), tr("Subnet mask"), tr("Gateway")};
+    for (int i = 0; i < 3; ++i) {
+        if (!ConfigurationDialog::isIpv4Address(addresses[i])) {
+            warn(tr("The IP configuration was not sent to the relay: %1 \"%2\" is not an IPv4 address.")
+                     .arg(labels[i], addresses[i]));
+            return;
+        }
+    }
+    const char *families[] = {"NCOM1_IP_%1", "NCOM1_NM_%1", "NCOM1_GW_%1"};
+    for (int i = 0; i < 3; ++i) {
+        QStringList names;
+        for (int n = 1; n <= 8; ++n)
+            names.append(QString::fromLatin1(families[i]).arg(n));
+        emit writeToDatabase(names, addressWords(addresses[i]));
+    }
+    emit writeToDatabase({QStringLiteral("NCOM1_RECONF")}, {QStringLiteral("1")});
 }
 
 void SclPanel::editConfigurationHandler()
@@ -470,8 +622,58 @@ void SclPanel::editConfigurationHandler()
 
 void SclPanel::gooseSetttingHandler()
 {
+    // Without a document there is nothing to write the subscriptions into.
     if (!rootNode)
         return;
+    const GooseSettings before = gooseDialog.gooseSettings();
+    if (gooseDialog.exec() != QDialog::Accepted)
+        return;
+    const GooseSettings after = gooseDialog.gooseSettings();
+    const int edition = fileEdition();
+    QString error;
+    if (!writer.writeGooseSettings(after, editionTemplate, &error)) {
+        // The relay would otherwise subscribe to what the document does not hold.
+        warn(error);
+        return;
+    }
+    if (edition != 1)
+        return;
+    for (const auto &batch : gooseParameterChanges(before, after))
+        emit writeToDatabase(batch.first, batch.second);
+}
+
+QVector<QPair<QStringList, QStringList>> SclPanel::gooseParameterChanges(
+    const GooseSettings &before, const GooseSettings &after)
+{
+    QVector<QPair<QStringList, QStringList>> batches;
+    QStringList names;
+    QStringList values;
+    const auto add = [&](const char *family, int n, unsigned int value) {
+        names.append(QString::fromLatin1(family).arg(n));
+        values.append(QString::number(value));
+        if (names.size() == 16) {
+            batches.append({names, values});
+            names.clear();
+            values.clear();
+        }
+    };
+    for (int n = GooseSetting::inputNumberBegin(); n < GooseSetting::inputNumberEnd(); ++n) {
+        const GooseSetting old = before.findGooseInput(n);
+        const GooseSetting now = after.findGooseInput(n);
+        if (old.isValid() != now.isValid())
+            add("GOOSE_IN_INUSE_%1", n, now.isValid() ? 1 : 0);
+        if (old.field3().appId() != now.field3().appId())
+            add("GOOSE_IN_APPID_%1", n, now.field3().appId());
+        if (old.field4().confRev() != now.field4().confRev())
+            add("GOOSE_IN_CONFREV_%1", n, now.field4().confRev() ? now.field4().confRev() : 1);
+        if (old.field3().dataIdx() != now.field3().dataIdx())
+            add("GOOSE_IN_DATAIDX_%1", n, now.field3().dataIdx());
+        if (old.field3().nextIndexQuality() != now.field3().nextIndexQuality())
+            add("GOOSE_IN_NEXTIDXISQ_%1", n, now.field3().nextIndexQuality());
+    }
+    if (!names.isEmpty())
+        batches.append({names, values});
+    return batches;
 }
 
 void SclPanel::editDatasetHandler()

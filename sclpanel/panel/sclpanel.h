@@ -5,6 +5,7 @@
 #include "configurationdialog.h"
 #include "filechooser.h"
 #include "goosesettings.h"
+#include "goosesubscriptioneditdialog.h"
 #include "nodemodel.h"
 #include "objectcontrolmodel.h"
 #include "scdhandler.h"
@@ -83,6 +84,16 @@ public:
     // The loaded document, null while the panel is empty; and the template of its edition.
     QSharedPointer<DomNode> document() const { return rootNode; }
     QSharedPointer<DomNode> templateOfEdition(int edition) const;
+    // The configuration and GOOSE subscription editors the panel keeps for its lifetime.
+    ConfigurationDialog *configurationEditor() { return &configurationDialog; }
+    GooseSubscriptionEditDialog *gooseEditor() { return &gooseDialog; }
+
+    // The relay parameters that carry an address: eight words of four characters.
+    static QStringList addressWords(const QString &text);
+    // The GOOSE_IN_* pairs that turn the relay's inputs from one list into the other, in batches of
+    // at most 16.
+    static QVector<QPair<QStringList, QStringList>> gooseParameterChanges(
+        const GooseSettings &before, const GooseSettings &after);
 
 signals:
     void newStatusText(const QString &status);
@@ -97,6 +108,9 @@ protected:
 private:
     QSharedPointer<DomNode> loadTemplate(const QString &fileName, const QString &resource);
     void dropDocument();
+    void reviewExtractedGoose();
+    bool writeTextFile(const QString &path, const QString &text);
+    void exportText(const QString &caption, const QString &text, const QString &savedStatus);
     void refuseDocument();
     bool checkFileSize(const QString &path);
     bool haveTemplate(int edition);
@@ -124,8 +138,7 @@ private:
     SclReader reader;
     SclWriter writer;
     bool gooseEditDisabled = false;
-    // The relay's GOOSE inputs, for edition-1 documents.
-    GooseSettings relayGooseSettings;
+    GooseSubscriptionEditDialog gooseDialog;
     FileChooser fileChooser;
     ScdHandler::IedChooser iedChooser;
     qint64 maximumFileSize = qint64(512) << 20;

@@ -826,6 +826,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 30: // apply the IEC 103 GI file
     case 34: // apply the IEC 101/104 GI file
     case 37: // apply the Modbus register list
+    case 23: // apply the IEC 61850 CID file
     case 33: { // set DNP3 configuration
         const QString name = fixedText(request, 8, 128);
         if (!m_received.contains(name) || !m_receivedOk.value(name)) {

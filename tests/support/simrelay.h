@@ -98,8 +98,8 @@ public:
     QByteArray file(qint32 folder, const QString &name) const;
     bool hasFile(qint32 folder, const QString &name) const;
     // Sent files land here: name -> content, with whether the digest matched. The requests that apply
-    // a sent file (SET_DNP 33, the GI files 30 and 34, the Modbus list 37) answer status 1, "No such file",
-    // unless that file arrived whole.
+    // a sent file (SET_DNP 33, the GI files 30 and 34, the Modbus list 37, the CID 23) answer status 1,
+    // "No such file", unless that file arrived whole.
     QByteArray receivedFile(const QString &name) const;
     bool receivedDigestOk(const QString &name) const;
     // Corrupts byte `offset` of the next served file's chunks (the digest stays the original).

@@ -789,8 +789,8 @@ for n in (1, 2):
     param("LOGIC_DLYLO_%d" % n, "Logic delay %d off time" % n, "FLOAT", "0.00", "0.00", "3600.00", "0.01", unit="s",
           fmt="%.2f")
 param("LOGIC_CNTRTRIGG_1", "Logic counter 1 trigger", "INT32", "5", "1", "65535", "1")
-text_words("NCOM1_NM", "Port 1 network mask", 15, "255.255.255.0", fmt="%sip", level="SUPER")
-text_words("NCOM1_GW", "Port 1 default gateway", 15, "192.168.1.1", fmt="%sip", level="SUPER")
+text_words("NCOM1_NM", "Port 1 network mask", 28, "255.255.255.0", fmt="%sip", level="SUPER")
+text_words("NCOM1_GW", "Port 1 default gateway", 28, "192.168.1.1", fmt="%sip", level="SUPER")
 text_words("NCOM1_MAC", "Port 1 MAC address", 17, "02:4B:58:00:00:07", access="-", level="-", export=0)
 
 # --- Commissioning scripts: the relay's permission to run them and its restart command ---------
@@ -922,6 +922,13 @@ sync_group = [
 measurements = xml.index("  " * 4 + '<view header="%s">' % T("Measurements"))
 close = xml.index("  " * 4 + "</view>", measurements)
 xml[close:close] = ["  " * 5 + line for line in sync_group]
+
+# --- IEC 61850: what the relay takes with a CID file sent to it ---------------------------------------
+param("I61850_OBJCTRLMODEL", "IEC 61850 object control model", "INT32", "1", "1", "4", "1", level="SUPER",
+      options="1=direct-with-normal-security;2=sbo-with-normal-security;3=direct-with-enhanced-security;"
+              "4=sbo-with-enhanced-security", export=0)
+param("I61850_EDITION", "IEC 61850 edition", "INT32", "0", "0", "1", "1", level="SUPER",
+      options="0=Edition 1;1=Edition 2", export=0)
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const MainConfig config = reader.mainConfig(connectedAp);
     const GooseSettings subscriptions = reader.gooseSettings();
     reader.publishedGooseSignals();
+    QStringList refused;
+    reader.publishedGooseSignals(&refused);
     reader.mappedFcdas();
     reader.mainConnectedAp();
     datasetsInfoText(root);
