@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSoundEffect>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QToolButton>
@@ -145,19 +146,31 @@ WizardView::WizardView(QWidget *parent)
     m_animationPicture = StartPicture;
     m_animationLabel.setGeometry(100, 100, start.width(), start.height());
 
-    // Two blink effects, so that the second blink can start while the first still plays.
-    m_sound1.setSource(QUrl(QStringLiteral("qrc:/res/blink.wav")));
-    m_sound2.setSource(QUrl(QStringLiteral("qrc:/res/blink.wav")));
-    m_sound3.setSource(QUrl(QStringLiteral("qrc:/res/hit.wav")));
-    m_sound4.setSource(QUrl(QStringLiteral("qrc:/res/argh.wav")));
-    m_sound5.setSource(QUrl(QStringLiteral("qrc:/res/scanner.wav")));
-
     m_writeWatch = new WizardWriteWatch(this);
     connect(m_writeWatch, &WizardWriteWatch::succeeded, this, &WizardView::writeSucceeded);
     connect(m_writeWatch, &WizardWriteWatch::failed, this, &WizardView::writeEnded);
 }
 
 WizardView::~WizardView() = default;
+
+QSoundEffect *WizardView::sound(Sound which)
+{
+    // Two blink effects, so that the second blink can start while the first still plays.
+    static const char *const sources[SoundCount] = {"qrc:/res/blink.wav", "qrc:/res/blink.wav", "qrc:/res/hit.wav",
+                                                    "qrc:/res/argh.wav", "qrc:/res/scanner.wav"};
+    std::unique_ptr<QSoundEffect> &effect = m_sounds[which];
+    if (!effect) {
+        effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl(QLatin1String(sources[which])));
+    }
+    return effect.get();
+}
+
+void WizardView::stopSound(Sound which)
+{
+    if (m_sounds[which])
+        m_sounds[which]->stop();
+}
 
 QMessageBox *WizardView::writeMessage() const
 {
@@ -457,9 +470,9 @@ void WizardView::animate()
     };
     switch (m_animationStep) {
     case 0:
-        m_sound1.stop();
-        m_sound2.stop();
-        m_sound3.stop();
+        stopSound(Blink1);
+        stopSound(Blink2);
+        stopSound(Hit);
         m_flickerCount = 0;
         m_stickCount = 0;
         m_animationLabel.show();
@@ -472,7 +485,7 @@ void WizardView::animate()
         break;
     case 2:
         picture("blink");
-        m_sound1.play();
+        sound(Blink1)->play();
         next(3, 100);
         break;
     case 3:
@@ -481,7 +494,7 @@ void WizardView::animate()
         break;
     case 4:
         picture("blink");
-        m_sound2.play();
+        sound(Blink2)->play();
         next(5, 100);
         break;
     case 5:
@@ -490,7 +503,7 @@ void WizardView::animate()
         break;
     case 6:
         picture("stickraise_glow");
-        m_sound4.play();
+        sound(Argh)->play();
         next(7, 1000);
         break;
     case 7:
@@ -506,7 +519,7 @@ void WizardView::animate()
     }
     case 9:
         picture("stickhit");
-        m_sound3.play();
+        sound(Hit)->play();
         next(11, 500);
         break;
     case 10:
@@ -528,12 +541,12 @@ void WizardView::animate()
         break;
     case 12:
         picture("lighton");
-        m_sound5.stop();
-        if (m_sound5.isPlaying()) {
+        stopSound(Scanner);
+        if (m_sounds[Scanner] && m_sounds[Scanner]->isPlaying()) {
             m_animationTimer.start(0);
             break;
         }
-        m_sound5.play();
+        sound(Scanner)->play();
         if (m_animationFinished)
             next(13, 0);
         else

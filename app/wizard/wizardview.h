@@ -8,18 +8,19 @@
 #include <QMap>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QSoundEffect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class LogicalOperator;
 class QGridLayout;
 class QLineEdit;
 class QMessageBox;
 class QScrollArea;
+class QSoundEffect;
 class QToolButton;
 class QXmlStreamReader;
 class WizardProblemLine;
@@ -160,11 +161,12 @@ private:
     QLabel m_animationLabel;
     QTimer m_animationTimer;
     bool m_completionShown = false;
-    QSoundEffect m_sound1;
-    QSoundEffect m_sound2;
-    QSoundEffect m_sound3;
-    QSoundEffect m_sound4;
-    QSoundEffect m_sound5;
+    // The animation's sounds, made when first played: a sound effect loads on a thread of Qt's sample cache, and
+    // every window that never writes (most of them, and every test's) should not wait for it when it goes.
+    enum Sound { Blink1, Blink2, Hit, Argh, Scanner, SoundCount };
+    QSoundEffect *sound(Sound which);
+    void stopSound(Sound which);
+    std::unique_ptr<QSoundEffect> m_sounds[SoundCount];
 
     QString m_animationPicture;
     // The animation was ended (offline, or the write's failure) and stops at its next step.

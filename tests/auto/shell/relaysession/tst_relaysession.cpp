@@ -105,27 +105,35 @@ QList<db_event_t> events(int from, int count)
 void tst_RelaySession::eventReading()
 {
     RelaySession session;
+    // As the window does: each batch is taken, shown in the live list, then the backlog may end.
+    int shown = 0;
+    const auto take = [&](const QList<db_event_t> &batch) {
+        session.takeEvents(batch, shown == 0);
+        shown += batch.size();
+        session.endBacklogIfDone(batch.isEmpty(), shown);
+    };
     session.startEventReading();
     QCOMPARE(session.eventReadSeq(), 0);
     QVERIFY(session.eventsBackwards());
     // Backwards from the newest: each batch continues after the last event taken.
-    session.takeEvents(events(500, 64));
+    take(events(500, 64));
     QCOMPARE(session.eventReadSeq(), 437);
     QVERIFY(session.eventsBackwards());
-    session.takeEvents(events(436, 64));
-    session.takeEvents(events(372, 64));
+    take(events(436, 64));
+    take(events(372, 64));
     QVERIFY(session.eventsBackwards());
     // More than 200 shown: forwards from the newest event of the first batch.
-    session.takeEvents(events(308, 64));
+    take(events(308, 64));
     QVERIFY(!session.eventsBackwards());
     QCOMPARE(session.eventReadSeq(), 500);
-    session.takeEvents(events(503, 1));
+    take(events(503, 1));
     QCOMPARE(session.eventReadSeq(), 503);
 
     // An empty batch ends the backward read too.
+    shown = 0;
     session.startEventReading();
-    session.takeEvents(events(20, 5));
-    session.takeEvents({});
+    take(events(20, 5));
+    take({});
     QVERIFY(!session.eventsBackwards());
     QCOMPARE(session.eventReadSeq(), 20);
     // A package loaded reads anew, backwards.
