@@ -343,6 +343,8 @@ public slots:
     void showWizardSelector();
     // The transformer wizard's window (made at start-up), then the disclaimer over it.
     void showTrafoWizard();
+    // The motor wizard's window, made on first use; no disclaimer. Live edit is switched off first.
+    void showMotorWizard();
 
 public:
     QWidget *wizardParent() override { return this; }

@@ -1,15 +1,20 @@
 // The main window's wiring of the setting wizards. The way into them (the picture menu, the disclaimer)
 // is WizardLauncher's; the wizards compute in app/wizard/. The window makes the transformer wizard once at
-// start-up, hands its writes to the relay and its completions back, and keeps its window's online state.
+// start-up and the motor wizard on first use, hands their writes to the relay and each completion back to the
+// wizard it belongs to, and keeps their windows' online state.
 
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "wizard/thermalwizcontroller.h"
+#include "wizard/thermalwizview.h"
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardlauncher.h"
 #include "wizard/wizardmodel.h"
 #include "wizard/wizardview.h"
+
+#include <QCheckBox>
 
 void MainWindow::setupWizards()
 {
@@ -51,6 +56,10 @@ void MainWindow::failWizardWrite(int wizard, const QString &reason)
         QMetaObject::invokeMethod(
             m_dialogs.trafoWizard, [view = m_dialogs.trafoWizard, reason] { view->writeFailed(reason); },
             Qt::QueuedConnection);
+    } else if (wizard == 3 && m_dialogs.motorWizard) {
+        QMetaObject::invokeMethod(
+            m_dialogs.motorWizard, [view = m_dialogs.motorWizard, reason] { view->writeFailed(reason); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -58,6 +67,11 @@ void MainWindow::setWizardsOnline(bool online)
 {
     if (m_dialogs.trafoWizard)
         m_dialogs.trafoWizard->setOnlineMode(online ? WizardView::Online : WizardView::Offline);
+    if (ThermalWizView *motor = m_dialogs.motorWizard) {
+        motor->setOnlineMode(online ? 1 : 0);
+        if (online)
+            motor->setIp(m_session.lastAddress());
+    }
 }
 
 void MainWindow::showWizardSelector()
@@ -65,6 +79,7 @@ void MainWindow::showWizardSelector()
     if (!m_dialogs.wizardLauncher) {
         m_dialogs.wizardLauncher = new WizardLauncher(this, this);
         connect(m_dialogs.wizardLauncher, &WizardLauncher::launchTrafoWiz, this, &MainWindow::showTrafoWizard);
+        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchMotorWiz, this, &MainWindow::showMotorWizard);
     }
     m_dialogs.wizardLauncher->showSelector();
 }
@@ -76,4 +91,41 @@ void MainWindow::showTrafoWizard()
     view->raise();
     view->activateWindow();
     WizardLauncher::showDisclaimer();
+}
+
+void MainWindow::showMotorWizard()
+{
+    // Every time, also when the window exists: the wizard's write goes to the relay, not through live edit.
+    m_indicators.liveEditSwitch->setChecked(false);
+    if (!m_dialogs.motorWizard) {
+        auto *view = new ThermalWizView(this);
+        auto *model = new WizardModel(this);
+        m_dialogs.motorWizard = view;
+        m_dialogs.motorWizardModel = model;
+        // Loads the tables and the page, which calculates and draws once.
+        m_dialogs.motorWizardController = new ThermalWizController(model, view, this);
+        view->setOnlineMode(isOnline() ? 1 : 0);
+        view->setIp(m_session.lastAddress());
+        connect(view, &ThermalWizView::connectRequested, this, qOverload<const QString &>(&MainWindow::connectDevice));
+        connect(view, &ThermalWizView::disconnectRequested, this, qOverload<>(&MainWindow::connectDevice));
+        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        // The device link answers in its own thread; what the relay refused comes before the completion.
+        connect(
+            worker, &DataThread::wizardWriteRefused, view,
+            [view](int wizard, const QStringList &names, const QStringList &values) {
+                if (wizard == 3)
+                    view->writeRefused(names, values);
+            },
+            Qt::QueuedConnection);
+        connect(worker, &DataThread::writeMotorWizardParamsComplete, view, &ThermalWizView::valuesWritten,
+            Qt::QueuedConnection);
+        connect(model, &WizardModel::writeRequest, this,
+            [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
+                writeParam(names, values, int(wizard));
+            });
+    }
+    ThermalWizView *view = m_dialogs.motorWizard;
+    view->show();
+    view->raise();
+    view->activateWindow();
 }

@@ -44,6 +44,8 @@ class SignalLocator;
 class TimeZoneDialog;
 class TimerDialog;
 class SpaMap;
+class ThermalWizController;
+class ThermalWizView;
 class WarningDialog;
 class WizardCalculator;
 class WizardController;
@@ -129,6 +131,10 @@ struct WindowDialogs
     WizardModel *trafoWizardModel = nullptr;
     WizardCalculator *trafoWizardCalculator = nullptr;
     WizardController *trafoWizardController = nullptr;
+    // The motor wizard, made when first asked for: window, model and controller are the window's children.
+    ThermalWizView *motorWizard = nullptr;
+    WizardModel *motorWizardModel = nullptr;
+    ThermalWizController *motorWizardController = nullptr;
 
     // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
     // destructor).

@@ -12,11 +12,13 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QDebug>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QList>
 #include <QPixmap>
 #include <QSpacerItem>
 #include <QStringList>
@@ -173,24 +175,35 @@ void WizardViewLoader::skipOpen(QXmlStreamReader &xml, int open)
         xml.skipCurrentElement();
 }
 
-void WizardViewLoader::readGroup(QXmlStreamReader &xml)
+void WizardViewLoader::styleGroup(WizardGroup *group, const QXmlStreamAttributes &attributes)
+{
+    Q_UNUSED(group)
+    Q_UNUSED(attributes)
+}
+
+void WizardViewLoader::readGroup(QXmlStreamReader &xml, WizardGroup *parent)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const bool currentCheck = attribute(a, "current_check") == QLatin1String("true");
     auto *group = new WizardGroup(m_view);
     connectGroup(group, currentCheck);
     group->setTitle(attribute(a, "header"));
+    styleGroup(group, a);
     if (attribute(a, "info") == QLatin1String("false"))
         group->hideInfoButton();
     if (attribute(a, "trafo_check") == QLatin1String("true"))
         group->setTrafoInfoEnabled(true);
-    if (!has(a, "posx") || !has(a, "posy") || !has(a, "span")) {
-        delete group;
-        fault(QStringLiteral("Missing position attributes for group."));
-        return;
+    if (parent) {
+        parent->layout()->addWidget(group);
+    } else {
+        if (!has(a, "posx") || !has(a, "posy") || !has(a, "span")) {
+            delete group;
+            fault(QStringLiteral("Missing position attributes for group."));
+            return;
+        }
+        const int colspan = has(a, "colspan") ? number(a, "colspan") : 1;
+        m_grid->addWidget(group, number(a, "posy"), number(a, "posx"), number(a, "span"), colspan, Qt::AlignTop);
     }
-    const int colspan = has(a, "colspan") ? number(a, "colspan") : 1;
-    m_grid->addWidget(group, number(a, "posy"), number(a, "posx"), number(a, "span"), colspan, Qt::AlignTop);
 
     if (currentCheck) {
         group->setCurrentInfoEnabled(true);
@@ -215,23 +228,28 @@ void WizardViewLoader::readGroup(QXmlStreamReader &xml)
     group->setVisibilityCondition(condition);
     group->updateVisibility();
 
-    // Children of other names are not skipped: their content is read as the group's own.
     int depth = 0;
     while (!m_failed && !xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("item"))
-                readRow(xml, group);
-            else if (xml.name() == QLatin1String("radio_item"))
-                readRadio(xml, group);
-            else
-                ++depth;
+            readGroupChild(xml, group, &depth);
         } else if (xml.isEndElement()) {
             if (depth == 0)
                 return;
             --depth;
         }
     }
+}
+
+void WizardViewLoader::readGroupChild(QXmlStreamReader &xml, WizardGroup *group, int *depth)
+{
+    // Children of other names are not skipped: their content is read as the group's own.
+    if (xml.name() == QLatin1String("item"))
+        readRow(xml, group);
+    else if (xml.name() == QLatin1String("radio_item"))
+        readRadio(xml, group);
+    else
+        ++*depth;
 }
 
 void WizardViewLoader::readRow(QXmlStreamReader &xml, WizardGroup *group)
@@ -301,6 +319,74 @@ void WizardViewLoader::readNested(QXmlStreamReader &xml, WizardItem *row)
     }
     // An unknown one is skipped with all it holds; it still takes one of the row's two places.
     skipOpen(xml, open);
+}
+
+void WizardViewLoader::readChainRow(QXmlStreamReader &xml, WizardGroup *group)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    const QString info = has(a, "info") ? infoPath(attribute(a, "info")) : QString();
+    WizardParam *trafo = nullptr;
+    if (has(a, "trafo_check")) {
+        trafo = required(attribute(a, "trafo_check"));
+        if (!trafo)
+            return;
+    }
+    QSharedPointer<LogicalOperator> condition = parseVisibility(xml);
+    if (m_failed)
+        return;
+    int open = 0;
+    const QString name = readText(xml, &open);
+    WizardParam *param = find(name);
+    if (!param) {
+        qDebug() << "missing parameter" << name;
+        skipOpen(xml, open);
+        return;
+    }
+
+    auto *row = new WizardItem(param, m_view);
+    row->setTrafoParam(trafo);
+    connectItem(row);
+    row->setInfoPath(info);
+    row->setVisibilityCondition(condition);
+    row->applyVisibility();
+    QList<QWidget *> line {row};
+
+    // The next item of the chain is looked for inside the one before. Only the items built stay open: an
+    // unknown one is skipped with all it holds, so the end tags consumed below never reach past the row.
+    int built = 0;
+    while (!m_failed && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            break;
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes n = xml.attributes();
+        const QString nestedInfo = has(n, "info") ? infoPath(attribute(n, "info")) : QString();
+        QSharedPointer<LogicalOperator> nestedCondition = parseVisibility(xml);
+        if (m_failed)
+            return;
+        int nestedOpen = 0;
+        WizardParam *nestedParam = find(readText(xml, &nestedOpen));
+        if (!nestedParam) {
+            skipOpen(xml, nestedOpen);
+            continue;
+        }
+        auto *item = new WizardItem(nestedParam, m_view);
+        item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        connectItem(item);
+        item->setInfoPath(nestedInfo);
+        item->setVisibilityCondition(nestedCondition);
+        item->applyVisibility();
+        line << item;
+        ++built;
+    }
+
+    if (line.size() == 1)
+        group->addItem(row);
+    else
+        group->addRow(line);
+    // The reader stands on the end tag of the innermost item built (or of the row): close the others.
+    skipOpen(xml, built);
 }
 
 void WizardViewLoader::readRadio(QXmlStreamReader &xml, WizardGroup *group)

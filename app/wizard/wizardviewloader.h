@@ -12,6 +12,7 @@
 class LogicalOperator;
 class QGridLayout;
 class QWidget;
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 class WizardDiagramItem;
 class WizardDiffCharac;
@@ -59,6 +60,11 @@ protected:
     virtual void xmlError(QXmlStreamReader &xml);
     // The help text a row's "info" attribute names.
     virtual QString infoPath(const QString &value) const;
+    // A group's own attributes beyond the transformer's (a frame, ...); called once the group is made.
+    virtual void styleGroup(WizardGroup *group, const QXmlStreamAttributes &attributes);
+    // One child element of a group. The transformer grammar: item (a row with at most two nested items) and
+    // radio_item; the content of any other child is read as the group's own, so `depth` counts what is open.
+    virtual void readGroupChild(QXmlStreamReader &xml, WizardGroup *group, int *depth);
 
     // How the window wires what the loader builds. `currentCheck`: the group rates its fault currents.
     virtual void connectGroup(WizardGroup *group, bool currentCheck) = 0;
@@ -68,8 +74,12 @@ protected:
     virtual void connectPicture(WizardDiagramItem *picture) = 0;
 
     // The readers, each called on its start element and leaving the reader on its end tag.
-    void readGroup(QXmlStreamReader &xml);
+    // A group inside `parent` is put below the parent's rows and takes no position of its own.
+    void readGroup(QXmlStreamReader &xml, WizardGroup *parent = nullptr);
     void readRow(QXmlStreamReader &xml, WizardGroup *group);
+    // A row whose items form a chain, each nested in the one before, of any length: the row alone is added as an
+    // item, a row with nested items as one line of the group.
+    void readChainRow(QXmlStreamReader &xml, WizardGroup *group);
     void readRadio(QXmlStreamReader &xml, WizardGroup *group);
     void readGraph(QXmlStreamReader &xml);
     void readDiagram(QXmlStreamReader &xml);

@@ -1,6 +1,9 @@
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "wizard/thermalgraph.h"
+#include "wizard/thermalwizcontroller.h"
+#include "wizard/thermalwizview.h"
 #include "wizard/tosdialog.h"
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
@@ -10,6 +13,8 @@
 #include "wizard/wizardview.h"
 #include "wizard/wizardwritewatch.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -136,6 +141,88 @@ private slots:
         QVERIFY(view->writeMessage()->text().contains("No relay is connected."));
         QVERIFY(!view->writeWatch()->isPending());
         view->writeMessage()->close();
+    }
+
+    void motorChoiceMakesTheWizardOnceWithoutDisclaimer()
+    {
+        MainWindow w;
+        QVERIFY(!w.dialogs().motorWizard);
+        w.session().setLastConnect(QStringLiteral("10.1.2.3"), 1551);
+        w.form()->actionWizard->trigger();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(
+            selectors(w).first()->findChild<WizardSelectorItem *>(QStringLiteral("motorItem")), &release);
+        const WindowDialogs &d = w.dialogs();
+        QTRY_VERIFY(d.motorWizard && d.motorWizard->isVisible());
+        QVERIFY(disclaimers().isEmpty());
+        QCOMPARE(d.motorWizard->parentWidget(), &w);
+        QCOMPARE(d.motorWizardModel->parent(), &w);
+        QCOMPARE(d.motorWizardController->parent(), &w);
+        // Built, calculated and drawn; offline, at the window's address.
+        QVERIFY(d.motorWizard->graph());
+        QCOMPARE(d.motorWizardModel->parameters()->value("WIZ3_TTRIP").value, QStringLiteral("226.9"));
+        QCOMPARE(d.motorWizard->onlineMode(), 0);
+        QVERIFY(!d.motorWizard->writeButton()->isEnabled());
+        QCOMPARE(d.motorWizard->addressField()->text(), QStringLiteral("10.1.2.3"));
+
+        // A later opening shows the same window with its values.
+        ThermalWizView *view = d.motorWizard;
+        d.motorWizardModel->updateValue("WIZ3_INJECTED_I", "500");
+        view->close();
+        w.showMotorWizard();
+        QCOMPARE(w.dialogs().motorWizard, view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(w.findChildren<ThermalWizView *>().size(), 1);
+        QCOMPARE(d.motorWizardModel->parameters()->value("WIZ3_INJECTED_I").value, QStringLiteral("500"));
+        QVERIFY(disclaimers().isEmpty());
+        view->close();
+    }
+
+    // Before the window exists and after.
+    void motorWizardSwitchesLiveEditOffEveryTime()
+    {
+        MainWindow w;
+        QCheckBox *live = w.indicators().liveEditSwitch;
+        live->setEnabled(true);
+        for (int i = 0; i < 2; ++i) {
+            // In live edit as the switch leaves it (without its question and the relay read).
+            {
+                const QSignalBlocker quiet(live);
+                live->setChecked(true);
+            }
+            w.live().liveEdit = true;
+            w.showMotorWizard();
+            QVERIFY(!live->isChecked());
+            QVERIFY(!w.live().liveEdit);
+        }
+        w.dialogs().motorWizard->close();
+    }
+
+    void motorWizardFollowsTheLinkAndTheConnectBar()
+    {
+        MainWindow w;
+        w.showMotorWizard();
+        ThermalWizView *view = w.dialogs().motorWizard;
+        view->setOnlineMode(1);
+        w.setOnlineMode(false);
+        QCOMPARE(view->onlineMode(), 0);
+        emit w.connectSignal(QStringLiteral("10.9.8.7"), 1551);
+        QCOMPARE(view->addressField()->text(), QStringLiteral("10.9.8.7"));
+        view->close();
+    }
+
+    void motorWizardWriteOfflineFailsAtOnce()
+    {
+        MainWindow w;
+        w.showMotorWizard();
+        ThermalWizView *view = w.dialogs().motorWizard;
+        view->writeClicked();
+        QTRY_VERIFY(view->message());
+        QCOMPARE(view->message()->icon(), QMessageBox::Critical);
+        QVERIFY(view->message()->text().contains("No relay is connected."));
+        QVERIFY(!view->writeWatch()->isPending());
+        view->message()->close();
+        view->close();
     }
 
     void editionsThatHideTheCommandKeepHidingIt_data()

@@ -2,11 +2,13 @@
 // is opened as a wizard file into the motor wizard's model, and its lines are also set as they stand, past
 // the model's shaping, as a hand-edited map would hold them. In both cases the calculation must read the
 // map without adding to it, hand back only finite numbers in the order of its nine results, name every one
-// it leaves out, and store nothing in the model that reads "nan" or "inf".
+// it leaves out, and store nothing in the model that reads "nan" or "inf". The thermal curve drawn from the same
+// map must end, add no record, and hold only points its axes can show.
 // Built only with clang (-DKX_FUZZ=ON).
 #include "wizardfuzz.h"
 
 #include "wizard/thermalcalculation.h"
+#include "wizard/thermalcurves.h"
 
 #include <cmath>
 #include <cstdint>
@@ -35,6 +37,22 @@ void check(WizardModel &model)
     }
     if (result.values.size() + result.problems.size() < names.size())
         fail("a result left out without a word");
+
+    const ThermalCurves::Plot plot = ThermalCurves::compute(*model.parameters());
+    if (model.parameters()->size() != records)
+        fail("the curve made a record");
+    if (plot.timeMax != 1000 && plot.timeMax != 10000 && plot.timeMax != 100000)
+        fail("a time axis of", QString::number(plot.timeMax));
+    if (!std::isfinite(plot.currentMax) || plot.currentMax <= 1.0)
+        fail("a current axis of", QString::number(plot.currentMax));
+    for (const ThermalCurves::Curve &curve : plot.curves) {
+        if (curve.points.size() > ThermalCurves::MaxSweepPoints)
+            fail("a curve of", QString::number(curve.points.size()));
+        for (const QPointF &p : curve.points) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !(p.y() > 0.0))
+                fail("a point the axes cannot show:", QStringLiteral("%1, %2").arg(p.x()).arg(p.y()));
+        }
+    }
     // What was handed over, as the model stores it (a result left out keeps what the file said).
     for (const ThermalCalculation::Value &value : result.values) {
         model.updateValue(value.name, value.text);
