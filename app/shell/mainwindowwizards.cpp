@@ -5,6 +5,9 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "genwizard/genwizcalculator.h"
+#include "genwizard/genwizcontroller.h"
+#include "genwizard/genwizview.h"
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardlauncher.h"
@@ -52,12 +55,15 @@ void MainWindow::failWizardWrite(int wizard, const QString &reason)
             m_dialogs.trafoWizard, [view = m_dialogs.trafoWizard, reason] { view->writeFailed(reason); },
             Qt::QueuedConnection);
     }
+    if (wizard == 2)
+        failGeneratorWizardWrite(reason);
 }
 
 void MainWindow::setWizardsOnline(bool online)
 {
     if (m_dialogs.trafoWizard)
         m_dialogs.trafoWizard->setOnlineMode(online ? WizardView::Online : WizardView::Offline);
+    setGeneratorWizardOnline(online);
 }
 
 void MainWindow::showWizardSelector()
@@ -65,6 +71,7 @@ void MainWindow::showWizardSelector()
     if (!m_dialogs.wizardLauncher) {
         m_dialogs.wizardLauncher = new WizardLauncher(this, this);
         connect(m_dialogs.wizardLauncher, &WizardLauncher::launchTrafoWiz, this, &MainWindow::showTrafoWizard);
+        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchGenWiz, this, &MainWindow::showGeneratorWizard);
     }
     m_dialogs.wizardLauncher->showSelector();
 }
@@ -76,4 +83,65 @@ void MainWindow::showTrafoWizard()
     view->raise();
     view->activateWindow();
     WizardLauncher::showDisclaimer();
+}
+
+// ---- The generator wizard: made and wired when first opened ----
+
+void MainWindow::showGeneratorWizard()
+{
+    if (!m_dialogs.genWizard) {
+        auto *view = new GenWizView(this);
+        auto *model = new WizardModel(this);
+        auto *calculator = new GenWizCalculator(this);
+        m_dialogs.genWizard = view;
+        m_dialogs.genWizardModel = model;
+        m_dialogs.genWizardCalculator = calculator;
+        m_dialogs.genWizardController = new GenWizController(model, view, calculator, this);
+        view->buildView();
+        view->setOnlineMode(isOnline() ? 1 : 0);
+        view->setIp(m_session.lastAddress());
+
+        connect(view, &GenWizView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
+        connect(view, &GenWizView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
+        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        // The device link answers in its own thread; what the relay refused comes before the completion, which
+        // says whether the relay took every value.
+        connect(
+            worker, &DataThread::wizardWriteRefused, view,
+            [view](int wizard, const QStringList &names, const QStringList &values) {
+                if (wizard == 2)
+                    view->writeRefused(names, values);
+            },
+            Qt::QueuedConnection);
+        connect(worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
+            Qt::QueuedConnection);
+        connect(model, &WizardModel::writeRequest, this,
+            [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
+                writeParam(names, values, int(wizard));
+            });
+    }
+    GenWizView *view = m_dialogs.genWizard;
+    view->show();
+    view->raise();
+    view->activateWindow();
+    WizardLauncher::showDisclaimer();
+}
+
+void MainWindow::failGeneratorWizardWrite(const QString &reason)
+{
+    // Queued: the window is still inside its write when the request comes back.
+    if (GenWizView *view = m_dialogs.genWizard) {
+        QMetaObject::invokeMethod(
+            view, [view, reason] { view->writeFailed(reason); }, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::setGeneratorWizardOnline(bool online)
+{
+    GenWizView *view = m_dialogs.genWizard;
+    if (!view)
+        return;
+    view->setOnlineMode(online ? 1 : 0);
+    if (online)
+        view->setIp(m_session.lastAddress());
 }

@@ -39,6 +39,9 @@ class SGCopyDialog;
 class SignalLocator;
 class SpaMap;
 class WarningDialog;
+class GenWizCalculator;
+class GenWizController;
+class GenWizView;
 class WizardCalculator;
 class WizardController;
 class WizardLauncher;
@@ -123,6 +126,12 @@ struct WindowDialogs
     WizardModel *trafoWizardModel = nullptr;
     WizardCalculator *trafoWizardCalculator = nullptr;
     WizardController *trafoWizardController = nullptr;
+    // The generator wizard, made when first opened: window, model, calculator and controller are the window's
+    // children.
+    GenWizView *genWizard = nullptr;
+    WizardModel *genWizardModel = nullptr;
+    GenWizCalculator *genWizardCalculator = nullptr;
+    GenWizController *genWizardController = nullptr;
 
     // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
     // destructor).
