@@ -345,6 +345,8 @@ public slots:
     void showTrafoWizard();
     // The motor wizard's window, made on first use; no disclaimer. Live edit is switched off first.
     void showMotorWizard();
+    // The generator wizard's window (made and wired on the first call), then the disclaimer over it.
+    void showGeneratorWizard();
 
 public:
     QWidget *wizardParent() override { return this; }
@@ -516,6 +518,9 @@ private:
     void failWizardWrite(int wizard, const QString &reason);
     // The wizard windows follow the link's state.
     void setWizardsOnline(bool online);
+    // The generator wizard's part of the two above, once its window exists.
+    void failGeneratorWizardWrite(const QString &reason);
+    void setGeneratorWizardOnline(bool online);
     void connectSignals();
 
     // The window's own steps that its other files or its wiring call by name.

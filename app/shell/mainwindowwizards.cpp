@@ -6,6 +6,9 @@
 #include "mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "genwizard/genwizcalculator.h"
+#include "genwizard/genwizcontroller.h"
+#include "genwizard/genwizview.h"
 #include "wizard/thermalwizcontroller.h"
 #include "wizard/thermalwizview.h"
 #include "wizard/wizardcalculator.h"
@@ -61,6 +64,8 @@ void MainWindow::failWizardWrite(int wizard, const QString &reason)
             m_dialogs.motorWizard, [view = m_dialogs.motorWizard, reason] { view->writeFailed(reason); },
             Qt::QueuedConnection);
     }
+    if (wizard == 2)
+        failGeneratorWizardWrite(reason);
 }
 
 void MainWindow::setWizardsOnline(bool online)
@@ -72,6 +77,7 @@ void MainWindow::setWizardsOnline(bool online)
         if (online)
             motor->setIp(m_session.lastAddress());
     }
+    setGeneratorWizardOnline(online);
 }
 
 void MainWindow::showWizardSelector()
@@ -80,6 +86,7 @@ void MainWindow::showWizardSelector()
         m_dialogs.wizardLauncher = new WizardLauncher(this, this);
         connect(m_dialogs.wizardLauncher, &WizardLauncher::launchTrafoWiz, this, &MainWindow::showTrafoWizard);
         connect(m_dialogs.wizardLauncher, &WizardLauncher::launchMotorWiz, this, &MainWindow::showMotorWizard);
+        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchGenWiz, this, &MainWindow::showGeneratorWizard);
     }
     m_dialogs.wizardLauncher->showSelector();
 }
@@ -128,4 +135,65 @@ void MainWindow::showMotorWizard()
     view->show();
     view->raise();
     view->activateWindow();
+}
+
+// ---- The generator wizard: made and wired when first opened ----
+
+void MainWindow::showGeneratorWizard()
+{
+    if (!m_dialogs.genWizard) {
+        auto *view = new GenWizView(this);
+        auto *model = new WizardModel(this);
+        auto *calculator = new GenWizCalculator(this);
+        m_dialogs.genWizard = view;
+        m_dialogs.genWizardModel = model;
+        m_dialogs.genWizardCalculator = calculator;
+        m_dialogs.genWizardController = new GenWizController(model, view, calculator, this);
+        view->buildView();
+        view->setOnlineMode(isOnline() ? 1 : 0);
+        view->setIp(m_session.lastAddress());
+
+        connect(view, &GenWizView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
+        connect(view, &GenWizView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
+        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        // The device link answers in its own thread; what the relay refused comes before the completion, which
+        // says whether the relay took every value.
+        connect(
+            worker, &DataThread::wizardWriteRefused, view,
+            [view](int wizard, const QStringList &names, const QStringList &values) {
+                if (wizard == 2)
+                    view->writeRefused(names, values);
+            },
+            Qt::QueuedConnection);
+        connect(worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
+            Qt::QueuedConnection);
+        connect(model, &WizardModel::writeRequest, this,
+            [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
+                writeParam(names, values, int(wizard));
+            });
+    }
+    GenWizView *view = m_dialogs.genWizard;
+    view->show();
+    view->raise();
+    view->activateWindow();
+    WizardLauncher::showDisclaimer();
+}
+
+void MainWindow::failGeneratorWizardWrite(const QString &reason)
+{
+    // Queued: the window is still inside its write when the request comes back.
+    if (GenWizView *view = m_dialogs.genWizard) {
+        QMetaObject::invokeMethod(
+            view, [view, reason] { view->writeFailed(reason); }, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::setGeneratorWizardOnline(bool online)
+{
+    GenWizView *view = m_dialogs.genWizard;
+    if (!view)
+        return;
+    view->setOnlineMode(online ? 1 : 0);
+    if (online)
+        view->setIp(m_session.lastAddress());
 }

@@ -47,6 +47,9 @@ class SpaMap;
 class ThermalWizController;
 class ThermalWizView;
 class WarningDialog;
+class GenWizCalculator;
+class GenWizController;
+class GenWizView;
 class WizardCalculator;
 class WizardController;
 class WizardLauncher;
@@ -135,6 +138,12 @@ struct WindowDialogs
     ThermalWizView *motorWizard = nullptr;
     WizardModel *motorWizardModel = nullptr;
     ThermalWizController *motorWizardController = nullptr;
+    // The generator wizard, made when first opened: window, model, calculator and controller are the window's
+    // children.
+    GenWizView *genWizard = nullptr;
+    WizardModel *genWizardModel = nullptr;
+    GenWizCalculator *genWizardCalculator = nullptr;
+    GenWizController *genWizardController = nullptr;
 
     // The firmware update (modal) and the check for a newer program (no parent; deleted by the window's
     // destructor).

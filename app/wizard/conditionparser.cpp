@@ -98,18 +98,9 @@ QSharedPointer<LogicalOperator> ConditionParser::parse(const QString &text, Para
                 return failed(error, "(OR) without an expression before it");
             if (i + 1 >= groups.size())
                 return failed(error, "(OR) without a group after it");
-            // The right side is a chain of its own; its empty parts are kept, so one that begins
-            // with " AND " names no parameter.
-            const QString &rightText = groups.at(++i);
-            if (rightText.trimmed().isEmpty())
-                return failed(error, "(OR) with an empty right side");
-            Node right;
-            if (!addChain(rightText, Qt::KeepEmptyParts, right, params, error))
+            result = orOperand(result, groups.at(++i), params, error);
+            if (!result)
                 return {};
-            QSharedPointer<OrOperator> orNode(new OrOperator);
-            orNode->setLeft(result);
-            orNode->setRight(right);
-            result = orNode;
         } else if (group == QLatin1String("NOT")) {
             if (!result)
                 return failed(error, "(NOT) without an expression before it");
@@ -121,4 +112,32 @@ QSharedPointer<LogicalOperator> ConditionParser::parse(const QString &text, Para
         }
     }
     return result;
+}
+
+QSharedPointer<LogicalOperator> ConditionParser::andChain(
+    const QString &text, const QSharedPointer<LogicalOperator> &chain, Params &params, QString *error)
+{
+    // A text without comparisons leaves the chain as it was, null included.
+    Node result = chain;
+    if (!addChain(text, Qt::SkipEmptyParts, result, params, error))
+        return {};
+    return result;
+}
+
+QSharedPointer<LogicalOperator> ConditionParser::orOperand(
+    const QSharedPointer<LogicalOperator> &left, const QString &text, Params &params, QString *error)
+{
+    if (!left)
+        return failed(error, "(OR) without an expression before it");
+    // The right side is a chain of its own; its empty parts are kept, so one that begins with " AND " names no
+    // parameter.
+    if (text.trimmed().isEmpty())
+        return failed(error, "(OR) with an empty right side");
+    Node right;
+    if (!addChain(text, Qt::KeepEmptyParts, right, params, error))
+        return {};
+    QSharedPointer<OrOperator> orNode(new OrOperator);
+    orNode->setLeft(left);
+    orNode->setRight(right);
+    return orNode;
 }

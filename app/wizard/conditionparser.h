@@ -27,6 +27,15 @@ public:
     // whose right side is blank).
     static QSharedPointer<LogicalOperator> parse(
         const QString &text, QMap<QString, WizardParam> &params, QString *error = nullptr);
+
+    // The two steps of parse, for a window that builds its trees piece by piece. andChain adds the comparisons
+    // of `text` (joined by " AND ", empty parts dropped) to `chain`, starting it when it is null; orOperand
+    // returns `left` OR the fresh chain of `text` (empty parts kept). Both return null on a fault, named in
+    // `error`.
+    static QSharedPointer<LogicalOperator> andChain(const QString &text, const QSharedPointer<LogicalOperator> &chain,
+        QMap<QString, WizardParam> &params, QString *error = nullptr);
+    static QSharedPointer<LogicalOperator> orOperand(const QSharedPointer<LogicalOperator> &left, const QString &text,
+        QMap<QString, WizardParam> &params, QString *error = nullptr);
 };
 
 #endif // CONDITIONPARSER_H

@@ -263,7 +263,7 @@ void WizardModel::save(QString filename)
 {
     QByteArray bytes;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        bytes += it->name.toLatin1() + '\t' + it->value.toLatin1() + '\n';
+        bytes += it.key().toLatin1() + '\t' + it->value.toLatin1() + '\n';
     QString why;
     if (!CheckedSave::write(filename, bytes, &why)) {
         emit error(tr("Could not save the file: %1").arg(why));

@@ -1,3 +1,6 @@
+#include "genwizard/genwizcalculator.h"
+#include "genwizard/genwizcontroller.h"
+#include "genwizard/genwizview.h"
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -223,6 +226,45 @@ private slots:
         QVERIFY(!view->writeWatch()->isPending());
         view->message()->close();
         view->close();
+    }
+
+    void generatorWizardIsMadeOnTheFirstOpening()
+    {
+        MainWindow w;
+        QVERIFY(!w.dialogs().genWizard);
+        QVERIFY(w.findChildren<GenWizView *>().isEmpty());
+        w.form()->actionWizard->trigger();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        auto *item = selectors(w).first()->findChild<WizardSelectorItem *>(QStringLiteral("generatorItem"));
+        QApplication::sendEvent(item, &release);
+        QTRY_VERIFY(w.dialogs().genWizard && w.dialogs().genWizard->isVisible());
+        const WindowDialogs &d = w.dialogs();
+        GenWizView *view = d.genWizard;
+        QVERIFY(d.genWizardModel && d.genWizardCalculator && d.genWizardController);
+        QCOMPARE(view->parentWidget(), &w);
+        QCOMPARE(d.genWizardModel->parent(), &w);
+        QCOMPARE(d.genWizardCalculator->parent(), &w);
+        QCOMPARE(d.genWizardController->parent(), &w);
+        // Built, calculated and offline.
+        QCOMPARE(view->layers().size(), 30);
+        QVERIFY(d.genWizardModel->parameters()->value("WIZ2_GMW").value.toDouble() > 0);
+        QCOMPARE(view->onlineState(), 0);
+        QVERIFY(!view->writeValuesButton()->isEnabled());
+        QTRY_COMPARE(disclaimers().size(), 1);
+        TosDialog *tos = disclaimers().first();
+        QVERIFY(tos->isModal() && !tos->parentWidget() && tos->testAttribute(Qt::WA_DeleteOnClose));
+        tos->close();
+        QTRY_VERIFY(disclaimers().isEmpty());
+
+        // A second opening finds the same objects and shows the disclaimer again.
+        view->close();
+        w.showGeneratorWizard();
+        QCOMPARE(w.findChildren<GenWizView *>().size(), 1);
+        QCOMPARE(w.findChildren<GenWizController *>().size(), 1);
+        QCOMPARE(w.dialogs().genWizard, view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(disclaimers().size(), 1);
+        disclaimers().first()->close();
     }
 
     void editionsThatHideTheCommandKeepHidingIt_data()

@@ -477,8 +477,9 @@ private slots:
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 145); // 144 records and the empty text after the last line end
         QCOMPARE(lines.last(), QByteArray());
-        QVERIFY(lines.contains("NO_SUCH\t0") == false);
-        QVERIFY(lines.contains("\t0")); // the record made on demand has an empty name field
+        // The record made on demand has an empty name field; it is written under the name it is kept by.
+        QVERIFY(lines.contains("NO_SUCH\t0"));
+        QVERIFY(!lines.contains("\t0"));
         QVERIFY(lines.contains("WIZ1_TCSTEPS\t\xE4"
                                "9")); // Latin-1
         QVERIFY(lines.contains("WIZ1_TRFMAGI\t3.0"));
@@ -582,6 +583,19 @@ private slots:
         QVERIFY(again);
         again->open(path("tab2.kxwz"));
         QCOMPARE(again->parameters()->value(QString()).value, QStringLiteral("7"));
+    }
+
+    // A name no table holds is written back under that name, not under the record's empty name field.
+    void unknownNamesSaveUnderTheirNames()
+    {
+        auto m = model();
+        QVERIFY(m);
+        m->open(writeFile("unknown.kxwz", "ABC\nFOO\t5\n"));
+        m->save(path("unknown2.kxwz"));
+        const QByteArray saved = wizardtest::readAll(path("unknown2.kxwz"));
+        QVERIFY(saved.startsWith("ABC\tABC\n"));
+        QVERIFY(saved.contains("\nFOO\t5\n"));
+        QVERIFY(!saved.contains("\n\t"));
     }
 
     void emptyFileChangesNothing()

@@ -1,0 +1,61 @@
+#include "genwizcontroller.h"
+
+#include "genwizcalculator.h"
+#include "genwizresources.h"
+#include "genwizvaluechecker.h"
+#include "genwizview.h"
+
+#include "wizard/wizardmodel.h"
+
+#include <QMessageBox>
+
+GenWizController::GenWizController(WizardModel *model, GenWizView *view, GenWizCalculator *calculator, QObject *parent)
+    : QObject(parent)
+    , model(model)
+    , view(view)
+    , calculator(calculator)
+{
+    model->setValueChecker(new GenWizValueChecker(this));
+    // The tables are the program's own: one that does not load is a fault of the build.
+    QString error;
+    if (!loadGenWizTables(*model, &error))
+        qFatal("%s", qPrintable(error));
+    view->setParameters(model->parameters());
+    calculator->setParameters(model->parameters());
+
+    // The edit is stored before the calculation reads it, and the window has taken the file name before the
+    // recalculation after an open: the order of these connections matters.
+    connect(view, &GenWizView::dataChanged, model, &WizardModel::updateValue);
+    connect(model, &WizardModel::modelUpdated, view, &GenWizView::updateView);
+    connect(calculator, &GenWizCalculator::writeValue, model, &WizardModel::updateValue);
+    connect(view, &GenWizView::dataChanged, calculator, &GenWizCalculator::calculate);
+    connect(view, &GenWizView::openRequest, model, &WizardModel::open);
+    connect(view, &GenWizView::saveRequest, model, &WizardModel::save);
+    connect(model, &WizardModel::fileOpened, view, &GenWizView::fileOpened);
+    connect(model, &WizardModel::fileOpened, calculator, &GenWizCalculator::calculate);
+    connect(model, &WizardModel::fileSaved, view, &GenWizView::fileSaved);
+    connect(model, &WizardModel::error, view, &GenWizView::showError);
+    connect(view, &GenWizView::writeToRelayRequest, model, &WizardModel::writeGenToRelay);
+    // The warning line and the refusal to write follow every run's problems.
+    connect(calculator, &GenWizCalculator::problemsChanged, view, [view, calculator](const QStringList &problems) {
+        view->setCalculationProblems(problems, calculator->writeBlocked());
+    });
+    // Values of a file that had to be put on their step or inside their limits are named, not taken silently.
+    connect(model, &WizardModel::valuesCorrected, view, [view](const QVector<WizardModel::Correction> &corrections) {
+        QStringList lines;
+        for (const WizardModel::Correction &c : corrections)
+            lines << tr("%1: %2 in the file, %3 taken").arg(c.name, c.fileText, c.storedText);
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Warning"),
+            tr("Some values of the file were outside their limits or off their step and were corrected:\n%1")
+                .arg(lines.join(QLatin1Char('\n'))),
+            QMessageBox::Ok, view);
+        box->setObjectName(QStringLiteral("genWizCorrections"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+
+    calculator->calculate();
+}
+
+GenWizController::~GenWizController() = default;
