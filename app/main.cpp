@@ -3,6 +3,7 @@
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
 #include "shell/mainwindow.h"
+#include "shell/messageoutput.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QStandardPaths>
 
@@ -59,6 +61,7 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1String("/crash_reports");
     QDir().mkpath(crashFolder);
     CrashReporter::install(CrashReporter::logFileName(crashFolder, QDateTime::currentDateTime()));
+    MessageOutput::install();
 
     auto *splash = new QSplashScreen(QPixmap());
     splash->setPixmap(splashImage);
@@ -93,5 +96,10 @@ int main(int argc, char *argv[])
     case CommandLine::Nothing:
         break;
     }
-    std::exit(QApplication::exec());
+    const QPointer<MainWindow> open(window);
+    const int result = QApplication::exec();
+    // The window's deletion on close may still be pending when the loop ends; its destructor and its
+    // dialogs' take their temporary folders with them.
+    delete open.data();
+    return result;
 }

@@ -481,7 +481,8 @@ void Plotter::customResetZoom()
     }
 }
 
-// The scroll bar covers the record in steps of one time tick of the window.
+// The scroll bar covers the record in steps of one time tick of the window: at its end the window's right edge is at
+// the record's end or less than a step past it (twice the record's length, as once, let it scroll into nothing).
 void Plotter::updateScrollBar(const PlotSettings &s)
 {
     QScrollBar *bar = mainWindow ? mainWindow->plotScrollBar() : nullptr;
@@ -489,7 +490,7 @@ void Plotter::updateScrollBar(const PlotSettings &s)
     if (!bar || !record)
         return;
     const qint64 d = qMin<qint64>(record->durationMs, std::numeric_limits<qint64>::max() / 4);
-    const double e = double(2 * d - (2 * d) % 100 + 100);
+    const double e = double(d);
     const double step = s.numXTicks > 0.0 ? s.spanX() / s.numXTicks : 0.0;
     if (!(step > 0.0) || !std::isfinite(step))
         return;
@@ -497,8 +498,8 @@ void Plotter::updateScrollBar(const PlotSettings &s)
         return int(
             qBound(double(std::numeric_limits<int>::min()), std::trunc(v), double(std::numeric_limits<int>::max())));
     };
-    const int v = bar->value();
-    bar->setRange(0, qMax(0, toInt(v + (e - s.maxX) / step)));
+    // Scrolling to r puts the window's start at r steps.
+    bar->setRange(0, qMax(0, toInt(std::ceil((e - s.spanX()) / step - 1e-9))));
     bar->setValue(toInt(s.minX / step));
 }
 

@@ -121,7 +121,8 @@ void Plotter::refreshPixmap()
         redrawPending = true;
         return;
     }
-    const QSize size = QWidget::size();
+    // A plot not laid out yet has no size; a null pixmap cannot be painted on, and the layout steps below still run.
+    const QSize size = QWidget::size().expandedTo(QSize(1, 1));
     if (!overlayOnly) {
         staticLayer = QPixmap(size);
         staticLayer.fill(Qt::transparent);

@@ -43,10 +43,8 @@ DeviceListDialog::DeviceListDialog(QWidget *parent, quint16 port, bool joinInter
     m_timer->start(CheckInterval);
 
     connect(m_socket, &QUdpSocket::readyRead, this, &DeviceListDialog::readUDP);
-    if (m_socket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        qDebug() << "UDP BOUND SUCCESSFULLY";
-    else
-        qDebug() << m_socket->errorString();
+    if (!m_socket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        qWarning().noquote() << tr("The relay search cannot listen on UDP port %1: %2").arg(port).arg(m_socket->errorString());
 
     if (joinInterfaces) {
         const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();

@@ -95,7 +95,9 @@ bool SignalLocator::readMember(const QString &name, QStringList *lines, QString 
     QString text;
     const QString path = TextMembers::memberPath(m_workDirectory, name);
     if (!TextMembers::readFile(path, true, &text, error)) {
-        qDebug() << "Cannot read" << path << (error->isEmpty() ? QStringLiteral("no such file") : *error);
+        // A member the package does not have is no error: it simply names no signal.
+        if (!error->isEmpty())
+            qWarning().noquote() << "Cannot read" << path << *error;
         lines->clear();
         return error->isEmpty();
     }

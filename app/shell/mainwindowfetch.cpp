@@ -239,6 +239,8 @@ void MainWindow::Steps<area::Fetch>::offerToOpen(MainWindow &mw, const QString &
 {
     QMessageBox box(
         QMessageBox::Question, productName(), tr("Open this file now?"), QMessageBox::Yes | QMessageBox::No);
+    // Where it went, so that it can be found again later.
+    box.setInformativeText(tr("The relay's settings file is saved as %1.").arg(QDir::toNativeSeparators(path)));
     box.setDefaultButton(QMessageBox::Yes);
     box.setStyleSheet(mw.styleSheet());
     centreOnScreenOf(&box, &mw);

@@ -48,8 +48,9 @@ void MainWindow::loadTimerConfig()
 {
     QString error;
     m_package.readTimerConfig(workDirectory(), &error);
-    if (!error.isEmpty())
-        qDebug() << error << "timerconf.txt";
+    // The timer program is optional: only one that is there and does not read is worth a word.
+    if (!error.isEmpty() && PackageMembers::exists(workDirectory(), QStringLiteral("timerconf.txt")))
+        qWarning().noquote() << error;
 }
 
 void MainWindow::fillDigitalInputs()

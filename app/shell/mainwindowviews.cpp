@@ -522,4 +522,9 @@ void MainWindow::loadMenuStructure()
     setCommandEnabled(ui->actionClose, true);
     ui->actionUpgrade_Firmware->setEnabled(false);
     updatePrintCommands(n > 0);
+    // The first page shows at once: an empty central area looks like a load that failed.
+    if (!m_central.viewButtons.isEmpty()) {
+        m_central.viewButtons.first()->setChecked(true);
+        clickedButton();
+    }
 }

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -311,12 +312,19 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 
 void MainWindow::writeSettings()
 {
+    const QStringList listed = dbClient->getChanges();
+    // An empty list with an active write button would leave the user guessing what it sends.
+    if (listed.isEmpty() && !m_package.isLogicModified() && !m_package.isDrecModified()) {
+        QMessageBox::information(this, tr("Write changes"),
+            tr("No setting, logic or recorder configuration has changed since the last write: there is nothing to "
+               "write."));
+        return;
+    }
     ChangedParamsDialog dialog(this, &paramDb);
     if (m_package.isLogicModified())
         dialog.showLogicOption();
     if (m_package.isDrecModified())
         dialog.showDrecOption();
-    const QStringList listed = dbClient->getChanges();
     dialog.setChanges(listed);
     if (dialog.exec() != 1)
         return;

@@ -5,9 +5,10 @@
 // It serves the sample relay (or the given parameters.txt) over TLS 1.3 on 127.0.0.1, on port
 // 1551 when that is free, makes a throw-away test CA, announces itself to the device list on this
 // computer and prints the command line that connects Kalvento to it. It keeps disturbance records
-// (the sample COMTRADE record packed by 7-Zip, or given zips), a general and an audit log, a login
-// banner and the passwords 1111, 2222 and 3333 of the operator, configurator and super-user levels. It
-// runs until interrupted. Asked for its package, it offers the given one as "settingfile.kxs"; asked
+// (two of the sample COMTRADE record packed by 7-Zip, or as many as --records asks for, and given
+// zips), a general and an audit log, a login banner and the passwords 1111, 2222 and 3333 of the
+// operator, configurator and super-user levels. It runs until interrupted. Asked for its package,
+// it offers the given one (the sample relay's sample.kxs when none is given) as "settingfile.kxs"; asked
 // for its default CID, the given CID as "server.cid". With --hostile it misbehaves: after the first
 // SPARE answers of each connection (3 when left out), PERCENT of its answers are noise, cut short,
 // oversized, followed by noise or a hang-up, picked by a generator seeded with SEED, so that a run
@@ -150,7 +151,8 @@ int main(int argc, char **argv)
     const QCommandLineOption setOption(
         QStringLiteral("set"), QStringLiteral("Start with a parameter's value."), QStringLiteral("NAME=VALUE"));
     const QCommandLineOption recordsOption(QStringLiteral("records"),
-        QStringLiteral("Keep N disturbance records (the sample record, packed by 7-Zip)."), QStringLiteral("N"));
+        QStringLiteral("Keep N disturbance records (the sample record, packed by 7-Zip; 2 if not given)."),
+        QStringLiteral("N"));
     const QCommandLineOption recordOption(
         QStringLiteral("record"), QStringLiteral("Keep this zip as a disturbance record."), QStringLiteral("zip"));
     parser.addOption(portOption);
@@ -162,7 +164,9 @@ int main(int argc, char **argv)
     parser.addOption(levelOption);
     parser.addOption(recordOption);
     const QCommandLineOption packageOption(QStringLiteral("package"),
-        QStringLiteral("The settings package the relay packs when asked for it."), QStringLiteral("file.kxs"));
+        QStringLiteral("The settings package the relay packs when asked for it (the sample relay's sample.kxs if not "
+                       "given)."),
+        QStringLiteral("file.kxs"));
     const QCommandLineOption cidOption(
         QStringLiteral("cid"), QStringLiteral("The relay's default CID."), QStringLiteral("file.cid"));
     parser.addOption(packageOption);
@@ -256,7 +260,8 @@ int main(int argc, char **argv)
 
     // Disturbance records, named by their time stamps as the relay names them.
     bool countOk = true;
-    const int sampleRecords = parser.isSet(recordsOption) ? parser.value(recordsOption).toInt(&countOk) : 0;
+    // Two sample records unless told otherwise, so that fetching records has something to show.
+    const int sampleRecords = parser.isSet(recordsOption) ? parser.value(recordsOption).toInt(&countOk) : 2;
     if (!countOk || sampleRecords < 0 || sampleRecords > 100) {
         err << "Invalid number of records: " << parser.value(recordsOption) << '\n';
         return 1;
@@ -286,9 +291,13 @@ int main(int argc, char **argv)
         relay.addRecord(QFileInfo(path).fileName(), file.readAll());
     }
     for (const QCommandLineOption *option : {&packageOption, &cidOption}) {
-        if (!parser.isSet(*option))
+        // The relay keeps the sample relay's own package unless given another.
+        QString path = parser.value(*option);
+        if (option == &packageOption && !parser.isSet(*option))
+            path = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        if (path.isEmpty())
             continue;
-        QFile file(parser.value(*option));
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             err << "Cannot read " << file.fileName() << '\n';
             return 1;
@@ -330,6 +339,10 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "Simulated relay on " << Address << ':' << relay.port() << "\nRoot CA: " << ca.rootCertPath()
                         << "\nConnect Kalvento to it with:\n    " << kalvento << " -c " << Address << ':'
                         << relay.port() << " --ca-file " << ca.rootCertPath() << Qt::endl;
+    QTextStream(stdout) << "Settings package: "
+                        << (parser.isSet(packageOption) ? parser.value(packageOption)
+                                                        : QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"))
+                        << Qt::endl;
     if (!relay.recordNames().isEmpty())
         QTextStream(stdout) << "Disturbance records: " << relay.recordNames().join(QLatin1String(", ")) << Qt::endl;
 

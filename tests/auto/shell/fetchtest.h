@@ -66,6 +66,7 @@ public:
     bool overwrite = true;
     QStringList texts;
     QStringList titles;
+    QStringList informativeTexts;
     // Called with each question before it is answered (for screenshots).
     std::function<void(QWidget *)> onShow;
 
@@ -87,6 +88,7 @@ private:
                 widget->setProperty("answered", true);
                 texts << box->text();
                 titles << box->windowTitle();
+                informativeTexts << box->informativeText();
                 if (onShow)
                     onShow(box);
                 QAbstractButton *button = nullptr;

@@ -91,6 +91,9 @@ private slots:
         m_session.window->getKxs();
         QVERIFY(waitFor([&] { return m_session.window->isFileOpen(); }));
         QCOMPARE(m_session.answers->texts, QStringList {OpenNow});
+        // The question says where the file went.
+        QCOMPARE(m_session.answers->informativeTexts,
+            QStringList {"The relay's settings file is saved as " + m_folder + "/settingfile.kxs."});
         QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
         QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
         QCOMPARE(requestTexts(m_session.relay->requests(TUNEDESK_REQ_GET_KXS)), QStringList {"settingfile.kxs"});

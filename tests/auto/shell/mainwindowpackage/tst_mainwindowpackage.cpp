@@ -44,6 +44,11 @@ private slots:
         QCOMPARE(w->central().viewStacks.first()->count(), w->central().viewButtons.size());
         QVERIFY(w->central().refreshTimer->isActive());
         Ui_MainWindow *f = w->form();
+        // The first page shows without a click on the side bar.
+        QCOMPARE(f->stackedWidget->currentWidget(), w->central().viewContainer);
+        QVERIFY(w->central().viewButtons.first()->isChecked());
+        QCOMPARE(w->central().currentViewButton, 0);
+        QCOMPARE(w->central().viewStacks.first()->currentIndex(), 0);
         for (QAction *a :
             {f->actionOpen, f->actionSave, f->actionSave_As, f->actionClose, f->actionModbus_Configurator})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));

@@ -370,6 +370,19 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
     }
 
+    // With nothing changed there is no list to confirm: the user is told so and nothing goes to the relay.
+    void nothingChangedWritesNothing()
+    {
+        QVERIFY(openOnline());
+        relay()->clearRequests();
+        w()->writeSettings();
+        QCOMPARE(m_boxes->titles, QStringList {"Write changes"});
+        QVERIFY(!w()->findChild<ChangedParamsDialog *>());
+        QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
+        settle(200);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
+    }
+
     void changedSettingsLogicOption()
     {
         QVERIFY(openOnline());

@@ -353,6 +353,17 @@ void tst_RecordDisplay::oneTimeWindow()
     bar->setValue(bar->value() + 1);
     QVERIFY(w.mainPlotter()->visibleSettings().minX > 0);
     QVERIFY(sameWindow("scrolled"));
+    {
+        // Scrolled to the end, the window ends where the record does (or within a step after it), not beyond.
+        const int at = bar->value();
+        bar->setValue(bar->maximum());
+        const PlotSettings end = w.mainPlotter()->visibleSettings();
+        const double d = double(w.record()->durationMs);
+        const double step = end.spanX() / end.numXTicks;
+        QVERIFY2(end.maxX >= d - 1e-6 && end.maxX < d + step + 1e-6,
+            qPrintable(QStringLiteral("window %1-%2 ms, record %3 ms").arg(end.minX).arg(end.maxX).arg(d)));
+        bar->setValue(at);
+    }
     w.addPlotter({QStringLiteral("UA")});
     QVERIFY(sameWindow("plot added"));
     bar->setValue(bar->value() + 1);
