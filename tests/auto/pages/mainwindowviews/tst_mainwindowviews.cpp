@@ -345,7 +345,8 @@ private slots:
             QCOMPARE(b->text(), top->tabNames.at(i));
             QCOMPARE(b->accessibleName(), QString::number(i));
             QVERIFY(b->isCheckable());
-            QVERIFY(!b->isChecked());
+            // The first page shows once the menu is loaded.
+            QCOMPARE(b->isChecked(), i == 0);
             QCOMPARE(b->minimumHeight(), 70);
             QCOMPARE(b->maximumHeight(), 70);
             QCOMPARE(b->maximumWidth(), 250);
@@ -364,11 +365,13 @@ private slots:
         for (int i = 0; i < 10; ++i)
             QCOMPARE(stack->widget(i)->accessibleName(), QString::number(i));
         QCOMPARE(stack->parentWidget()->layout()->indexOf(stack), 0);
-        QVERIFY(stack->parentWidget()->isHidden());
+        // The pages' container shows with the first page.
+        QVERIFY(!stack->parentWidget()->isHidden());
+        QCOMPARE(stack->currentIndex(), 0);
         QCOMPARE(w->form()->progressBar->value(), 100);
         QCOMPARE(w->statusBar()->currentMessage(), QString("Menu struct loaded."));
-        QVERIFY(w->activeViewPath().isEmpty());
-        QCOMPARE(w->central().currentViewButton, -1);
+        QCOMPARE(w->activeViewPath(), QString("0"));
+        QCOMPARE(w->central().currentViewButton, 0);
         QVERIFY(w->central().refreshTimer->isActive());
         QCOMPARE(w->central().refreshTimer->interval(), w->options().updateInterval);
         QCOMPARE(w->form()->actionClose->isEnabled(), MainWindow::isAnswered(w->form()->actionClose));
@@ -403,8 +406,9 @@ private slots:
         QCOMPARE(w->central().viewWidgetList().size(), widgets);
         QCOMPARE(w->printSelector()->keys().size(), 20);
         QCOMPARE(w->form()->layout_LeftItems->count(), 10);
-        QVERIFY(w->activeViewPath().isEmpty());
-        QCOMPARE(w->central().currentViewButton, -1);
+        // The page chosen before goes with the old buttons; the new menu shows its first page.
+        QCOMPARE(w->activeViewPath(), QString("0"));
+        QCOMPARE(w->central().currentViewButton, 0);
     }
 
     void progressRunsForwardToOneHundred_data()
@@ -587,17 +591,17 @@ private slots:
         QSignalSpy clears(w.get(), &MainWindow::clearIdxSignal);
         w->updateView();
         QCOMPARE(events.count(), 0);
-        // No page chosen: nothing to forget.
-        QCOMPARE(clears.count(), 0);
-        w->central().viewButtons.at(6)->click();
+        // The first page shows after loading: its refresh forgets what the page before asked for.
         QCOMPARE(clears.count(), 1);
-        w->updateView();
+        w->central().viewButtons.at(6)->click();
         QCOMPARE(clears.count(), 2);
+        w->updateView();
+        QCOMPARE(clears.count(), 3);
         QCOMPARE(events.count(), 0);
         QVERIFY(!w->central().refreshRunning);
         // The refresh timer asks too.
         w->central().refreshTimer->setInterval(20);
-        QTRY_VERIFY(clears.count() > 2);
+        QTRY_VERIFY(clears.count() > 3);
         QCOMPARE(events.count(), 0);
     }
 

@@ -315,7 +315,8 @@ private slots:
         QVERIFY(!m_seen.progressHasButtons);
         QCOMPARE(m_seen.progressStyle, "QProgressBar{color:  " + w->options().colorSettings[2].name() + ";}");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w->findChildren<QProgressDialog *>().isEmpty());
+        // The window's own progress is gone (the FTP dialog keeps one of its own).
+        QVERIFY(w->findChildren<QProgressDialog *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         // No status message after a selection; no error either.
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QCOMPARE(newMessages(), 0);
@@ -513,7 +514,8 @@ private slots:
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QVERIFY(!w->dataThread()->livePaused.load());
         QVERIFY(m_seen.paths.isEmpty());
-        QVERIFY(w->findChildren<QProgressDialog *>().isEmpty());
+        // The window's own progress is gone (the FTP dialog keeps one of its own).
+        QVERIFY(w->findChildren<QProgressDialog *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         QDir(file).removeRecursively();
     }
 
