@@ -18,10 +18,7 @@
 #include <panel/goosesubscriptioneditdialog.h>
 #include <sclpanel/panel/sclpanel.h>
 
-#include "../relaywindowtest.h"
-#include "messageboxcatcher.h"
-#include "simrelay.h"
-#include "testca.h"
+#include "../uploadwindowtest.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,145 +35,25 @@
 
 #include <memory>
 
+using namespace uploadwindowtest;
+
 namespace {
-
-// The text field of a request whose payload starts with it (or with a word before it).
-QString requestText(const QByteArray &request, int offset = 0)
-{
-    return QString::fromUtf8(request.mid(8 + offset, 128).constData());
-}
-
-QStringList requestTexts(const QList<QByteArray> &requests, int offset = 0)
-{
-    QStringList texts;
-    for (const QByteArray &r : requests)
-        texts << requestText(r, offset);
-    return texts;
-}
-
-// The names of the parameters writes by name carry.
-QStringList writtenNames(const QList<QByteArray> &writes)
-{
-    QStringList names;
-    for (const QByteArray &w : writes) {
-        const int n = qFromLittleEndian<qint32>(w.constData() + 8);
-        for (int i = 0; i < n; ++i)
-            names << QString::fromLatin1(w.mid(44 + 64 * i, 32).constData());
-    }
-    return names;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-QString work(const QString &name)
-{
-    return workDirectory() + QLatin1Char('/') + name;
-}
 
 QString sclData(const QString &name)
 {
     return QStringLiteral(KX_TEST_DATA "/scl/") + name;
 }
 
-SimRelay::Reply refusal()
-{
-    SimRelay::Reply r;
-    r.status = 1;
-    return r;
-}
-
 } // namespace
 
-class tst_MainWindowCidSend : public QObject
+class tst_MainWindowCidSend : public uploadwindowtest::Fixture
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<SimRelay> m_relay;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    MainWindow *make(bool allowPlain = false)
-    {
-        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
-        m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->session().setFreshReadTimeout(3000);
-        m_window->central().progressHideDelayMs = 100;
-        m_window->requests().setWaitMargin(1000);
-        return m_window.get();
-    }
-    bool connectWindow(int level = 3, bool plain = false)
-    {
-        m_relay->setUacLevel(level);
-        if (plain ? !m_relay->startPlain() : !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
-            return false;
-        MainWindow *w = make(plain);
-        relaywindowtest::connectAndWait(w);
-        w->dialogs().errorHistory->on_pushButtonClear_clicked();
-        m_relay->clearRequests();
-        return w->isOnline() && w->dataThread()->isEncrypted() == !plain;
-    }
-    QStringList history() const
-    {
-        QStringList rows;
-        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
-            rows << m_window->dialogs().errorHistory->messageAt(i);
-        return rows;
-    }
-    bool historyHas(const QString &text) const
-    {
-        for (const QString &row : history()) {
-            if (row.contains(text))
-                return true;
-        }
-        return false;
-    }
-    // Lets the device link send what the handler queued without a wait.
-    void settle(qint32 code, int count = 1)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_relay->requests(code).size() < count && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    void settleBriefly()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QString status() const { return m_window->statusBar()->currentMessage(); }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoCidSendTest", m_dir.path(), &m_ca));
-        QVERIFY(writeFile(m_dir.filePath("opcua.key"), "-----BEGIN PRIVATE KEY-----\nsecret\n"));
-        QVERIFY(writeFile(m_dir.filePath("opcua.crt"), "-----BEGIN CERTIFICATE-----\npublic\n"));
-    }
-    void init()
-    {
-        QSettings(makerName(), productName()).clear();
-        m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_relay.reset();
-        m_boxes.reset();
-    }
+    void initTestCase() { QVERIFY(prepare("KalventoCidSendTest")); }
+    void init() { QVERIFY(startRelay()); }
+    void cleanup() { reset(); }
 
     // The IEC 61850 panel's send: the CID arrives whole, is applied under its name, and only then
     // do its control model and edition follow; the temporary file is gone.
@@ -284,12 +161,15 @@ private slots:
             dialog->accept();
         });
         panel->gooseSetttingHandler();
-        settle(TUNEDESK_REQ_WRITE_BY_NAME);
-        QCOMPARE(m_relay->valueText(QStringLiteral("GOOSE_IN_INUSE_5")), QStringLiteral("1"));
-        QCOMPARE(m_relay->valueText(QStringLiteral("GOOSE_IN_APPID_5")), QStringLiteral("4096"));
-        QCOMPARE(m_relay->valueText(QStringLiteral("GOOSE_IN_CONFREV_5")), QStringLiteral("3"));
-        QCOMPARE(m_relay->valueText(QStringLiteral("GOOSE_IN_DATAIDX_5")), QStringLiteral("3"));
-        QCOMPARE(m_relay->valueText(QStringLiteral("GOOSE_IN_NEXTIDXISQ_5")), QStringLiteral("1"));
+        // The pairs go in batches: each value is waited for, not only the first batch.
+        const auto arrives = [this](const char *name, const char *value) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_relay->valueText(QLatin1String(name)), QLatin1String(value), 5000);
+        };
+        arrives("GOOSE_IN_INUSE_5", "1");
+        arrives("GOOSE_IN_APPID_5", "4096");
+        arrives("GOOSE_IN_CONFREV_5", "3");
+        arrives("GOOSE_IN_DATAIDX_5", "3");
+        arrives("GOOSE_IN_NEXTIDXISQ_5", "1");
     }
 
     // The write's IEC 61850 command sends the document the panel holds.

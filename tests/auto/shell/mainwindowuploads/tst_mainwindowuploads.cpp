@@ -27,11 +27,8 @@
 #include <bridgepanel/panel/bridgepanel.h>
 #include <uanodepanel.h>
 
-#include "../relaywindowtest.h"
 #include "fulldisk.h"
-#include "messageboxcatcher.h"
-#include "simrelay.h"
-#include "testca.h"
+#include "../uploadwindowtest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,43 +47,13 @@
 
 #include <memory>
 
+using namespace uploadwindowtest;
+
 namespace {
-
-// The text field of a request whose payload starts with it (or with a word before it).
-QString requestText(const QByteArray &request, int offset = 0)
-{
-    return QString::fromUtf8(request.mid(8 + offset, 128).constData());
-}
-
-QStringList requestTexts(const QList<QByteArray> &requests, int offset = 0)
-{
-    QStringList texts;
-    for (const QByteArray &r : requests)
-        texts << requestText(r, offset);
-    return texts;
-}
 
 qint32 requestWord(const QByteArray &request)
 {
     return qFromLittleEndian<qint32>(request.constData() + 8);
-}
-
-// The names of the parameters writes by name carry.
-QStringList writtenNames(const QList<QByteArray> &writes)
-{
-    QStringList names;
-    for (const QByteArray &w : writes) {
-        const int n = qFromLittleEndian<qint32>(w.constData() + 8);
-        for (int i = 0; i < n; ++i)
-            names << QString::fromLatin1(w.mid(44 + 64 * i, 32).constData());
-    }
-    return names;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 QByteArray readFile(const QString &path)
@@ -95,106 +62,16 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QString work(const QString &name)
-{
-    return workDirectory() + QLatin1Char('/') + name;
-}
-
-SimRelay::Reply refusal()
-{
-    SimRelay::Reply r;
-    r.status = 1;
-    return r;
-}
-
 } // namespace
 
-class tst_MainWindowUploads : public QObject
+class tst_MainWindowUploads : public uploadwindowtest::Fixture
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<SimRelay> m_relay;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    MainWindow *make(bool allowPlain = false)
-    {
-        QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
-        m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
-        m_window->dataThread()->setAllowUnencrypted(allowPlain);
-        m_window->session().setFreshReadTimeout(3000);
-        m_window->central().progressHideDelayMs = 100;
-        m_window->requests().setWaitMargin(1000);
-        return m_window.get();
-    }
-    bool connectWindow(int level = 3, bool plain = false)
-    {
-        m_relay->setUacLevel(level);
-        if (plain ? !m_relay->startPlain() : !m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()))
-            return false;
-        MainWindow *w = make(plain);
-        relaywindowtest::connectAndWait(w);
-        w->dialogs().errorHistory->on_pushButtonClear_clicked();
-        m_relay->clearRequests();
-        return w->isOnline() && w->dataThread()->isEncrypted() == !plain;
-    }
-    QStringList history() const
-    {
-        QStringList rows;
-        for (int i = 0; i < m_window->dialogs().errorHistory->messageCount(); ++i)
-            rows << m_window->dialogs().errorHistory->messageAt(i);
-        return rows;
-    }
-    bool historyHas(const QString &text) const
-    {
-        for (const QString &row : history()) {
-            if (row.contains(text))
-                return true;
-        }
-        return false;
-    }
-    // Lets the device link send what the handler queued without a wait.
-    void settle(qint32 code, int count = 1)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_relay->requests(code).size() < count && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    void settleBriefly()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QString status() const { return m_window->statusBar()->currentMessage(); }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoUploadsTest", m_dir.path(), &m_ca));
-        QVERIFY(writeFile(m_dir.filePath("opcua.key"), "-----BEGIN PRIVATE KEY-----\nsecret\n"));
-        QVERIFY(writeFile(m_dir.filePath("opcua.crt"), "-----BEGIN CERTIFICATE-----\npublic\n"));
-    }
-    void init()
-    {
-        QSettings(makerName(), productName()).clear();
-        m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_relay.reset();
-        m_boxes.reset();
-    }
+    void initTestCase() { QVERIFY(prepare("KalventoUploadsTest")); }
+    void init() { QVERIFY(startRelay()); }
+    void cleanup() { reset(); }
 
     void panelSendsUploadThenRequest_data()
     {
