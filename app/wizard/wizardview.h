@@ -48,7 +48,7 @@ public:
     // The model's map; not owned. Set once before loadView.
     void setParameters(QMap<QString, WizardParam> *params) { m_params = params; }
     QMap<QString, WizardParam> *parameters() const { return m_params; }
-    // Builds the page from the description at `path`, once (Part 12.110). A fault in the description ends the
+    // Builds the page from the description at `path`, once. A fault in the description ends the
     // program (WizardViewLoader); false when a test's fault handler returned instead.
     bool loadView(const QString &path);
     // The condition of the element the reader stands on.

@@ -252,32 +252,52 @@ void WizardViewLoader::readGroupChild(QXmlStreamReader &xml, WizardGroup *group,
         ++*depth;
 }
 
-void WizardViewLoader::readRow(QXmlStreamReader &xml, WizardGroup *group)
+// An item's start, shared by rows, nested items and chains: its information page, its visibility rule and its
+// parameter, then the item itself. A row's item may also name the parameter of its transformer check. Null when the
+// description failed, or for an unknown parameter, which is skipped with all it holds. For a known one `open` is
+// the number of elements its text left open, which the caller reads on or skips; `name` (when given) is the name
+// that was read.
+WizardItem *WizardViewLoader::readItem(QXmlStreamReader &xml, bool rowStart, int *open, QString *name)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QString info = has(a, "info") ? infoPath(attribute(a, "info")) : QString();
     WizardParam *trafo = nullptr;
-    if (has(a, "trafo_check")) {
+    if (rowStart && has(a, "trafo_check")) {
         trafo = required(attribute(a, "trafo_check"));
         if (!trafo)
-            return;
+            return nullptr;
     }
     QSharedPointer<LogicalOperator> condition = parseVisibility(xml);
     if (m_failed)
-        return;
-    int open = 0;
-    WizardParam *param = find(readText(xml, &open));
+        return nullptr;
+    *open = 0;
+    const QString text = readText(xml, open);
+    if (name)
+        *name = text;
+    WizardParam *param = find(text);
     if (!param) {
-        skipOpen(xml, open);
-        return;
+        skipOpen(xml, *open);
+        *open = 0;
+        return nullptr;
     }
+    auto *item = new WizardItem(param, m_view);
+    if (rowStart)
+        item->setTrafoParam(trafo);
+    else
+        item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    connectItem(item);
+    item->setInfoPath(info);
+    item->setVisibilityCondition(condition);
+    item->applyVisibility();
+    return item;
+}
 
-    auto *row = new WizardItem(param, m_view);
-    row->setTrafoParam(trafo);
-    connectItem(row);
-    row->setInfoPath(info);
-    row->setVisibilityCondition(condition);
-    row->applyVisibility();
+void WizardViewLoader::readRow(QXmlStreamReader &xml, WizardGroup *group)
+{
+    int open = 0;
+    WizardItem *row = readItem(xml, true, &open);
+    if (!row)
+        return;
     group->addItem(row);
 
     // At most two nested items stand on the row's line; further children are passed over.
@@ -301,54 +321,23 @@ void WizardViewLoader::readRow(QXmlStreamReader &xml, WizardGroup *group)
 
 void WizardViewLoader::readNested(QXmlStreamReader &xml, WizardItem *row)
 {
-    const QXmlStreamAttributes a = xml.attributes();
-    const QString info = has(a, "info") ? infoPath(attribute(a, "info")) : QString();
-    QSharedPointer<LogicalOperator> condition = parseVisibility(xml);
-    if (m_failed)
-        return;
-    int open = 0;
-    WizardParam *param = find(readText(xml, &open));
-    if (param) {
-        auto *item = new WizardItem(param, m_view);
-        item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        connectItem(item);
-        item->setInfoPath(info);
-        item->setVisibilityCondition(condition);
-        item->applyVisibility();
-        row->rowLayout()->addWidget(item);
-    }
     // An unknown one is skipped with all it holds; it still takes one of the row's two places.
+    int open = 0;
+    if (WizardItem *item = readItem(xml, false, &open))
+        row->rowLayout()->addWidget(item);
     skipOpen(xml, open);
 }
 
 void WizardViewLoader::readChainRow(QXmlStreamReader &xml, WizardGroup *group)
 {
-    const QXmlStreamAttributes a = xml.attributes();
-    const QString info = has(a, "info") ? infoPath(attribute(a, "info")) : QString();
-    WizardParam *trafo = nullptr;
-    if (has(a, "trafo_check")) {
-        trafo = required(attribute(a, "trafo_check"));
-        if (!trafo)
-            return;
-    }
-    QSharedPointer<LogicalOperator> condition = parseVisibility(xml);
-    if (m_failed)
-        return;
     int open = 0;
-    const QString name = readText(xml, &open);
-    WizardParam *param = find(name);
-    if (!param) {
-        qDebug() << "missing parameter" << name;
-        skipOpen(xml, open);
+    QString name;
+    WizardItem *row = readItem(xml, true, &open, &name);
+    if (!row) {
+        if (!m_failed)
+            qDebug() << "missing parameter" << name;
         return;
     }
-
-    auto *row = new WizardItem(param, m_view);
-    row->setTrafoParam(trafo);
-    connectItem(row);
-    row->setInfoPath(info);
-    row->setVisibilityCondition(condition);
-    row->applyVisibility();
     QList<QWidget *> line {row};
 
     // The next item of the chain is looked for inside the one before. Only the items built stay open: an
@@ -360,23 +349,12 @@ void WizardViewLoader::readChainRow(QXmlStreamReader &xml, WizardGroup *group)
             break;
         if (!xml.isStartElement())
             continue;
-        const QXmlStreamAttributes n = xml.attributes();
-        const QString nestedInfo = has(n, "info") ? infoPath(attribute(n, "info")) : QString();
-        QSharedPointer<LogicalOperator> nestedCondition = parseVisibility(xml);
+        int nestedOpen = 0;
+        WizardItem *item = readItem(xml, false, &nestedOpen);
         if (m_failed)
             return;
-        int nestedOpen = 0;
-        WizardParam *nestedParam = find(readText(xml, &nestedOpen));
-        if (!nestedParam) {
-            skipOpen(xml, nestedOpen);
+        if (!item)
             continue;
-        }
-        auto *item = new WizardItem(nestedParam, m_view);
-        item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        connectItem(item);
-        item->setInfoPath(nestedInfo);
-        item->setVisibilityCondition(nestedCondition);
-        item->applyVisibility();
         line << item;
         ++built;
     }

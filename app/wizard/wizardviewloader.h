@@ -76,6 +76,7 @@ protected:
     // The readers, each called on its start element and leaving the reader on its end tag.
     // A group inside `parent` is put below the parent's rows and takes no position of its own.
     void readGroup(QXmlStreamReader &xml, WizardGroup *parent = nullptr);
+    WizardItem *readItem(QXmlStreamReader &xml, bool rowStart, int *open, QString *name = nullptr);
     void readRow(QXmlStreamReader &xml, WizardGroup *group);
     // A row whose items form a chain, each nested in the one before, of any length: the row alone is added as an
     // item, a row with nested items as one line of the group.

@@ -450,7 +450,7 @@ private slots:
         QVERIFY(row(*view, "TRF1_NOMMVA"));
     }
 
-    // ---- The shipped description (Part 12.112) ----
+    // ---- The shipped description ----
 
     void shippedPageBuildsClean()
     {
