@@ -337,7 +337,7 @@ void LabelItem::buildLineEdit(const QString &value)
 
 void LabelItem::buildUnitAndLevel()
 {
-    const QString unit = m_desc ? m_desc->unitText() : QString();
+    const QString unit = m_desc ? ValueTexts::shownUnit(*m_desc) : QString();
     if (unit.isEmpty()) {
         ui->horizontalLayout->addSpacerItem(new QSpacerItem(40, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
     } else {

@@ -111,7 +111,7 @@ void collect(PageHost *host, const QList<db_param_handle_t> &handles, PrintConte
         for (int i = 0; i < lines.size(); ++i) {
             content.names << (i == 0 ? d.nameString() : QString());
             content.texts << (i == 0 ? db.nameOfDescriptor(&d) : QString());
-            content.units << (i == 0 ? d.unitText() : QString());
+            content.units << (i == 0 ? ValueTexts::shownUnit(d) : QString());
             content.rawValues << (i == 0 ? raw : QString());
             content.values << lines.at(i);
         }

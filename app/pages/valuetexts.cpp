@@ -305,6 +305,23 @@ QMap<int, QString> parseOptions(const QString &options)
     return map;
 }
 
+QString shownUnit(const db_param_desc_t &desc)
+{
+    const QString unit = desc.unitText();
+    if (unit.isEmpty() || qstrncmp(desc.format, "%e", sizeof desc.format) != 0 || !desc.optionsText)
+        return unit;
+    const QMap<int, QString> options = parseOptions(desc.optionsText->text);
+    if (options.isEmpty())
+        return unit;
+    for (const QString &option : options) {
+        const QString text = option.trimmed();
+        // "5 A" carries "A"; "Auto" does not, nor does "mA" carry "A".
+        if (!text.endsWith(unit) || (text.size() > unit.size() && !text.at(text.size() - unit.size() - 1).isSpace()))
+            return unit;
+    }
+    return QString();
+}
+
 QStringList parseBitTexts(const QString &options)
 {
     QStringList texts;

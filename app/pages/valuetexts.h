@@ -35,6 +35,9 @@ QString rangeText(const db_param_desc_t &desc, const QString &format);
 QString snapToStep(const db_param_desc_t &desc, const QString &value, const QString &step);
 // "0=Off;2=Block" as key -> text, ordered by key; items that are no "key=text" are skipped.
 QMap<int, QString> parseOptions(const QString &options);
+// The unit to show beside the parameter's value: none for an option list ("%e") whose every text
+// already ends with it ("0=50 Hz;1=60 Hz" beside "Hz"), so that it is not read twice.
+QString shownUnit(const db_param_desc_t &desc);
 // The texts of a bit field in bit order; the keys are ignored, empty texts are skipped.
 QStringList parseBitTexts(const QString &options);
 

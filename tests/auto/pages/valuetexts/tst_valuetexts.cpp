@@ -244,6 +244,34 @@ private slots:
         QCOMPARE(ValueTexts::parseOptions("1=16/cycle;2=32/cycle;4=64/cycle").keys(), QList<int>({1, 2, 4}));
     }
 
+    void shownUnit_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("options carry it") << "%e" << "Hz" << "0=50 Hz;1=60 Hz" << "";
+        QTest::newRow("one does not") << "%e" << "A" << "0=1 A;1=Auto" << "A";
+        QTest::newRow("a longer unit") << "%e" << "A" << "0=1 mA;1=5 mA" << "A";
+        QTest::newRow("no options") << "%e" << "s" << "" << "s";
+        QTest::newRow("a number") << "%.2f" << "s" << "0=1 s" << "s";
+        QTest::newRow("no unit") << "%e" << "" << "0=Off;1=On" << "";
+    }
+
+    void shownUnit()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, unit);
+        QFETCH(QString, options);
+        db_param_desc_t d = descriptor(PARAM_INT32, 0, 1, 1, qPrintable(format));
+        const QByteArray unitBytes = unit.toUtf8();
+        std::memcpy(d.unit, unitBytes.constData(), size_t(qMin(unitBytes.size(), int(sizeof d.unit))));
+        TextEntry entry;
+        entry.text = options;
+        d.optionsText = &entry;
+        QTEST(ValueTexts::shownUnit(d), "shown");
+    }
+
     void bitTexts()
     {
         QCOMPARE(ValueTexts::parseBitTexts("0=A;1=;2=C"), QStringList({"A", "C"}));
