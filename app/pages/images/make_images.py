@@ -24,8 +24,10 @@ run("-size", "16x16", "xc:none", "-fill", "#e8e8e8", "-stroke", "#808080", "-str
 # The drop-down arrow of an option box whose value differs from the saved one.
 run("-size", "12x8", "xc:none", "-fill", "#ff6633", "-stroke", "none", "-draw", "polygon 1,1 11,1 6,7",
     path("downarrowc"))
-run("-size", "12x8", "xc:none", "-fill", "#505050", "-stroke", "none", "-draw", "polygon 1,7 11,7 6,1",
-    path("uparrow"))
+# The pop-out button's arrow: light with a dark rim, so that it shows on the dark buttons of the
+# program's own look and on light system ones.
+run("-size", "12x8", "xc:none", "-fill", "#e8e8e8", "-stroke", "#303030", "-strokewidth", "0.8",
+    "-draw", "polygon 1,7 11,7 6,1", path("uparrow"))
 # A magnifying glass for the filter fields.
 run("-size", "16x16", "xc:none", "-fill", "none", "-stroke", "#505050", "-strokewidth", "2",
     "-draw", "circle 6.5,6.5 6.5,2", "-strokewidth", "2.5", "-draw", "line 9.5,9.5 14,14", path("search"))
