@@ -659,7 +659,7 @@ out(0, "</menustruct>")
 text_words("DEV_NAME", "Device name", 32, "J07 Riverside", level="CONFIG", export=0)
 param("DEV_SERNO", "Serial number", "UINT32", "24071187", "0", "-1", "-", access="-", level="-", export=0)
 text_words("DEV_LOCATION", "Device location", 32, "Riverside, bay 7", level="CONFIG", export=0)
-text_words("NCOM1_IP", "Port 1 IP address", 32, "192.168.1.100", level="SUPER", export=0)
+text_words("NCOM1_IP", "Port 1 IP address", 32, "192.168.1.100", fmt="%sip", level="SUPER", export=0)
 text_words("DEV_HWCONF", "Hardware configuration", 32, "KX410-3A1B-0021", access="-", level="-", export=0)
 text_words("DEV_BRAND_LBL_TYPE", "Device type label", 32, "KX-410", access="-", level="-", export=0)
 text_words("DEV_SWVERMI", "Firmware version", 32, "3.12.4.2207", access="-", level="-", export=0)
@@ -792,6 +792,17 @@ param("LOGIC_CNTRTRIGG_1", "Logic counter 1 trigger", "INT32", "5", "1", "65535"
 text_words("NCOM1_NM", "Port 1 network mask", 28, "255.255.255.0", fmt="%sip", level="SUPER")
 text_words("NCOM1_GW", "Port 1 default gateway", 28, "192.168.1.1", fmt="%sip", level="SUPER")
 text_words("NCOM1_MAC", "Port 1 MAC address", 17, "02:4B:58:00:00:07", access="-", level="-", export=0)
+# The Communication group shows the port's address texts, in the address format, where the menu
+# above first placed the older integer forms (which stay in the list for files that hold them); the
+# time server is shown by its address text too.
+ADDRESS_ROWS = {"IP_ADDRESS": "NCOM1_IP_1", "IP_NETMASK": "NCOM1_NM_1", "IP_GATEWAY": "NCOM1_GW_1",
+                "SNTP_SERVER": "SNTP_ADDR_1"}
+assert "<item>SNTP_ADDR_1</item>" in xml[[k for k, line in enumerate(xml) if "<item>GOOSE_APPID</item>" in line][0] + 2]
+del xml[[k for k, line in enumerate(xml) if "<item>GOOSE_APPID</item>" in line][0] + 2]
+for k, line in enumerate(xml):
+    for old_name, new_name in ADDRESS_ROWS.items():
+        if line.strip() == "<item>%s</item>" % old_name:
+            xml[k] = line.replace(old_name, P(new_name))
 
 # --- Commissioning scripts: the relay's permission to run them and its restart command ---------
 param("DEV_ENABLE_SCRIPT_RUN", "Commissioning scripts enabled", "INT32", "1", "0", "1", "1",

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(sntp->conditionValues, QList<int>({1}));
         QCOMPARE(sntp->conditionRanges, QStringList({"2"}));
         QCOMPARE(sntp->firstConditionIndex, 0);
-        QCOMPARE(sntp->itemHandles, QList<int>({h("SNTP_SERVER"), h("SNTP_INTERVAL")}));
+        QCOMPARE(sntp->itemHandles, QList<int>({h("SNTP_ADDR_1"), h("SNTP_INTERVAL")}));
     }
 
     void relaySettingGroupPages()
