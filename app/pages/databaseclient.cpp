@@ -422,38 +422,57 @@ QStringList DatabaseClient::getChanges()
         const QString name = m_names.at(i);
         QString current;
         QString saved;
-        if (desc->type() == PARAM_STRING) {
-            const int words = qMax(desc->step.i, 1);
-            const QList<QString> currentPart = m_current.mid(0, n);
-            const QList<QString> savedPart = m_saved.mid(0, n);
-            current = joinedWords(int(desc->handle), words, false, currentPart);
-            saved = joinedWords(int(desc->handle), words, false, savedPart);
-            const auto cut = [](QString t) {
-                const int empty = t.indexOf(EmptyPosition);
-                if (empty >= 0)
-                    t.truncate(empty);
-                return t.replace(EscapedSpace, QLatin1String(" "));
-            };
-            current = cut(current);
-            saved = cut(saved);
-            i = qMax(i, int(desc->handle) + words - 1);
-        } else {
-            current = m_current.at(i);
-            saved = m_saved.at(i);
-        }
-        if (current == saved)
+        if (!compareEntry(*desc, i, n, &current, &saved, &i))
             continue;
-        if (desc->type() == PARAM_FLOAT) {
-            bool currentOk = false;
-            bool savedOk = false;
-            const float a = current.toFloat(&currentOk);
-            const float b = saved.toFloat(&savedOk);
-            if (currentOk && savedOk && a == b)
-                continue;
-        }
         lines << name + QLatin1Char('|') + decodedText(saved) + QLatin1Char('|') + decodedText(current);
     }
     return lines;
+}
+
+bool DatabaseClient::compareEntry(const db_param_desc_t &desc, int position, int n, QString *current, QString *saved,
+    int *lastPosition) const
+{
+    *lastPosition = position;
+    if (desc.type() == PARAM_STRING) {
+        const int words = qMax(desc.step.i, 1);
+        const QList<QString> currentPart = m_current.mid(0, n);
+        const QList<QString> savedPart = m_saved.mid(0, n);
+        const auto cut = [](QString t) {
+            const int empty = t.indexOf(EmptyPosition);
+            if (empty >= 0)
+                t.truncate(empty);
+            return t.replace(EscapedSpace, QLatin1String(" "));
+        };
+        *current = cut(joinedWords(int(desc.handle), words, false, currentPart));
+        *saved = cut(joinedWords(int(desc.handle), words, false, savedPart));
+        *lastPosition = qMax(position, int(desc.handle) + words - 1);
+    } else {
+        *current = m_current.at(position);
+        *saved = m_saved.at(position);
+    }
+    if (*current == *saved)
+        return false;
+    if (desc.type() == PARAM_FLOAT) {
+        bool currentOk = false;
+        bool savedOk = false;
+        const float a = current->toFloat(&currentOk);
+        const float b = saved->toFloat(&savedOk);
+        if (currentOk && savedOk && a == b)
+            return false;
+    }
+    return true;
+}
+
+bool DatabaseClient::isChanged(db_param_handle_t idx) const
+{
+    const int n = qMin(m_current.size(), m_saved.size());
+    const db_param_desc_t *desc = descriptorOf(idx);
+    if (!desc || int(idx) >= n)
+        return false;
+    QString current;
+    QString saved;
+    int last = 0;
+    return compareEntry(*desc, int(idx), n, &current, &saved, &last);
 }
 
 QStringList DatabaseClient::getUnformattedChanges()

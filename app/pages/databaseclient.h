@@ -75,6 +75,10 @@ public:
     // does not hold. Such a text is not written (writeValue stores and sends nothing of it): a word
     // without a handle has no place in the cache or on the relay. Empty for every other parameter.
     QStringList missingTextWords(db_param_handle_t idx) const;
+    // True while the parameter's current value differs from its saved one, as the list of changes
+    // compares them (a text parameter by all its words, FLOAT values as numbers): a value typed,
+    // imported or copied from another setting group and not saved yet.
+    bool isChanged(db_param_handle_t idx) const;
 
     // The cache positions that hold a parameter of the relay (every entry but the first, the
     // package's own); entering live edit reads them all from the relay.
@@ -104,6 +108,10 @@ private:
     static QList<db_param_handle_t> relayHandles(const QList<db_param_handle_t> &handles);
     // The descriptor of a handle, or null when the database holds no parameter with that handle.
     const db_param_desc_t *descriptorOf(db_param_handle_t handle) const;
+    // The current and saved texts of the parameter at `position` (below `n`) as the list of changes
+    // shows them; true when they differ. `lastPosition` gets the last cache position it covers.
+    bool compareEntry(const db_param_desc_t &desc, int position, int n, QString *current, QString *saved,
+        int *lastPosition) const;
     // Joins `words` cached words from `start`; with `stopAtEmpty` an empty word ends the text.
     QString joinedWords(int start, int words, bool stopAtEmpty, const QList<QString> &list) const;
     void handToWorker();

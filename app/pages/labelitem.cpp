@@ -207,6 +207,7 @@ void LabelItem::buildEditor(const db_param_desc_t *desc, const QString &valueIn,
         buildLineEdit(value);
     }
     buildUnitAndLevel();
+    markIfCacheChanged();
 }
 
 void LabelItem::buildBitButton(const QStringList &texts, const QString &value)
@@ -482,6 +483,16 @@ void LabelItem::markIf(bool changed)
         unmark();
 }
 
+void LabelItem::markIfCacheChanged()
+{
+    // Offline the rows show the open file's values: one imported or copied from another setting
+    // group is as changed as one typed, until it is saved.
+    if (m_unsaved || liveEdit() || !m_desc || !m_host || !m_host->databaseClient())
+        return;
+    if (m_host->databaseClient()->isChanged(m_desc->handle))
+        mark();
+}
+
 void LabelItem::styleLineEdit()
 {
     if (m_lineEdit)
@@ -540,6 +551,7 @@ void LabelItem::setValue(const QString &valueIn)
                 m_selector->setBits(QString::number(value.toUInt(), 2));
         }
     }
+    markIfCacheChanged();
     m_refreshing = false;
 }
 

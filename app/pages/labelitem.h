@@ -139,6 +139,8 @@ private:
     void mark();
     void unmark();
     void markIf(bool changed);
+    // Marks the row when the open file's value of its parameter is changed and not saved (offline).
+    void markIfCacheChanged();
     void styleLineEdit();
     void writeValue(const QString &value);
     void pauseWrites(int ms);

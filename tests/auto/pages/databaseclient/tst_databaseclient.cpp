@@ -451,9 +451,21 @@ private slots:
         QCOMPARE(m_cache->getChanges(), QStringList({"UNIT_NAME_1|FEEDER|New name", "CT_PRI|400|500"}));
         QCOMPARE(m_cache->getUnformattedChanges(),
             QStringList({"UNIT_NAME_1 New\\20", "UNIT_NAME_2 name", "CT_PRI 500", "VT_PRI 20.00", "MEAS_IL1 5.0"}));
+        // What a row asks to mark itself: the same comparison, a text by any of its words.
+        QVERIFY(m_cache->isChanged(h("CT_PRI")));
+        QVERIFY(m_cache->isChanged(h("UNIT_NAME_1")));
+        QVERIFY(!m_cache->isChanged(h("VT_PRI")));
+        QVERIFY(!m_cache->isChanged(h("CT0_PRI")));
+        QVERIFY(!m_cache->isChanged(0xFFFFFF));
         // Back to the saved text: no change any more.
         m_cache->writeValue(h("CT_PRI"), "400");
         QCOMPARE(m_cache->getChanges(), QStringList({"UNIT_NAME_1|FEEDER|New name"}));
+        QVERIFY(!m_cache->isChanged(h("CT_PRI")));
+        // An imported value counts as changed as a typed one does.
+        m_cache->setCurrentValue(int(h("CT0_PRI")), "200");
+        QVERIFY(m_cache->isChanged(h("CT0_PRI")));
+        QVERIFY(m_cache->getChanges().contains("CT0_PRI|100|200"));
+        m_cache->writeValue(h("CT0_PRI"), "100");
 
         m_cache->acceptChanges();
         QVERIFY(m_cache->getChanges().isEmpty());
@@ -492,6 +504,8 @@ private slots:
         QCOMPARE(cached("EF1_ENABLE_2"), QString("1"));
         QCOMPARE(cached("OC1_PICKUP_3"), otherGroup);
         QCOMPARE(m_host->statusTexts, QStringList({"SG copy complete."}));
+        QVERIFY(m_cache->isChanged(h("OC1_PICKUP_2")));
+        QVERIFY(!m_cache->isChanged(h("OC1_PICKUP_3")));
     }
 
     void copyToAMissingGroupChangesNothing()

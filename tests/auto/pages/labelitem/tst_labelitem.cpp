@@ -590,6 +590,30 @@ private slots:
         QVERIFY(!marked(r));
     }
 
+    // A value imported or copied from another setting group is marked as a typed one is, on a row
+    // built before and on one built after, and the mark goes with the next save.
+    void importedValuesAreMarked()
+    {
+        const db_param_handle_t freq = m_host->paramDatabase().handleByName("NOM_FREQ");
+        LabelItem *before = row("NOM_FREQ");
+        QVERIFY(!marked(before));
+        m_host->databaseClient()->setCurrentValue(int(freq), "1");
+        before->setValue("1");
+        QCOMPARE(before->comboBox()->currentText(), QString("60 Hz"));
+        QVERIFY(marked(before));
+        QVERIFY(before->isUnsaved());
+        LabelItem *after = row("NOM_FREQ");
+        QVERIFY(marked(after));
+        QVERIFY(!marked(row("CT_SEC")));
+
+        m_host->databaseClient()->acceptChanges();
+        emit m_host->events.savedSignal();
+        QVERIFY(!marked(before));
+        QVERIFY(!marked(after));
+        before->setValue("1");
+        QVERIFY(!marked(before));
+    }
+
     void typingAndClicksBlockTheRefresh()
     {
         LabelItem *r = row("DR_PRETRIG", "15");
