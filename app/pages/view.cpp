@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
+#include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 View::View(QWidget *parent)
     : QWidget(parent)
@@ -58,6 +62,33 @@ void View::setupView(std::shared_ptr<ItemStruct> record)
             m_groups << g;
     }
     layout->addSpacerItem(new QSpacerItem(1000, 1000, QSizePolicy::Maximum, QSizePolicy::Maximum));
+
+    // The groups build their rows when first shown: the page's parameters are read from its record.
+    PageHost *host = m_host;
+    const auto relayOnly = [host](const QList<int> &handles) {
+        return std::any_of(handles.cbegin(), handles.cend(), [host](int handle) {
+            const db_param_desc_t *desc = nullptr;
+            return handle > 0 && host->paramDatabase().descriptor(db_param_handle_t(handle), desc) == 0 && desc
+                && desc->handle == db_param_handle_t(handle) && desc->access() == ACCESS_NONE && !desc->exported();
+        });
+    };
+    std::function<bool(const GroupStruct &)> groupRelayOnly = [&](const GroupStruct &group) {
+        return relayOnly(group.itemHandles)
+            || std::any_of(group.subGroups.cbegin(), group.subGroups.cend(),
+                [&](const std::shared_ptr<GroupStruct> &child) { return child && groupRelayOnly(*child); });
+    };
+    const bool relayValues = m_host
+        && (relayOnly(record->itemHandles)
+            || std::any_of(record->pageGroups.cbegin(), record->pageGroups.cend(),
+                [&](const std::shared_ptr<GroupStruct> &group) { return group && groupRelayOnly(*group); }));
+    if (relayValues) {
+        m_liveEditHint = new QLabel(
+            tr("The relay's measured values are read in live edit only: switch Live Edit on to see them here."), this);
+        m_liveEditHint->setObjectName(QStringLiteral("liveEditHint"));
+        m_liveEditHint->setWordWrap(true);
+        m_liveEditHint->hide();
+        ui->verticalLayout_2->insertWidget(0, m_liveEditHint);
+    }
 }
 
 void View::addEventList(int block)
@@ -158,6 +189,8 @@ void View::refresh()
 {
     if (!m_record || !m_host)
         return;
+    if (m_liveEditHint)
+        m_liveEditHint->setVisible(m_host->isOnline() && !m_host->isLiveEdit());
     if (DatabaseClient *cache = m_host->databaseClient()) {
         const QList<QString> values = cache->valuesOf(m_rowHandles);
         for (int k = 0; k < m_rows.size(); ++k) {

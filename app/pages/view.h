@@ -13,6 +13,7 @@
 class Group;
 class LabelItem;
 class PageHost;
+class QLabel;
 class QScrollArea;
 class QTreeWidget;
 struct ItemStruct;
@@ -48,6 +49,10 @@ public:
     QList<QTreeWidget *> debugTables() const { return m_trees.mid(m_eventListCount); }
     QList<Group *> groups() const { return m_groups; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
+    // The note above a page of values only the relay has (measurements, states): online without
+    // live edit the pages show the open file's values, so it says where the relay's are. None on a
+    // page of settings.
+    QLabel *liveEditHint() const { return m_liveEditHint; }
     QWidget *scrollWidget() const { return m_scrollWidget; }
 
     // The selected rows of a debug table as tab-separated lines.
@@ -71,6 +76,7 @@ private:
     QList<Group *> m_groups;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_scrollWidget = nullptr;
+    QLabel *m_liveEditHint = nullptr;
 };
 
 #endif // VIEW_H

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QtTest>
 
 using pagestest::FakeHost;
@@ -78,6 +79,24 @@ private slots:
         for (Group *g : v->groups())
             QCOMPARE(g->accessibleName(), QString("4"));
         QCOMPARE(m_host->viewWidgets.size(), 6);
+    }
+
+    // A page of the relay's own values says, online without live edit, that they are read in live
+    // edit; a settings page has no such note.
+    void measurementPageNamesLiveEdit()
+    {
+        View *v = view(m_host->description.parseMenu("4"));
+        QVERIFY(v->liveEditHint());
+        v->show();
+        v->refresh();
+        QVERIFY(!v->liveEditHint()->isVisible());
+        m_host->online = true;
+        v->refresh();
+        QVERIFY(v->liveEditHint()->isVisible());
+        m_host->liveEdit = true;
+        v->refresh();
+        QVERIFY(!v->liveEditHint()->isVisible());
+        QVERIFY(!view(items({"CT_PRI", "TIME_SYNC"}))->liveEditHint());
     }
 
     void eventListsOnly()
