@@ -2,6 +2,7 @@
 
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
+#include "pages/valuetexts.h"
 #include "shell/base/memberlimits.h"
 
 #include <QFile>
@@ -190,6 +191,10 @@ void PackageComparison::readDefinitions(const QByteArray &content, Package *pack
         definition.inGroup = fields[14].data[0] != '-' && startsWithOddNumber(fields[14]);
         if (definition.inGroup)
             definition.groupNumber = fields[2].latin1();
+        if (!fields[12].is("-"))
+            definition.format = fields[12].latin1();
+        if (!fields[13].is("-"))
+            definition.optionsNumber = numberAfterLastUnderscore(fields[13]);
         const int index = package->definitions.size();
         package->definitions.append(definition);
         while (package->byHandle.size() <= handle)
@@ -334,6 +339,30 @@ QString PackageComparison::displayText(const QString &value)
     return QString::fromUtf8(value.toLatin1());
 }
 
+QString PackageComparison::shownValue(const Package &package, const Definition &definition, const QString &value)
+{
+    const QString &format = definition.format;
+    if (definition.kind == Definition::Text || format.isEmpty() || value.isEmpty())
+        return displayText(value);
+    if (format == QLatin1String("%e")) {
+        bool ok = false;
+        const int key = value.toInt(&ok);
+        const auto found = package.texts.constFind(definition.optionsNumber);
+        if (ok && definition.optionsNumber > 0 && found != package.texts.constEnd()) {
+            const QMap<int, QString> options = ValueTexts::parseOptions(found.value());
+            if (options.contains(key))
+                return options.value(key);
+        }
+        return displayText(value);
+    }
+    if (format.endsWith(QLatin1Char('f'))) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QString::number(number, 'f', ValueTexts::formatDecimals(format)) : displayText(value);
+    }
+    return displayText(ValueTexts::displayText(PARAM_UINT32, format, value));
+}
+
 QVector<PackageComparison::Row> PackageComparison::compareParameters(const Package &first, const Package &second)
 {
     QVector<Row> rows;
@@ -354,12 +383,15 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         const QString firstText = normalisedValue(first, line);
         const int partner = partnerLine(second, line, first.names.at(line));
         if (partner < 0) {
-            rows.append({label(first, *definition), displayText(firstText), missingValueText()});
+            rows.append({label(first, *definition), shownValue(first, *definition, firstText), missingValueText()});
             continue;
         }
         const QString secondText = normalisedValue(second, partner);
-        if (firstText != secondText)
-            rows.append({label(first, *definition), displayText(firstText), displayText(secondText)});
+        if (firstText == secondText)
+            continue;
+        const Definition *secondDefinition = definitionOfLine(second, partner);
+        rows.append({label(first, *definition), shownValue(first, *definition, firstText),
+            secondDefinition ? shownValue(second, *secondDefinition, secondText) : displayText(secondText)});
     }
 
     covered = QVector<bool>(second.byHandle.size(), false);
@@ -371,7 +403,8 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
-        rows.append({label(second, *definition), missingValueText(), displayText(normalisedValue(second, line))});
+        rows.append(
+            {label(second, *definition), missingValueText(), shownValue(second, *definition, normalisedValue(second, line))});
     }
     return rows;
 }

@@ -31,7 +31,7 @@ public:
 
     // What the comparison reads of a definition line (fields counted from 0): 0 the name, 1 the
     // handle, 2 the setting-group number, 3 the text id, 4 the type, 8 a text parameter's words,
-    // 9 the access, 14 the setting-group flag.
+    // 9 the access, 12 the display format, 13 the options' text id, 14 the setting-group flag.
     struct Definition
     {
         enum Kind { Other, Float, Text };
@@ -44,6 +44,10 @@ public:
         bool listed = false;
         bool inGroup = false;
         QString groupNumber; // kept for parameters of a setting group only
+        // How the pages show the value: the display format (empty for "-") and the number of the
+        // options' text (0 for none).
+        QString format;
+        int optionsNumber = 0;
     };
 
     struct Package
@@ -94,6 +98,9 @@ public:
     static QString normalisedValue(const Package &package, int line);
     // A value as the table shows it: its characters are bytes of UTF-8.
     static QString displayText(const QString &value);
+    // A compared value as the pages show it: an option's text, a number with its format's decimals,
+    // a duration, date or hexadecimal number; texts and anything else as displayText gives them.
+    static QString shownValue(const Package &package, const Definition &definition, const QString &value);
 
     // The file-level differences of two unpacked packages, as the summary lists them, and after
     // them the members too large to be compared.

@@ -213,13 +213,17 @@ private slots:
         v.replace("\nUNIT_LOC_1 BAY1\n", "\nUNIT_LOC_1 BAY2\n");
         v.replace("\nOC1_PICKUP_3 1.20\n", "\nOC1_PICKUP_3 1.2\n"); // the same number
         v.replace("\nOC1_PICKUP_2 1.20\n", "\nOC1_PICKUP_2 1.5\n");
+        // Shown as the pages show them: the option's text, the format's decimals, hexadecimal.
+        v.replace("\nNOM_FREQ 0\n", "\nNOM_FREQ 1\n");
+        v.replace("\nGOOSE_APPID 4096\n", "\nGOOSE_APPID 4097\n");
         QVERIFY(packagetest::writeFile(edit.filePath("values.txt"), v));
         QVERIFY(packagetest::writeFile(edit.filePath("logic.txt"), "#Logic script:\n"));
         QStringList files = QDir(edit.path()).entryList(QDir::Files);
         QVERIFY(dialog.archiver()->pack(m_dir.filePath("edited.kxs"), edit.path(), files));
         QVERIFY(dialog.openPackage(1, m_dir.filePath("edited.kxs")));
-        const QVector<Row> expected {{"Unit location", "BAY1", "BAY2"}, {"Phase CT primary current", "400", "600"},
-            {"I> pick-up current (SG 2)", "1.2", "1.5"}};
+        const QVector<Row> expected {{"Unit location", "BAY1", "BAY2"}, {"Nominal frequency", "50 Hz", "60 Hz"},
+            {"Phase CT primary current", "400", "600"}, {"GOOSE application id", "0x1000", "0x1001"},
+            {"I> pick-up current (SG 2)", "1.20", "1.50"}};
         QCOMPARE(dialog.shownRows(), expected);
         QCOMPARE(dialog.summary(), QStringLiteral("Logic is different.\n"));
     }
@@ -701,6 +705,9 @@ private slots:
         v.replace("\nCT_PRI 400\n", "\nCT_PRI 600\n");
         v.replace("\nUNIT_LOC_1 BAY1\n", "\nUNIT_LOC_1 BAY2\n");
         v.replace("\nOC1_PICKUP_2 1.20\n", "\nOC1_PICKUP_2 1.5\n");
+        // Shown as the pages show them: the option's text, the format's decimals, hexadecimal.
+        v.replace("\nNOM_FREQ 0\n", "\nNOM_FREQ 1\n");
+        v.replace("\nGOOSE_APPID 4096\n", "\nGOOSE_APPID 4097\n");
         QVERIFY(packagetest::writeFile(edit.filePath("values.txt"), v));
         QVERIFY(packagetest::writeFile(edit.filePath("logic.txt"), "#Logic script:\n"));
         QVERIFY(dialog->archiver()->pack(
