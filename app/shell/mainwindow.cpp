@@ -712,6 +712,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings.setValue(QStringLiteral("fileDialog"), m_dialogs.packageFile->directory().path());
         settings.setValue(QStringLiteral("sidebarminimized"), m_options.sidebarMinimized);
         settings.endGroup();
+        settings.beginGroup(QStringLiteral("FileDialogs"));
+        for (auto it = m_options.dialogFolders.constBegin(); it != m_options.dialogFolders.constEnd(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.endGroup();
         removeDirectory(workDirectory(), true);
         m_package.setFileOpen(false);
     }
@@ -775,6 +779,10 @@ void MainWindow::readSettings()
         m_dialogs.packageFile->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
     if (settings.contains(QStringLiteral("sidebarminimized")))
         m_options.sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("FileDialogs"));
+    for (const QString &kind : settings.childKeys())
+        m_options.dialogFolders.insert(kind, settings.value(kind).toString());
     settings.endGroup();
 
     SettingsDialog &d = *m_dialogs.settings;

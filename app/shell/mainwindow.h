@@ -189,7 +189,7 @@ public slots:
     void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
     void doneValues() { m_requests.finish(RelayRequests::Values); }
     void doneCryptoFile(bool success) { m_requests.finish(RelayRequests::CryptoFile, success); }
-    void writeParamComplete() { m_session.setFwParamWritePending(false); }
+    void writeParamComplete(bool success);
 
 public:
     using RequestWait = RelayRequests::Wait;

@@ -88,8 +88,9 @@ void MainWindow::showSignalLocator()
 
 void MainWindow::exportSettings()
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Export settings"), QString(), tr("Text file") + QStringLiteral(" (*.txt)"));
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export settings"),
+        m_options.dialogFolder(QStringLiteral("export")), tr("Text file") + QStringLiteral(" (*.txt)"));
+    m_options.rememberDialogFolder(QStringLiteral("export"), fileName);
     if (!fileName.isEmpty())
         exportSettingsTo(fileName);
 }
@@ -111,8 +112,9 @@ bool MainWindow::exportSettingsTo(QString fileName)
 
 void MainWindow::importSettings()
 {
-    const QString fileName
-        = QFileDialog::getOpenFileName(this, tr("Import settings"), QString(), QStringLiteral("Text file (*.txt)"));
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Import settings"), m_options.dialogFolder(QStringLiteral("import")), QStringLiteral("Text file (*.txt)"));
+    m_options.rememberDialogFolder(QStringLiteral("import"), fileName);
     if (!fileName.isEmpty())
         importSettingsFrom(fileName);
 }

@@ -768,9 +768,23 @@ void MainWindow::reconfComSettings()
         this, tr("Reconf communication settings?"),
         tr("Do you want to reconfigure relay's communication settings?\nThis might disconnect you from the device."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes) {
+        m_session.setReconfSent(true);
+        setStatusText(tr("Reconfigure communication settings sent to the relay; waiting for its answer..."));
         writeParam({QStringLiteral("NCOM1_RECONF")}, {QStringLiteral("1")}, 0);
+    }
     m_session.setReconfQuestionOpen(false);
+}
+
+void MainWindow::writeParamComplete(bool success)
+{
+    m_session.setFwParamWritePending(false);
+    if (!m_session.isReconfSent())
+        return;
+    m_session.setReconfSent(false);
+    setStatusText(success ? tr("The relay accepted the reconfigure command: it applies its communication settings "
+                               "now, which may end this connection.")
+                          : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
 }
 
 void MainWindow::syncTime()

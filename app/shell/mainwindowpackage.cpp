@@ -159,11 +159,12 @@ void MainWindow::showFileDialogOpen()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
-    dialog.setDirectory(m_options.settingFilesPath);
+    dialog.setDirectory(m_options.dialogFolder(QStringLiteral("open")));
     dialog.setWindowTitle(tr("Open"));
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    m_options.rememberDialogFolder(QStringLiteral("open"), dialog.selectedFiles().constFirst());
     openChosenFile(dialog.selectedFiles().constFirst());
 }
 
@@ -351,9 +352,11 @@ bool MainWindow::showFileDialogSaveAs()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
+    dialog.setDirectory(m_options.dialogFolder(QStringLiteral("save")));
     dialog.setWindowTitle(tr("Save as"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    m_options.rememberDialogFolder(QStringLiteral("save"), dialog.selectedFiles().constFirst());
     return Steps<area::Package>::packTo(
         *this, SettingsPackage::saveAsTarget(dialog.selectedFiles().constFirst()), true);
 }

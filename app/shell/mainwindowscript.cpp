@@ -96,8 +96,9 @@ void MainWindow::scriptUnpackEnded(bool)
 
 void MainWindow::runScript()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open script"), QString(), tr("Script file") + QStringLiteral(" (*.scr *.box)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open script"),
+        m_options.dialogFolder(QStringLiteral("script")), tr("Script file") + QStringLiteral(" (*.scr *.box)"));
+    m_options.rememberDialogFolder(QStringLiteral("script"), path);
     if (!path.isEmpty())
         runScriptFile(path);
 }

@@ -105,6 +105,9 @@ public:
     // The reconfigure question is on screen.
     bool isReconfQuestionOpen() const { return m_reconfQuestionOpen; }
     void setReconfQuestionOpen(bool open) { m_reconfQuestionOpen = open; }
+    // The reconfigure command is sent and its answer not yet in: the status bar tells it.
+    bool isReconfSent() const { return m_reconfSent; }
+    void setReconfSent(bool sent) { m_reconfSent = sent; }
     // Set by the firmware update while it runs; the session and the reports follow it.
     bool isFirmwareUpdateRunning() const { return m_firmwareUpdateRunning; }
     void setFirmwareUpdateRunning(bool running) { m_firmwareUpdateRunning = running; }
@@ -138,6 +141,7 @@ private:
     int m_bannerTimeoutMs = 35000;
     bool m_errorsSuppressed = false;
     bool m_reconfQuestionOpen = false;
+    bool m_reconfSent = false;
     bool m_firmwareUpdateRunning = false;
     bool m_fwParamWritePending = false;
 };

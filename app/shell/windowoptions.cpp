@@ -3,6 +3,8 @@
 #include "shell/base/appglobals.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -95,4 +97,20 @@ QString WindowOptions::colorThemeFile(int edition)
 void WindowOptions::setColorThemeFolder(const QString &folder)
 {
     colorThemeFolder() = folder;
+}
+
+QString WindowOptions::dialogFolder(const QString &kind) const
+{
+    const QString last = dialogFolders.value(kind);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    if (!settingFilesPath.isEmpty())
+        QDir().mkpath(settingFilesPath);
+    return settingFilesPath;
+}
+
+void WindowOptions::rememberDialogFolder(const QString &kind, const QString &chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        dialogFolders.insert(kind, QFileInfo(chosenFile).absolutePath());
 }

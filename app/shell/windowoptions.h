@@ -11,6 +11,7 @@
 #include "shell/base/colorsettings.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,15 @@ struct WindowOptions
     QString settingFilesPath;
     QString drFilesPath;
     QString tempPath;
+
+    // The folder a file dialog of one kind ("open", "save", "import", ...) starts in: the folder of
+    // the file last chosen in that kind while it still exists, else the settings-file folder (made
+    // when missing, so that a fresh install does not start in the program's own folder).
+    QString dialogFolder(const QString &kind) const;
+    // Remembers the folder of `chosenFile` for the kind; an empty path (a cancelled dialog) is none.
+    void rememberDialogFolder(const QString &kind, const QString &chosenFile);
+    // Last folders by kind, as the stored settings keep them.
+    QMap<QString, QString> dialogFolders;
 };
 
 #endif // WINDOWOPTIONS_H

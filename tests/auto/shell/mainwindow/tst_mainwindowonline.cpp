@@ -645,6 +645,13 @@ private slots:
         // The command reaches the relay ...
         QTRY_COMPARE_WITH_TIMEOUT(
             o.relay->valueText(parameter).left(3), QString(command == "write" ? "555" : "1"), 10000);
+        // The status bar says what was sent and, once the relay answered, what it answered.
+        if (command == "reconfigure") {
+            QTRY_COMPARE_WITH_TIMEOUT(w->statusBar()->currentMessage(),
+                QString("The relay accepted the reconfigure command: it applies its communication settings now, "
+                        "which may end this connection."),
+                10000);
+        }
         // ... and is no setting of the open package: nothing changed, nothing to save.
         QCOMPARE(w->databaseClient()->getUnformattedChanges(), QStringList());
         QCOMPARE(w->databaseClient()->getChanges(), QStringList());

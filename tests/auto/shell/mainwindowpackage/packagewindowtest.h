@@ -121,15 +121,17 @@ private:
 };
 
 // Chooses `file` in the next file dialog that shows, or cancels it for an empty `file`; `title`
-// gets the dialog's title.
-inline void answerFileDialog(const QString &file, QString *title = nullptr)
+// gets the dialog's title and `folder` the folder it started in.
+inline void answerFileDialog(const QString &file, QString *title = nullptr, QString *folder = nullptr)
 {
-    QTimer::singleShot(5, [file, title] {
+    QTimer::singleShot(5, [file, title, folder] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             if (dialog && dialog->isVisible()) {
                 if (title)
                     *title = dialog->windowTitle();
+                if (folder)
+                    *folder = dialog->directory().absolutePath();
                 if (file.isEmpty()) {
                     dialog->reject();
                 } else {
@@ -143,7 +145,7 @@ inline void answerFileDialog(const QString &file, QString *title = nullptr)
                 return;
             }
         }
-        answerFileDialog(file, title);
+        answerFileDialog(file, title, folder);
     });
 }
 

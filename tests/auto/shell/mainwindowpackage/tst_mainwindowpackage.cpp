@@ -180,6 +180,11 @@ private slots:
         QCOMPARE(w->package()->currentFilePath(), path("plant.kxs"));
         QVERIFY(w->central().refreshTimer->isActive());
         QVERIFY(m_boxes->texts.isEmpty());
+        // The next Save As starts where this one saved.
+        QString folder;
+        answerFileDialog(QString(), nullptr, &folder);
+        QVERIFY(!w->showFileDialogSaveAs());
+        QCOMPARE(folder, QFileInfo(path("plant.kxs")).absolutePath());
 
         // A plain save now goes to plant.kxs without asking, and replaces it.
         QVERIFY(QFile::remove(workDirectory() + "/logic.txt"));

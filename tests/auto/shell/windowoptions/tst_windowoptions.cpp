@@ -18,6 +18,7 @@ private slots:
     void validLanguage();
     void colorThemeFile_data();
     void colorThemeFile();
+    void dialogFolders();
 };
 
 void tst_WindowOptions::translationLists_data()
@@ -118,6 +119,28 @@ void tst_WindowOptions::colorThemeFile()
     QCOMPARE(WindowOptions::colorThemeFile(edition), QStringLiteral("/opt/themes/") + name);
     WindowOptions::setColorThemeFolder(QString());
     QCOMPARE(WindowOptions::colorThemeFile(edition), file);
+}
+
+// A file dialog starts where the last file of its kind was chosen, else in the settings-file folder,
+// which it makes when a fresh install has none.
+void tst_WindowOptions::dialogFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WindowOptions options;
+    options.settingFilesPath = dir.filePath(QStringLiteral("data/SettingFiles"));
+    QCOMPARE(options.dialogFolder(QStringLiteral("open")), options.settingFilesPath);
+    QVERIFY(QFileInfo(options.settingFilesPath).isDir());
+
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("plant")));
+    options.rememberDialogFolder(QStringLiteral("open"), dir.filePath(QStringLiteral("plant/a.kxs")));
+    options.rememberDialogFolder(QStringLiteral("save"), QString());
+    QCOMPARE(options.dialogFolder(QStringLiteral("open")), dir.filePath(QStringLiteral("plant")));
+    QCOMPARE(options.dialogFolder(QStringLiteral("save")), options.settingFilesPath);
+
+    // A remembered folder that is gone gives the settings folder again.
+    QVERIFY(QDir(dir.filePath(QStringLiteral("plant"))).removeRecursively());
+    QCOMPARE(options.dialogFolder(QStringLiteral("open")), options.settingFilesPath);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowOptions)
