@@ -145,59 +145,82 @@ bool FirmwareDialog::failConfiguration(const QString &text)
 
 // ---- The backup ----
 
+QString FirmwareDialog::vendorLabel(const QString &joined)
+{
+    // The relay pads its texts with an escaped NUL: the label ends there.
+    const int end = joined.indexOf(QLatin1String("\\00"));
+    return end >= 0 ? joined.left(end) : joined;
+}
+
+QStringList FirmwareDialog::savedParameterNames(bool series400)
+{
+    QStringList names;
+    for (int i = 1; i <= 9; ++i)
+        names << QStringLiteral("DEV_HWCONF_%1").arg(i);
+    names << QStringLiteral("DEV_SERNO");
+    names << brandGroup();
+    for (const QString &base : fineTuningBases()) {
+        for (int i = 1; i <= 8; ++i)
+            names << QStringLiteral("%1_%2").arg(base).arg(i);
+    }
+    names << QStringLiteral("FREQS_CALIB");
+    if (series400)
+        names << QStringLiteral("FREQS_CALIBFINE");
+    return names;
+}
+
+bool FirmwareDialog::filterSavedParameters(QStringList *names, QStringList *values)
+{
+    // Values are kept by position: an answer of another length cannot be matched to the names.
+    if (names->size() != values->size() || names->size() <= BrandEnablePosition)
+        return false;
+    const bool enabled = leadingInteger(values->at(BrandEnablePosition)) > 0;
+    const QStringList brand = brandGroup();
+    const QSet<QString> brandNames(brand.cbegin(), brand.cend());
+    for (int at = 0; at < names->size();) {
+        const QString &name = names->at(at);
+        const bool emptyBrand = brandNames.contains(name) && values->at(at).isEmpty();
+        const bool noCalibration = (name == QLatin1String("FREQS_CALIB") || name == QLatin1String("FREQS_CALIBFINE"))
+            && leadingInteger(values->at(at)) == 0;
+        if (emptyBrand || noCalibration) {
+            names->removeAt(at);
+            values->removeAt(at);
+        } else {
+            ++at;
+        }
+    }
+    return enabled;
+}
+
+QString FirmwareDialog::subsetName(const QStringList &values, QString *hardwareText)
+{
+    *hardwareText = QStringList(values.mid(0, HardwareTextValues)).join(QString());
+    const QStringList parts = hardwareText->split(QLatin1Char('-'));
+    return parts.size() < 2 ? QString() : parts.at(1) + QStringLiteral("-subset.txt");
+}
+
 bool FirmwareDialog::backupParameters()
 {
     logStep(QStringLiteral(": read params"));
     QStringList vendorNames;
     for (int i = 0; i <= 9; ++i)
         vendorNames << QStringLiteral("DEV_BRAND_LBL_VENDOR_%1").arg(i);
-    QString vendor = host->getFreshData(vendorNames).join(QString());
-    // The relay pads its texts with an escaped NUL: the label ends there.
-    const int end = vendor.indexOf(QLatin1String("\\00"));
-    if (end >= 0)
-        vendor.truncate(end);
-    vendorLabelText = vendor;
+    vendorLabelText = vendorLabel(host->getFreshData(vendorNames).join(QString()));
 
-    for (int i = 1; i <= 9; ++i)
-        savedNames << QStringLiteral("DEV_HWCONF_%1").arg(i);
-    savedNames << QStringLiteral("DEV_SERNO");
-    const QStringList brand = brandGroup();
-    savedNames << brand;
-    for (const QString &base : fineTuningBases()) {
-        for (int i = 1; i <= 8; ++i)
-            savedNames << QStringLiteral("%1_%2").arg(base).arg(i);
-    }
-    savedNames << QStringLiteral("FREQS_CALIB");
-    if (ui->comboBox_dev->currentIndex() == 0)
-        savedNames << QStringLiteral("FREQS_CALIBFINE");
-
+    const QStringList names = savedParameterNames(ui->comboBox_dev->currentIndex() == 0);
+    savedNames << names;
     clock.restart();
     while (savedValues.isEmpty()) {
         if (clock.elapsed() >= limits.parameterRead)
             return failConfiguration(
                 tr("Firmware upgrade failed. Timeout while reading parameter values from the relay."));
         savedValues = host->getFreshData(savedNames);
-        // Values are kept by position: an answer of another length cannot be matched to the names.
         if (savedValues.size() != savedNames.size())
             savedValues.clear();
         if (savedValues.isEmpty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    brandLabelEnabled = leadingInteger(savedValues.at(BrandEnablePosition)) > 0;
-
-    const QSet<QString> brandNames(brand.cbegin(), brand.cend());
-    for (int at = 0; at < savedNames.size();) {
-        const QString &name = savedNames.at(at);
-        const bool emptyBrand = brandNames.contains(name) && savedValues.at(at).isEmpty();
-        const bool noCalibration = (name == QLatin1String("FREQS_CALIB") || name == QLatin1String("FREQS_CALIBFINE"))
-            && leadingInteger(savedValues.at(at)) == 0;
-        if (emptyBrand || noCalibration) {
-            savedNames.removeAt(at);
-            savedValues.removeAt(at);
-        } else {
-            ++at;
-        }
-    }
+    brandLabelEnabled = filterSavedParameters(&savedNames, &savedValues);
     return true;
 }
 
@@ -387,14 +410,13 @@ void FirmwareDialog::setSubsetFile()
     if (!QFileInfo(folder).isDir())
         return;
     logStep(QStringLiteral(": set subset.txt"));
-    const QString hardware = QStringList(savedValues.mid(0, HardwareTextValues)).join(QString());
-    const QStringList parts = hardware.split(QLatin1Char('-'));
-    if (parts.size() < 2) {
+    QString hardware;
+    const QString name = subsetName(savedValues, &hardware);
+    if (name.isEmpty()) {
         host->showErrorMessage(tr("Firmware upgrade: Couldn't set subsets, invalid HW CONF: %1.").arg(hardware), 1);
         configurationIncomplete = true;
         return;
     }
-    const QString name = parts.at(1) + QStringLiteral("-subset.txt");
     // Only a file the folder lists: a name made of the relay's text never leaves the folder.
     if (!QDir(folder).entryList(QDir::Files).contains(name)) {
         host->showErrorMessage(tr("Firmware upgrade: Couldn't set subsets, subset not found: %1.").arg(name), 1);

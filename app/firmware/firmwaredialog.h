@@ -125,6 +125,16 @@ public:
     bool backupFiles();
     bool writeBackConfiguration();
     bool rebootAndClearIrf(bool skipIrfClear);
+    // The parts of the backup that read the relay's values. The vendor label ends at the first escaped NUL
+    // ("\00"); the saved names in their order (FREQS_CALIBFINE on the 400 series only); the filter drops empty
+    // brand values and a frequency calibration of 0 (false, and nothing dropped, when the lists do not pair up),
+    // and returns whether the brand label is shown; the subset file is named by the second "-" part of the
+    // hardware configuration text (the first ten values), empty without one.
+    static QString vendorLabel(const QString &joined);
+    static QStringList savedParameterNames(bool series400);
+    static bool filterSavedParameters(QStringList *names, QStringList *values);
+    static QString subsetName(const QStringList &values, QString *hardwareText);
+
     // The step log "fwlog.txt" in the work directory (the older update writes it; the box path does not).
     bool openStepLog();
     void closeStepLog();
