@@ -185,6 +185,7 @@ void FirmwareDialog::updateBoxFirmware()
 {
     receivingFile = false;
     ftpConnectFailed = false;
+    configurationIncomplete = false;
     busy = true;
     boxUpdateRunning = true;
     reconnectRequested = false;
@@ -220,7 +221,13 @@ void FirmwareDialog::updateBoxFirmware()
     using Box = BoxFirmwareUpdate;
     connect(this, &FirmwareDialog::startBoxUpdateFromOldFirmware, boxUpdate, &Box::updateFromOldFirmware);
     connect(this, &FirmwareDialog::startBoxUpdateFromNewFirmware, boxUpdate, &Box::updateFromNewFirmware);
-    connect(boxUpdate, &Box::infoMessage, this, [this](const QString &text) { host->showErrorMessage(text, 2); });
+    connect(boxUpdate, &Box::infoMessage, this, [this](const QString &text) {
+        // A relay that did not get all of its configuration back is no complete update.
+        if (configurationIncomplete && text == BoxFirmwareUpdate::tr("Firmware update complete"))
+            host->showErrorMessage(tr("Firmware update finished with errors"), 0);
+        else
+            host->showErrorMessage(text, 2);
+    });
     connect(boxUpdate, &Box::errorOccurred, this, &FirmwareDialog::boxUpdateFailed);
     connect(boxUpdate, &Box::cleanUpDone, this, &FirmwareDialog::cleanUpBoxUpdate);
     connect(boxUpdate, &Box::uacFileCheckEmptyRequired, this, &FirmwareDialog::checkUacFileEmpty);
@@ -240,11 +247,8 @@ void FirmwareDialog::updateBoxFirmware()
             host->uploadFileContent(content, filename);
         });
     connect(boxUpdate, &Box::receiveFileRequired, this, &FirmwareDialog::fetchFile);
-    // The backup and write-back of everything around a downgrade come with the configuration procedures;
-    // until then the update is told they failed, so that it stops before the relay loses anything.
-    connect(boxUpdate, &Box::downgradeBackupRequired, this, [] { Box::answer(Box::DowngradeRequest, false); });
-    connect(boxUpdate, &Box::downgradeWriteBackEverythingRequired, this,
-        [] { Box::answer(Box::DowngradeRequest, false); });
+    connect(boxUpdate, &Box::downgradeBackupRequired, this, &FirmwareDialog::downgradeBackup);
+    connect(boxUpdate, &Box::downgradeWriteBackEverythingRequired, this, &FirmwareDialog::downgradeWriteBack);
 
     updateThread->start(QThread::InheritPriority);
     progressDialog->show();
@@ -405,9 +409,10 @@ void FirmwareDialog::defaultCidVendorFinished()
     defaultCidVendorDone = true;
 }
 
-void FirmwareDialog::uacSetFinished()
+void FirmwareDialog::uacSetFinished(bool success)
 {
     uacDone = true;
+    uacAccepted = success;
 }
 
 void FirmwareDialog::uacGetFinished(bool success)

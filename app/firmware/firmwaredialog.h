@@ -4,8 +4,11 @@
 #include "firmware/boxfirmwareupdate.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -68,6 +71,8 @@ public:
     bool languageDone = false;
     bool uacDone = false;
     bool uacFileEmpty = false;
+    // The relay said it took the user-access file that uacDone's answer was for.
+    bool uacAccepted = false;
     bool menuSet = false;
     bool ftpConnectFailed = false;
     bool settingsFetchPending = false;
@@ -79,6 +84,60 @@ public:
     bool drecSent = false;
     bool mimicSent = false;
     bool receivingFile = false;
+    // The unpack that set packageOpened went through.
+    bool packageUnpacked = false;
+    // Something of the configuration did not go back (reported): the update ends with errors.
+    bool configurationIncomplete = false;
+
+    // The relay's parameters kept across an update: names and values at the same positions (the first ten
+    // make up the hardware configuration text), the vendor label and whether the brand label is shown.
+    QStringList savedNames;
+    QStringList savedValues;
+    QString vendorLabelText;
+    bool brandLabelEnabled = false;
+
+    // The limits of the backup and the write-back, in milliseconds (tests shorten them).
+    struct ConfigurationLimits
+    {
+        qint64 uacAnswer = 35000; // each user-access request
+        qint64 parameterRead = 10000;
+        qint64 settingsFetch = 90000;
+        qint64 unpack = 10000;
+        qint64 rebootPause = 15000; // after a reboot command, before the reconnection
+        qint64 reconnect = 1200000; // the relay back after a flash or a reboot recovery
+        qint64 writeAcknowledge = 12000;
+        qint64 validsPause = 8000;
+        qint64 validsAnswer = 20000;
+        qint64 menuAnswer = 25000;
+        qint64 settingsConfirm = 120000;
+        qint64 irfRebootPause = 20000;
+        qint64 irfReconnect = 180000;
+        // Added to the device link's own limit of a request that the relay answers with a done signal.
+        qint64 requestMargin = 5000;
+        // How often an upload that fails is tried.
+        int uploadTries = 3;
+    };
+    ConfigurationLimits limits;
+
+    // The saved parameters, the user-access file and the settings package before an update, and their
+    // write-back after it. Each returns true on success; a failure reports, cleans up and returns false.
+    bool backupParameters();
+    bool backupFiles();
+    bool writeBackConfiguration();
+    bool rebootAndClearIrf(bool skipIrfClear);
+    // The parts of the backup that read the relay's values. The vendor label ends at the first escaped NUL
+    // ("\00"); the saved names in their order (FREQS_CALIBFINE on the 400 series only); the filter drops empty
+    // brand values and a frequency calibration of 0 (false, and nothing dropped, when the lists do not pair up),
+    // and returns whether the brand label is shown; the subset file is named by the second "-" part of the
+    // hardware configuration text (the first ten values), empty without one.
+    static QString vendorLabel(const QString &joined);
+    static QStringList savedParameterNames(bool series400);
+    static bool filterSavedParameters(QStringList *names, QStringList *values);
+    static QString subsetName(const QStringList &values, QString *hardwareText);
+
+    // The step log "fwlog.txt" in the work directory (the older update writes it; the box path does not).
+    bool openStepLog();
+    void closeStepLog();
 
 public Q_SLOTS:
     void updateBoxFirmware();
@@ -98,11 +157,17 @@ public Q_SLOTS:
     void preupdateFinished(bool success);
     void languageFinished();
     void defaultCidVendorFinished();
-    void uacSetFinished();
+    void uacSetFinished(bool success = true);
     void uacGetFinished(bool success);
     void uacCheckFinished(bool isEmpty);
     void fileTransferFinished(bool success);
     void linkStateChanged(bool online);
+    // The window's unpack into "fwtmp" has ended.
+    void packageUnpackEnded(bool ok);
+    // The box update's requests for the backup and the write-back around a downgrade; both answer the
+    // update thread on every path.
+    void downgradeBackup();
+    void downgradeWriteBack();
 
 Q_SIGNALS:
     void setIEC61850(QString filename);
@@ -133,6 +198,26 @@ private:
     // listed (or the listing failed), 2 the download failed.
     int fetchPreupdateErrorFileOverFtp();
 
+    // The configuration procedures' parts (firmwareconfiguration.cpp).
+    bool failConfiguration(const QString &text);
+    void logStep(const QString &text);
+    // Processes events until `done` is true or more than `limitMs` have passed since `clock` started (a
+    // negative limit: no limit); `done` is asked once more at the end.
+    template<typename Done>
+    bool waitUntil(Done done, qint64 limitMs);
+    void pause(qint64 ms);
+    // Waits for an answer flag of a request the device link times out itself, or the link's drop.
+    bool waitForAnswer(const bool &flag, int requestCode);
+    bool reconnect(qint64 limitMs);
+    bool uploadRepeated(const QString &path);
+    bool restoreParameters();
+    void setSubsetFile();
+    void setLanguageFiles();
+    void writeUacFile();
+    bool menuStructureFile(QString *path);
+    void sendProtocolFiles();
+    QString firmwareFolder() const;
+
     Ui::FirmwareDialog *ui;
     FirmwareHost *host;
     QList<QLabel *> logLabels;
@@ -142,6 +227,11 @@ private:
     QThread *updateThread = nullptr;
     BoxFirmwareUpdate *boxUpdate = nullptr;
     int ftpPort = 21;
+    QElapsedTimer clock;
+    QFile stepLog;
+    int stepNumber = 0;
+    // The user-access restore was not confirmed in time: a late answer does not make it so.
+    bool uacRestoreMissed = false;
 };
 
 #endif // FIRMWAREDIALOG_H

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // What the firmware dialog asks of the main window and of its device link: the link's state, the
@@ -49,6 +51,59 @@ public:
     virtual bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) = 0;
     // Asks the relay to delete its file; no wait.
     virtual void discardRelayFile(const QString &name, dbs_file_id_type folder) = 0;
+
+    // ---- The configuration kept around an update (backup before, write-back after). A window without
+    // them does nothing and answers "failed". ----
+    // The named parameters' current values as texts, in name order; empty when the relay did not answer.
+    virtual QStringList getFreshData(const QStringList &names)
+    {
+        Q_UNUSED(names)
+        return {};
+    }
+    // Writes parameters by name; the device link's completion clears the pending mark below.
+    virtual void writeParam(const QStringList &names, const QStringList &values, int wizard = 0)
+    {
+        Q_UNUSED(names)
+        Q_UNUSED(values)
+        Q_UNUSED(wizard)
+    }
+    virtual void setFwParamWritePending(bool pending) { Q_UNUSED(pending) }
+    virtual bool fwParamWritePending() const { return false; }
+    // Clears the device link's connect-in-progress mark.
+    virtual void clearConnectingMark() {}
+    // The relay's settings package into "fwtmp/fw.kxs" of the work directory, without questions; the end
+    // of the download clears the dialog's settingsFetchPending (and sets ftpConnectFailed when it failed).
+    virtual void getKxsIntoFirmwareFolder() {}
+    // Unpacks a package into "fwtmp" beside what is there; the end is the dialog's packageUnpackEnded().
+    virtual void openFile(const QString &filePath, bool tmp = false, bool fw = false)
+    {
+        Q_UNUSED(filePath)
+        Q_UNUSED(tmp)
+        Q_UNUSED(fw)
+    }
+    // The relay's "ftp/uac.pwd" over its FTP service into the work directory: 0 or 1 fetched, 2 failed.
+    virtual int fetchUacFileOverFtp() { return 2; }
+    // Sends a local file (full path) to the relay and waits for the end; true when the relay took it.
+    virtual bool uploadFile(const QString &filename)
+    {
+        Q_UNUSED(filename)
+        return false;
+    }
+    virtual void emitSetSubset(const QString &filename) { Q_UNUSED(filename) }
+    virtual void emitSetLanguageFile() {}
+    virtual void emitSetMenu(const QString &filename) { Q_UNUSED(filename) }
+    virtual void setTimeZoneFW() {}
+    // Sends the settings members of "fwtmp" and waits for each; true when all went.
+    virtual bool writeAllSettingsFW() { return false; }
+    // A protocol file sent before is applied: the window arms its wait for that file's answer, calls
+    // `request` (or, when it is empty, emits its own request for the file) and waits within the device
+    // link's limit of the request; true when answered, false on time-out or a dropped link.
+    virtual bool applyProtocolFile(const QString &filename, const std::function<void()> &request)
+    {
+        Q_UNUSED(filename)
+        Q_UNUSED(request)
+        return false;
+    }
 };
 
 #endif // FIRMWAREHOST_H

@@ -134,7 +134,7 @@ public slots:
     void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
-    void writeParam(const QStringList &names, const QStringList &values, int wizard = 0);
+    void writeParam(const QStringList &names, const QStringList &values, int wizard = 0) override;
     void writeValues(const QStringList &names, const QStringList &values);
     void writeIdxParam(db_param_handle_t idx, const QString &value);
     void protectionReset();
@@ -143,7 +143,7 @@ public slots:
     void syncTime();
     void executeLinuxCmd(const QString &command) override;
     QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
-    QStringList getFreshData(const QStringList &names);
+    QStringList getFreshData(const QStringList &names) override;
     void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion();
     uint readMinToolVersion();
@@ -154,10 +154,10 @@ public slots:
     void irfSlot(int value);
     void diagSlot(uint value);
     void emitSaved() override { emit savedSignal(); }
-    void emitSetMenu(const QString &filename) { emit setMenuSignal(filename); }
+    void emitSetMenu(const QString &filename) override { emit setMenuSignal(filename); }
     void emitValids() override { emit validsSignal(); }
-    void emitSetSubset(const QString &filename) { emit setSubset(filename); }
-    void emitSetLanguageFile() { emit setLanguageFile(); }
+    void emitSetSubset(const QString &filename) override { emit setSubset(filename); }
+    void emitSetLanguageFile() override { emit setLanguageFile(); }
     int getUAClevel();
     void setAccessLevel(bool isOnline = true);
     void updateUacSettings();
@@ -219,7 +219,7 @@ public slots:
     void popOutGroup(std::shared_ptr<GroupStruct> record);
     void updateView() override;
     // ---- The settings package: open, load, save, close (mainwindowpackage*.cpp) ----
-    void openFile(const QString &filePath, bool tmp = false, bool fw = false);
+    void openFile(const QString &filePath, bool tmp = false, bool fw = false) override;
     void showFileDialogOpen();
     bool openChosenFile(const QString &filePath);
     void extractPackageMember(const QString &zipFile, const QString &member);
@@ -273,7 +273,7 @@ public slots:
 
     void setTimers(const QString &filename);
     void setTimeZone(const QString &timezone, bool save_only);
-    void setTimeZoneFW();
+    void setTimeZoneFW() override;
     void answerActiveStages(const QStringList &names);
     // ---- Writing to the relay (mainwindowwrite.cpp) ----
     void write(QList<WriteDialog::Commands> commands);
@@ -360,7 +360,7 @@ public:
     void getKxsSlot(bool made);
     bool downloadSettingsPackage();
     void loadDefaultCid();
-    bool writeAllSettingsFW();
+    bool writeAllSettingsFW() override;
     // ---- Commissioning scripts and the settings-file generator (mainwindowscript.cpp) ----
     void runScriptFile(const QString &path);
     // ---- The firmware update and the update check (mainwindowfirmware.cpp) ----
@@ -476,6 +476,12 @@ private:
     void setAutoReconnect(bool on) override;
     void setCriticalPaused(bool paused) override;
     void setFirmwareUpdateRunning(bool running) override;
+    void setFwParamWritePending(bool pending) override;
+    bool fwParamWritePending() const override;
+    void clearConnectingMark() override;
+    void getKxsIntoFirmwareFolder() override;
+    int fetchUacFileOverFtp() override;
+    bool applyProtocolFile(const QString &filename, const std::function<void()> &request) override;
     // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
     DataThread *deviceLink() const override { return worker; }
     int readAccessLevel() override { return getUAClevel(); }

@@ -109,13 +109,21 @@ void MainWindow::getKxsSlot(bool made)
     const bool backup = m_fetch.backupPending;
     m_fetch.backupPending = false;
     // A refused make-package request must not fetch an older package left on the relay.
+    bool fetched = false;
     if (!made)
         Steps<area::Fetch>::reportFetchError(*this, tr("The relay could not make its settings package."));
     else
-        Steps<area::Fetch>::fetchSettingsPackage(*this, backup);
+        fetched = Steps<area::Fetch>::fetchSettingsPackage(*this, backup);
     if (!backup) {
         m_fetch.saveToSettingsFolder = true;
         m_fetch.askOverwrite = true;
+    }
+    // The firmware backup waits for the end of every fetch, and learns whether it failed.
+    FirmwareDialog &firmware = *m_dialogs.firmware;
+    if (firmware.busy) {
+        if (!fetched)
+            firmware.ftpConnectFailed = true;
+        firmware.settingsFetchPending = false;
     }
 }
 
@@ -146,7 +154,9 @@ bool MainWindow::overwriteSettingsFile(const QString &name)
 void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
 {
     mw.showErrorMessage(text, 1);
-    QMessageBox::critical(&mw, tr("Get KXS error"), text);
+    // During a firmware update the text is in the update's log; no box stops the update.
+    if (!mw.m_dialogs.firmware->busy)
+        QMessageBox::critical(&mw, tr("Get KXS error"), text);
 }
 
 // Fetches the package over the device protocol; false on every failure (reported), true once

@@ -5,8 +5,11 @@
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "firmware/checkforupdates.h"
 #include "firmware/firmwaredialog.h"
+#include "operation/ftpdialog.h"
+#include "settingsfile/settingspackage.h"
 
 void MainWindow::setupFirmware()
 {
@@ -23,6 +26,9 @@ void MainWindow::connectFirmware()
         m_dialogs.firmware->raise();
     });
     connect(ui->actionCheck_For_Updates, &QAction::triggered, this, &MainWindow::checkUpdates);
+    // The backup's unpack into "fwtmp": its end, also a refused one, ends the dialog's wait.
+    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware,
+        &FirmwareDialog::packageUnpackEnded);
 }
 
 void MainWindow::checkUpdates()
@@ -53,4 +59,66 @@ void MainWindow::setCriticalPaused(bool paused)
 void MainWindow::setFirmwareUpdateRunning(bool running)
 {
     m_session.setFirmwareUpdateRunning(running);
+}
+
+void MainWindow::setFwParamWritePending(bool pending)
+{
+    m_session.setFwParamWritePending(pending);
+}
+
+bool MainWindow::fwParamWritePending() const
+{
+    return m_session.isFwParamWritePending();
+}
+
+void MainWindow::clearConnectingMark()
+{
+    worker->silentConnect = false;
+}
+
+void MainWindow::getKxsIntoFirmwareFolder()
+{
+    m_fetch.saveToSettingsFolder = false;
+    m_fetch.askOverwrite = false;
+    getKxs();
+}
+
+int MainWindow::fetchUacFileOverFtp()
+{
+    if (ensureFtpConnected() != 0)
+        return 2;
+    return m_dialogs.ftp->getUacFile();
+}
+
+bool MainWindow::applyProtocolFile(const QString &filename, const std::function<void()> &request)
+{
+    struct Apply
+    {
+        const char *name;
+        RelayRequests::Kind kind;
+        int code;
+    };
+    static const Apply applies[] = {{"SERVER.CID", RelayRequests::Iec61850, TUNEDESK_REQ_SET_IEC61850},
+        {"iec103_gi.txt", RelayRequests::Iec103, TUNEDESK_REQ_SEND_IEC103_GI},
+        {"iec104_gi.txt", RelayRequests::Iec104, TUNEDESK_REQ_SEND_IEC104_GI},
+        {"dnp3.cfg", RelayRequests::Dnp, TUNEDESK_REQ_SET_DNP},
+        {"mb.cfg", RelayRequests::ModbusConfig, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG},
+        {"mbd.cfg", RelayRequests::ModbusConfig, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG},
+        {"gateway.csv", RelayRequests::Gateway, TUNEDESK_REQ_SET_MODBUS_GATEWAY_CONFIG},
+        {"opcua.csv", RelayRequests::Opcua, TUNEDESK_REQ_SET_OPCUA_CONFIG}};
+    for (const Apply &apply : applies) {
+        if (filename != QLatin1String(apply.name))
+            continue;
+        m_requests.arm(apply.kind);
+        if (request)
+            request();
+        else if (apply.kind == RelayRequests::Gateway)
+            emit setModbusGatewayConfig(filename);
+        else if (apply.kind == RelayRequests::Opcua)
+            emit setOpcuaConfig(filename);
+        else
+            return false;
+        return waitForRequest(apply.kind, DataThread::requestTimeoutMs(apply.code)) == RequestWait::Done;
+    }
+    return false;
 }

@@ -941,6 +941,24 @@ param("I61850_OBJCTRLMODEL", "IEC 61850 object control model", "INT32", "1", "1"
 param("I61850_EDITION", "IEC 61850 edition", "INT32", "0", "0", "1", "1", level="SUPER",
       options="0=Edition 1;1=Edition 2", export=0)
 
+# --- What a firmware update saves before it and writes back after it --------------------------------
+# Brand labels, the CT and VT fine-tuning factors, the frequency calibration, and the two commands the
+# write-back ends with. Defined last, so that no handle or text above moves.
+param("DEV_BRAND_LBL_ENA", "Brand label shown", "INT32", "1", "0", "1", "1", level="SUPER",
+      export=0)
+text_words("DEV_BRAND_LBL_VENDOR", "Vendor label", 32, "Tovenz", level="SUPER", export=0)
+param("LED_LOGOHIDE", "Logo LED hidden", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+for base in ("M1CT1_IL1MCFTUNE", "M1CT1_IL2MCFTUNE", "M1CT1_IL3MCFTUNE", "M1CT1_I01MCFTUNE", "M1CT1_I02MCFTUNE",
+             "M2CT1_IL1MCFTUNE", "M2CT1_IL2MCFTUNE", "M2CT1_IL3MCFTUNE", "M2CT1_I01MCFTUNE", "M2CT1_I02MCFTUNE",
+             "M1VT1_U1MCFTUNE", "M1VT1_U2MCFTUNE", "M1VT1_U3MCFTUNE", "M1VT1_U4MCFTUNE"):
+    for k in range(1, 9):
+        param("%s_%d" % (base, k), "Fine tuning %s %d" % (base[:5], k), "FLOAT", "1.0000", "0.9000", "1.1000",
+              "0.0001", level="PZ", fmt="%.4f", export=0)
+param("FREQS_CALIB", "Frequency calibration", "INT32", "1000", "0", "100000", "1", level="PZ", export=0)
+param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "5", "0", "1000", "1", level="PZ", export=0)
+param("IRF_CLEARSTAT", "Clear internal fault state", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+param("I61850_GOOSE_RECONF", "Reload GOOSE configuration", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
