@@ -456,7 +456,6 @@ void LogicScene::paste(const QPointF &at)
     }
     // Wires of the pasted elements that lead to an element not pasted have one end only: they go.
     // Deleting one may trim pins, never wires, but each is checked for life before it is touched.
-    deliverPendingPolish();
     QVector<SignalLine *> dangling;
     for (int number : qAsConst(renumbered)) {
         const QVector<SignalLine *> wires = WireIndex::wires(number, this);
@@ -465,6 +464,8 @@ void LogicScene::paste(const QPointF &at)
                 dangling.append(wire);
         }
     }
+    if (!dangling.isEmpty())
+        deliverPendingPolish();
     for (SignalLine *wire : qAsConst(dangling)) {
         if (WireIndex::contains(wire))
             delete wire;
