@@ -1134,9 +1134,21 @@ bool CFGProperties::readTxtFile()
     return true;
 }
 
+// A channel's phasors depend on that channel alone: the channels are shared out among the
+// processors, each part with a calculator (and plan) of its own, so every value is the one a
+// single calculator gives. The arrays are sized here, on the thread that sized the samples.
 void CFGProperties::fftTransform()
 {
-    PhasorCalculator calculator(samplesPerCycle);
-    for (AnalogChannel &ch : analogChannels)
-        calculator.compute(ch);
+    const int channels = analogChannels.size();
+    AnalogChannel *data = analogChannels.data();
+    for (int j = 0; j < channels; ++j) {
+        data[j].angles.reserve(data[j].angles.size() + data[j].rawSamples.size());
+        data[j].rmsValues.reserve(data[j].rmsValues.size() + data[j].rawSamples.size());
+    }
+    const int parts = qBound(1, QThread::idealThreadCount(), qMax(1, channels));
+    runParts(parts, [&](int part) {
+        PhasorCalculator calculator(samplesPerCycle);
+        for (int j = part; j < channels; j += parts)
+            calculator.compute(data[j]);
+    });
 }

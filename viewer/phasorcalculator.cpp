@@ -70,6 +70,13 @@ void PhasorCalculator::compute(AnalogChannel &channel)
         }
         return;
     }
+    // Written in place: an append per value costs as much as the transform itself.
+    const int angleBase = channel.angles.size();
+    const int rmsBase = channel.rmsValues.size();
+    channel.angles.resize(angleBase + count);
+    channel.rmsValues.resize(rmsBase + count);
+    float *angles = channel.angles.data() + angleBase;
+    float *rmsValues = channel.rmsValues.data() + rmsBase;
     const float *samples = channel.rawSamples.constData();
     for (int k = 0; k < count; ++k) {
         double rms = 0, angle = 0;
@@ -80,7 +87,7 @@ void PhasorCalculator::compute(AnalogChannel &channel)
             channel.maxReal = re;
         if (im > channel.maxImag)
             channel.maxImag = im;
-        channel.angles.append(float(angle));
-        channel.rmsValues.append(float(rms));
+        angles[k] = float(angle);
+        rmsValues[k] = float(rms);
     }
 }

@@ -47,6 +47,17 @@ public:
         // first needed.
         QVector<int> changes;
         bool changesKnown = false;
+        // The highest and lowest value of each block of SummaryBlock samples, and whether every
+        // value is a number (values curves only); made when first drawn zoomed out.
+        mutable QVector<float> blockHigh;
+        mutable QVector<float> blockLow;
+        mutable bool summaryKnown = false;
+        mutable bool allFinite = false;
+        // The same for the RMS values of the fundamental that the curve is drawn with.
+        mutable QVector<float> rmsHigh;
+        mutable QVector<float> rmsLow;
+        mutable bool rmsSummaryKnown = false;
+        mutable bool rmsAllFinite = false;
 
         double value(int i) const
         {
@@ -110,6 +121,7 @@ public:
     static QString timeText(double ms);
 
     static constexpr int MaxCursors = 20;
+    static constexpr int SummaryBlock = 32;
     static constexpr int CursorColumn = 100;
 
     PlotSettings currentSettings;
@@ -121,6 +133,9 @@ public:
     int plotterNumber = 0;
     QMap<int, Curve> curveMap;
     qint64 maxAbsValue = 0;
+    // A curve with at least this many visible samples per pixel column is drawn from its block
+    // summary (the same points as the walk over every sample, found without visiting them).
+    double summaryFromSamplesPerColumn = 8.0;
     QStringList channelNames;
     QStringList channelUnits;
     QLabel *titleLabel = nullptr;

@@ -90,6 +90,165 @@ int firstVisible(const Plotter::Curve &curve, double minX)
     return int(std::lower_bound(begin, begin + curve.count, minX) - begin);
 }
 
+// Each block's highest and lowest of the first count values; false when one is no number.
+bool summarise(const float *v, int count, QVector<float> &blockHigh, QVector<float> &blockLow)
+{
+    const int block = Plotter::SummaryBlock;
+    const int blocks = (count + block - 1) / block;
+    blockHigh.resize(blocks);
+    blockLow.resize(blocks);
+    bool finite = true;
+    for (int k = 0; k < blocks; ++k) {
+        const int end = qMin(count, (k + 1) * block);
+        float high = v[k * block], low = high;
+        for (int i = k * block; i < end; ++i) {
+            finite = finite && std::isfinite(v[i]);
+            high = v[i] > high ? v[i] : high;
+            low = v[i] < low ? v[i] : low;
+        }
+        blockHigh[k] = high;
+        blockLow[k] = low;
+    }
+    return finite;
+}
+
+void makeSummary(const Plotter::Curve &curve)
+{
+    curve.summaryKnown = true;
+    curve.allFinite = summarise(curve.values.constData(), curve.count, curve.blockHigh, curve.blockLow);
+}
+
+// The highest or lowest of v[a] ... v[b - 1], by the blocks where they lie whole.
+float rangeExtreme(const float *v, const QVector<float> &blocks, int a, int b, bool highest)
+{
+    const int block = Plotter::SummaryBlock;
+    float m = v[a];
+    auto take = [&](float value) { m = highest ? (value > m ? value : m) : (value < m ? value : m); };
+    int i = a;
+    for (; i < b && i % block != 0; ++i)
+        take(v[i]);
+    for (; i + block <= b; i += block)
+        take(blocks[i / block]);
+    for (; i < b; ++i)
+        take(v[i]);
+    return m;
+}
+
+// The first sample after a that lies beyond a's pixel column, or end: a doubling search, then
+// halving (the columns grow with the samples).
+template<typename ColumnOf> int columnEnd(int a, int end, const ColumnOf &columnOf)
+{
+    const int column = columnOf(a);
+    int lo = a, hi = a + 1, step = 1;
+    while (hi < end && columnOf(hi) == column) {
+        lo = hi;
+        step *= 2;
+        hi = step < end - a ? a + step : end;
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (columnOf(mid) == column)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+// The last sample the walks visit: the first beyond the span, or the curve's last.
+int lastVisited(const Plotter::Curve &curve, int first, double minX, double span)
+{
+    const double *times = curve.times.constData();
+    const double *beyond
+        = std::partition_point(times + first, times + curve.count, [&](double t) { return !(t - minX > span); });
+    return qMin(curve.count - 1, int(beyond - times));
+}
+
+// The points the walk over every visible sample gives a curve of numbers only, drawn with a
+// positive factor and scales: per pixel column its first sample, the first of its lowest and of
+// its highest points on the screen and its last sample, each found through the blocks' highest
+// and lowest values. The samples of a column and the visible range are bounded by the very
+// expressions the walk uses, so every point is one the walk takes.
+class SummaryDraw
+{
+public:
+    SummaryDraw(
+        const Plotter::Curve &curve, double f, const PlotSettings &s, double xScale, double yScale, double bottom)
+        : c(curve)
+        , v(curve.values.constData())
+        , t(curve.times.constData())
+        , f(f)
+        , s(s)
+        , xScale(xScale)
+        , yScale(yScale)
+        , bottom(bottom)
+    { }
+
+    double x(int i) const { return 100.0 + (t[i] - s.minX) * xScale; }
+    double yOf(float value) const { return bottom - (double(value) * f - s.minY) * yScale; }
+
+    // Walks the columns of samples first ... last; returns the largest magnitude met.
+    double draw(int first, int last, QPolygonF &line) const
+    {
+        double largest = 0.0;
+        ColumnReducer reducer(line);
+        for (int a = first; a <= last;) {
+            const int b = columnEnd(a, last + 1, [this](int i) { return pixel(x(i)); });
+            const float high = rangeExtreme(v, c.blockHigh, a, b, true);
+            const float low = rangeExtreme(v, c.blockLow, a, b, false);
+            largest = qMax(largest, qMax(std::fabs(double(high) * f), std::fabs(double(low) * f)));
+            if (b - a == 1) {
+                reducer.add(x(a), yOf(v[a]));
+            } else {
+                // Fed in time order, the reducer keeps the same four points as it does from all.
+                const int top = firstAt(a, b, yOf(high), true);
+                const int foot = firstAt(a, b, yOf(low), false);
+                int picks[4] = {a, top, foot, b - 1};
+                std::sort(picks, picks + 4);
+                for (int k = 0; k < 4; ++k) {
+                    if (k == 0 || picks[k] != picks[k - 1])
+                        reducer.add(x(picks[k]), yOf(v[picks[k]]));
+                }
+            }
+            a = b;
+        }
+        return largest;
+    }
+
+private:
+    // The first sample of a ... b - 1 drawn at y, the screen's top (lowest y, from the highest
+    // value) or foot. No sample of a block lies beyond its highest or lowest value's y.
+    int firstAt(int a, int b, double y, bool top) const
+    {
+        const int block = Plotter::SummaryBlock;
+        int i = a;
+        for (; i < b && i % block != 0; ++i) {
+            if (yOf(v[i]) == y)
+                return i;
+        }
+        for (; i + block <= b; i += block) {
+            if (yOf(top ? c.blockHigh[i / block] : c.blockLow[i / block]) != y)
+                continue;
+            for (int j = i; j < i + block; ++j) {
+                if (yOf(v[j]) == y)
+                    return j;
+            }
+        }
+        for (; i < b; ++i) {
+            if (yOf(v[i]) == y)
+                return i;
+        }
+        return a;
+    }
+
+    const Plotter::Curve &c;
+    const float *v;
+    const double *t;
+    double f;
+    const PlotSettings &s;
+    double xScale, yScale, bottom;
+};
+
 } // namespace
 
 QString Plotter::valueText(double value)
@@ -284,9 +443,26 @@ void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel,
     const double yScale = (height() - 101) / spanOf(s.minY, s.maxY);
     const double bottom = gridBottom();
     QPolygonF line;
+    const int first = firstVisible(curve, s.minX);
+    const int columns = qMax(1, width() - 101 - cursorMargin);
+    // The walk stops after the first sample beyond the span: the same range, by binary search.
+    const int last = lastVisited(curve, first, s.minX, span);
+    if (!curve.values.isEmpty() && first <= last && f > 0.0 && f < 1.0e250 && xScale > 0.0 && std::isfinite(xScale)
+        && yScale > 0.0 && std::isfinite(yScale) && double(last - first + 1) >= summaryFromSamplesPerColumn * columns) {
+        if (!curve.summaryKnown)
+            makeSummary(curve);
+        if (curve.allFinite) {
+            const double magnitude = SummaryDraw(curve, f, s, xScale, yScale, bottom).draw(first, last, line);
+            if (magnitude > double(maxAbsValue))
+                maxAbsValue = magnitude < 9.0e18 ? qint64(magnitude) : qint64(9.0e18);
+            painter->setPen(QPen(colours.at(((channel % 13) + 13) % 13), 1));
+            painter->drawPolyline(line);
+            return;
+        }
+    }
     {
         ColumnReducer reducer(line);
-        for (int i = firstVisible(curve, s.minX); i < curve.count; ++i) {
+        for (int i = first; i < curve.count; ++i) {
             const double t = curve.times[i];
             const double v = curve.value(i) * f;
             if (!std::isfinite(v))
@@ -332,12 +508,55 @@ void Plotter::drawFftCurve(QPainter *painter, const Curve &curve, int channel, c
     };
 
     QPolygonF steps, angleLine;
+    const int from = firstVisible(curve, s.minX);
+    const int to = lastVisited(curve, from, s.minX, span);
+    const int columns = qMax(1, width() - 101 - cursorMargin);
+    if (ownAxis && !angles && !curve.values.isEmpty() && ch.rmsValues.size() >= curve.count && from <= to && f > 0.0
+        && f < 1.0e250 && xScale > 0.0 && std::isfinite(xScale) && yScale > 0.0 && std::isfinite(yScale)
+        && double(to - from + 1) >= summaryFromSamplesPerColumn * columns) {
+        if (!curve.summaryKnown)
+            makeSummary(curve);
+        if (!curve.rmsSummaryKnown) {
+            curve.rmsSummaryKnown = true;
+            curve.rmsAllFinite = summarise(ch.rmsValues.constData(), curve.count, curve.rmsHigh, curve.rmsLow);
+        }
+        if (curve.allFinite && curve.rmsAllFinite) {
+            // A column of the staircase is one x: its points are the step in, the lowest and the
+            // highest level and the last one, whichever samples they come from.
+            const float *v = curve.values.constData();
+            const float *rms = ch.rmsValues.constData();
+            const double *t = curve.times.constData();
+            auto column = [&](int i) { return pixel(100.0 + (t[i] - s.minX) * xScale); };
+            auto level = [&](float r) { return pixel(bottom - (f * r - s.minY) * yScale); };
+            double largest = 0.0;
+            {
+                ColumnReducer stepReducer(steps);
+                for (int a = from; a <= to;) {
+                    const int b = columnEnd(a, to + 1, column);
+                    const int xi = column(a);
+                    const float high = rangeExtreme(v, curve.blockHigh, a, b, true);
+                    const float low = rangeExtreme(v, curve.blockLow, a, b, false);
+                    largest = qMax(largest, qMax(std::fabs(double(high) * f), std::fabs(double(low) * f)));
+                    stepReducer.add(xi, level(rms[a == from ? a : a - 1]));
+                    stepReducer.add(xi, level(rangeExtreme(rms, curve.rmsHigh, a, b, true)));
+                    stepReducer.add(xi, level(rangeExtreme(rms, curve.rmsLow, a, b, false)));
+                    stepReducer.add(xi, level(rms[b - 1]));
+                    a = b;
+                }
+            }
+            if (largest > double(maxAbsValue))
+                maxAbsValue = largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+            painter->setPen(QPen(colours.at((record->analogCount + channel) % 13), 1));
+            painter->drawPolyline(steps);
+            return;
+        }
+    }
     {
         ColumnReducer stepReducer(steps);
         ColumnReducer angleReducer(angleLine);
         bool first = true;
         int yPrev = 0;
-        for (int i = firstVisible(curve, s.minX); i < curve.count; ++i) {
+        for (int i = from; i < curve.count; ++i) {
             const double t = curve.times[i];
             const double v = curve.value(i) * f;
             if (std::isfinite(v)) {

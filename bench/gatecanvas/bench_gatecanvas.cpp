@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 using namespace GC_NAMESPACE;
@@ -210,6 +212,36 @@ void BM_DiagramOrder(benchmark::State &state)
         benchmark::DoNotOptimize(scene.elementsInOrder().size());
 }
 
+// The floor of the order: the same positions sorted as plain numbers.
+void BM_DiagramOrderFloor(benchmark::State &state)
+{
+    const QVector<LogicGateData> records = benchdiagram::chains(int(state.range(0)));
+    QVector<QPointF> positions;
+    for (const LogicGateData &record : records)
+        positions.append(record.pos());
+    for (auto _ : state) {
+        QVector<QPointF> sorted = positions;
+        std::sort(sorted.begin(), sorted.end(), [](const QPointF &a, const QPointF &b) {
+            return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+        });
+        benchmark::DoNotOptimize(sorted.data());
+    }
+}
+
+void BM_SelectAllDelete(benchmark::State &state)
+{
+    QVector<LogicGateData> records = benchdiagram::chains(int(state.range(0)));
+    LogicScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.loadGateData(records);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        scene.selectEverything();
+        scene.deleteSelection();
+    }
+}
+
 void BM_LoadLogic(benchmark::State &state)
 {
     LogicView41x view;
@@ -235,6 +267,8 @@ BENCHMARK(BM_ScriptAndDetails)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::
 BENCHMARK(BM_ImportTexts)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportParse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagramOrder)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagramOrderFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllDelete)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLogic)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -29,7 +29,8 @@ constexpr int Digital = 64;
 constexpr int Samples = 1000000;
 constexpr int PerCycle = 20; // 50 Hz at 1000 samples per second
 
-// A binary COMTRADE record of 64 analog and 64 digital channels by 1,000,000 samples.
+// A binary COMTRADE record of 64 analog and 64 digital channels by 1,000,000 samples (or of the
+// channels asked for).
 struct Record
 {
     QTemporaryDir dir;
@@ -37,17 +38,18 @@ struct Record
     QString dat;
     qint64 bytes = 0;
 
-    Record()
+    explicit Record(int analogs = Analog, int digitals = Digital)
     {
         if (!dir.isValid())
             qFatal("no temporary folder");
         cfg = dir.filePath(QStringLiteral("bench.cfg"));
         dat = dir.filePath(QStringLiteral("bench.dat"));
-        QByteArray text = "BENCH,KX,1999\n128,64A,64D\n";
-        for (int j = 0; j < Analog; ++j)
+        QByteArray text = "BENCH,KX,1999\n" + QByteArray::number(analogs + digitals) + "," + QByteArray::number(analogs)
+            + "A," + QByteArray::number(digitals) + "D\n";
+        for (int j = 0; j < analogs; ++j)
             text += QByteArray::number(j + 1) + ",I" + QByteArray::number(j + 1)
                 + ",A,,A,0.01,0,0,-32767,32767,1000,5,S\n";
-        for (int d = 0; d < Digital; ++d)
+        for (int d = 0; d < digitals; ++d)
             text += QByteArray::number(d + 1) + ",D" + QByteArray::number(d + 1) + ",,,0\n";
         text += "50\n1\n1000," + QByteArray::number(Samples)
             + "\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.100000\nBINARY\n1\n";
@@ -58,19 +60,19 @@ struct Record
         QFile f(dat);
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(dat));
-        const int recordSize = 8 + 2 * Analog + 2 * ((Digital + 15) / 16);
+        const int recordSize = 8 + 2 * analogs + 2 * ((digitals + 15) / 16);
         QByteArray chunk;
         chunk.reserve(recordSize * 4096);
         for (int i = 0; i < Samples; ++i) {
             uchar rec[8 + 2 * Analog + 8];
             qToLittleEndian<quint32>(quint32(i + 1), rec);
             qToLittleEndian<quint32>(quint32(i * 1000), rec + 4);
-            for (int j = 0; j < Analog; ++j) {
+            for (int j = 0; j < analogs; ++j) {
                 const double x = 10000.0 * std::cos(2 * M_PI * i / PerCycle + j * 0.1);
                 qToLittleEndian<qint16>(qint16(std::lround(x)), rec + 8 + 2 * j);
             }
-            for (int w = 0; w < 4; ++w)
-                qToLittleEndian<quint16>(quint16((i / 1000 + w) & 0xffff), rec + 8 + 2 * Analog + 2 * w);
+            for (int w = 0; w < (digitals + 15) / 16; ++w)
+                qToLittleEndian<quint16>(quint16((i / 1000 + w) & 0xffff), rec + 8 + 2 * analogs + 2 * w);
             chunk.append(reinterpret_cast<const char *>(rec), recordSize);
             if (chunk.size() >= recordSize * 4096) {
                 f.write(chunk);
@@ -86,6 +88,13 @@ struct Record
 Record &record()
 {
     static Record *r = new Record;
+    return *r;
+}
+
+// A long record of a usual relay: 1,000,000 samples of 32 analog and 16 digital channels (74 MB).
+Record &longRecord()
+{
+    static Record *r = new Record(32, 16);
     return *r;
 }
 
@@ -200,19 +209,28 @@ BENCHMARK(BM_PhasorsOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window with the record loaded through its own model thread (phasors included), shown at a
 // usual size on the offscreen platform. Made once: loading takes several seconds.
+MainWindow *openWindow(const Record &r)
+{
+    auto *m = new MainWindow;
+    m->resize(1400, 900);
+    m->show();
+    QCoreApplication::processEvents();
+    m->loadFile(r.cfg);
+    if (!m->isRecordLoaded())
+        qFatal("the benchmark record did not load");
+    QCoreApplication::processEvents();
+    return m;
+}
+
 MainWindow &window()
 {
-    static MainWindow *w = [] {
-        auto *m = new MainWindow;
-        m->resize(1400, 900);
-        m->show();
-        QCoreApplication::processEvents();
-        m->loadFile(record().cfg);
-        if (!m->isRecordLoaded())
-            qFatal("the benchmark record did not load");
-        QCoreApplication::processEvents();
-        return m;
-    }();
+    static MainWindow *w = openWindow(record());
+    return *w;
+}
+
+MainWindow &longWindow()
+{
+    static MainWindow *w = openWindow(longRecord());
     return *w;
 }
 
@@ -254,7 +272,7 @@ void selectCurves(MainWindow &w)
 
 void BM_ZoomIn(benchmark::State &state)
 {
-    MainWindow &w = window();
+    MainWindow &w = state.range(0) ? longWindow() : window();
     selectCurves(w);
     QAction *zoomIn = w.findChild<QAction *>(QStringLiteral("zoomInAct"));
     QAction *reset = w.findChild<QAction *>(QStringLiteral("zoomResetAct"));
@@ -267,11 +285,12 @@ void BM_ZoomIn(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ZoomIn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+// Argument 1: on the long record.
+BENCHMARK(BM_ZoomIn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_ScrollStep(benchmark::State &state)
 {
-    MainWindow &w = window();
+    MainWindow &w = state.range(0) ? longWindow() : window();
     selectCurves(w);
     w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
     w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
@@ -284,7 +303,59 @@ void BM_ScrollStep(benchmark::State &state)
         settle(w);
     }
 }
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A click on a channel of the list: its curve joins the main plot, and goes again on the next.
+void BM_ChannelClick(benchmark::State &state)
+{
+    MainWindow &w = state.range(0) ? longWindow() : window();
+    selectCurves(w);
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const int row = 9;
+    for (auto _ : state) {
+        list->item(row)->setSelected(!list->item(row)->isSelected());
+        emit list->clicked(list->model()->index(row, 0));
+        settle(w);
+    }
+}
+BENCHMARK(BM_ChannelClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The floor of opening the long record: its configuration and samples read and decoded.
+void BM_LongRecordRead(benchmark::State &state)
+{
+    Record &r = longRecord();
+    for (auto _ : state) {
+        CFGProperties model;
+        model.path = r.cfg;
+        if (!model.readConfgFile() || !model.setChannelsPoints())
+            state.SkipWithError(qPrintable(model.errorString));
+        benchmark::DoNotOptimize(model.analogChannels.data());
+    }
+    state.SetBytesProcessed(state.iterations() * r.bytes);
+}
+BENCHMARK(BM_LongRecordRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// From a new window given the long record (as on the command line) to its first plot painted.
+// Run it alone for the peak memory: the counter is the process's, beside the decoded arrays.
+void BM_LongRecordFirstPlot(benchmark::State &state)
+{
+    Record &r = longRecord();
+    double arrays = 0;
+    for (auto _ : state) {
+        MainWindow *m = openWindow(r);
+        settle(*m);
+        state.PauseTiming();
+        arrays = arrayBytes(*m->model());
+        delete m;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["arrays_MB"] = arrays / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LongRecordFirstPlot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One step of dragging a cursor line: the line moves on every plot, only the time differences
 // are drawn again.

@@ -41,7 +41,8 @@ GatePin::GatePin(int direction, LogicGate *gate)
 GatePin::~GatePin()
 {
     destroying = true;
-    for (auto it = outputPinByWireNumber.begin(); it != outputPinByWireNumber.end();) {
+    // Only output pins are listed there; an input pin need not walk the list.
+    for (auto it = outputPinByWireNumber.begin(); isOutput() && it != outputPinByWireNumber.end();) {
         if (it.value() == this)
             it = outputPinByWireNumber.erase(it);
         else

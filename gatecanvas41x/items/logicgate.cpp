@@ -5,6 +5,7 @@
 #include "items/signalline.h"
 #include "items/wirestate.h"
 #include "registry/numberpool.h"
+#include "scene/logicscene.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -37,6 +38,9 @@ LogicGate::LogicGate(QGraphicsItem *parent)
 LogicGate::~LogicGate()
 {
     destroying = true;
+    // The scene's own removal comes later, from the base class, when this is no element any more.
+    if (auto *logicScene = qobject_cast<LogicScene *>(scene()))
+        logicScene->elementLeft(this);
     stopSnap();
     const QVector<GatePin *> pins = inputPins;
     inputPins.clear();
@@ -363,6 +367,13 @@ void LogicGate::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 
 QVariant LogicGate::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemSceneChange) {
+        if (auto *logicScene = qobject_cast<LogicScene *>(scene()))
+            logicScene->elementLeft(this);
+    } else if (change == ItemSceneHasChanged) {
+        if (auto *logicScene = qobject_cast<LogicScene *>(value.value<QGraphicsScene *>()))
+            logicScene->elementEntered(this);
+    }
     // Elements are top-level items: their moves are their pins' moves in the scene.
     if (change == ItemPositionHasChanged) {
         for (GatePin *pin : qAsConst(inputPins)) {

@@ -97,7 +97,7 @@ LogicGate *LogicScene::makeGate(Gate::GateType type)
     return gate;
 }
 
-LogicGate *LogicScene::createGate(Gate::GateType type)
+LogicGate *LogicScene::newElement(Gate::GateType type)
 {
     if (!Gate::isValidType(type))
         return nullptr;
@@ -113,10 +113,28 @@ LogicGate *LogicScene::createGate(Gate::GateType type)
         return nullptr;
     }
 #endif
-    LogicGate *gate = makeGate(type);
+    return makeGate(type);
+}
+
+LogicGate *LogicScene::createGate(Gate::GateType type)
+{
+    LogicGate *gate = newElement(type);
+    if (!gate)
+        return nullptr;
     const QRectF bounds = gate->boundingRect();
     gate->setPos(paletteAnchor.x() - bounds.width() / 2, paletteAnchor.y() - bounds.height() / 2);
     gate->snapToGrid();
+    addItem(gate);
+    return gate;
+}
+
+LogicGate *LogicScene::createGateForRecord(Gate::GateType type)
+{
+    LogicGate *gate = newElement(type);
+    if (!gate)
+        return nullptr;
+    const QRectF bounds = gate->boundingRect();
+    gate->setPos(paletteAnchor.x() - bounds.width() / 2, paletteAnchor.y() - bounds.height() / 2);
     addItem(gate);
     return gate;
 }
@@ -125,10 +143,32 @@ void LogicScene::loadGateData(QVector<LogicGateData> &records)
 {
     clear();
     for (const LogicGateData &record : qAsConst(records)) {
-        if (LogicGate *gate = createGate(record.type()))
+        if (LogicGate *gate = createGateForRecord(record.type()))
             gate->setGateData(record);
     }
     outputPinByWireNumber.clear();
+}
+
+void LogicScene::clear()
+{
+    deliverPendingPolish();
+    QGraphicsScene::clear();
+}
+
+void LogicScene::deliverPendingPolish()
+{
+    // The scene asks for its polish through a queued call to itself.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void LogicScene::elementEntered(LogicGate *gate)
+{
+    elementEntries.insert(gate, nextEntry++);
+}
+
+void LogicScene::elementLeft(LogicGate *gate)
+{
+    elementEntries.remove(gate);
 }
 
 QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &items)
@@ -147,9 +187,35 @@ QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &item
     return gates;
 }
 
+// The order diagramOrder() gives for the scene's items, from the elements alone: the scene would
+// sort every pin and wire by stacking only for the elements to be picked out of them.
 QVector<LogicGate *> LogicScene::elementsInOrder() const
 {
-    return diagramOrder(items());
+    struct Key
+    {
+        qreal x;
+        qreal y;
+        quint64 entry;
+        LogicGate *gate;
+    };
+    QVector<Key> keys;
+    keys.reserve(elementEntries.size());
+    for (auto it = elementEntries.constBegin(); it != elementEntries.constEnd(); ++it) {
+        const QPointF pos = it.key()->pos();
+        keys.append({pos.x(), pos.y(), it.value(), it.key()});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.entry > b.entry;
+    });
+    QVector<LogicGate *> gates;
+    gates.reserve(keys.size());
+    for (const Key &key : qAsConst(keys))
+        gates.append(key.gate);
+    return gates;
 }
 
 QVector<LogicGateData> LogicScene::gateDataList() const
@@ -201,21 +267,16 @@ QStringList LogicScene::collectUsedSignals() const
 
 void LogicScene::refreshSignalTexts()
 {
-    const QList<QGraphicsItem *> all = items();
-    for (QGraphicsItem *item : all) {
-        if (isElement(item))
-            static_cast<LogicGate *>(item)->refreshSignalText();
-    }
+    const QList<LogicGate *> gates = elementEntries.keys();
+    for (LogicGate *gate : gates)
+        gate->refreshSignalText();
 }
 
 #if !defined(GATECANVAS_TABBED)
 void LogicScene::moveGates(const QPointF &offset)
 {
-    const QList<QGraphicsItem *> all = items();
-    for (QGraphicsItem *item : all) {
-        if (!isElement(item))
-            continue;
-        auto *gate = static_cast<LogicGate *>(item);
+    const QList<LogicGate *> gates = elementEntries.keys();
+    for (LogicGate *gate : gates) {
         gate->setPos(gate->pos() + offset);
         gate->placeOnGrid();
     }
@@ -287,11 +348,34 @@ void LogicScene::keyPressEvent(QKeyEvent *event)
 
 void LogicScene::deleteSelection()
 {
-    // The selection is taken anew after each deletion: an element takes its pins and wires along.
-    QList<QGraphicsItem *> selected = selectedItems();
-    while (!selected.isEmpty()) {
-        delete selected.first();
-        selected = selectedItems();
+    // The selection is taken once (taking it anew walks all of it). An element takes its pins and
+    // wires along and a wire may take free pins, so each item is checked for life before it goes.
+    deliverPendingPolish();
+    // The kinds are told apart while every item lives. Wires go first, while the pins at both
+    // ends still live to hand their numbers back; no wire takes another wire or an element along.
+    const QList<QGraphicsItem *> selected = selectedItems();
+    QVector<LogicGate *> gates;
+    QVector<SignalLine *> wires;
+    QVector<QGraphicsItem *> others;
+    for (QGraphicsItem *item : selected) {
+        if (isElement(item))
+            gates.append(static_cast<LogicGate *>(item));
+        else if (item->type() == SignalLine::Type)
+            wires.append(static_cast<SignalLine *>(item));
+        else
+            others.append(item);
+    }
+    for (SignalLine *wire : qAsConst(wires)) {
+        if (WireIndex::contains(wire))
+            delete wire;
+    }
+    for (LogicGate *gate : qAsConst(gates)) {
+        if (elementEntries.contains(gate))
+            delete gate;
+    }
+    for (QGraphicsItem *item : qAsConst(others)) {
+        if (selectedItems().contains(item))
+            delete item;
     }
 }
 
@@ -361,7 +445,7 @@ void LogicScene::paste(const QPointF &at)
         record.setPos(record.pos() + at);
         renumber(record.inputPinData());
         renumber(record.outputPinData());
-        LogicGate *gate = createGate(record.type());
+        LogicGate *gate = createGateForRecord(record.type());
         if (!gate)
             continue;
 #if !defined(GATECANVAS_TABBED)
@@ -380,6 +464,8 @@ void LogicScene::paste(const QPointF &at)
                 dangling.append(wire);
         }
     }
+    if (!dangling.isEmpty())
+        deliverPendingPolish();
     for (SignalLine *wire : qAsConst(dangling)) {
         if (WireIndex::contains(wire))
             delete wire;
@@ -412,11 +498,9 @@ void LogicScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void LogicScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    const QList<QGraphicsItem *> all = items();
-    for (QGraphicsItem *item : all) {
-        if (isElement(item))
-            static_cast<LogicGate *>(item)->snapToGrid();
-    }
+    const QList<LogicGate *> gates = elementEntries.keys();
+    for (LogicGate *gate : gates)
+        gate->snapToGrid();
 }
 
 void LogicScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

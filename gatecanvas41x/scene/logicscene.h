@@ -8,6 +8,7 @@
 #include "items/logicgate.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPointer>
 #include <QVector>
 
@@ -77,6 +78,9 @@ public:
     }
 
 public slots:
+    // Removes every item. Hides the scene's own clear() so that every caller gets the pending
+    // polish delivered first (see deliverPendingPolish()).
+    void clear();
     void clearScriptIds();
     void setEditedSignal(QString signal);
     void setEditedDelay(int low, int high);
@@ -92,6 +96,17 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    friend class LogicGate;
+    // Called by the elements as they enter and leave the scene.
+    void elementEntered(LogicGate *gate);
+    void elementLeft(LogicGate *gate);
+    // Qt removes an item that still waits for its polish by a search through every such item:
+    // removals in the turn that added the items would cost the square of their number.
+    void deliverPendingPolish();
+    // Within limits and counted, not yet placed.
+    LogicGate *newElement(Gate::GateType type);
+    // An element that a record is about to place: no snap is animated for a place it leaves at once.
+    LogicGate *createGateForRecord(Gate::GateType type);
     LogicGate *makeGate(Gate::GateType type);
     void openEditor(LogicGate *gate);
     QPointF pointerScenePos() const;
@@ -100,6 +115,10 @@ private:
     QPointF paletteAnchor;
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;
+    // The elements in the scene, each with the number of its entry: a later entry stacks above an
+    // earlier one, as the scene stacks its top-level items of one z-value.
+    QHash<LogicGate *, quint64> elementEntries;
+    quint64 nextEntry = 0;
 #if !defined(GATECANVAS_TABBED)
     int counterGateCount = 0;
     int delayGateCount = 0;

@@ -131,6 +131,7 @@ private slots:
     void zoom();
     void diagramOrder_data();
     void diagramOrder();
+    void orderFollowsStacking();
     void scriptStopsAtFailure();
     void usedSignals();
     void doubleClickTable_data();
@@ -142,6 +143,7 @@ private slots:
 #if !defined(GATECANVAS_TABBED)
     void selectAllDelete();
 #endif
+    void deleteGateWithSelectedWires();
     void copyPairPasteTwice();
     void copyOneOfPair();
     void pastePositions();
@@ -320,6 +322,44 @@ void tst_LogicScene::diagramOrder()
     const QVector<LogicGateData> records = scene.gateDataList();
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(records.at(i).pos(), positions.at(order.at(i)));
+}
+
+// The order from the elements alone is the order of a stable sort of every item the scene stacks,
+// through removals, re-entries, pastes onto occupied places and a load.
+void tst_LogicScene::orderFollowsStacking()
+{
+    LogicScene scene;
+    QVector<LogicGate *> gates;
+    for (int i = 0; i < 12; ++i)
+        gates.append(addAt(scene, i % 2 ? Gate::And : Gate::Or, QPointF(48 * (i % 3), 48 * (i % 2))));
+    wirePins(gates.at(0)->outputPin, gates.at(1)->inputPins.at(0));
+    auto sameAsStacking = [&scene] {
+        const QVector<LogicGate *> fromItems = LogicScene::diagramOrder(scene.items());
+        QCOMPARE(fromItems.size(), countOf(scene, LogicGate::Type));
+        QCOMPARE(scene.elementsInOrder(), fromItems);
+    };
+    sameAsStacking();
+    delete gates.at(4);
+    delete gates.at(7);
+    sameAsStacking();
+    // Out and back in: the element comes back on top of its equals.
+    scene.removeItem(gates.at(3));
+    sameAsStacking();
+    QVERIFY(!scene.elementsInOrder().contains(gates.at(3)));
+    scene.addItem(gates.at(3));
+    sameAsStacking();
+    QCOMPARE(scene.elementsInOrder().indexOf(gates.at(3)), scene.elementsInOrder().indexOf(gates.at(9)) - 1);
+    scene.selectEverything();
+    scene.copySelection();
+    scene.paste(QPointF(0, 0));
+    sameAsStacking();
+    QCOMPARE(countOf(scene, LogicGate::Type), 20);
+    QVector<LogicGateData> records = scene.gateDataList();
+    scene.loadGateData(records);
+    sameAsStacking();
+    QCOMPARE(scene.gateDataList().size(), records.size());
+    scene.clear();
+    QVERIFY(scene.elementsInOrder().isEmpty());
 }
 
 void tst_LogicScene::scriptStopsAtFailure()
@@ -529,6 +569,34 @@ void tst_LogicScene::selectAllDelete()
     QVERIFY(scene.selectedItems().isEmpty());
 }
 #endif
+
+// Selected wires and elements go in one deletion: no item is touched after another took it
+// along, and a selected wire into a kept element leaves that element's pin free.
+void tst_LogicScene::deleteGateWithSelectedWires()
+{
+    LogicScene scene;
+    LogicGate *source = addAt(scene, Gate::And, QPointF(0, 0));
+    LogicGate *other = addAt(scene, Gate::And, QPointF(0, 240));
+    LogicGate *target = addAt(scene, Gate::Or, QPointF(240, 0));
+    LogicGate *kept = addAt(scene, Gate::Or, QPointF(480, 240));
+    wirePins(source->outputPin, target->inputPins.at(0));
+    wirePins(other->outputPin, target->inputPins.at(1));
+    wirePins(other->outputPin, kept->inputPins.at(0));
+    for (QGraphicsItem *item : scene.items()) {
+        if (item->type() == SignalLine::Type)
+            item->setSelected(true);
+    }
+    source->setSelected(true);
+    target->setSelected(true);
+    QCOMPARE(scene.selectedItems().size(), 5);
+    pressKey(&scene, Qt::Key_Delete);
+    QCOMPARE(scene.elementsInOrder(), (QVector<LogicGate *> {other, kept}));
+    QCOMPARE(countOf(scene, SignalLine::Type), 0);
+    QVERIFY(!other->outputPin->isConnected());
+    QCOMPARE(kept->inputPins.size(), 2);
+    QVERIFY(!kept->inputPins.at(0)->isConnected());
+    QVERIFY(scene.selectedItems().isEmpty());
+}
 
 void tst_LogicScene::copyPairPasteTwice()
 {

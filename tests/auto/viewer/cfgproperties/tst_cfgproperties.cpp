@@ -1,5 +1,6 @@
 #include "../recordfixtures.h"
 #include "cfgproperties.h"
+#include "phasorcalculator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -143,6 +144,7 @@ private slots:
     void valueAndPhasorLookup();
     void accessors();
     void largeBinaryRecord();
+    void phasorsAsOneCalculatorGivesThem();
     void faultsInALargeBinaryRecord_data();
     void faultsInALargeBinaryRecord();
 };
@@ -833,6 +835,35 @@ void tst_CFGProperties::largeBinaryRecord()
         for (int i = 0; i < record.count; ++i)
             QCOMPARE(values.at(i), int(LargeRecord::status(d, i)));
         QCOMPARE(m.digitalChannels.at(d).isAllZero(), d == 5);
+    }
+}
+
+// The channels' phasors, worked out side by side, against one calculator going through the
+// channels one after another: the same values to the bit.
+void tst_CFGProperties::phasorsAsOneCalculatorGivesThem()
+{
+    const LargeRecord record {20011, [](int i) { return quint32(i * 1000); }};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("big.cfg")), record.cfg());
+    writeFile(dir.filePath(QStringLiteral("big.dat")), record.dat());
+    CFGProperties m;
+    m.path = dir.filePath(QStringLiteral("big.cfg"));
+    m.init();
+    QVERIFY2(m.loaded, qPrintable(m.errorString));
+    QCOMPARE(m.analogChannels.size(), 3);
+    PhasorCalculator calculator(m.samplesPerCycle);
+    for (const AnalogChannel &ch : qAsConst(m.analogChannels)) {
+        AnalogChannel alone;
+        alone.rawSamples = ch.rawSamples;
+        alone.factorA = ch.factorA;
+        calculator.compute(alone);
+        QCOMPARE(ch.rmsValues.size(), record.count);
+        const size_t bytes = sizeof(float) * size_t(record.count);
+        QVERIFY(std::memcmp(ch.rmsValues.constData(), alone.rmsValues.constData(), bytes) == 0);
+        QVERIFY(std::memcmp(ch.angles.constData(), alone.angles.constData(), bytes) == 0);
+        QCOMPARE(ch.maxReal, alone.maxReal);
+        QCOMPARE(ch.maxImag, alone.maxImag);
     }
 }
 

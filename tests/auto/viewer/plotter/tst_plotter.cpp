@@ -66,6 +66,10 @@ private slots:
     void zeroSpans();
     void linking();
     void longCurveIsReduced();
+    void summaryDrawsAsTheWalk_data();
+    void summaryDrawsAsTheWalk();
+    void fundamentalSummaryDrawsAsTheWalk_data();
+    void fundamentalSummaryDrawsAsTheWalk();
 
 private:
     void makePlot(Plotter &p, double maxX = 60);
@@ -383,6 +387,103 @@ void tst_Plotter::longCurveIsReduced()
     }
     QVERIFY(reachesTop);
     QVERIFY(reachesBottom);
+}
+
+void tst_Plotter::summaryDrawsAsTheWalk_data()
+{
+    QTest::addColumn<QVector<double>>("times");
+    QTest::addColumn<QVector<float>>("values");
+    QTest::addColumn<double>("minX");
+    QTest::addColumn<double>("maxX");
+    const QVector<double> fixtureTimes = model.times;
+    QTest::newRow("fixture IA") << fixtureTimes << model.analogChannels.at(0).values() << 0.0 << 60.0;
+    QTest::newRow("fixture IB zoomed") << fixtureTimes << model.analogChannels.at(1).values() << 12.5 << 31.0;
+    QVector<double> times(150001);
+    QVector<float> noise(times.size()), steps(times.size()), wave(times.size());
+    quint32 seed = 12345;
+    for (int i = 0; i < times.size(); ++i) {
+        times[i] = i * 0.02;
+        seed = seed * 1103515245u + 12345u;
+        // Few distinct values: many ties for the lowest and highest of a column.
+        noise[i] = float(int(seed >> 16) % 9 - 4) * 0.25f;
+        steps[i] = (i / 777) % 2 ? 0.5f : -0.5f;
+        wave[i] = float(std::sin(i * 0.0007)) + float(int(seed >> 20) % 3) * 1e-7f;
+    }
+    QTest::newRow("noise, whole") << times << noise << 0.0 << 3000.0;
+    QTest::newRow("noise, a stretch") << times << noise << 1234.567 << 1600.0;
+    QTest::newRow("steps") << times << steps << 0.0 << 3000.02;
+    QTest::newRow("wave, past the end") << times << wave << 100.0 << 4000.0;
+}
+
+// The block summary and the walk over every sample draw the same pixels and the same extent.
+void tst_Plotter::summaryDrawsAsTheWalk()
+{
+    QFETCH(QVector<double>, times);
+    QFETCH(QVector<float>, values);
+    QFETCH(double, minX);
+    QFETCH(double, maxX);
+    host.mode = 1;
+    QImage images[2];
+    qint64 extents[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        Plotter p;
+        p.resize(600, 300);
+        p.setMainWindow(&host);
+        p.channelNames = model.analogIds;
+        p.channelUnits = model.analogUnits;
+        p.baseSettings = PlotSettings(minX, maxX, 11, -1, 1, 6);
+        p.initPlot();
+        p.summaryFromSamplesPerColumn = k == 0 ? 0.0 : 1.0e300;
+        p.setCurveData(0, times, values, times.size());
+        images[k] = p.staticPixmap().toImage();
+        extents[k] = p.maxAbsValue;
+        QCOMPARE(p.curveMap.value(0).summaryKnown, k == 0);
+    }
+    QCOMPARE(extents[0], extents[1]);
+    QVERIFY(images[0] == images[1]);
+}
+
+void tst_Plotter::fundamentalSummaryDrawsAsTheWalk_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<double>("minX");
+    QTest::addColumn<double>("maxX");
+    QTest::addColumn<bool>("angles");
+    QTest::newRow("IA as recorded") << 0 << 0.0 << 60.0 << false;
+    QTest::newRow("IA zoomed out") << 0 << 0.0 << 6000.0 << false;
+    QTest::newRow("IB from the middle") << 1 << 13.3 << 900.0 << false;
+    QTest::newRow("with angles") << 1 << 0.0 << 6000.0 << true;
+}
+
+// The fundamental's staircase from the summaries is the one the walk draws.
+void tst_Plotter::fundamentalSummaryDrawsAsTheWalk()
+{
+    QFETCH(int, channel);
+    QFETCH(double, minX);
+    QFETCH(double, maxX);
+    QFETCH(bool, angles);
+    host.mode = 1;
+    host.angles = angles;
+    const AnalogChannel &ch = model.analogChannels.at(channel);
+    QImage images[2];
+    qint64 extents[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        Plotter p;
+        p.resize(600, 300);
+        p.setMainWindow(&host);
+        p.channelNames = model.analogIds;
+        p.channelUnits = model.analogUnits;
+        p.baseSettings = PlotSettings(minX, maxX, 11, 0, 2, 6);
+        p.initPlot();
+        p.summaryFromSamplesPerColumn = k == 0 ? 0.0 : 1.0e300;
+        p.setCurveData(model.analogCount + channel, ch.times(), ch.values(), ch.values().size());
+        images[k] = p.staticPixmap().toImage();
+        extents[k] = p.maxAbsValue;
+        // With angles the walk draws, whatever the setting.
+        QCOMPARE(p.curveMap.first().rmsSummaryKnown, k == 0 && !angles);
+    }
+    QCOMPARE(extents[0], extents[1]);
+    QVERIFY(images[0] == images[1]);
 }
 
 QTEST_MAIN(tst_Plotter)
