@@ -1,5 +1,6 @@
 #include "sclpanel.h"
 
+#include "dataseteditdialog.h"
 #include "datasetexport.h"
 #include "domnode.h"
 #include "ied.h"
@@ -254,10 +255,16 @@ void SclPanel::emitSendToRelay()
         emit sendToRelay(rootNode.data());
 }
 
+// The dataset editor that the dataset list runs; the panel runs no dataset list yet, so there is none.
+DatasetEditDialog *SclPanel::openDatasetEditor() const
+{
+    return nullptr;
+}
+
 void SclPanel::selectActiveStages(const QVector<bool> &stages)
 {
-    // Forwarded to the dataset editor while one is open; none is open outside its own handler.
-    Q_UNUSED(stages)
+    if (DatasetEditDialog *editor = openDatasetEditor())
+        editor->selectActiveStages(stages);
 }
 
 void SclPanel::openExistingFileHandler()

@@ -23,6 +23,7 @@
 
 namespace sclpanel {
 
+class DatasetEditDialog;
 class DomNode;
 
 // The IEC 61850 configuration panel: owns at most one SCL document, shows it as a tree beside an
@@ -122,6 +123,7 @@ private:
     void renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const;
     void renameLogicalDevice(DomNode *ld, const QString &oldInst) const;
     QList<DomNode *> datasetMembers() const;
+    DatasetEditDialog *openDatasetEditor() const;
 
     QSharedPointer<DomNode> rootNode;
     QSharedPointer<DomNode> edition1Template;
