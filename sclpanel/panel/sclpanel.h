@@ -24,6 +24,7 @@
 namespace sclpanel {
 
 class DatasetEditDialog;
+class DatasetListDialog;
 class DomNode;
 
 // The IEC 61850 configuration panel: owns at most one SCL document, shows it as a tree beside an
@@ -80,6 +81,7 @@ public:
     void attributeChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles);
     void gooseSetttingHandler();
     void editDatasetHandler();
+    void clearEmptyDatasets();
     void editLogicalNodeHandler();
 
     // The loaded document, null while the panel is empty; and the template of its edition.
@@ -144,6 +146,8 @@ private:
     FileChooser fileChooser;
     ScdHandler::IedChooser iedChooser;
     qint64 maximumFileSize = qint64(512) << 20;
+    // The dataset list while editDatasetHandler runs it.
+    DatasetListDialog *openDatasetList = nullptr;
 };
 
 } // namespace sclpanel
