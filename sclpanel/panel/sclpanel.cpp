@@ -1,6 +1,8 @@
 #include "sclpanel.h"
 
+#include "dataseteditdialog.h"
 #include "datasetexport.h"
+#include "datasetlistdialog.h"
 #include "domnode.h"
 #include "ied.h"
 #include "logicalnode.h"
@@ -254,10 +256,16 @@ void SclPanel::emitSendToRelay()
         emit sendToRelay(rootNode.data());
 }
 
+// The dataset editor that the running dataset list has open, if any.
+DatasetEditDialog *SclPanel::openDatasetEditor() const
+{
+    return openDatasetList ? openDatasetList->currentEditor : nullptr;
+}
+
 void SclPanel::selectActiveStages(const QVector<bool> &stages)
 {
-    // Forwarded to the dataset editor while one is open; none is open outside its own handler.
-    Q_UNUSED(stages)
+    if (DatasetEditDialog *editor = openDatasetEditor())
+        editor->selectActiveStages(stages);
 }
 
 void SclPanel::openExistingFileHandler()
@@ -680,6 +688,60 @@ void SclPanel::editDatasetHandler()
 {
     if (!rootNode)
         return;
+    DatasetListDialog dialog;
+    connect(&dialog, &DatasetListDialog::activeStagesRequired, this, &SclPanel::activeStagesRequired);
+    dialog.setRootNodes(rootNode, editionTemplate);
+    dialog.setDatasets(reader.datasets());
+    // The list has room for two GOOSE and eight report datasets; OK would drop the others from the file.
+    const QStringList lost = dialog.droppedDatasets();
+    if (!lost.isEmpty()) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("IEC61860 dialog"),
+            tr("The dataset list holds two GOOSE and eight report datasets. OK in it removes these datasets "
+               "from the file:\n\n%1\n\nEdit the datasets all the same?")
+                .arg(lost.join(QLatin1Char('\n'))),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    openDatasetList = &dialog;
+    const int result = dialog.exec();
+    openDatasetList = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    QString error;
+    if (!writer.writeDatasets(dialog.datasets(), &error))
+        warn(error);
+}
+
+void SclPanel::clearEmptyDatasets()
+{
+    if (!rootNode)
+        return;
+    DatasetListDialog dialog;
+    dialog.setRootNodes(rootNode, editionTemplate);
+    const QVector<Dataset> before = reader.datasets();
+    dialog.setDatasets(before);
+    dialog.accept();
+    const QVector<Dataset> after = dialog.datasets();
+    QStringList removed;
+    for (const Dataset &dataset : before) {
+        const bool kept = std::any_of(
+            after.begin(), after.end(), [&dataset](const Dataset &d) { return d.name() == dataset.name(); });
+        if (!kept)
+            removed.append(dataset.name());
+    }
+    QString error;
+    const bool written = writer.writeDatasets(after, &error);
+    // One message names every dataset that went, empty or without room in the list.
+    if (!removed.isEmpty()) {
+        QMessageBox::information(this, tr("IEC61860 dialog"),
+            tr("These datasets were removed, as they were empty or beyond the two GOOSE and eight report "
+               "datasets the relay keeps:\n\n%1")
+                .arg(removed.join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+    if (!written)
+        warn(error);
 }
 
 void SclPanel::editLogicalNodeHandler()

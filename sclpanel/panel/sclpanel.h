@@ -23,6 +23,8 @@
 
 namespace sclpanel {
 
+class DatasetEditDialog;
+class DatasetListDialog;
 class DomNode;
 
 // The IEC 61850 configuration panel: owns at most one SCL document, shows it as a tree beside an
@@ -79,6 +81,7 @@ public:
     void attributeChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles);
     void gooseSetttingHandler();
     void editDatasetHandler();
+    void clearEmptyDatasets();
     void editLogicalNodeHandler();
 
     // The loaded document, null while the panel is empty; and the template of its edition.
@@ -122,6 +125,7 @@ private:
     void renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const;
     void renameLogicalDevice(DomNode *ld, const QString &oldInst) const;
     QList<DomNode *> datasetMembers() const;
+    DatasetEditDialog *openDatasetEditor() const;
 
     QSharedPointer<DomNode> rootNode;
     QSharedPointer<DomNode> edition1Template;
@@ -142,6 +146,8 @@ private:
     FileChooser fileChooser;
     ScdHandler::IedChooser iedChooser;
     qint64 maximumFileSize = qint64(512) << 20;
+    // The dataset list while editDatasetHandler runs it.
+    DatasetListDialog *openDatasetList = nullptr;
 };
 
 } // namespace sclpanel

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the relay's two CID templates (edition 1 and edition 2) that the sclpanel library embeds as
-:/files/mSERVER.CID and :/files/mSERVER_ED2.CID. The build runs it into its own folder; by hand:
+:/files/mSERVER.CID and :/files/mSERVER_ED2.CID, and the stage file stages.csv that the build puts
+beside the program. The build runs it into its own folder; by hand:
 
     python3 make_templates.py <folder>
 
@@ -513,16 +514,65 @@ def template(edition):
     return '\n'.join(out.lines) + '\n'
 
 
+# The protection stages the dataset editor offers: the relay's enable parameter of each stage (setting
+# group 1), the logical node that is the stage, and its data objects that tell start and operation.
+STAGES = [
+    ('OC1_ENABLE_1', 'NOC1', 'PTOC', '1', ['Str', 'Op']),
+    ('OC2_ENABLE_1', 'NOC2', 'PTOC', '2', ['Str', 'Op']),
+    ('OC3_ENABLE_1', 'NOC3', 'PTOC', '3', ['Str', 'Op']),
+    ('EF1_ENABLE_1', 'EF1', 'PTOC', '5', ['Str', 'Op']),
+    ('EF2_ENABLE_1', 'EF2', 'PTOC', '6', ['Str', 'Op']),
+    ('CBFP_ENABLE_1', 'CBF', 'RBRF', '1', ['Str', 'OpEx']),
+]
+# Of each data object: its value, quality and time stamp (a GOOSE dataset leaves the time stamp out).
+STAGE_ATTRIBUTES = ['general', 'q', 't']
+
+
+def stage_paths(edition, prefix, ln_class, inst, objects):
+    """The data paths below the stage's logical node in this edition's model, and the node's identity."""
+    ed2 = edition == 2
+    types = ln_types(ed2)
+    node = [n for n in node_list(ed2) if (n.prefix, n.ln_class, n.inst) == (prefix, ln_class, inst)]
+    assert len(node) == 1, (prefix, ln_class, inst)
+    node = node[0]
+    dos = {name: dotype for name, dotype, _ in types[node.ln_type][1]}
+    paths = []
+    for do_name in objects:
+        mapped = leaves(dos[do_name])
+        for attribute in STAGE_ATTRIBUTES:
+            # Only attributes the relay maps: the dataset editor finds nothing else.
+            assert [attribute] in mapped, (do_name, attribute)
+            paths.append('%s.%s' % (do_name, attribute))
+    return node.identity, paths
+
+
+def stages():
+    """stage name, logical-node identity, edition-1 path, edition-2 path; no header line."""
+    lines = []
+    for name, prefix, ln_class, inst, objects in STAGES:
+        identity1, paths1 = stage_paths(1, prefix, ln_class, inst, objects)
+        identity2, paths2 = stage_paths(2, prefix, ln_class, inst, objects)
+        # One file serves both editions: the node must be the same one in both.
+        assert identity1 == identity2 and len(paths1) == len(paths2)
+        for path1, path2 in zip(paths1, paths2):
+            assert ',' not in path1 + path2
+            lines.append('%s,%d,%s,%s' % (name, identity1, path1, path2))
+    return '\n'.join(lines) + '\n'
+
+
+def write(path, text):
+    # Written whole, then renamed: an interrupted build never leaves half a file behind.
+    with open(path + '.tmp', 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text)
+    os.replace(path + '.tmp', path)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'files')
     os.makedirs(folder, exist_ok=True)
     for edition, name in ((1, 'mSERVER.CID'), (2, 'mSERVER_ED2.CID')):
-        text = template(edition)
-        path = os.path.join(folder, name)
-        # Written whole, then renamed: an interrupted build never leaves half a template behind.
-        with open(path + '.tmp', 'w', encoding='utf-8', newline='\n') as f:
-            f.write(text)
-        os.replace(path + '.tmp', path)
+        write(os.path.join(folder, name), template(edition))
+    write(os.path.join(folder, 'stages.csv'), stages())
 
 
 if __name__ == '__main__':
