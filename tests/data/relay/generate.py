@@ -930,6 +930,40 @@ param("I61850_OBJCTRLMODEL", "IEC 61850 object control model", "INT32", "1", "1"
 param("I61850_EDITION", "IEC 61850 edition", "INT32", "0", "0", "1", "1", level="SUPER",
       options="0=Edition 1;1=Edition 2", export=0)
 
+# --- Commissioning: the frequency trims with the measured frequency, the rear panel's slots and the
+# texts its cards show, and the digital inputs' thresholds and times. Last, so that the handles and
+# texts above stay where they were.
+param("FREQS_CALIB", "Frequency coarse calibration", "INT32", "0", "-10000", "10000", "1", level="SUPER", export=0)
+param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "0", "-50000", "50000", "1", level="SUPER",
+      export=0)
+param("FREQS_FREQ1", "Measured frequency", "FLOAT", "50.000", "0", "100", "-", access="-", level="-", unit="Hz",
+      fmt="%.3f", export=0)
+param("FREQS_FREQTQUAL", "Frequency measurement quality", "INT32", "1", "0", "1", "-", access="-", level="-",
+      export=0)
+# Case 0 uses A to F: inputs, outputs, voltages and a current card drawn over D and F. The 450-series
+# cases read further slots with the other kinds.
+SLOT_CODES = (4, 0, 5, 0, 3, 2, 7, 18, 10, 14, 15, 16, 20, 23)
+for n, code in enumerate(SLOT_CODES):
+    param("SYS_SLOT_%s_TYPE" % chr(ord("A") + n), "Slot %s card type" % chr(ord("A") + n), "INT32", str(code), "0",
+          "255", "-", access="-", level="-", export=0)
+for n in range(6, 12):
+    text_words("DIGI_DI%dTXT" % n, "Digital input DI%d text" % n, SIGNAL_TEXT, "Input %d" % n, export=0)
+for n in range(5, 11):
+    text_words("RELE_T%dTXT" % n, "Output relay T%d text" % n, SIGNAL_TEXT, "Output %d" % n, export=0)
+text_words("HSHC_HSO3TXT", "High-speed output 3 text", SIGNAL_TEXT, "Spare fast", export=0)
+for n in range(1, 6):
+    param("DIGI_DI%d_ACT_TH" % n, "DI%d activation threshold" % n, "FLOAT", "88.0", "16.0", "200.0", "0.1",
+          unit="V", fmt="%.1f")
+    param("DIGI_DI%d_REL_TH" % n, "DI%d release threshold" % n, "FLOAT", "60.0", "10.0", "200.0", "0.1",
+          unit="V", fmt="%.1f")
+    param("DIGI_DI%d_ACT_T" % n, "DI%d activation delay" % n, "FLOAT", "0.000", "0.000", "1800.000", "0.001",
+          unit="s", fmt="%.3f")
+    param("DIGI_DI%d_REL_T" % n, "DI%d drop-off time" % n, "FLOAT", "0.025", "0.000", "1800.000", "0.001",
+          unit="s", fmt="%.3f")
+# The inputs the digital-input settings offer: the DIGI entries of the logic's input list.
+close = xml.index("  " * 2 + "</list_input>")
+xml[close:close] = ["  " * 3 + "<item>%s</item>" % P("DIGI_DI%d" % n) for n in range(1, 6)]
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
