@@ -17,6 +17,18 @@ void RelayController::setSlotRange(int caseSize)
     this->caseSize = caseSize;
 }
 
+int RelayController::caseSizeOf(bool series450, const QString &frameSize)
+{
+    if (!series450)
+        return 0;
+    const QString size = frameSize.trimmed();
+    if (size == QLatin1String("1"))
+        return 0;
+    if (size == QLatin1String("2"))
+        return 2;
+    return 1;
+}
+
 QStringList RelayController::cachedTexts(const QStringList &names, bool inStep) const
 {
     DatabaseClient *cache = mainWindow->databaseClient();

@@ -20,6 +20,9 @@ public:
 
     // 0: slots A to F; 1: A to N; 2: A to J.
     void setSlotRange(int caseSize);
+    // The case size of a relay: the older series has the small case; the 450 series' SYS_FRAME_SIZE
+    // value "1" is the small case too, "2" the middle one, anything else the large one.
+    static int caseSizeOf(bool series450, const QString &frameSize);
     int slotRange() const { return caseSize; }
 
     void readSlots();

@@ -107,6 +107,26 @@ private slots:
             QCOMPARE(records.at(i).cardType, types.at(i));
     }
 
+    void caseSizeOfTheRelay_data()
+    {
+        QTest::addColumn<bool>("series450");
+        QTest::addColumn<QString>("frameSize");
+        QTest::addColumn<int>("caseSize");
+        QTest::newRow("older series") << false << "2" << 0;
+        QTest::newRow("450, frame 1") << true << "1" << 0;
+        QTest::newRow("450, frame 2") << true << "2" << 2;
+        QTest::newRow("450, frame 3") << true << "3" << 1;
+        QTest::newRow("450, no frame size") << true << "" << 1;
+    }
+
+    void caseSizeOfTheRelay()
+    {
+        QFETCH(bool, series450);
+        QFETCH(QString, frameSize);
+        QFETCH(int, caseSize);
+        QCOMPARE(RelayController::caseSizeOf(series450, frameSize), caseSize);
+    }
+
     void k549LimitsToOneCardEach()
     {
         setPanel({4, 4, 5, 5, 0, 0}, QStringLiteral("KX410-3A1B-K549BBBCCC"));
