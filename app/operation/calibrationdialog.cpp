@@ -212,6 +212,7 @@ void CalibrationDialog::initCalibration()
     mainWindow->writeIdxParam(reset, one);
     setButtonsEnabled(false);
     const quint64 generation = linkGeneration;
+    ++pendingInits;
     QTimer::singleShot(initDelayMs, Qt::CoarseTimer, this, [this, coarse, fine, reset, generation] {
         // Offline, or on a link made since, the second writes would go nowhere or to another
         // session: they are dropped.
@@ -221,6 +222,7 @@ void CalibrationDialog::initCalibration()
             mainWindow->writeIdxParam(fine, zero);
             mainWindow->writeIdxParam(reset, QStringLiteral("1"));
         }
+        --pendingInits;
         setButtonsEnabled(online);
     });
 }

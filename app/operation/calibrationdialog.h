@@ -20,6 +20,8 @@ public:
     void setOnline(bool online);
     // How long the init sequence waits before its second writes (5000 ms); tests shorten it.
     void setInitDelay(int ms) { initDelayMs = ms; }
+    // True while an init sequence waits for its second writes.
+    bool initPending() const { return pendingInits > 0; }
 
     QLineEdit *targetEdit() { return &lineEdit_Target; }
     QLineEdit *measuredEdit() { return &lineEdit_Measured; }
@@ -59,6 +61,7 @@ private:
     // Counts the online changes: an init sequence's second writes belong to the link it began on.
     quint64 linkGeneration = 0;
     bool online = false;
+    int pendingInits = 0;
 };
 
 #endif // CALIBRATIONDIALOG_H
