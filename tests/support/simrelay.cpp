@@ -856,8 +856,8 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 41: // the accessory: connect
         m_accessoryConnected = true;
         break;
-    case 42: { // the accessory: one value, the number asked and the value
-        const quint32 id = quint32(rdI32(request, 8));
+    case 42: { // the accessory: one value; the number asked is the request's second word
+        const quint32 id = quint32(rdI32(request, 12));
         if (!m_accessoryConnected || !m_accessoryValues.contains(id)) {
             status = 1;
             body = "no such value";
@@ -871,7 +871,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             status = 1;
             break;
         }
-        m_accessoryValues.insert(quint32(rdI32(request, 8)), quint32(rdI32(request, 12)));
+        m_accessoryValues.insert(quint32(rdI32(request, 12)), quint32(rdI32(request, 16)));
         break;
     default:
         break;
