@@ -105,8 +105,8 @@ void DiConfigurator::writePressed()
             QString label = tr(fields[i].label);
             label.chop(1);
             QMessageBox::critical(this, tr("Digital input settings"),
-                                  tr("%1 must be a number from %2 to %3.")
-                                      .arg(label, QString::number(fields[i].bottom), QString::number(fields[i].top)));
+                tr("%1 must be a number from %2 to %3.")
+                    .arg(label, QString::number(fields[i].bottom), QString::number(fields[i].top)));
             return;
         }
     }
@@ -116,10 +116,10 @@ void DiConfigurator::writePressed()
 void DiConfigurator::parameterWrites(
     const QVector<int> &inputs, const DiSettings &settings, QStringList *names, QStringList *values)
 {
-    static const char *const patterns[4] = {"DIGI_DI%1_ACT_TH", "DIGI_DI%1_REL_TH", "DIGI_DI%1_ACT_T",
-                                            "DIGI_DI%1_REL_T"};
-    const double numbers[4] = {settings.activationThreshold, settings.releaseThreshold, settings.activationDelay,
-                               settings.dropOffTime};
+    static const char *const patterns[4]
+        = {"DIGI_DI%1_ACT_TH", "DIGI_DI%1_REL_TH", "DIGI_DI%1_ACT_T", "DIGI_DI%1_REL_T"};
+    const double numbers[4]
+        = {settings.activationThreshold, settings.releaseThreshold, settings.activationDelay, settings.dropOffTime};
     for (int input : inputs) {
         for (int i = 0; i < 4; ++i) {
             *names << QString::fromLatin1(patterns[i]).arg(input);

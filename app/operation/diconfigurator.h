@@ -23,8 +23,8 @@ public:
 
     // The parameter writes of `settings` on each input, in order: four names per input with their
     // values as texts.
-    static void parameterWrites(const QVector<int> &inputs, const DiSettings &settings, QStringList *names,
-                                QStringList *values);
+    static void parameterWrites(
+        const QVector<int> &inputs, const DiSettings &settings, QStringList *names, QStringList *values);
 
     QListView *inputList() { return &listView; }
     QStandardItemModel *inputModel() { return &model; }
@@ -47,8 +47,8 @@ private:
     QLineEdit releaseThresholdEdit;
     QLineEdit activationDelayEdit;
     QLineEdit dropOffTimeEdit;
-    QLineEdit *const edits[4] = {&activationThresholdEdit, &releaseThresholdEdit, &activationDelayEdit,
-                                 &dropOffTimeEdit};
+    QLineEdit *const edits[4]
+        = {&activationThresholdEdit, &releaseThresholdEdit, &activationDelayEdit, &dropOffTimeEdit};
 };
 
 #endif // DICONFIGURATOR_H

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-ParameterField::ParameterField(const QString &description, uint readCmd, uint writeCmd, int format, uint div,
-                               QWidget *parent)
+ParameterField::ParameterField(
+    const QString &description, uint readCmd, uint writeCmd, int format, uint div, QWidget *parent)
     : QWidget(parent)
     , edit(new QLineEdit(this))
     , format(format)
@@ -90,8 +90,8 @@ void ParameterField::writePressed(uint writeCmd)
     uint value = 0;
     if (!valueToSend(&value)) {
         // Sent as 0 it would overwrite the accessory's value with one the user never typed.
-        QMessageBox::critical(this, tr("VB-70 Configurator"),
-                              tr("%1: \"%2\" is not a valid value.").arg(m_description, edit->text()));
+        QMessageBox::critical(
+            this, tr("VB-70 Configurator"), tr("%1: \"%2\" is not a valid value.").arg(m_description, edit->text()));
         return;
     }
     emit writeRequest(writeCmd, value);

@@ -15,8 +15,8 @@ class ParameterField : public QWidget
 public:
     enum Format { Unsigned = 0, Scaled = 1, Hexadecimal = 2 };
 
-    ParameterField(const QString &description, uint readCmd, uint writeCmd, int format, uint div,
-                   QWidget *parent = nullptr);
+    ParameterField(
+        const QString &description, uint readCmd, uint writeCmd, int format, uint div, QWidget *parent = nullptr);
 
     // Shows a value given as a decimal number in the row's format.
     void setValueText(const QString &text);

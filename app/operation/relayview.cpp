@@ -17,8 +17,8 @@ RelayView::RelayView(QWidget *parent)
 void RelayView::setCaseSize(int caseSize)
 {
     this->caseSize = caseSize;
-    static const char *const pictures[] = {":/images/relay/relay.png", ":/images/relay/relay_450.png",
-                                           ":/images/relay/relay_430.png"};
+    static const char *const pictures[]
+        = {":/images/relay/relay.png", ":/images/relay/relay_450.png", ":/images/relay/relay_430.png"};
     if (caseSize >= 0 && caseSize <= 2)
         background.load(QString::fromLatin1(pictures[caseSize]));
     setMinimumSize(background.size());

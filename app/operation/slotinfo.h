@@ -7,8 +7,24 @@
 // The value types of the rear panel: where a card sits, how it is drawn and what it shows.
 namespace Panel {
 // Option slots A to N are 0 to 13, in the order of their slot type parameters; 14 is the base card.
-enum Slot { SlotA = 0, SlotB, SlotC, SlotD, SlotE, SlotF, SlotG, SlotH, SlotI, SlotJ, SlotK, SlotL, SlotM, SlotN,
-            BaseCard, SlotCount };
+enum Slot {
+    SlotA = 0,
+    SlotB,
+    SlotC,
+    SlotD,
+    SlotE,
+    SlotF,
+    SlotG,
+    SlotH,
+    SlotI,
+    SlotJ,
+    SlotK,
+    SlotL,
+    SlotM,
+    SlotN,
+    BaseCard,
+    SlotCount
+};
 } // namespace Panel
 
 namespace Card {
