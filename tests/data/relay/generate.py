@@ -930,8 +930,7 @@ param("I61850_OBJCTRLMODEL", "IEC 61850 object control model", "INT32", "1", "1"
 param("I61850_EDITION", "IEC 61850 edition", "INT32", "0", "0", "1", "1", level="SUPER",
       options="0=Edition 1;1=Edition 2", export=0)
 
-# --- Commissioning: the frequency trims with the measured frequency, the rear panel's slots and the
-# texts its cards show, and the digital inputs' thresholds and times. Last, so that the handles and
+# --- Commissioning: the frequency trims with the measured frequency, the rear panel's slots, and the digital inputs' thresholds and times. Last, so that the handles and
 # texts above stay where they were.
 param("FREQS_CALIB", "Frequency coarse calibration", "INT32", "0", "-10000", "10000", "1", level="SUPER", export=0)
 param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "0", "-50000", "50000", "1", level="SUPER",
@@ -941,16 +940,11 @@ param("FREQS_FREQ1", "Measured frequency", "FLOAT", "50.000", "0", "100", "-", a
 param("FREQS_FREQTQUAL", "Frequency measurement quality", "INT32", "1", "0", "1", "-", access="-", level="-",
       export=0)
 # Case 0 uses A to F: inputs, outputs, voltages and a current card drawn over D and F. The 450-series
-# cases read further slots with the other kinds.
+# cases read further slots with the other kinds. The cards' tool tips are the signals' texts above.
 SLOT_CODES = (4, 0, 5, 0, 3, 2, 7, 18, 10, 14, 15, 16, 20, 23)
 for n, code in enumerate(SLOT_CODES):
     param("SYS_SLOT_%s_TYPE" % chr(ord("A") + n), "Slot %s card type" % chr(ord("A") + n), "INT32", str(code), "0",
           "255", "-", access="-", level="-", export=0)
-for n in range(6, 12):
-    text_words("DIGI_DI%dTXT" % n, "Digital input DI%d text" % n, SIGNAL_TEXT, "Input %d" % n, export=0)
-for n in range(5, 11):
-    text_words("RELE_T%dTXT" % n, "Output relay T%d text" % n, SIGNAL_TEXT, "Output %d" % n, export=0)
-text_words("HSHC_HSO3TXT", "High-speed output 3 text", SIGNAL_TEXT, "Spare fast", export=0)
 for n in range(1, 6):
     param("DIGI_DI%d_ACT_TH" % n, "DI%d activation threshold" % n, "FLOAT", "88.0", "16.0", "200.0", "0.1",
           unit="V", fmt="%.1f")
