@@ -77,7 +77,7 @@ private slots:
         // The user texts of the sample relay, empty where an input has none.
         QCOMPARE(records.at(0).toolTips.value(0), QStringLiteral("Remote block"));
         QCOMPARE(records.at(0).toolTips.value(1), QString());
-        QCOMPARE(records.at(0).toolTips.value(2), QStringLiteral("Input 6"));
+        QCOMPARE(records.at(0).toolTips.value(2), QString());
         QCOMPARE(records.at(6).toolTips.value(0), QStringLiteral("CB closed"));
         QCOMPARE(records.at(6).toolTips.value(3), QStringLiteral("Trip coil"));
         QCOMPARE(records.at(6).toolTips.value(8), QStringLiteral("Fast trip"));
