@@ -1,6 +1,9 @@
 #ifndef OPERATIONHOST_H
 #define OPERATIONHOST_H
 
+#include "paramdb/paramtypes.h"
+
+#include <QList>
 #include <QString>
 #include <Qt>
 
@@ -68,6 +71,13 @@ public:
     virtual bool isFileOpen() const = 0;
     virtual bool closeSettingsFile() = 0;
     virtual void openSettingsFile(const QString &path) = 0;
+
+    // ---- The rear panel, the calibration, the VB-70 configurator and the digital-input settings ----
+    // Queues the write of one parameter value on the relay; nothing is waited for.
+    virtual void writeIdxParam(db_param_handle_t idx, const QString &value) = 0;
+    // The relay's current values, one text per handle in order; empty when the read failed (time-out,
+    // dropped link, offline).
+    virtual QList<QString> getFreshData(const QList<db_param_handle_t> &handles) = 0;
 };
 
 #endif // OPERATIONHOST_H

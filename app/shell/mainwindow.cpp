@@ -8,6 +8,7 @@
 #include "graphs/hmiview.h"
 #include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
+#include "operation/diconfigurator.h"
 #include "operation/timerdialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
@@ -222,6 +223,7 @@ MainWindow::~MainWindow()
     delete m_dialogs.updateCheck;
     delete m_dialogs.trafoWizardController;
     delete m_dialogs.hmiView;
+    delete m_dialogs.diSettings;
     delete ui;
 }
 

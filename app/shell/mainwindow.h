@@ -5,6 +5,7 @@
 #include "firmware/firmwarehost.h"
 #include "mimic/mimichost.h"
 #include "mimic450/carouseldata.h"
+#include "operation/disettings.h"
 #include "operation/operationhost.h"
 #include "operation/recordhost.h"
 #include "pages/pageevents.h"
@@ -136,7 +137,11 @@ public slots:
     void updateDeviceInfo();
     void writeParam(const QStringList &names, const QStringList &values, int wizard = 0) override;
     void writeValues(const QStringList &names, const QStringList &values);
-    void writeIdxParam(db_param_handle_t idx, const QString &value);
+    void writeIdxParam(db_param_handle_t idx, const QString &value) override;
+    // Reads the rear panel's slots from the value cache, then shows the panel.
+    void showRearDialog();
+    // The digital-input settings on each input: four parameter writes per input.
+    void writeDiSettings(QVector<int> di_indexes, DiSettings di_settings);
     void protectionReset();
     void clearDrRecord(int index);
     void reconfComSettings();

@@ -8,6 +8,9 @@
 #include "editionlinks.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
+#include "operation/diconfigurator.h"
+#include "operation/rearpaneldialog.h"
+#include "operation/relaycontroller.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/matrixsection.h"
 #include "shell/base/appglobals.h"
@@ -148,7 +151,26 @@ RelaySeries::Series MainWindow::applyRelaySeries()
         if (state.enabling != RelaySeries::KeepEnabling)
             setCommandEnabled(action, state.enabling == RelaySeries::Enable);
     }
+    // The rear panel shows the case of this relay, empty until it is opened.
+    const int caseSize = RelayController::caseSizeOf(series == RelaySeries::Series450,
+                                                     cached("SYS_FRAME_SIZE").value_or(QString()));
+    m_dialogs.rearPanel->reset(caseSize);
+    m_dialogs.relayController->setSlotRange(caseSize);
     return series;
+}
+
+void MainWindow::showRearDialog()
+{
+    m_dialogs.relayController->readSlots();
+    m_dialogs.rearPanel->show();
+}
+
+void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings)
+{
+    QStringList names;
+    QStringList values;
+    DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
+    writeValues(names, values);
 }
 
 // ---- Logic editors ----

@@ -5,9 +5,11 @@
 
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/calibrationdialog.h"
 #include "operation/eventwidget.h"
 #include "operation/ftpdialog.h"
 #include "operation/timezonedialog.h"
+#include "operation/vb70configurator.h"
 
 #include "mimic/mimiceditor.h"
 
@@ -451,6 +453,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.auditLog->setOnline(true);
         m_dialogs.ftp->setHost(m_session.lastAddress());
         m_dialogs.timeZone->setOnline(true);
+        m_dialogs.calibration->setOnline(true);
         checkSafeMode();
         updateUacSettings();
         updateBannerText();
@@ -472,6 +475,8 @@ void MainWindow::setOnlineMode(bool linkUp)
     if (m_dialogs.ftp && m_dialogs.ftp->connection()->state() != kxftp::FtpConnection::Unconnected)
         m_dialogs.ftp->disconnectFTP();
     m_dialogs.timeZone->setOnline(false);
+    m_dialogs.calibration->setOnline(false);
+    m_dialogs.vb70->disconnected();
     ui->label_IRF_icon->setEnabled(false);
     ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();

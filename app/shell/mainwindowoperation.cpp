@@ -6,13 +6,18 @@
 #include "devicelink/datathread.h"
 #include "operation/accessleveldialog.h"
 #include "operation/alarmdialog.h"
+#include "operation/calibrationdialog.h"
+#include "operation/diconfigurator.h"
 #include "operation/auditlogviewer.h"
 #include "operation/eventlistdialog.h"
 #include "operation/eventwidget.h"
 #include "operation/ftpdialog.h"
+#include "operation/rearpaneldialog.h"
+#include "operation/relaycontroller.h"
 #include "operation/recordfetcher.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
+#include "operation/vb70configurator.h"
 #include "shell/base/appglobals.h"
 #include "ui_mainwindow.h"
 
@@ -26,6 +31,13 @@ void MainWindow::setupOperation()
     m_dialogs.alarms = new AlarmDialog(this, this);
     m_dialogs.ftp = new FTPdialog(this, this);
     m_dialogs.timeZone = new TimeZoneDialog(this);
+    m_dialogs.rearPanel = new RearPanelDialog(this);
+    m_dialogs.relayController = new RelayController(this, this);
+    m_dialogs.calibration = new CalibrationDialog(this);
+    m_dialogs.calibration->setMainWindow(this);
+    m_dialogs.vb70 = new VB70Configurator(this);
+    m_dialogs.vb70->loadParameterFile(QStringLiteral(":/files/BridgeParms.txt"));
+    m_dialogs.diSettings = new DiConfigurator(nullptr);
 }
 
 // The timer dialog is made once the stored colours are read: its calendar takes the text colour.
@@ -74,6 +86,20 @@ void MainWindow::connectOperation()
     connect(m_dialogs.timers, &TimerDialog::setTimersSignal, this, &MainWindow::setTimers);
     connect(ui->actionSet_Time_Zone, &QAction::triggered, m_dialogs.timeZone, &QWidget::show);
     connect(m_dialogs.timeZone, &TimeZoneDialog::tzSignal, this, &MainWindow::setTimeZone);
+
+    // The rear panel, the calibration, the VB-70 accessory and the digital-input settings.
+    connect(m_dialogs.relayController, &RelayController::addCard, m_dialogs.rearPanel, &RearPanelDialog::setCardData);
+    connect(ui->actionRear_Panel, &QAction::triggered, this, &MainWindow::showRearDialog);
+    connect(ui->actionCalibrations, &QAction::triggered, m_dialogs.calibration, &QWidget::show);
+    VB70Configurator *vb70 = m_dialogs.vb70;
+    connect(ui->actionVB_70_Configurator, &QAction::triggered, vb70, &QWidget::show);
+    connect(vb70, &VB70Configurator::connectRequested, w, &DataThread::vbConnect);
+    connect(vb70, &VB70Configurator::readRequested, w, &DataThread::vbRead);
+    connect(vb70, &VB70Configurator::writeRequested, w, &DataThread::vbWrite);
+    connect(w, &DataThread::vbConnected, vb70, &VB70Configurator::connected);
+    connect(w, &DataThread::vbValueRead, vb70, &VB70Configurator::setValue);
+    connect(ui->actionDI_Configurator, &QAction::triggered, m_dialogs.diSettings, &QWidget::show);
+    connect(m_dialogs.diSettings, &DiConfigurator::writeInputs, this, &MainWindow::writeDiSettings);
 }
 
 Qt::TimeSpec MainWindow::eventTimeSpec() const

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "operation/auditlogviewer.h"
+#include "operation/diconfigurator.h"
 #include "operation/eventwidget.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
@@ -73,6 +74,7 @@ void MainWindow::loadPackageMembers()
 
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();
+    m_dialogs.diSettings->setInputs(m_package.packageDigitalInputs().toVector());
 
     // The general log and the recorder's measurements go here.
     m_dialogs.auditLog->loadLog();

@@ -56,6 +56,11 @@ class WizardLauncher;
 class WizardModel;
 class WizardView;
 class WriteDialog;
+class RearPanelDialog;
+class RelayController;
+class CalibrationDialog;
+class VB70Configurator;
+class DiConfigurator;
 
 namespace gateway {
 class BridgePanel;
@@ -168,6 +173,13 @@ struct WindowDialogs
     // The relay's timer program and its time zone.
     TimerDialog *timers = nullptr;
     TimeZoneDialog *timeZone = nullptr;
+    // The rear panel with its controller, the frequency calibration, the VB-70 accessory and the
+    // digital-input settings (no parent, deleted by the window's destructor).
+    RearPanelDialog *rearPanel = nullptr;
+    RelayController *relayController = nullptr;
+    CalibrationDialog *calibration = nullptr;
+    VB70Configurator *vb70 = nullptr;
+    DiConfigurator *diSettings = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

@@ -853,6 +853,26 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         m_syncMsecs = quint32(rdI32(request, 12));
         ++m_syncCount;
         break;
+    case 41: // the accessory: connect
+        m_accessoryConnected = true;
+        break;
+    case 42: { // the accessory: one value; the number asked is the request's second word
+        const quint32 id = quint32(rdI32(request, 12));
+        if (!m_accessoryConnected || !m_accessoryValues.contains(id)) {
+            status = 1;
+            body = "no such value";
+            break;
+        }
+        putI32(body, qint32(m_accessoryValues.value(id)));
+        break;
+    }
+    case 43: // the accessory: a new value
+        if (!m_accessoryConnected) {
+            status = 1;
+            break;
+        }
+        m_accessoryValues.insert(quint32(rdI32(request, 12)), quint32(rdI32(request, 16)));
+        break;
     default:
         break;
     }
@@ -1260,4 +1280,22 @@ int SimRelay::syncTime(quint32 *secs, quint32 *msecs) const
     *secs = m_syncSecs;
     *msecs = m_syncMsecs;
     return m_syncCount;
+}
+
+void SimRelay::setAccessoryValue(quint32 id, quint32 value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accessoryValues.insert(id, value);
+}
+
+quint32 SimRelay::accessoryValue(quint32 id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_accessoryValues.value(id);
+}
+
+bool SimRelay::accessoryConnected() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_accessoryConnected;
 }

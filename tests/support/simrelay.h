@@ -173,6 +173,13 @@ public:
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
 
+    // The accessory behind the relay: code 41 connects it, 42 reads a numbered value (status 1 while
+    // not connected or for a number it does not hold), 43 writes one. Errors are scripted with
+    // scriptReply.
+    void setAccessoryValue(quint32 id, quint32 value);
+    quint32 accessoryValue(quint32 id) const;
+    bool accessoryConnected() const;
+
     // Every request frame received, in order.
     QList<QByteArray> requests() const;
     QList<QByteArray> requests(qint32 code) const;
@@ -258,6 +265,8 @@ private:
     QHash<qint32, QList<ScriptEntry>> m_scripts;
     QHash<qint32, Handler> m_handlers;
     QHash<qint32, int> m_answerDelays;
+    QHash<quint32, quint32> m_accessoryValues;
+    bool m_accessoryConnected = false;
     QList<QByteArray> m_requests;
     QString m_validsText; // commissioning scripts
     QHash<QString, QByteArray> m_files; // "folder/name"

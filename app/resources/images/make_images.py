@@ -163,3 +163,37 @@ for name, symbol in FACES.items():
                   'viewBox="0 0 56 56">\n'
                   '<rect x="3" y="3" width="50" height="50" rx="8" fill="none" stroke="%s" stroke-width="3"/>\n'
                   '%s\n</svg>\n' % (INK, symbol))
+
+# The rear panel's pictures: the case of each size and one picture per card and terminal variant,
+# at the sizes the panel places them by. A card is a dark plate with a column of terminals and its
+# name at the foot; the "_s" and "_r" variants differ in their terminals' colour.
+RELAY_IMAGES = os.path.join(OPERATION_IMAGES, "relay")
+CARDS = {
+    "slotdefault": (100, 384, "BASE"), "slotdefault_s": (100, 384, "BASE"), "slotdefault2": (100, 384, "BASE"),
+    "slotdefault2_s": (101, 384, "BASE"), "slotdi": (75, 252, "DI"), "slotdi_s": (75, 252, "DI"),
+    "slotdo": (75, 252, "DO"), "slotdo_s": (75, 252, "DO"), "slotarc": (75, 254, "ARC"), "slotarc_s": (75, 252, "ARC"),
+    "slotcurrent": (139, 250, "I"), "slotcurrent_r": (139, 250, "I"), "slotvoltage": (85, 224, "U"),
+    "slotvoltage_s": (85, 224, "U"), "slotrtd": (80, 249, "RTD"), "slotmain": (75, 252, "mA in"),
+    "slotmain_s": (80, 252, "mA in"), "slotmaout": (75, 252, "mA out"), "slotmaout_s": (80, 252, "mA out"),
+    "slotserial": (76, 254, "COM"), "slotdoublelc": (76, 254, "LC"), "slotg": (75, 252, "G"), "sloth": (75, 252, "H"),
+    "slotk": (75, 252, "K"), "slotq": (75, 252, "Q"), "slotvoltagedi": (75, 252, "U+DI"), "slothso": (75, 252, "HSO"),
+    "slothso_s": (75, 252, "HSO"),
+}
+
+
+def relay_card(name, width, height, title):
+    screw = {"_s": "#c8a040", "_r": "#40a0c8"}.get(name[-2:], "#909090")
+    draw = ["-fill", "#2b2f33", "-stroke", "#101214", "-draw", "rectangle 0,0 %d,%d" % (width - 1, height - 1),
+            "-stroke", "none", "-fill", screw]
+    for y in range(20, height - 30, 16):
+        draw += ["-draw", "circle %d,%d %d,%d" % (width - 12, y, width - 8, y)]
+    run("-size", "%dx%d" % (width, height), "xc:none", *draw, "-font", FONT, "-pointsize", "10", "-fill", "white",
+        "-gravity", "south", "-annotate", "+0+8", title, os.path.join(RELAY_IMAGES, name + ".png"))
+
+
+os.makedirs(RELAY_IMAGES, exist_ok=True)
+for card_name, (card_width, card_height, card_title) in CARDS.items():
+    relay_card(card_name, card_width, card_height, card_title)
+for case_name, case_width in (("relay", 410), ("relay_450", 742), ("relay_430", 597)):
+    run("-size", "%dx571" % case_width, "xc:#5b6470", "-fill", "#3a4048", "-stroke", "#23272c",
+        "-draw", "roundrectangle 30,25 %d,545 8,8" % (case_width - 31), os.path.join(RELAY_IMAGES, case_name + ".png"))

@@ -40,6 +40,9 @@ public:
     bool closeSettingsFile() override { return false; }
     void openSettingsFile(const QString &) override { }
 
+    void writeIdxParam(db_param_handle_t, const QString &) override { }
+    QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
+
 private:
     ParamDatabase m_database;
 };

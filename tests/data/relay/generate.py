@@ -954,10 +954,37 @@ for base in ("M1CT1_IL1MCFTUNE", "M1CT1_IL2MCFTUNE", "M1CT1_IL3MCFTUNE", "M1CT1_
     for k in range(1, 9):
         param("%s_%d" % (base, k), "Fine tuning %s %d" % (base[:5], k), "FLOAT", "1.0000", "0.9000", "1.1000",
               "0.0001", level="PZ", fmt="%.4f", export=0)
-param("FREQS_CALIB", "Frequency calibration", "INT32", "1000", "0", "100000", "1", level="PZ", export=0)
-param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "5", "0", "1000", "1", level="PZ", export=0)
+# FREQS_CALIB and FREQS_CALIBFINE are the commissioning trims below.
 param("IRF_CLEARSTAT", "Clear internal fault state", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
 param("I61850_GOOSE_RECONF", "Reload GOOSE configuration", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+
+# --- Commissioning: the frequency trims with the measured frequency, the rear panel's slots, and the digital inputs' thresholds and times. Last, so that the handles and
+# texts above stay where they were.
+param("FREQS_CALIB", "Frequency coarse calibration", "INT32", "0", "-10000", "10000", "1", level="SUPER", export=0)
+param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "0", "-50000", "50000", "1", level="SUPER",
+      export=0)
+param("FREQS_FREQ1", "Measured frequency", "FLOAT", "50.000", "0", "100", "-", access="-", level="-", unit="Hz",
+      fmt="%.3f", export=0)
+param("FREQS_FREQTQUAL", "Frequency measurement quality", "INT32", "1", "0", "1", "-", access="-", level="-",
+      export=0)
+# Case 0 uses A to F: inputs, outputs, voltages and a current card drawn over D and F. The 450-series
+# cases read further slots with the other kinds. The cards' tool tips are the signals' texts above.
+SLOT_CODES = (4, 0, 5, 0, 3, 2, 7, 18, 10, 14, 15, 16, 20, 23)
+for n, code in enumerate(SLOT_CODES):
+    param("SYS_SLOT_%s_TYPE" % chr(ord("A") + n), "Slot %s card type" % chr(ord("A") + n), "INT32", str(code), "0",
+          "255", "-", access="-", level="-", export=0)
+for n in range(1, 6):
+    param("DIGI_DI%d_ACT_TH" % n, "DI%d activation threshold" % n, "FLOAT", "88.0", "16.0", "200.0", "0.1",
+          unit="V", fmt="%.1f")
+    param("DIGI_DI%d_REL_TH" % n, "DI%d release threshold" % n, "FLOAT", "60.0", "10.0", "200.0", "0.1",
+          unit="V", fmt="%.1f")
+    param("DIGI_DI%d_ACT_T" % n, "DI%d activation delay" % n, "FLOAT", "0.000", "0.000", "1800.000", "0.001",
+          unit="s", fmt="%.3f")
+    param("DIGI_DI%d_REL_T" % n, "DI%d drop-off time" % n, "FLOAT", "0.025", "0.000", "1800.000", "0.001",
+          unit="s", fmt="%.3f")
+# The inputs the digital-input settings offer: the DIGI entries of the logic's input list.
+close = xml.index("  " * 2 + "</list_input>")
+xml[close:close] = ["  " * 3 + "<item>%s</item>" % P("DIGI_DI%d" % n) for n in range(1, 6)]
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

@@ -1,0 +1,89 @@
+#include "vb70configurator.h"
+
+#include "operationresources.h"
+#include "parameterfield.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+VB70Configurator::VB70Configurator(QWidget *parent)
+    : QDialog(parent)
+    , pushButton_Connect(new QPushButton(tr("Connect")))
+    , rowLayout(new QVBoxLayout)
+    , scrollArea(new QScrollArea)
+{
+    initOperationResources();
+    setWindowTitle(tr("VB-70 Configurator"));
+    resize(700, 600);
+    auto *inner = new QWidget;
+    inner->setLayout(rowLayout);
+    scrollArea->setWidget(inner);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setStyleSheet(QStringLiteral("QScrollArea>QWidget>QWidget{background-color: transparent;}"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pushButton_Connect);
+    layout->addWidget(scrollArea);
+    connect(pushButton_Connect, &QPushButton::clicked, this, &VB70Configurator::connectRequested);
+    disconnected();
+}
+
+VB70Configurator::~VB70Configurator() = default;
+
+void VB70Configurator::loadParameterFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    // The list is a small table shipped with the program; a file far beyond that is not one.
+    constexpr int MaxRows = 1000;
+    QTextStream in(&file);
+    QString line;
+    while (rowLayout->count() < MaxRows && in.readLineInto(&line, 4096)) {
+        if (line.isEmpty() || line.contains(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        const QString description = fields.value(0);
+        const uint readCmd = fields.value(1).toUInt(nullptr, 16);
+        const uint writeCmd = fields.value(2).toUInt(nullptr, 16);
+        const QString formatText = fields.value(3);
+        const int format = formatText == QLatin1String("%f") ? 1 : formatText == QLatin1String("%X") ? 2 : 0;
+        const uint div = fields.size() > 4 ? fields.at(4).toUInt() : 1;
+        auto *field = new ParameterField(description, readCmd, writeCmd, format, div);
+        connect(field, &ParameterField::readRequest, this, &VB70Configurator::readRequested);
+        connect(field, &ParameterField::writeRequest, this, &VB70Configurator::writeRequested);
+        rowLayout->addWidget(field);
+        this->fields.insert(readCmd, field);
+    }
+}
+
+QList<ParameterField *> VB70Configurator::rows() const
+{
+    QList<ParameterField *> list;
+    for (int i = 0; i < rowLayout->count(); ++i) {
+        if (auto *field = qobject_cast<ParameterField *>(rowLayout->itemAt(i)->widget()))
+            list << field;
+    }
+    return list;
+}
+
+void VB70Configurator::setValue(uint id, uint value)
+{
+    ParameterField *field = fields.value(id);
+    if (field)
+        field->setValueText(QString::number(value));
+}
+
+void VB70Configurator::connected()
+{
+    pushButton_Connect->setEnabled(false);
+    scrollArea->setEnabled(true);
+}
+
+void VB70Configurator::disconnected()
+{
+    pushButton_Connect->setEnabled(true);
+    scrollArea->setEnabled(false);
+}

@@ -1,0 +1,239 @@
+// The rear panel, the frequency calibration, the VB-70 configurator and the digital-input
+// settings in the main window: what a package load gives them, and their requests against the
+// simulated relay on 127.0.0.1.
+
+#include "devicelink/tunedeskprotocol.h"
+#include "operation/abstractcard.h"
+#include "operation/calibrationdialog.h"
+#include "operation/diconfigurator.h"
+#include "operation/parameterfield.h"
+#include "operation/rearpaneldialog.h"
+#include "operation/relaycards.h"
+#include "operation/relayview.h"
+#include "operation/vb70configurator.h"
+#include "pages/databaseclient.h"
+#include "settingsfile/settingspackage.h"
+#include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "messageboxcatcher.h"
+#include "onlinetest.h"
+#include "relaywindowtest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class tst_MainWindowCommissioning : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestCa> m_ca;
+    std::unique_ptr<onlinetest::Online> m_online;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+
+    SimRelay *relay() const { return m_online->relay.get(); }
+    MainWindow *window() const { return m_online->window.get(); }
+
+    bool openSample()
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("sample.kxs"));
+        QFile::remove(copy);
+        if (!QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"), copy))
+            return false;
+        QSignalSpy ended(window()->package(), &SettingsPackage::zipEnded);
+        window()->openFile(copy);
+        return ended.wait(30000) && ended.first().first().toInt() == 0;
+    }
+
+    void setCached(const char *name, const QString &value)
+    {
+        window()->databaseClient()->writeValue(window()->paramDatabase().handleByName(QString::fromLatin1(name)),
+                                               value);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(relaywindowtest::prepare("KalventoCommissioningTest", m_dir.path(), &m_ca));
+    }
+
+    void init()
+    {
+        m_boxes = std::make_unique<MessageBoxCatcher>();
+        m_online = std::make_unique<onlinetest::Online>();
+        QVERIFY(m_online->start(*m_ca));
+    }
+
+    void cleanup()
+    {
+        if (m_online) {
+            m_online->window.reset();
+            m_online->relay.reset();
+        }
+        m_online.reset();
+        m_boxes.reset();
+    }
+
+    void sampleRearPanelAndInputs()
+    {
+        QVERIFY(openSample());
+        Ui_MainWindow *f = window()->form();
+        QVERIFY(f->actionRear_Panel->isEnabled());
+        RearPanelDialog *panel = window()->dialogs().rearPanel;
+        // The sample is of the older series: the small case, empty until the panel is opened.
+        QCOMPARE(panel->relayView()->caseSizeShown(), 0);
+        QVERIFY(panel->relayView()->findChildren<AbstractCard *>().isEmpty());
+        f->actionRear_Panel->trigger();
+        QVERIFY(panel->isVisible());
+        RelayView *view = panel->relayView();
+        QVERIFY(qobject_cast<DICard *>(view->cardAt(Panel::SlotA)));
+        QVERIFY(qobject_cast<DOCard *>(view->cardAt(Panel::SlotC)));
+        QVERIFY(qobject_cast<VoltageCard *>(view->cardAt(Panel::SlotE)));
+        // The current card of slot F is drawn over D.
+        QVERIFY(qobject_cast<CurrentCard *>(view->cardAt(Panel::SlotD)));
+        QVERIFY(!view->cardAt(Panel::SlotF));
+        QVERIFY(qobject_cast<DefaultCard *>(view->cardAt(Panel::BaseCard)));
+        AbstractCard *inputs = view->cardAt(Panel::SlotA);
+        QCOMPARE(inputs->cardLabels().at(0)->text(), QStringLiteral("DI4"));
+        QCOMPARE(inputs->cardLabels().at(0)->toolTip(), QStringLiteral("Remote block"));
+        // Opened again, the same widgets stay.
+        f->actionRear_Panel->trigger();
+        QCOMPARE(view->cardAt(Panel::SlotA), inputs);
+
+        // The DIGI entries of the logic's input list.
+        DiConfigurator *di = window()->dialogs().diSettings;
+        QStandardItemModel *model = di->inputModel();
+        QCOMPARE(model->rowCount(), 5);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(model->item(row)->data(Qt::UserRole + 1).toInt(), row + 1);
+        f->actionDI_Configurator->trigger();
+        QVERIFY(di->isVisible());
+        // Offline the settings go into the package's values.
+        model->item(1)->setCheckState(Qt::Checked);
+        di->settingEdit(0)->setText(QStringLiteral("120"));
+        di->writePressed();
+        const QList<QString> values = window()->databaseClient()->values(
+            {window()->paramDatabase().handleByName(QStringLiteral("DIGI_DI2_ACT_TH")),
+             window()->paramDatabase().handleByName(QStringLiteral("DIGI_DI2_REL_T")),
+             window()->paramDatabase().handleByName(QStringLiteral("DIGI_DI1_ACT_TH"))});
+        QCOMPARE(values, QList<QString>({"120", "0.025", "88.0"}));
+    }
+
+    void caseSizeOnPackageLoad_data()
+    {
+        QTest::addColumn<QString>("validator");
+        QTest::addColumn<QString>("frameSize");
+        QTest::addColumn<int>("caseSize");
+        QTest::newRow("older series") << "0" << "2" << 0;
+        QTest::newRow("450, frame 1") << "1" << "1" << 0;
+        QTest::newRow("450, frame 2") << "1" << "2" << 2;
+        QTest::newRow("450, frame 3") << "1" << "3" << 1;
+    }
+
+    void caseSizeOnPackageLoad()
+    {
+        QFETCH(QString, validator);
+        QFETCH(QString, frameSize);
+        QFETCH(int, caseSize);
+        setCached("MODEL_VALIDATOR", validator);
+        setCached("SYS_FRAME_SIZE", frameSize);
+        window()->dialogs().rearPanel->setCardData([] {
+            SlotInfo si;
+            si.cardType = Card::DigitalInputs;
+            return si;
+        }());
+        window()->applyRelaySeries();
+        RearPanelDialog *panel = window()->dialogs().rearPanel;
+        QCOMPARE(panel->relayView()->caseSizeShown(), caseSize);
+        QVERIFY(!panel->relayView()->cardAt(Panel::SlotA));
+        window()->showRearDialog();
+        // Case 1 reads all fourteen slots, case 2 ten, case 0 six: the sample holds a card in N
+        // and one in J.
+        QCOMPARE(panel->relayView()->cardAt(Panel::SlotN) != nullptr, caseSize == 1);
+        QCOMPARE(panel->relayView()->cardAt(Panel::SlotJ) != nullptr, caseSize != 0);
+    }
+
+    void calibrationInitAgainstTheRelay()
+    {
+        CalibrationDialog *calibration = window()->dialogs().calibration;
+        QVERIFY(!calibration->initButton()->isEnabled());
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        QVERIFY(calibration->initButton()->isEnabled());
+        relay()->clearRequests();
+        calibration->setInitDelay(0);
+        window()->form()->actionCalibrations->trigger();
+        calibration->initButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!calibration->initPending(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 6, 15000);
+        QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIB")), QStringLiteral("0"));
+        QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIBFINE")), QStringLiteral("0"));
+        QCOMPARE(relay()->valueText(QStringLiteral("SYS_FRESET")), QStringLiteral("1"));
+        QVERIFY(calibration->initButton()->isEnabled());
+
+        // Read: the relay's quality and frequency.
+        calibration->targetEdit()->setText(QStringLiteral("50.1"));
+        calibration->readButton()->click();
+        QCOMPARE(calibration->measuredEdit()->text(), QStringLiteral("50"));
+        QCOMPARE(calibration->suggestedCoarseEdit()->text(), QStringLiteral("20"));
+
+        // A link lost before the second writes: they are dropped.
+        relay()->clearRequests();
+        calibration->setInitDelay(2000);
+        calibration->initButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 3, 15000);
+        relay()->dropClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);
+        QVERIFY(calibration->initPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!calibration->initPending(), 10000);
+        QVERIFY(!calibration->initButton()->isEnabled());
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 3);
+        QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIB")), QStringLiteral("1"));
+    }
+
+    void vb70AgainstTheRelay()
+    {
+        VB70Configurator *vb70 = window()->dialogs().vb70;
+        QCOMPARE(vb70->rows().size(), 18);
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        relay()->setAccessoryValue(0x502, 12345);
+        window()->form()->actionVB_70_Configurator->trigger();
+        QVERIFY(vb70->isVisible());
+        QVERIFY(!vb70->rowArea()->isEnabled());
+        vb70->connectButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(vb70->rowArea()->isEnabled(), 15000);
+        QVERIFY(relay()->accessoryConnected());
+        ParameterField *dcc = vb70->rows().at(2);
+        QCOMPARE(dcc->description(), QStringLiteral("calibrated DC C"));
+        dcc->readButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dcc->valueEdit()->text(), QStringLiteral("12.345"), 15000);
+
+        ParameterField *appId = vb70->rows().at(11);
+        QCOMPARE(appId->description(), QStringLiteral("GOOSE application ID"));
+        appId->valueEdit()->setText(QStringLiteral("1a"));
+        appId->writeButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->accessoryValue(0x403), 26u, 15000);
+
+        // A value the accessory does not hold: the device link reports it, the edit stays.
+        appId->readButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!relay()->requests(TUNEDESK_REQ_VB_READ).isEmpty(), 15000);
+
+        relay()->dropClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);
+        QVERIFY(!vb70->rowArea()->isEnabled());
+        QVERIFY(vb70->connectButton()->isEnabled());
+        QCOMPARE(dcc->valueEdit()->text(), QStringLiteral("12.345"));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowCommissioning)
+#include "tst_mainwindowcommissioning.moc"
