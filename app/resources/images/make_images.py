@@ -163,3 +163,8 @@ for name, symbol in FACES.items():
                   'viewBox="0 0 56 56">\n'
                   '<rect x="3" y="3" width="50" height="50" rx="8" fill="none" stroke="%s" stroke-width="3"/>\n'
                   '%s\n</svg>\n' % (INK, symbol))
+
+# The recorder's stop button, the record list's download and the change log's clear.
+for name, (colour, glyph) in {"stop": ("#4a4a4a", "\u25a0"), "download": ("#2e9e4f", "\u2193"),
+                              "clear": ("#8a8a8a", "\u2715")}.items():
+    tile(os.path.join(HERE, name + ".png"), colour, glyph)
