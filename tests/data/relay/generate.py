@@ -930,6 +930,13 @@ param("I61850_OBJCTRLMODEL", "IEC 61850 object control model", "INT32", "1", "1"
 param("I61850_EDITION", "IEC 61850 edition", "INT32", "0", "0", "1", "1", level="SUPER",
       options="0=Edition 1;1=Edition 2", export=0)
 
+# --- The relay's own measurement recorder: switched on and off, and the size of its memory --------
+param("MREC1_ENABLE", "Measurement recorder enabled", "INT32", "0", "0", "1", "1", options=OFF_ON, export=0)
+param("MREC1_STATUS", "Measurement recorder running", "INT32", "0", "0", "1", "1", options="0=Stopped;1=Recording",
+      export=0)
+param("MREC1_MAXSIZE", "Measurement recorder memory", "INT32", "4", "0", "1024", "-", unit="MiB", access="-",
+      level="-", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF
