@@ -1,16 +1,22 @@
 // The measurement recorder on the sample relay's mimic measurements: the local record's file and
 // header, each road's own choice of boxes, the relay road's configuration and switches, the
-// estimate, and the record folder.
+// estimate, and the record folder. The last case records through the device link from the
+// simulated relay on 127.0.0.1, with the link's clock injected.
 
 #include "operation/recorddialog.h"
 #include "ui_recorddialog.h"
 
 #include "messageboxcatcher.h"
 #include "operationtest.h"
+#include "simrelay.h"
+#include "testca.h"
 
 #include "devicelink/datathread.h"
+#include "devicelink/kxtlssocket.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -395,6 +401,84 @@ private slots:
         QCOMPARE(d->form()->comboBox_RecDevice->currentIndex(), 1);
         QCOMPARE(d->form()->comboBox_RelayInterval->currentIndex(), 3);
         QVERIFY(d->form()->toolButton_RelayRec->text().isEmpty());
+    }
+
+    void localRecordThroughTheDeviceLink()
+    {
+        TestCa ca(m_dir.filePath(QStringLiteral("ca")));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("ca"))));
+        QVERIFY2(ca.generate(), qPrintable(ca.errorString()));
+        KxTlsSocket::setDefaultCaCertificate(ca.rootCertPem());
+        SimRelay relay;
+        QVERIFY(relay.loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(relay.startTls(ca.leafChainPath(), ca.leafKeyPath()));
+        relay.setValueText(QStringLiteral("MEAS_IL1"), QStringLiteral("12.5"));
+        relay.setValueText(QStringLiteral("MEAS_IL2"), QStringLiteral("12.4"));
+
+        QThread thread;
+        auto *worker = new DataThread(false);
+        worker->setParamDatabase(&m_host->paramDatabase());
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::started, worker, &DataThread::process);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        bool online = false;
+        connect(worker, &DataThread::onlineSignal, this, [&online](bool on) { online = on; });
+        thread.start();
+        auto inWorker = [worker](auto f) { QMetaObject::invokeMethod(worker, f, Qt::BlockingQueuedConnection); };
+        QMetaObject::invokeMethod(worker, "connectDevice", Qt::QueuedConnection,
+            Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, relay.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(online, 15000);
+
+        QDateTime now(QDate(2025, 3, 5), QTime(14, 3, 7, 250));
+        QDateTime *clock = &now;
+        worker->livePaused = true; // only the polls below
+        inWorker([worker, clock] { worker->setClock([clock] { return *clock; }); });
+        m_host->link = worker;
+        {
+            auto d = dialog();
+            QCOMPARE(worker->recorderInterval.load(), 1000);
+            d->stopAndDisable(false);
+            QTemporaryDir folder;
+            d->setRecordPaths(folder.path(), QStringLiteral("link"));
+            tick(*d, {0, 1});
+            d->form()->toolButton_rec->click();
+            QVERIFY(d->isRecording());
+            // The link samples while it polls values, as it does in live edit.
+            QList<db_param_handle_t> polled;
+            for (const char *name : {"MEAS_IL1", "MEAS_IL2", "MEAS_IL3"})
+                polled << m_host->paramDatabase().handleByName(QString::fromLatin1(name));
+            auto poll = [&] {
+                inWorker([worker, polled] {
+                    worker->setPollNames(QVector<QString>(2000).toList());
+                    worker->setIdx(polled);
+                });
+                inWorker([worker] {
+                    worker->livePaused = false;
+                    worker->updateValues();
+                    worker->livePaused = true;
+                });
+            };
+            poll();
+            // A box ticked meanwhile is sampled from the next line on; the header stays.
+            tick(*d, {2});
+            now = now.addMSecs(1000);
+            poll();
+            const QStringList lines = fileLines(folder.filePath(QStringLiteral("link.txt")));
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0), QStringLiteral("#IL1[A],IL2[A]"));
+            QCOMPARE(lines.at(1), QStringLiteral("05/03/2025-14:03:07:250,12.5,12.4"));
+            QVERIFY2(QRegularExpression(QStringLiteral("^05/03/2025-14:03:08:250,12.5,12.4,[^,]+$")).match(lines.at(2)).hasMatch(),
+                qPrintable(lines.at(2)));
+            // Offline ends it: the link samples no more.
+            d->stopAndDisable(true);
+            QVERIFY(!worker->recording.load());
+            now = now.addMSecs(1000);
+            poll();
+            QCOMPARE(fileLines(folder.filePath(QStringLiteral("link.txt"))).size(), 3);
+        }
+        m_host->link = nullptr;
+        thread.quit();
+        QVERIFY(thread.wait(40000));
     }
 };
 
