@@ -8,6 +8,7 @@
 #include "graphs/hmiview.h"
 #include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
+#include "operation/recorddialog.h"
 #include "operation/timerdialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
@@ -712,6 +713,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings.setValue(QStringLiteral("fileDialog"), m_dialogs.packageFile->directory().path());
         settings.setValue(QStringLiteral("sidebarminimized"), m_options.sidebarMinimized);
         settings.endGroup();
+        settings.beginGroup(QStringLiteral("MeasRecorder"));
+        settings.setValue(QStringLiteral("path"), m_dialogs.recorder->recordFolder());
+        settings.setValue(QStringLiteral("filename"), m_dialogs.recorder->recordFileName());
+        settings.endGroup();
         removeDirectory(workDirectory(), true);
         m_package.setFileOpen(false);
     }
@@ -833,6 +838,14 @@ void MainWindow::readSettings()
     if (has("allow_unencrypted"))
         d.setAllowUnencrypted(value("allow_unencrypted").toBool());
     settings.endGroup();
+
+    // The record folder is checked against the work directories: read once their folder is known.
+    settings.beginGroup(QStringLiteral("MeasRecorder"));
+    const QString recordFolder = settings.value(QStringLiteral("path")).toString();
+    const QString recordFile = settings.value(QStringLiteral("filename")).toString();
+    settings.endGroup();
+    if (!recordFolder.isEmpty() && !recordFile.isEmpty())
+        m_dialogs.recorder->setRecordPaths(recordFolder, recordFile);
 
     d.setPaths(m_options.settingFilesPath, m_options.drFilesPath, m_options.tempPath);
     d.setUpdateInterval(m_options.updateInterval);

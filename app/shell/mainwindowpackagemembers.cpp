@@ -5,7 +5,9 @@
 #include "mainwindow.h"
 
 #include "operation/auditlogviewer.h"
+#include "operation/confchangelog.h"
 #include "operation/eventwidget.h"
+#include "operation/recorddialog.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 
@@ -74,8 +76,9 @@ void MainWindow::loadPackageMembers()
     setCommandEnabled(ui->actionDI_Configurator, true);
     fillDigitalInputs();
 
-    // The general log and the recorder's measurements go here.
     m_dialogs.auditLog->loadLog();
+    m_dialogs.confChangeLog->updateLog();
+    m_dialogs.recorder->setupMeasurements();
 
     // The DNP3 points: the choices the relay's master map offers, then the package's configuration.
     m_dialogs.dnp->setWorkDirectory(workDirectory());
