@@ -3,6 +3,7 @@
 
 #include "operation/confchangelog.h"
 #include "operation/drdialog.h"
+#include "operation/operationhost.h"
 #include "operation/recorddialog.h"
 #include "operation/recordfetcher.h"
 #include "shell/mainwindow.h"
@@ -128,6 +129,8 @@ private slots:
         window()->form()->actionDR_List->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(list->model().rowCount(), 2, 15000);
 
+        // A copy from an earlier run would not be fetched again.
+        QDir(static_cast<OperationHost *>(window())->recordsFolder()).removeRecursively();
         QSignalSpy fetched(window()->records(), &RecordFetcher::recordFetched);
         list->view()->setCurrentIndex(list->model().index(1, 0));
         list->downloadButton()->click();
