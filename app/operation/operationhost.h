@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class DataThread;
@@ -78,6 +79,18 @@ public:
     // The relay's current values, one text per handle in order; empty when the read failed (time-out,
     // dropped link, offline).
     virtual QList<QString> getFreshData(const QList<db_param_handle_t> &handles) = 0;
+    // ---- The measurement recorder, the disturbance-record list and the configuration change log ----
+    // With bodies of their own, so that the window and the fakes that predate them stay complete.
+    // The measurements of the relay's mimic view, which the recorder offers.
+    virtual QStringList recordableMeasurements() { return {}; }
+    // Writes one relay parameter through the device link.
+    virtual void writeParameter(const QString & /*name*/, const QString & /*value*/) { }
+    // Reads the named parameters afresh from the relay and waits for them; empty without an answer.
+    virtual QStringList readFreshValues(const QStringList & /*names*/) { return {}; }
+    // Shows or hides the window's "Recording..." label.
+    virtual void showRecording(bool /*shown*/) { }
+    // The folder that holds the work directories, which go when the program ends.
+    virtual QString temporaryFolder() const { return {}; }
 };
 
 #endif // OPERATIONHOST_H

@@ -9,6 +9,7 @@
 #include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
 #include "operation/diconfigurator.h"
+#include "operation/recorddialog.h"
 #include "operation/timerdialog.h"
 #include "pages/databaseclient.h"
 #include "pages/pagesresources.h"
@@ -718,6 +719,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         for (auto it = m_options.dialogFolders.constBegin(); it != m_options.dialogFolders.constEnd(); ++it)
             settings.setValue(it.key(), it.value());
         settings.endGroup();
+        settings.beginGroup(QStringLiteral("MeasRecorder"));
+        settings.setValue(QStringLiteral("path"), m_dialogs.recorder->recordFolder());
+        settings.setValue(QStringLiteral("filename"), m_dialogs.recorder->recordFileName());
+        settings.endGroup();
         removeDirectory(workDirectory(), true);
         m_package.setFileOpen(false);
     }
@@ -843,6 +848,14 @@ void MainWindow::readSettings()
     if (has("allow_unencrypted"))
         d.setAllowUnencrypted(value("allow_unencrypted").toBool());
     settings.endGroup();
+
+    // The record folder is checked against the work directories: read once their folder is known.
+    settings.beginGroup(QStringLiteral("MeasRecorder"));
+    const QString recordFolder = settings.value(QStringLiteral("path")).toString();
+    const QString recordFile = settings.value(QStringLiteral("filename")).toString();
+    settings.endGroup();
+    if (!recordFolder.isEmpty() && !recordFile.isEmpty())
+        m_dialogs.recorder->setRecordPaths(recordFolder, recordFile);
 
     d.setPaths(m_options.settingFilesPath, m_options.drFilesPath, m_options.tempPath);
     d.setUpdateInterval(m_options.updateInterval);

@@ -489,6 +489,11 @@ private:
     bool applyProtocolFile(const QString &filename, const std::function<void()> &request) override;
     // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
     DataThread *deviceLink() const override { return worker; }
+    QStringList recordableMeasurements() override;
+    void writeParameter(const QString &name, const QString &value) override;
+    QStringList readFreshValues(const QStringList &names) override { return getFreshData(names); }
+    void showRecording(bool shown) override;
+    QString temporaryFolder() const override;
     int readAccessLevel() override { return getUAClevel(); }
     void closeAccessSession() override { closeUAC(); }
     void restartSessionTimer() override { restartIdleTimer(); }

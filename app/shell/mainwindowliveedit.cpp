@@ -6,6 +6,7 @@
 #include "devicelink/datathread.h"
 #include "mimic450/carousel450.h"
 #include "mimic450/carouseldesigner.h"
+#include "operation/recorddialog.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/signaltexts.h"
 #include "ui_mainwindow.h"
@@ -132,6 +133,8 @@ void MainWindow::liveEditActivate()
         }
     }
     const bool on = m_indicators.liveEditSwitch->isChecked();
+    // The device link samples only while it polls, that is in live edit.
+    m_dialogs.recorder->stopAndDisable(!on);
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit

@@ -6,7 +6,9 @@
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
 #include "operation/calibrationdialog.h"
+#include "operation/confchangelog.h"
 #include "operation/eventwidget.h"
+#include "operation/recorddialog.h"
 #include "operation/ftpdialog.h"
 #include "operation/timezonedialog.h"
 #include "operation/vb70configurator.h"
@@ -451,6 +453,13 @@ void MainWindow::setOnlineMode(bool linkUp)
         }
         m_dialogs.writeDialog->setSendEnabled(isFileOpen());
         m_dialogs.auditLog->setOnline(true);
+        m_dialogs.confChangeLog->setOnline(true);
+        m_dialogs.drList.setEnabled(true);
+        // It waits for the relay's answer: once the link's set-up is through.
+        QMetaObject::invokeMethod(this, [this] {
+            if (isOnline())
+                m_dialogs.recorder->updateRelayRecorderState();
+        }, Qt::QueuedConnection);
         m_dialogs.ftp->setHost(m_session.lastAddress());
         m_dialogs.timeZone->setOnline(true);
         m_dialogs.calibration->setOnline(true);
@@ -471,6 +480,10 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_session.setOnline(false);
     m_requests.forgetOutstanding();
     m_dialogs.auditLog->setOnline(false);
+    m_dialogs.confChangeLog->setOnline(false);
+    m_dialogs.drList.setEnabled(false);
+    m_dialogs.recorder->stopAndDisable(true);
+    m_dialogs.recorder->disableRelayRecording();
     // Its disconnect pauses a moment first: only a connection that is there is closed.
     if (m_dialogs.ftp && m_dialogs.ftp->connection()->state() != kxftp::FtpConnection::Unconnected)
         m_dialogs.ftp->disconnectFTP();

@@ -9,11 +9,13 @@
 #include "operation/calibrationdialog.h"
 #include "operation/diconfigurator.h"
 #include "operation/auditlogviewer.h"
+#include "operation/confchangelog.h"
 #include "operation/eventlistdialog.h"
 #include "operation/eventwidget.h"
 #include "operation/ftpdialog.h"
 #include "operation/rearpaneldialog.h"
 #include "operation/relaycontroller.h"
+#include "operation/recorddialog.h"
 #include "operation/recordfetcher.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
@@ -38,6 +40,11 @@ void MainWindow::setupOperation()
     m_dialogs.vb70 = new VB70Configurator(this);
     m_dialogs.vb70->loadParameterFile(QStringLiteral(":/files/BridgeParms.txt"));
     m_dialogs.diSettings = new DiConfigurator(nullptr);
+    m_dialogs.recorder = new RecordDialog(this);
+    m_dialogs.recorder->setMainWindow(this);
+    m_dialogs.drList.setParent(this, m_dialogs.drList.windowFlags());
+    m_dialogs.drList.setEnabled(false);
+    m_dialogs.confChangeLog = new ConfChangeLog(&paramDb, workDirectory() + QLatin1String("/general.log"), this);
 }
 
 // The timer dialog is made once the stored colours are read: its calendar takes the text colour.
@@ -100,6 +107,42 @@ void MainWindow::connectOperation()
     connect(w, &DataThread::vbValueRead, vb70, &VB70Configurator::setValue);
     connect(ui->actionDI_Configurator, &QAction::triggered, m_dialogs.diSettings, &QWidget::show);
     connect(m_dialogs.diSettings, &DiConfigurator::writeInputs, this, &MainWindow::writeDiSettings);
+    // The measurement recorder, the relay's record list and its configuration change log.
+    RecordDialog *recorder = m_dialogs.recorder;
+    connect(ui->actionMeasurement_Recorder, &QAction::triggered, recorder, &QWidget::show);
+    connect(recorder, &RecordDialog::configRecorder, w, &DataThread::setupMeasRec);
+    connect(w, &DataThread::recorderSet, recorder, &RecordDialog::recorderConfigured);
+    DrDialog *drList = &m_dialogs.drList;
+    connect(ui->actionDR_List, &QAction::triggered, drList, &QWidget::show);
+    connect(drList, &DrDialog::requestNewDrList, w, &DataThread::updateDrInfo);
+    connect(drList, &DrDialog::downloadDr, w, &DataThread::getDrN);
+    connect(drList, &DrDialog::clearDr, this, &MainWindow::clearDrRecord);
+    connect(recordFetcher, &RecordFetcher::recordIndexFetched, drList, &DrDialog::loadRecordInfo);
+    ConfChangeLog *changes = m_dialogs.confChangeLog;
+    connect(ui->actionConfiguration_Change_Log, &QAction::triggered, changes, &QWidget::show);
+    connect(changes, &ConfChangeLog::requestNewLogFile, w, &DataThread::getGeneralLog);
+    connect(changes, &ConfChangeLog::requestClearLog, w, &DataThread::clearGeneralLog);
+    connect(recordFetcher, &RecordFetcher::generalLogFetched, changes, &ConfChangeLog::updateLog);
+}
+
+QStringList MainWindow::recordableMeasurements()
+{
+    return guiDescription.mimicViewItems();
+}
+
+void MainWindow::writeParameter(const QString &name, const QString &value)
+{
+    writeParam({name}, {value});
+}
+
+void MainWindow::showRecording(bool shown)
+{
+    m_indicators.recording->setVisible(shown);
+}
+
+QString MainWindow::temporaryFolder() const
+{
+    return m_options.tempPath;
 }
 
 Qt::TimeSpec MainWindow::eventTimeSpec() const

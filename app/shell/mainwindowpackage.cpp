@@ -6,8 +6,10 @@
 
 #include "operation/alarmdialog.h"
 #include "operation/auditlogviewer.h"
+#include "operation/confchangelog.h"
 #include "operation/eventlistdialog.h"
 #include "operation/eventwidget.h"
+#include "operation/recorddialog.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 
@@ -463,6 +465,8 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.m_dialogs.modbusConfigurator->clear();
     mw.m_dialogs.dnp->clear();
     mw.m_dialogs.auditLog->clear();
+    mw.m_dialogs.confChangeLog->clear();
+    mw.m_dialogs.recorder->clear();
     mw.m_dialogs.iec103Map->clear();
     mw.m_dialogs.iec104Map->clear();
     mw.m_dialogs.modbusMap->clear();

@@ -6,7 +6,9 @@
 
 #include "operation/auditlogviewer.h"
 #include "operation/diconfigurator.h"
+#include "operation/confchangelog.h"
 #include "operation/eventwidget.h"
+#include "operation/recorddialog.h"
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 
@@ -76,8 +78,9 @@ void MainWindow::loadPackageMembers()
     fillDigitalInputs();
     m_dialogs.diSettings->setInputs(m_package.packageDigitalInputs().toVector());
 
-    // The general log and the recorder's measurements go here.
     m_dialogs.auditLog->loadLog();
+    m_dialogs.confChangeLog->updateLog();
+    m_dialogs.recorder->setupMeasurements();
 
     // The DNP3 points: the choices the relay's master map offers, then the package's configuration.
     m_dialogs.dnp->setWorkDirectory(workDirectory());

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "operation/auditlogviewer.h"
+#include "operation/confchangelog.h"
 
 #include "pages/databaseclient.h"
 #include "settingsfile/comparedialog.h"
@@ -32,6 +33,7 @@ void MainWindow::setupFileTools()
 void MainWindow::updateFileTools()
 {
     m_dialogs.auditLog->setLogFile(workDirectory() + QLatin1String("/audit.log"));
+    m_dialogs.confChangeLog->setLogFile(workDirectory() + QLatin1String("/general.log"));
     m_dialogs.compareTool->setFolders(m_options.settingFilesPath, m_options.tempPath);
     m_dialogs.projectEditor->setSettingFilesFolder(m_options.settingFilesPath);
     const QString projects = workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder;

@@ -7,6 +7,8 @@
 #error "The main window's area headers are the main window's own: reach it through a host interface"
 #endif
 
+#include "operation/drdialog.h"
+
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
@@ -19,6 +21,8 @@ class CarouselDesigner;
 class AccessLevelDialog;
 class AlarmDialog;
 class AuditLogViewer;
+class ConfChangeLog;
+class RecordDialog;
 class CompareDialog;
 class DeviceListDialog;
 class DnpDialog;
@@ -180,6 +184,11 @@ struct WindowDialogs
     CalibrationDialog *calibration = nullptr;
     VB70Configurator *vb70 = nullptr;
     DiConfigurator *diSettings = nullptr;
+    // The measurement recorder, the relay's record list (enabled only online; the window's child
+    // once it is set up) and its configuration change log.
+    RecordDialog *recorder = nullptr;
+    DrDialog drList;
+    ConfChangeLog *confChangeLog = nullptr;
 };
 
 #endif // WINDOWDIALOGS_H

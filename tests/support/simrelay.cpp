@@ -702,6 +702,11 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             fileKey(3, which == 0 ? QStringLiteral("general.log") : QStringLiteral("audit.log")), m_logs[which]);
         break;
     }
+    case 32: // clear the general log: the relay marks where it was cleared
+        if (!m_logs[0].isEmpty() && !m_logs[0].endsWith('\n'))
+            m_logs[0] += '\n';
+        m_logs[0] += "LOG CLEAR MARK\n";
+        break;
     case 50:
     case 69: { // the front panel image: fixed sizes, the head's length is not used
         QByteArray image(c == 50 ? 1536020 : 1536056, '\0');
@@ -826,6 +831,7 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 30: // apply the IEC 103 GI file
     case 34: // apply the IEC 101/104 GI file
     case 37: // apply the Modbus register list
+    case 26: // set up the measurement recorder from measrec.cfg
     case 23: // apply the IEC 61850 CID file
     case 33: { // set DNP3 configuration
         const QString name = fixedText(request, 8, 128);

@@ -307,7 +307,9 @@ int main(int argc, char **argv)
         else
             relay.setDefaultCid(file.readAll());
     }
-    relay.setLog(0, "2024-05-06 09:58:12 Settings written from Kalvento\n2024-05-06 10:02:40 Logic written\n");
+    relay.setLog(0, "Kalvento (2024-05-06 09:58:12) Settings written: values.txt: from Kalvento\n"
+                    "Relay HMI (2024-05-06 10:01:05) Setting change: 1:OC1_PICKUP_1=>1.50 from the front panel\n"
+                    "Kalvento (2024-05-06 10:02:40) Setting change: G:CT_PRI=>600 from Kalvento\n");
     relay.setLog(1, "File created 2024-05-06 09:50:00\n"
                     "alog_uac(1714989450): %UAC-1-27: (0) Login from 127.0.0.1, Current Level CONFIGURATOR\n"
                     "alog_uac(1714989901): %UAC-1-17: (0) Logout, Current Level USER\n"

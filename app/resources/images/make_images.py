@@ -197,3 +197,7 @@ for card_name, (card_width, card_height, card_title) in CARDS.items():
 for case_name, case_width in (("relay", 410), ("relay_450", 742), ("relay_430", 597)):
     run("-size", "%dx571" % case_width, "xc:#5b6470", "-fill", "#3a4048", "-stroke", "#23272c",
         "-draw", "roundrectangle 30,25 %d,545 8,8" % (case_width - 31), os.path.join(RELAY_IMAGES, case_name + ".png"))
+# The recorder's stop button, the record list's download and the change log's clear.
+for name, (colour, glyph) in {"stop": ("#4a4a4a", "\u25a0"), "download": ("#2e9e4f", "\u2193"),
+                              "clear": ("#8a8a8a", "\u2715")}.items():
+    tile(os.path.join(HERE, name + ".png"), colour, glyph)

@@ -58,3 +58,22 @@ with open(os.path.join(HERE, "zone.tab"), "wb") as f:
     f.write("# codes\nXA\tAlpha\nXB\tBeta\nXC\n".encode("utf-8") + b"\0"
             + "# zones\nXA\t+0000+00000\tMid/Zeta\nXB\t+0000+00000\tAmerica/Argentina/Salta\tnote\n"
               "XC\t+0000\n\nXQ\t+0\t\u00c4ther/Far\n".encode("utf-8"))
+
+# The relay's general log: a change dropped by the clear mark, change lines with and without the
+# setting-group flag, a write line, lines without pieces, spaces around "=>", an unknown name, and
+# a second end mark after which lines still join the older part.
+with open(os.path.join(HERE, "general.log"), "w", encoding="utf-8", newline="\n") as f:
+    f.write("Relay (2024-05-06 08:00:00) Setting change: G:CT_PRI=>100 by user\n"
+            "LOG CLEAR MARK\n"
+            "Relay (2024-05-06 10:00:01) Setting change: 1:OC1_ENABLE_1=>0 by user\n"
+            "Relay (2024-05-06 10:00:02) Setting change: G:CT_PRI=>500 by user\n"
+            "Relay (2024-05-06 10:00:03) Settings written: values.txt: 12 changes\n"
+            "Relay (2024-05-06 10:00:04) settings written without pieces\n"
+            "no change here\n"
+            "\n"
+            "Setting change without pieces\n"
+            "END OF LOG\n"
+            "Relay (2024-05-06 09:00:01) Setting change: G:CT_PRI => 600 by user\n"
+            "Relay (2024-05-06 09:00:02) Setting change: G:NO_SUCH=>7 by user\n"
+            "END OF LOG\n"
+            "Relay (2024-05-06 09:00:03) Setting change: G:CT_PRI=>700 by user\n")

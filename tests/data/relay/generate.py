@@ -986,6 +986,13 @@ for n in range(1, 6):
 close = xml.index("  " * 2 + "</list_input>")
 xml[close:close] = ["  " * 3 + "<item>%s</item>" % P("DIGI_DI%d" % n) for n in range(1, 6)]
 
+# --- The relay's own measurement recorder: switched on and off, and the size of its memory --------
+param("MREC1_ENABLE", "Measurement recorder enabled", "INT32", "0", "0", "1", "1", options=OFF_ON, export=0)
+param("MREC1_STATUS", "Measurement recorder running", "INT32", "0", "0", "1", "1", options="0=Stopped;1=Recording",
+      export=0)
+param("MREC1_MAXSIZE", "Measurement recorder memory", "INT32", "4", "0", "1024", "-", unit="MiB", access="-",
+      level="-", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

@@ -1,0 +1,127 @@
+// The configuration change log: every form of general.log line in one fixture, row by row, and
+// what the buttons and the file path do.
+
+#include "operation/confchangelog.h"
+
+#include "operationtest.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cstdlib>
+
+class tst_ConfChangeLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString fixture() { return QStringLiteral(KX_TEST_DATA "/operation/general.log"); }
+    QTemporaryDir m_dir;
+    std::unique_ptr<operationtest::FakeHost> m_host;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_host = std::make_unique<operationtest::FakeHost>(m_dir.path());
+        QVERIFY(m_host->isValid());
+    }
+
+    void fixtureRowByRow()
+    {
+        ConfChangeLog log(&m_host->paramDatabase(), fixture());
+        log.updateLog();
+        const QString sg = QStringLiteral("Relay  :Setting change: I> stage enable SG: 1  => 0");
+        const QString ct = QStringLiteral("Relay  :Setting change: Phase CT primary current => ");
+        const QList<QStringList> expected = {
+            // The recent part newest first; the change before the clear mark is gone.
+            {"", "Setting change without pieces"},
+            {"2024-05-06 10:00:03", "values.txt"},
+            {"2024-05-06 10:00:02", ct + "500"},
+            {"2024-05-06 10:00:01", sg},
+            // The older part, the line after the second end mark included; "CT_PRI " is no name.
+            {"2024-05-06 09:00:03", ct + "700"},
+            {"2024-05-06 09:00:02", "Relay  :Setting change:  => 7"},
+            {"2024-05-06 09:00:01", "Relay  :Setting change:  => "},
+        };
+        QStandardItemModel *model = log.model();
+        QCOMPARE(model->rowCount(), expected.size());
+        for (int r = 0; r < expected.size(); ++r) {
+            QCOMPARE(model->index(r, 0).data().toString(), expected.at(r).at(0));
+            QCOMPARE(model->index(r, 1).data().toString(), expected.at(r).at(1));
+            QVERIFY(!(model->item(r, 1)->flags() & Qt::ItemIsEditable));
+        }
+    }
+
+    void piecesWithoutBrackets_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("no bracket") << "T) x Setting change: CT_PRI=>5" << "T"
+                                    << "T) x Setting change :Setting change: Phase CT primary current => 5";
+        QTest::newRow("open bracket only") << "L (T Setting change: CT_PRI=>5 a" << "T Setting change"
+                                           << "L  :Setting change: Phase CT primary current => 5";
+        QTest::newRow("no arrow") << "L (T) Setting change: G:CT_PRI" << "T"
+                                  << "L  :Setting change: Phase CT primary current => ";
+    }
+
+    void piecesWithoutBrackets()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, time);
+        QFETCH(QString, change);
+        QByteArray bytes = line.toUtf8() + '\n';
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const QVector<ConfChangeLog::Row> rows = ConfChangeLog::readLog(buffer, &m_host->paramDatabase());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).time, time);
+        QCOMPARE(rows.at(0).change, change);
+    }
+
+    void missingAndOversizedFiles()
+    {
+        ConfChangeLog log(&m_host->paramDatabase(), fixture());
+        log.updateLog();
+        QVERIFY(log.model()->rowCount() > 0);
+        log.setLogFile(m_dir.filePath("none.log"));
+        QTest::ignoreMessage(QtDebugMsg, "Error opening general.log.");
+        log.updateLog();
+        QCOMPARE(log.model()->rowCount(), 0);
+        // A file over the cap is not read: one row says so.
+        log.setLogFile(fixture());
+        log.setMaxFileSize(10);
+        log.updateLog();
+        QCOMPARE(log.model()->rowCount(), 1);
+        QVERIFY(log.model()->index(0, 1).data().toString().contains(QLatin1String("10 bytes")));
+        log.clear();
+        QCOMPARE(log.model()->rowCount(), 0);
+    }
+
+    void buttonsFollowTheLink()
+    {
+        ConfChangeLog log(&m_host->paramDatabase(), fixture());
+        QVERIFY(!log.refreshButton()->isEnabled());
+        QVERIFY(!log.clearButton()->isEnabled());
+        QCOMPARE(log.refreshButton()->toolTip(), QStringLiteral("Refresh"));
+        QCOMPARE(log.clearButton()->toolTip(), QStringLiteral("Clear"));
+        QVERIFY(log.refreshButton()->text().isEmpty());
+        log.setOnline(true);
+        QSignalSpy refresh(&log, &ConfChangeLog::requestNewLogFile);
+        QSignalSpy clear(&log, &ConfChangeLog::requestClearLog);
+        log.refreshButton()->click();
+        log.clearButton()->click();
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(clear.count(), 1);
+        log.setOnline(false);
+        QVERIFY(!log.clearButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_ConfChangeLog)
+#include "tst_confchangelog.moc"
