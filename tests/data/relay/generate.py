@@ -960,8 +960,9 @@ param("I61850_GOOSE_RECONF", "Reload GOOSE configuration", "INT32", "0", "0", "1
 
 # --- Commissioning: the frequency trims with the measured frequency, the rear panel's slots, and the digital inputs' thresholds and times. Last, so that the handles and
 # texts above stay where they were.
-param("FREQS_CALIB", "Frequency coarse calibration", "INT32", "0", "-10000", "10000", "1", level="SUPER", export=0)
-param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "0", "-50000", "50000", "1", level="SUPER",
+param("FREQS_CALIB", "Frequency coarse calibration", "INT32", "1000", "-10000", "10000", "1", level="SUPER",
+      export=0)
+param("FREQS_CALIBFINE", "Frequency fine calibration", "INT32", "5", "-50000", "50000", "1", level="SUPER",
       export=0)
 param("FREQS_FREQ1", "Measured frequency", "FLOAT", "50.000", "0", "100", "-", access="-", level="-", unit="Hz",
       fmt="%.3f", export=0)

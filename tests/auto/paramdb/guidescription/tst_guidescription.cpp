@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(oc1->firstConditionIndex, 7);
         QVERIFY(oc1->hasBlockInput && oc1->hasSelectOutput && !oc1->hasSelectInput && !oc1->hasDRInput);
         // The block input's own name first, then the offered signals.
-        QCOMPARE(oc1->blockInputs[0]->count, 9);
+        QCOMPARE(oc1->blockInputs[0]->count, 14);
         QCOMPARE(oc1->blockInputs[0]->names.first(), QString("OC1_BLK_3"));
         QCOMPARE(oc1->blockInputs[0]->names.at(1), QString("DI1_STATE"));
         QCOMPARE(oc1->selectOutputs[0]->names.first(), QString("OC1_TRIP_3"));
@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(select->conditionValue, 0);
         // Each output relay's selector edits that relay's input: its own name first, then the offered
         // signals.
-        QCOMPARE(select->count, 10);
+        QCOMPARE(select->count, 15);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(outputs->pageGroups[i]->selectInputs[0]->names.first(), QString("OUT%1_STATE").arg(i + 1));
         QCOMPARE(select->names.at(1), QString("DI1_STATE"));
@@ -369,7 +369,7 @@ private slots:
 
         const auto blocking = relay->parseMenu("3.3");
         QCOMPARE(blocking->kind, QString("blockinput"));
-        QCOMPARE(blocking->blockInput->count, 8);
+        QCOMPARE(blocking->blockInput->count, 13);
 
         const auto recorder = relay->parseMenu("5")->pageGroups[0];
         QVERIFY(recorder->hasDRInput);
