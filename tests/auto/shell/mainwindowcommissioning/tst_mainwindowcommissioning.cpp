@@ -30,18 +30,11 @@
 
 #include <memory>
 
-class tst_MainWindowCommissioning : public QObject
+class tst_MainWindowCommissioning : public relaywindowtest::OnlineWindowTest
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<onlinetest::Online> m_online;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    SimRelay *relay() const { return m_online->relay.get(); }
-    MainWindow *window() const { return m_online->window.get(); }
 
     bool openSample()
     {
@@ -63,25 +56,17 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoCommissioningTest", m_dir.path(), &m_ca));
+        QVERIFY(prepareWindows("KalventoCommissioningTest"));
     }
 
     void init()
     {
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-        m_online = std::make_unique<onlinetest::Online>();
-        QVERIFY(m_online->start(*m_ca));
+        QVERIFY(startWindow());
     }
 
     void cleanup()
     {
-        if (m_online) {
-            m_online->window.reset();
-            m_online->relay.reset();
-        }
-        m_online.reset();
-        m_boxes.reset();
+        stopWindow();
     }
 
     void sampleRearPanelAndInputs()

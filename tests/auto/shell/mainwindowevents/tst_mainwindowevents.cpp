@@ -42,18 +42,11 @@ bool writeFile(const QString &name, const QByteArray &content)
 
 } // namespace
 
-class tst_MainWindowEvents : public QObject
+class tst_MainWindowEvents : public relaywindowtest::OnlineWindowTest
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<onlinetest::Online> m_online;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    SimRelay *relay() const { return m_online->relay.get(); }
-    MainWindow *window() const { return m_online->window.get(); }
     EventWidget *events() const { return window()->dialogs().eventWidget; }
     AlarmDialog *alarms() const { return window()->dialogs().alarms; }
 
@@ -77,25 +70,17 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoEventsTest", m_dir.path(), &m_ca));
+        QVERIFY(prepareWindows("KalventoEventsTest"));
     }
 
     void init()
     {
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-        m_online = std::make_unique<onlinetest::Online>();
-        QVERIFY(m_online->start(*m_ca));
+        QVERIFY(startWindow());
     }
 
     void cleanup()
     {
-        if (m_online) {
-            m_online->window.reset();
-            m_online->relay.reset();
-        }
-        m_online.reset();
-        m_boxes.reset();
+        stopWindow();
     }
 
     // 70 stored events, the relay restarted at sequence 40: the list holds 70 down to 40, newest

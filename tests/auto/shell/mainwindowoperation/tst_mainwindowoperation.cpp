@@ -99,18 +99,11 @@ QList<qint32> numericPasswords(const QList<QByteArray> &requests)
 
 } // namespace
 
-class tst_MainWindowOperation : public QObject
+class tst_MainWindowOperation : public relaywindowtest::OnlineWindowTest
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<onlinetest::Online> m_online;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    SimRelay *relay() const { return m_online->relay.get(); }
-    MainWindow *window() const { return m_online->window.get(); }
     AccessLevelDialog *levels() const { return window()->dialogs().accessLevels; }
     QStringList history() const
     {
@@ -123,15 +116,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoOperationTest", m_dir.path(), &m_ca));
+        QVERIFY(prepareWindows("KalventoOperationTest"));
     }
 
     void init()
     {
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-        m_online = std::make_unique<onlinetest::Online>();
-        QVERIFY(m_online->start(*m_ca));
+        QVERIFY(startWindow());
         relay()->setUacPassword(1, QStringLiteral("1111"));
         relay()->setUacPassword(2, QStringLiteral("Conf-Secret-42"));
         relay()->setUacPassword(3, QStringLiteral("3333"));
@@ -140,12 +130,7 @@ private slots:
     void cleanup()
     {
         qInstallMessageHandler(nullptr);
-        if (m_online) {
-            m_online->window.reset();
-            m_online->relay.reset();
-        }
-        m_online.reset();
-        m_boxes.reset();
+        stopWindow();
     }
 
     void offlineAllLocked()

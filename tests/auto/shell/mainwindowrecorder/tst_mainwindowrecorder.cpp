@@ -25,38 +25,27 @@
 
 #include <memory>
 
-class tst_MainWindowRecorder : public QObject
+class tst_MainWindowRecorder : public relaywindowtest::OnlineWindowTest
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestCa> m_ca;
-    std::unique_ptr<onlinetest::Online> m_online;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-
-    SimRelay *relay() const { return m_online->relay.get(); }
-    MainWindow *window() const { return m_online->window.get(); }
     RecordDialog *recorder() const { return window()->dialogs().recorder; }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(relaywindowtest::prepare("KalventoRecorderTest", m_dir.path(), &m_ca));
+        QVERIFY(prepareWindows("KalventoRecorderTest"));
     }
 
     void init()
     {
-        m_boxes = std::make_unique<MessageBoxCatcher>();
-        m_online = std::make_unique<onlinetest::Online>();
-        QVERIFY(m_online->start(*m_ca));
+        QVERIFY(startWindow());
     }
 
     void cleanup()
     {
-        m_online.reset();
-        m_boxes.reset();
+        stopWindow();
     }
 
     void relayRecorderSwitchedOnAndRefused()
