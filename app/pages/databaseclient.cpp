@@ -435,16 +435,16 @@ bool DatabaseClient::compareEntry(const db_param_desc_t &desc, int position, int
     *lastPosition = position;
     if (desc.type() == PARAM_STRING) {
         const int words = qMax(desc.step.i, 1);
-        const QList<QString> currentPart = m_current.mid(0, n);
-        const QList<QString> savedPart = m_saved.mid(0, n);
+        // Only the first n positions exist in both lists: the words are counted up to there.
+        const int shared = qBound(0, n - int(desc.handle), words);
         const auto cut = [](QString t) {
             const int empty = t.indexOf(EmptyPosition);
             if (empty >= 0)
                 t.truncate(empty);
             return t.replace(EscapedSpace, QLatin1String(" "));
         };
-        *current = cut(joinedWords(int(desc.handle), words, false, currentPart));
-        *saved = cut(joinedWords(int(desc.handle), words, false, savedPart));
+        *current = cut(joinedWords(int(desc.handle), shared, false, m_current));
+        *saved = cut(joinedWords(int(desc.handle), shared, false, m_saved));
         *lastPosition = qMax(position, int(desc.handle) + words - 1);
     } else {
         *current = m_current.at(position);
