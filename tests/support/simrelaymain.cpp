@@ -338,15 +338,18 @@ int main(int argc, char **argv)
     }
 
     const QString kalvento = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kalvento"));
-    QTextStream(stdout) << "Simulated relay on " << Address << ':' << relay.port() << "\nRoot CA: " << ca.rootCertPath()
-                        << "\nConnect Kalvento to it with:\n    " << kalvento << " -c " << Address << ':'
-                        << relay.port() << " --ca-file " << ca.rootCertPath() << Qt::endl;
-    QTextStream(stdout) << "Settings package: "
-                        << (parser.isSet(packageOption) ? parser.value(packageOption)
-                                                        : QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"))
-                        << Qt::endl;
+    // The start-up lines go out in one write, so that whoever reads them sees all or none.
+    QString banner;
+    QTextStream(&banner) << "Simulated relay on " << Address << ':' << relay.port() << "\nRoot CA: "
+                         << ca.rootCertPath() << "\nConnect Kalvento to it with:\n    " << kalvento << " -c "
+                         << Address << ':' << relay.port() << " --ca-file " << ca.rootCertPath()
+                         << "\nSettings package: "
+                         << (parser.isSet(packageOption) ? parser.value(packageOption)
+                                                         : QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"))
+                         << '\n';
     if (!relay.recordNames().isEmpty())
-        QTextStream(stdout) << "Disturbance records: " << relay.recordNames().join(QLatin1String(", ")) << Qt::endl;
+        QTextStream(&banner) << "Disturbance records: " << relay.recordNames().join(QLatin1String(", ")) << '\n';
+    QTextStream(stdout) << banner << Qt::flush;
 
     // Kalvento's device list hears the relay on this computer, as it hears relays on the network.
     QUdpSocket announcer;

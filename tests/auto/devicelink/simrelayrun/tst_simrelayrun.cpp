@@ -9,8 +9,7 @@
 
 namespace {
 
-// Starts the relay and returns what it printed up to the line that connects Kalvento to it, and
-// the line after it when there is one; the relay is then stopped.
+// Starts the relay and returns what it printed at start-up; the relay is then stopped.
 QString startAndRead(const QStringList &arguments, QString *error)
 {
     QProcess relay;
@@ -20,15 +19,13 @@ QString startAndRead(const QStringList &arguments, QString *error)
     QString out;
     QElapsedTimer clock;
     clock.start();
-    // Its last start-up line names the records, or the package when it keeps none.
+    // Its start-up lines come in one write; the last names the records, or the package when it
+    // keeps none.
     while (clock.elapsed() < 30000 && relay.state() != QProcess::NotRunning) {
         relay.waitForReadyRead(200);
         out += QString::fromLocal8Bit(relay.readAllStandardOutput());
-        if (out.contains(QLatin1String("--ca-file")) && out.endsWith(QLatin1Char('\n'))) {
-            relay.waitForReadyRead(300);
-            out += QString::fromLocal8Bit(relay.readAllStandardOutput());
+        if (out.contains(QLatin1String("Settings package: ")) && out.endsWith(QLatin1Char('\n')))
             break;
-        }
     }
     *error = QString::fromLocal8Bit(relay.readAllStandardError());
     relay.kill();
