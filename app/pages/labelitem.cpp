@@ -310,7 +310,11 @@ void LabelItem::buildLineEdit(const QString &value)
         edit->setValidator(new Utf8CapacityValidator(edit->maxLength(), edit));
         edit->setMinimumWidth((edit->fontMetrics().averageCharWidth() + 1) * edit->maxLength() + 10);
     } else if (m_format == QLatin1String("%sip")) {
-        edit->setInputMask(QStringLiteral("000.000.000.000"));
+        // Digits and dots in up to four groups of up to three. An input mask would show
+        // 192.168.1.100 as "192.168.1  .100"; whether the text is an address is decided on Return.
+        static const QRegularExpression dotted(QStringLiteral("(\\d{1,3}(\\.\\d{0,3}){0,3})?"));
+        edit->setValidator(new QRegularExpressionValidator(dotted, edit));
+        edit->setMaxLength(15);
     }
 
     QString text = value;

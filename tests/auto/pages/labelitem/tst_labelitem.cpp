@@ -190,19 +190,19 @@ private slots:
         QFETCH(QString, shown);
         LabelItem *r = row(qPrintable(name));
         QVERIFY(r->rangeLabel() == nullptr);
-        // No number validator; a text row only has the one that counts its bytes.
+        // No number validator; a text row only has the one that counts its bytes, an address row
+        // the one that takes digits and dots.
         QVERIFY(!qobject_cast<const QDoubleValidator *>(r->lineEdit()->validator()));
-        QCOMPARE(r->lineEdit()->validator() != nullptr, name == "UNIT_NAME_1");
+        QCOMPARE(r->lineEdit()->validator() != nullptr, name == "UNIT_NAME_1" || name == "SNTP_ADDR_1");
         QCOMPARE(r->lineEditText(), shown);
         QCOMPARE(r->savedValue(), shown);
     }
 
-    void textLengthAndMask()
+    void textLength()
     {
         LabelItem *text = row("UNIT_NAME_1");
         QCOMPARE(text->lineEdit()->maxLength(), 16);
         QVERIFY(text->lineEdit()->minimumWidth() >= 16 * text->lineEdit()->fontMetrics().averageCharWidth());
-        QCOMPARE(row("SNTP_ADDR_1")->lineEdit()->inputMask(), QString("000.000.000.000"));
     }
 
     void hexShownAgainstASavedNumber()
@@ -395,6 +395,20 @@ private slots:
             QTest::keyClick(r->lineEdit(), Qt::Key_Backspace);
             QVERIFY(r->noticeText().isEmpty());
         }
+    }
+
+    void addressShowsWithoutGaps()
+    {
+        // The field shows the address as it reads, with no blank places for unused digits, and
+        // takes only digits and dots while typing.
+        LabelItem *r = row("SNTP_ADDR_1");
+        QCOMPARE(r->lineEdit()->displayText(), QString("192.168.0.1"));
+        r->lineEdit()->clear();
+        QTest::keyClicks(r->lineEdit(), "10.a0.0.1x5");
+        QCOMPARE(r->lineEdit()->displayText(), QString("10.0.0.15"));
+        // A fifth group or a fourth digit is refused.
+        QTest::keyClicks(r->lineEdit(), ".79");
+        QCOMPARE(r->lineEdit()->displayText(), QString("10.0.0.157"));
     }
 
     void addressesAreFourDecimalOctets_data()
