@@ -41,8 +41,10 @@ void BinarySelector::setBits(const QString &digits)
 
 void BinarySelector::setReadOnlyMode()
 {
+    // The lamps stand alone: the program's own box and fill of a check box are cleared.
     setStyleSheet(
-        QStringLiteral(" QCheckBox::indicator:unchecked {image: url(:/images/oxline.png); width: 10px; height: 10px;}"
+        QStringLiteral(" QCheckBox::indicator { border: none; background: transparent; }"
+                       " QCheckBox::indicator:unchecked {image: url(:/images/oxline.png); width: 10px; height: 10px;}"
                        " QCheckBox::indicator:checked {image: url(:/images/online.png); width: 10px; height: 10px;}"));
     ui->pushButton_Close->show();
     ui->buttonBox->setEnabled(false);

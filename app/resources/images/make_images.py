@@ -201,3 +201,6 @@ for case_name, case_width in (("relay", 410), ("relay_450", 742), ("relay_430", 
 for name, (colour, glyph) in {"stop": ("#4a4a4a", "\u25a0"), "download": ("#2e9e4f", "\u2193"),
                               "clear": ("#8a8a8a", "\u2715")}.items():
     tile(os.path.join(HERE, name + ".png"), colour, glyph)
+# The tick of a checked box: dark on the box's light fill, so a ticked box never reads as disabled.
+run("-size", "12x12", "xc:none", "-fill", "none", "-stroke", "#1b1b1f", "-strokewidth", "2",
+    "-draw", "polyline 2,6 5,9 10,3", os.path.join(HERE, "tick.png"))
