@@ -200,6 +200,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_central.sidebarAnimationGroup = new QParallelAnimationGroup(this);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarSizeAnimation);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarWidthAnimation);
+    // The device texts come back once the side bar has its width again: shown while it grows,
+    // they would be cut off.
+    connect(m_central.sidebarAnimationGroup, &QAbstractAnimation::finished, this, [this] {
+        if (!m_options.sidebarMinimized)
+            setSidebarCompact(false);
+    });
 
     setShortCuts();
     setOnlineMode(false);
@@ -647,6 +653,7 @@ void MainWindow::sidebarMinimizeClicked()
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = false;
         ui->progressBar->setMaximumWidth(350);
+        ui->horizontalSpacer_minimize->changeSize(150, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
     } else {
         ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
         m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
@@ -658,9 +665,29 @@ void MainWindow::sidebarMinimizeClicked()
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = true;
         ui->progressBar->setMaximumWidth(55);
+        // The narrow side bar keeps the connection lamp and the IRF and DIAG lamps; the device
+        // texts, which it could only cut off, and the spacer that held it wide give way.
+        ui->horizontalSpacer_minimize->changeSize(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        setSidebarCompact(true);
     }
+    ui->horizontalLayout->invalidate();
     ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
     ui->verticalLayout_Prog->invalidate();
+}
+
+void MainWindow::setSidebarCompact(bool compact)
+{
+    const QList<QLabel *> labels = ui->frame_Info->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel *label : labels) {
+        if (label != ui->label_IRF_icon && label != ui->label_DIAG_icon)
+            label->setVisible(!compact);
+    }
+    // The lamps' column alone: no gap before it, or the narrow bar would cut them.
+    ui->gridLayout_Info->setHorizontalSpacing(compact ? 0 : -1);
+    // The view buttons keep their pictures; their names, which only the first letters of would
+    // show, are left out (the buttons of a package opened meanwhile too).
+    ui->frame_buttonFrame->setStyleSheet(compact ? QStringLiteral("QCommandLinkButton { color: transparent; }")
+                                                 : QString());
 }
 
 int MainWindow::showUacSetting() const

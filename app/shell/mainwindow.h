@@ -460,6 +460,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The narrow side bar: its device texts and button names hidden, its lamps and pictures kept.
+    void setSidebarCompact(bool compact);
     // The record fetcher's side of the window (RecordHost, mainwindowrecords.cpp).
     bool fileTransferCapable() const override;
     int relayAccessLevel() const override;

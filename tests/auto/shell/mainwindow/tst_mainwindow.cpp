@@ -365,6 +365,27 @@ private slots:
         QVERIFY(!w->options().sidebarMinimized);
     }
 
+    void sidebarMinimizedIsNarrow()
+    {
+        // The narrow side bar is narrow as a whole, and it keeps no cut-off device texts.
+        Window w = make();
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *name = w->findChild<QLabel *>("label_devName");
+        auto *irf = w->findChild<QLabel *>("label_IRF_icon");
+        auto *pages = w->findChild<QWidget *>("stackedWidget");
+        const int wideLeft = pages->x();
+        w->sidebarMinimizeClicked();
+        QVERIFY(!name->isVisible());
+        QVERIFY(irf->isVisible());
+        QTRY_VERIFY(pages->x() < 100);
+        QVERIFY(wideLeft > 150);
+        w->sidebarMinimizeClicked();
+        QTRY_VERIFY(name->isVisible());
+        QTRY_COMPARE(pages->x(), wideLeft);
+    }
+
     void closeCancelledKeepsEverything()
     {
         Window w = make();
