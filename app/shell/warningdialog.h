@@ -19,9 +19,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Sizes the box to its text, in the fonts and margins it is shown with.
+    void fitToText();
+
     Ui_WarningDialog *ui;
+    QString m_text;
 };
 
 #endif // WARNINGDIALOG_H

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QtTest>
 
 class tst_ErrorDialog : public QObject
@@ -85,6 +87,30 @@ private slots:
         WarningDialog d;
         d.setWarningText("First line.\nSecond <line> & more.");
         QCOMPARE(d.warningHtml(), QString("First line.\nSecond <line> & more."));
+    }
+
+    void warningBoxFitsItsText()
+    {
+        // A short question gets a small box; a long text a larger one that shows every line
+        // without a scroll bar, no wider than its limit.
+        WarningDialog small;
+        small.setWarningText("Continue?");
+        small.show();
+        WarningDialog large;
+        QStringList lines;
+        for (int i = 0; i < 12; ++i)
+            lines << QString("Line %1 of a long warning that says what will happen next.").arg(i);
+        lines << QString(300, QLatin1Char('x')).replace("xxxxxxxxxx", "word word ");
+        large.setWarningText(lines.join('\n'));
+        large.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&large));
+        auto *browser = large.findChild<QTextBrowser *>();
+        QCOMPARE(browser->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(browser->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(small.width() < large.width());
+        QVERIFY(small.height() < large.height());
+        QVERIFY(small.height() < 160);
+        QVERIFY(large.width() < 640);
     }
 
     void popupButtonsBothSignal()
