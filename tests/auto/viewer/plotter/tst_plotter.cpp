@@ -68,6 +68,8 @@ private slots:
     void longCurveIsReduced();
     void summaryDrawsAsTheWalk_data();
     void summaryDrawsAsTheWalk();
+    void magnitudeWithoutDrawing_data();
+    void magnitudeWithoutDrawing();
     void fundamentalSummaryDrawsAsTheWalk_data();
     void fundamentalSummaryDrawsAsTheWalk();
 
@@ -441,6 +443,63 @@ void tst_Plotter::summaryDrawsAsTheWalk()
     }
     QCOMPARE(extents[0], extents[1]);
     QVERIFY(images[0] == images[1]);
+}
+
+void tst_Plotter::magnitudeWithoutDrawing_data()
+{
+    QTest::addColumn<QVector<float>>("values");
+    QTest::addColumn<bool>("fundamental");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("minX");
+    QTest::addColumn<double>("maxX");
+    QTest::addColumn<double>("summaryFrom");
+    QVector<float> wave(60001), holes(60001);
+    for (int i = 0; i < wave.size(); ++i) {
+        wave[i] = float(1000.0 * std::sin(i * 0.001) + (i == 33333 ? 5000.0 : 0.0));
+        holes[i] = (i % 977 == 0) ? std::nanf("") : wave[i];
+    }
+    // The first sample past the window is no number: the waveform's walk goes on to the next.
+    holes[30001] = std::nanf("");
+    holes[30002] = 9000.0f;
+    QTest::newRow("waveform, summary") << wave << false << 0 << 0.0 << 60000.0 << 8.0;
+    QTest::newRow("waveform, walk") << wave << false << 1 << 0.0 << 60000.0 << 1.0e300;
+    QTest::newRow("waveform, a stretch") << wave << false << 2 << 20000.5 << 40000.0 << 8.0;
+    QTest::newRow("waveform with holes") << holes << false << 0 << 0.0 << 30000.0 << 8.0;
+    QTest::newRow("fundamental") << wave << true << 0 << 0.0 << 60000.0 << 8.0;
+    QTest::newRow("fundamental with holes") << holes << true << 1 << 0.0 << 30000.0 << 8.0;
+    QTest::newRow("past the end") << wave << false << 0 << 70000.0 << 80000.0 << 8.0;
+}
+
+// The extent a channel click fits the value range to, found without drawing, is the one a redraw
+// finds.
+void tst_Plotter::magnitudeWithoutDrawing()
+{
+    QFETCH(QVector<float>, values);
+    QFETCH(bool, fundamental);
+    QFETCH(int, mode);
+    QFETCH(double, minX);
+    QFETCH(double, maxX);
+    QFETCH(double, summaryFrom);
+    QVector<double> times(values.size());
+    for (int i = 0; i < times.size(); ++i)
+        times[i] = i;
+    host.mode = mode;
+    Plotter p;
+    p.resize(600, 300);
+    p.setMainWindow(&host);
+    p.channelNames = model.analogIds;
+    p.channelUnits = model.analogUnits;
+    p.baseSettings = PlotSettings(minX, maxX, 11, -1, 1, 6);
+    p.initPlot();
+    p.summaryFromSamplesPerColumn = summaryFrom;
+    p.holdRedraws(true);
+    p.setCurveData(fundamental ? model.analogCount : 0, times, values, values.size());
+    p.setCurveData(1, times, QVector<float>(values.size(), -2.0f), values.size());
+    p.maxAbsValue = -1;
+    const qint64 measured = p.visibleMagnitude();
+    p.holdRedraws(false);
+    QVERIFY(p.maxAbsValue >= 0);
+    QCOMPARE(measured, p.maxAbsValue);
 }
 
 void tst_Plotter::fundamentalSummaryDrawsAsTheWalk_data()
