@@ -5,6 +5,7 @@
 #include "cfgproperties.h"
 #include "plothost.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPolygonF>
@@ -308,6 +309,12 @@ void Plotter::refreshPixmap()
         layoutCursorLines();
         drawCursorTable(&painter);
         positionSaveMarkers();
+        // A cursor added or removed narrows or widens the grid, a zoom or scroll step moves the
+        // window: the read-out names the time now under its line.
+        if (!timeLabel->isHidden() && !zoomStack.isEmpty()) {
+            cursorTime = xToTime(timeLine->x(), 103);
+            timeLabel->setText(QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6));
+        }
     }
     if (overlayLayer.size() != size)
         overlayLayer = QPixmap(size);
@@ -374,8 +381,13 @@ bool Plotter::drawTimeTicks(QPainter *painter)
         painter->drawLine(x, 60, x, bottom);
         painter->setPen(white);
         painter->drawLine(x, bottom, x, h - 36);
-        painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop,
-            timeText(s.minX + i * s.spanX() / xTicks));
+        // Centred under its tick, unless that would cut it at the plot's right edge.
+        const QString text = timeText(s.minX + i * s.spanX() / xTicks);
+        const int half = painter->fontMetrics().horizontalAdvance(text) / 2 + 1;
+        if (x + half > w - 2)
+            painter->drawText(QRect(QPoint(w - 101, h - 36), QPoint(w - 2, h - 22)), Qt::AlignRight | Qt::AlignTop, text);
+        else
+            painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop, text);
     }
     return true;
 }
@@ -713,12 +725,24 @@ void Plotter::drawCursorTable(QPainter *painter)
     const int c = cursorMargin / columns;
     const int x0 = width() - cursorMargin;
     painter->setPen(Qt::white);
-    painter->drawText(QRect(QPoint(x0, 60), QPoint(x0 + c - 1, 83)), Qt::AlignCenter, tr("Parameter"));
+    // A column is narrower than the cursor's name with its time: the time goes on a line of its
+    // own, in a smaller font, and a header is cut short only where even that does not fit.
+    painter->save();
+    QFont small = painter->font();
+    small.setPixelSize(9);
+    painter->setFont(small);
+    const QFontMetrics metrics(small);
+    painter->drawText(QRect(QPoint(x0, 60), QPoint(x0 + c - 1, 83)), Qt::AlignCenter,
+        metrics.elidedText(tr("Parameter"), Qt::ElideRight, c - 4));
     for (int j = 0; j < cursorTimes.size(); ++j) {
         const int left = x0 + c * (j + 1);
+        const QString name = QStringLiteral("P%1").arg(j);
+        const QString time = QStringLiteral("(%1)").arg(QString::number(cursorTimes.at(j), 'g', 6));
         painter->drawText(QRect(QPoint(left, 60), QPoint(left + c - 1, 83)), Qt::AlignCenter,
-            QStringLiteral("P%1 (%2)").arg(j).arg(QString::number(cursorTimes.at(j), 'g', 6)));
+            metrics.elidedText(name, Qt::ElideRight, c - 4) + QLatin1Char('\n')
+                + metrics.elidedText(time, Qt::ElideRight, c - 4));
     }
+    painter->restore();
     int row = 0;
     for (auto it = curveMap.cbegin(); it != curveMap.cend(); ++it, ++row) {
         const int key = it.key();

@@ -68,6 +68,11 @@ private slots:
     void longCurveIsReduced();
     void summaryDrawsAsTheWalk_data();
     void summaryDrawsAsTheWalk();
+    void lastTimeLabelInside_data();
+    void lastTimeLabelInside();
+    void cursorHeadersApart_data();
+    void cursorHeadersApart();
+    void readoutFollowsTheGrid();
     void magnitudeWithoutDrawing_data();
     void magnitudeWithoutDrawing();
     void fundamentalSummaryDrawsAsTheWalk_data();
@@ -443,6 +448,86 @@ void tst_Plotter::summaryDrawsAsTheWalk()
     }
     QCOMPARE(extents[0], extents[1]);
     QVERIFY(images[0] == images[1]);
+}
+
+namespace {
+// Whether anything is drawn in the rectangle of the layer (its ground is transparent).
+bool drawnIn(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void tst_Plotter::lastTimeLabelInside_data()
+{
+    QTest::addColumn<double>("maxX");
+    QTest::newRow("60 ms") << 60.0;
+    QTest::newRow("long times") << 1234567.0;
+}
+
+// The time of the last tick stands whole inside the plot, next to the right edge.
+void tst_Plotter::lastTimeLabelInside()
+{
+    QFETCH(double, maxX);
+    Plotter p;
+    makePlot(p, maxX);
+    p.baseSettings.numXTicks = 6;
+    p.initPlot();
+    const QImage image = p.staticPixmap().toImage();
+    const int w = image.width(), h = image.height();
+    // The band of the time labels, below the ticks.
+    QVERIFY(drawnIn(image, QRect(QPoint(w - 60, h - 35), QPoint(w - 3, h - 22))));
+    QVERIFY(!drawnIn(image, QRect(QPoint(w - 1, h - 35), QPoint(w - 1, h - 22))));
+}
+
+void tst_Plotter::cursorHeadersApart_data()
+{
+    QTest::addColumn<int>("cursors");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("five") << 5;
+}
+
+// The cursor table's headers ("P0" with its time) keep within their columns, a few pixels apart.
+void tst_Plotter::cursorHeadersApart()
+{
+    QFETCH(int, cursors);
+    Plotter p;
+    makePlot(p, 60000.0);
+    p.resize(1200, 300);
+    for (int k = 0; k < cursors; ++k)
+        p.addCursorAt(QPoint(137 + 41 * k, 150));
+    const QImage image = p.staticPixmap().toImage();
+    const int columns = cursors + 1;
+    const int c = p.cursorMargin / columns;
+    const int x0 = image.width() - p.cursorMargin;
+    for (int j = 1; j < columns; ++j) {
+        const int edge = x0 + c * j;
+        QVERIFY2(!drawnIn(image, QRect(QPoint(edge - 3, 60), QPoint(edge + 2, 83))), qPrintable(QString::number(j)));
+        QVERIFY(drawnIn(image, QRect(QPoint(edge + 1, 60), QPoint(edge + c - 2, 83))));
+    }
+}
+
+// The moving time read-out names the time under its line after a cursor narrows the grid.
+void tst_Plotter::readoutFollowsTheGrid()
+{
+    Plotter p;
+    makePlot(p, 60.0);
+    p.show();
+    QMouseEvent move(QEvent::MouseMove, QPoint(300, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    p.handleMouseMove(&move);
+    const QString before = p.timeLabel->text();
+    p.addCursorAt(QPoint(200, 150));
+    const QString after = p.timeLabel->text();
+    QVERIFY(after != before);
+    p.handleMouseMove(&move);
+    QCOMPARE(after, p.timeLabel->text());
 }
 
 void tst_Plotter::magnitudeWithoutDrawing_data()
