@@ -229,6 +229,7 @@ protected:
     static bool bandIsLarge(const QRect &band);
 
 private:
+    void placeTimeReadout(int x);
     void layoutCursorLines();
     void drawCursorDeltas(QPainter *painter);
     void updateRubberBandRegion();

@@ -313,7 +313,7 @@ void Plotter::refreshPixmap()
         // window: the read-out names the time now under its line.
         if (!timeLabel->isHidden() && !zoomStack.isEmpty()) {
             cursorTime = xToTime(timeLine->x(), 103);
-            timeLabel->setText(QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6));
+            placeTimeReadout(timeLine->x());
         }
     }
     if (overlayLayer.size() != size)

@@ -514,7 +514,8 @@ void tst_Plotter::cursorHeadersApart()
     }
 }
 
-// The moving time read-out names the time under its line after a cursor narrows the grid.
+// The moving time read-out names the time under its line after a cursor narrows the grid, and
+// shows it whole.
 void tst_Plotter::readoutFollowsTheGrid()
 {
     Plotter p;
@@ -528,6 +529,17 @@ void tst_Plotter::readoutFollowsTheGrid()
     QVERIFY(after != before);
     p.handleMouseMove(&move);
     QCOMPARE(after, p.timeLabel->text());
+
+    // A long time is not cut short.
+    Plotter late;
+    makePlot(late, 123456.0);
+    QFont large = late.timeLabel->font();
+    large.setPixelSize(16);
+    late.timeLabel->setFont(large);
+    late.show();
+    late.handleMouseMove(&move);
+    QVERIFY(late.timeLabel->fontMetrics().horizontalAdvance(late.timeLabel->text()) > 70);
+    QVERIFY(late.timeLabel->width() >= late.timeLabel->fontMetrics().horizontalAdvance(late.timeLabel->text()));
 }
 
 void tst_Plotter::magnitudeWithoutDrawing_data()
