@@ -205,8 +205,9 @@ public:
     {
         double largest = 0.0;
         ColumnReducer reducer(line);
+        const auto column = [this](int i) { return pixel(x(i)); };
         for (int a = first, width = 0; a <= last;) {
-            const int b = columnEnd(a, last + 1, [this](int i) { return pixel(x(i)); }, width);
+            const int b = columnEnd(a, last + 1, column, width);
             width = b - a;
             const float high = rangeExtreme(v, c.blockHigh, a, b, true);
             const float low = rangeExtreme(v, c.blockLow, a, b, false);
@@ -385,9 +386,11 @@ bool Plotter::drawTimeTicks(QPainter *painter)
         const QString text = timeText(s.minX + i * s.spanX() / xTicks);
         const int half = painter->fontMetrics().horizontalAdvance(text) / 2 + 1;
         if (x + half > w - 2)
-            painter->drawText(QRect(QPoint(w - 101, h - 36), QPoint(w - 2, h - 22)), Qt::AlignRight | Qt::AlignTop, text);
+            painter->drawText(
+                QRect(QPoint(w - 101, h - 36), QPoint(w - 2, h - 22)), Qt::AlignRight | Qt::AlignTop, text);
         else
-            painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop, text);
+            painter->drawText(
+                QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop, text);
     }
     return true;
 }
