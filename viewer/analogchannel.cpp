@@ -1,5 +1,7 @@
 #include "analogchannel.h"
 
+#include "phasorcalculator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,23 @@ float AnalogChannel::valueAt(double ms) const
     return (k >= 0 && k < scaledValues.size()) ? scaledValues[k] : 0.0f;
 }
 
+void AnalogChannel::deferPhasors(int samplesPerCycle)
+{
+    phasorCycle_ = samplesPerCycle;
+    phasorsPending_ = true;
+}
+
+void AnalogChannel::ensurePhasors()
+{
+    if (!phasorsPending_)
+        return;
+    phasorsPending_ = false;
+    PhasorCalculator::computeInParts(*this, phasorCycle_);
+}
+
 void AnalogChannel::phasorAt(double ms, float &angle, float &rms, bool resume)
 {
+    ensurePhasors();
     const int n = times_.size();
     auto take = [&](int k) {
         angle = k < angles.size() ? angles[k] : 0.0f;

@@ -27,6 +27,14 @@ public:
     // ms lies before that pair.
     void phasorAt(double ms, float &angle, float &rms, bool resume);
 
+    // A record's phasors are worked out per channel when first asked for (the fundamental's
+    // curve, the cursor table, the phasor diagram): most channels of a long record are never
+    // looked at that way, and their lists would double the record's memory. Until then angles and
+    // rmsValues stay empty; ensurePhasors() fills them (on all processors) and maxReal, maxImag.
+    void deferPhasors(int samplesPerCycle);
+    bool phasorsPending() const { return phasorsPending_; }
+    void ensurePhasors();
+
     int number = 0;
     QString name;
     double lineFrequency = 0.0;
@@ -49,6 +57,8 @@ private:
     friend class CFGProperties;
 
     QVector<double> times_;
+    int phasorCycle_ = 0;
+    bool phasorsPending_ = false;
     float maxValue_ = 0.0f;
     float minValue_ = 0.0f;
 };

@@ -221,8 +221,10 @@ void CFGProperties::init()
         loaded = readTxtFile();
     } else {
         loaded = readConfgFile() && setChannelsPoints();
-        if (loaded)
-            fftTransform();
+        if (loaded) {
+            for (AnalogChannel &ch : analogChannels)
+                ch.deferPhasors(samplesPerCycle);
+        }
     }
     if (!loaded) {
         const QString why = errorString;
@@ -1142,6 +1144,7 @@ void CFGProperties::fftTransform()
     const int channels = analogChannels.size();
     AnalogChannel *data = analogChannels.data();
     for (int j = 0; j < channels; ++j) {
+        data[j].phasorsPending_ = false;
         data[j].angles.reserve(data[j].angles.size() + data[j].rawSamples.size());
         data[j].rmsValues.reserve(data[j].rmsValues.size() + data[j].rawSamples.size());
     }
@@ -1150,5 +1153,26 @@ void CFGProperties::fftTransform()
         PhasorCalculator calculator(samplesPerCycle);
         for (int j = part; j < channels; j += parts)
             calculator.compute(data[j]);
+    });
+}
+
+void CFGProperties::ensurePhasors()
+{
+    bool pending = false;
+    for (const AnalogChannel &ch : qAsConst(analogChannels))
+        pending = pending || ch.phasorsPending();
+    if (!pending)
+        return;
+    // The channels still waiting, side by side as fftTransform takes them.
+    const int channels = analogChannels.size();
+    AnalogChannel *data = analogChannels.data();
+    const int parts = qBound(1, QThread::idealThreadCount(), qMax(1, channels));
+    runParts(parts, [&](int part) {
+        for (int j = part; j < channels; j += parts) {
+            if (!data[j].phasorsPending_)
+                continue;
+            data[j].phasorsPending_ = false;
+            PhasorCalculator(data[j].phasorCycle_).compute(data[j]);
+        }
     });
 }

@@ -106,8 +106,14 @@ public slots:
     bool readConfgFile();
     bool readTxtFile();
     void init();
+    // Every channel's phasors at once, appended to what the lists hold. init() leaves them to be
+    // worked out per channel when first asked for (AnalogChannel::ensurePhasors).
     void fftTransform();
     void clearConfig();
+
+public:
+    // The phasors of every channel still waiting for them, the channels side by side.
+    void ensurePhasors();
 
 private:
     // One rate line: samples firstSample ... endSample are taken at rate per second, the first

@@ -258,11 +258,16 @@ void MainWindow::on_listWidget_clicked(const QModelIndex &index)
             return;
         key = analog + channel;
     }
+    // One redraw: the value range is fitted to the curves' extent, found without drawing them
+    // with the old range first.
+    mainPlot->holdRedraws(true);
     if (item->isSelected())
         plotChannel(mainPlot, key, channel);
     else
         mainPlot->clearCurve(key);
+    mainPlot->maxAbsValue = mainPlot->visibleMagnitude();
     rescalePlots();
+    mainPlot->holdRedraws(false);
 }
 
 void MainWindow::on_listWidget2_clicked(const QModelIndex &index)

@@ -7,7 +7,12 @@
 
 #include <fftw3.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 // FFTW's planner is not re-entrant; only fftw_execute may run in several threads at once.
@@ -75,19 +80,70 @@ void PhasorCalculator::compute(AnalogChannel &channel)
     const int rmsBase = channel.rmsValues.size();
     channel.angles.resize(angleBase + count);
     channel.rmsValues.resize(rmsBase + count);
-    float *angles = channel.angles.data() + angleBase;
-    float *rmsValues = channel.rmsValues.data() + rmsBase;
-    const float *samples = channel.rawSamples.constData();
-    for (int k = 0; k < count; ++k) {
-        double rms = 0, angle = 0;
-        phasor(samples, count, channel.factorA, k, &rms, &angle);
-        const float re = float(std::fabs(rms * std::cos(angle)));
-        const float im = float(std::fabs(rms * std::sin(angle)));
-        if (re > channel.maxReal)
-            channel.maxReal = re;
-        if (im > channel.maxImag)
-            channel.maxImag = im;
+    computeRange(channel.rawSamples.constData(), count, channel.factorA, 0, count, channel.angles.data() + angleBase,
+        channel.rmsValues.data() + rmsBase, channel.maxReal, channel.maxImag);
+}
+
+void PhasorCalculator::computeRange(const float *samples, int count, float a, int from, int to, float *angles,
+    float *rms, float &maxReal, float &maxImag)
+{
+    for (int k = from; k < to; ++k) {
+        double r = 0, angle = 0;
+        phasor(samples, count, a, k, &r, &angle);
+        const float re = float(std::fabs(r * std::cos(angle)));
+        const float im = float(std::fabs(r * std::sin(angle)));
+        if (re > maxReal)
+            maxReal = re;
+        if (im > maxImag)
+            maxImag = im;
         angles[k] = float(angle);
-        rmsValues[k] = float(rms);
+        rms[k] = float(r);
+    }
+}
+
+void PhasorCalculator::computeInParts(AnalogChannel &channel, int samplesPerCycle, int parts)
+{
+    const int count = channel.rawSamples.size();
+    // Below a few thousand samples a thread costs more than it saves.
+    constexpr int FewestPerPart = 8192;
+    if (parts <= 0)
+        parts = QThread::idealThreadCount();
+    parts = std::max(1, std::min(parts, count / FewestPerPart));
+    if (parts == 1 || samplesPerCycle < 2 || samplesPerCycle > MaxSamplesPerCycle) {
+        PhasorCalculator(samplesPerCycle).compute(channel);
+        return;
+    }
+    const int angleBase = channel.angles.size();
+    const int rmsBase = channel.rmsValues.size();
+    channel.angles.resize(angleBase + count);
+    channel.rmsValues.resize(rmsBase + count);
+    float *angles = channel.angles.data() + angleBase;
+    float *rms = channel.rmsValues.data() + rmsBase;
+    const float *samples = channel.rawSamples.constData();
+    const float a = channel.factorA;
+    // Each part raises maxima of its own; the largest of them is the one a single pass finds.
+    std::vector<float> maxReal(size_t(parts), 0.0f), maxImag(size_t(parts), 0.0f);
+    auto run = [&](int part) {
+        PhasorCalculator calculator(samplesPerCycle);
+        const int from = int(qint64(count) * part / parts);
+        const int to = int(qint64(count) * (part + 1) / parts);
+        if (calculator.isValid()) {
+            calculator.computeRange(
+                samples, count, a, from, to, angles, rms, maxReal[size_t(part)], maxImag[size_t(part)]);
+        } else {
+            std::fill(angles + from, angles + to, 0.0f);
+            std::fill(rms + from, rms + to, 0.0f);
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(parts - 1));
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(run, part);
+    run(0);
+    for (std::thread &t : threads)
+        t.join();
+    for (int part = 0; part < parts; ++part) {
+        channel.maxReal = std::max(channel.maxReal, maxReal[size_t(part)]);
+        channel.maxImag = std::max(channel.maxImag, maxImag[size_t(part)]);
     }
 }

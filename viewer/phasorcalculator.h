@@ -26,11 +26,20 @@ public:
     // Appends one angle and one RMS value per sample to the channel and updates its maxima.
     // Without a usable cycle every sample gets 0 and 0, so the lists still match the samples.
     void compute(AnalogChannel &channel);
+    // The same for one channel with its samples shared out among up to parts processors (0: as
+    // many as there are), each part with a calculator of its own: every value is the one a single
+    // calculator gives, since a sample's phasor depends on its window alone.
+    static void computeInParts(AnalogChannel &channel, int samplesPerCycle, int parts = 0);
 
     // Phasor of the window around sample k of samples (each multiplied by a).
     void phasor(const float *samples, int count, float a, int k, double *rms, double *angle);
 
 private:
+    // Samples from ... to - 1 into angles[k] and rms[k]; the largest |real| and |imag| parts raise
+    // maxReal and maxImag.
+    void computeRange(const float *samples, int count, float a, int from, int to, float *angles, float *rms,
+        float &maxReal, float &maxImag);
+
     int n_ = 0;
     double *in_ = nullptr; // interleaved complex, as fftw_complex
     double *out_ = nullptr;

@@ -237,6 +237,8 @@ void Plotter::initPlot()
     setPlotSettings(currentSettings);
     xZoom = sharedXZoom;
     yZoom = sharedYZoom;
+    // A new record's scroll bar covers its own time axis from the start, not a default range.
+    updateScrollBar(visibleSettings());
 }
 
 double Plotter::spanOf(double min, double max)

@@ -110,6 +110,11 @@ public:
     virtual void applyRubberBand();
     virtual void drawCursorTable(QPainter *painter);
 
+    // What a redraw leaves in maxAbsValue, found without drawing: the largest magnitude of the
+    // shown values among the samples the curves' walks visit (the time window and the display
+    // factors decide it, not the value range). Unchanged when the plot has nothing to draw on.
+    qint64 visibleMagnitude() const;
+
     const QPixmap &staticPixmap() const { return staticLayer; }
     const QPixmap &overlayPixmap() const { return overlayLayer; }
     // The visible settings (the first of the zoom stack); the home settings when there is none.
@@ -224,6 +229,7 @@ protected:
     static bool bandIsLarge(const QRect &band);
 
 private:
+    void placeTimeReadout(int x);
     void layoutCursorLines();
     void drawCursorDeltas(QPainter *painter);
     void updateRubberBandRegion();

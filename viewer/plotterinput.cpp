@@ -53,8 +53,7 @@ void Plotter::handleMouseMove(QMouseEvent *event)
     }
     if (!zoomStack.isEmpty()) {
         cursorTime = xToTime(p.x(), 103);
-        timeLabel->setText(QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6));
-        timeLabel->setGeometry(QRect(QPoint(p.x() + 15, 45), QPoint(p.x() + 84, 64)));
+        placeTimeReadout(p.x());
         timeLabel->show();
         timeLabel->lower();
         timeLine->setGeometry(QRect(QPoint(p.x(), 60), QPoint(p.x(), height() + 18)));
@@ -64,6 +63,15 @@ void Plotter::handleMouseMove(QMouseEvent *event)
     }
     for (Plotter *other : qAsConst(linkedPlotters))
         other->followTimeCursor(p.x(), p.y());
+}
+
+// The read-out of cursorTime beside the time line at x, wide enough for its text.
+void Plotter::placeTimeReadout(int x)
+{
+    const QString text = QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6);
+    timeLabel->setText(text);
+    const int width = qMax(70, timeLabel->fontMetrics().horizontalAdvance(text) + 4);
+    timeLabel->setGeometry(QRect(QPoint(x + 15, 45), QSize(width, 20)));
 }
 
 void Plotter::followTimeCursor(int x, int y)
@@ -76,8 +84,7 @@ void Plotter::followTimeCursor(int x, int y)
     if (zoomStack.isEmpty())
         return;
     cursorTime = xToTime(x, 103);
-    timeLabel->setText(QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6));
-    timeLabel->setGeometry(QRect(QPoint(x + 15, 45), QPoint(x + 84, 64)));
+    placeTimeReadout(x);
     timeLabel->show();
     timeLabel->lower();
     timeLine->setGeometry(QRect(QPoint(x, 60), QPoint(x, height() + 18)));

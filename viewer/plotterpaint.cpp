@@ -5,6 +5,7 @@
 #include "cfgproperties.h"
 #include "plothost.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPolygonF>
@@ -135,10 +136,22 @@ float rangeExtreme(const float *v, const QVector<float> &blocks, int a, int b, b
 }
 
 // The first sample after a that lies beyond a's pixel column, or end: a doubling search, then
-// halving (the columns grow with the samples).
-template<typename ColumnOf> int columnEnd(int a, int end, const ColumnOf &columnOf)
+// halving (the columns grow with the samples). The columns of one plot hold nearly the same
+// number of samples, so the width of the one before (guess) is tried first.
+template<typename ColumnOf> int columnEnd(int a, int end, const ColumnOf &columnOf, int guess = 0)
 {
     const int column = columnOf(a);
+    if (guess > 1 && guess + 1 < end - a) {
+        const int g = a + guess;
+        const bool inside = columnOf(g - 1) == column;
+        const bool beyond = columnOf(g) != column;
+        if (inside && beyond)
+            return g;
+        if (!beyond && columnOf(g + 1) != column)
+            return g + 1;
+        if (!inside && columnOf(g - 2) == column)
+            return g - 1;
+    }
     int lo = a, hi = a + 1, step = 1;
     while (hi < end && columnOf(hi) == column) {
         lo = hi;
@@ -192,8 +205,10 @@ public:
     {
         double largest = 0.0;
         ColumnReducer reducer(line);
-        for (int a = first; a <= last;) {
-            const int b = columnEnd(a, last + 1, [this](int i) { return pixel(x(i)); });
+        const auto column = [this](int i) { return pixel(x(i)); };
+        for (int a = first, width = 0; a <= last;) {
+            const int b = columnEnd(a, last + 1, column, width);
+            width = b - a;
             const float high = rangeExtreme(v, c.blockHigh, a, b, true);
             const float low = rangeExtreme(v, c.blockLow, a, b, false);
             largest = qMax(largest, qMax(std::fabs(double(high) * f), std::fabs(double(low) * f)));
@@ -283,7 +298,10 @@ void Plotter::refreshPixmap()
     // A plot not laid out yet has no size; a null pixmap cannot be painted on, and the layout steps below still run.
     const QSize size = QWidget::size().expandedTo(QSize(1, 1));
     if (!overlayOnly) {
-        staticLayer = QPixmap(size);
+        // Kept between redraws: fresh memory of the window's size each time costs more than
+        // filling it.
+        if (staticLayer.size() != size)
+            staticLayer = QPixmap(size);
         staticLayer.fill(Qt::transparent);
         QPainter painter(&staticLayer);
         drawGrid(&painter);
@@ -292,8 +310,15 @@ void Plotter::refreshPixmap()
         layoutCursorLines();
         drawCursorTable(&painter);
         positionSaveMarkers();
+        // A cursor added or removed narrows or widens the grid, a zoom or scroll step moves the
+        // window: the read-out names the time now under its line.
+        if (!timeLabel->isHidden() && !zoomStack.isEmpty()) {
+            cursorTime = xToTime(timeLine->x(), 103);
+            placeTimeReadout(timeLine->x());
+        }
     }
-    overlayLayer = QPixmap(size);
+    if (overlayLayer.size() != size)
+        overlayLayer = QPixmap(size);
     overlayLayer.fill(Qt::transparent);
     {
         QPainter painter(&overlayLayer);
@@ -357,8 +382,15 @@ bool Plotter::drawTimeTicks(QPainter *painter)
         painter->drawLine(x, 60, x, bottom);
         painter->setPen(white);
         painter->drawLine(x, bottom, x, h - 36);
-        painter->drawText(QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop,
-            timeText(s.minX + i * s.spanX() / xTicks));
+        // Centred under its tick, unless that would cut it at the plot's right edge.
+        const QString text = timeText(s.minX + i * s.spanX() / xTicks);
+        const int half = painter->fontMetrics().horizontalAdvance(text) / 2 + 1;
+        if (x + half > w - 2)
+            painter->drawText(
+                QRect(QPoint(w - 101, h - 36), QPoint(w - 2, h - 22)), Qt::AlignRight | Qt::AlignTop, text);
+        else
+            painter->drawText(
+                QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop, text);
     }
     return true;
 }
@@ -435,6 +467,54 @@ void Plotter::drawCurves(QPainter *painter)
     painter->restore();
 }
 
+qint64 Plotter::visibleMagnitude() const
+{
+    if (gridBottom() <= 59 || width() - 100 - cursorMargin <= 0 || zoomStack.isEmpty())
+        return maxAbsValue;
+    const PlotSettings s = visibleSettings();
+    const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
+    const int analog = record ? record->analogCount : 0;
+    const double span = spanOf(s.minX, s.maxX);
+    double largest = 0.0;
+    for (auto it = curveMap.cbegin(); it != curveMap.cend(); ++it) {
+        const Curve &curve = it.value();
+        const bool fft = record && it.key() >= analog;
+        const int channel = fft ? it.key() - analog : it.key();
+        if (fft && channel >= record->analogChannels.size())
+            continue;
+        const double f = displayFactor(channel);
+        const int first = firstVisible(curve, s.minX);
+        const int last = lastVisited(curve, first, s.minX, span);
+        if (first > last)
+            continue;
+        // Numbers only, with a factor that cannot overflow them: the blocks' extremes are the
+        // extremes of the walk.
+        if (!curve.values.isEmpty() && std::isfinite(f) && std::fabs(f) < 1.0e250) {
+            if (!curve.summaryKnown)
+                makeSummary(curve);
+            if (curve.allFinite) {
+                const float *v = curve.values.constData();
+                const float high = rangeExtreme(v, curve.blockHigh, first, last + 1, true);
+                const float low = rangeExtreme(v, curve.blockLow, first, last + 1, false);
+                largest = qMax(largest, qMax(std::fabs(double(high) * f), std::fabs(double(low) * f)));
+                continue;
+            }
+        }
+        // As the walks go: a waveform's walk passes over a sample that is no number without
+        // asking whether it lies beyond the window, the fundamental's does not.
+        for (int i = first; i < curve.count; ++i) {
+            const double v = curve.value(i) * f;
+            if (std::isfinite(v))
+                largest = qMax(largest, std::fabs(v));
+            else if (!fft)
+                continue;
+            if (curve.times[i] - s.minX > span)
+                break;
+        }
+    }
+    return largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+}
+
 void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s)
 {
     const double f = displayFactor(channel);
@@ -488,11 +568,14 @@ void Plotter::drawFftCurve(QPainter *painter, const Curve &curve, int channel, c
         return;
     AnalogChannel &ch = record->analogChannels[channel];
     ch.searchHint = 1;
+    ch.ensurePhasors();
     const bool angles = mainWindow->anglesShown();
     const int reference = mainWindow->referenceIndex();
-    const AnalogChannel *ref = (angles && reference > 0 && reference - 1 < record->analogChannels.size())
-        ? &record->analogChannels.at(reference - 1)
+    AnalogChannel *ref = (angles && reference > 0 && reference - 1 < record->analogChannels.size())
+        ? &record->analogChannels[reference - 1]
         : nullptr;
+    if (ref)
+        ref->ensurePhasors();
     // A curve made from the channel itself is looked up by index, others by time.
     const bool ownAxis = curve.times.constData() == ch.times().constData();
     const bool refAxis = ref && curve.times.constData() == ref->times().constData();
@@ -531,8 +614,9 @@ void Plotter::drawFftCurve(QPainter *painter, const Curve &curve, int channel, c
             double largest = 0.0;
             {
                 ColumnReducer stepReducer(steps);
-                for (int a = from; a <= to;) {
-                    const int b = columnEnd(a, to + 1, column);
+                for (int a = from, width = 0; a <= to;) {
+                    const int b = columnEnd(a, to + 1, column, width);
+                    width = b - a;
                     const int xi = column(a);
                     const float high = rangeExtreme(v, curve.blockHigh, a, b, true);
                     const float low = rangeExtreme(v, curve.blockLow, a, b, false);
@@ -638,18 +722,30 @@ void Plotter::drawCursorTable(QPainter *painter)
 {
     if (cursorTimes.isEmpty())
         return;
-    const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
+    CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
     const int analog = record ? record->analogCount : 0;
     const int columns = cursorTimes.size() + 1;
     const int c = cursorMargin / columns;
     const int x0 = width() - cursorMargin;
     painter->setPen(Qt::white);
-    painter->drawText(QRect(QPoint(x0, 60), QPoint(x0 + c - 1, 83)), Qt::AlignCenter, tr("Parameter"));
+    // A column is narrower than the cursor's name with its time: the time goes on a line of its
+    // own, in a smaller font, and a header is cut short only where even that does not fit.
+    painter->save();
+    QFont small = painter->font();
+    small.setPixelSize(9);
+    painter->setFont(small);
+    const QFontMetrics metrics(small);
+    painter->drawText(QRect(QPoint(x0, 60), QPoint(x0 + c - 1, 83)), Qt::AlignCenter,
+        metrics.elidedText(tr("Parameter"), Qt::ElideRight, c - 4));
     for (int j = 0; j < cursorTimes.size(); ++j) {
         const int left = x0 + c * (j + 1);
+        const QString name = QStringLiteral("P%1").arg(j);
+        const QString time = QStringLiteral("(%1)").arg(QString::number(cursorTimes.at(j), 'g', 6));
         painter->drawText(QRect(QPoint(left, 60), QPoint(left + c - 1, 83)), Qt::AlignCenter,
-            QStringLiteral("P%1 (%2)").arg(j).arg(QString::number(cursorTimes.at(j), 'g', 6)));
+            metrics.elidedText(name, Qt::ElideRight, c - 4) + QLatin1Char('\n')
+                + metrics.elidedText(time, Qt::ElideRight, c - 4));
     }
+    painter->restore();
     int row = 0;
     for (auto it = curveMap.cbegin(); it != curveMap.cend(); ++it, ++row) {
         const int key = it.key();
@@ -661,9 +757,11 @@ void Plotter::drawCursorTable(QPainter *painter)
         if (fft)
             name += QStringLiteral(" FFT");
         painter->drawText(QRect(QPoint(x0, top), QPoint(x0 + c - 1, top + 23)), Qt::AlignCenter, name);
-        const AnalogChannel *ch = (record && channel >= 0 && channel < record->analogChannels.size())
-            ? &record->analogChannels.at(channel)
+        AnalogChannel *ch = (record && channel >= 0 && channel < record->analogChannels.size())
+            ? &record->analogChannels[channel]
             : nullptr;
+        if (ch && fft)
+            ch->ensurePhasors();
         const double f = displayFactor(channel);
         for (int j = 0; j < cursorTimes.size(); ++j) {
             double value = 0.0;

@@ -158,8 +158,9 @@ void VectorWidget::drawAll()
         }
         double a = 0.0, b = 0.0;
         for (int c : qAsConst(ticked)) {
-            const AnalogChannel *ch = record->analogChannel(c);
+            AnalogChannel *ch = record->analogChannel(c);
             if (ch) {
+                ch->ensurePhasors();
                 a = qMax(a, double(ch->maxReal));
                 b = qMax(b, double(ch->maxImag));
             }

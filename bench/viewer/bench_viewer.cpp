@@ -207,8 +207,33 @@ void BM_PhasorsOneChannel(benchmark::State &state)
 }
 BENCHMARK(BM_PhasorsOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The window with the record loaded through its own model thread (phasors included), shown at a
-// usual size on the offscreen platform. Made once: loading takes several seconds.
+// The same channel's phasors as a channel asks for them when first shown: its samples shared out
+// among the processors.
+void BM_PhasorsOneChannelInParts(benchmark::State &state)
+{
+    Record &r = record();
+    CFGProperties model;
+    model.path = r.cfg;
+    if (!model.readConfgFile() || !model.setChannelsPoints()) {
+        state.SkipWithError(qPrintable(model.errorString));
+        return;
+    }
+    const AnalogChannel &source = model.analogChannels.first();
+    for (auto _ : state) {
+        AnalogChannel ch;
+        ch.rawSamples = source.rawSamples;
+        ch.factorA = source.factorA;
+        PhasorCalculator::computeInParts(ch, model.samplesPerCycle);
+        benchmark::DoNotOptimize(ch.rmsValues.data());
+    }
+    state.counters["time/sample"] = benchmark::Counter(
+        double(Samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PhasorsOneChannelInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window with the record loaded through its own model thread (the phasors wait until a
+// channel asks for them), shown at a usual size on the offscreen platform. Made once: loading
+// takes seconds.
 MainWindow *openWindow(const Record &r)
 {
     auto *m = new MainWindow;
@@ -319,6 +344,33 @@ void BM_ChannelClick(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChannelClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A fundamental shown for the first time on the long record: its channel's phasors are worked out
+// then (a channel not shown before in every pass), and the plot redrawn.
+void BM_FundamentalFirstShown(benchmark::State &state)
+{
+    MainWindow &w = longWindow();
+    selectCurves(w);
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const int analog = w.model()->analogCount;
+    int channel = 2;
+    for (auto _ : state) {
+        if (channel >= analog) {
+            state.SkipWithError("no channel left whose phasors wait");
+            break;
+        }
+        const int row = analog + channel++;
+        list->item(row)->setSelected(true);
+        emit list->clicked(list->model()->index(row, 0));
+        settle(w);
+        state.PauseTiming();
+        list->item(row)->setSelected(false);
+        emit list->clicked(list->model()->index(row, 0));
+        settle(w);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FundamentalFirstShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The floor of opening the long record: its configuration and samples read and decoded.
 void BM_LongRecordRead(benchmark::State &state)

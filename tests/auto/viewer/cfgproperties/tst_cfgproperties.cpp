@@ -203,6 +203,11 @@ void tst_CFGProperties::readsAscii1999()
     QCOMPARE(ia.primaryRating, 1000.0);
     QCOMPARE(ia.maxValue(), 1.0f);
     QCOMPARE(ia.minValue(), -1.0f);
+    // The phasors wait until they are asked for.
+    QVERIFY(ia.phasorsPending());
+    QVERIFY(ia.angles.isEmpty());
+    m.ensurePhasors();
+    QVERIFY(!ia.phasorsPending());
     QCOMPARE(ia.angles.size(), 60);
     QCOMPARE(ia.rmsValues.size(), 60);
     QCOMPARE(m.digitalChannels.size(), 2);
@@ -233,6 +238,8 @@ void tst_CFGProperties::formatsReadTheSame()
     QCOMPARE(other.times, ascii.times);
     QCOMPARE(other.samplesPerCycle, ascii.samplesPerCycle);
     QCOMPARE(other.triggerOffsetMs, ascii.triggerOffsetMs);
+    ascii.ensurePhasors();
+    other.ensurePhasors();
     for (int j = 0; j < 2; ++j) {
         const AnalogChannel &a = ascii.analogChannels.at(j);
         const AnalogChannel &b = other.analogChannels.at(j);
@@ -317,6 +324,7 @@ void tst_CFGProperties::rateAndTimeVariants()
     QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
     QCOMPARE(m.times.at(5), 5.0);
     // Without a cycle there are no phasors, but every sample still has its (zero) entry.
+    m.ensurePhasors();
     QCOMPARE(m.analogChannels.at(0).rmsValues.size(), 60);
     QCOMPARE(m.analogChannels.at(0).rmsValues.at(30), 0.0f);
 
@@ -324,6 +332,7 @@ void tst_CFGProperties::rateAndTimeVariants()
     writeFile(cfg, withLine(7, "0"));
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.samplesPerCycle, 0);
+    m.analogChannels[1].ensurePhasors();
     QCOMPARE(m.analogChannels.at(1).angles.size(), 60);
 
     // Lower-case flags are the same flags.
@@ -479,6 +488,7 @@ void tst_CFGProperties::numbersOutOfRange()
     writeFile(cfg, withLine(7, "0.00001"));
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.samplesPerCycle, 100000000);
+    m.ensurePhasors();
     QCOMPARE(m.analogChannels.at(0).rmsValues, QVector<float>(60, 0.0f));
 }
 
@@ -838,7 +848,8 @@ void tst_CFGProperties::largeBinaryRecord()
     }
 }
 
-// The channels' phasors, worked out side by side, against one calculator going through the
+// The channels' phasors, asked for one channel at a time (each worked out on several processors)
+// or for all at once (the channels side by side), against one calculator going through the
 // channels one after another: the same values to the bit.
 void tst_CFGProperties::phasorsAsOneCalculatorGivesThem()
 {
@@ -852,8 +863,25 @@ void tst_CFGProperties::phasorsAsOneCalculatorGivesThem()
     m.init();
     QVERIFY2(m.loaded, qPrintable(m.errorString));
     QCOMPARE(m.analogChannels.size(), 3);
+    CFGProperties all;
+    all.path = dir.filePath(QStringLiteral("big.cfg"));
+    all.init();
+    QVERIFY2(all.loaded, qPrintable(all.errorString));
+    all.ensurePhasors();
     PhasorCalculator calculator(m.samplesPerCycle);
-    for (const AnalogChannel &ch : qAsConst(m.analogChannels)) {
+    for (int j = 0; j < m.analogChannels.size(); ++j) {
+        AnalogChannel &ch = m.analogChannels[j];
+        QVERIFY(ch.phasorsPending());
+        QVERIFY(ch.rmsValues.isEmpty());
+        float angle = 0, rms = 0;
+        if (j == 0)
+            ch.phasorAt(5000.0, angle, rms, false); // a look-up works them out
+        else
+            ch.ensurePhasors();
+        QVERIFY(!ch.phasorsPending());
+        QCOMPARE(all.analogChannels.at(j).rmsValues, ch.rmsValues);
+        QCOMPARE(all.analogChannels.at(j).angles, ch.angles);
+        QCOMPARE(all.analogChannels.at(j).maxReal, ch.maxReal);
         AnalogChannel alone;
         alone.rawSamples = ch.rawSamples;
         alone.factorA = ch.factorA;

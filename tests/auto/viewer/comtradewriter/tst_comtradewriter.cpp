@@ -169,6 +169,8 @@ void tst_ComtradeWriter::roundTrip()
     QCOMPARE(b.fileType, QStringLiteral("ASCII"));
     QCOMPARE(b.times, a.times);
     QCOMPARE(b.lastSample, a.sampleCount);
+    a.ensurePhasors();
+    b.ensurePhasors();
     for (int j = 0; j < a.analogCount; ++j) {
         QCOMPARE(b.analogChannels.at(j).rawSamples, a.analogChannels.at(j).rawSamples);
         QCOMPARE(b.analogChannels.at(j).values(), a.analogChannels.at(j).values());

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,8 @@ private slots:
     void oddSamplesPerCycle();
     void degenerate();
     void offsetChangesNothing();
+    void partsGiveOneCalculatorsValues_data();
+    void partsGiveOneCalculatorsValues();
 };
 
 void tst_PhasorCalculator::steadyCosine_data()
@@ -160,11 +163,52 @@ void tst_PhasorCalculator::offsetChangesNothing()
     shifted.path = dir.filePath(QStringLiteral("b.cfg"));
     shifted.init();
     QVERIFY2(plain.loaded && shifted.loaded, qPrintable(plain.errorString + shifted.errorString));
+    plain.ensurePhasors();
+    shifted.ensurePhasors();
     QCOMPARE(shifted.analogChannels.at(1).values().at(0), 1000.0f);
     QCOMPARE(shifted.analogChannels.at(1).rmsValues, plain.analogChannels.at(1).rmsValues);
     QCOMPARE(shifted.analogChannels.at(1).angles, plain.analogChannels.at(1).angles);
     // IA has a = 0.01: 100 * cos gives an RMS of 0.7071 (the record's raw values are rounded).
     QVERIFY(std::fabs(plain.analogChannels.at(0).rmsValues.at(30) - 0.70711f) < 2e-3);
+}
+
+void tst_PhasorCalculator::partsGiveOneCalculatorsValues_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("one part") << 40000 << 20 << 1;
+    QTest::newRow("two parts") << 40000 << 20 << 2;
+    QTest::newRow("uneven parts") << 40001 << 17 << 3;
+    QTest::newRow("more parts than allowed") << 40000 << 24 << 64;
+    QTest::newRow("all processors") << 100003 << 20 << 0;
+    QTest::newRow("no usable cycle") << 40000 << 1 << 4;
+}
+
+// A channel shared out among processors gets the values one calculator gives, to the bit, and
+// the same maxima; what the lists held before stays in front.
+void tst_PhasorCalculator::partsGiveOneCalculatorsValues()
+{
+    QFETCH(int, count);
+    QFETCH(int, n);
+    QFETCH(int, parts);
+    AnalogChannel ch = wave(n < 2 ? 20 : n, count, 150.0, 0.4, 0.5f);
+    // A fault in the middle, a step and a stretch that is not a number.
+    for (int j = count / 3; j < count / 3 + 200; ++j)
+        ch.rawSamples[j] = float(ch.rawSamples[j] * 4.0f + 30.0f);
+    ch.rawSamples[count / 2] = std::nanf("");
+    ch.angles = {1.5f};
+    ch.rmsValues = {2.5f};
+    AnalogChannel alone = ch;
+    PhasorCalculator(n).compute(alone);
+    PhasorCalculator::computeInParts(ch, n, parts);
+    QCOMPARE(ch.rmsValues.size(), count + 1);
+    QCOMPARE(ch.angles.first(), 1.5f);
+    const size_t bytes = sizeof(float) * size_t(count + 1);
+    QVERIFY(std::memcmp(ch.rmsValues.constData(), alone.rmsValues.constData(), bytes) == 0);
+    QVERIFY(std::memcmp(ch.angles.constData(), alone.angles.constData(), bytes) == 0);
+    QCOMPARE(ch.maxReal, alone.maxReal);
+    QCOMPARE(ch.maxImag, alone.maxImag);
 }
 
 QTEST_GUILESS_MAIN(tst_PhasorCalculator)

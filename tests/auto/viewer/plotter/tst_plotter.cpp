@@ -68,6 +68,13 @@ private slots:
     void longCurveIsReduced();
     void summaryDrawsAsTheWalk_data();
     void summaryDrawsAsTheWalk();
+    void lastTimeLabelInside_data();
+    void lastTimeLabelInside();
+    void cursorHeadersApart_data();
+    void cursorHeadersApart();
+    void readoutFollowsTheGrid();
+    void magnitudeWithoutDrawing_data();
+    void magnitudeWithoutDrawing();
     void fundamentalSummaryDrawsAsTheWalk_data();
     void fundamentalSummaryDrawsAsTheWalk();
 
@@ -441,6 +448,155 @@ void tst_Plotter::summaryDrawsAsTheWalk()
     }
     QCOMPARE(extents[0], extents[1]);
     QVERIFY(images[0] == images[1]);
+}
+
+namespace {
+// Whether anything is drawn in the rectangle of the layer (its ground is transparent).
+bool drawnIn(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void tst_Plotter::lastTimeLabelInside_data()
+{
+    QTest::addColumn<double>("maxX");
+    QTest::newRow("60 ms") << 60.0;
+    QTest::newRow("long times") << 1234567.0;
+}
+
+// The time of the last tick stands whole inside the plot, next to the right edge.
+void tst_Plotter::lastTimeLabelInside()
+{
+    QFETCH(double, maxX);
+    Plotter p;
+    makePlot(p, maxX);
+    p.baseSettings.numXTicks = 6;
+    p.initPlot();
+    const QImage image = p.staticPixmap().toImage();
+    const int w = image.width(), h = image.height();
+    // The band of the time labels, below the ticks.
+    QVERIFY(drawnIn(image, QRect(QPoint(w - 60, h - 35), QPoint(w - 3, h - 22))));
+    QVERIFY(!drawnIn(image, QRect(QPoint(w - 1, h - 35), QPoint(w - 1, h - 22))));
+}
+
+void tst_Plotter::cursorHeadersApart_data()
+{
+    QTest::addColumn<int>("cursors");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("five") << 5;
+}
+
+// The cursor table's headers ("P0" with its time) keep within their columns, a few pixels apart.
+void tst_Plotter::cursorHeadersApart()
+{
+    QFETCH(int, cursors);
+    Plotter p;
+    makePlot(p, 60000.0);
+    p.resize(1200, 300);
+    for (int k = 0; k < cursors; ++k)
+        p.addCursorAt(QPoint(137 + 41 * k, 150));
+    const QImage image = p.staticPixmap().toImage();
+    const int columns = cursors + 1;
+    const int c = p.cursorMargin / columns;
+    const int x0 = image.width() - p.cursorMargin;
+    for (int j = 1; j < columns; ++j) {
+        const int edge = x0 + c * j;
+        QVERIFY2(!drawnIn(image, QRect(QPoint(edge - 3, 60), QPoint(edge + 2, 83))), qPrintable(QString::number(j)));
+        QVERIFY(drawnIn(image, QRect(QPoint(edge + 1, 60), QPoint(edge + c - 2, 83))));
+    }
+}
+
+// The moving time read-out names the time under its line after a cursor narrows the grid, and
+// shows it whole.
+void tst_Plotter::readoutFollowsTheGrid()
+{
+    Plotter p;
+    makePlot(p, 60.0);
+    p.show();
+    QMouseEvent move(QEvent::MouseMove, QPoint(300, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    p.handleMouseMove(&move);
+    const QString before = p.timeLabel->text();
+    p.addCursorAt(QPoint(200, 150));
+    const QString after = p.timeLabel->text();
+    QVERIFY(after != before);
+    p.handleMouseMove(&move);
+    QCOMPARE(after, p.timeLabel->text());
+
+    // A long time is not cut short.
+    Plotter late;
+    makePlot(late, 123456.0);
+    QFont large = late.timeLabel->font();
+    large.setPixelSize(16);
+    late.timeLabel->setFont(large);
+    late.show();
+    late.handleMouseMove(&move);
+    QVERIFY(late.timeLabel->fontMetrics().horizontalAdvance(late.timeLabel->text()) > 70);
+    QVERIFY(late.timeLabel->width() >= late.timeLabel->fontMetrics().horizontalAdvance(late.timeLabel->text()));
+}
+
+void tst_Plotter::magnitudeWithoutDrawing_data()
+{
+    QTest::addColumn<QVector<float>>("values");
+    QTest::addColumn<bool>("fundamental");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("minX");
+    QTest::addColumn<double>("maxX");
+    QTest::addColumn<double>("summaryFrom");
+    QVector<float> wave(60001), holes(60001);
+    for (int i = 0; i < wave.size(); ++i) {
+        wave[i] = float(1000.0 * std::sin(i * 0.001) + (i == 33333 ? 5000.0 : 0.0));
+        holes[i] = (i % 977 == 0) ? std::nanf("") : wave[i];
+    }
+    // The first sample past the window is no number: the waveform's walk goes on to the next.
+    holes[30001] = std::nanf("");
+    holes[30002] = 9000.0f;
+    QTest::newRow("waveform, summary") << wave << false << 0 << 0.0 << 60000.0 << 8.0;
+    QTest::newRow("waveform, walk") << wave << false << 1 << 0.0 << 60000.0 << 1.0e300;
+    QTest::newRow("waveform, a stretch") << wave << false << 2 << 20000.5 << 40000.0 << 8.0;
+    QTest::newRow("waveform with holes") << holes << false << 0 << 0.0 << 30000.0 << 8.0;
+    QTest::newRow("fundamental") << wave << true << 0 << 0.0 << 60000.0 << 8.0;
+    QTest::newRow("fundamental with holes") << holes << true << 1 << 0.0 << 30000.0 << 8.0;
+    QTest::newRow("past the end") << wave << false << 0 << 70000.0 << 80000.0 << 8.0;
+}
+
+// The extent a channel click fits the value range to, found without drawing, is the one a redraw
+// finds.
+void tst_Plotter::magnitudeWithoutDrawing()
+{
+    QFETCH(QVector<float>, values);
+    QFETCH(bool, fundamental);
+    QFETCH(int, mode);
+    QFETCH(double, minX);
+    QFETCH(double, maxX);
+    QFETCH(double, summaryFrom);
+    QVector<double> times(values.size());
+    for (int i = 0; i < times.size(); ++i)
+        times[i] = i;
+    host.mode = mode;
+    Plotter p;
+    p.resize(600, 300);
+    p.setMainWindow(&host);
+    p.channelNames = model.analogIds;
+    p.channelUnits = model.analogUnits;
+    p.baseSettings = PlotSettings(minX, maxX, 11, -1, 1, 6);
+    p.initPlot();
+    p.summaryFromSamplesPerColumn = summaryFrom;
+    p.holdRedraws(true);
+    p.setCurveData(fundamental ? model.analogCount : 0, times, values, values.size());
+    p.setCurveData(1, times, QVector<float>(values.size(), -2.0f), values.size());
+    p.maxAbsValue = -1;
+    const qint64 measured = p.visibleMagnitude();
+    p.holdRedraws(false);
+    QVERIFY(p.maxAbsValue >= 0);
+    QCOMPARE(measured, p.maxAbsValue);
 }
 
 void tst_Plotter::fundamentalSummaryDrawsAsTheWalk_data()

@@ -452,8 +452,14 @@ void tst_RecordDisplay::nextRecordStartsAfresh()
 {
     MainWindow w;
     w.loadFile(fixture(QStringLiteral("relay.txt"))); // 1750 ms long
+    // The whole record is shown: there is nothing to scroll to.
+    QCOMPARE(w.plotScrollBar()->maximum(), 0);
+    w.plotScrollBar()->setValue(5);
+    QCOMPARE(w.mainPlotter()->visibleSettings().minX, 0.0);
     w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
+    QVERIFY(w.plotScrollBar()->maximum() > 0);
     w.loadFile(fixture(QStringLiteral("sine1999.cfg"))); // 59 ms long
+    QCOMPARE(w.plotScrollBar()->maximum(), 0);
     // The new record opens on its own time window, not on the last one's.
     QCOMPARE(w.mainPlotter()->visibleSettings().maxX, w.mainPlotter()->homeSettings.maxX);
     QVERIFY(w.mainPlotter()->homeSettings.maxX < 100);

@@ -84,6 +84,7 @@ void tst_VectorWidget::leftScaleTexts()
 {
     CFGProperties small;
     QVERIFY(load(small, fixture(QStringLiteral("sine1999.cfg"))));
+    small.analogChannels[0].ensurePhasors();
     small.analogChannels[0].maxReal = float(0.0123 / 1.05);
     small.analogChannels[0].maxImag = 0.0f;
     FakePlotHost smallHost;
@@ -159,6 +160,7 @@ void tst_VectorWidget::nothingToDraw()
     // A scale of 0: nothing at all.
     CFGProperties flat;
     QVERIFY(load(flat, fixture(QStringLiteral("sine1999.cfg"))));
+    flat.analogChannels[0].ensurePhasors();
     flat.analogChannels[0].maxReal = flat.analogChannels[0].maxImag = 0.0f;
     FakePlotHost flatHost;
     flatHost.model = &flat;
