@@ -161,14 +161,19 @@ void LogicScene::deliverPendingPolish()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+// The views draw a hint on an empty canvas: the first element to come and the last to go repaint
+// all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
     elementEntries.insert(gate, nextEntry++);
+    if (elementEntries.size() == 1)
+        update();
 }
 
 void LogicScene::elementLeft(LogicGate *gate)
 {
-    elementEntries.remove(gate);
+    if (elementEntries.remove(gate) && elementEntries.isEmpty())
+        update();
 }
 
 QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &items)

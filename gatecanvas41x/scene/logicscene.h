@@ -53,6 +53,12 @@ public:
     }
 #endif
 
+    // How many elements (gates, signals, notes) the scene holds; pins and wires are not counted.
+    int elementCount() const
+    {
+        return elementEntries.size();
+    }
+
     // The elements in diagram order: by x, then y, topmost first where both are equal.
     QVector<LogicGate *> elementsInOrder() const;
     static QVector<LogicGate *> diagramOrder(const QList<QGraphicsItem *> &items);

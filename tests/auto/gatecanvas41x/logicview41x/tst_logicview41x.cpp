@@ -7,6 +7,7 @@
 #include "items/notegate.h"
 #include "scene/logicscene.h"
 #include "view/logicview41x.h"
+#include "view/mygraphicsview.h"
 
 #include <QAction>
 #include <QDir>
@@ -109,6 +110,7 @@ private slots:
     void secondImportCancelsShift();
     void refusedImportKeepsDiagram();
     void middleButtonPans();
+    void emptyCanvasHint();
     void pdf();
     void pdfUnwritable();
 };
@@ -303,6 +305,38 @@ void tst_LogicView41x::middleButtonPans()
     QMouseEvent release(
         QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &release);
+}
+
+// The hint stands in the visible canvas while the diagram has no element, wherever the element is.
+void tst_LogicView41x::emptyCanvasHint()
+{
+    LogicView41x view;
+    view.resize(700, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *canvas = static_cast<MyGraphicsView *>(view.canvas());
+    const auto shot = [canvas] {
+        QCoreApplication::processEvents();
+        return canvas->viewport()->grab().toImage();
+    };
+    QVERIFY(canvas->showsHint());
+    const QImage empty = shot();
+    // Placed at the scene's origin, outside the visible middle of the canvas: only the hint can
+    // change what the canvas shows.
+    LogicGate *far = view.logicScene()->createGate(Gate::And);
+    QVERIFY(far);
+    QVERIFY(!canvas->mapToScene(canvas->viewport()->rect()).boundingRect().intersects(far->sceneBoundingRect()));
+    QVERIFY(!canvas->showsHint());
+    QVERIFY(shot() != empty);
+    delete far;
+    QVERIFY(canvas->showsHint());
+    QCOMPARE(shot(), empty);
+    // A loaded diagram ends it too, and clearing it brings the hint back.
+    load(view, {note(QStringLiteral("note"), QPointF(240, 240))});
+    QVERIFY(!canvas->showsHint());
+    view.clearLogic();
+    QVERIFY(canvas->showsHint());
+    saveScreenshot(empty, QStringLiteral("emptycanvashint"));
 }
 
 void tst_LogicView41x::pdf()
