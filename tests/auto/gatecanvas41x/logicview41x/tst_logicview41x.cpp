@@ -16,6 +16,7 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
     void loadTwoPages();
     void signalLists();
     void roundTrip();
+    void roundTripKeepsPlaces();
     void importShift();
     void secondImportCancelsShift();
     void refusedImportKeepsDiagram();
@@ -232,6 +234,43 @@ void tst_LogicView41x::roundTrip()
             QCOMPARE(gate->counterTrigger(), 7u);
     }
     saveScreenshot(second.canvas(), QStringLiteral("roundtrip"));
+}
+
+// Saved as script and details and opened again, every element stands where the user left it
+// (an input that feeds several gates comes back once per gate, all at its place).
+void tst_LogicView41x::roundTripKeepsPlaces()
+{
+    const auto places = [](LogicView41x &view) {
+        QSet<QString> set;
+        for (LogicGate *gate : view.logicScene()->elementsInOrder()) {
+            const LogicGateData record = gate->gateData();
+            set << QStringLiteral("%1 %2 %3,%4")
+                       .arg(int(record.type()))
+                       .arg(record.signalName())
+                       .arg(record.pos().x())
+                       .arg(record.pos().y());
+        }
+        return set;
+    };
+    auto first = new LogicView41x;
+    QVector<LogicGateData> records = richDiagram();
+    // Moved by the user away from where an import would put them.
+    records[0].setPos(QPointF(36, 600));
+    records[3].setPos(QPointF(1500, 960));
+    load(*first, records);
+    const QSet<QString> before = places(*first);
+    bool ok = false;
+    const QString script = first->logicScript(&ok);
+    QVERIFY(ok);
+    const QString details = first->logicDetails();
+    delete first;
+
+    LogicView41x second;
+    second.setImportShiftDelay(0);
+    QString error;
+    QVERIFY2(second.generateLogicFromFiles(script, details, &error), qPrintable(error));
+    QTRY_VERIFY(!second.isImportShiftPending());
+    QCOMPARE(places(second), before);
 }
 
 void tst_LogicView41x::importShift()
