@@ -201,8 +201,13 @@ void tst_LogicView::emptyPageHint()
     QVERIFY(!empty->showsHint());
     QCoreApplication::processEvents();
     QVERIFY(empty->viewport()->grab().toImage() != hinted);
+    // Without any page there is no canvas: the place says how to add one.
+    QVERIFY(!view.showsNoPageHint());
     view.clearLogic();
-    view.addTab();
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(view.showsNoPageHint());
+    view.tabStrip()->newTab();
+    QVERIFY(!view.showsNoPageHint());
     QVERIFY(static_cast<MyGraphicsView *>(view.canvas(0))->showsHint());
 }
 
