@@ -242,6 +242,20 @@ void BM_SelectAllDelete(benchmark::State &state)
     }
 }
 
+// The floor of a select-all delete: as many plain items as the diagram's elements and wires,
+// removed by the scene's own clear().
+void BM_PlainItemsClear(benchmark::State &state)
+{
+    QGraphicsScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        addPlainItems(scene, int(state.range(0)));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        scene.clear();
+    }
+}
+
 void BM_LoadLogic(benchmark::State &state)
 {
     LogicView41x view;
@@ -269,6 +283,7 @@ BENCHMARK(BM_ImportParse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMill
 BENCHMARK(BM_DiagramOrder)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagramOrderFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllDelete)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainItemsClear)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLogic)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -9,6 +9,7 @@
 #include "view/viewpdf.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,6 +30,11 @@ LogicView::LogicView(QWidget *parent)
     layout->addWidget(tabBar);
     pages = new QStackedLayout;
     layout->addLayout(pages);
+    noPageHint = new QLabel;
+    noPageHint->setAlignment(Qt::AlignCenter);
+    noPageHint->setWordWrap(true);
+    noPageHint->setText(noPageHintText());
+    layout->addWidget(noPageHint, 1);
     connect(tabBar, &TabBar::tabAdded, this, &LogicView::addTab);
     connect(tabBar, &TabBar::tabSelected, this, &LogicView::setCurrentTab);
     connect(tabBar, &TabBar::tabClosed, this, &LogicView::closeTab);
@@ -38,8 +44,10 @@ LogicView::~LogicView() = default;
 
 void LogicView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         tools->retranslate();
+        noPageHint->setText(noPageHintText());
+    }
     QWidget::changeEvent(event);
 }
 
@@ -56,6 +64,22 @@ void LogicView::addTab()
     view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     scenes.append(scene);
     view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
+    updateNoPageHint();
+}
+
+QString LogicView::noPageHintText() const
+{
+    return tr("There is no logic page yet: click \"+\" above to add one.");
+}
+
+bool LogicView::showsNoPageHint() const
+{
+    return !noPageHint->isHidden();
+}
+
+void LogicView::updateNoPageHint()
+{
+    noPageHint->setHidden(!scenes.isEmpty());
 }
 
 void LogicView::setCurrentTab(int index)
@@ -71,6 +95,7 @@ void LogicView::closeTab(int index)
     delete pages->widget(index);
     delete scenes.at(index);
     scenes.remove(index);
+    updateNoPageHint();
 }
 
 void LogicView::clearLogic()

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QGraphicsView;
+class QLabel;
 class QStackedLayout;
 
 namespace gatecanvas {
@@ -56,6 +57,9 @@ public:
     int currentPage() const;
     QGraphicsView *canvas(int page) const;
     TabBar *tabStrip() const { return tabBar; }
+    // The text shown in place of a canvas while there is no page.
+    QString noPageHintText() const;
+    bool showsNoPageHint() const;
     LogicScene *pageScene(int page) const { return scenes.value(page); }
 
 signals:
@@ -80,6 +84,9 @@ private:
     QVector<LogicScene *> scenes;
     TabBar *tabBar = nullptr;
     QStackedLayout *pages = nullptr;
+    // Stands where the canvas would be while there is no page.
+    QLabel *noPageHint = nullptr;
+    void updateNoPageHint();
     QScopedPointer<EditorToolBar> tools;
 };
 

@@ -161,14 +161,19 @@ void LogicScene::deliverPendingPolish()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+// The views draw a hint on an empty canvas: the first element to come and the last to go repaint
+// all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
     elementEntries.insert(gate, nextEntry++);
+    if (elementEntries.size() == 1)
+        update();
 }
 
 void LogicScene::elementLeft(LogicGate *gate)
 {
-    elementEntries.remove(gate);
+    if (elementEntries.remove(gate) && elementEntries.isEmpty())
+        update();
 }
 
 QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &items)
@@ -365,6 +370,10 @@ void LogicScene::deleteSelection()
         else
             others.append(item);
     }
+    if (!gates.isEmpty() && gates.size() == elementEntries.size()) {
+        deleteEverything(wires);
+        return;
+    }
     for (SignalLine *wire : qAsConst(wires)) {
         if (WireIndex::contains(wire))
             delete wire;
@@ -377,6 +386,29 @@ void LogicScene::deleteSelection()
         if (selectedItems().contains(item))
             delete item;
     }
+}
+
+// Every element is selected, so nothing stays: the scene is emptied at once. One by one, Qt would
+// look up each item among all the scene's top-level items as it goes. The wire numbers are handed
+// back as deleting the selected wires first hands them back: a number goes back when no wire that
+// was not selected keeps it on its output pin.
+void LogicScene::deleteEverything(const QVector<SignalLine *> &selectedWires)
+{
+    QSet<int> released;
+    for (SignalLine *wire : selectedWires) {
+        const GatePin *output = wire->outputPin();
+        const int number = wire->wireNumber();
+        if (!output || number == 0 || released.contains(number))
+            continue;
+        const QVector<SignalLine *> &onPin = output->wireList();
+        const bool kept = std::any_of(onPin.cbegin(), onPin.cend(),
+            [number](const SignalLine *other) { return other->wireNumber() == number && !other->isSelected(); });
+        if (!kept)
+            released.insert(number);
+    }
+    clear();
+    for (int number : qAsConst(released))
+        wireNumberPool.release(number);
 }
 
 void LogicScene::selectEverything()

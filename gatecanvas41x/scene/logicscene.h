@@ -14,6 +14,8 @@
 
 namespace GC_NAMESPACE {
 
+class SignalLine;
+
 // The scene of one diagram page: creates elements (palette, records, clipboard) within the
 // limits, opens the elements' dialogs, zooms, snaps to the grid and draws it, answers the editing
 // keys, and turns the diagram into records, script and used signals.
@@ -52,6 +54,12 @@ public:
         return delayGateCount;
     }
 #endif
+
+    // How many elements (gates, signals, notes) the scene holds; pins and wires are not counted.
+    int elementCount() const
+    {
+        return elementEntries.size();
+    }
 
     // The elements in diagram order: by x, then y, topmost first where both are equal.
     QVector<LogicGate *> elementsInOrder() const;
@@ -103,6 +111,7 @@ private:
     // Qt removes an item that still waits for its polish by a search through every such item:
     // removals in the turn that added the items would cost the square of their number.
     void deliverPendingPolish();
+    void deleteEverything(const QVector<SignalLine *> &selectedWires);
     // Within limits and counted, not yet placed.
     LogicGate *newElement(Gate::GateType type);
     // An element that a record is about to place: no snap is animated for a place it leaves at once.

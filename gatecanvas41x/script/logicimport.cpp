@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace GC_NAMESPACE {
 namespace LogicImport {
@@ -90,7 +91,47 @@ struct Note
     QString text;
 };
 
-void readDetails(const QString &details, QVector<QPointF> *positions, QVector<Note> *notes)
+using Place = std::optional<QPointF>;
+
+// One position line: the gate's place and, when this editor wrote it, the places of the signal
+// elements of its script line (the output element, then one per input).
+struct Position
+{
+    QPointF pos;
+    QVector<Place> places;
+};
+
+bool strictCoordinate(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(*value) && std::fabs(*value) <= coordinateLimit;
+}
+
+// "ox,oy;ix,iy;;..." with empty entries where there is no element; anything else gives no places,
+// and the elements are then placed beside their gate.
+QVector<Place> readPlaces(const QString &field)
+{
+    QVector<Place> places;
+    const QStringList entries = field.split(QLatin1Char(';'));
+    if (entries.size() > LogicGate::maxRecordInputPins + 1)
+        return {};
+    for (const QString &entry : entries) {
+        if (entry.isEmpty()) {
+            places.append(std::nullopt);
+            continue;
+        }
+        const int comma = entry.indexOf(QLatin1Char(','));
+        double x = 0;
+        double y = 0;
+        if (comma < 0 || !strictCoordinate(entry.left(comma), &x) || !strictCoordinate(entry.mid(comma + 1), &y))
+            return {};
+        places.append(QPointF(x, y));
+    }
+    return places;
+}
+
+void readDetails(const QString &details, QVector<Position> *positions, QVector<Note> *notes)
 {
     const QStringList lines = splitLines(details);
     bool inNotes = false;
@@ -104,7 +145,10 @@ void readDetails(const QString &details, QVector<QPointF> *positions, QVector<No
                 continue;
             }
             const QStringList fields = line.split(QLatin1Char('@'));
-            positions->append(QPointF(coordinate(fields.first()), coordinate(fields.last())));
+            Position position {QPointF(coordinate(fields.first()), coordinate(fields.last())), {}};
+            if (fields.size() == 3)
+                position.places = readPlaces(fields.at(1));
+            positions->append(position);
             continue;
         }
         const int first = line.indexOf(QLatin1Char('@'));
@@ -211,6 +255,10 @@ struct Statement
     uint compareCode = 0;
     bool hasPosition = false;
     QPointF position;
+    // The signal elements' places from the details: the output element, then one per argument.
+    QVector<Place> places;
+
+    Place place(int index) const { return index < places.size() ? places.at(index) : std::nullopt; }
 };
 
 QString lineError(int line, const QString &reason)
@@ -359,7 +407,7 @@ void Builder::addGate(const QVector<Statement> &group)
         LogicGateData element;
         element.setType(Gate::Output);
         element.setSignalName(statement.target);
-        element.setPos(at + QPointF(200, 50 * outputs.size()));
+        element.setPos(statement.place(0).value_or(at + QPointF(200, 50 * outputs.size())));
         element.addInputPinData(pin(LogicPinData::InputPin, WireId(output.number(), 0)));
         outputs.append(element);
     }
@@ -376,7 +424,7 @@ void Builder::addGate(const QVector<Statement> &group)
         LogicGateData element;
         element.setType(analog ? Gate::AnalogInput : Gate::Input);
         element.setSignalName(name);
-        element.setPos(at + QPointF(-200, 50 * i));
+        element.setPos(first.place(i + 1).value_or(at + QPointF(-200, 50 * i)));
         element.addOutputPinData(pin(LogicPinData::OutputPin, id));
         if (element.pos().x() < 0)
             leftOverhang = qMax(leftOverhang, -element.pos().x());
@@ -430,7 +478,7 @@ QString readNoteText(const QStringList &lines, int *next, const QString &rest)
 Result read(const QString &script, const QString &details, const ValueLookup &lookup)
 {
     Result result;
-    QVector<QPointF> positions;
+    QVector<Position> positions;
     QVector<Note> notes;
     readDetails(details, &positions, &notes);
 
@@ -458,7 +506,8 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
         const int index = statements.size();
         if (index < positions.size()) {
             statement.hasPosition = true;
-            statement.position = positions.at(index);
+            statement.position = positions.at(index).pos;
+            statement.places = positions.at(index).places;
         }
         statements.append(statement);
     }

@@ -71,22 +71,54 @@ QString gateLines(LogicGate *gate, bool *ok, const QString &keyword, ArgumentFor
     return lines;
 }
 
-int statementCount(const LogicGate *gate)
+namespace {
+
+// The output element each of the gate's lines names, in the order gateLines() writes them: null for
+// the one line of its internal wire.
+QVector<const LogicGate *> lineTargets(const LogicGate *gate)
 {
+    QVector<const LogicGate *> targets;
     const GatePin *output = gate->outputPin;
     if (!output)
-        return 0;
-    int signalLines = 0;
+        return targets;
     bool wire = false;
     for (const SignalLine *line : output->wireList()) {
         if (!line->isInputConnected() || !line->isOutputConnected() || line->wireNumber() == 0)
             continue;
-        if (line->inputPin()->gateType() == Gate::Output)
-            ++signalLines;
-        else
+        if (line->inputPin()->gateType() == Gate::Output) {
+            targets.append(line->inputPin()->gate());
+        } else if (!wire) {
             wire = true;
+            targets.append(nullptr);
+        }
     }
-    return signalLines + (wire ? 1 : 0);
+    return targets;
+}
+
+// The signal element that feeds an input pin as the script names it (its first whole wire), or null.
+const LogicGate *inputSource(const GatePin *pin)
+{
+    for (const SignalLine *line : pin->wireList()) {
+        if (!line->isInputConnected() || !line->isOutputConnected() || line->wireNumber() == 0)
+            continue;
+        const Gate::GateType type = line->outputPin()->gateType();
+        return type == Gate::Input || type == Gate::AnalogInput ? line->outputPin()->gate() : nullptr;
+    }
+    return nullptr;
+}
+
+QString placeText(const LogicGate *element)
+{
+    if (!element)
+        return QString();
+    return coordinateText(element->pos().x()) + QLatin1Char(',') + coordinateText(element->pos().y());
+}
+
+} // namespace
+
+int statementCount(const LogicGate *gate)
+{
+    return lineTargets(gate).size();
 }
 
 QString floatText(float value)
@@ -133,24 +165,46 @@ QString quotedNote(const QString &text)
     return quoted;
 }
 
+namespace {
+
+// For each of the gate's lines: the place of the output element it names (empty for its wire),
+// then one place per input, empty where the input comes from a gate.
+QStringList signalPlaces(const LogicGate *gate)
+{
+    QString inputs;
+    for (const GatePin *pin : gate->inputPins)
+        inputs += QLatin1Char(';') + placeText(inputSource(pin));
+    QStringList places;
+    for (const LogicGate *target : lineTargets(gate))
+        places << placeText(target) + inputs;
+    return places;
+}
+
+} // namespace
+
 QString details(const QVector<LogicGate *> &elementsInOrder)
 {
     QString text;
     QString notes;
     for (LogicGate *gate : elementsInOrder) {
         const LogicGateData record = gate->gateData();
-        const QString place = coordinateText(record.pos().x()) + QLatin1Char('@') + coordinateText(record.pos().y());
+        const QString x = coordinateText(record.pos().x());
+        const QString y = coordinateText(record.pos().y());
         switch (record.type()) {
         case Gate::Input:
         case Gate::Output:
         case Gate::AnalogInput:
             break;
         case Gate::Note:
-            notes += place + QLatin1Char('@') + quotedNote(record.noteText()) + QLatin1Char('\n');
+            notes += x + QLatin1Char('@') + y + QLatin1Char('@') + quotedNote(record.noteText()) + QLatin1Char('\n');
             break;
-        default:
-            for (int i = statementCount(gate); i > 0; --i)
-                text += place + QLatin1Char('\n');
+        default: {
+            // The signal elements' places stand between x and y, where a reader that takes the
+            // first and the last field of a position line does not see them.
+            const QStringList places = signalPlaces(gate);
+            for (const QString &place : places)
+                text += x + QLatin1Char('@') + place + QLatin1Char('@') + y + QLatin1Char('\n');
+        }
         }
     }
     return text + QLatin1String("#Notes\n") + notes;

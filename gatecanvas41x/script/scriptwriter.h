@@ -38,7 +38,9 @@ QString coordinateText(double value);
 QString quotedNote(const QString &text);
 
 // The details text of a diagram: one position line per script line (so that a gate written as
-// several lines keeps its place, and an element without lines moves nothing), then the notes.
+// several lines keeps its place, and an element without lines moves nothing), then the notes. A
+// position line "x@places@y" carries between x and y the places of the signal elements of its
+// script line ("ox,oy;ix,iy;..."): the output element, then one per input, empty where there is none.
 QString details(const QVector<LogicGate *> &elementsInOrder);
 
 } // namespace ScriptWriter

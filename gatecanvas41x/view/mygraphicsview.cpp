@@ -1,6 +1,11 @@
 #include "view/mygraphicsview.h"
 
+#include "scene/logicscene.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace GC_NAMESPACE {
@@ -8,6 +13,17 @@ namespace GC_NAMESPACE {
 MyGraphicsView::MyGraphicsView(QWidget *parent)
     : QGraphicsView(parent)
 { }
+
+bool MyGraphicsView::showsHint() const
+{
+    const auto *logicScene = qobject_cast<const LogicScene *>(scene());
+    return logicScene && logicScene->elementCount() == 0;
+}
+
+QString MyGraphicsView::hintText()
+{
+    return QCoreApplication::translate("MyGraphicsView", "Double-click the canvas to add a gate, a signal or a note.");
+}
 
 void MyGraphicsView::mousePressEvent(QMouseEvent *event)
 {
@@ -26,6 +42,32 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + lastPos.x() - global.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() + lastPos.y() - global.y());
     lastPos = global;
+}
+
+// The hint stands in the middle of the visible canvas, whatever the scroll and zoom: it is drawn
+// in the viewport's own coordinates, under everything else.
+void MyGraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    if (!showsHint())
+        return;
+    painter->save();
+    painter->resetTransform();
+    QFont font = painter->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.25 : 12);
+    painter->setFont(font);
+    // The gates' frame colour, dimmed: the canvas is dark under the program's look.
+    painter->setPen(QColor(242, 242, 242, 170));
+    const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+    painter->drawText(area, Qt::AlignCenter | Qt::TextWordWrap, hintText());
+    painter->restore();
+}
+
+void MyGraphicsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        viewport()->update();
+    QGraphicsView::changeEvent(event);
 }
 
 } // namespace GC_NAMESPACE

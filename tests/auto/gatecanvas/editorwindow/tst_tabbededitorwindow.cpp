@@ -12,7 +12,7 @@
 #include <QTest>
 
 using namespace gatecanvas;
-using diagram::bytesOf;
+using namespace diagram;
 
 namespace {
 
@@ -47,6 +47,26 @@ void tst_TabbedEditorWindow::saveAndLoad()
     window.editorWidget()->clearLogic();
     QVERIFY2(window.loadLogic(file, &error), qPrintable(error));
     QCOMPARE(window.editorWidget()->pageTitles(), QStringList({"Logic 1", "Logic 2", "Logic 3"}));
+
+    // A page laid out by the user comes back as it stood.
+    LogicData page;
+    page.setSchemeName(QStringLiteral("Laid out"));
+    page.setData({input("LI_1", 1, QPointF(36, 600)), gate(Gate::Not, {1}, 2, QPointF(240, 12)),
+        output("LO_1", 2, QPointF(1500, 960)), note(QStringLiteral("here"), QPointF(720, 48))});
+    Logic laidOut;
+    laidOut.addLogicData(page);
+    window.editorWidget()->loadLogic(laidOut);
+    const auto before = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QVERIFY2(window.saveLogic(file, &error), qPrintable(error));
+    MainWindow other;
+    QVERIFY2(other.loadLogic(file, &error), qPrintable(error));
+    const auto after = other.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after.at(i).type(), before.at(i).type());
+        QCOMPARE(after.at(i).pos(), before.at(i).pos());
+    }
+    QCOMPARE(after.at(0).pos(), QPointF(36, 600));
     QVERIFY(!window.saveLogic(dir.filePath(QStringLiteral("missing/tabs.kxl")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/tabs.kxl"))));
 }

@@ -7,8 +7,10 @@
 #include "testgate.h"
 
 #include "scene/logicscene.h"
+#include "view/mygraphicsview.h"
 
 #include <QFile>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,7 @@ private slots:
     void signalValuesRepaintEveryPage();
     void clearAction();
     void pdfPages();
+    void emptyPageHint();
 };
 
 void tst_LogicView::loadThreePages()
@@ -172,6 +175,40 @@ void tst_LogicView::pdfPages()
     }
     QCOMPARE(pages, 3);
     QVERIFY(!view.exportViewPdf(dir.filePath(QStringLiteral("missing/tabs.pdf")), &error));
+}
+
+// Each page's canvas shows the hint while that page has no element.
+void tst_LogicView::emptyPageHint()
+{
+    LogicView view;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
+    logic.addLogicData(page(QStringLiteral("B"), {}));
+    view.loadLogic(logic);
+    auto *full = static_cast<MyGraphicsView *>(view.canvas(0));
+    auto *empty = static_cast<MyGraphicsView *>(view.canvas(1));
+    QVERIFY(!full->showsHint());
+    QVERIFY(empty->showsHint());
+    view.setCurrentTab(1);
+    view.resize(700, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const QImage hinted = empty->viewport()->grab().toImage();
+    LogicGate *added = view.pageScene(1)->createGate(Gate::Or);
+    QVERIFY(added);
+    QVERIFY(!empty->mapToScene(empty->viewport()->rect()).boundingRect().intersects(added->sceneBoundingRect()));
+    QVERIFY(!empty->showsHint());
+    QCoreApplication::processEvents();
+    QVERIFY(empty->viewport()->grab().toImage() != hinted);
+    // Without any page there is no canvas: the place says how to add one.
+    QVERIFY(!view.showsNoPageHint());
+    view.clearLogic();
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(view.showsNoPageHint());
+    view.tabStrip()->newTab();
+    QVERIFY(!view.showsNoPageHint());
+    QVERIFY(static_cast<MyGraphicsView *>(view.canvas(0))->showsHint());
 }
 
 QTEST_MAIN(tst_LogicView)

@@ -4,6 +4,7 @@
 #include "screenshot.h"
 
 #include "host/mainwindow.h"
+#include "scene/logicscene.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -163,15 +164,25 @@ void tst_EditorWindow::loadSavedLogic()
     QVERIFY(window.editorWidget()->generateLogicFromFiles(
         QStringLiteral("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n"), QStringLiteral("240@48\n#Notes\n"), &error));
     const QString file = dir.filePath(QStringLiteral("Saved.KXL"));
-    QVERIFY2(window.saveLogic(file, &error), qPrintable(error));
     QVERIFY(MainWindow::isLogicStream(file));
     QVERIFY(!MainWindow::isLogicStream(dir.filePath(QStringLiteral("logic.txt"))));
+
+    // The user's layout: the signal elements moved away from where the import put them.
+    for (LogicGate *element : window.editorWidget()->logicScene()->elementsInOrder())
+        if (element->gateType() != Gate::And)
+            element->setPos(element->pos() + QPointF(-24, 480));
+    const auto saved = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QVERIFY2(window.saveLogic(file, &error), qPrintable(error));
 
     MainWindow other;
     QVERIFY2(other.loadLogic(file, &error), qPrintable(error));
     const auto records = other.editorWidget()->logicData().dataVector().first().gateDataVector();
     QCOMPARE(records.size(), 4);
     QCOMPARE(records.at(2).type(), Gate::And);
+    for (int i = 0; i < records.size(); ++i) {
+        QCOMPARE(records.at(i).type(), saved.at(i).type());
+        QCOMPARE(records.at(i).pos(), saved.at(i).pos());
+    }
 
     // A damaged stream is refused with its name; the diagram stays.
     const QString damaged = dir.filePath(QStringLiteral("damaged.kxl"));

@@ -67,6 +67,8 @@ private slots:
     void coordinates();
     void notes_data();
     void notes();
+    void signalPlaces_data();
+    void signalPlaces();
     void multiLineGate();
     void comparators();
     void positionsPerStatement();
@@ -268,6 +270,47 @@ void tst_LogicImport::notes()
 }
 
 // A gate written as several lines (two output signals and its internal wire) is one gate again.
+// The places of the signal elements between x and y of a position line; where a place is missing
+// or the field cannot be read, the element stands beside its gate as an older details text gives.
+void tst_LogicImport::signalPlaces_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QPointF>("x");
+    QTest::addColumn<QPointF>("a");
+    QTest::addColumn<QPointF>("b");
+    const QPointF besideX(296, 48);
+    const QPointF besideA(-104, 48);
+    const QPointF besideB(-104, 98);
+    QTest::newRow("all kept") << "96@300,12;0,60;0,120@48" << QPointF(300, 12) << QPointF(0, 60) << QPointF(0, 120);
+    QTest::newRow("older line") << "96@48" << besideX << besideA << besideB;
+    QTest::newRow("some empty") << "96@;0,60;@48" << besideX << QPointF(0, 60) << besideB;
+    QTest::newRow("fewer entries") << "96@300,12@48" << QPointF(300, 12) << besideA << besideB;
+    QTest::newRow("fraction") << "96@300.5,12;0,60;0,120@48" << QPointF(300.5, 12) << QPointF(0, 60)
+                              << QPointF(0, 120);
+    QTest::newRow("not a number") << "96@300,x;0,60;0,120@48" << besideX << besideA << besideB;
+    QTest::newRow("no comma") << "96@300;0,60;0,120@48" << besideX << besideA << besideB;
+    QTest::newRow("far away") << "96@1e300,0;0,60;0,120@48" << besideX << besideA << besideB;
+    QTest::newRow("four fields") << "96@7@300,12;0,60;0,120@48" << besideX << besideA << besideB;
+}
+
+void tst_LogicImport::signalPlaces()
+{
+    QFETCH(QString, line);
+    QFETCH(QPointF, x);
+    QFETCH(QPointF, a);
+    QFETCH(QPointF, b);
+    const LogicImport::Result result = import(QStringLiteral("X=AND(A,B)\n"), line + QStringLiteral("\n#Notes\n"));
+    QVERIFY(result.ok);
+    QCOMPARE(ofType(result, Gate::And).first().pos(), QPointF(96, 48));
+    QCOMPARE(ofType(result, Gate::Output).first().pos(), x);
+    const QVector<LogicGateData> inputs = ofType(result, Gate::Input);
+    QCOMPARE(inputs.size(), 2);
+    QCOMPARE(inputs.at(0).pos(), a);
+    QCOMPARE(inputs.at(1).pos(), b);
+    // Only an input left of the origin asks for the shift.
+    QCOMPARE(result.leftOverhang, qMax(0.0, -qMin(a.x(), b.x())));
+}
+
 void tst_LogicImport::multiLineGate()
 {
     const LogicImport::Result result

@@ -1,5 +1,6 @@
 // The scene: factory and limits, snapping, zoom, diagram order, script, double-clicks, keys and
 // the clipboard.
+#include "diagram.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
 #include "testgate.h"
@@ -144,6 +145,8 @@ private slots:
     void selectAllDelete();
 #endif
     void deleteGateWithSelectedWires();
+    void deleteEverythingFreesWireNumbers_data();
+    void deleteEverythingFreesWireNumbers();
     void copyPairPasteTwice();
     void copyOneOfPair();
     void pastePositions();
@@ -596,6 +599,48 @@ void tst_LogicScene::deleteGateWithSelectedWires()
     QCOMPARE(kept->inputPins.size(), 2);
     QVERIFY(!kept->inputPins.at(0)->isConnected());
     QVERIFY(scene.selectedItems().isEmpty());
+}
+
+// Deleting every element empties the scene at once; the wire numbers go back to the pool as when
+// the selected wires go one by one, so that the next wire takes the lowest number again.
+void tst_LogicScene::deleteEverythingFreesWireNumbers_data()
+{
+    QTest::addColumn<bool>("everything");
+    QTest::addColumn<QVector<int>>("freed");
+    QTest::addColumn<QVector<int>>("held");
+    QTest::newRow("all selected") << true << QVector<int> {3, 5, 7} << QVector<int> {};
+    // The wire from NOT to OUTPUT is not selected: its number stays held, as it did before.
+    QTest::newRow("a wire not selected") << false << QVector<int> {3, 7} << QVector<int> {5};
+}
+
+void tst_LogicScene::deleteEverythingFreesWireNumbers()
+{
+    QFETCH(bool, everything);
+    QFETCH(QVector<int>, freed);
+    QFETCH(QVector<int>, held);
+    LogicScene scene;
+    QVector<LogicGateData> records {diagram::input("A", 3, QPointF(0, 0)),
+        diagram::gate(Gate::Not, {3}, 5, QPointF(240, 0)), diagram::output("X", 5, QPointF(480, 0)),
+        diagram::gate(Gate::And, {5, 0}, 7, QPointF(480, 240)), diagram::output("Y", 7, QPointF(720, 240))};
+    scene.loadGateData(records);
+    for (int number : {3, 5, 7})
+        QVERIFY(wireNumberPool.contains(number));
+    scene.selectEverything();
+    if (!everything) {
+        for (QGraphicsItem *item : scene.items()) {
+            if (item->type() == SignalLine::Type && static_cast<SignalLine *>(item)->inputPin()
+                && static_cast<SignalLine *>(item)->inputPin()->gateType() == Gate::Output
+                && static_cast<SignalLine *>(item)->wireNumber() == 5)
+                item->setSelected(false);
+        }
+    }
+    scene.deleteSelection();
+    QVERIFY(scene.items().isEmpty());
+    QCOMPARE(scene.elementCount(), 0);
+    for (int number : freed)
+        QVERIFY2(!wireNumberPool.contains(number), qPrintable(QString::number(number)));
+    for (int number : held)
+        QVERIFY2(wireNumberPool.contains(number), qPrintable(QString::number(number)));
 }
 
 void tst_LogicScene::copyPairPasteTwice()

@@ -7,6 +7,7 @@
 #include "items/notegate.h"
 #include "scene/logicscene.h"
 #include "view/logicview41x.h"
+#include "view/mygraphicsview.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,10 +107,12 @@ private slots:
     void loadTwoPages();
     void signalLists();
     void roundTrip();
+    void roundTripKeepsPlaces();
     void importShift();
     void secondImportCancelsShift();
     void refusedImportKeepsDiagram();
     void middleButtonPans();
+    void emptyCanvasHint();
     void pdf();
     void pdfUnwritable();
 };
@@ -232,6 +236,43 @@ void tst_LogicView41x::roundTrip()
     saveScreenshot(second.canvas(), QStringLiteral("roundtrip"));
 }
 
+// Saved as script and details and opened again, every element stands where the user left it
+// (an input that feeds several gates comes back once per gate, all at its place).
+void tst_LogicView41x::roundTripKeepsPlaces()
+{
+    const auto places = [](LogicView41x &view) {
+        QSet<QString> set;
+        for (LogicGate *gate : view.logicScene()->elementsInOrder()) {
+            const LogicGateData record = gate->gateData();
+            set << QStringLiteral("%1 %2 %3,%4")
+                       .arg(int(record.type()))
+                       .arg(record.signalName())
+                       .arg(record.pos().x())
+                       .arg(record.pos().y());
+        }
+        return set;
+    };
+    auto first = new LogicView41x;
+    QVector<LogicGateData> records = richDiagram();
+    // Moved by the user away from where an import would put them.
+    records[0].setPos(QPointF(36, 600));
+    records[3].setPos(QPointF(1500, 960));
+    load(*first, records);
+    const QSet<QString> before = places(*first);
+    bool ok = false;
+    const QString script = first->logicScript(&ok);
+    QVERIFY(ok);
+    const QString details = first->logicDetails();
+    delete first;
+
+    LogicView41x second;
+    second.setImportShiftDelay(0);
+    QString error;
+    QVERIFY2(second.generateLogicFromFiles(script, details, &error), qPrintable(error));
+    QTRY_VERIFY(!second.isImportShiftPending());
+    QCOMPARE(places(second), before);
+}
+
 void tst_LogicView41x::importShift()
 {
     LogicView41x view;
@@ -303,6 +344,38 @@ void tst_LogicView41x::middleButtonPans()
     QMouseEvent release(
         QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &release);
+}
+
+// The hint stands in the visible canvas while the diagram has no element, wherever the element is.
+void tst_LogicView41x::emptyCanvasHint()
+{
+    LogicView41x view;
+    view.resize(700, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *canvas = static_cast<MyGraphicsView *>(view.canvas());
+    const auto shot = [canvas] {
+        QCoreApplication::processEvents();
+        return canvas->viewport()->grab().toImage();
+    };
+    QVERIFY(canvas->showsHint());
+    const QImage empty = shot();
+    // Placed at the scene's origin, outside the visible middle of the canvas: only the hint can
+    // change what the canvas shows.
+    LogicGate *far = view.logicScene()->createGate(Gate::And);
+    QVERIFY(far);
+    QVERIFY(!canvas->mapToScene(canvas->viewport()->rect()).boundingRect().intersects(far->sceneBoundingRect()));
+    QVERIFY(!canvas->showsHint());
+    QVERIFY(shot() != empty);
+    delete far;
+    QVERIFY(canvas->showsHint());
+    QCOMPARE(shot(), empty);
+    // A loaded diagram ends it too, and clearing it brings the hint back.
+    load(view, {note(QStringLiteral("note"), QPointF(240, 240))});
+    QVERIFY(!canvas->showsHint());
+    view.clearLogic();
+    QVERIFY(canvas->showsHint());
+    saveScreenshot(empty, QStringLiteral("emptycanvashint"));
 }
 
 void tst_LogicView41x::pdf()

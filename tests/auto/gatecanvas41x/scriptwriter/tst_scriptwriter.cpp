@@ -187,12 +187,21 @@ void tst_ScriptWriter::details()
             gate(Gate::AnalogComparer, {5}, 6, QPointF(240, 480)), output("S", 6, QPointF(480, 480)),
             note(QStringLiteral("say \"hi\"\nC:\\dir"), QPointF(1200, 24)),
             note(QStringLiteral("a@b"), QPointF(1200, -120))});
-    // One position line per script line: the OR writes three, NOT and the comparator one each; the
-    // analog input, which writes none, has none. Then the notes, escaped, in diagram order.
-    QCOMPARE(view.logicDetails(),
-        QStringLiteral("240@-36\n240@-36\n240@-36\n240@480\n480@192\n#Notes\n"
+    // One position line per script line: the OR writes three (P, Q, its wire), NOT and the
+    // comparator one each; the analog input, which writes none, has none. Between x and y each
+    // line holds its output element's place (none for the wire), then its inputs' (none from a
+    // gate). Then the notes, escaped, in diagram order.
+    const QString details = view.logicDetails();
+    QCOMPARE(details,
+        QStringLiteral("240@480,0;0,0;0,48@-36\n240@480,96;0,0;0,48@-36\n240@;0,0;0,48@-36\n"
+                       "240@480,480;0,480@480\n480@720,192;@192\n#Notes\n"
                        "1200@-120@\"a@b\"\n"
                        "1200@24@\"say \\\"hi\\\"\\nC:\\\\dir\"\n"));
+    // A reader that takes a position line's first and last field finds the gates' places alone.
+    QStringList places;
+    for (const QString &line : details.section(QStringLiteral("#Notes"), 0, 0).split('\n', Qt::SkipEmptyParts))
+        places << line.section('@', 0, 0) + '@' + line.section('@', -1);
+    QCOMPARE(places, QStringList({"240@-36", "240@-36", "240@-36", "240@480", "480@192"}));
 }
 
 void tst_ScriptWriter::floatText_data()
