@@ -9,14 +9,20 @@
 #include "logicalnodeexport.h"
 #include "saveasdialog.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -296,7 +302,8 @@ void SclPanel::openExistingFileHandler()
         return;
     }
     populateData();
-    // The control-block check and the empty-dataset clean-up follow here as their editors join the panel.
+    checkMultipleControlBlocks();
+    clearEmptyDatasets();
     reviewExtractedGoose();
 }
 
@@ -320,6 +327,104 @@ void SclPanel::reviewExtractedGoose()
         }
     }
     disconnect(connection);
+}
+
+void SclPanel::checkMultipleControlBlocks()
+{
+    // Held for the call: the chooser's event loop must not see the tree go under it.
+    const QSharedPointer<DomNode> document = rootNode;
+    if (!document)
+        return;
+    const DomNode *firstDataSet = document->firstChildNamedRecursively(QStringLiteral("DataSet"));
+    DomNode *holder = firstDataSet ? firstDataSet->parentNode() : nullptr;
+    if (!holder)
+        return;
+
+    // Per dataset its control blocks, newest first: the GOOSE blocks, then the report blocks, each in
+    // reverse document order. The map orders the datasets by their names' code units.
+    QMap<QString, QStringList> entries;
+    for (const QString &kind : {QStringLiteral("ReportControl"), QStringLiteral("GSEControl")}) {
+        for (const DomNode *block : holder->findChildNodes(kind, QString(), QString()))
+            entries[attr(block, "datSet")].prepend(kind + QLatin1Char(' ') + attr(block, "name"));
+    }
+
+    QDialog chooser;
+    chooser.setWindowTitle(tr("Choose control block"));
+    chooser.setWindowFlags(chooser.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *layout = new QVBoxLayout(&chooser);
+    layout->addWidget(
+        new QLabel(tr("Only ONE control block allowed for each dataset.\nNo more than 2 GOOSE control block in total."),
+            &chooser));
+    layout->addSpacing(8);
+    // An IED with many datasets scrolls instead of growing past the screen.
+    auto *rows = new QWidget;
+    auto *form = new QFormLayout(rows);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(&chooser);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(rows);
+    layout->addWidget(scroll);
+    layout->addSpacing(8);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton(tr("OK"), &chooser);
+    connect(ok, &QPushButton::clicked, &chooser, &QDialog::accept);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+
+    QMap<QString, QComboBox *> boxes;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        auto *box = new QComboBox(rows);
+        box->addItem(tr("<Remove dataset>"));
+        box->addItems(it.value());
+        box->setCurrentIndex(1);
+        // A name is shown as it stands, never as rich text.
+        auto *label = new QLabel(it.key(), rows);
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(box);
+        form->addRow(label, box);
+        boxes.insert(it.key(), box);
+    }
+
+    const QString goosePrefix = QStringLiteral("GSEControl ");
+    for (;;) {
+        int result = QDialog::Rejected;
+        if (controlBlockChooserRunner) {
+            result = controlBlockChooserRunner(chooser);
+        } else {
+            result = chooser.exec();
+            // A loop ended from outside (the program quitting) would never show the chooser again:
+            // the document is left as it was.
+            if (result != QDialog::Accepted && chooser.isVisible())
+                return;
+        }
+        if (result != QDialog::Accepted)
+            continue;
+        const int goose = int(std::count_if(boxes.cbegin(), boxes.cend(),
+            [&goosePrefix](const QComboBox *box) { return box->currentText().startsWith(goosePrefix); }));
+        if (goose <= 2)
+            break;
+    }
+
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        const QComboBox *box = it.value();
+        for (int i = 1; i < box->count(); ++i) {
+            if (i == box->currentIndex())
+                continue;
+            QStringList parts = box->itemText(i).split(QLatin1Char(' '));
+            const QString kind = parts.takeFirst();
+            const QString name = parts.join(QLatin1Char(' '));
+            // Only this dataset's blocks: a block of the same kind and name under another dataset
+            // stays, whichever comes first.
+            for (DomNode *block : holder->findChildNodes(kind, QStringLiteral("name"), name)) {
+                if (attr(block, "datSet") == it.key()) {
+                    holder->removeChild(block);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void SclPanel::openCidFile(const QString &path)
