@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSet>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -328,6 +329,38 @@ void SclPanel::reviewExtractedGoose()
     }
     disconnect(connection);
 }
+
+namespace {
+
+// The names of the DataSet elements of the relay's LN0, in document order.
+QStringList dataSetNames(const SclReader &reader)
+{
+    QStringList names;
+    if (const DomNode *ln0 = child(reader.mainLDevice(), "LN0")) {
+        for (const DomNode *set : ln0->findChildNodes(QStringLiteral("DataSet"), QString(), QString()))
+            names.append(attr(set, "name"));
+    }
+    return names;
+}
+
+// Datasets of the file that no control block refers to: the reader passes them over, so a rewrite of
+// the datasets drops them.
+QStringList datasetsWithoutControlBlock(const SclReader &reader)
+{
+    QSet<QString> known;
+    for (const Dataset &dataset : reader.datasets())
+        known.insert(dataset.name());
+    QStringList result;
+    for (const QString &name : dataSetNames(reader)) {
+        if (!known.contains(name)) {
+            known.insert(name);
+            result.append(name);
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 void SclPanel::checkMultipleControlBlocks()
 {
@@ -798,11 +831,13 @@ void SclPanel::editDatasetHandler()
     dialog.setRootNodes(rootNode, editionTemplate);
     dialog.setDatasets(reader.datasets());
     // The list has room for two GOOSE and eight report datasets; OK would drop the others from the file.
-    const QStringList lost = dialog.droppedDatasets();
+    QStringList lost = dialog.droppedDatasets();
+    for (const QString &name : datasetsWithoutControlBlock(reader))
+        lost.append(name);
     if (!lost.isEmpty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("IEC61860 dialog"),
-            tr("The dataset list holds two GOOSE and eight report datasets. OK in it removes these datasets "
-               "from the file:\n\n%1\n\nEdit the datasets all the same?")
+            tr("The dataset list holds two GOOSE and eight report datasets, each with its control block. OK in it "
+               "removes these datasets from the file:\n\n%1\n\nEdit the datasets all the same?")
                 .arg(lost.join(QLatin1Char('\n'))),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -824,24 +859,27 @@ void SclPanel::clearEmptyDatasets()
         return;
     DatasetListDialog dialog;
     dialog.setRootNodes(rootNode, editionTemplate);
-    const QVector<Dataset> before = reader.datasets();
-    dialog.setDatasets(before);
+    // Counted in the file, not in the reader's list: a dataset without a control block goes too.
+    const QStringList before = dataSetNames(reader);
+    dialog.setDatasets(reader.datasets());
     dialog.accept();
-    const QVector<Dataset> after = dialog.datasets();
-    QStringList removed;
-    for (const Dataset &dataset : before) {
-        const bool kept = std::any_of(
-            after.begin(), after.end(), [&dataset](const Dataset &d) { return d.name() == dataset.name(); });
-        if (!kept)
-            removed.append(dataset.name());
-    }
     QString error;
-    const bool written = writer.writeDatasets(after, &error);
-    // One message names every dataset that went, empty or without room in the list.
+    const bool written = writer.writeDatasets(dialog.datasets(), &error);
+    QSet<QString> kept;
+    for (const QString &name : dataSetNames(reader))
+        kept.insert(name);
+    QStringList removed;
+    for (const QString &name : before) {
+        if (!kept.contains(name)) {
+            kept.insert(name);
+            removed.append(name);
+        }
+    }
+    // One message names every dataset that went: empty, without a control block or without room in the list.
     if (!removed.isEmpty()) {
         QMessageBox::information(this, tr("IEC61860 dialog"),
-            tr("These datasets were removed, as they were empty or beyond the two GOOSE and eight report "
-               "datasets the relay keeps:\n\n%1")
+            tr("These datasets were removed, as they were empty, had no control block or were beyond the two "
+               "GOOSE and eight report datasets the relay keeps:\n\n%1")
                 .arg(removed.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }
