@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QTextStream>
@@ -389,15 +391,10 @@ void SclPanel::checkMultipleControlBlocks()
         new QLabel(tr("Only ONE control block allowed for each dataset.\nNo more than 2 GOOSE control block in total."),
             &chooser));
     layout->addSpacing(8);
-    // An IED with many datasets scrolls instead of growing past the screen.
-    auto *rows = new QWidget;
+    auto *rows = new QWidget(&chooser);
     auto *form = new QFormLayout(rows);
     form->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(&chooser);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(rows);
-    layout->addWidget(scroll);
+    layout->addWidget(rows);
     layout->addSpacing(8);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -418,6 +415,16 @@ void SclPanel::checkMultipleControlBlocks()
         label->setBuddy(box);
         form->addRow(label, box);
         boxes.insert(it.key(), box);
+    }
+
+    // An IED with more datasets than the screen has room for scrolls, so that OK stays in reach.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && rows->sizeHint().height() > screen->availableGeometry().height() * 2 / 3) {
+        auto *scroll = new QScrollArea(&chooser);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        layout->replaceWidget(rows, scroll);
+        scroll->setWidget(rows);
     }
 
     const QString goosePrefix = QStringLiteral("GSEControl ");

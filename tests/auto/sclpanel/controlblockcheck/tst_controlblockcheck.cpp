@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -104,6 +105,7 @@ private slots:
     void noDataSetNoChooser();
     void notRunForCidFiles();
     void escapeShowsTheChooserAgain();
+    void manyDatasetsScroll();
 
 private:
     // Extracts controlblocks.scd; the GOOSE review that ends the extraction is accepted.
@@ -377,6 +379,38 @@ void tst_ControlBlockCheck::escapeShowsTheChooserAgain()
     user.stop();
     QCOMPARE(shown, 3);
     QCOMPARE(names(panel, QStringLiteral("ReportControl"), QStringLiteral("rptID")), QStringList({"ds1 second"}));
+}
+
+void tst_ControlBlockCheck::manyDatasetsScroll()
+{
+    // Rows beyond the screen's room scroll, so that OK stays on the screen; a few rows do not.
+    QByteArray text = scltest::readAll(scltest::dataPath(QStringLiteral("controlblocks_twins.cid")));
+    QByteArray many;
+    for (int i = 0; i < 300; ++i) {
+        many += QStringLiteral("<DataSet name=\"S%1\"><FCDA ldInst=\"Relay\" lnClass=\"LPHD\" lnInst=\"1\" "
+                               "doName=\"PhyHealth\" fc=\"ST\"/></DataSet><ReportControl name=\"R%1\" datSet=\"S%1\"/>")
+                    .arg(i)
+                    .toUtf8();
+    }
+    text.replace("<DataSet name=\"DS1\">", many + "<DataSet name=\"DS1\">");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.cid"));
+    QVERIFY(scltest::writeAll(path, text));
+    for (const QString &file : {path, scltest::dataPath(QStringLiteral("controlblocks_twins.cid"))}) {
+        SclPanel panel;
+        panel.openCidFile(file);
+        QVERIFY(panel.document());
+        bool scrolls = false;
+        int count = 0;
+        panel.setControlBlockChooserRunner([&](QDialog &chooser) {
+            scrolls = chooser.findChild<QScrollArea *>() != nullptr;
+            count = rows(chooser).size();
+            return int(QDialog::Accepted);
+        });
+        panel.checkMultipleControlBlocks();
+        QCOMPARE(scrolls, file == path);
+        QCOMPARE(count, file == path ? 302 : 2);
+    }
 }
 
 QTEST_MAIN(tst_ControlBlockCheck)
