@@ -9,14 +9,23 @@
 #include "logicalnodeexport.h"
 #include "saveasdialog.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -296,7 +305,8 @@ void SclPanel::openExistingFileHandler()
         return;
     }
     populateData();
-    // The control-block check and the empty-dataset clean-up follow here as their editors join the panel.
+    checkMultipleControlBlocks();
+    clearEmptyDatasets();
     reviewExtractedGoose();
 }
 
@@ -320,6 +330,141 @@ void SclPanel::reviewExtractedGoose()
         }
     }
     disconnect(connection);
+}
+
+namespace {
+
+// The names of the DataSet elements of the relay's LN0, in document order.
+QStringList dataSetNames(const SclReader &reader)
+{
+    QStringList names;
+    if (const DomNode *ln0 = child(reader.mainLDevice(), "LN0")) {
+        for (const DomNode *set : ln0->findChildNodes(QStringLiteral("DataSet"), QString(), QString()))
+            names.append(attr(set, "name"));
+    }
+    return names;
+}
+
+// Datasets of the file that no control block refers to: the reader passes them over, so a rewrite of
+// the datasets drops them.
+QStringList datasetsWithoutControlBlock(const SclReader &reader)
+{
+    QSet<QString> known;
+    for (const Dataset &dataset : reader.datasets())
+        known.insert(dataset.name());
+    QStringList result;
+    for (const QString &name : dataSetNames(reader)) {
+        if (!known.contains(name)) {
+            known.insert(name);
+            result.append(name);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+void SclPanel::checkMultipleControlBlocks()
+{
+    // Held for the call: the chooser's event loop must not see the tree go under it.
+    const QSharedPointer<DomNode> document = rootNode;
+    if (!document)
+        return;
+    const DomNode *firstDataSet = document->firstChildNamedRecursively(QStringLiteral("DataSet"));
+    DomNode *holder = firstDataSet ? firstDataSet->parentNode() : nullptr;
+    if (!holder)
+        return;
+
+    // Per dataset its control blocks, newest first: the GOOSE blocks, then the report blocks, each in
+    // reverse document order. The map orders the datasets by their names' code units.
+    QMap<QString, QStringList> entries;
+    for (const QString &kind : {QStringLiteral("ReportControl"), QStringLiteral("GSEControl")}) {
+        for (const DomNode *block : holder->findChildNodes(kind, QString(), QString()))
+            entries[attr(block, "datSet")].prepend(kind + QLatin1Char(' ') + attr(block, "name"));
+    }
+
+    QDialog chooser;
+    chooser.setWindowTitle(tr("Choose control block"));
+    chooser.setWindowFlags(chooser.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *layout = new QVBoxLayout(&chooser);
+    layout->addWidget(
+        new QLabel(tr("Only ONE control block allowed for each dataset.\nNo more than 2 GOOSE control block in total."),
+            &chooser));
+    layout->addSpacing(8);
+    auto *rows = new QWidget(&chooser);
+    auto *form = new QFormLayout(rows);
+    form->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rows);
+    layout->addSpacing(8);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton(tr("OK"), &chooser);
+    connect(ok, &QPushButton::clicked, &chooser, &QDialog::accept);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+
+    QMap<QString, QComboBox *> boxes;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        auto *box = new QComboBox(rows);
+        box->addItem(tr("<Remove dataset>"));
+        box->addItems(it.value());
+        box->setCurrentIndex(1);
+        // A name is shown as it stands, never as rich text.
+        auto *label = new QLabel(it.key(), rows);
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(box);
+        form->addRow(label, box);
+        boxes.insert(it.key(), box);
+    }
+
+    // An IED with more datasets than the screen has room for scrolls, so that OK stays in reach.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && rows->sizeHint().height() > screen->availableGeometry().height() * 2 / 3) {
+        auto *scroll = new QScrollArea(&chooser);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        layout->replaceWidget(rows, scroll);
+        scroll->setWidget(rows);
+    }
+
+    const QString goosePrefix = QStringLiteral("GSEControl ");
+    for (;;) {
+        int result = QDialog::Rejected;
+        if (controlBlockChooserRunner) {
+            result = controlBlockChooserRunner(chooser);
+        } else {
+            result = chooser.exec();
+            // A loop ended from outside (the program quitting) would never show the chooser again:
+            // the document is left as it was.
+            if (result != QDialog::Accepted && chooser.isVisible())
+                return;
+        }
+        if (result != QDialog::Accepted)
+            continue;
+        const int goose = int(std::count_if(boxes.cbegin(), boxes.cend(),
+            [&goosePrefix](const QComboBox *box) { return box->currentText().startsWith(goosePrefix); }));
+        if (goose <= 2)
+            break;
+    }
+
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        const QComboBox *box = it.value();
+        for (int i = 1; i < box->count(); ++i) {
+            if (i == box->currentIndex())
+                continue;
+            QStringList parts = box->itemText(i).split(QLatin1Char(' '));
+            const QString kind = parts.takeFirst();
+            const QString name = parts.join(QLatin1Char(' '));
+            // Only this dataset's blocks: a block of the same kind and name under another dataset
+            // stays, whichever comes first.
+            for (DomNode *block : holder->findChildNodes(kind, QStringLiteral("name"), name)) {
+                if (attr(block, "datSet") == it.key()) {
+                    holder->removeChild(block);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void SclPanel::openCidFile(const QString &path)
@@ -693,11 +838,13 @@ void SclPanel::editDatasetHandler()
     dialog.setRootNodes(rootNode, editionTemplate);
     dialog.setDatasets(reader.datasets());
     // The list has room for two GOOSE and eight report datasets; OK would drop the others from the file.
-    const QStringList lost = dialog.droppedDatasets();
+    QStringList lost = dialog.droppedDatasets();
+    for (const QString &name : datasetsWithoutControlBlock(reader))
+        lost.append(name);
     if (!lost.isEmpty()) {
         const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("IEC61860 dialog"),
-            tr("The dataset list holds two GOOSE and eight report datasets. OK in it removes these datasets "
-               "from the file:\n\n%1\n\nEdit the datasets all the same?")
+            tr("The dataset list holds two GOOSE and eight report datasets, each with its control block. OK in it "
+               "removes these datasets from the file:\n\n%1\n\nEdit the datasets all the same?")
                 .arg(lost.join(QLatin1Char('\n'))),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -719,24 +866,27 @@ void SclPanel::clearEmptyDatasets()
         return;
     DatasetListDialog dialog;
     dialog.setRootNodes(rootNode, editionTemplate);
-    const QVector<Dataset> before = reader.datasets();
-    dialog.setDatasets(before);
+    // Counted in the file, not in the reader's list: a dataset without a control block goes too.
+    const QStringList before = dataSetNames(reader);
+    dialog.setDatasets(reader.datasets());
     dialog.accept();
-    const QVector<Dataset> after = dialog.datasets();
-    QStringList removed;
-    for (const Dataset &dataset : before) {
-        const bool kept = std::any_of(
-            after.begin(), after.end(), [&dataset](const Dataset &d) { return d.name() == dataset.name(); });
-        if (!kept)
-            removed.append(dataset.name());
-    }
     QString error;
-    const bool written = writer.writeDatasets(after, &error);
-    // One message names every dataset that went, empty or without room in the list.
+    const bool written = writer.writeDatasets(dialog.datasets(), &error);
+    QSet<QString> kept;
+    for (const QString &name : dataSetNames(reader))
+        kept.insert(name);
+    QStringList removed;
+    for (const QString &name : before) {
+        if (!kept.contains(name)) {
+            kept.insert(name);
+            removed.append(name);
+        }
+    }
+    // One message names every dataset that went: empty, without a control block or without room in the list.
     if (!removed.isEmpty()) {
         QMessageBox::information(this, tr("IEC61860 dialog"),
-            tr("These datasets were removed, as they were empty or beyond the two GOOSE and eight report "
-               "datasets the relay keeps:\n\n%1")
+            tr("These datasets were removed, as they were empty, had no control block or were beyond the two "
+               "GOOSE and eight report datasets the relay keeps:\n\n%1")
                 .arg(removed.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }

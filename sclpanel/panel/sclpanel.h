@@ -21,6 +21,8 @@
 #include <QTreeView>
 #include <QVector>
 
+#include <functional>
+
 namespace sclpanel {
 
 class DatasetEditDialog;
@@ -83,6 +85,13 @@ public:
     void editDatasetHandler();
     void clearEmptyDatasets();
     void editLogicalNodeHandler();
+
+    // After an SCD extraction: the user keeps at most one control block per dataset and two GOOSE
+    // control blocks in all; the others are removed. The chooser is run by the runner when one is set
+    // (it answers Accepted or Rejected, the choices left in the chooser's combo boxes), else by exec().
+    void checkMultipleControlBlocks();
+    using ChooserRunner = std::function<int(QDialog &chooser)>;
+    void setControlBlockChooserRunner(const ChooserRunner &runner) { controlBlockChooserRunner = runner; }
 
     // The loaded document, null while the panel is empty; and the template of its edition.
     QSharedPointer<DomNode> document() const { return rootNode; }
@@ -148,6 +157,7 @@ private:
     qint64 maximumFileSize = qint64(512) << 20;
     // The dataset list while editDatasetHandler runs it.
     DatasetListDialog *openDatasetList = nullptr;
+    ChooserRunner controlBlockChooserRunner;
 };
 
 } // namespace sclpanel

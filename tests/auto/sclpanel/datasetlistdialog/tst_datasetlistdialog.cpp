@@ -131,6 +131,7 @@ private slots:
     void panelCancelRemovesEditorNodes();
     void panelWithoutConnectedApWarns();
     void clearEmptyDatasetsReports();
+    void datasetsWithoutControlBlockAreNamed();
 
 private:
     QListWidget *list(DatasetListDialog &d) { return d.findChild<QListWidget *>(); }
@@ -373,6 +374,38 @@ void tst_DatasetListDialog::clearEmptyDatasetsReports()
     SclReader reader;
     reader.setRootNode(doc);
     QCOMPARE(reader.datasets().size(), 8);
+}
+
+void tst_DatasetListDialog::datasetsWithoutControlBlockAreNamed()
+{
+    SclPanel panel;
+    panel.openCidFile(scltest::dataPath(QStringLiteral("controlblocks_twins.cid")));
+    QSharedPointer<DomNode> doc = panel.document();
+    QVERIFY(doc);
+    // DS2 loses its only control block: the reader no longer lists it, but the file still holds it.
+    DomNode *ln0 = doc->firstChildNamedRecursively("LN0");
+    ln0->removeChild(ln0->findChildNodes("ReportControl", "rptID", "ds2").first());
+    const auto dataSets = [&doc] {
+        QStringList names;
+        for (const DomNode *set : doc->findChildNodesRecursively("DataSet"))
+            names << set->attributes().value("name");
+        return names;
+    };
+    MessageBoxCatcher boxes;
+    boxes.answer = QMessageBox::No;
+    // The list would open only without the question.
+    ModalDriver driver({closeWith<DatasetListDialog>("Cancel")});
+    panel.editDatasetHandler();
+    QCOMPARE(driver.done, 0);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QStringLiteral("\n\nDS2\n\n")), qPrintable(boxes.texts.first()));
+    QCOMPARE(dataSets(), QStringList({"DS1", "DS2"}));
+
+    boxes.reset();
+    panel.clearEmptyDatasets();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().endsWith(QStringLiteral("\n\nDS2")), qPrintable(boxes.texts.first()));
+    QCOMPARE(dataSets(), QStringList({"DS1"}));
 }
 
 QTEST_MAIN(tst_DatasetListDialog)

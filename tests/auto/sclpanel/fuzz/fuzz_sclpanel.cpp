@@ -1,14 +1,17 @@
 // libFuzzer target for SCL files opened in the IEC 61850 panel: the file as a CID (parsing, the FCDA
-// check, populateData) or as an SCD (extraction of the relay's IED), then a walk of every row the
-// tree model shows. Built only with clang (-DKX_FUZZ=ON); seeds in tests/data/scl.
+// check, populateData) or as an SCD (extraction of the relay's IED, the control-block check, the
+// empty-dataset clean-up and the GOOSE review), then a walk of every row the tree model shows. Built only with clang
+// (-DKX_FUZZ=ON); seeds in tests/data/scl.
 #include "domnode.h"
-#include "fuzzdialogcloser.h"
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "sclpanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTreeView>
 
 using namespace sclpanel;
@@ -33,6 +36,41 @@ int walk(const QAbstractItemModel &model, const QModelIndex &parent, int budget)
     return budget;
 }
 
+// Closes every modal dialog as soon as it shows: a message box with Ok, anything else rejected. A
+// rejected box would not do: the review of an extracted IED's GOOSE subscriptions shows its editor
+// again on Cancel, and would never end.
+class DialogCloser : public QObject
+{
+public:
+    DialogCloser() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isModal())
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (QAbstractButton *ok = box ? box->button(QMessageBox::Ok) : nullptr)
+            QMetaObject::invokeMethod(ok, "click", Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// Answers the control-block chooser at once: the preselected blocks, but no more than two GOOSE ones.
+int chooseControlBlocks(QDialog &chooser)
+{
+    int goose = 0;
+    for (QComboBox *box : chooser.findChildren<QComboBox *>()) {
+        if (box->currentText().startsWith(QLatin1String("GSEControl ")) && ++goose > 2)
+            box->setCurrentIndex(0);
+    }
+    return QDialog::Accepted;
+}
+
 struct Fixture
 {
     Fixture()
@@ -40,6 +78,7 @@ struct Fixture
         , scd(QStringLiteral("input.scd"))
     {
         panel.setIedChooser([](const QStringList &names) { return names.value(0); });
+        panel.setControlBlockChooserRunner(chooseControlBlocks);
     }
 
     FuzzInput cid;
@@ -57,7 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QLocale::setDefault(QLocale::c());
     fuzzQuietMessages();
     // The panel's warnings are message boxes: each is closed as soon as it shows.
-    new FuzzDialogCloser;
+    new DialogCloser;
     return 0;
 }
 
