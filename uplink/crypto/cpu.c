@@ -6,18 +6,35 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <cpuid.h>
 
+/* Whether the operating system saves the SSE, AVX and AVX-512 register state across switches
+ * (XCR0 bits 1, 2 and 5 to 7); without it those registers may not be used even where the
+ * processor has them. */
+static int avx512_state_saved(unsigned cpuid1_ecx)
+{
+    if ((cpuid1_ecx & (bit_OSXSAVE | bit_AVX)) != (bit_OSXSAVE | bit_AVX))
+        return 0;
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    (void)hi;
+    return (lo & 0xE6u) == 0xE6u;
+}
+
 static unsigned detect(void)
 {
-    unsigned a, b, c, d, found = 0;
+    unsigned a, b, c, d, found = 0, ecx1 = 0;
     if (__get_cpuid(1, &a, &b, &c, &d)) {
         const unsigned need = bit_AES | bit_PCLMUL | bit_SSSE3 | bit_SSE4_1;
         if ((c & need) == need)
             found |= KX_CPU_AES;
+        ecx1 = c;
     }
     if (__get_cpuid_max(0, NULL) >= 7) {
         __cpuid_count(7, 0, a, b, c, d);
         if (b & bit_BMI2)
             found |= KX_CPU_BMI2;
+        const unsigned vec = bit_AVX2 | bit_AVX512F | bit_AVX512VL;
+        if ((b & vec) == vec && avx512_state_saved(ecx1))
+            found |= KX_CPU_AVX512VL;
     }
     return found;
 }
