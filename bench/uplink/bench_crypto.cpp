@@ -27,8 +27,9 @@ static std::vector<uint8_t> input(size_t n)
 static const size_t kBulk = 64 * 1024;
 
 // Sha512/Uplink runs the path this processor gets (the two-block vector schedule where it has
-// AVX2, AVX-512VL and BMI2), Sha512/UplinkBmi2Rounds the scalar rounds compiled for BMI2,
-// Sha512/UplinkPlainRounds the variant for processors without either.
+// AVX2 and BMI2, with AVX-512VL's rotates where it has those too), Sha512/UplinkAvx2Schedule the
+// schedule on AVX2 alone, Sha512/UplinkBmi2Rounds the scalar rounds compiled for BMI2,
+// Sha512/UplinkPlainRounds the variant for processors without any of these.
 // Also shown: this path's rate as a share of OpenSSL's, from both timed in turn within the case
 // (best of 30 rounds each, so that a loaded machine skews neither), next to the floor of 0.8.
 static double bestSeconds(const std::function<void()> &hash)
@@ -65,8 +66,9 @@ static void Sha512(benchmark::State &st, unsigned hide)
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
 BENCHMARK_CAPTURE(Sha512, Uplink, 0);
-BENCHMARK_CAPTURE(Sha512, UplinkBmi2Rounds, KX_CPU_AVX512VL);
-BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_AVX512VL | KX_CPU_BMI2);
+BENCHMARK_CAPTURE(Sha512, UplinkAvx2Schedule, KX_CPU_AVX512VL);
+BENCHMARK_CAPTURE(Sha512, UplinkBmi2Rounds, KX_CPU_AVX512VL | KX_CPU_AVX2);
+BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2);
 
 static void Sha512_OpenSsl(benchmark::State &st)
 {

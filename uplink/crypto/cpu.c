@@ -6,17 +6,17 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <cpuid.h>
 
-/* Whether the operating system saves the SSE, AVX and AVX-512 register state across switches
- * (XCR0 bits 1, 2 and 5 to 7); without it those registers may not be used even where the
- * processor has them. */
-static int avx512_state_saved(unsigned cpuid1_ecx)
+/* The register state the operating system saves across switches (XCR0: bits 1 and 2 for SSE and
+ * AVX, 5 to 7 for AVX-512); without it those registers may not be used even where the processor
+ * has them. */
+static unsigned saved_state(unsigned cpuid1_ecx)
 {
     if ((cpuid1_ecx & (bit_OSXSAVE | bit_AVX)) != (bit_OSXSAVE | bit_AVX))
         return 0;
     unsigned lo, hi;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     (void)hi;
-    return (lo & 0xE6u) == 0xE6u;
+    return lo;
 }
 
 static unsigned detect(void)
@@ -32,9 +32,12 @@ static unsigned detect(void)
         __cpuid_count(7, 0, a, b, c, d);
         if (b & bit_BMI2)
             found |= KX_CPU_BMI2;
-        const unsigned vec = bit_AVX2 | bit_AVX512F | bit_AVX512VL;
-        if ((b & vec) == vec && avx512_state_saved(ecx1))
-            found |= KX_CPU_AVX512VL;
+        const unsigned xcr0 = saved_state(ecx1);
+        if ((b & bit_AVX2) && (xcr0 & 0x6u) == 0x6u) {
+            found |= KX_CPU_AVX2;
+            if ((b & (bit_AVX512F | bit_AVX512VL)) == (bit_AVX512F | bit_AVX512VL) && (xcr0 & 0xE6u) == 0xE6u)
+                found |= KX_CPU_AVX512VL;
+        }
     }
     return found;
 }

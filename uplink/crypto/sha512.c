@@ -131,20 +131,13 @@ __attribute__((target("bmi2"))) static void compress_bmi2(uint64_t state[8], con
     compress_blocks(state, block, count, 1);
 }
 
-/* The vector path: the message schedule of two blocks is computed at once in 256-bit vectors, one
- * block in each 128-bit half (two words of it per vector), and stored with the round constants
- * already added; the scalar rounds then do nothing but the rounds, with BMI2's rotates. Two words
- * per half is as far as the schedule goes in parallel: W[t] needs W[t - 2]. The vectors are AVX2's;
- * the small sums use AVX-512VL's 64-bit rotate and three-input XOR on them. Built from AVX2's shifts
- * alone, the schedule took more time here than it saved: processors without AVX-512VL keep the
- * scalar rounds. */
-#define VEC_TARGET target("avx2,bmi2,avx512f,avx512vl")
+/* The vector paths: the message schedule of two blocks is computed at once in AVX2's 256-bit
+ * vectors, one block in each 128-bit half (two words of it per vector), and stored with the round
+ * constants already added; the scalar rounds then do nothing but the rounds, with BMI2's rotates.
+ * Two words per half is as far as the schedule goes in parallel: W[t] needs W[t - 2]. The path is
+ * compiled twice (sha512_vec.inc): with AVX2's shifts, and where the processor has AVX-512VL with
+ * its 64-bit rotate and three-input XOR, which halve the schedule's instructions. */
 #define VEC_INLINE static inline __attribute__((always_inline, VEC_TARGET))
-
-/* 0x96: a ^ b ^ c. */
-#define VS0(x) _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8), _mm256_srli_epi64(x, 7), 0x96)
-#define VS1(x)                                                                                                         \
-    _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 19), _mm256_ror_epi64(x, 61), _mm256_srli_epi64(x, 6), 0x96)
 
 /* One round on a stored W + K; the sums as in ROUND. */
 #define ROUNDK(a, b, c, d, e, f, g, h, wk, bc, ab)                                                                     \
@@ -168,32 +161,6 @@ __attribute__((target("bmi2"))) static void compress_bmi2(uint64_t state[8], con
         ROUNDK(c, d, e, f, g, h, a, b, WK((i) + 6), x, y);                                                             \
         ROUNDK(b, c, d, e, f, g, h, a, WK((i) + 7), y, x);                                                             \
     } while (0)
-
-/* The rounds of one block over its half of the stored schedule (wk, or wk + 2 for the second). */
-VEC_INLINE void rounds_scheduled(uint64_t state[8], const uint64_t *wk)
-{
-    uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    uint64_t x = b ^ c, y;
-    EIGHTK(0);
-    EIGHTK(8);
-    EIGHTK(16);
-    EIGHTK(24);
-    EIGHTK(32);
-    EIGHTK(40);
-    EIGHTK(48);
-    EIGHTK(56);
-    EIGHTK(64);
-    EIGHTK(72);
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
-}
 
 /* Schedule vector j (8 <= j < 40) in place of vector j - 8 in the ring X, stored with its
  * constants at wk + 4j. (W[t - 15], W[t - 14]) and (W[t - 7], W[t - 6]) straddle two vectors each. */
@@ -231,63 +198,34 @@ VEC_INLINE void rounds_scheduled(uint64_t state[8], const uint64_t *wk)
             VSTEP((i) / 2 + 11);                                                                                       \
     } while (0)
 
-/* The rounds of the block at p while the schedule of p and q is computed: wk[4j], wk[4j + 1] get
- * words 2j and 2j + 1 of p plus their constants, wk[4j + 2], wk[4j + 3] the same of q. */
-VEC_INLINE void rounds_scheduling(uint64_t state[8], const uint8_t *p, const uint8_t *q, uint64_t wk[160])
-{
-    const __m256i swap = _mm256_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-        14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i X[8];
-    for (int j = 0; j < 8; ++j) {
-        __m256i v = _mm256_castsi128_si256(_mm_loadu_si128((const __m128i *)(p + 16 * j)));
-        v = _mm256_inserti128_si256(v, _mm_loadu_si128((const __m128i *)(q + 16 * j)), 1);
-        X[j] = _mm256_shuffle_epi8(v, swap);
-        VSTORE(j);
-    }
-    uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    uint64_t x = b ^ c, y;
-    EIGHTS(0, 1);
-    EIGHTS(8, 1);
-    EIGHTS(16, 1);
-    EIGHTS(24, 1);
-    EIGHTS(32, 1);
-    EIGHTS(40, 1);
-    EIGHTS(48, 1);
-    EIGHTS(56, 1);
-    EIGHTS(64, 0);
-    EIGHTS(72, 0);
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
-    kx_wipe(X, sizeof(X));
-}
+/* AVX2 alone: each rotate is two shifts and an OR. */
+#define VEC_TARGET target("avx2,bmi2")
+#define VEC_NAME(n) n##_avx2
+#define VROR(x, n) _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - (n)))
+#define VS0(x) _mm256_xor_si256(_mm256_xor_si256(VROR(x, 1), VROR(x, 8)), _mm256_srli_epi64(x, 7))
+#define VS1(x) _mm256_xor_si256(_mm256_xor_si256(VROR(x, 19), VROR(x, 61)), _mm256_srli_epi64(x, 6))
+#include "sha512_vec.inc"
+#undef VEC_TARGET
+#undef VEC_NAME
+#undef VS0
+#undef VS1
 
-__attribute__((VEC_TARGET)) static void compress_vec(uint64_t state[8], const uint8_t *block, size_t count)
-{
-    uint64_t wk[160] __attribute__((aligned(32)));
-    while (count) {
-        /* A last odd block is scheduled in both halves; the second copy goes unused. */
-        const size_t n = count > 1 ? 2 : 1;
-        rounds_scheduling(state, block, block + 128 * (n - 1), wk);
-        if (n == 2)
-            rounds_scheduled(state, wk + 2);
-        block += 128 * n;
-        count -= n;
-    }
-    kx_wipe(wk, sizeof(wk));
-}
+/* With AVX-512VL; 0x96 is a ^ b ^ c. */
+#define VEC_TARGET target("avx2,bmi2,avx512f,avx512vl")
+#define VEC_NAME(n) n##_avx512vl
+#define VS0(x) _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8), _mm256_srli_epi64(x, 7), 0x96)
+#define VS1(x)                                                                                                         \
+    _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 19), _mm256_ror_epi64(x, 61), _mm256_srli_epi64(x, 6), 0x96)
+#include "sha512_vec.inc"
 
 static void compress(uint64_t state[8], const uint8_t *block, size_t count)
 {
     const unsigned cpu = kx_cpu_features();
-    if ((cpu & (KX_CPU_AVX512VL | KX_CPU_BMI2)) == (KX_CPU_AVX512VL | KX_CPU_BMI2))
-        compress_vec(state, block, count);
+    const unsigned vec = KX_CPU_AVX2 | KX_CPU_BMI2;
+    if ((cpu & (vec | KX_CPU_AVX512VL)) == (vec | KX_CPU_AVX512VL))
+        compress_avx512vl(state, block, count);
+    else if ((cpu & vec) == vec)
+        compress_avx2(state, block, count);
     else if (cpu & KX_CPU_BMI2)
         compress_bmi2(state, block, count);
     else

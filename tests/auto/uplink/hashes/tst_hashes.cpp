@@ -176,9 +176,10 @@ TEST(CrossCheck, Sha512AndSha3AgainstOpenSsl)
     }
 }
 
-// The compression runs on one of three paths chosen by the processor: the two-block vector
-// schedule (AVX2 with AVX-512VL, and BMI2), the scalar rounds compiled for BMI2, and the plain
-// rounds. Each is forced in turn by hiding the features of the ones above it.
+// The compression runs on one of four paths chosen by the processor: the two-block vector
+// schedule with AVX-512VL's rotates, the same on AVX2 alone (both with BMI2), the scalar rounds
+// compiled for BMI2, and the plain rounds. Each is forced in turn by hiding the features of the
+// ones above it.
 struct Sha512Path
 {
     const char *name;
@@ -186,9 +187,10 @@ struct Sha512Path
     unsigned needs; // features the path runs on: skipped where this processor lacks them
 };
 static const Sha512Path kSha512Paths[] = {
-    {"vector schedule", 0u, KX_CPU_AVX512VL | KX_CPU_BMI2},
-    {"BMI2 rounds", KX_CPU_AVX512VL, KX_CPU_BMI2},
-    {"plain rounds", KX_CPU_AVX512VL | KX_CPU_BMI2, 0u},
+    {"AVX-512VL schedule", 0u, KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2},
+    {"AVX2 schedule", KX_CPU_AVX512VL, KX_CPU_AVX2 | KX_CPU_BMI2},
+    {"BMI2 rounds", KX_CPU_AVX512VL | KX_CPU_AVX2, KX_CPU_BMI2},
+    {"plain rounds", KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2, 0u},
 };
 
 struct HiddenFeatures
