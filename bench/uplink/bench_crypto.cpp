@@ -3,7 +3,10 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "crypto/aes.h"
@@ -23,8 +26,24 @@ static std::vector<uint8_t> input(size_t n)
 
 static const size_t kBulk = 64 * 1024;
 
-// Sha512/Uplink runs the rounds this processor gets (compiled for BMI2 where it has it),
-// Sha512/UplinkPlainRounds the variant for processors without BMI2.
+// Sha512/Uplink runs the path this processor gets (the two-block vector schedule where it has
+// AVX2 and BMI2, with AVX-512VL's rotates where it has those too), Sha512/UplinkAvx2Schedule the
+// schedule on AVX2 alone, Sha512/UplinkBmi2Rounds the scalar rounds compiled for BMI2,
+// Sha512/UplinkPlainRounds the variant for processors without any of these.
+// Also shown: this path's rate as a share of OpenSSL's, from both timed in turn within the case
+// (best of 30 rounds each, so that a loaded machine skews neither), next to the floor of 0.8.
+static double bestSeconds(const std::function<void()> &hash)
+{
+    double best = 1e30;
+    for (int i = 0; i < 30; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < 8; ++k)
+            hash();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 static void Sha512(benchmark::State &st, unsigned hide)
 {
     kx_cpu_hide(hide);
@@ -34,11 +53,22 @@ static void Sha512(benchmark::State &st, unsigned hide)
         sha512_hash(in.data(), in.size(), out);
         benchmark::DoNotOptimize(out);
     }
+    unsigned n;
+    double mine = 1e30, theirs = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        mine = std::min(mine, bestSeconds([&] { sha512_hash(in.data(), in.size(), out); }));
+        theirs = std::min(theirs, bestSeconds([&] { EVP_Digest(in.data(), in.size(), out, &n, EVP_sha512(), nullptr); }));
+    }
+    benchmark::DoNotOptimize(out);
     kx_cpu_hide(0);
+    st.counters["of_openssl"] = theirs / mine;
+    st.counters["floor"] = 0.8;
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBulk));
 }
 BENCHMARK_CAPTURE(Sha512, Uplink, 0);
-BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_BMI2);
+BENCHMARK_CAPTURE(Sha512, UplinkAvx2Schedule, KX_CPU_AVX512VL);
+BENCHMARK_CAPTURE(Sha512, UplinkBmi2Rounds, KX_CPU_AVX512VL | KX_CPU_AVX2);
+BENCHMARK_CAPTURE(Sha512, UplinkPlainRounds, KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2);
 
 static void Sha512_OpenSsl(benchmark::State &st)
 {

@@ -8,6 +8,7 @@ extern "C" {
 #include "zip/kxzip.h"
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -278,7 +279,9 @@ void Extract_7z(benchmark::State &st)
         }
     }
     const fs::path dest = c.root / "x_7z";
-    const std::vector<std::string> cmd = {k7z, "x", "-y", "-o" + dest.string(), zip.string()};
+    std::vector<std::string> cmd = {k7z, "x", "-y", "-o" + dest.string(), zip.string()};
+    if (st.range(1) != 0)
+        cmd.insert(cmd.begin() + 2, "-mmt=1");
     for (auto _ : st) {
         fs::remove_all(dest);
         auto t0 = Clock::now();
@@ -293,6 +296,58 @@ void Extract_7z(benchmark::State &st)
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kTotal));
 }
 
+// The bzip2 figure next to its ceiling: our extraction of our archive and 7-Zip's of its own, in
+// turn (best of three each, so that a loaded machine skews neither), as ratios of 7-Zip's time on
+// all threads and on one; the ceiling is 1.2. The library decodes on the caller's thread only.
+void Extract_Bzip2_VersusSevenZip(benchmark::State &st)
+{
+    const Corpus &c = corpus();
+    const fs::path ours = c.root / "uplink_bz.zip", theirs = c.root / "7z_bz.zip";
+    const fs::path cwd = fs::current_path();
+    if (!fs::exists(ours) && uplinkWrite(c, ours, ZIP_METHOD_BZIP2) != 0) {
+        st.SkipWithError("zip_write failed");
+        return;
+    }
+    if (!fs::exists(theirs)) {
+        fs::current_path(c.src);
+        int rc = run(sevenZipAdd(c, theirs, "BZip2", false));
+        fs::current_path(cwd);
+        if (rc != 0) {
+            st.SkipWithError("7z a failed");
+            return;
+        }
+    }
+    const fs::path dest = c.root / "x_versus";
+    const std::vector<std::string> all = {k7z, "x", "-y", "-o" + dest.string(), theirs.string()};
+    const std::vector<std::string> one = {k7z, "x", "-mmt=1", "-y", "-o" + dest.string(), theirs.string()};
+    double tUs = 1e30, tAll = 1e30, tOne = 1e30;
+    for (auto _ : st) {
+        for (int round = 0; round < 3; ++round) {
+            fs::remove_all(dest);
+            auto t0 = Clock::now();
+            if (uplinkExtract(ours, dest) != 0) {
+                st.SkipWithError("extraction failed");
+                return;
+            }
+            tUs = std::min(tUs, seconds(t0));
+            for (auto *cmd : {&all, &one}) {
+                fs::remove_all(dest);
+                t0 = Clock::now();
+                if (run(*cmd) != 0) {
+                    st.SkipWithError("7z x failed");
+                    return;
+                }
+                double &best = cmd == &all ? tAll : tOne;
+                best = std::min(best, seconds(t0));
+            }
+        }
+        st.SetIterationTime(tUs);
+    }
+    st.counters["of_7z"] = tUs / tAll;
+    st.counters["of_7z_one_thread"] = tUs / tOne;
+    st.counters["ceiling"] = 1.2;
+}
+
 } // namespace
 
 BENCHMARK(Write_Uplink)->Arg(ZIP_METHOD_DEFLATE)->Arg(ZIP_METHOD_BZIP2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -304,6 +359,14 @@ BENCHMARK(Write_7z)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(Extract_Uplink)->Arg(ZIP_METHOD_DEFLATE)->Arg(ZIP_METHOD_BZIP2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Extract_7z)->Arg(ZIP_METHOD_DEFLATE)->Arg(ZIP_METHOD_BZIP2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Second argument 1: 7-Zip on one thread (its bzip2 decoder otherwise decodes blocks in parallel).
+BENCHMARK(Extract_7z)
+    ->Args({ZIP_METHOD_DEFLATE, 0})
+    ->Args({ZIP_METHOD_BZIP2, 0})
+    ->Args({ZIP_METHOD_BZIP2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(Extract_Bzip2_VersusSevenZip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -30,6 +30,10 @@ static const uint64_t K[80] = {0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb
 #define s0(x) (ROR(ROR(x, 7) ^ (x), 1) ^ ((x) >> 7))
 #define s1(x) (ROR(ROR(x, 42) ^ (x), 19) ^ ((x) >> 6))
 #define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+/* With BMI2's rorx each sum's three rotates are independent and need no copies: not nested, the
+ * sums are two steps shorter on the rounds' critical path. */
+#define S0D(x) (ROR(x, 28) ^ ROR(x, 34) ^ ROR(x, 39))
+#define S1D(x) (ROR(x, 14) ^ ROR(x, 18) ^ ROR(x, 41))
 
 static inline uint64_t load_be64(const uint8_t *p)
 {
@@ -51,10 +55,10 @@ static inline uint64_t load_be64(const uint8_t *p)
 #define ROUND(a, b, c, d, e, f, g, h, k, w, bc, ab)                                                                    \
     do {                                                                                                               \
         h += (k) + (w);                                                                                                \
-        h += S1(e) + CH(e, f, g);                                                                                      \
+        h += (direct ? S1D(e) : S1(e)) + CH(e, f, g);                                                                  \
         d += h;                                                                                                        \
         ab = (a) ^ (b);                                                                                                \
-        h += S0(a) + ((b) ^ (ab & bc));                                                                                \
+        h += (direct ? S0D(a) : S0(a)) + ((b) ^ (ab & bc));                                                            \
     } while (0)
 
 /* The next schedule word, in place of the one sixteen rounds back. */
@@ -81,7 +85,8 @@ static inline uint64_t load_be64(const uint8_t *p)
 #define SHA512_INLINE static inline
 #endif
 
-SHA512_INLINE void compress_blocks(uint64_t state[8], const uint8_t *block, size_t count)
+/* direct: a constant, 1 where the rounds are compiled for BMI2. */
+SHA512_INLINE void compress_blocks(uint64_t state[8], const uint8_t *block, size_t count, int direct)
 {
     uint64_t W[16];
     uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
@@ -113,20 +118,115 @@ SHA512_INLINE void compress_blocks(uint64_t state[8], const uint8_t *block, size
 
 static void compress_plain(uint64_t state[8], const uint8_t *block, size_t count)
 {
-    compress_blocks(state, block, count);
+    compress_blocks(state, block, count, 0);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
 /* The same rounds compiled for BMI2, whose three-operand rotate saves a copy per sum; chosen when
  * the processor has it. */
 __attribute__((target("bmi2"))) static void compress_bmi2(uint64_t state[8], const uint8_t *block, size_t count)
 {
-    compress_blocks(state, block, count);
+    compress_blocks(state, block, count, 1);
 }
+
+/* The vector paths: the message schedule of two blocks is computed at once in AVX2's 256-bit
+ * vectors, one block in each 128-bit half (two words of it per vector), and stored with the round
+ * constants already added; the scalar rounds then do nothing but the rounds, with BMI2's rotates.
+ * Two words per half is as far as the schedule goes in parallel: W[t] needs W[t - 2]. The path is
+ * compiled twice (sha512_vec.inc): with AVX2's shifts, and where the processor has AVX-512VL with
+ * its 64-bit rotate and three-input XOR, which halve the schedule's instructions. */
+#define VEC_INLINE static inline __attribute__((always_inline, VEC_TARGET))
+
+/* One round on a stored W + K; the sums as in ROUND. */
+#define ROUNDK(a, b, c, d, e, f, g, h, wk, bc, ab)                                                                     \
+    do {                                                                                                               \
+        h += (wk) + CH(e, f, g) + S1D(e);                                                                              \
+        d += h;                                                                                                        \
+        ab = (a) ^ (b);                                                                                                \
+        h += S0D(a) + ((b) ^ (ab & bc));                                                                               \
+    } while (0)
+
+#define WK(t) wk[4 * ((t) >> 1) + ((t)&1)]
+
+#define EIGHTK(i)                                                                                                      \
+    do {                                                                                                               \
+        ROUNDK(a, b, c, d, e, f, g, h, WK((i) + 0), x, y);                                                             \
+        ROUNDK(h, a, b, c, d, e, f, g, WK((i) + 1), y, x);                                                             \
+        ROUNDK(g, h, a, b, c, d, e, f, WK((i) + 2), x, y);                                                             \
+        ROUNDK(f, g, h, a, b, c, d, e, WK((i) + 3), y, x);                                                             \
+        ROUNDK(e, f, g, h, a, b, c, d, WK((i) + 4), x, y);                                                             \
+        ROUNDK(d, e, f, g, h, a, b, c, WK((i) + 5), y, x);                                                             \
+        ROUNDK(c, d, e, f, g, h, a, b, WK((i) + 6), x, y);                                                             \
+        ROUNDK(b, c, d, e, f, g, h, a, WK((i) + 7), y, x);                                                             \
+    } while (0)
+
+/* Schedule vector j (8 <= j < 40) in place of vector j - 8 in the ring X, stored with its
+ * constants at wk + 4j. (W[t - 15], W[t - 14]) and (W[t - 7], W[t - 6]) straddle two vectors each. */
+#define VSTEP(j)                                                                                                       \
+    do {                                                                                                               \
+        const __m256i w15 = _mm256_alignr_epi8(X[((j)-7) & 7], X[((j)-8) & 7], 8);                                     \
+        const __m256i w7 = _mm256_alignr_epi8(X[((j)-3) & 7], X[((j)-4) & 7], 8);                                      \
+        X[(j)&7] = _mm256_add_epi64(_mm256_add_epi64(X[(j)&7], VS0(w15)), _mm256_add_epi64(w7, VS1(X[((j)-1) & 7])));  \
+        VSTORE(j);                                                                                                     \
+    } while (0)
+
+#define VSTORE(j)                                                                                                      \
+    _mm256_store_si256((__m256i *)(wk + 4 * (j)),                                                                      \
+        _mm256_add_epi64(X[(j)&7], _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(K + 2 * (j))))))
+
+/* Eight rounds of the first block; with s, the four schedule vectors sixteen rounds ahead are
+ * computed between them, so that the vector work overlaps the rounds' scalar chain. */
+#define EIGHTS(i, s)                                                                                                   \
+    do {                                                                                                               \
+        ROUNDK(a, b, c, d, e, f, g, h, WK((i) + 0), x, y);                                                             \
+        ROUNDK(h, a, b, c, d, e, f, g, WK((i) + 1), y, x);                                                             \
+        if (s)                                                                                                         \
+            VSTEP((i) / 2 + 8);                                                                                        \
+        ROUNDK(g, h, a, b, c, d, e, f, WK((i) + 2), x, y);                                                             \
+        ROUNDK(f, g, h, a, b, c, d, e, WK((i) + 3), y, x);                                                             \
+        if (s)                                                                                                         \
+            VSTEP((i) / 2 + 9);                                                                                        \
+        ROUNDK(e, f, g, h, a, b, c, d, WK((i) + 4), x, y);                                                             \
+        ROUNDK(d, e, f, g, h, a, b, c, WK((i) + 5), y, x);                                                             \
+        if (s)                                                                                                         \
+            VSTEP((i) / 2 + 10);                                                                                       \
+        ROUNDK(c, d, e, f, g, h, a, b, WK((i) + 6), x, y);                                                             \
+        ROUNDK(b, c, d, e, f, g, h, a, WK((i) + 7), y, x);                                                             \
+        if (s)                                                                                                         \
+            VSTEP((i) / 2 + 11);                                                                                       \
+    } while (0)
+
+/* AVX2 alone: each rotate is two shifts and an OR. */
+#define VEC_TARGET target("avx2,bmi2")
+#define VEC_NAME(n) n##_avx2
+#define VROR(x, n) _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - (n)))
+#define VS0(x) _mm256_xor_si256(_mm256_xor_si256(VROR(x, 1), VROR(x, 8)), _mm256_srli_epi64(x, 7))
+#define VS1(x) _mm256_xor_si256(_mm256_xor_si256(VROR(x, 19), VROR(x, 61)), _mm256_srli_epi64(x, 6))
+#include "sha512_vec.inc"
+#undef VEC_TARGET
+#undef VEC_NAME
+#undef VS0
+#undef VS1
+
+/* With AVX-512VL; 0x96 is a ^ b ^ c. */
+#define VEC_TARGET target("avx2,bmi2,avx512f,avx512vl")
+#define VEC_NAME(n) n##_avx512vl
+#define VS0(x) _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8), _mm256_srli_epi64(x, 7), 0x96)
+#define VS1(x)                                                                                                         \
+    _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 19), _mm256_ror_epi64(x, 61), _mm256_srli_epi64(x, 6), 0x96)
+#include "sha512_vec.inc"
 
 static void compress(uint64_t state[8], const uint8_t *block, size_t count)
 {
-    if (kx_cpu_features() & KX_CPU_BMI2)
+    const unsigned cpu = kx_cpu_features();
+    const unsigned vec = KX_CPU_AVX2 | KX_CPU_BMI2;
+    if ((cpu & (vec | KX_CPU_AVX512VL)) == (vec | KX_CPU_AVX512VL))
+        compress_avx512vl(state, block, count);
+    else if ((cpu & vec) == vec)
+        compress_avx2(state, block, count);
+    else if (cpu & KX_CPU_BMI2)
         compress_bmi2(state, block, count);
     else
         compress_plain(state, block, count);

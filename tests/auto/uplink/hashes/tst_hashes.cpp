@@ -4,7 +4,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <zlib.h>
 
@@ -174,24 +176,122 @@ TEST(CrossCheck, Sha512AndSha3AgainstOpenSsl)
     }
 }
 
-// The rounds are compiled twice (for processors with and without BMI2): the variant this machine
-// does not pick gives the same digests.
-TEST(CrossCheck, Sha512BothRoundVariants)
+// The compression runs on one of four paths chosen by the processor: the two-block vector
+// schedule with AVX-512VL's rotates, the same on AVX2 alone (both with BMI2), the scalar rounds
+// compiled for BMI2, and the plain rounds. Each is forced in turn by hiding the features of the
+// ones above it.
+struct Sha512Path
 {
-    for (unsigned hide : {0u, static_cast<unsigned>(KX_CPU_BMI2)}) {
-        kx_cpu_hide(hide);
-        for (int round = 0; round < 400; ++round) {
-            auto msg = random_bytes_of(random_len(3000));
+    const char *name;
+    unsigned hide;
+    unsigned needs; // features the path runs on: skipped where this processor lacks them
+};
+static const Sha512Path kSha512Paths[] = {
+    {"AVX-512VL schedule", 0u, KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2},
+    {"AVX2 schedule", KX_CPU_AVX512VL, KX_CPU_AVX2 | KX_CPU_BMI2},
+    {"BMI2 rounds", KX_CPU_AVX512VL | KX_CPU_AVX2, KX_CPU_BMI2},
+    {"plain rounds", KX_CPU_AVX512VL | KX_CPU_AVX2 | KX_CPU_BMI2, 0u},
+};
+
+struct HiddenFeatures
+{
+    explicit HiddenFeatures(unsigned hide) { kx_cpu_hide(hide); }
+    ~HiddenFeatures() { kx_cpu_hide(0); }
+};
+
+static std::string sha512_hex_in_pieces(const std::string &msg, size_t piece)
+{
+    sha512_context ctx;
+    sha512_init(&ctx);
+    for (size_t pos = 0; pos < msg.size(); pos += piece)
+        sha512_update(&ctx, msg.data() + pos, std::min(piece, msg.size() - pos));
+    uint8_t out[64];
+    sha512_final(&ctx, out);
+    return tohex(out, 64);
+}
+
+// Published vectors whose lengths fall on both sides of the block and padding boundaries: the
+// empty message; 1 and 3 bytes; 112 bytes, where the length no longer fits the last block; 425
+// bytes, whose three whole blocks make a pair and an odd one; a million bytes. Each is hashed in
+// one piece (whole blocks straight from the input) and byte by byte (through the buffer).
+TEST(Sha512, PublishedVectorsOnEveryPath)
+{
+    const auto longBytes = unhex(
+        "4f7a5618870945b89f194e31b1aa802c5350326dc691df58708e34b48ce666b021d7c92330a69f1832412d8ac224156c9679"
+        "dfedb383d9f9e13c21035d3d0002cfdf79b97ba0223cbbc833b0ad4cdd5229f2ddbbf6b650623d6cc9623da8a17d41db8e61"
+        "cfbe772b23f4872adceb81e5f403535ff5f2ed996a67535994edf12a5f1230a494c946ed500e5280b5c8a82ddff369611afe"
+        "58a85272e870cbd59a1012ce8509338a368b2c5dbb3ba2adfb33d30c494acca43896dbd8b030482841374055b81812c6f00c"
+        "9e2bebe2096021feb69418a272aa356cefdfd22074ae91a8d2f1ef599a481c788dbe0afd54aac39672d401ef76d9f83175d1"
+        "77c9b72e2f6ab1e7525533d761d8e3603f14ea538904ed142abb3ff929ed55f4c6b17a72c685c3820b93463a67338756b2b0"
+        "33231a4f119cbb8d35d270a97791e8622340fc02f2093f9b393ad79161eb8c5897e21f7fc4b3ddeec02b736cc3ef04641c61"
+        "79e825c319f6769f59fa5966f5957e573f9df0a2b76548cedd3e2158433dcb9de63f44f9be2b63319477570e14ee504b23b0"
+        "7cb2737a358154277912cd779abbeb1036f459c26ab7310f43");
+    const std::string longMsg(longBytes.begin(), longBytes.end());
+    const struct
+    {
+        std::string msg;
+        const char *digest;
+    } vectors[] = {
+        {"", "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd"
+             "47417a81a538327af927da3e"},
+        {"\x21", "3831a6a6155e509dee59a7f451eb35324d8f8f2df6e3708894740f98fdee23889f4de5adb0c5010dfb555cda77c8ab5dc9020"
+                 "94c52de3278f35a75ebc25f093a"},
+        {"abc", "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d"
+                "4423643ce80e2a9ac94fa54ca49f"},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnop"
+         "qrstu",
+            "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6"
+            "dd26545e96e55b874be909"},
+        {longMsg, "713d5c26de17e1440a36aab93f7cd8111cd62fd8bea5099b2b6bf93e470e1eaeab8b925c646e9e67ce01b03b33d2b500b940"
+                  "0e59f0ecdfb00dd7ddcd230cc837"},
+        {std::string(1000000, 'a'), "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4"
+                                    "cb0432ce577c31beb009c5c2c49aa2e4eadb217ad8cc09b"},
+    };
+    ASSERT_EQ(vectors[3].msg.size(), 112u);
+    ASSERT_EQ(longMsg.size(), 425u);
+    for (const auto &path : kSha512Paths) {
+        if ((kx_cpu_features() & path.needs) != path.needs) {
+            std::cout << "this processor lacks the " << path.name << " path\n";
+            continue;
+        }
+        HiddenFeatures hidden(path.hide);
+        for (const auto &v : vectors) {
+            EXPECT_EQ(sha512_hex(v.msg), v.digest) << path.name << ", " << v.msg.size() << " bytes in one piece";
+            EXPECT_EQ(sha512_hex_in_pieces(v.msg, 1), v.digest) << path.name << ", " << v.msg.size() << " bytes";
+        }
+    }
+}
+
+// Every length up to nine blocks on each path, and random ones fed in random pieces, against
+// OpenSSL.
+TEST(CrossCheck, Sha512EveryPath)
+{
+    const auto all = random_bytes_of(9 * 128 + 1);
+    for (const auto &path : kSha512Paths) {
+        if ((kx_cpu_features() & path.needs) != path.needs)
+            continue;
+        HiddenFeatures hidden(path.hide);
+        for (size_t n = 0; n <= all.size(); ++n) {
+            const std::vector<uint8_t> msg(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
             uint8_t mine[64];
             sha512_hash(msg.data(), msg.size(), mine);
-            ASSERT_EQ(tohex(mine, 64), tohex(openssl_digest(EVP_sha512(), msg)))
-                << "length " << msg.size() << ", hidden " << hide;
+            ASSERT_EQ(tohex(mine, 64), tohex(openssl_digest(EVP_sha512(), msg))) << "length " << n << ", " << path.name;
         }
-        EXPECT_EQ(sha512_hex("abc"),
-            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423"
-            "643ce80e2a9ac94fa54ca49f");
+        for (int round = 0; round < 400; ++round) {
+            auto msg = random_bytes_of(random_len(3000));
+            sha512_context ctx;
+            sha512_init(&ctx);
+            for (size_t pos = 0; pos < msg.size();) {
+                const size_t n = std::min(msg.size() - pos, 1 + random_len(700));
+                sha512_update(&ctx, msg.data() + pos, n);
+                pos += n;
+            }
+            uint8_t mine[64];
+            sha512_final(&ctx, mine);
+            ASSERT_EQ(tohex(mine, 64), tohex(openssl_digest(EVP_sha512(), msg)))
+                << "length " << msg.size() << ", " << path.name;
+        }
     }
-    kx_cpu_hide(0);
 }
 
 TEST(CrossCheck, Crc32AgainstZlib)

@@ -587,6 +587,62 @@ TEST(ZipDamage, TruncatedArchives)
     zip_free(&a);
 }
 
+// A bzip2 member of several 900 k blocks: whole, it reads back; cut short or damaged in any of
+// its blocks or in the stream's own check value, it is refused with bzip2's status and keeps no data.
+TEST(ZipDamage, MultiBlockBzip2Members)
+{
+    const Bytes text = textLike(2500000);
+    const Bytes full = buildImage({{"big.txt", ZIP_METHOD_BZIP2, text}});
+    const uint32_t csize = kx_get_le32(&full[18]);
+    const size_t data = 30 + strlen("big.txt");
+    const size_t dir = kx_get_le32(&full[full.size() - 22 + 16]);
+    {
+        Bytes img = full;
+        zip_archive a;
+        ASSERT_EQ(readImage(&a, img), 0);
+        int rc = -1;
+        EXPECT_EQ(contentsOf(&a, "big.txt", &rc), text);
+        EXPECT_EQ(rc, 0);
+        zip_free(&a);
+    }
+    struct Case {
+        const char *what;
+        uint32_t keep;   // compressed bytes left (both records say so)
+        size_t flip;     // offset into the compressed data of a byte to damage, or SIZE_MAX
+        int status;      // bzip2's status, or 0 for any failure
+    };
+    const Case cases[] = {
+        {"cut in the first block", csize / 5, SIZE_MAX, -7},
+        {"cut in the middle block", csize / 2, SIZE_MAX, -7},
+        {"cut in the last block", csize - csize / 5, SIZE_MAX, -7},
+        {"cut in the end marker", csize - 1, SIZE_MAX, -7},
+        {"damage in the first block", csize, 100, 0},
+        {"damage in the middle block", csize, csize / 2, 0},
+        {"damage in the last block", csize, csize - csize / 5, 0},
+        {"damage in the stream's check value", csize, csize - 2, -4},
+    };
+    for (const auto &c : cases) {
+        Bytes img = full;
+        kx_put_le32(&img[18], c.keep);
+        kx_put_le32(&img[dir + 20], c.keep);
+        if (c.flip != SIZE_MAX)
+            img[data + c.flip] ^= 0x10;
+        zip_archive a;
+        ASSERT_EQ(readImage(&a, img), 0) << c.what;
+        int rc = 0;
+        EXPECT_TRUE(contentsOf(&a, "big.txt", &rc).empty()) << c.what;
+        if (c.status)
+            EXPECT_EQ(rc, c.status) << c.what;
+        else
+            EXPECT_NE(rc, 0) << c.what;
+        zip_entry *e = nullptr;
+        ASSERT_EQ(zip_find_file(&a, "big.txt", &e), 0);
+        EXPECT_EQ(e->data, nullptr) << c.what;
+        EXPECT_NE(zip_get_contents(&a, e, 0, nullptr, nullptr), 0) << c.what;
+        zip_free(&a);
+    }
+}
+
 TEST(ZipWrappers, RoundTripsAndLimits)
 {
     Bytes text = textLike(100000);
