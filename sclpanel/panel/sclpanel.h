@@ -6,6 +6,7 @@
 #include "filechooser.h"
 #include "goosesettings.h"
 #include "goosesubscriptioneditdialog.h"
+#include "logicalnodedialog.h"
 #include "nodemodel.h"
 #include "objectcontrolmodel.h"
 #include "scdhandler.h"
@@ -148,6 +149,16 @@ private:
     qint64 maximumFileSize = qint64(512) << 20;
     // The dataset list while editDatasetHandler runs it.
     DatasetListDialog *openDatasetList = nullptr;
+
+public:
+    // The logical-node editor the panel keeps for its lifetime.
+    LogicalNodeDialog *logicalNodeEditor() { return &logicalNodeDialog; }
+
+private:
+    QVector<DomNode *> editableLogicalDevices();
+    void keepReferencedTypes(const DomNode *oldTemplates, DomNode *newTemplates, const QVector<const DomNode *> &kept);
+
+    LogicalNodeDialog logicalNodeDialog;
 };
 
 } // namespace sclpanel
