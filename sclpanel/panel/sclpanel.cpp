@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopedPointer>
 #include <QSet>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -589,7 +590,17 @@ void SclPanel::populateData()
     // Edition-1 relays keep their subscriptions as setting parameters: the program hands them over.
     gooseDialog.setFileEdition(edition);
     gooseDialog.setGooseSettings(edition == 1 ? GooseSettings() : reader.gooseSettings());
-    // The logical-node editor is filled here from the template of the edition as it joins the panel.
+    // The logical-node editor's rows are the relay's complete model: the template's first device.
+    logicalNodeDialog.setFileEdition(edition);
+    QVector<DomNode *> templateNodes;
+    if (const DomNode *modelDevice
+        = editionTemplate ? editionTemplate->firstChildNamedRecursively(QStringLiteral("LDevice")) : nullptr) {
+        for (DomNode *node : modelDevice->childNodes()) {
+            if (node->name() == QLatin1String("LN0") || node->name() == QLatin1String("LN"))
+                templateNodes.append(node);
+        }
+    }
+    logicalNodeDialog.setLogicalNodes(templateNodes);
 }
 
 bool SclPanel::isAnyFcdaWithoutDoName() const
@@ -894,10 +905,207 @@ void SclPanel::clearEmptyDatasets()
         warn(error);
 }
 
+namespace {
+
+// The elements of a DataTypeTemplates section in the order the schema keeps them.
+const char *const typeKinds[] = {"LNodeType", "DOType", "DAType", "EnumType"};
+
+int typeKindRank(const QString &name)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (name == QLatin1String(typeKinds[i]))
+            return i;
+    }
+    return -1;
+}
+
+DomNode *typeById(const DomNode *templates, const QString &id)
+{
+    if (!templates)
+        return nullptr;
+    for (DomNode *type : templates->childNodes()) {
+        if (typeKindRank(type->name()) >= 0 && attr(type, "id") == id)
+            return type;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The LDevice elements the editor works on: every one of the first IED, the relay's own device first.
+// Null entries make no sense to the rewrite; an empty list tells the caller to refuse the document.
+QVector<DomNode *> SclPanel::editableLogicalDevices()
+{
+    QVector<DomNode *> devices;
+    const DomNode *ied = child(child(rootNode.data(), "SCL"), "IED");
+    if (!ied)
+        return devices;
+    for (const DomNode *accessPoint : ied->findChildNodes(QStringLiteral("AccessPoint"), QString(), QString())) {
+        if (const DomNode *server = child(accessPoint, "Server")) {
+            for (DomNode *device : server->findChildNodes(QStringLiteral("LDevice"), QString(), QString()))
+                devices.append(device);
+        }
+    }
+    return devices;
+}
+
+// The template's types replace the document's; the kept LN0 and GOOSE-input node may use types the
+// template does not define, and those come over from the old section with every type they refer to.
+void SclPanel::keepReferencedTypes(
+    const DomNode *oldTemplates, DomNode *newTemplates, const QVector<const DomNode *> &kept)
+{
+    if (!oldTemplates || !newTemplates)
+        return;
+    QStringList pending;
+    for (const DomNode *node : kept) {
+        if (node)
+            pending.append(attr(node, "lnType"));
+    }
+    QSet<QString> seen;
+    while (!pending.isEmpty()) {
+        const QString id = pending.takeFirst();
+        if (id.isEmpty() || seen.contains(id))
+            continue;
+        seen.insert(id);
+        const DomNode *type = typeById(newTemplates, id);
+        if (!type) {
+            const DomNode *old = typeById(oldTemplates, id);
+            if (!old)
+                continue;
+            // After the last type of its kind or an earlier one, so that the section keeps its order.
+            const int rank = typeKindRank(old->name());
+            int position = 0;
+            const QVector<DomNode *> &children = newTemplates->childNodes();
+            for (int i = 0; i < children.size(); ++i) {
+                const int r = typeKindRank(children.at(i)->name());
+                if (r >= 0 && r <= rank)
+                    position = i + 1;
+            }
+            newTemplates->insertChild(position, old->clone(true));
+            type = old;
+        }
+        // Every DO, SDO, DA and BDA names its type; enumerations and structures alike.
+        for (const DomNode *member : type->childNodes())
+            pending.append(attr(member, "type"));
+    }
+}
+
 void SclPanel::editLogicalNodeHandler()
 {
     if (!rootNode)
         return;
+    DomNode *scl = child(rootNode.data(), "SCL");
+    const QVector<DomNode *> oldDevices = editableLogicalDevices();
+    DomNode *mainDevice = reader.mainLDevice();
+    // Column 1 becomes the relay's own device and only columns 2 to 5 have indexes of their own: a
+    // document outside that shape would come back broken, so it is left as it is.
+    if (!scl || !mainDevice || !oldDevices.contains(mainDevice)) {
+        warn(tr("The logical nodes cannot be edited: the file has no logical device of the relay itself "
+                "(an LDevice without a description under the first access point)."));
+        return;
+    }
+    if (oldDevices.size() > 5) {
+        warn(tr("The logical nodes cannot be edited: the file has %1 logical devices, the relay takes five at most.")
+                 .arg(oldDevices.size()));
+        return;
+    }
+    QVector<DomNode *> ordered = oldDevices;
+    ordered.removeOne(mainDevice);
+    ordered.prepend(mainDevice);
+    logicalNodeDialog.setLogicalDevices(ordered);
+    if (logicalNodeDialog.exec() != QDialog::Accepted)
+        return;
+
+    DomNode *savedLn0 = nullptr;
+    if (const DomNode *ln0 = child(mainDevice, "LN0"))
+        savedLn0 = ln0->clone(true);
+    DomNode *savedGooseInputs = nullptr;
+    if (fileEdition() != 1) {
+        const QList<DomNode *> gi
+            = mainDevice->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+        if (!gi.isEmpty())
+            savedGooseInputs = gi.first()->clone(true);
+    }
+
+    QMap<int, QPair<QString, QString>> names;
+    for (DomNode *device : oldDevices) {
+        for (const DomNode *ln : device->childNodes()) {
+            if (ln->name() == QLatin1String("LN"))
+                names.insert(LogicalNode::privateIndex(ln), {attr(ln, "prefix"), attr(ln, "desc")});
+        }
+        if (DomNode *parent = device->parentNode())
+            parent->removeChild(device);
+    }
+    mainDevice = nullptr;
+
+    // The relay's own device was found under this server, so it is there.
+    DomNode *server = child(child(child(scl, "IED"), "AccessPoint"), "Server");
+    const QVector<DomNode *> newDevices = logicalNodeDialog.logicalDevices();
+    for (int i = 0; i < newDevices.size(); ++i) {
+        DomNode *device = newDevices.at(i);
+        if (i == 0) {
+            if (DomNode *templateLn0 = child(device, "LN0"))
+                device->removeChild(templateLn0);
+            if (savedLn0)
+                device->insertChild(0, savedLn0);
+            if (savedGooseInputs) {
+                const QList<DomNode *> gi
+                    = device->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+                if (!gi.isEmpty())
+                    device->removeChild(gi.first());
+                device->appendChild(savedGooseInputs);
+            }
+        }
+        for (DomNode *ln : device->childNodes()) {
+            if (ln->name() != QLatin1String("LN"))
+                continue;
+            const QPair<QString, QString> kept = names.value(LogicalNode::privateIndex(ln));
+            if (kept.first.isEmpty() && kept.second.isEmpty())
+                continue;
+            ln->setAttribute(QStringLiteral("prefix"), kept.first);
+            ln->setAttribute(QStringLiteral("desc"), kept.second);
+        }
+        const DomNode *association = child(server, "Association");
+        if (association)
+            server->insertChild(server->childNodes().indexOf(const_cast<DomNode *>(association)), device);
+        else
+            server->appendChild(device);
+    }
+
+    writer.writeObjectControlModel(configurationDialog.mainConfig().objectControlModel());
+
+    DomNode *oldTemplates = rootNode->firstChildNamedRecursively(QStringLiteral("DataTypeTemplates"));
+    QScopedPointer<DomNode> oldTemplatesCopy(oldTemplates ? oldTemplates->clone(true) : nullptr);
+    if (oldTemplates && oldTemplates->parentNode())
+        oldTemplates->parentNode()->removeChild(oldTemplates);
+    if (const DomNode *templates = editionTemplate
+            ? editionTemplate->firstChildNamedRecursively(QStringLiteral("DataTypeTemplates"))
+            : nullptr) {
+        DomNode *copy = templates->clone(true);
+        scl->appendChild(copy);
+        keepReferencedTypes(oldTemplatesCopy.data(), copy, {savedLn0, savedGooseInputs});
+    } else if (oldTemplatesCopy) {
+        // A template without types would leave the document with none.
+        scl->appendChild(oldTemplatesCopy.take());
+    }
+
+    if (savedLn0) {
+        const QVector<Fcda> mapped = reader.mappedFcdas();
+        for (DomNode *fcda : savedLn0->findChildNodesRecursively(QStringLiteral("FCDA"))) {
+            const QString prefix = attr(fcda, "prefix");
+            const QString lnClass = attr(fcda, "lnClass");
+            const QString lnInst = attr(fcda, "lnInst");
+            const auto match = std::find_if(mapped.begin(), mapped.end(),
+                [&](const Fcda &m) { return m.prefix() == prefix && m.lnClass() == lnClass && m.lnInst() == lnInst; });
+            if (match == mapped.end()) {
+                if (DomNode *parent = fcda->parentNode())
+                    parent->removeChild(fcda);
+            } else {
+                fcda->setAttribute(QStringLiteral("ldInst"), match->ldInst());
+            }
+        }
+    }
+    clearEmptyDatasets();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "filechooser.h"
 #include "goosesettings.h"
 #include "goosesubscriptioneditdialog.h"
+#include "logicalnodedialog.h"
 #include "nodemodel.h"
 #include "objectcontrolmodel.h"
 #include "scdhandler.h"
@@ -158,6 +159,16 @@ private:
     // The dataset list while editDatasetHandler runs it.
     DatasetListDialog *openDatasetList = nullptr;
     ChooserRunner controlBlockChooserRunner;
+
+public:
+    // The logical-node editor the panel keeps for its lifetime.
+    LogicalNodeDialog *logicalNodeEditor() { return &logicalNodeDialog; }
+
+private:
+    QVector<DomNode *> editableLogicalDevices();
+    void keepReferencedTypes(const DomNode *oldTemplates, DomNode *newTemplates, const QVector<const DomNode *> &kept);
+
+    LogicalNodeDialog logicalNodeDialog;
 };
 
 } // namespace sclpanel

@@ -24,7 +24,8 @@ FONT = {
     'C': ['011', '100', '100', '100', '011'], 'I': ['111', '010', '010', '010', '111'],
     'K': ['101', '110', '100', '110', '101'], 'X': ['101', '101', '010', '101', '101'],
     'S': ['011', '100', '010', '001', '110'], 'L': ['100', '100', '100', '100', '111'],
-    'N': ['101', '111', '111', '101', '101'], '.': ['000', '000', '000', '000', '010'],
+    'N': ['101', '111', '111', '101', '101'],
+    'A': ['010', '101', '111', '101', '101'], 'Z': ['111', '001', '010', '100', '111'], '.': ['000', '000', '000', '000', '010'],
     ' ': ['000', '000', '000', '000', '000'],
 }
 
@@ -212,6 +213,17 @@ def draw(name):
     elif name in ('filter', 'filtered'):
         colour = RED if name == 'filtered' else DARK
         c.poly([(4, 6), (28, 6), (19, 17), (19, 27), (13, 24), (13, 17)], colour)
+    elif name in ('sort-a-to-z', 'sort-z-to-a'):
+        # Letters of falling size beside a downward arrow: the order the column takes.
+        down = name == 'sort-a-to-z'
+        c.text(3, 3, 'A' if down else 'Z', 2, DARK)
+        c.text(3, 19, 'Z' if down else 'A', 2, DARK)
+        c.line(22, 4, 22, 24, 3, ACCENT)
+        c.poly([(16, 21), (28, 21), (22, 29)], ACCENT)
+    elif name == 'no-filter':
+        c.poly([(4, 6), (28, 6), (19, 17), (19, 27), (13, 24), (13, 17)], DARK)
+        c.line(17, 19, 29, 31, 3, RED)
+        c.line(29, 19, 17, 31, 3, RED)
     else:
         raise SystemExit('no drawing for ' + name)
     return c
@@ -219,7 +231,7 @@ def draw(name):
 
 NAMES = ['open', 'open-tool-button-ed1', 'open-tool-button-ed2', 'save', 'savekxs', 'saveas', 'exportds',
          'exportln', 'device', 'editds', 'editln', 'send', 'goose', 'resetcid', 'switch-ed1', 'switch-ed2',
-         'filter', 'filtered']
+         'filter', 'filtered', 'sort-a-to-z', 'sort-z-to-a', 'no-filter']
 
 if __name__ == '__main__':
     out = sys.argv[1] if len(sys.argv) > 1 else 'icons'
