@@ -166,21 +166,6 @@ void FirmwareDialog::on_pushButton_Upgrade_clicked()
     host->setCriticalPaused(false);
 }
 
-void FirmwareDialog::updateFirmware()
-{
-    const QString file = ui->lineEdit_File->text();
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        report(tr("Cannot upgrade firmware. Firmware file does not exist."));
-        return;
-    }
-    if (ui->comboBox_dev->currentIndex() == 1 && file.endsWith(BoxSuffix)) {
-        updateBoxFirmware();
-        return;
-    }
-    // The older .zip update is not part of this program yet.
-    report(tr("Firmware upgrade failed. This version updates the 450 series from .box packages only."));
-}
-
 void FirmwareDialog::updateBoxFirmware()
 {
     receivingFile = false;
