@@ -130,6 +130,9 @@ void FirmwareDialog::report(const QString &text, int type)
 
 void FirmwareDialog::setDeviceSeries(int index)
 {
+    // A relay that reconnects during an update must not turn the update's series midway.
+    if (busy)
+        return;
     ui->comboBox_dev->setCurrentIndex(index);
 }
 

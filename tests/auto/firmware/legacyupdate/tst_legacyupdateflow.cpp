@@ -159,6 +159,10 @@ private slots:
         QCOMPARE(writesOf(requests, QStringLiteral("I61850_GOOSE_RECONF")) > 0, !singleArchive);
         QCOMPARE(writesOf(requests, QStringLiteral("IRF_CLEARSTAT")) > 0, !singleArchive);
         QVERIFY(lines.contains(QStringLiteral("reboot")));
+        // The relay's reconnection (a 41x in the sample) does not turn the update's series midway: the
+        // write-back is the 450 series' own.
+        QCOMPARE(dialog().form()->comboBox_dev->currentIndex(), 1);
+        QCOMPARE(lines.contains(QStringLiteral("echo 35 > /sys/class/gpio/export")), !singleArchive);
     }
 
 };
