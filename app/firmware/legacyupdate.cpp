@@ -236,6 +236,7 @@ void FirmwareDialog::runLegacyUpdate()
 
     receivingFile = false;
     reconnectRequested = false;
+    configurationIncomplete = false;
     busy = true;
     QFile::remove(work + QStringLiteral("/fwlog.txt"));
     QFile::remove(work + QStringLiteral("/ftplog.txt"));
@@ -465,7 +466,11 @@ void FirmwareDialog::runLegacyUpdate()
     unloadFlashport();
     logStep(QStringLiteral(": fw upgrade done"));
     closeStepLog();
-    host->showErrorMessage(tr("Firmware upgrade complete"), 2);
+    // A relay that did not get all of its configuration back (reported above) is no complete update.
+    if (configurationIncomplete)
+        host->showErrorMessage(tr("Firmware upgrade finished with errors"), 0);
+    else
+        host->showErrorMessage(tr("Firmware upgrade complete"), 2);
     SettingsPackage::removeDirectory(fwtmp, false);
     busy = false;
 }

@@ -82,7 +82,8 @@ private slots:
                 qPrintable(log.join('\n')));
         QCOMPARE(writesOf(requests, QStringLiteral("IRF_CLEARSTAT")) > 0, goesOn);
         QCOMPARE(writesOf(requests, QStringLiteral("I61850_GOOSE_RECONF")) > 0, goesOn);
-        QCOMPARE(log.constLast() == QLatin1String("Firmware upgrade complete"), goesOn);
+        // The write-back misses files the sample relay's package does not hold, which the end says.
+        QCOMPARE(log.constLast() == QLatin1String("Firmware upgrade finished with errors"), goesOn);
 
         const QString steps = QString::fromUtf8(fetchtest::readFile(workDirectory() + QStringLiteral("/fwlog.txt")));
         QStringList expected {"init fwupgrade", "read fw version", "open firmware zip-file", "setup printenv.txt",
@@ -145,7 +146,11 @@ private slots:
         update(QStringLiteral("KX450.zip"), members, [&] { return fetched; });
         setServiceUpgradeOptions(ServiceUpgradeOptions());
         const QStringList log = logTexts(dialog());
-        QVERIFY2(log.constLast() == QLatin1String("Firmware upgrade complete"), qPrintable(log.join('\n')));
+        // A single archive writes nothing back; otherwise the write-back misses files the sample relay's
+        // package does not hold, which the end says.
+        QVERIFY2(log.constLast()
+                == QLatin1String(singleArchive ? "Firmware upgrade complete" : "Firmware upgrade finished with errors"),
+            qPrintable(log.join('\n')));
         QVERIFY(fetched);
         QVERIFY(service.received.startsWith("getVer\nipconfig "));
         QVERIFY(service.received.endsWith("reset\n"));
@@ -164,7 +169,6 @@ private slots:
         QCOMPARE(dialog().form()->comboBox_dev->currentIndex(), 1);
         QCOMPARE(lines.contains(QStringLiteral("echo 35 > /sys/class/gpio/export")), !singleArchive);
     }
-
 };
 
 QTEST_MAIN(tst_LegacyUpdateFlow)
