@@ -130,6 +130,9 @@ void FirmwareDialog::report(const QString &text, int type)
 
 void FirmwareDialog::setDeviceSeries(int index)
 {
+    // A relay that reconnects during an update must not turn the update's series midway.
+    if (busy)
+        return;
     ui->comboBox_dev->setCurrentIndex(index);
 }
 
@@ -164,21 +167,6 @@ void FirmwareDialog::on_pushButton_Upgrade_clicked()
     host->setCriticalPaused(true);
     updateFirmware();
     host->setCriticalPaused(false);
-}
-
-void FirmwareDialog::updateFirmware()
-{
-    const QString file = ui->lineEdit_File->text();
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        report(tr("Cannot upgrade firmware. Firmware file does not exist."));
-        return;
-    }
-    if (ui->comboBox_dev->currentIndex() == 1 && file.endsWith(BoxSuffix)) {
-        updateBoxFirmware();
-        return;
-    }
-    // The older .zip update is not part of this program yet.
-    report(tr("Firmware upgrade failed. This version updates the 450 series from .box packages only."));
 }
 
 void FirmwareDialog::updateBoxFirmware()

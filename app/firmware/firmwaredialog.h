@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@
 class DataThread;
 class FirmwareHost;
 class QLabel;
-class QProgressDialog;
+class QLibrary;
 class QPushButton;
 class QThread;
 namespace Ui {
@@ -119,6 +121,32 @@ public:
     };
     ConfigurationLimits limits;
 
+    // The waits of the older .zip update, in milliseconds (tests shorten them).
+    struct LegacyLimits
+    {
+        qint64 unpack = 300000;
+        qint64 printenvPause = 2000; // always waited in full before the command's answer is read
+        qint64 uploadPause = 8000; // 400 series, before the logic command
+        qint64 logicWrite = 12000;
+        qint64 upload = 1200000;
+        qint64 reconnectPause = 5000;
+        qint64 reconnect = 1200000;
+    };
+    LegacyLimits legacyLimits;
+    // The flashport library of the 400 series, without the platform's extension: "<program folder>/flashport"
+    // unless set.
+    void setFlashportPath(const QString &path) { flashportFile = path; }
+    QString flashportPath() const;
+    QProgressDialog *legacyProgressWindow() const { return legacyProgress; }
+    // The upload's result callback: stores the code, then marks the upload finished; any thread.
+    static void upgradeResultCallback(int result);
+    // meta.txt of the unpacked package names a tool level this program has (or there is none); reports
+    // otherwise.
+    bool checkRequiredToolVersion();
+    // The inner archive of the unpacked package to upload, or empty.
+    QString chooseArchive400();
+    QString chooseArchive450();
+
     // The saved parameters, the user-access file and the settings package before an update, and their
     // write-back after it. Each returns true on success; a failure reports, cleans up and returns false.
     bool backupParameters();
@@ -218,6 +246,15 @@ private:
     void sendProtocolFiles();
     QString firmwareFolder() const;
 
+    // The older .zip update (legacyupdate.cpp).
+    void runLegacyUpdate();
+    bool legacyStep(bool ok);
+    bool failLegacy(const QString &text);
+    void closeLegacyWindow();
+    void unloadFlashport();
+    void keepStepLogThroughUnpack(const QString &package);
+    bool fetchPrintenv(QString *error);
+
     Ui::FirmwareDialog *ui;
     FirmwareHost *host;
     QList<QLabel *> logLabels;
@@ -230,6 +267,11 @@ private:
     QElapsedTimer clock;
     QFile stepLog;
     int stepNumber = 0;
+    QPointer<QProgressDialog> legacyProgress;
+    QLibrary *flashport = nullptr;
+    QString flashportFile;
+    // The relay's firmware version text as the running .zip update read it.
+    QString legacyVersion;
     // The user-access restore was not confirmed in time: a late answer does not make it so.
     bool uacRestoreMissed = false;
 };

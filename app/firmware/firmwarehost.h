@@ -52,6 +52,16 @@ public:
     // Asks the relay to delete its file; no wait.
     virtual void discardRelayFile(const QString &name, dbs_file_id_type folder) = 0;
 
+    // ---- The older .zip update. A window without them answers nothing. ----
+    // The relay's firmware version text and the lowest tool level it accepts.
+    virtual QString readFirmwareVersion() { return QString(); }
+    virtual uint readMinToolVersion() { return 0; }
+    // This computer's own address on the connection to the relay.
+    virtual QString localLinkAddress() const { return QString(); }
+    // The relay's "printenv.txt" over its FTP service into the work directory, for relays that take no
+    // files over the device protocol; returns when the fetch has ended.
+    virtual void downloadPrintenvOverFtp() {}
+
     // ---- The configuration kept around an update (backup before, write-back after). A window without
     // them does nothing and answers "failed". ----
     // The named parameters' current values as texts, in name order; empty when the relay did not answer.

@@ -150,8 +150,8 @@ public slots:
     QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
     QStringList getFreshData(const QStringList &names) override;
     void receiveFreshData(const QList<QString> &data);
-    QString readFirmwareVersion();
-    uint readMinToolVersion();
+    QString readFirmwareVersion() override;
+    uint readMinToolVersion() override;
     bool uploadFile(const QString &filename) override;
     bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename) override;
     bool downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
@@ -488,6 +488,8 @@ private:
     void clearConnectingMark() override;
     void getKxsIntoFirmwareFolder() override;
     int fetchUacFileOverFtp() override;
+    QString localLinkAddress() const override;
+    void downloadPrintenvOverFtp() override;
     bool applyProtocolFile(const QString &filename, const std::function<void()> &request) override;
     // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
     DataThread *deviceLink() const override { return worker; }

@@ -90,6 +90,17 @@ int MainWindow::fetchUacFileOverFtp()
     return m_dialogs.ftp->getUacFile();
 }
 
+QString MainWindow::localLinkAddress() const
+{
+    return worker->localAddress();
+}
+
+void MainWindow::downloadPrintenvOverFtp()
+{
+    if (ensureFtpConnected() == 0)
+        m_dialogs.ftp->downloadPrintenv();
+}
+
 bool MainWindow::applyProtocolFile(const QString &filename, const std::function<void()> &request)
 {
     struct Apply

@@ -994,6 +994,9 @@ param("MREC1_STATUS", "Measurement recorder running", "INT32", "0", "0", "1", "1
 param("MREC1_MAXSIZE", "Measurement recorder memory", "INT32", "4", "0", "1024", "-", unit="MiB", access="-",
       level="-", export=0)
 
+# --- The logic command a firmware update gives before its upload ------------------------------
+param("LOGIC_COMMAND", "Logic command", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)
 crc = zlib.crc32(body.encode("utf-8")) & 0xFFFFFFFF

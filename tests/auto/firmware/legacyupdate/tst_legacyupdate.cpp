@@ -1,0 +1,147 @@
+// The older .zip firmware update through the window against the simulated relay on 127.0.0.1: the dispatch of
+// a chosen file, meta.txt of the package, and the refusals before anything is uploaded (a relay too old or
+// asking too much of the program, a missing flashport library, a hostile value in the relay's environment).
+
+#include "../legacytest.h"
+
+#include <QStandardPaths>
+
+using namespace legacytest;
+
+class tst_LegacyUpdate : public QObject, public Session
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(fetchtest::setUp(QStringLiteral("KalventoLegacyUpdateTest"), m_dir.path(), m_ca));
+    }
+    void init() { QVERIFY(m_fixture.begin()); }
+    void cleanup() { m_fixture.session.end(); }
+
+    void metaFileOfThePackage()
+    {
+        QVERIFY(connectWindow(0));
+        // No meta.txt: nothing to check.
+        QVERIFY(dialog().checkRequiredToolVersion());
+        QVERIFY(put("fwtmp/meta.txt", "REQUIRED_TUNEDESK_VERSION 7\n"));
+        dialog().busy = true;
+        QVERIFY(!dialog().checkRequiredToolVersion());
+        QCOMPARE(logTexts(dialog()).constLast(),
+            QStringLiteral("Firmware upgrade failed. %1 version too old. Please update %1.").arg(productName()));
+    }
+
+    void dispatch_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QString>("file"); // in the test folder; empty: an empty file field
+        QTest::addColumn<bool>("takesBoxes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty field") << 1 << "" << false << "Cannot upgrade firmware. Firmware file does not exist.";
+        QTest::newRow("missing file") << 0 << "missing.zip" << false
+                                      << "Cannot upgrade firmware. Firmware file does not exist.";
+        QTest::newRow("450 .zip on a box relay")
+            << 1 << "fw.zip" << true << "Cannot downgrade firmware. Please use downgrader file.";
+        QTest::newRow("450 .box") << 1 << "fw.box" << false << "Firmware update failed";
+        // Case-sensitive: an upper-case extension is no .zip here and goes the older way.
+        QTest::newRow("450 .ZIP on a box relay") << 1 << "fw.ZIP" << true << "";
+    }
+    void dispatch()
+    {
+        QFETCH(int, series);
+        QFETCH(QString, file);
+        QFETCH(bool, takesBoxes);
+        QFETCH(QString, said);
+        if (takesBoxes)
+            relay().setCapabilities({5, 5, 3, 71, 3, 0, 0});
+        QVERIFY(connectWindow(series));
+        const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
+        if (file.startsWith(QLatin1String("fw.")))
+            QVERIFY(fetchtest::writeFile(path, "not really a package"));
+        QFile::remove(workDirectory() + QStringLiteral("/fwlog.txt"));
+        dialog().form()->lineEdit_File->setText(path);
+        dialog().updateFirmware();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog().busy, 20000);
+        const QStringList log = logTexts(dialog());
+        QVERIFY2(!log.isEmpty(), "nothing reported");
+        const QByteArray steps = fetchtest::readFile(workDirectory() + QStringLiteral("/fwlog.txt"));
+        if (said.isEmpty()) {
+            // The older way ran: its step log begins with its first step.
+            // The unpack empties the work directory, but the step log stays under its name with every step.
+            QVERIFY2(steps.startsWith("\n0: init fwupgrade\n1: read fw version"), steps.constData());
+            QVERIFY2(steps.contains(": open firmware zip-file"), steps.constData());
+        } else {
+            QCOMPARE(log.constLast(), said);
+            QVERIFY(!steps.contains("init fwupgrade"));
+        }
+        QVERIFY(!dialog().legacyProgressWindow());
+    }
+
+    void refusedRelay_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("toolLevel");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("firmware too old")
+            << "v1.0.3-399"
+            << "6"
+            << "Firmware upgrade failed. Firmware version too old. Please contact support.";
+        QTest::newRow("tool level 7")
+            << "v1.0.3-400"
+            << "7"
+            << QStringLiteral("Firmware upgrade failed. %1 version too old. Please update %1.").arg(productName());
+    }
+    void refusedRelay()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, toolLevel);
+        QFETCH(QString, said);
+        relay().setTextWords(QStringLiteral("DEV_SWVERMI_"), version);
+        relay().setValueText(QStringLiteral("DEV_MINTDESK"), toolLevel);
+        QVERIFY(connectWindow(0));
+        answerCommands(Printenv400);
+        update(QStringLiteral("QWRTA-410.zip"), {packagetest::file(QStringLiteral("fw_n.zip"))}, [] { return false; });
+        QCOMPARE(logTexts(dialog()).constLast(), said);
+        // Nothing was asked of the relay beyond its values.
+        QVERIFY(linesSent(relay().requests()).isEmpty());
+    }
+
+    void noFlashport()
+    {
+        QVERIFY(connectWindow(0));
+        dialog().setFlashportPath(m_dir.filePath(QStringLiteral("nowhere/flashport")));
+        answerCommands(Printenv400);
+        update(QStringLiteral("QWRTA-410.zip"), {packagetest::file(QStringLiteral("fw_n.zip"))}, [] { return false; });
+        QVERIFY2(logTexts(dialog()).constLast().startsWith(QStringLiteral("Failed to load flashport.dll lib.")),
+            qPrintable(logTexts(dialog()).constLast()));
+        QVERIFY(!linesSent(relay().requests()).join('\n').contains(QStringLiteral("fw_setenv")));
+    }
+
+    // A value the relay's environment gives that is no address sends nothing further.
+    void hostileEnvironment()
+    {
+        ServicePort service;
+        QVERIFY(service.start());
+        ServiceUpgradeOptions options;
+        options.servicePort = service.port();
+        options.fallbackPort = service.port();
+        setServiceUpgradeOptions(options);
+        QVERIFY(connectWindow(1));
+        answerCommands("netmask_back=255.0.0.0\ngatewayip_back=127.0.0.1\nipaddr_back=127.0.0.1;reboot\n");
+        update(
+            QStringLiteral("KX450.zip"), {packagetest::file(QStringLiteral("fw_45x_1.1.0.zip"))}, [] { return false; });
+        setServiceUpgradeOptions(ServiceUpgradeOptions());
+        const QString last = logTexts(dialog()).constLast();
+        QVERIFY2(last.startsWith(QStringLiteral("Firmware upgrade failed. Could not open the printenv.txt file."))
+                && last.contains(QStringLiteral("ipaddr_back")),
+            qPrintable(last));
+        QCOMPARE(linesSent(relay().requests()), QStringList {LegacyFirmware::printenvCommand(true)});
+        QCOMPARE(writesOf(relay().requests(), QStringLiteral("LOGIC_COMMAND")), 0);
+        QCOMPARE(service.connections, 0);
+    }
+};
+
+QTEST_MAIN(tst_LegacyUpdate)
+#include "tst_legacyupdate.moc"
