@@ -197,12 +197,14 @@ void PackageComparison::readDefinitions(const QByteArray &content, Package *pack
             definition.optionsNumber = numberAfterLastUnderscore(fields[13]);
         const int index = package->definitions.size();
         package->definitions.append(definition);
-        while (package->byHandle.size() <= handle)
-            package->byHandle.append(-1);
+        if (package->byHandle.size() <= handle)
+            package->byHandle.insert(package->byHandle.size(), handle + 1 - package->byHandle.size(), -1);
         // A later line for the same handle or name replaces the earlier one, as in the database.
         package->byHandle[handle] = index;
-        package->byName.insert(definition.name, index);
     });
+    package->byName.clear();
+    package->byNameMade = false;
+    package->searches = 0;
 }
 
 void PackageComparison::readValues(const QByteArray &content, Package *package)
@@ -226,14 +228,47 @@ void PackageComparison::readValues(const QByteArray &content, Package *package)
             name = package->definitions.at(definition).name;
         } else {
             name = nameBytes.latin1();
-            definition = package->byName.value(name, -1);
+            definition = definitionNamed(package, name);
         }
         package->names.append(name);
         package->values.append(DatabaseClient::unescapeValueText(line.mid(start).latin1()));
         package->definitionOfLine.append(definition);
-        if (definition >= 0 && !package->firstLine.contains(name))
-            package->firstLine.insert(name, index);
     });
+    package->firstLine.clear();
+    package->firstLineMade = false;
+}
+
+int PackageComparison::definitionNamed(Package *package, const QString &name)
+{
+    // A file in handle order has a line or two that no handle names (its CRC line): a search each
+    // costs less than a table of every name. A file in another order gets the table.
+    if (!package->byNameMade && ++package->searches > NameSearches) {
+        package->byName.reserve(package->definitions.size());
+        for (int k = 0; k < package->definitions.size(); ++k)
+            package->byName.insert(package->definitions.at(k).name, k);
+        package->byNameMade = true;
+    }
+    if (package->byNameMade)
+        return package->byName.value(name, -1);
+    // The last definition of a name is the one that counts, as in the table.
+    for (int k = package->definitions.size() - 1; k >= 0; --k) {
+        if (package->definitions.at(k).name == name)
+            return k;
+    }
+    return -1;
+}
+
+int PackageComparison::firstLineOf(const Package &package, const QString &name)
+{
+    if (!package.firstLineMade) {
+        package.firstLine.reserve(package.names.size());
+        for (int line = 0; line < package.names.size(); ++line) {
+            if (package.definitionOfLine.at(line) >= 0 && !package.firstLine.contains(package.names.at(line)))
+                package.firstLine.insert(package.names.at(line), line);
+        }
+        package.firstLineMade = true;
+    }
+    return package.firstLine.value(name, -1);
 }
 
 void PackageComparison::readTexts(const QByteArray &content, Package *package)
@@ -320,7 +355,7 @@ QString PackageComparison::normalisedValue(const Package &package, int line)
         const Definition *word = definitionOfLine(package, wordLine);
         if (!word || word->handle != handle) {
             const int index = package.byHandle.value(handle, -1);
-            wordLine = index < 0 ? -1 : package.firstLine.value(package.definitions.at(index).name, -1);
+            wordLine = index < 0 ? -1 : firstLineOf(package, package.definitions.at(index).name);
         }
         if (wordLine < 0)
             break;
@@ -370,7 +405,7 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
     const auto partnerLine = [](const Package &package, int line, const QString &name) {
         if (line < package.names.size() && package.definitionOfLine.at(line) >= 0 && package.names.at(line) == name)
             return line;
-        return package.firstLine.value(name, -1);
+        return firstLineOf(package, name);
     };
 
     QVector<bool> covered(first.byHandle.size(), false);
@@ -380,16 +415,22 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
-        const QString firstText = normalisedValue(first, line);
         const int partner = partnerLine(second, line, first.names.at(line));
         if (partner < 0) {
-            rows.append({label(first, *definition), shownValue(first, *definition, firstText), missingValueText()});
+            rows.append({label(first, *definition), shownValue(first, *definition, normalisedValue(first, line)),
+                missingValueText()});
             continue;
         }
+        const Definition *secondDefinition = definitionOfLine(second, partner);
+        // Most values are the same text under a definition of the same kind: equal without being
+        // normalised. A text parameter's words follow its first line and are compared joined.
+        if (secondDefinition && secondDefinition->kind == definition->kind && definition->kind != Definition::Text
+            && first.values.at(line) == second.values.at(partner))
+            continue;
+        const QString firstText = normalisedValue(first, line);
         const QString secondText = normalisedValue(second, partner);
         if (firstText == secondText)
             continue;
-        const Definition *secondDefinition = definitionOfLine(second, partner);
         rows.append({label(first, *definition), shownValue(first, *definition, firstText),
             secondDefinition ? shownValue(second, *secondDefinition, secondText) : displayText(secondText)});
     }

@@ -52,15 +52,21 @@ public:
 
     struct Package
     {
-        // The definitions in file order, and where each handle's and name's is among them.
+        // The definitions in file order, and where each handle's and name's is among them. A file
+        // in handle order pairs its lines by handle: the names are looked up only for the lines of
+        // a file in another order, and made into `byName` the first time one is.
         QVector<Definition> definitions;
         QVector<int> byHandle;
         QHash<QString, int> byName;
-        // The value lines in file order, and the first line of each name that is a parameter.
+        bool byNameMade = false;
+        int searches = 0;
+        // The value lines in file order, and the first line of each name that is a parameter:
+        // made when a search first needs it (a file in another order).
         QStringList names;
         QStringList values;
         QVector<int> definitionOfLine; // -1 for a line that names no parameter
-        QHash<QString, int> firstLine;
+        mutable QHash<QString, int> firstLine;
+        mutable bool firstLineMade = false;
         // Texts by number, from the language file.
         QHash<int, QString> texts;
         bool hasTexts = false;
@@ -123,11 +129,19 @@ public:
 
 private:
     static const Definition *definitionOfLine(const Package &package, int line);
+    // Value lines whose name is searched among the definitions before a table of names is made.
+    static constexpr int NameSearches = 8;
+    // The definition of the parameter `name`; -1 none.
+    static int definitionNamed(Package *package, const QString &name);
+    // The first line of the parameter `name`; -1 none.
+    static int firstLineOf(const Package &package, const QString &name);
     static QString label(const Package &package, const Definition &definition);
     static QString textOf(const Package &package, int number);
     // Marks the handles of a text parameter's words after its first, so that they get no row.
     static void coverWords(const Definition &definition, QVector<bool> *covered);
     static bool isCovered(const Definition &definition, const QVector<bool> &covered);
 };
+
+Q_DECLARE_TYPEINFO(PackageComparison::Definition, Q_MOVABLE_TYPE);
 
 #endif // PACKAGECOMPARISON_H

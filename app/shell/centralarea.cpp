@@ -1,5 +1,7 @@
 #include "centralarea.h"
 
+#include "paramdb/menurecords.h"
+
 #include <QAbstractButton>
 #include <QStackedWidget>
 
@@ -51,6 +53,12 @@ void CentralArea::dropPages()
     qDeleteAll(viewButtons);
     viewButtons.clear();
     currentViewButton = -1;
+    // The late pages were children of the stack.
+    latePages.clear();
+    latePageOf.clear();
+    parsedMenu.clear();
+    buildPagesLate = false;
+    printItemsListed = false;
 }
 
 void CentralArea::startLoadProgress(int pages)

@@ -7,10 +7,13 @@
 #error "The main window's area headers are the main window's own: reach it through a host interface"
 #endif
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class MimicEditor;
 class QAbstractButton;
@@ -18,6 +21,7 @@ class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QStackedWidget;
 class QTimer;
+struct ItemStruct;
 
 // The main window's central area: the pages built from the relay's GUI description (the page
 // widgets by registration, the side-bar buttons and the page stacks), the page on screen and the
@@ -74,6 +78,20 @@ public:
     // Hides the progress bar a while after it reached 100 (tests shorten the delay).
     QTimer *progressTimer = nullptr;
     int progressHideDelayMs = 2000;
+    // Pages built late: a window on screen builds a page when it is first shown, when a command
+    // needs its widgets, or in the idle time after the load, one page at a time so that the window
+    // keeps answering. `latePages` holds the pages still to build in the order the idle time takes
+    // them, `latePageOf` the same by path; `buildingLate` is set while one is built (the load's
+    // progress bar has ended by then). `parsedMenu` holds the description's elements that the walk
+    // of the print selection parsed and no page has taken yet.
+    bool buildPagesLate = false;
+    bool buildingLate = false;
+    QList<QPointer<QObject>> latePages;
+    QHash<QString, QPointer<QObject>> latePageOf;
+    QTimer *latePageTimer = nullptr;
+    QHash<QString, std::shared_ptr<ItemStruct>> parsedMenu;
+    // The print selection was filled from the description: the builders add nothing to it.
+    bool printItemsListed = false;
     // The side bar's minimizing.
     QPropertyAnimation *sidebarSizeAnimation = nullptr;
     QPropertyAnimation *sidebarWidthAnimation = nullptr;

@@ -560,6 +560,8 @@ private:
     void buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element);
     void buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element);
     void buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record);
+    // Builds the page of `path` and those that hold it, where they were left to be built late.
+    void buildPagesOf(const QString &path);
     void loadPackageMembers();
     void loadCidFile();
     void loadGatewayConfig();

@@ -212,6 +212,7 @@ void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, 
 void MainWindow::printView(ViewPrinter &layout, const QString &path)
 {
     PollPause pause(worker);
+    buildPagesOf(path);
     layout.beginView();
     emit printingView(path);
     for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(path)) {

@@ -31,8 +31,11 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace area {
 struct Views;
@@ -45,6 +48,17 @@ template<> struct MainWindow::Steps<area::Views>
     static void buildGroupPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
     static void buildTabs(MainWindow &mw, TabViewMain *tabs, QWidget *page, std::shared_ptr<ItemStruct> element);
     static TabViewMain *newTabView(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    // The print selection from the description alone: the entries below `path` in the order the
+    // builders met them.
+    static void listPrintItems(MainWindow &mw, const QString &path, const ItemStruct &element);
+    // The element of `path`, from the walk of the print selection when it parsed it.
+    static std::shared_ptr<ItemStruct> elementOf(MainWindow &mw, const QString &path);
+    // Builds `element` into `page` now, or, while pages are built late, when the page is first
+    // shown or needed.
+    static void buildPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static void buildLatePage(MainWindow &mw, QWidget *page, const std::shared_ptr<ItemStruct> &element);
+    // One page of the idle time's building.
+    static void buildNextLatePage(MainWindow &mw);
     // The registered widgets named by the view path: visibility rules, and with `refresh` values.
     static void updateViewWidgets(MainWindow &mw, bool refresh);
 };
@@ -105,6 +119,62 @@ void addToLayout(QWidget *page, QWidget *widget)
         page->layout()->addWidget(widget);
 }
 
+// What the builder makes of an element: the kind as the description names it, with the settings
+// that show icon views and button lists as tabs.
+QString workingKind(const ItemStruct &element, bool hTabsOnly, bool compressedMode)
+{
+    QString kind = element.kind;
+    if (kind == QLatin1String("view") || kind == QLatin1String("T_PTOC_SET_view")
+        || kind == QLatin1String("T_PTOC_INFO_view"))
+        kind = !element.pageGroups.isEmpty() && element.itemNames.isEmpty() ? QStringLiteral("group")
+                                                                            : QStringLiteral("view");
+    if (kind == QLatin1String("iconview") && hTabsOnly)
+        kind = QStringLiteral("tabviewmain");
+    if (kind == QLatin1String("tabviewlist") && compressedMode)
+        kind = QStringLiteral("tabviewmain");
+    return kind;
+}
+
+// A page whose widgets are still to build: it builds them on its first show, or when asked.
+class LatePage : public QObject
+{
+public:
+    LatePage(QWidget *page, std::function<void(QWidget *)> build)
+        : QObject(page)
+        , m_page(page)
+        , m_build(std::move(build))
+    {
+        page->installEventFilter(this);
+    }
+
+    QWidget *page() const { return m_page; }
+
+    // True when it built the page now.
+    bool build()
+    {
+        if (!m_build)
+            return false;
+        m_page->removeEventFilter(this);
+        const std::function<void(QWidget *)> build = std::move(m_build);
+        m_build = nullptr;
+        build(m_page);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The page's own show handling runs after its widgets exist.
+        if (watched == m_page && event->type() == QEvent::Show)
+            build();
+        return false;
+    }
+
+private:
+    QWidget *m_page;
+    std::function<void(QWidget *)> m_build;
+};
+
 } // namespace
 
 QColor MainWindow::textShadowColor() const
@@ -114,7 +184,7 @@ QColor MainWindow::textShadowColor() const
 
 void MainWindow::Steps<area::Views>::advanceProgress(MainWindow &mw, int entries)
 {
-    if (entries <= 0)
+    if (entries <= 0 || mw.m_central.buildingLate)
         return;
     mw.setProgress(mw.m_central.advanceLoadProgress(entries));
     keepResponsive();
@@ -122,6 +192,8 @@ void MainWindow::Steps<area::Views>::advanceProgress(MainWindow &mw, int entries
 
 void MainWindow::stepLoadProgress(int level, int entries)
 {
+    if (m_central.buildingLate)
+        return;
     const int value = m_central.stepLoadProgress(level, entries);
     if (value < 0)
         return;
@@ -131,7 +203,7 @@ void MainWindow::stepLoadProgress(int level, int entries)
 
 void MainWindow::addPrintItem(const QString &key, const QString &text)
 {
-    if (m_dialogs.printSelector)
+    if (m_dialogs.printSelector && !m_central.printItemsListed)
         m_dialogs.printSelector->addPrintItem(key, text);
 }
 
@@ -157,15 +229,7 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
 {
     if (!element || !page)
         return;
-    QString kind = element->kind;
-    if (kind == QLatin1String("view") || kind == QLatin1String("T_PTOC_SET_view")
-        || kind == QLatin1String("T_PTOC_INFO_view"))
-        kind = !element->pageGroups.isEmpty() && element->itemNames.isEmpty() ? QStringLiteral("group")
-                                                                              : QStringLiteral("view");
-    if (kind == QLatin1String("iconview") && m_options.hTabsOnly)
-        kind = QStringLiteral("tabviewmain");
-    if (kind == QLatin1String("tabviewlist") && m_options.compressedMode)
-        kind = QStringLiteral("tabviewmain");
+    const QString kind = workingKind(*element, m_options.hTabsOnly, m_options.compressedMode);
 
     if (kind == QLatin1String("iconview")) {
         buildIconView(page, element);
@@ -285,9 +349,8 @@ void MainWindow::Steps<area::Views>::buildTabs(
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
         mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
         tab->setAccessibleName(mw.m_central.buildPath);
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
-        mw.addPrintItem(mw.m_central.buildPath, e.tabNames.value(j));
-        mw.createViewWidget(child, tab);
+        const std::shared_ptr<ItemStruct> child = elementOf(mw, mw.m_central.buildPath);
+        buildPage(mw, tab, child);
         if (isTopLevelPage(page))
             advanceProgress(mw, n);
     }
@@ -351,6 +414,99 @@ void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruc
     addToLayout(page, selector);
     selector->setMainWindow(this);
     selector->setupBlockInput(record);
+}
+
+void MainWindow::Steps<area::Views>::listPrintItems(MainWindow &mw, const QString &path, const ItemStruct &element)
+{
+    if (!mw.m_dialogs.printSelector)
+        return;
+    const QString kind = workingKind(element, mw.m_options.hTabsOnly, mw.m_options.compressedMode);
+    const bool list = kind == QLatin1String("tabviewlist");
+    if (!list && kind != QLatin1String("iconview") && !kind.contains(QLatin1String("tabviewmain")))
+        return;
+    const auto childPath = [&path](int j) { return path + QLatin1Char('.') + QString::number(j); };
+    // A button list names all its entries before it builds their pages; a tab row names each
+    // entry just before its page.
+    if (list) {
+        for (int j = 0; j < element.tabCount; ++j)
+            mw.m_dialogs.printSelector->addPrintItem(childPath(j), element.tabNames.value(j));
+    }
+    for (int j = 0; j < element.tabCount; ++j) {
+        if (!list)
+            mw.m_dialogs.printSelector->addPrintItem(childPath(j), element.tabNames.value(j));
+        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(childPath(j));
+        mw.m_central.parsedMenu.insert(childPath(j), child);
+        if (child)
+            listPrintItems(mw, childPath(j), *child);
+    }
+}
+
+std::shared_ptr<ItemStruct> MainWindow::Steps<area::Views>::elementOf(MainWindow &mw, const QString &path)
+{
+    const auto parsed = mw.m_central.parsedMenu.find(path);
+    if (parsed == mw.m_central.parsedMenu.end())
+        return mw.guiDescription.parseMenu(path);
+    std::shared_ptr<ItemStruct> element = std::move(parsed.value());
+    mw.m_central.parsedMenu.erase(parsed);
+    return element;
+}
+
+void MainWindow::Steps<area::Views>::buildPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
+{
+    if (!mw.m_central.buildPagesLate) {
+        mw.createViewWidget(std::move(element), page);
+        return;
+    }
+    auto *late = new LatePage(page, [&mw, element](QWidget *p) { buildLatePage(mw, p, element); });
+    mw.m_central.latePages.append(late);
+    mw.m_central.latePageOf.insert(page->accessibleName(), late);
+}
+
+void MainWindow::Steps<area::Views>::buildLatePage(
+    MainWindow &mw, QWidget *page, const std::shared_ptr<ItemStruct> &element)
+{
+    CentralArea &c = mw.m_central;
+    c.latePageOf.remove(page->accessibleName());
+    const QString buildPath = c.buildPath;
+    const bool buildingLate = c.buildingLate;
+    c.buildPath = page->accessibleName();
+    c.buildingLate = true;
+    mw.createViewWidget(element, page);
+    c.buildPath = buildPath;
+    c.buildingLate = buildingLate;
+    // Widgets made on a page already on screen stay hidden until shown, as those made before its
+    // show do not.
+    if (page->isVisible()) {
+        const QList<QWidget *> made = page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *w : made) {
+            if (!w->isWindow() && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+        }
+    }
+}
+
+void MainWindow::Steps<area::Views>::buildNextLatePage(MainWindow &mw)
+{
+    CentralArea &c = mw.m_central;
+    while (!c.latePages.isEmpty()) {
+        const QPointer<QObject> next = c.latePages.takeFirst();
+        if (next && static_cast<LatePage *>(next.data())->build())
+            break;
+    }
+    if (!c.latePages.isEmpty() && c.latePageTimer)
+        c.latePageTimer->start();
+}
+
+void MainWindow::buildPagesOf(const QString &path)
+{
+    // The page and the pages that hold it, outermost first: building one makes the next.
+    QString prefix;
+    for (const QString &part : path.split(QLatin1Char('.'))) {
+        prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('.') + part;
+        const QPointer<QObject> late = m_central.latePageOf.value(prefix);
+        if (late)
+            static_cast<LatePage *>(late.data())->build();
+    }
 }
 
 // ---- Navigation and refresh ----
@@ -464,9 +620,30 @@ void MainWindow::loadMenuStructure()
     m_central.dropPages();
     if (m_dialogs.printSelector)
         m_dialogs.printSelector->clear();
+    // Someone waits for a window on screen: it builds what shows first and the rest later. A
+    // window not on screen builds every page now, for whoever reads them after the load.
+    m_central.buildPagesLate = isVisible();
+    if (m_central.buildPagesLate && !m_central.latePageTimer) {
+        m_central.latePageTimer = new QTimer(this);
+        m_central.latePageTimer->setSingleShot(true);
+        m_central.latePageTimer->setInterval(0);
+        connect(
+            m_central.latePageTimer, &QTimer::timeout, this, [this] { Steps<area::Views>::buildNextLatePage(*this); });
+    }
 
     const std::shared_ptr<ItemStruct> top = guiDescription.parseMenu(QString());
     const int n = top->tabCount;
+    if (m_dialogs.printSelector) {
+        for (int i = 0; i < n; ++i) {
+            const QString path = QString::number(i);
+            m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
+            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(path);
+            m_central.parsedMenu.insert(path, element);
+            if (element)
+                Steps<area::Views>::listPrintItems(*this, path, *element);
+        }
+        m_central.printItemsListed = true;
+    }
     auto *stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("Main"));
     m_central.viewStacks.append(stack);
@@ -481,16 +658,15 @@ void MainWindow::loadMenuStructure()
         const int start = m_central.beginTopLevelPage();
         repaint();
         m_central.currentMenuIndex = QString::number(i);
-        addPrintItem(m_central.currentMenuIndex, top->tabNames.value(i));
 
         auto *page = new QWidget(stack);
         page->setStyleSheet(styleSheet());
         page->setAccessibleName(m_central.currentMenuIndex);
         page->setLayout(new QVBoxLayout);
         m_central.buildPath = m_central.currentMenuIndex;
-        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(m_central.currentMenuIndex);
+        const std::shared_ptr<ItemStruct> element = Steps<area::Views>::elementOf(*this, m_central.currentMenuIndex);
         stack->addWidget(page);
-        createViewWidget(element, page);
+        Steps<area::Views>::buildPage(*this, page, element);
 
         auto *button = new QCommandLinkButton(top->tabNames.value(i));
         m_central.viewButtons.append(button);
@@ -527,4 +703,6 @@ void MainWindow::loadMenuStructure()
         m_central.viewButtons.first()->setChecked(true);
         clickedButton();
     }
+    if (!m_central.latePages.isEmpty())
+        m_central.latePageTimer->start();
 }

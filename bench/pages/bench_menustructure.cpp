@@ -1,5 +1,8 @@
 // The page builder on a large relay description: building every page of the menu against one parse
-// of the same file, and the first show of the largest page, when its rows are built.
+// of the same file, and the first show of the largest page, when its rows are built. A window on
+// screen builds the side bar and the first page at once and the rest later: its open to a usable
+// window (description, parameters, values, side bar, first page painted) stands next to the plain
+// parse of the same files.
 
 #include "pages/databaseclient.h"
 #include "pages/group.h"
@@ -24,21 +27,91 @@ namespace {
 
 const QString dataDir = QStringLiteral(KX_BENCH_MENU_DIR);
 
+// Texts, description, parameters and values, as a package load reads them.
+bool loadFiles(MainWindow &m)
+{
+    m.paramDatabase().loadTranslations(dataDir + QLatin1String("/language.lan"));
+    if (m.guiDescriptionReader().loadGuiParams(dataDir) != 0)
+        return false;
+    QFile::remove(workDirectory() + QLatin1String("/values.txt"));
+    return QFile::copy(dataDir + QLatin1String("/values.txt"), workDirectory() + QLatin1String("/values.txt"))
+        && m.databaseClient()->loadValuesFile();
+}
+
 MainWindow &window()
 {
     static MainWindow *w = [] {
         auto *m = new MainWindow;
-        m->paramDatabase().loadTranslations(dataDir + QLatin1String("/language.lan"));
-        if (m->guiDescriptionReader().loadGuiParams(dataDir) != 0)
+        if (!loadFiles(*m))
             qFatal("cannot load the description: %s", qPrintable(m->guiDescriptionReader().errorString()));
-        QFile::remove(workDirectory() + QLatin1String("/values.txt"));
-        if (!QFile::copy(dataDir + QLatin1String("/values.txt"), workDirectory() + QLatin1String("/values.txt"))
-            || !m->databaseClient()->loadValuesFile())
-            qFatal("cannot load the values");
         return m;
     }();
     return *w;
 }
+
+// A window on screen, as the user opens a package in.
+MainWindow &shownWindow()
+{
+    static MainWindow *w = [] {
+        auto *m = new MainWindow;
+        m->resize(1400, 1000);
+        m->show();
+        QCoreApplication::processEvents();
+        return m;
+    }();
+    return *w;
+}
+
+// The floor of an open: the relay's files read and parsed, nothing built.
+void BM_ParseFiles(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    for (auto _ : state) {
+        if (!loadFiles(w))
+            state.SkipWithError("cannot load the files");
+    }
+}
+BENCHMARK(BM_ParseFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same files, then the side bar and the first page built and painted: the window answers.
+void BM_OpenToUsableWindow(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    for (auto _ : state) {
+        if (!loadFiles(w))
+            state.SkipWithError("cannot load the files");
+        w.loadMenuStructure();
+        w.repaint();
+        state.PauseTiming();
+        // The pages left for the idle time are not part of the open.
+        w.central().latePages.clear();
+        state.ResumeTiming();
+    }
+    if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
+        state.SkipWithError("unexpected side bar");
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
+}
+BENCHMARK(BM_OpenToUsableWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The pages left to the idle time, all built: what the window does while it answers.
+void BM_IdleBuildOfTheOtherPages(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    int slices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.loadMenuStructure();
+        state.ResumeTiming();
+        slices = 0;
+        while (!w.central().latePages.isEmpty()) {
+            QCoreApplication::processEvents();
+            ++slices;
+        }
+    }
+    state.counters["slices"] = slices;
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
+}
+BENCHMARK(BM_IdleBuildOfTheOtherPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One parse of the description, the least a load does.
 void BM_ParseDescription(benchmark::State &state)

@@ -8,6 +8,7 @@
 #include "mimic450/newmatrix.h"
 #include "mimic450/newmatrixdelegate.h"
 #include "pages/group.h"
+#include "pages/labelitem.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
 #include "pages/tabviewlist.h"
@@ -23,6 +24,7 @@
 #include <QDomDocument>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -86,9 +88,9 @@ private:
     std::unique_ptr<TestCa> m_ca;
 
     // A window with the GUI description and values of `relay` and its pages built, "htabs",
-    // "cmode" and "system_colors" as given.
-    std::unique_ptr<MainWindow> window(
-        bool htabs = true, bool cmode = true, const QString &relay = pagestest::relayDir(), bool systemColors = false)
+    // "cmode" and "system_colors" as given; `onScreen` shows it before the load.
+    std::unique_ptr<MainWindow> window(bool htabs = true, bool cmode = true,
+        const QString &relay = pagestest::relayDir(), bool systemColors = false, bool onScreen = false)
     {
         QSettings settings(makerName(), productName());
         settings.setValue("SettingsDialog/htabs", htabs);
@@ -96,6 +98,11 @@ private:
         settings.setValue("SettingsDialog/system_colors", systemColors);
         settings.sync();
         auto w = std::make_unique<MainWindow>();
+        if (onScreen) {
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return nullptr;
+        }
         w->paramDatabase().loadTranslations(relay + "/language.lan");
         if (w->guiDescriptionReader().loadGuiParams(relay) != 0)
             return nullptr;
@@ -330,6 +337,80 @@ private slots:
         }
         w->createViewWidget(nullptr, &page);
         w->createViewWidget(element, nullptr);
+    }
+
+    void pagesOnScreenBuildLate_data()
+    {
+        QTest::addColumn<bool>("htabs");
+        QTest::addColumn<bool>("cmode");
+        QTest::newRow("tabs") << true << true;
+        QTest::newRow("icon view") << false << true;
+        QTest::newRow("button list") << false << false;
+    }
+
+    void pagesOnScreenBuildLate()
+    {
+        QFETCH(bool, htabs);
+        QFETCH(bool, cmode);
+        std::unique_ptr<MainWindow> all = window(htabs, cmode);
+        std::unique_ptr<MainWindow> w = window(htabs, cmode, pagestest::relayDir(), false, true);
+        QVERIFY(all && w);
+        // What shows first is there at once; a page under another side-bar entry is not yet.
+        QCOMPARE(w->central().viewButtons.size(), 10);
+        QCOMPARE(registered(*w, "0"), registered(*all, "0"));
+        QVERIFY(registered(*w, "3.0.1").isEmpty());
+        QVERIFY(!w->central().latePages.isEmpty());
+        // The print selection lists every page all the same, in the same order.
+        QCOMPARE(w->printSelector()->keys(), all->printSelector()->keys());
+        QStringList texts;
+        QStringList allTexts;
+        for (QTreeWidgetItem *item : w->printSelector()->items())
+            texts << item->text(0) + "/" + (item->parent() ? item->parent()->text(0) : QString());
+        for (QTreeWidgetItem *item : all->printSelector()->items())
+            allTexts << item->text(0) + "/" + (item->parent() ? item->parent()->text(0) : QString());
+        QCOMPARE(texts, allTexts);
+        // A side-bar entry builds its page when it shows.
+        w->central().viewButtons.at(3)->click();
+        QVERIFY(!registered(*w, "3").isEmpty());
+        QCOMPARE(registered(*w, "3"), registered(*all, "3"));
+        // The idle time builds the rest: then every page has what the window off screen built.
+        QTRY_VERIFY_WITH_TIMEOUT(w->central().latePages.isEmpty(), 20000);
+        for (const QString &path : all->printSelector()->keys())
+            QCOMPARE(registered(*w, path), registered(*all, path));
+        QCOMPARE(w->central().viewWidgetList().size(), all->central().viewWidgetList().size());
+        QCOMPARE(w->form()->progressBar->value(), 100);
+    }
+
+    void aPageBuiltLateReadsAndWritesItsValues()
+    {
+        std::unique_ptr<MainWindow> w = window(true, true, pagestest::relayDir(), false, true);
+        QVERIFY(w);
+        w->central().viewButtons.at(1)->click();
+        auto *tabs = named<TabViewMain>(mainStack(*w), "1");
+        QVERIFY(tabs);
+        QVERIFY(registered(*w, "1.2").isEmpty());
+        tabs->setCurrentIndex(2);
+        QCOMPARE(w->activeViewPath(), QString("1.2"));
+        auto *group = named<Group>(mainStack(*w), "1.2");
+        QVERIFY(group);
+        QVERIFY(group->isVisible());
+        const db_param_handle_t pickup = w->paramDatabase().handleByName("OC1_PICKUP_3");
+        LabelItem *row = nullptr;
+        for (LabelItem *r : group->rows()) {
+            if (r->descriptor() && r->descriptor()->handle == pickup)
+                row = r;
+        }
+        QVERIFY(row);
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->lineEditText(), QString("1.20"));
+        row->lineEdit()->setText("2.50");
+        row->editValReturn();
+        QCOMPARE(w->databaseClient()->values({pickup}), QList<QString>({"2.50"}));
+        // A value from elsewhere reaches the row at the next refresh.
+        row->updateDisableTimeout();
+        w->databaseClient()->writeValue(pickup, "3.10");
+        w->updateView();
+        QCOMPARE(row->lineEditText(), QString("3.10"));
     }
 
     void sideBarButtons()

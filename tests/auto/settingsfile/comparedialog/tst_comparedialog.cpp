@@ -662,6 +662,60 @@ private slots:
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
     }
 
+    // Lines out of handle order are paired by name, a few or many of them. A line at its handle's
+    // place belongs to that handle; one elsewhere to the last definition of its name.
+    void linesPairedByNameInAnyOrder_data()
+    {
+        QTest::addColumn<int>("swaps");
+        QTest::addColumn<QVector<Row>>("rows");
+        const Row two {"Two", "2", "20"};
+        const Row seven {"Seven", "7", "70"};
+        QTest::newRow("in order") << 0 << QVector<Row> {two, seven};
+        QTest::newRow("a few lines moved") << 2 << QVector<Row> {seven};
+        QTest::newRow("many lines moved") << 10 << QVector<Row> {seven};
+    }
+    void linesPairedByNameInAnyOrder()
+    {
+        QFETCH(int, swaps);
+        QFETCH(QVector<Row>, rows);
+        QByteArray definitions;
+        QList<QByteArray> lines;
+        for (int i = 1; i <= 30; ++i) {
+            definitions += QStringLiteral("P%1|%1|-|TXT_%1|INT32|0|0|100|1|RW|-|-|-|-|0|-|1\n").arg(i).toLatin1();
+            lines << QStringLiteral("P%1 %1").arg(i).toLatin1();
+        }
+        // P2 again under handle 31, read-only: a P2 line away from handle 2 belongs to it.
+        definitions += "P2|31|-|TXT_2|INT32|0|0|100|1|RO|-|-|-|-|0|-|1\n";
+        for (int k = 0; k < swaps; ++k)
+            lines.swapItemsAt(2 * k, 2 * k + 1);
+        const QByteArray first = "CRC 1\n" + lines.join('\n') + '\n';
+        for (QByteArray &line : lines) {
+            if (line.startsWith("P2 ") || line.startsWith("P7 "))
+                line += '0';
+        }
+        const QByteArray second = "CRC 1\n" + lines.join('\n') + '\n';
+        PackageComparison::Package a;
+        PackageComparison::Package b;
+        PackageComparison::readDefinitions(definitions, &a);
+        PackageComparison::readDefinitions(definitions, &b);
+        PackageComparison::readValues(first, &a);
+        PackageComparison::readValues(second, &b);
+        PackageComparison::readTexts("TXT_2\tTwo\nTXT_7\tSeven\n", &a);
+        QCOMPARE(PackageComparison::compareParameters(a, b), rows);
+    }
+
+    // A value of the same text under definitions of another kind is still compared as each shows it.
+    void sameTextUnderAnotherKind()
+    {
+        Package a;
+        a.params = {{"F", "1.50", "FLOAT"}};
+        Package b;
+        b.params = {{"F", "1.50", "INT32"}};
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"First text", "1.5", "1.50"}}));
+    }
+
     // Members larger than the limit of the settings are not read (one line of them could take all
     // memory): they count as missing, and the summary says so.
     void oversizedMembersAreNotCompared()

@@ -96,10 +96,15 @@ private:
     int newMessages() const { return m_window->dialogs().errorHistory->messageCount() - m_messages; }
 
     // A window with the sample relay's pages built, and its values unless `values` is false.
-    MainWindow *window(bool values = true)
+    MainWindow *window(bool values = true, bool onScreen = false)
     {
         m_window.reset();
         auto w = std::make_unique<MainWindow>();
+        if (onScreen) {
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return nullptr;
+        }
         w->paramDatabase().loadTranslations(relayDir() + "/language.lan");
         if (w->guiDescriptionReader().loadGuiParams(relayDir()) != 0)
             return nullptr;
@@ -265,6 +270,34 @@ private slots:
                 = (content.texts.at(k) + ' ' + content.values.value(k) + ' ' + content.units.value(k)).simplified();
             QVERIFY2(all.contains(row), qPrintable(row));
         }
+    }
+
+    void selectedViewsNotYetBuiltPrintAsTheOthers()
+    {
+        const QStringList paths {"1.2", "3.0.1", "8"};
+        MainWindow *w = window();
+        QVERIFY(w);
+        printSelection(w, paths, pdf("built.pdf"));
+        const QString built = PrintTest::pageText(pdf("built.pdf"), 1);
+        const int pages = PrintTest::pageCount(pdf("built.pdf"));
+
+        // A window on screen has built only what shows; the idle time builds nothing meanwhile.
+        w = window(true, true);
+        QVERIFY(w);
+        w->central().latePageTimer->stop();
+        QVERIFY(!w->central().latePages.isEmpty());
+        QVERIFY(groupTitles(w, "1.2").isEmpty());
+        QVERIFY(groupTitles(w, "3.0.1").isEmpty());
+        m_seen = Observed();
+        printSelection(w, paths, pdf("late.pdf"));
+        QCOMPARE(m_seen.paths, paths);
+        QVERIFY(!groupTitles(w, "3.0.1").isEmpty());
+        QCOMPARE(PrintTest::pageCount(pdf("late.pdf")), pages);
+        QCOMPARE(PrintTest::pageText(pdf("late.pdf"), 1), built);
+        for (int page = 2; page <= pages; ++page)
+            QCOMPARE(PrintTest::pageText(pdf("late.pdf"), page), PrintTest::pageText(pdf("built.pdf"), page));
+        // Pages it did not need stay for later.
+        QVERIFY(groupTitles(w, "1.3").isEmpty());
     }
 
     void threeSelectedViewsInTabContainers()
