@@ -1,10 +1,42 @@
 #include "sharedtablelock.h"
 
 #include <QThread>
+#include <QtAlgorithms>
+
+namespace {
+
+static_assert(SharedTableLock::SlotCount == 64, "one bit per slot in a 64-bit word");
+
+// The slots claimed by live threads. Handing slots out in turn would, once threads have come and
+// gone SlotCount times, give a new thread the slot of one still running, and the two would count
+// in the same word.
+std::atomic<quint64> claimedSlots {0};
+
+struct SlotClaim
+{
+    int slot = -1;
+    ~SlotClaim()
+    {
+        if (slot >= 0)
+            claimedSlots.fetch_and(~(quint64(1) << slot), std::memory_order_relaxed);
+    }
+};
+thread_local SlotClaim slotClaim;
+
+} // namespace
 
 int SharedTableLock::assignSlot()
 {
-    // Threads take the slots in turn: the few threads of this program each get their own.
+    quint64 claimed = claimedSlots.load(std::memory_order_relaxed);
+    while (~claimed != 0) {
+        const int slot = qCountTrailingZeroBits(~claimed);
+        if (claimedSlots.compare_exchange_weak(claimed, claimed | (quint64(1) << slot), std::memory_order_relaxed)) {
+            slotClaim.slot = slot;
+            return slot;
+        }
+    }
+    // Every slot is taken: share them in turn. A shared slot costs speed, never correctness, as a
+    // slot counts all its readers.
     static std::atomic<unsigned> next {0};
     return int(next.fetch_add(1, std::memory_order_relaxed) % SlotCount);
 }

@@ -8,9 +8,10 @@
 #include <atomic>
 
 // A reader-writer lock for tables that are read all the time and rebuilt rarely. A reader counts
-// itself in a slot of its own thread (threads are spread over the slots, each slot on a cache line
-// of its own), so readers in different threads never write the same memory and never wait on
-// each other. A writer takes the writers' recursive mutex (given by the owner, held for the whole
+// itself in a slot of its own thread (a thread claims a free slot at its first read and gives it
+// back when it ends; each slot sits apart from the others, so that no two share a cache line nor
+// its prefetched neighbour), so readers in different threads never write the same memory and
+// never wait on each other. A writer takes the writers' recursive mutex (given by the owner, held for the whole
 // write), announces itself, waits until every slot is empty and keeps new readers out until it is
 // done; those wait on the writers' mutex instead of spinning.
 //
@@ -40,6 +41,17 @@ public:
 
     void lockForWrite();
     void unlockWrite();
+
+    // The reader slot of the calling thread (claimed at the first call). Two threads alive at the
+    // same time share one only when more than SlotCount threads read at once.
+    static int slotOfThisThread()
+    {
+        static thread_local int slot = -1;
+        if (Q_UNLIKELY(slot < 0))
+            slot = assignSlot();
+        return slot;
+    }
+    static constexpr int SlotCount = 64;
 
     class ReadLocker
     {
@@ -74,21 +86,13 @@ public:
     };
 
 private:
-    static constexpr int SlotCount = 64;
-    static constexpr int CacheLine = 64;
+    static constexpr int CacheLine = 128; // two lines: the adjacent-line prefetch pulls pairs
 
     struct alignas(CacheLine) Slot
     {
         std::atomic<int> readers {0};
     };
 
-    static int slotOfThisThread()
-    {
-        static thread_local int slot = -1;
-        if (Q_UNLIKELY(slot < 0))
-            slot = assignSlot();
-        return slot;
-    }
     static int assignSlot();
     void lockForReadSlow(Slot &slot);
 

@@ -2,6 +2,7 @@
 
 #include <QSemaphore>
 #include <QThread>
+#include <QVector>
 #include <QtTest>
 
 #include <atomic>
@@ -39,6 +40,40 @@ private slots:
         for (std::thread &t : threads)
             t.join();
         QCOMPARE(ok.load(), 4);
+    }
+
+    void threadsThatComeAndGoLeaveLiveThreadsTheirSlots()
+    {
+        // A thread that stays (here this one and one helper) keeps a slot of its own however many
+        // threads have read and ended since: two live readers never count in the same word.
+        QRecursiveMutex writers;
+        SharedTableLock lock(&writers);
+        { SharedTableLock::ReadLocker reader(&lock); }
+        const int mine = SharedTableLock::slotOfThisThread();
+        std::atomic<int> residentSlot {-1};
+        QSemaphore residentReady, residentGo;
+        std::thread resident([&] {
+            { SharedTableLock::ReadLocker reader(&lock); }
+            residentSlot = SharedTableLock::slotOfThisThread();
+            residentReady.release();
+            residentGo.tryAcquire(1, Patience);
+        });
+        QVERIFY(residentReady.tryAcquire(1, Patience));
+        QVERIFY(residentSlot.load() != mine);
+        QVector<int> clashes;
+        for (int i = 0; i < 3 * SharedTableLock::SlotCount; ++i) {
+            int slot = -1;
+            std::thread passing([&] {
+                SharedTableLock::ReadLocker reader(&lock);
+                slot = SharedTableLock::slotOfThisThread();
+            });
+            passing.join();
+            if (slot == mine || slot == residentSlot.load())
+                clashes.append(i);
+        }
+        residentGo.release();
+        resident.join();
+        QCOMPARE(clashes, QVector<int>());
     }
 
     void writerWaitsForReadersAndKeepsThemOut()
