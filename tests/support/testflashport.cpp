@@ -3,26 +3,14 @@
 // own with the code a test has scripted (or not at all). The test reaches the record and the script through
 // the two functions below, resolved from the same loaded library.
 
+#include "testflashport.h"
+
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #define FLASHPORT_EXPORT extern "C" __attribute__((visibility("default")))
-
-extern "C" {
-// One call's arguments; the path is cut at 511 UTF-16 units.
-struct TestFlashportCall
-{
-    uint32_t relayAddress;
-    uint8_t mac[6];
-    uint32_t backAddress;
-    uint32_t serverAddress;
-    uint32_t subnetMask;
-    uint32_t gateway;
-    char16_t archivePath[512];
-};
-}
 
 namespace {
 

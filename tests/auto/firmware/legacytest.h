@@ -12,6 +12,7 @@
 
 #include "firmware/legacyfirmware.h"
 #include "firmware/serviceworker.h"
+#include "testflashport.h"
 
 #include <QLibrary>
 #include <QLineEdit>
@@ -32,17 +33,7 @@ inline QByteArray bytesOf(quint32 value)
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-// The test flashport library's record of a call (its own layout).
-struct FlashportCall
-{
-    uint32_t relayAddress;
-    uint8_t mac[6];
-    uint32_t backAddress;
-    uint32_t serverAddress;
-    uint32_t subnetMask;
-    uint32_t gateway;
-    char16_t archivePath[512];
-};
+using FlashportCall = TestFlashportCall;
 
 // The same library the dialog loads, held loaded by the test so that its record outlives the dialog's unload.
 class Flashport

@@ -1,18 +1,18 @@
 #ifndef PACKAGETEST_H
 #define PACKAGETEST_H
 
-// What the settings-file tests share: zip packages made at test time with Python's zipfile (links,
-// special files and odd names included, which 7-Zip itself would not pack), and stand-in
-// archivers that fail in chosen ways.
+// What the settings-file tests share: zip packages made at test time (links, special files and odd
+// names included, which 7-Zip itself would not pack), and stand-in archivers that fail in chosen
+// ways.
 
 #include <QDir>
+#include <QByteArray>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QVector>
+
+#include <array>
 
 namespace packagetest {
 
@@ -40,32 +40,94 @@ inline Member link(const QString &name, const QByteArray &target)
     return Member {name, target, 0120777};
 }
 
-// Writes a zip with these members in this order; true when Python made it.
+// The zip's CRC-32 (the IEEE polynomial, reflected).
+inline quint32 zipCrc(const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// Writes a zip with these members in this order, deflated, dated 2024-01-01, each with its Unix
+// mode (a name ending in "/" is a folder); true when the whole file was written. Written here
+// rather than by a zip tool, which would not store links, special files and odd names as given.
 inline bool makeZip(const QString &path, const QVector<Member> &members)
 {
-    QJsonArray list;
+    const auto put16 = [](QByteArray &out, quint32 v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    const auto put32 = [&put16](QByteArray &out, quint32 v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    constexpr quint32 DosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;
+    QByteArray zip;
+    QByteArray directory;
     for (const Member &m : members) {
-        list.append(QJsonObject {{QStringLiteral("name"), m.name},
-            {QStringLiteral("data"), QString::fromLatin1(m.content.toBase64())}, {QStringLiteral("mode"), m.mode}});
+        bool ascii = true;
+        for (const QChar c : m.name)
+            ascii = ascii && c.unicode() < 0x80;
+        const QByteArray name = ascii ? m.name.toLatin1() : m.name.toUtf8();
+        const quint32 flags = ascii ? 0 : 0x800;
+        // qCompress gives the length, then a zlib stream: the raw deflate data stands between the
+        // stream's two-byte header and its four-byte check. An empty input is one empty final block.
+        const QByteArray zlib = qCompress(m.content, 9);
+        const QByteArray packed = m.content.isEmpty() ? QByteArray("\x03\x00", 2) : zlib.mid(6, zlib.size() - 10);
+        const quint32 crc = zipCrc(m.content);
+        quint32 external = quint32(m.mode & 0xFFFF) << 16;
+        if (m.name.endsWith(QLatin1Char('/')))
+            external |= 0x10;
+        const quint32 offset = quint32(zip.size());
+        put32(zip, 0x04034b50);
+        for (QByteArray *out : {&zip, &directory}) {
+            if (out == &directory) {
+                put32(directory, 0x02014b50);
+                put16(directory, (3 << 8) | 20); // made on Unix, so that the mode counts
+            }
+            put16(*out, 20);
+            put16(*out, flags);
+            put16(*out, 8);
+            put16(*out, 0);
+            put16(*out, DosDate);
+            put32(*out, crc);
+            put32(*out, quint32(packed.size()));
+            put32(*out, quint32(m.content.size()));
+            put16(*out, quint32(name.size()));
+            put16(*out, 0);
+        }
+        zip += name;
+        zip += packed;
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, external);
+        put32(directory, offset);
+        directory += name;
     }
-    const QString script = QStringLiteral("import base64, json, sys, zipfile\n"
-                                          "members = json.load(sys.stdin)\n"
-                                          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                          "    for m in members:\n"
-                                          "        i = zipfile.ZipInfo(m['name'], (2024, 1, 1, 0, 0, 0))\n"
-                                          "        i.compress_type = zipfile.ZIP_DEFLATED\n"
-                                          "        i.create_system = 3\n"
-                                          "        i.external_attr = (m['mode'] & 0xFFFF) << 16\n"
-                                          "        if m['name'].endswith('/'):\n"
-                                          "            i.external_attr |= 0x10\n"
-                                          "        z.writestr(i, base64.b64decode(m['data']))\n");
-    QProcess p;
-    p.start(python(), {QStringLiteral("-c"), script, path});
-    if (!p.waitForStarted())
-        return false;
-    p.write(QJsonDocument(list).toJson());
-    p.closeWriteChannel();
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const quint32 directoryOffset = quint32(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, quint32(members.size()));
+    put16(zip, quint32(members.size()));
+    put32(zip, quint32(directory.size()));
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(zip) == zip.size() && out.flush();
 }
 
 inline bool writeFile(const QString &path, const QByteArray &content)
