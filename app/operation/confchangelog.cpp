@@ -182,6 +182,10 @@ void ConfChangeLog::updateLog()
 {
     clear();
     QFile file(m_logFile);
+    // A package or relay without a log has nothing to show; only a log that is there and cannot
+    // be read is worth a word.
+    if (!file.exists())
+        return;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug("Error opening general.log.");
         return;

@@ -62,11 +62,14 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("change");
-        QTest::newRow("no bracket") << "T) x Setting change: CT_PRI=>5" << "T"
+        QTest::newRow("no bracket") << "T) x Setting change: CT_PRI=>5"
+                                    << "T"
                                     << "T) x Setting change :Setting change: Phase CT primary current => 5";
-        QTest::newRow("open bracket only") << "L (T Setting change: CT_PRI=>5 a" << "T Setting change"
+        QTest::newRow("open bracket only") << "L (T Setting change: CT_PRI=>5 a"
+                                           << "T Setting change"
                                            << "L  :Setting change: Phase CT primary current => 5";
-        QTest::newRow("no arrow") << "L (T) Setting change: G:CT_PRI" << "T"
+        QTest::newRow("no arrow") << "L (T) Setting change: G:CT_PRI"
+                                  << "T"
                                   << "L  :Setting change: Phase CT primary current => ";
     }
 
@@ -89,7 +92,18 @@ private slots:
         ConfChangeLog log(&m_host->paramDatabase(), fixture());
         log.updateLog();
         QVERIFY(log.model()->rowCount() > 0);
+        // A package or relay without a log shows nothing and says nothing; a log that is there
+        // and cannot be read is named in the debug output.
+        static int said = 0;
+        said = 0;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { ++said; });
         log.setLogFile(m_dir.filePath("none.log"));
+        log.updateLog();
+        qInstallMessageHandler(previous);
+        QCOMPARE(log.model()->rowCount(), 0);
+        QCOMPARE(said, 0);
+        log.setLogFile(m_dir.path());
         QTest::ignoreMessage(QtDebugMsg, "Error opening general.log.");
         log.updateLog();
         QCOMPARE(log.model()->rowCount(), 0);
