@@ -65,16 +65,14 @@ MainWindow &shownWindow()
     return *w;
 }
 
-// The floor of an open: the relay's files read and parsed, nothing built.
-void BM_ParseFiles(benchmark::State &state)
+bool rowsLeft(QWidget *page)
 {
-    MainWindow &w = shownWindow();
-    for (auto _ : state) {
-        if (!loadFiles(w))
-            state.SkipWithError("cannot load the files");
+    for (Group *group : page->findChildren<Group *>()) {
+        if (group->hasRowsLeft())
+            return true;
     }
+    return false;
 }
-BENCHMARK(BM_ParseFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A group's rows all built on its first show, as a page once did (beside the figures of slices).
 struct WholeGroups
@@ -88,93 +86,6 @@ struct WholeGroups
     ~WholeGroups() { Group::setRowsPerSlice(saved); }
     int saved;
 };
-
-// The same files, then the side bar and the first page built and painted: the window answers.
-// `whole`: the first page's groups build all their rows at once.
-void BM_OpenToUsableWindow(benchmark::State &state)
-{
-    const WholeGroups whole(state.range(0) != 0);
-    MainWindow &w = shownWindow();
-    for (auto _ : state) {
-        if (!loadFiles(w))
-            state.SkipWithError("cannot load the files");
-        w.loadMenuStructure();
-        w.repaint();
-        state.PauseTiming();
-        // The pages left for the idle time are not part of the open.
-        w.central().latePages.clear();
-        state.ResumeTiming();
-    }
-    if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
-        state.SkipWithError("unexpected side bar");
-    state.counters["widgets"] = double(w.central().viewWidgetList().size());
-}
-BENCHMARK(BM_OpenToUsableWindow)
-    ->ArgName("whole")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-
-// The pages left to the idle time, all built: what the window does while it answers.
-void BM_IdleBuildOfTheOtherPages(benchmark::State &state)
-{
-    MainWindow &w = shownWindow();
-    int slices = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.loadMenuStructure();
-        state.ResumeTiming();
-        slices = 0;
-        while (!w.central().latePages.isEmpty()) {
-            QCoreApplication::processEvents();
-            ++slices;
-        }
-    }
-    state.counters["slices"] = slices;
-    state.counters["widgets"] = double(w.central().viewWidgetList().size());
-}
-BENCHMARK(BM_IdleBuildOfTheOtherPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// One parse of the description, the least a load does.
-void BM_ParseDescription(benchmark::State &state)
-{
-    QFile file(dataDir + QLatin1String("/menustruct.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        state.SkipWithError("cannot open menustruct.xml");
-    const QByteArray content = file.readAll();
-    for (auto _ : state) {
-        QDomDocument doc;
-        if (!doc.setContent(content))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc);
-    }
-    state.counters["MB"] = double(content.size()) / 1e6;
-}
-BENCHMARK(BM_ParseDescription)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Every page of the menu, the side bar and the print selection, as a package load builds them.
-void BM_LoadMenuStructure(benchmark::State &state)
-{
-    MainWindow &w = window();
-    for (auto _ : state)
-        w.loadMenuStructure();
-    if (w.central().viewButtons.size() != 20)
-        state.SkipWithError("unexpected side bar");
-    state.counters["pages"] = 2000;
-    state.counters["widgets"] = double(w.central().viewWidgetList().size());
-}
-BENCHMARK(BM_LoadMenuStructure)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-bool rowsLeft(QWidget *page)
-{
-    for (Group *group : page->findChildren<Group *>()) {
-        if (group->hasRowsLeft())
-            return true;
-    }
-    return false;
-}
 
 // The largest page (1,000 rows in ten groups) built and then shown for the first time: the show
 // builds its first rows (`rows` counts those built by the time the window answers again); with
@@ -245,6 +156,97 @@ void BM_BareRowsShown(benchmark::State &state)
     state.counters["rows"] = count;
 }
 BENCHMARK(BM_BareRowsShown)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The floor of an open: the relay's files read and parsed, nothing built.
+void BM_ParseFiles(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    for (auto _ : state) {
+        if (!loadFiles(w))
+            state.SkipWithError("cannot load the files");
+    }
+}
+BENCHMARK(BM_ParseFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same files, then the side bar and the first page built and painted: the window answers.
+// `whole`: the first page's groups build all their rows at once.
+void BM_OpenToUsableWindow(benchmark::State &state)
+{
+    const WholeGroups whole(state.range(0) != 0);
+    MainWindow &w = shownWindow();
+    for (auto _ : state) {
+        if (!loadFiles(w))
+            state.SkipWithError("cannot load the files");
+        w.loadMenuStructure();
+        w.repaint();
+        state.PauseTiming();
+        // The pages and rows left for the idle time are not part of the open.
+        w.central().latePages.clear();
+        while (rowsLeft(&w))
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
+        state.SkipWithError("unexpected side bar");
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
+}
+BENCHMARK(BM_OpenToUsableWindow)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The pages left to the idle time, all built: what the window does while it answers.
+void BM_IdleBuildOfTheOtherPages(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    int slices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.loadMenuStructure();
+        state.ResumeTiming();
+        slices = 0;
+        while (!w.central().latePages.isEmpty()) {
+            QCoreApplication::processEvents();
+            ++slices;
+        }
+    }
+    state.counters["slices"] = slices;
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
+}
+BENCHMARK(BM_IdleBuildOfTheOtherPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One parse of the description, the least a load does.
+void BM_ParseDescription(benchmark::State &state)
+{
+    QFile file(dataDir + QLatin1String("/menustruct.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        state.SkipWithError("cannot open menustruct.xml");
+    const QByteArray content = file.readAll();
+    for (auto _ : state) {
+        QDomDocument doc;
+        if (!doc.setContent(content))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["MB"] = double(content.size()) / 1e6;
+}
+BENCHMARK(BM_ParseDescription)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every page of the menu, the side bar and the print selection, as a package load builds them.
+void BM_LoadMenuStructure(benchmark::State &state)
+{
+    MainWindow &w = window();
+    for (auto _ : state)
+        w.loadMenuStructure();
+    if (w.central().viewButtons.size() != 20)
+        state.SkipWithError("unexpected side bar");
+    state.counters["pages"] = 2000;
+    state.counters["widgets"] = double(w.central().viewWidgetList().size());
+}
+BENCHMARK(BM_LoadMenuStructure)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
