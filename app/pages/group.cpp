@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -45,7 +46,42 @@ int compare(int value, const QString &op, int constant)
     return -1;
 }
 
+// A page of a thousand rows would keep the window from answering for a second: the shows of one
+// event-loop pass build this many list rows between them (a short group always all of its own),
+// and the idle time after them one slice of this many rows per zero-length timer tick, the
+// groups in the order they were first shown.
+int rowsPerPass = 40;
+int showBudget = 40;
+bool budgetResetPosted = false;
+QList<QPointer<Group>> groupsWithRowsLeft;
+bool slicePosted = false;
+
+int takeShowBudget(int wanted)
+{
+    if (!budgetResetPosted) {
+        budgetResetPosted = true;
+        QTimer::singleShot(0, qApp, [] {
+            showBudget = rowsPerPass;
+            budgetResetPosted = false;
+        });
+    }
+    const int taken = qMin(wanted, qMax(showBudget, 0));
+    showBudget -= wanted;
+    return taken;
+}
+
 } // namespace
+
+void Group::setRowsPerSlice(int rows)
+{
+    rowsPerPass = qMax(1, rows);
+    showBudget = rowsPerPass;
+}
+
+int Group::rowsPerSlice()
+{
+    return rowsPerPass;
+}
 
 Group::Group(QWidget *parent)
     : QGroupBox(parent)
@@ -246,24 +282,93 @@ void Group::showEvent(QShowEvent *event)
     m_built = true;
     updateVisibility();
     QApplication::restoreOverrideCursor();
+    if (hasRowsLeft()) {
+        groupsWithRowsLeft << this;
+        if (!slicePosted) {
+            slicePosted = true;
+            QTimer::singleShot(0, qApp, &Group::buildPendingSlice);
+        }
+    }
+}
+
+void Group::buildPendingSlice()
+{
+    slicePosted = false;
+    while (!groupsWithRowsLeft.isEmpty() && (!groupsWithRowsLeft.first() || !groupsWithRowsLeft.first()->hasRowsLeft()))
+        groupsWithRowsLeft.removeFirst();
+    if (groupsWithRowsLeft.isEmpty())
+        return;
+    groupsWithRowsLeft.first()->buildNextSlice();
+    slicePosted = true;
+    QTimer::singleShot(0, qApp, &Group::buildPendingSlice);
+}
+
+void Group::buildNextSlice()
+{
+    buildLateRows(rowsPerPass);
+}
+
+void Group::finishRows()
+{
+    if (hasRowsLeft())
+        buildLateRows(m_itemCount);
+}
+
+void Group::buildLateRows(int count)
+{
+    // Every row shown in a group already on screen would lay out the group's rows again at once:
+    // the content's layout waits and lays out the slice once.
+    const bool enabled = m_contentLayout->isEnabled();
+    m_contentLayout->setEnabled(false);
+    const int from = m_rows.size();
+    buildList(count);
+    if (m_useIndex)
+        tagRows();
+    refreshRows(from);
+    m_contentLayout->setEnabled(enabled);
+    m_contentLayout->invalidate();
+    m_contentLayout->activate();
+}
+
+QList<LabelItem *> Group::rows() const
+{
+    const_cast<Group *>(this)->finishRows();
+    return m_rows;
+}
+
+QList<db_param_handle_t> Group::rowHandles() const
+{
+    const_cast<Group *>(this)->finishRows();
+    return m_rowHandles;
 }
 
 void Group::buildRows()
 {
     applyGroupCondition();
-    const QList<QString> values
-        = m_host && m_host->databaseClient() ? m_host->databaseClient()->valuesOf(m_handles) : QList<QString>();
-    if (m_required)
+    if (m_required) {
+        const QList<QString> values
+            = m_host && m_host->databaseClient() ? m_host->databaseClient()->valuesOf(m_handles) : QList<QString>();
         buildGrid(values);
-    else
-        buildList(values);
+        m_nextItem = m_itemCount;
+    } else {
+        const int total = qMin(m_itemCount, m_handles.size());
+        // A short group is built whole; a long one takes what is left of this pass's share.
+        const int budget = takeShowBudget(total);
+        buildList(total <= rowsPerPass ? total : budget);
+    }
     if (m_useIndex)
         tagRows();
 }
 
-void Group::buildList(const QList<QString> &values)
+void Group::buildList(int count)
 {
-    for (int i = 0; i < m_itemCount && i < m_handles.size(); ++i) {
+    const int end = qMin(qMin(m_itemCount, m_handles.size()), m_nextItem + qMax(count, 0));
+    const int first = m_nextItem;
+    const QList<QString> values = m_host && m_host->databaseClient() && end > first
+        ? m_host->databaseClient()->valuesOf(m_handles.mid(first, end - first))
+        : QList<QString>();
+    m_nextItem = end;
+    for (int i = first; i < end; ++i) {
         // A parameter the relay does not have gets no row; the others keep their own handles.
         const db_param_desc_t *desc = descriptorOf(m_handles.at(i));
         if (!desc)
@@ -275,7 +380,7 @@ void Group::buildList(const QList<QString> &values)
         m_rowNames << m_record->itemNames.value(i);
         row->setMainWindow(m_host);
         row->setDescriptor(desc);
-        const QString value = !values.value(i).isEmpty() ? values.value(i) : m_defaultValues.value(i);
+        const QString value = !values.value(i - first).isEmpty() ? values.value(i - first) : m_defaultValues.value(i);
         if (i < m_defaultValues.size())
             row->setSavedValue(m_defaultValues.at(i));
         row->buildEditor(desc, value, true);
@@ -410,7 +515,18 @@ void Group::updateVisibility()
         if (!value.isEmpty())
             m_currentIndex = value.first().toInt();
     }
-    for (int k = 0; k < m_rows.size(); ++k) {
+    refreshRows(0);
+    for (SelectBlock *selector : qAsConst(m_selectBlocks))
+        selector->updateVisibility();
+    for (PageGraph *graph : qAsConst(m_graphs))
+        graph->updateGraph(false);
+    m_busy = false;
+}
+
+void Group::refreshRows(int from)
+{
+    DatabaseClient *cache = m_host ? m_host->databaseClient() : nullptr;
+    for (int k = from; k < m_rows.size(); ++k) {
         LabelItem *row = m_rows.at(k);
         if (!row->descriptor())
             continue;
@@ -425,16 +541,11 @@ void Group::updateVisibility()
         }
         row->setVisible(shown);
     }
-    if (cache) {
-        const QList<QString> values = cache->valuesOf(m_rowHandles);
-        for (int k = 0; k < m_rows.size() && k < values.size(); ++k)
-            m_rows.at(k)->setValue(values.at(k));
+    if (cache && from < m_rows.size()) {
+        const QList<QString> values = cache->valuesOf(m_rowHandles.mid(from));
+        for (int k = from; k < m_rows.size() && k - from < values.size(); ++k)
+            m_rows.at(k)->setValue(values.at(k - from));
     }
-    for (SelectBlock *selector : qAsConst(m_selectBlocks))
-        selector->updateVisibility();
-    for (PageGraph *graph : qAsConst(m_graphs))
-        graph->updateGraph(false);
-    m_busy = false;
 }
 
 void Group::on_toggleButton_clicked()

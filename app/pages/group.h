@@ -26,7 +26,9 @@ class Group;
 
 // The titled box in which a settings page shows one group of its GUI description: a row per
 // parameter (a list, or a grid of six columns for groups whose name starts with "REQ"), signal
-// selectors, graph sections and child groups. Rows are built on the first show. On every refresh
+// selectors, graph sections and child groups. Rows are built on the first show: a long list as
+// many rows as the shows of one event-loop pass may build, the rest in slices in the idle time
+// that follows (whatever reads the rows finishes the build first). On every refresh
 // of the page the group applies its visibility rules (the rows' conditions, the page's condition on
 // the whole group and the index conditions that tie spans of rows to an index parameter) and shows
 // the cached values.
@@ -69,15 +71,22 @@ public:
     bool isRequired() const { return m_required; }
     bool isExpanded() const { return m_expanded == 1; }
     bool isBuilt() const { return m_built; }
+    // Rows still to build in the idle time after the first show.
+    bool hasRowsLeft() const { return m_built && m_nextItem < qMin(m_itemCount, m_handles.size()); }
+    // Builds the rows left at once, so that what walks them finds every one.
+    void finishRows();
+    // Rows the shows of one event-loop pass build together, and rows per idle-time slice.
+    static void setRowsPerSlice(int rows);
+    static int rowsPerSlice();
     bool usesIndex() const { return m_useIndex; }
     QString indexKind() const { return m_indexKind; }
     int currentIndex() const { return m_currentIndex; }
     QList<int> indexValues() const { return m_indexValues; }
     QList<db_param_handle_t> indexHandles() const { return m_indexHandles; }
     QStringList defaultValues() const { return m_defaultValues; }
-    QList<LabelItem *> rows() const { return m_rows; }
+    QList<LabelItem *> rows() const;
     // The handle each row shows, in step with rows().
-    QList<db_param_handle_t> rowHandles() const { return m_rowHandles; }
+    QList<db_param_handle_t> rowHandles() const;
     QList<LabelItem *> headingLabels() const { return m_headings; }
     QList<SelectBlock *> selectBlocks() const { return m_selectBlocks; }
     QList<PageGraph *> graphs() const { return m_graphs; }
@@ -100,7 +109,13 @@ protected:
 private:
     void setUpIndex();
     void buildRows();
-    void buildList(const QList<QString> &values);
+    // The list's rows from m_nextItem, up to `count` rows.
+    void buildList(int count);
+    static void buildPendingSlice();
+    void buildNextSlice();
+    void buildLateRows(int count);
+    // Visibility and values of the rows from `from` on.
+    void refreshRows(int from);
     void buildGrid(const QList<QString> &values);
     void applyGroupCondition();
     void tagRows();
@@ -126,6 +141,7 @@ private:
     QList<int> m_indexValues;
     QList<db_param_handle_t> m_handles;
     int m_itemCount = 0;
+    int m_nextItem = 0;
     QStringList m_defaultValues;
     QList<LabelItem *> m_rows;
     QList<db_param_handle_t> m_rowHandles;

@@ -1,5 +1,6 @@
 // The page builder on a large relay description: building every page of the menu against one parse
-// of the same file, and the first show of the largest page, when its rows are built. A window on
+// of the same file, and the first show of the largest page, when its first rows are built, next to
+// as many bare rows shown. A window on
 // screen builds the side bar and the first page at once and the rest later: its open to a usable
 // window (description, parameters, values, side bar, first page painted) stands next to the plain
 // parse of the same files.
@@ -18,6 +19,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -62,6 +65,98 @@ MainWindow &shownWindow()
     return *w;
 }
 
+bool rowsLeft(QWidget *page)
+{
+    for (Group *group : page->findChildren<Group *>()) {
+        if (group->hasRowsLeft())
+            return true;
+    }
+    return false;
+}
+
+// A group's rows all built on its first show, as a page once did (beside the figures of slices).
+struct WholeGroups
+{
+    explicit WholeGroups(bool whole)
+        : saved(Group::rowsPerSlice())
+    {
+        if (whole)
+            Group::setRowsPerSlice(1 << 30);
+    }
+    ~WholeGroups() { Group::setRowsPerSlice(saved); }
+    int saved;
+};
+
+// The largest page (1,000 rows in ten groups) built and then shown for the first time: the show
+// builds its first rows (`rows` counts those built by the time the window answers again); with
+// `settled`, until the idle time has built every row; with `whole`, every row built on the show.
+void BM_FirstShowOfTheLargestPage(benchmark::State &state)
+{
+    const bool settled = state.range(0) == 1;
+    const WholeGroups whole(state.range(0) == 2);
+    MainWindow &w = window();
+    const std::shared_ptr<ItemStruct> element = w.guiDescriptionReader().parseMenu(QStringLiteral("0.0.0"));
+    int rows = 0;
+    int passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *page = new QWidget;
+        page->setAccessibleName(QStringLiteral("0.0.0"));
+        new QVBoxLayout(page);
+        page->resize(1200, 900);
+        w.setCurrentViewPath(QStringLiteral("0.0.0"));
+        w.createViewWidget(element, page);
+        state.ResumeTiming();
+        page->show();
+        QCoreApplication::processEvents();
+        passes = 1;
+        while (settled && rowsLeft(page)) {
+            QCoreApplication::processEvents();
+            ++passes;
+        }
+        state.PauseTiming();
+        rows = page->findChildren<LabelItem *>().size();
+        delete page;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["passes"] = passes;
+}
+BENCHMARK(BM_FirstShowOfTheLargestPage)
+    ->ArgName("answer0_settled1_whole2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// The floor of a page's show: as many bare rows (a label and a line edit each) made and shown
+// in one go, with none of the pages' own work.
+void BM_BareRowsShown(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        page->resize(1200, 900);
+        for (int i = 0; i < count; ++i) {
+            auto *row = new QWidget(page);
+            auto *line = new QHBoxLayout(row);
+            line->addWidget(new QLabel(QStringLiteral("Row %1").arg(i), row));
+            line->addWidget(new QLineEdit(QString::number(i), row));
+            layout->addWidget(row);
+        }
+        page->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        delete page;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_BareRowsShown)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // The floor of an open: the relay's files read and parsed, nothing built.
 void BM_ParseFiles(benchmark::State &state)
 {
@@ -74,8 +169,10 @@ void BM_ParseFiles(benchmark::State &state)
 BENCHMARK(BM_ParseFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same files, then the side bar and the first page built and painted: the window answers.
+// `whole`: the first page's groups build all their rows at once.
 void BM_OpenToUsableWindow(benchmark::State &state)
 {
+    const WholeGroups whole(state.range(0) != 0);
     MainWindow &w = shownWindow();
     for (auto _ : state) {
         if (!loadFiles(w))
@@ -83,15 +180,23 @@ void BM_OpenToUsableWindow(benchmark::State &state)
         w.loadMenuStructure();
         w.repaint();
         state.PauseTiming();
-        // The pages left for the idle time are not part of the open.
+        // The pages and rows left for the idle time are not part of the open.
         w.central().latePages.clear();
+        while (rowsLeft(&w))
+            QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
         state.SkipWithError("unexpected side bar");
     state.counters["widgets"] = double(w.central().viewWidgetList().size());
 }
-BENCHMARK(BM_OpenToUsableWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenToUsableWindow)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The pages left to the idle time, all built: what the window does while it answers.
 void BM_IdleBuildOfTheOtherPages(benchmark::State &state)
@@ -142,33 +247,6 @@ void BM_LoadMenuStructure(benchmark::State &state)
     state.counters["widgets"] = double(w.central().viewWidgetList().size());
 }
 BENCHMARK(BM_LoadMenuStructure)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// The largest page (1,000 rows in ten groups) built and then shown for the first time: the show
-// builds the rows.
-void BM_FirstShowOfTheLargestPage(benchmark::State &state)
-{
-    MainWindow &w = window();
-    const std::shared_ptr<ItemStruct> element = w.guiDescriptionReader().parseMenu(QStringLiteral("0.0.0"));
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto *page = new QWidget;
-        page->setAccessibleName(QStringLiteral("0.0.0"));
-        new QVBoxLayout(page);
-        page->resize(1200, 900);
-        w.setCurrentViewPath(QStringLiteral("0.0.0"));
-        w.createViewWidget(element, page);
-        state.ResumeTiming();
-        page->show();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        rows = page->findChildren<LabelItem *>().size();
-        delete page;
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-BENCHMARK(BM_FirstShowOfTheLargestPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

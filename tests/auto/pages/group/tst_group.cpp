@@ -37,6 +37,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<QWidget> m_page;
+    int m_rowsPerSlice = 0;
 
     db_param_handle_t h(const char *name) const { return m_host->h(name); }
     std::shared_ptr<GroupStruct> overviewGroup(int k) const
@@ -73,8 +74,31 @@ private:
         return list;
     }
 
+    // What a settled page shows: each row's text, editor text, shown state and place.
+    struct Shown
+    {
+        QStringList texts, values;
+        QList<bool> visible;
+        QList<QRect> places;
+    };
+    static Shown shown(Group *g)
+    {
+        Shown s;
+        for (LabelItem *row : g->rows()) {
+            s.texts << row->attributeText();
+            s.values << row->lineEditText();
+            s.visible << row->isVisible();
+            s.places << row->geometry();
+        }
+        return s;
+    }
+
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_rowsPerSlice = Group::rowsPerSlice();
+    }
     void init()
     {
         m_host = pagestest::sampleHost(m_dir.path());
@@ -82,6 +106,7 @@ private slots:
     }
     void cleanup()
     {
+        Group::setRowsPerSlice(m_rowsPerSlice);
         m_page.reset();
         m_host.reset();
     }
@@ -314,6 +339,86 @@ private slots:
             g->updateVisibility();
             QVERIFY(!g->isVisible());
         }
+    }
+
+    void longGroupBuiltInSlices_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("sync");
+        QTest::addColumn<int>("count");
+        QTest::newRow("list") << "0" << 1 << "0" << 6;
+        // A span tied to an index value falls across the slices.
+        QTest::newRow("visible index, SNTP") << "9" << 2 << "1" << 8;
+        QTest::newRow("visible index, IRIG-B") << "9" << 2 << "2" << 8;
+    }
+    void longGroupBuiltInSlices()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, index);
+        QFETCH(QString, sync);
+        QFETCH(int, count);
+        const std::shared_ptr<GroupStruct> record = m_host->description.parseMenu(page)->pageGroups.value(index);
+        QVERIFY(record);
+        m_host->cache->writeValue(h("TIME_SYNC"), sync);
+        // Built whole, as every short group is, on a page of a fixed size as in the window.
+        Group *g = group(record, false);
+        m_page->resize(700, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QCoreApplication::processEvents();
+        const Shown whole = shown(g);
+        QCOMPARE(whole.texts.size(), count);
+
+        Group::setRowsPerSlice(3);
+        g = group(record, false);
+        m_page->resize(700, 900);
+        m_page->show();
+        // The show builds the first slice; the rest follow in the idle time.
+        QVERIFY(g->isBuilt());
+        QVERIFY(g->hasRowsLeft());
+        QCOMPARE(g->findChildren<LabelItem *>().size(), 3);
+        QTRY_VERIFY(!g->hasRowsLeft());
+        QCOMPARE(g->findChildren<LabelItem *>().size(), count);
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QCoreApplication::processEvents();
+        const Shown sliced = shown(g);
+        QCOMPARE(sliced.texts, whole.texts);
+        QCOMPARE(sliced.values, whole.values);
+        QCOMPARE(sliced.visible, whole.visible);
+        QCOMPARE(sliced.places, whole.places);
+
+        if (page != "0")
+            return;
+        // A row of the last slice writes its own parameter and reads a refresh.
+        const int k = g->rowHandles().indexOf(h("VT_PRI"));
+        QVERIFY(k >= 3);
+        LabelItem *row = g->rows().at(k);
+        row->lineEdit()->setText("22.0");
+        row->editValReturn();
+        QCOMPARE(m_host->cached("VT_PRI"), QString("22.0"));
+        row->updateDisableTimeout();
+        m_host->cache->writeValue(h("VT_PRI"), "21.0");
+        g->updateVisibility();
+        QCOMPARE(row->lineEditText(), QString("21.0"));
+    }
+
+    void rowsReadRightAfterTheShowAreEveryRow()
+    {
+        Group::setRowsPerSlice(2);
+        Group *g = group(m_host->description.parseMenu("0")->pageGroups.at(1), false);
+        m_page->show();
+        QVERIFY(g->hasRowsLeft());
+        // Whatever walks the rows finishes the build first.
+        QCOMPARE(g->rowHandles().size(), 6);
+        QVERIFY(!g->hasRowsLeft());
+        QCOMPARE(g->rows().size(), 6);
+        QVERIFY(!g->rows().last()->lineEditText().isEmpty());
+        for (LabelItem *row : g->rows())
+            QVERIFY(!row->isHidden());
+        // The tick left behind finds nothing to do.
+        QCoreApplication::processEvents();
+        QCOMPARE(g->findChildren<LabelItem *>().size(), 6);
     }
 
     void missingParameterShiftsNothing()

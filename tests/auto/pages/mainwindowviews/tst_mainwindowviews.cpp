@@ -33,6 +33,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -381,8 +382,20 @@ private slots:
         QCOMPARE(w->form()->progressBar->value(), 100);
     }
 
+    void aPageBuiltLateReadsAndWritesItsValues_data()
+    {
+        QTest::addColumn<int>("rowsPerSlice");
+        QTest::newRow("groups built whole") << 0;
+        // The page's groups build their rows in slices as well.
+        QTest::newRow("rows in slices") << 1;
+    }
     void aPageBuiltLateReadsAndWritesItsValues()
     {
+        QFETCH(int, rowsPerSlice);
+        const int saved = Group::rowsPerSlice();
+        const auto restore = qScopeGuard([saved] { Group::setRowsPerSlice(saved); });
+        if (rowsPerSlice)
+            Group::setRowsPerSlice(rowsPerSlice);
         std::unique_ptr<MainWindow> w = window(true, true, pagestest::relayDir(), false, true);
         QVERIFY(w);
         w->central().viewButtons.at(1)->click();
@@ -394,6 +407,13 @@ private slots:
         auto *group = named<Group>(mainStack(*w), "1.2");
         QVERIFY(group);
         QVERIFY(group->isVisible());
+        if (rowsPerSlice) {
+            QVERIFY(group->hasRowsLeft());
+            // A refresh while rows are left touches those built; the idle time builds the others.
+            w->updateView();
+            QTRY_VERIFY(!group->hasRowsLeft());
+            QCOMPARE(group->findChildren<LabelItem *>().size(), group->rows().size());
+        }
         const db_param_handle_t pickup = w->paramDatabase().handleByName("OC1_PICKUP_3");
         LabelItem *row = nullptr;
         for (LabelItem *r : group->rows()) {

@@ -27,6 +27,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<View> m_view;
+    int m_rowsPerSlice = 0;
 
     db_param_handle_t h(const char *name) const { return m_host->h(name); }
     View *view(std::shared_ptr<ItemStruct> record)
@@ -48,7 +49,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_rowsPerSlice = Group::rowsPerSlice();
+    }
     void init()
     {
         m_host = pagestest::sampleHost(m_dir.path());
@@ -56,6 +61,7 @@ private slots:
     }
     void cleanup()
     {
+        Group::setRowsPerSlice(m_rowsPerSlice);
         m_view.reset();
         m_host.reset();
     }
@@ -209,6 +215,50 @@ private slots:
         QVERIFY(!v->rows().at(0)->isHidden());
         QVERIFY(v->rows().at(1)->isHidden());
         QVERIFY(!v->rows().at(2)->isHidden());
+    }
+
+    // The page's groups built in slices settle on what a build on the show makes.
+    void groupsBuiltInSlicesSettleAsOnePage()
+    {
+        const auto shownRows = [](View *v) {
+            QStringList list;
+            for (Group *g : v->groups()) {
+                for (LabelItem *row : g->rows()) {
+                    const QPoint at = row->mapTo(v->scrollWidget(), QPoint());
+                    list << QString("%1=%2 %3 %4,%5 %6x%7")
+                                .arg(row->attributeText(), row->lineEditText())
+                                .arg(row->isVisible())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(row->width())
+                                .arg(row->height());
+                }
+            }
+            return list;
+        };
+        const auto settledView = [this](int rowsPerSlice) {
+            Group::setRowsPerSlice(rowsPerSlice);
+            View *v = view(m_host->description.parseMenu("4"));
+            v->resize(800, 600);
+            v->show();
+            return v;
+        };
+        View *v = settledView(m_rowsPerSlice);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QCoreApplication::processEvents();
+        const QStringList whole = shownRows(v);
+        const int height = v->scrollWidget()->height();
+
+        v = settledView(2);
+        const auto rowsLeft = [](View *v) {
+            return std::any_of(v->groups().cbegin(), v->groups().cend(), [](Group *g) { return g->hasRowsLeft(); });
+        };
+        QVERIFY(rowsLeft(v));
+        QTRY_VERIFY(!rowsLeft(v));
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QCoreApplication::processEvents();
+        QCOMPARE(shownRows(v), whole);
+        QCOMPARE(v->scrollWidget()->height(), height);
     }
 
     void picture()
