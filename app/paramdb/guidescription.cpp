@@ -352,6 +352,16 @@ void GuiDescription::readSelection(const QDomNode &element, QStringList &names) 
 
 std::shared_ptr<ItemStruct> GuiDescription::parseMenu(const QString &menuPath) const
 {
+    return parseMenuElement(menuPath, false);
+}
+
+std::shared_ptr<ItemStruct> GuiDescription::parseMenuEntries(const QString &menuPath) const
+{
+    return parseMenuElement(menuPath, true);
+}
+
+std::shared_ptr<ItemStruct> GuiDescription::parseMenuElement(const QString &menuPath, bool entriesOnly) const
+{
     auto item = std::make_shared<ItemStruct>();
     item->blockInput = std::make_shared<BlockInputStruct>();
     const QDomNode node = locate(menuPath);
@@ -366,7 +376,9 @@ std::shared_ptr<ItemStruct> GuiDescription::parseMenu(const QString &menuPath) c
         const bool isComment = child.isComment();
         const bool isCondition = name == QLatin1String("condition");
 
-        if (isCondition) {
+        if (entriesOnly) {
+            // Only the entries below.
+        } else if (isCondition) {
             const ConditionText condition = splitCondition(entryText(child));
             if (condition.hasOperator) {
                 item->conditionTypes.append(attributeOf(child, QStringLiteral("type")));
@@ -412,12 +424,16 @@ std::shared_ptr<ItemStruct> GuiDescription::parseMenu(const QString &menuPath) c
                 item->header = textOf(attributeOf(node, QStringLiteral("header")));
             }
             if (name == QLatin1String("matrix")) {
-                readSelection(child, item->matrixEntries);
-                item->sizes.append(item->matrixEntries.size());
+                if (!entriesOnly) {
+                    readSelection(child, item->matrixEntries);
+                    item->sizes.append(item->matrixEntries.size());
+                }
                 item->kind = QStringLiteral("matrix");
             } else if (name == QLatin1String("blockinput")) {
-                readSelection(child, item->blockInput->names);
-                item->blockInput->count = item->blockInput->names.size();
+                if (!entriesOnly) {
+                    readSelection(child, item->blockInput->names);
+                    item->blockInput->count = item->blockInput->names.size();
+                }
                 item->kind = QStringLiteral("blockinput");
             }
         }

@@ -87,6 +87,9 @@ public:
     RegisterDescription registers(const QString &menuPath) const;
 
     std::shared_ptr<ItemStruct> parseMenu(const QString &menuPath) const;
+    // The same element's kind and entries (count, names, icons, header and footer) without its groups,
+    // rows, conditions or selections: what a walk of the menu's tree needs, at a fraction of the cost.
+    std::shared_ptr<ItemStruct> parseMenuEntries(const QString &menuPath) const;
     void parseView(const QDomNode &groupElement, ItemStruct &page) const;
     void parseGroup(const QDomNode &groupElement, GroupStruct &parent) const;
     std::shared_ptr<GraphStruct> parseGraph(const QDomNode &graphElement) const;
@@ -104,6 +107,7 @@ public:
 
 private:
     QDomNode locate(const QString &menuPath) const;
+    std::shared_ptr<ItemStruct> parseMenuElement(const QString &menuPath, bool entriesOnly) const;
     std::shared_ptr<GroupStruct> buildGroup(const QDomNode &groupElement) const;
     std::shared_ptr<GroupStruct> parseGraphGroup(const QDomNode &groupElement) const;
     void readSelection(const QDomNode &element, QStringList &names) const;

@@ -28,10 +28,12 @@ void PrintSelector::addPrintItem(const QString &key, const QString &text)
         ui->treeWidget->addTopLevelItem(item);
     } else {
         const QString parentKey = key.left(key.lastIndexOf(QLatin1Char('.')));
-        const int parent = m_keys.indexOf(parentKey);
+        const int parent = m_indexOfKey.value(parentKey, -1);
         if (parent >= 0)
             m_items.at(parent)->addChild(item);
     }
+    if (!m_indexOfKey.contains(key))
+        m_indexOfKey.insert(key, m_items.size());
     m_items << item;
     m_keys << key;
 }
@@ -59,6 +61,7 @@ void PrintSelector::clear()
     qDeleteAll(unplaced);
     m_items.clear();
     m_keys.clear();
+    m_indexOfKey.clear();
     m_guard = false;
 }
 

@@ -2,6 +2,7 @@
 #define PRINTSELECTOR_H
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -41,6 +42,8 @@ private:
     Ui::PrintSelector *ui;
     QList<QTreeWidgetItem *> m_items;
     QStringList m_keys;
+    // Where each key's first entry stands in m_items: a parent is found without walking the list.
+    QHash<QString, int> m_indexOfKey;
     bool m_guard = false;
 };
 

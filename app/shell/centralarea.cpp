@@ -56,7 +56,6 @@ void CentralArea::dropPages()
     // The late pages were children of the stack.
     latePages.clear();
     latePageOf.clear();
-    parsedMenu.clear();
     buildPagesLate = false;
     printItemsListed = false;
 }

@@ -82,14 +82,12 @@ public:
     // needs its widgets, or in the idle time after the load, one page at a time so that the window
     // keeps answering. `latePages` holds the pages still to build in the order the idle time takes
     // them, `latePageOf` the same by path; `buildingLate` is set while one is built (the load's
-    // progress bar has ended by then). `parsedMenu` holds the description's elements that the walk
-    // of the print selection parsed and no page has taken yet.
+    // progress bar has ended by then).
     bool buildPagesLate = false;
     bool buildingLate = false;
     QList<QPointer<QObject>> latePages;
     QHash<QString, QPointer<QObject>> latePageOf;
     QTimer *latePageTimer = nullptr;
-    QHash<QString, std::shared_ptr<ItemStruct>> parsedMenu;
     // The print selection was filled from the description: the builders add nothing to it.
     bool printItemsListed = false;
     // The side bar's minimizing.

@@ -51,8 +51,6 @@ template<> struct MainWindow::Steps<area::Views>
     // The print selection from the description alone: the entries below `path` in the order the
     // builders met them.
     static void listPrintItems(MainWindow &mw, const QString &path, const ItemStruct &element);
-    // The element of `path`, from the walk of the print selection when it parsed it.
-    static std::shared_ptr<ItemStruct> elementOf(MainWindow &mw, const QString &path);
     // Builds `element` into `page` now, or, while pages are built late, when the page is first
     // shown or needed.
     static void buildPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
@@ -349,7 +347,7 @@ void MainWindow::Steps<area::Views>::buildTabs(
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
         mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
         tab->setAccessibleName(mw.m_central.buildPath);
-        const std::shared_ptr<ItemStruct> child = elementOf(mw, mw.m_central.buildPath);
+        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
         buildPage(mw, tab, child);
         if (isTopLevelPage(page))
             advanceProgress(mw, n);
@@ -434,21 +432,10 @@ void MainWindow::Steps<area::Views>::listPrintItems(MainWindow &mw, const QStrin
     for (int j = 0; j < element.tabCount; ++j) {
         if (!list)
             mw.m_dialogs.printSelector->addPrintItem(childPath(j), element.tabNames.value(j));
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(childPath(j));
-        mw.m_central.parsedMenu.insert(childPath(j), child);
+        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenuEntries(childPath(j));
         if (child)
             listPrintItems(mw, childPath(j), *child);
     }
-}
-
-std::shared_ptr<ItemStruct> MainWindow::Steps<area::Views>::elementOf(MainWindow &mw, const QString &path)
-{
-    const auto parsed = mw.m_central.parsedMenu.find(path);
-    if (parsed == mw.m_central.parsedMenu.end())
-        return mw.guiDescription.parseMenu(path);
-    std::shared_ptr<ItemStruct> element = std::move(parsed.value());
-    mw.m_central.parsedMenu.erase(parsed);
-    return element;
 }
 
 void MainWindow::Steps<area::Views>::buildPage(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
@@ -637,8 +624,7 @@ void MainWindow::loadMenuStructure()
         for (int i = 0; i < n; ++i) {
             const QString path = QString::number(i);
             m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
-            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(path);
-            m_central.parsedMenu.insert(path, element);
+            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenuEntries(path);
             if (element)
                 Steps<area::Views>::listPrintItems(*this, path, *element);
         }
@@ -654,9 +640,17 @@ void MainWindow::loadMenuStructure()
     m_central.viewContainer->layout()->addWidget(stack);
     m_central.viewContainer->hide();
 
+    // The side bar paints its buttons (each through its drop shadow) once they are all there, not
+    // after every one: the events processed between the entries would repaint it each time.
+    ui->frame_buttonFrame->setUpdatesEnabled(false);
     for (int i = 0; i < n; ++i) {
         const int start = m_central.beginTopLevelPage();
-        repaint();
+        // The whole window once, for the status text and the hidden page area; after that only the
+        // progress has anything new to show.
+        if (i == 0)
+            repaint();
+        else
+            ui->progressBar->repaint();
         m_central.currentMenuIndex = QString::number(i);
 
         auto *page = new QWidget(stack);
@@ -664,7 +658,7 @@ void MainWindow::loadMenuStructure()
         page->setAccessibleName(m_central.currentMenuIndex);
         page->setLayout(new QVBoxLayout);
         m_central.buildPath = m_central.currentMenuIndex;
-        const std::shared_ptr<ItemStruct> element = Steps<area::Views>::elementOf(*this, m_central.currentMenuIndex);
+        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(m_central.currentMenuIndex);
         stack->addWidget(page);
         Steps<area::Views>::buildPage(*this, page, element);
 
@@ -690,6 +684,7 @@ void MainWindow::loadMenuStructure()
         keepResponsive();
     }
 
+    ui->frame_buttonFrame->setUpdatesEnabled(true);
     setProgress(100);
     setStatusText(tr("Menu struct loaded."));
     m_central.selectedMenuIndex.clear();

@@ -4,10 +4,10 @@
 #include "devicelink/ftpclient.h"
 #include "devicelink/ftpconnection.h"
 #include "operation/ftpdialog.h"
-#include "operation/operationhost.h"
 #include "shell/base/appglobals.h"
 
 #include "ftptestserver.h"
+#include "nullhost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,24 +24,16 @@ namespace {
 
 constexpr qint64 Size = 50LL * 1024 * 1024;
 
-class Host : public OperationHost
+// The operation dialogs' host with nothing behind it, but for the folders and the address.
+class Host : public operationtest::NullHost
 {
 public:
     QString work;
-    DataThread *deviceLink() const override { return nullptr; }
-    int readAccessLevel() override { return -1; }
-    void closeAccessSession() override { }
-    void restartSessionTimer() override { }
-    bool sendBanner(const QString &) override { return false; }
-    void readBanner() override { }
     QString workFolder() const override { return work; }
     QString recordsFolder() const override { return work; }
     QString settingFilesFolder() const override { return work; }
     QString lastAddress() const override { return QStringLiteral("127.0.0.1"); }
     bool overwriteSettingsFile(const QString &) override { return true; }
-    bool isFileOpen() const override { return false; }
-    bool closeSettingsFile() override { return false; }
-    void openSettingsFile(const QString &) override { }
     void showErrorMessage(const QString &message, int) override { qWarning("%s", qPrintable(message)); }
 };
 

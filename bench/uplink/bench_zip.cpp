@@ -296,9 +296,12 @@ void Extract_7z(benchmark::State &st)
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kTotal));
 }
 
-// The bzip2 figure next to its ceiling: our extraction of our archive and 7-Zip's of its own, in
-// turn (best of three each, so that a loaded machine skews neither), as ratios of 7-Zip's time on
+// The bzip2 figure next to its ceiling: our extraction and 7-Zip's of the same archive, 7-Zip's own,
+// in turn (best of three each, so that a loaded machine skews neither), as ratios of 7-Zip's time on
 // all threads and on one; the ceiling is 1.2. The library decodes on the caller's thread only.
+// 7-Zip stores the members that bzip2 would make larger (the random third) where our writer here
+// compresses every member, so our extraction of our own archive, shown beside as
+// "own_archive_of_7z", decodes a third more bzip2 data than 7-Zip does.
 void Extract_Bzip2_VersusSevenZip(benchmark::State &st)
 {
     const Corpus &c = corpus();
@@ -320,19 +323,22 @@ void Extract_Bzip2_VersusSevenZip(benchmark::State &st)
     const fs::path dest = c.root / "x_versus";
     const std::vector<std::string> all = {k7z, "x", "-y", "-o" + dest.string(), theirs.string()};
     const std::vector<std::string> one = {k7z, "x", "-mmt=1", "-y", "-o" + dest.string(), theirs.string()};
-    double tUs = 1e30, tAll = 1e30, tOne = 1e30;
+    double tUs = 1e30, tOwn = 1e30, tAll = 1e30, tOne = 1e30;
     for (auto _ : st) {
         for (int round = 0; round < 3; ++round) {
-            fs::remove_all(dest);
-            auto t0 = Clock::now();
-            if (uplinkExtract(ours, dest) != 0) {
-                st.SkipWithError("extraction failed");
-                return;
+            for (const fs::path *zip : {&theirs, &ours}) {
+                fs::remove_all(dest);
+                const auto t0 = Clock::now();
+                if (uplinkExtract(*zip, dest) != 0) {
+                    st.SkipWithError("extraction failed");
+                    return;
+                }
+                double &best = zip == &theirs ? tUs : tOwn;
+                best = std::min(best, seconds(t0));
             }
-            tUs = std::min(tUs, seconds(t0));
             for (auto *cmd : {&all, &one}) {
                 fs::remove_all(dest);
-                t0 = Clock::now();
+                const auto t0 = Clock::now();
                 if (run(*cmd) != 0) {
                     st.SkipWithError("7z x failed");
                     return;
@@ -345,6 +351,7 @@ void Extract_Bzip2_VersusSevenZip(benchmark::State &st)
     }
     st.counters["of_7z"] = tUs / tAll;
     st.counters["of_7z_one_thread"] = tUs / tOne;
+    st.counters["own_archive_of_7z"] = tOwn / tAll;
     st.counters["ceiling"] = 1.2;
 }
 

@@ -130,6 +130,8 @@ private slots:
             QCOMPARE(b->iconSize(), QSize(50, 50));
             QVERIFY(!b->icon().isNull());
             QVERIFY(w->form()->layout_LeftItems->indexOf(b) >= 0);
+            // The side bar paints again once the load has placed every button.
+            QVERIFY(b->updatesEnabled());
             auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(b->graphicsEffect());
             QVERIFY(shadow);
             QCOMPARE(shadow->blurRadius(), 0.0);

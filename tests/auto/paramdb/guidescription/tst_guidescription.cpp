@@ -226,6 +226,38 @@ private slots:
         QVERIFY(relay->parseMenu("1.9")->pageGroups.isEmpty());
     }
 
+    // A walk of the menu's tree reads every element's entries alone: the same kind, names, icons, header and
+    // footer as the whole parse, and none of its content.
+    void entriesAsTheWholeParseHasThem()
+    {
+        QStringList paths {QString()};
+        QSet<QString> kinds;
+        int pages = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString path = paths.at(i);
+            const auto whole = relay->parseMenu(path);
+            const auto entries = relay->parseMenuEntries(path);
+            QCOMPARE(entries->kind, whole->kind);
+            QCOMPARE(entries->tabCount, whole->tabCount);
+            QCOMPARE(entries->tabNames, whole->tabNames);
+            QCOMPARE(entries->tabIcons, whole->tabIcons);
+            QCOMPARE(entries->header, whole->header);
+            QCOMPARE(entries->footer, whole->footer);
+            QVERIFY(entries->pageGroups.isEmpty());
+            QVERIFY(entries->itemNames.isEmpty());
+            QVERIFY(entries->conditionTargets.isEmpty());
+            QVERIFY(entries->matrixEntries.isEmpty());
+            QVERIFY(entries->blockInput->names.isEmpty());
+            kinds.insert(whole->kind);
+            pages += whole->pageGroups.isEmpty() ? 0 : 1;
+            for (int j = 0; j < whole->tabCount; ++j)
+                paths << (path.isEmpty() ? QString::number(j) : path + '.' + QString::number(j));
+        }
+        // Every kind of element the builder tells apart was met, pages with rows among them.
+        QVERIFY(pages > 10);
+        QVERIFY(kinds.contains({"view", "iconview", "tabviewlist", "tabviewmain", "blockinput", "REGISTER_view"}));
+    }
+
     void relayGeneralPage()
     {
         const auto page = relay->parseMenu("0");

@@ -153,6 +153,25 @@ private slots:
         QVERIFY(s.checkedItems().isEmpty());
     }
 
+    // Sub-entries go under the first entry of their parent's key, also after a clear that put the keys
+    // in other places.
+    void subEntriesFindTheFirstParent()
+    {
+        PrintSelector s;
+        fill(s);
+        s.clear();
+        s.addPrintItem("1", "Measurements");
+        s.addPrintItem("0", "General");
+        s.addPrintItem("0", "General again");
+        s.addPrintItem("0.0", "Device");
+        s.addPrintItem("1.0", "Currents");
+        QTreeWidget *tree = s.form()->treeWidget;
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QString("Currents"));
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString("Device"));
+        QCOMPARE(tree->topLevelItem(2)->childCount(), 0);
+    }
+
     void languageChangeReappliesTexts()
     {
         PrintSelector s;
