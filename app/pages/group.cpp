@@ -281,6 +281,7 @@ void Group::showEvent(QShowEvent *event)
     buildRows();
     m_built = true;
     updateVisibility();
+    layOutAncestors();
     QApplication::restoreOverrideCursor();
     if (hasRowsLeft()) {
         groupsWithRowsLeft << this;
@@ -328,6 +329,19 @@ void Group::buildLateRows(int count)
     m_contentLayout->setEnabled(enabled);
     m_contentLayout->invalidate();
     m_contentLayout->activate();
+    layOutAncestors();
+}
+
+// The rows built and then the page around their group, parent first, lay out now: painted before
+// that, the rows would stand squeezed into the group's old height until a later pass.
+void Group::layOutAncestors()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+        if (w->isWindow())
+            break;
+    }
 }
 
 QList<LabelItem *> Group::rows() const

@@ -114,6 +114,7 @@ private:
     static void buildPendingSlice();
     void buildNextSlice();
     void buildLateRows(int count);
+    void layOutAncestors();
     // Visibility and values of the rows from `from` on.
     void refreshRows(int from);
     void buildGrid(const QList<QString> &values);

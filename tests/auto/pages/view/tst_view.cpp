@@ -254,7 +254,21 @@ private slots:
             return std::any_of(v->groups().cbegin(), v->groups().cend(), [](Group *g) { return g->hasRowsLeft(); });
         };
         QVERIFY(rowsLeft(v));
-        QTRY_VERIFY(!rowsLeft(v));
+        // Between the slices the rows built keep at least their own height: the page around a group
+        // that grew is laid out before it paints again.
+        const auto squeezedRows = [](View *v) {
+            QStringList squeezed;
+            for (LabelItem *row : v->scrollWidget()->findChildren<LabelItem *>()) {
+                if (row->isVisible() && row->height() < row->minimumSizeHint().height())
+                    squeezed << row->attributeText();
+            }
+            return squeezed;
+        };
+        for (int pass = 0; pass < 1000 && rowsLeft(v); ++pass) {
+            QCoreApplication::processEvents();
+            QCOMPARE(squeezedRows(v), QStringList());
+        }
+        QVERIFY(!rowsLeft(v));
         QVERIFY(QTest::qWaitForWindowExposed(v));
         QCoreApplication::processEvents();
         QCOMPARE(shownRows(v), whole);
