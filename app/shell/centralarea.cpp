@@ -58,6 +58,7 @@ void CentralArea::dropPages()
     latePageOf.clear();
     buildPagesLate = false;
     printItemsListed = false;
+    printItemsPending = false;
 }
 
 void CentralArea::startLoadProgress(int pages)

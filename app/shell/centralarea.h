@@ -88,8 +88,10 @@ public:
     QList<QPointer<QObject>> latePages;
     QHash<QString, QPointer<QObject>> latePageOf;
     QTimer *latePageTimer = nullptr;
-    // The print selection was filled from the description: the builders add nothing to it.
+    // The print selection is filled from the description: the builders add nothing to it.
+    // `printItemsPending`: its entries are still to list, when the selection is first asked for.
     bool printItemsListed = false;
+    bool printItemsPending = false;
     // The side bar's minimizing.
     QPropertyAnimation *sidebarSizeAnimation = nullptr;
     QPropertyAnimation *sidebarWidthAnimation = nullptr;

@@ -92,7 +92,8 @@ public:
     RecordFetcher *records() const { return recordFetcher; }
     SettingsPackage *package() const { return settingsPackage; }
     LogicHandler *logicHandler() const { return logicFiles.get(); }
-    PrintSelector *printSelector() const { return m_dialogs.printSelector; }
+    // The print selection, its entries listed from the loaded description on this first call.
+    PrintSelector *printSelector();
     int port() const { return m_options.devicePort; }
     // ---- What the pages read (PageHost) ----
     ParamDatabase &paramDatabase() override { return paramDb; }
@@ -460,6 +461,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Empties the print selection, also of the entries still to list.
+    void clearPrintSelection();
     // The narrow side bar: its device texts and button names hidden, its lamps and pictures kept.
     void setSidebarCompact(bool compact);
     // The record fetcher's side of the window (RecordHost, mainwindowrecords.cpp).

@@ -145,7 +145,7 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
         closeFile(false);
     m_dialogs.writeDialog->setSendEnabled(false);
     m_indicators.liveEditSwitch->setChecked(false);
-    m_dialogs.printSelector->clear();
+    clearPrintSelection();
     if (!tmp)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
     settingsPackage->open(filePath, tmp, fw);
@@ -190,7 +190,7 @@ void MainWindow::extractPackageMember(const QString &zipFile, const QString &mem
         return;
     if (isFileOpen())
         closeFile(false);
-    m_dialogs.printSelector->clear();
+    clearPrintSelection();
     settingsPackage->extractMember(zipFile, member);
 }
 
@@ -493,7 +493,7 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.m_dialogs.eventWidget->clearHistory();
     mw.m_dialogs.alarms->clear();
     emit mw.timerInputsLoaded(QStringList(), QStringList());
-    mw.m_dialogs.printSelector->clear();
+    mw.clearPrintSelection();
 
     mw.resetCentralView();
     mw.ui->stackedWidget->setCurrentWidget(mw.m_central.viewContainer);

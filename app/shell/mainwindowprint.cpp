@@ -273,10 +273,11 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
 
 void MainWindow::printSelectedView()
 {
-    if (!m_dialogs.printSelector || m_dialogs.printSelector->exec() != QDialog::Accepted)
+    PrintSelector *selector = printSelector();
+    if (!selector || selector->exec() != QDialog::Accepted)
         return;
     // Nothing ticked: no file to ask for.
-    const QStringList paths = m_dialogs.printSelector->checkedItems();
+    const QStringList paths = selector->checkedItems();
     if (paths.isEmpty())
         return;
     const QString fileName = Steps<area::Printing>::choosePrintFile(*this);

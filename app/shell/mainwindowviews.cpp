@@ -414,6 +414,29 @@ void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruc
     selector->setupBlockInput(record);
 }
 
+PrintSelector *MainWindow::printSelector()
+{
+    // The walk of the whole menu waits until someone asks for the selection: the open does not.
+    if (m_central.printItemsPending && m_dialogs.printSelector) {
+        m_central.printItemsPending = false;
+        const std::shared_ptr<ItemStruct> top = guiDescription.parseMenuEntries(QString());
+        for (int i = 0; i < top->tabCount; ++i) {
+            const QString path = QString::number(i);
+            m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
+            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenuEntries(path);
+            if (element)
+                Steps<area::Views>::listPrintItems(*this, path, *element);
+        }
+    }
+    return m_dialogs.printSelector;
+}
+
+void MainWindow::clearPrintSelection()
+{
+    m_dialogs.printSelector->clear();
+    m_central.printItemsPending = false;
+}
+
 void MainWindow::Steps<area::Views>::listPrintItems(MainWindow &mw, const QString &path, const ItemStruct &element)
 {
     if (!mw.m_dialogs.printSelector)
@@ -606,7 +629,7 @@ void MainWindow::loadMenuStructure()
 
     m_central.dropPages();
     if (m_dialogs.printSelector)
-        m_dialogs.printSelector->clear();
+        clearPrintSelection();
     // Someone waits for a window on screen: it builds what shows first and the rest later. A
     // window not on screen builds every page now, for whoever reads them after the load.
     m_central.buildPagesLate = isVisible();
@@ -621,14 +644,8 @@ void MainWindow::loadMenuStructure()
     const std::shared_ptr<ItemStruct> top = guiDescription.parseMenu(QString());
     const int n = top->tabCount;
     if (m_dialogs.printSelector) {
-        for (int i = 0; i < n; ++i) {
-            const QString path = QString::number(i);
-            m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
-            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenuEntries(path);
-            if (element)
-                Steps<area::Views>::listPrintItems(*this, path, *element);
-        }
         m_central.printItemsListed = true;
+        m_central.printItemsPending = true;
     }
     auto *stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("Main"));

@@ -176,6 +176,7 @@ private slots:
         QPointer<QAbstractButton> oldButton = w->central().viewButtons.first();
         const int widgets = w->central().viewWidgetList().size();
         w->central().viewButtons.at(2)->click();
+        QCOMPARE(w->printSelector()->keys().size(), 20);
         w->loadMenuStructure();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());

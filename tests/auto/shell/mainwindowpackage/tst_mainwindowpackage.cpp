@@ -89,6 +89,21 @@ private slots:
         QVERIFY(QFileInfo::exists(workDirectory() + "/projects/p1"));
     }
 
+    // The print selection lists the package's pages when first asked for, and nothing once it is closed,
+    // asked for before or not.
+    void closingEmptiesThePrintSelection()
+    {
+        auto w = makeWindow();
+        QVERIFY(QFile::copy(sample(), path("print.kxs")));
+        for (const bool askedBefore : {true, false}) {
+            QCOMPARE(openAndWait(*w, path("print.kxs")), 0);
+            if (askedBefore)
+                QCOMPARE(w->printSelector()->keys().size(), 20);
+            QVERIFY(w->closeFile(false));
+            QVERIFY(w->printSelector()->keys().isEmpty());
+        }
+    }
+
     void closingEmptiesTheMimicEditorLists()
     {
         auto w = makeWindow();
