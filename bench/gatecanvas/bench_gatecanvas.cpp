@@ -242,6 +242,50 @@ void BM_SelectAllDelete(benchmark::State &state)
     }
 }
 
+// Everything selected but every hundredth element in diagram order: the elements that stay keep
+// the scene from being emptied at once, and every wire goes.
+void BM_MostDelete(benchmark::State &state)
+{
+    QVector<LogicGateData> records = benchdiagram::chains(int(state.range(0)));
+    LogicScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.loadGateData(records);
+        QCoreApplication::processEvents();
+        scene.selectEverything();
+        const QVector<LogicGate *> gates = scene.elementsInOrder();
+        for (int i = 0; i < gates.size(); i += 100)
+            gates.at(i)->setSelected(false);
+        // A shown diagram has been drawn, and drawing builds the scene's index.
+        scene.itemAt(QPointF(0, 0), QTransform());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        scene.deleteSelection();
+    }
+    state.counters["elements"] = scene.elementCount();
+}
+
+// A rubber band over the lower nine tenths of the rows: the elements and wires it touches go, the
+// rows above it stay and entered the scene first. The band's search builds the scene's index.
+void BM_RegionDelete(benchmark::State &state)
+{
+    QVector<LogicGateData> records = benchdiagram::chains(int(state.range(0)));
+    LogicScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.loadGateData(records);
+        QCoreApplication::processEvents();
+        const QRectF bounds = scene.itemsBoundingRect();
+        QPainterPath band;
+        band.addRect(bounds.adjusted(0, bounds.height() / 10, 0, 0));
+        scene.setSelectionArea(band);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        scene.deleteSelection();
+    }
+    state.counters["elements"] = scene.elementCount();
+}
+
 // The floor of a select-all delete: as many plain items as the diagram's elements and wires,
 // removed by the scene's own clear().
 void BM_PlainItemsClear(benchmark::State &state)
@@ -283,6 +327,8 @@ BENCHMARK(BM_ImportParse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMill
 BENCHMARK(BM_DiagramOrder)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagramOrderFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllDelete)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostDelete)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionDelete)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainItemsClear)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLogic)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 

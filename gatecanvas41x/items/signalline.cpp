@@ -6,6 +6,7 @@
 #include "items/wirestate.h"
 #include "registry/numberpool.h"
 #include "registry/signalregistry.h"
+#include "scene/logicscene.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -26,11 +27,18 @@ SignalLine::~SignalLine()
 {
     if (draggedWire == this)
         draggedWire = nullptr;
+    leavePins();
+}
+
+void SignalLine::leavePins()
+{
     WireIndex::remove(this);
     GatePin *input = wireInputPin;
     GatePin *output = wireOutputPin;
     wireInputPin = nullptr;
     wireOutputPin = nullptr;
+    inputConnected = false;
+    outputConnected = false;
     if (input)
         input->removeWire(this);
     if (output)
@@ -198,6 +206,15 @@ bool SignalLine::isActive() const
     if (inputNames.isEmpty())
         return false;
     return SignalRegistry::value(inputNames.first()) != SignalRegistry::Value(0);
+}
+
+QVariant SignalLine::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged) {
+        if (auto *logicScene = qobject_cast<LogicScene *>(value.value<QGraphicsScene *>()))
+            entry = logicScene->newEntry();
+    }
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void SignalLine::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -40,6 +40,9 @@ public:
     bool isOutputConnected() const { return outputConnected; }
     bool isInputConnected() const { return inputConnected; }
     void forgetPin(GatePin *pin);
+    // Leaves both pins as the wire's deletion does: its number may go back to the pool and the
+    // elements may drop their free pins. Deleting the wire afterwards touches only the scene.
+    void leavePins();
 
     int wireNumber() const { return id.number(); }
     WireId wireId() const { return id; }
@@ -49,9 +52,12 @@ public:
     bool isActive() const;
     // Where along dx the vertical segment stands, as a share of dx.
     float bendFactor() const;
+    // When the wire last entered a logic scene, counted with the scene's elements.
+    quint64 sceneEntry() const { return entry; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     void connectionCompleted();
@@ -64,6 +70,7 @@ private:
     GatePin *wireInputPin = nullptr;
     GatePin *wireOutputPin = nullptr;
     WireId id;
+    quint64 entry = 0;
 };
 
 } // namespace GC_NAMESPACE

@@ -35,8 +35,10 @@ void take(int number, SignalLine *wire)
     if (it == idx.byNumber.end())
         return;
     it->removeOne(wire);
+    // By key: erasing by iterator looks for the next entry, through every empty bucket between,
+    // and the table grows sparse as a diagram's wires go.
     if (it->isEmpty())
-        idx.byNumber.erase(it);
+        idx.byNumber.remove(number);
 }
 
 } // namespace

@@ -165,7 +165,7 @@ void LogicScene::deliverPendingPolish()
 // all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
-    elementEntries.insert(gate, nextEntry++);
+    elementEntries.insert(gate, newEntry());
     if (elementEntries.size() == 1)
         update();
 }
@@ -354,10 +354,11 @@ void LogicScene::keyPressEvent(QKeyEvent *event)
 void LogicScene::deleteSelection()
 {
     // The selection is taken once (taking it anew walks all of it). An element takes its pins and
-    // wires along and a wire may take free pins, so each item is checked for life before it goes.
+    // wires along and a wire may take free pins.
     deliverPendingPolish();
-    // The kinds are told apart while every item lives. Wires go first, while the pins at both
-    // ends still live to hand their numbers back; no wire takes another wire or an element along.
+    // The kinds are told apart while every item lives. Wires leave their pins first, while the pins
+    // at both ends still live to hand their numbers back; no wire takes another wire or an element
+    // along.
     const QList<QGraphicsItem *> selected = selectedItems();
     QVector<LogicGate *> gates;
     QVector<SignalLine *> wires;
@@ -374,18 +375,36 @@ void LogicScene::deleteSelection()
         deleteEverything(wires);
         return;
     }
-    for (SignalLine *wire : qAsConst(wires)) {
-        if (WireIndex::contains(wire))
-            delete wire;
-    }
-    for (LogicGate *gate : qAsConst(gates)) {
-        if (elementEntries.contains(gate))
-            delete gate;
-    }
+    // In the selection's order, as their deletion did; they stay items of the scene until they go
+    // with the elements.
+    for (SignalLine *wire : qAsConst(wires))
+        wire->leavePins();
+    deleteInSceneOrder(gates, wires);
     for (QGraphicsItem *item : qAsConst(others)) {
         if (selectedItems().contains(item))
             delete item;
     }
+}
+
+// The scene finds each top-level item it removes by a search from the front of its list of them,
+// which holds them in the order they entered. Deleted in the selection's order, each item would be
+// searched for past most of the scene; deleted in the order they entered, past only the items that
+// stay before it. An element takes the wires left on its pins along, never another element or a
+// wire that has left its pins, so every item listed here lives until its turn.
+void LogicScene::deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVector<SignalLine *> &wires)
+{
+    QVector<QPair<quint64, QGraphicsItem *>> leaving;
+    leaving.reserve(gates.size() + wires.size());
+    for (LogicGate *gate : gates)
+        leaving.append({elementEntries.value(gate), gate});
+    for (SignalLine *wire : wires)
+        leaving.append({wire->sceneEntry(), wire});
+    std::sort(leaving.begin(), leaving.end(),
+        [](const QPair<quint64, QGraphicsItem *> &a, const QPair<quint64, QGraphicsItem *> &b) {
+            return a.first < b.first;
+        });
+    for (const auto &item : qAsConst(leaving))
+        delete item.second;
 }
 
 // Every element is selected, so nothing stays: the scene is emptied at once. One by one, Qt would

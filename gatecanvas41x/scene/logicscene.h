@@ -105,13 +105,20 @@ protected:
 
 private:
     friend class LogicGate;
+    friend class SignalLine;
     // Called by the elements as they enter and leave the scene.
     void elementEntered(LogicGate *gate);
     void elementLeft(LogicGate *gate);
+    // The number of the next entry into the scene, of an element or a wire.
+    quint64 newEntry()
+    {
+        return nextEntry++;
+    }
     // Qt removes an item that still waits for its polish by a search through every such item:
     // removals in the turn that added the items would cost the square of their number.
     void deliverPendingPolish();
     void deleteEverything(const QVector<SignalLine *> &selectedWires);
+    void deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVector<SignalLine *> &wires);
     // Within limits and counted, not yet placed.
     LogicGate *newElement(Gate::GateType type);
     // An element that a record is about to place: no snap is animated for a place it leaves at once.
@@ -125,7 +132,8 @@ private:
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;
     // The elements in the scene, each with the number of its entry: a later entry stacks above an
-    // earlier one, as the scene stacks its top-level items of one z-value.
+    // earlier one, as the scene stacks its top-level items of one z-value. Wires keep the number of
+    // their entry themselves (SignalLine::sceneEntry()), from the same count.
     QHash<LogicGate *, quint64> elementEntries;
     quint64 nextEntry = 0;
 #if !defined(GATECANVAS_TABBED)

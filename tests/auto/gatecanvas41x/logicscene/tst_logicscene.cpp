@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace GC_NAMESPACE;
@@ -96,6 +97,54 @@ LogicGateData plain(Gate::GateType type, QPointF pos = QPointF())
     return record;
 }
 
+// Rows of chains: two inputs, five AND gates fed by the one before and by the second input, and an
+// output; 8 elements and 11 wires a row, each row on wire numbers of its own.
+QVector<LogicGateData> chainRows(int rows)
+{
+    QVector<LogicGateData> records;
+    int wire = 0;
+    for (int row = 0; row < rows; ++row) {
+        const qreal y = row * 240;
+        const int first = ++wire;
+        const int second = ++wire;
+        records << diagram::input(QStringLiteral("A%1").arg(row), first, QPointF(0, y))
+                << diagram::input(QStringLiteral("B%1").arg(row), second, QPointF(0, y + 120));
+        int previous = first;
+        for (int g = 0; g < 5; ++g) {
+            const int out = ++wire;
+            records << diagram::gate(Gate::And, {previous, second}, out, QPointF(240 * (g + 1), y));
+            previous = out;
+        }
+        records << diagram::output(QStringLiteral("X%1").arg(row), previous, QPointF(1440, y));
+    }
+    return records;
+}
+
+// The deletion as it went one item at a time: the selected wires first, then the selected elements.
+void deleteItemByItem(QGraphicsScene &scene)
+{
+    QVector<SignalLine *> wires;
+    QVector<LogicGate *> gates;
+    for (QGraphicsItem *item : scene.selectedItems()) {
+        if (item->type() == SignalLine::Type)
+            wires.append(static_cast<SignalLine *>(item));
+        else if (item->type() == LogicGate::Type)
+            gates.append(static_cast<LogicGate *>(item));
+    }
+    for (SignalLine *wire : qAsConst(wires)) {
+        if (WireIndex::contains(wire))
+            delete wire;
+    }
+    for (LogicGate *gate : qAsConst(gates))
+        delete gate;
+}
+
+bool wiredTo(const SignalLine *wire, const QSet<const LogicGate *> &elements)
+{
+    return (wire->inputPin() && elements.contains(wire->inputPin()->gate()))
+        || (wire->outputPin() && elements.contains(wire->outputPin()->gate()));
+}
+
 QSet<int> wireNumbers(const QGraphicsScene &scene)
 {
     QSet<int> numbers;
@@ -147,6 +196,10 @@ private slots:
     void deleteGateWithSelectedWires();
     void deleteEverythingFreesWireNumbers_data();
     void deleteEverythingFreesWireNumbers();
+    void partialDeleteKeepsTheRest_data();
+    void partialDeleteKeepsTheRest();
+    void partialDeleteAsItemByItem_data();
+    void partialDeleteAsItemByItem();
     void copyPairPasteTwice();
     void copyOneOfPair();
     void pastePositions();
@@ -641,6 +694,180 @@ void tst_LogicScene::deleteEverythingFreesWireNumbers()
         QVERIFY2(!wireNumberPool.contains(number), qPrintable(QString::number(number)));
     for (int number : held)
         QVERIFY2(wireNumberPool.contains(number), qPrintable(QString::number(number)));
+}
+
+// A deletion that leaves elements behind: exactly the elements not selected stay, with the wires
+// between them; the numbers go back as when the items went one by one (a wire's number when no
+// wire with it stays on its output pin, unless that pin went too); the index still finds what
+// stays, the scene keeps its size and the wire being drawn goes only with its element.
+void tst_LogicScene::partialDeleteKeepsTheRest_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    // 0: no wire, 1: every wire, 2: the wires of the selected elements.
+    QTest::addColumn<int>("wires");
+    QTest::addColumn<QString>("drawnFrom");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("keptWires");
+    QTest::addColumn<QVector<int>>("freed");
+    QTest::addColumn<QVector<int>>("held");
+    QTest::newRow("everything but one element")
+        << QStringList {"A", "B", "Z", "N1", "N2", "X", "Y"} << 1 << QString("A") << QStringList {"N3"} << 0
+        << QVector<int> {1, 2, 3, 4, 5} << QVector<int> {};
+    // N1's output pin goes, and with it both wires of number 2 without handing it back; the wire
+    // from A into N1 leaves another of number 1 on A's pin.
+    QTest::newRow("elements without their wires")
+        << QStringList {"N1", "X"} << 0 << QString("N3") << QStringList {"A", "B", "Z", "N2", "N3", "Y"} << 3
+        << QVector<int> {3} << QVector<int> {1, 2, 4, 5};
+    QTest::newRow("a band with its wires")
+        << QStringList {"N1", "N2", "X"} << 2 << QString() << QStringList {"A", "B", "Z", "N3", "Y"} << 2
+        << QVector<int> {1, 2, 3} << QVector<int> {4, 5};
+    QTest::newRow("one element") << QStringList {"Z"} << 0 << QString()
+                                 << QStringList {"A", "B", "N1", "N2", "N3", "X", "Y"} << 7 << QVector<int> {}
+                                 << QVector<int> {1, 2, 3, 4, 5};
+}
+
+void tst_LogicScene::partialDeleteKeepsTheRest()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(int, wires);
+    QFETCH(QString, drawnFrom);
+    QFETCH(QStringList, kept);
+    QFETCH(int, keptWires);
+    QFETCH(QVector<int>, freed);
+    QFETCH(QVector<int>, held);
+    LogicScene scene;
+    const QStringList names {"A", "N1", "N2", "X", "B", "N3", "Y", "Z"};
+    QVector<LogicGateData> records {diagram::input("A", 1, QPointF(0, 0)),
+        diagram::gate(Gate::Not, {1}, 2, QPointF(240, 0)), diagram::gate(Gate::And, {2, 1}, 3, QPointF(480, 0)),
+        diagram::output("X", 3, QPointF(720, 0)), diagram::input("B", 4, QPointF(0, 240)),
+        diagram::gate(Gate::Or, {4, 2}, 5, QPointF(480, 240)), diagram::output("Y", 5, QPointF(720, 240)),
+        diagram::note("z", QPointF(0, 480))};
+    scene.loadGateData(records);
+    QHash<QString, LogicGate *> byName;
+    for (LogicGate *gate : scene.elementsInOrder()) {
+        for (int i = 0; i < records.size(); ++i) {
+            if (records.at(i).pos() == gate->pos())
+                byName.insert(names.at(i), gate);
+        }
+    }
+    QCOMPARE(byName.size(), names.size());
+    QCOMPARE(countOf(scene, SignalLine::Type), 7);
+    if (!drawnFrom.isEmpty()) {
+        clickPin(byName.value(drawnFrom)->outputPin);
+        QVERIFY(draggedWire);
+    }
+    QSet<const LogicGate *> selectedElements;
+    for (const QString &name : selected) {
+        byName.value(name)->setSelected(true);
+        selectedElements.insert(byName.value(name));
+    }
+    QVector<QRectF> goneRects;
+    for (const LogicGate *gate : qAsConst(selectedElements))
+        goneRects.append(gate->sceneBoundingRect());
+    for (QGraphicsItem *item : scene.items()) {
+        if (item->type() == SignalLine::Type && item != draggedWire)
+            item->setSelected(wires == 1 || (wires == 2 && wiredTo(static_cast<SignalLine *>(item), selectedElements)));
+    }
+    QCoreApplication::processEvents();
+    const QRectF sceneRect = scene.sceneRect();
+    QSignalSpy selectionChanged(&scene, &QGraphicsScene::selectionChanged);
+    scene.deleteSelection();
+
+    QVector<LogicGate *> expected;
+    for (LogicGate *gate : scene.elementsInOrder()) {
+        if (kept.contains(byName.key(gate)))
+            expected.append(gate);
+    }
+    QCOMPARE(expected.size(), kept.size());
+    QCOMPARE(scene.elementsInOrder(), expected);
+    const QSet<const LogicGate *> stay(expected.cbegin(), expected.cend());
+    int wiresLeft = 0;
+    for (QGraphicsItem *item : scene.items()) {
+        if (item->type() != SignalLine::Type || item == draggedWire)
+            continue;
+        const auto *wire = static_cast<SignalLine *>(item);
+        QVERIFY(wire->inputPin() && stay.contains(wire->inputPin()->gate()));
+        QVERIFY(wire->outputPin() && stay.contains(wire->outputPin()->gate()));
+        ++wiresLeft;
+    }
+    QCOMPARE(wiresLeft, keptWires);
+    QCOMPARE(draggedWire != nullptr, !drawnFrom.isEmpty() && !selected.contains(drawnFrom));
+    for (int number : freed) {
+        QVERIFY2(!wireNumberPool.contains(number), qPrintable(QString::number(number)));
+        QVERIFY(WireIndex::wires(number, &scene).isEmpty());
+    }
+    for (int number : held)
+        QVERIFY2(wireNumberPool.contains(number), qPrintable(QString::number(number)));
+    QVERIFY(scene.selectedItems().isEmpty());
+    QVERIFY(!selectionChanged.isEmpty());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (LogicGate *gate : qAsConst(expected))
+            QVERIFY(scene.items(gate->sceneBoundingRect().center()).contains(gate));
+        for (const QRectF &rect : qAsConst(goneRects)) {
+            for (QGraphicsItem *item : scene.items(rect))
+                QVERIFY(item->type() != LogicGate::Type || stay.contains(static_cast<LogicGate *>(item)));
+        }
+        QCOMPARE(scene.sceneRect(), sceneRect);
+        QCoreApplication::processEvents();
+    }
+}
+
+// On rows of chains, a deletion that leaves part of the diagram ends as the deletion one item at a
+// time did: the same records (positions, pins, wire numbers) and the same numbers held.
+void tst_LogicScene::partialDeleteAsItemByItem_data()
+{
+    QTest::addColumn<int>("selection");
+    QTest::newRow("every wire, every seventh element stays") << 0;
+    QTest::newRow("the wires of the staying elements stay") << 1;
+    QTest::newRow("a band over the lower rows") << 2;
+}
+
+void tst_LogicScene::partialDeleteAsItemByItem()
+{
+    QFETCH(int, selection);
+    const QVector<LogicGateData> records = chainRows(6);
+    QByteArray results[2];
+    QVector<int> heldNumbers[2];
+    int wiresLeft[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        resetLibraryState();
+        LogicScene scene;
+        QVector<LogicGateData> loaded = records;
+        scene.loadGateData(loaded);
+        if (selection == 2) {
+            QPainterPath band;
+            band.addRect(QRectF(-100, 2.5 * 240, 3000, 3000));
+            scene.setSelectionArea(band);
+        } else {
+            scene.selectEverything();
+            const QVector<LogicGate *> gates = scene.elementsInOrder();
+            QSet<const LogicGate *> staying;
+            for (int i = 0; i < gates.size(); i += 7) {
+                gates.at(i)->setSelected(false);
+                staying.insert(gates.at(i));
+            }
+            for (QGraphicsItem *item : scene.items()) {
+                if (selection == 1 && item->type() == SignalLine::Type
+                    && wiredTo(static_cast<SignalLine *>(item), staying))
+                    item->setSelected(false);
+            }
+        }
+        QVERIFY(scene.selectedItems().size() > 20);
+        if (run == 0)
+            scene.deleteSelection();
+        else
+            deleteItemByItem(scene);
+        results[run] = recordBytes(scene.gateDataList());
+        wiresLeft[run] = countOf(scene, SignalLine::Type);
+        for (int number = 1; number <= 80; ++number) {
+            if (wireNumberPool.contains(number))
+                heldNumbers[run].append(number);
+        }
+    }
+    QVERIFY(results[0].size() > 0);
+    QCOMPARE(results[0], results[1]);
+    QCOMPARE(wiresLeft[0], wiresLeft[1]);
+    QCOMPARE(heldNumbers[0], heldNumbers[1]);
 }
 
 void tst_LogicScene::copyPairPasteTwice()
