@@ -376,6 +376,12 @@ bool Plotter::drawTimeTicks(QPainter *painter)
     const QPen grid(QColor(150, 150, 150));
     const QPen white(Qt::white);
     const int xTicks = qMax(1, int(s.numXTicks));
+    struct Label
+    {
+        int left, right;
+        QString text;
+    };
+    QVector<Label> labels;
     for (int i = 0; i <= xTicks; ++i) {
         const int x = 100 + i * (w - 103 - cursorMargin) / xTicks;
         painter->setPen(grid);
@@ -384,14 +390,24 @@ bool Plotter::drawTimeTicks(QPainter *painter)
         painter->drawLine(x, bottom, x, h - 36);
         // Centred under its tick, unless that would cut it at the plot's right edge.
         const QString text = timeText(s.minX + i * s.spanX() / xTicks);
-        const int half = painter->fontMetrics().horizontalAdvance(text) / 2 + 1;
-        if (x + half > w - 2)
-            painter->drawText(
-                QRect(QPoint(w - 101, h - 36), QPoint(w - 2, h - 22)), Qt::AlignRight | Qt::AlignTop, text);
-        else
-            painter->drawText(
-                QRect(QPoint(x - 50, h - 36), QPoint(x + 49, h - 22)), Qt::AlignHCenter | Qt::AlignTop, text);
+        const int width = painter->fontMetrics().horizontalAdvance(text);
+        const int left = qMin(x - width / 2 - 1, w - 2 - width);
+        labels.append({left, left + width, text});
     }
+    // Where the times are longer than the ticks are apart, a label that would run into the one
+    // before it is left out; the last tick's time always shows, in place of the one before if need be.
+    constexpr int gap = 6;
+    QVector<const Label *> shown;
+    for (const Label &label : qAsConst(labels)) {
+        const bool last = &label == &labels.last();
+        while (last && !shown.isEmpty() && shown.last()->right + gap > label.left)
+            shown.removeLast();
+        if (shown.isEmpty() || shown.last()->right + gap <= label.left)
+            shown.append(&label);
+    }
+    for (const Label *label : qAsConst(shown))
+        painter->drawText(QRect(QPoint(label->left, h - 36), QPoint(label->right, h - 22)),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label->text);
     return true;
 }
 

@@ -70,6 +70,8 @@ private slots:
     void summaryDrawsAsTheWalk();
     void lastTimeLabelInside_data();
     void lastTimeLabelInside();
+    void timeLabelsKeepApart_data();
+    void timeLabelsKeepApart();
     void cursorHeadersApart_data();
     void cursorHeadersApart();
     void readoutFollowsTheGrid();
@@ -484,6 +486,50 @@ void tst_Plotter::lastTimeLabelInside()
     // The band of the time labels, below the ticks.
     QVERIFY(drawnIn(image, QRect(QPoint(w - 60, h - 35), QPoint(w - 3, h - 22))));
     QVERIFY(!drawnIn(image, QRect(QPoint(w - 1, h - 35), QPoint(w - 1, h - 22))));
+}
+
+void tst_Plotter::timeLabelsKeepApart_data()
+{
+    QTest::addColumn<double>("maxX");
+    QTest::addColumn<int>("width");
+    QTest::newRow("short times, wide") << 60.0 << 1400;
+    QTest::newRow("short times, narrow") << 60.0 << 600;
+    QTest::newRow("long record") << 1000000.0 << 900;
+    QTest::newRow("long times") << 1234567.0 << 600;
+}
+
+// Times longer than their ticks are apart leave gaps between the labels shown instead of running
+// into each other, and the last one stays at the right edge.
+void tst_Plotter::timeLabelsKeepApart()
+{
+    QFETCH(double, maxX);
+    QFETCH(int, width);
+    Plotter p;
+    makePlot(p, maxX);
+    p.resize(width, 300);
+    p.initPlot();
+    const QImage image = p.staticPixmap().toImage();
+    const int w = image.width(), h = image.height();
+    int widest = 0;
+    for (int i = 0; i <= 11; ++i)
+        widest = qMax(widest, p.fontMetrics().horizontalAdvance(Plotter::timeText(i * maxX / 11)));
+    // Runs of columns with ink in the band of the labels; letters stand less than 4 pixels apart.
+    QVector<QPair<int, int>> runs;
+    int blank = 4;
+    for (int x = 0; x < w; ++x) {
+        if (!drawnIn(image, QRect(QPoint(x, h - 35), QPoint(x, h - 22)))) {
+            ++blank;
+            continue;
+        }
+        if (blank >= 4)
+            runs.append({x, x});
+        runs.last().second = x;
+        blank = 0;
+    }
+    QVERIFY(runs.size() >= 3);
+    for (const auto &run : qAsConst(runs))
+        QVERIFY2(run.second - run.first <= widest, qPrintable(QString("%1..%2").arg(run.first).arg(run.second)));
+    QVERIFY(runs.last().second >= w - 8);
 }
 
 void tst_Plotter::cursorHeadersApart_data()
