@@ -53,6 +53,10 @@ void walk(const GuiDescription &description)
         const QString path = pending.takeFirst();
         ++visited;
         const std::shared_ptr<ItemStruct> item = description.parseMenu(path);
+        // The walk of the print selection reads the same element's entries alone.
+        const std::shared_ptr<ItemStruct> entries = description.parseMenuEntries(path);
+        if (entries->kind != item->kind || entries->tabCount != item->tabCount || entries->tabNames != item->tabNames)
+            abort();
         description.registers(path);
         for (const auto &group : item->pageGroups)
             touchGroup(*group, 0);
