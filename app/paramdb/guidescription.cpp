@@ -377,7 +377,7 @@ std::shared_ptr<ItemStruct> GuiDescription::parseMenuElement(const QString &menu
         const bool isCondition = name == QLatin1String("condition");
 
         if (entriesOnly) {
-            // Only the entries below.
+            // The content is not read: only the entries, below.
         } else if (isCondition) {
             const ConditionText condition = splitCondition(entryText(child));
             if (condition.hasOperator) {
