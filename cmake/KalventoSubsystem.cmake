@@ -8,6 +8,11 @@
 #
 # USES names other subsystems (without the kx_ prefix); LIBRARIES names any other targets (Qt, OpenSSL, the
 # panel libraries). Both are public: a user of the subsystem sees what its headers need.
+#
+# The subsystems' archives are linked two ways: whole into the Kalvento executable (kalventocore_static), and
+# whole into the shared library kalventocore (kx_app_core below), which the tests, the simulated relay and
+# the benchmarks link, so that a change to one source of app/ relinks one library instead of every test
+# program. Their symbols therefore keep the default visibility.
 function(kx_app_subsystem name)
     cmake_parse_arguments(S "" "INCLUDE_AS" "SOURCES;USES;LIBRARIES" ${ARGN})
     if(NOT S_SOURCES)
@@ -19,6 +24,12 @@ function(kx_app_subsystem name)
 
     set(target kx_${name})
     add_library(${target} STATIC ${S_SOURCES})
+    set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET default CXX_VISIBILITY_PRESET default
+        VISIBILITY_INLINES_HIDDEN OFF)
+    # Calls within one source stay direct in the shared library as in the executable.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    endif()
 
     # The include root holds one link, named like the include path, to the subsystem's folder.
     set(root "${CMAKE_BINARY_DIR}/include/${target}")
@@ -42,6 +53,55 @@ function(kx_app_subsystem name)
     endforeach()
     target_link_libraries(${target} PUBLIC ${uses} ${S_LIBRARIES})
     kx_set_warnings(${target})
-    target_link_libraries(kalventocore INTERFACE ${target})
+    target_link_libraries(kalventocore_static INTERFACE ${target})
     set_property(GLOBAL APPEND PROPERTY KX_APP_SUBSYSTEM_TARGETS ${target})
+endfunction()
+
+# kx_app_core()
+#
+# After the last subsystem: the shared library kalventocore, holding every subsystem archive whole. Its users
+# get what the subsystems' headers need (their include roots, definitions and the libraries they use), but
+# not the archives themselves, so that nothing links a second copy of the program's code. The uplink library
+# is the user's choice, as for the executable: the shared one, or uplink_static where the linking target sets
+# KX_UPLINK_STATIC.
+function(kx_app_core)
+    get_property(subsystems GLOBAL PROPERTY KX_APP_SUBSYSTEM_TARGETS)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/kalventocore.cpp")
+    if(NOT EXISTS "${source}")
+        file(WRITE "${source}" "// The program's subsystems, gathered into one shared library.\n")
+    endif()
+    add_library(kalventocore SHARED "${source}")
+    set_target_properties(kalventocore PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF KX_UPLINK_STATIC ON)
+    # Every object of every archive, whether or not another part of the program calls it: the tests reach
+    # them all. The archives' own users (Qt, OpenSSL, the panels) follow on the link line as usual.
+    target_link_libraries(kalventocore PRIVATE "-Wl,--whole-archive" ${subsystems} "-Wl,--no-whole-archive")
+    foreach(target IN LISTS subsystems)
+        target_include_directories(kalventocore INTERFACE $<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(kalventocore INTERFACE $<TARGET_PROPERTY:${target},INTERFACE_COMPILE_DEFINITIONS>)
+        get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+        foreach(library IN LISTS libraries)
+            if(NOT library IN_LIST subsystems AND NOT library MATCHES "KX_UPLINK_STATIC")
+                target_link_libraries(kalventocore INTERFACE "${library}")
+            endif()
+        endforeach()
+    endforeach()
+    target_link_libraries(kalventocore INTERFACE
+        "$<IF:$<BOOL:$<TARGET_PROPERTY:KX_UPLINK_STATIC>>,uplink_static,uplink>")
+endfunction()
+
+# kx_core_libraries(<out-var> <libraries...>)
+#
+# The libraries a test, fuzz target or benchmark names, with each subsystem archive (kx_<name>) replaced by the
+# shared library kalventocore that holds it.
+function(kx_core_libraries out)
+    get_property(subsystems GLOBAL PROPERTY KX_APP_SUBSYSTEM_TARGETS)
+    set(result)
+    foreach(library IN LISTS ARGN)
+        if(library IN_LIST subsystems OR library STREQUAL "kalventocore_static")
+            set(library kalventocore)
+        endif()
+        list(APPEND result "${library}")
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out} "${result}" PARENT_SCOPE)
 endfunction()

@@ -1,3 +1,62 @@
+# The test programs' own code is compiled for a quick build: it is checked, not measured or shipped, so it gets
+# light optimisation and line tables (enough for a backtrace) where the program's code gets -O2 and full debug
+# information. KX_TEST_COMPILE_OPTIONS changes that for the optimised build types.
+set(KX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Compiler options of the test programs' own sources in optimised builds")
+# The headers most tests include are precompiled once, with the tests' flags, and shared by every test whose
+# definitions agree (tests/support/testpch.h); the others read them as usual.
+option(KX_TEST_PCH "Precompile the headers the test programs share" ON)
+
+# kx_test_compile_options(<target>): the flags, definitions and warnings of a test program (and of the targets
+# that precompile the tests' headers, which must match them).
+function(kx_test_compile_options target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${KX_TEST_COMPILE_OPTIONS}>")
+    endif()
+    target_compile_definitions(${target} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    kx_set_warnings(${target})
+    if(KX_TEST_COMPILER_LAUNCHER)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${KX_TEST_COMPILER_LAUNCHER}")
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+        endif()
+    endif()
+endfunction()
+
+# The test programs' moc runs without Qt's and the compiler's header folders (cmake/moc-tests.sh.in). KX_TEST_MOC_WRAPPER=OFF runs
+# the plain moc.
+option(KX_TEST_MOC_WRAPPER "Run moc for the tests without reading Qt's headers" ON)
+set(KX_TEST_MOC "")
+if(KX_TEST_MOC_WRAPPER AND TARGET Qt5::moc AND NOT CMAKE_HOST_WIN32)
+    get_target_property(KX_REAL_MOC Qt5::moc IMPORTED_LOCATION)
+    get_target_property(_kx_qt_includes Qt5::Core INTERFACE_INCLUDE_DIRECTORIES)
+    list(GET _kx_qt_includes 0 KX_QT_HEADERS)
+    string(REGEX REPLACE "/+$" "" KX_QT_HEADERS "${KX_QT_HEADERS}")
+    string(REPLACE ";" ":" KX_SYSTEM_HEADERS "${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
+    if(KX_REAL_MOC AND IS_DIRECTORY "${KX_QT_HEADERS}")
+        set(KX_TEST_MOC "${CMAKE_BINARY_DIR}/tools/moc-tests.sh")
+        configure_file("${CMAKE_CURRENT_LIST_DIR}/moc-tests.sh.in" "${KX_TEST_MOC}" @ONLY
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+endif()
+
+# kx_test_moc(<target>): the test program's moc is the one above.
+function(kx_test_moc target)
+    if(KX_TEST_MOC)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${KX_TEST_MOC}")
+    endif()
+endfunction()
+
+# kx_test_pch(<target> <holder>): the target reads the precompiled headers of <holder>, except in the source that
+# gathers its moc output, which needs none of them and would only spend the time to load them.
+function(kx_test_pch target holder)
+    if(TARGET ${holder})
+        target_precompile_headers(${target} REUSE_FROM ${holder})
+        set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()
+
 # kx_add_qtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>]
 #              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
 #
@@ -18,10 +77,11 @@ function(kx_add_qtest name)
     add_executable(${name} ${T_SOURCES})
     # Tests include the forms of the code they check; they have none of their own.
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)
+    kx_core_libraries(T_LIBRARIES ${T_LIBRARIES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBRARIES})
-    target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    kx_set_warnings(${name})
+    kx_test_compile_options(${name})
+    kx_test_pch(${name} kxtestpch)
+    kx_test_moc(${name})
     add_test(NAME ${name} COMMAND ${name})
     # Each test program keeps its settings and data in a home of its own inside this build folder (QtTest's
     # test mode puts QSettings under $HOME/.qttest): two programs, or two checkouts' runs at once, never read
@@ -42,10 +102,10 @@ function(kx_add_gtest name)
     endif()
     find_package(GTest REQUIRED)
     add_executable(${name} ${T_SOURCES})
+    kx_core_libraries(T_LIBRARIES ${T_LIBRARIES})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBRARIES})
-    target_compile_definitions(${name} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    kx_set_warnings(${name})
+    kx_test_compile_options(${name})
+    kx_test_pch(${name} kxgtestpch)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${T_MODULE};${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${T_ENVIRONMENT}")
@@ -64,6 +124,7 @@ function(kx_add_fuzzer name)
     add_executable(${name} ${F_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/fuzzoptions.cpp")
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    kx_core_libraries(F_LIBRARIES ${F_LIBRARIES})
     target_link_libraries(${name} PRIVATE ${F_LIBRARIES})
     # The helpers fuzz targets share (an input file, a closer of modal dialogs) live with the tests' support.
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")

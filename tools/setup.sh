@@ -28,6 +28,8 @@ esac
 
 packages=(
     g++ cmake ninja-build pkg-config ccache
+    # The linker of the build: the core library and the several hundred test programs link in seconds.
+    mold
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5charts5-dev
     qtmultimedia5-dev libqt5serialport5-dev libqt5sql5-sqlite
     libssl-dev openssl libfftw3-dev liblua5.4-dev zlib1g-dev libbz2-dev libargon2-dev librust-blake3-dev
