@@ -87,6 +87,9 @@ function(kx_app_core)
     endforeach()
     target_link_libraries(kalventocore INTERFACE
         "$<IF:$<BOOL:$<TARGET_PROPERTY:KX_UPLINK_STATIC>>,uplink_static,uplink>")
+    # The user itself may call nothing of the shared uplink library, which the core needs: the linker must
+    # keep it (Debian's compiler links --as-needed).
+    target_link_options(kalventocore INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KX_UPLINK_STATIC>>>:LINKER:--no-as-needed>")
 endfunction()
 
 # kx_core_libraries(<out-var> <libraries...>)

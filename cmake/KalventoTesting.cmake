@@ -58,12 +58,12 @@ function(kx_test_pch target holder)
 endfunction()
 
 # kx_add_qtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>]
-#              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
+#              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>] [NO_PCH])
 #
 # One QtTest program per test, registered with CTest under the module's label. Widgets run on the
 # offscreen platform; KX_TEST_DATA points at tests/data so that fixtures are found from any folder.
 function(kx_add_qtest name)
-    cmake_parse_arguments(T "" "MODULE;TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "NO_PCH" "MODULE;TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
     if(NOT T_MODULE)
         message(FATAL_ERROR "kx_add_qtest(${name}): MODULE is required")
     endif()
@@ -80,7 +80,15 @@ function(kx_add_qtest name)
     kx_core_libraries(T_LIBRARIES ${T_LIBRARIES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBRARIES})
     kx_test_compile_options(${name})
-    kx_test_pch(${name} kxtestpch)
+    # The programs that link the core share its Qt modules' precompiled headers; the panels', editors' and
+    # viewer's tests share those of QtTest and QtWidgets. NO_PCH marks a program whose Qt modules match neither
+    # (the compiler would read the headers anyway, and warn).
+    if(T_NO_PCH)
+    elseif("kalventocore" IN_LIST T_LIBRARIES OR "kxsimrelay" IN_LIST T_LIBRARIES)
+        kx_test_pch(${name} kxtestpch)
+    else()
+        kx_test_pch(${name} kxtestpchwidgets)
+    endif()
     kx_test_moc(${name})
     add_test(NAME ${name} COMMAND ${name})
     # Each test program keeps its settings and data in a home of its own inside this build folder (QtTest's

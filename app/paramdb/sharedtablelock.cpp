@@ -25,6 +25,14 @@ thread_local SlotClaim slotClaim;
 
 } // namespace
 
+int SharedTableLock::slotOfThisThread()
+{
+    static thread_local int slot = -1;
+    if (Q_UNLIKELY(slot < 0))
+        slot = assignSlot();
+    return slot;
+}
+
 int SharedTableLock::assignSlot()
 {
     quint64 claimed = claimedSlots.load(std::memory_order_relaxed);

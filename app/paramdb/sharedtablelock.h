@@ -43,14 +43,10 @@ public:
     void unlockWrite();
 
     // The reader slot of the calling thread (claimed at the first call). Two threads alive at the
-    // same time share one only when more than SlotCount threads read at once.
-    static int slotOfThisThread()
-    {
-        static thread_local int slot = -1;
-        if (Q_UNLIKELY(slot < 0))
-            slot = assignSlot();
-        return slot;
-    }
+    // same time share one only when more than SlotCount threads read at once. Out of line, so that
+    // a program and the shared library it links keep one slot per thread between them instead of an
+    // inline copy each.
+    static int slotOfThisThread();
     static constexpr int SlotCount = 64;
 
     class ReadLocker

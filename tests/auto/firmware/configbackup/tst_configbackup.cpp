@@ -203,7 +203,8 @@ private slots:
             return;
         }
         QCOMPARE(requests.mid(0, 2), (QStringList {"check uac", "get uac"}));
-        QVERIFY(requests.contains("remove uac.pwd"));
+        // The discard of the relay's copy is queued to the link and need not have reached the relay yet.
+        QTRY_VERIFY(steps(relay().requests()).contains("remove uac.pwd"));
         if (copied) {
             QCOMPARE(fetchtest::readFile(uac), QByteArray("admin:secret:3\n"));
             QCOMPARE(
