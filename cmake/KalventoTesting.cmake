@@ -52,6 +52,8 @@ endfunction()
 function(kx_test_pch target holder)
     if(TARGET ${holder})
         target_precompile_headers(${target} REUSE_FROM ${holder})
+        # Where the shared headers are, should the compiler have to read them.
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
         set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
             PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
