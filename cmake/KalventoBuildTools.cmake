@@ -18,7 +18,9 @@ endif()
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
 # ccache, where installed. Paths inside the source tree are hashed relative to it, and the debug information
-# names the tree as ".", so that a second checkout of the same sources finds the first one's objects.
+# names the tree as ".", so that a second checkout of the same sources can find the first one's objects. Not
+# yet all: the unity batches name their sources by absolute path, and the tests compile in the folders of
+# their data and build (KX_TEST_DATA, KX_BINARY_DIR, Qt's QT_TESTCASE_BUILDDIR).
 # The test programs' launcher (KX_TEST_COMPILER_LAUNCHER) also caches their precompiled headers: ccache asks for
 # the sloppiness below for them, which would let the program's About box keep an old build time.
 find_program(CCACHE_PROGRAM ccache)

@@ -23,8 +23,8 @@ function(kx_test_compile_options target)
     endif()
 endfunction()
 
-# The test programs' moc runs without Qt's and the compiler's header folders (cmake/moc-tests.sh.in). KX_TEST_MOC_WRAPPER=OFF runs
-# the plain moc.
+# The test programs' moc runs without Qt's and the compiler's header folders (cmake/moc-tests.sh.in).
+# KX_TEST_MOC_WRAPPER=OFF runs the plain moc.
 option(KX_TEST_MOC_WRAPPER "Run moc for the tests without reading Qt's headers" ON)
 set(KX_TEST_MOC "")
 if(KX_TEST_MOC_WRAPPER AND TARGET Qt5::moc AND NOT CMAKE_HOST_WIN32)
@@ -85,10 +85,9 @@ function(kx_add_qtest name)
     # The programs that link the core share its Qt modules' precompiled headers; the panels', editors' and
     # viewer's tests share those of QtTest and QtWidgets. NO_PCH marks a program whose Qt modules match neither
     # (the compiler would read the headers anyway, and warn).
-    if(T_NO_PCH)
-    elseif("kalventocore" IN_LIST T_LIBRARIES OR "kxsimrelay" IN_LIST T_LIBRARIES)
+    if(NOT T_NO_PCH AND ("kalventocore" IN_LIST T_LIBRARIES OR "kxsimrelay" IN_LIST T_LIBRARIES))
         kx_test_pch(${name} kxtestpch)
-    else()
+    elseif(NOT T_NO_PCH)
         kx_test_pch(${name} kxtestpchwidgets)
     endif()
     kx_test_moc(${name})
