@@ -18,9 +18,9 @@ endif()
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
 # ccache, where installed. Paths inside the source tree are hashed relative to it, and the debug information
-# names the tree as ".", so that a second checkout of the same sources can find the first one's objects. Not
-# yet all: the unity batches name their sources by absolute path, and the tests compile in the folders of
-# their data and build (KX_TEST_DATA, KX_BINARY_DIR, Qt's QT_TESTCASE_BUILDDIR).
+# and __FILE__ name the tree as ".", so that a second checkout of the same sources can find the first one's
+# objects. (The unity batches include their sources by absolute path, but ccache hashes the preprocessed text
+# with the paths made relative, so they are found too.)
 # The test programs' launcher (KX_TEST_COMPILER_LAUNCHER) also caches their precompiled headers: ccache asks for
 # the sloppiness below for them, which would let the program's About box keep an old build time.
 find_program(CCACHE_PROGRAM ccache)
@@ -32,5 +32,5 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(KX_TEST_COMPILER_LAUNCHER ${_kx_launcher} CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options("-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.")
+    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
 endif()

@@ -6,14 +6,18 @@ set(KX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Compiler options of the test
 # definitions agree (tests/support/testpch.h); the others read them as usual.
 option(KX_TEST_PCH "Precompile the headers the test programs share" ON)
 
+# What every test program finds in its environment: the fixtures and the build folder (tests/support/testpaths.h).
+set(KX_TEST_ENVIRONMENT "KX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
 # kx_test_compile_options(<target>): the flags, definitions and warnings of a test program (and of the targets
 # that precompile the tests' headers, which must match them).
 function(kx_test_compile_options target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${KX_TEST_COMPILE_OPTIONS}>")
     endif()
-    target_compile_definitions(${target} PRIVATE KX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-        KX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # The fixtures' and the build folder come from CTest's environment (KX_TEST_ENVIRONMENT), read through
+    # tests/support/testpaths.h, so that the objects do not depend on where the checkout lies.
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
     kx_set_warnings(${target})
     if(KX_TEST_COMPILER_LAUNCHER)
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${KX_TEST_COMPILER_LAUNCHER}")
@@ -99,7 +103,7 @@ function(kx_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_MODULE};${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
 
 # kx_add_gtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [TIMEOUT <seconds>] [NO_PCH])
@@ -120,7 +124,7 @@ function(kx_add_gtest name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${T_MODULE};${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "${T_ENVIRONMENT}")
+        ENVIRONMENT "${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
 
 # kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>] [DICT <file>])

@@ -4,6 +4,7 @@
 // Starts tests/support/ftpserver.py (python3-pyftpdlib) on 127.0.0.1 with a temporary root and
 // one account; the server ends with this object.
 
+#include "testpaths.h"
 #include <QDir>
 #include <QProcess>
 #include <QString>
@@ -23,7 +24,7 @@ public:
             m_error = QStringLiteral("no temporary folder");
             return false;
         }
-        const QString script = QStringLiteral(KX_TEST_DATA "/../support/ftpserver.py");
+        const QString script = kxTestData("/../support/ftpserver.py");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList arguments {script, QStringLiteral("--root"), m_root.path(), QStringLiteral("--user"), user,
             QStringLiteral("--password"), password};

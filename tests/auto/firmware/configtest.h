@@ -5,6 +5,7 @@
 // relay on 127.0.0.1 with the firmware dialog busy and its limits short, the relay's requests as short
 // labels, the dialog's log, and a box update's step run in a thread of its own.
 
+#include "testpaths.h"
 #include "fetchtest.h"
 
 #include "devicelink/tunedeskprotocol.h"
@@ -133,7 +134,7 @@ struct Fixture
     {
         if (!session.begin())
             return false;
-        const QByteArray package = fetchtest::readFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        const QByteArray package = fetchtest::readFile(kxTestData("/relay/sample.kxs"));
         session.relay->setPackage(package);
         return !package.isEmpty();
     }

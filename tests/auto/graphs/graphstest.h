@@ -4,6 +4,7 @@
 // What the graph tests share: the small graph relay of tests/data/graphs/ loaded into the pages' fake
 // host, a relay side for live reads, and its graph descriptions by name.
 
+#include "testpaths.h"
 #include "../pages/pagestest.h"
 
 #include "graphs/graph.h"
@@ -22,7 +23,7 @@ namespace graphstest {
 
 inline QString graphsDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/graphs");
+    return kxTestData("/graphs");
 }
 
 // The pages' fake host with the graph relay: the cache holds values.txt, the relay side answers live

@@ -4,6 +4,7 @@
 // What the tests of the older-series mimic share: a host that answers from a table of parameters as
 // the window's value cache does, and checks of painted cells.
 
+#include "testpaths.h"
 #include "mimic/mimichost.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ private:
 
 inline QString fixture(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/mimic/") + name;
+    return kxTestData("/mimic/") + name;
 }
 
 // The number of pixels that are not fully transparent.

@@ -4,6 +4,7 @@
 // What the tests of the settings pages share: a host that stands in for the main window, and the
 // sample relay loaded into a parameter database.
 
+#include "testpaths.h"
 #include "pages/databaseclient.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
@@ -27,13 +28,13 @@ namespace pagestest {
 
 inline QString relayDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/relay");
+    return kxTestData("/relay");
 }
 
 // The small relay of the block selectors.
 inline QString blocksDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/pages/blocks");
+    return kxTestData("/pages/blocks");
 }
 
 inline bool copyFile(const QString &from, const QString &to)

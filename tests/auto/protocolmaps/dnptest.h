@@ -4,6 +4,7 @@
 // What the DNP3 tests share: the sample relay's parameter database with its English texts, and the
 // master map and configuration of tests/data/protocolmaps.
 
+#include "testpaths.h"
 #include "paramdb/paramdatabase.h"
 
 #include <QByteArray>
@@ -15,12 +16,12 @@ namespace dnptest {
 
 inline QString relayFile(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/relay/") + name;
+    return kxTestData("/relay/") + name;
 }
 
 inline QString fixture(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/protocolmaps/") + name;
+    return kxTestData("/protocolmaps/") + name;
 }
 
 inline QByteArray readFile(const QString &path)

@@ -4,6 +4,7 @@
 // What the tests of the offline file tools share: a main window with the program's style and
 // icons, under settings of its own, and its removal with its work directory.
 
+#include "testpaths.h"
 #include "logictoolstest.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ template<typename Prepare> std::unique_ptr<MainWindow> makeWindow(const char *pr
 {
     logictoolstest::useTestSettings(product);
     prepare();
-    QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+    QDir::setCurrent(kxBinaryDir("/bin"));
     MainWindow::setDeviceDiscovery(0, false);
     return std::make_unique<MainWindow>();
 }

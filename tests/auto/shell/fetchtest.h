@@ -4,6 +4,7 @@
 // What the tests of the relay's own package and of the settings restore share: the window
 // connected to the simulated relay on 127.0.0.1, and the answers to the questions it puts.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
@@ -137,7 +138,7 @@ struct Session
         QSettings(makerName(), productName()).clear();
         relay = std::make_unique<SimRelay>();
         answers = std::make_unique<Answers>();
-        return relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        return relay->loadParameters(kxTestData("/relay/parameters.txt"));
     }
     void end()
     {
@@ -158,7 +159,7 @@ inline std::unique_ptr<MainWindow> connectedWindow(SimRelay &relay, const TestCa
     settings.setValue(QStringLiteral("SettingsDialog/settingFilesPath"), settingFiles);
     settings.sync();
     auto window = std::make_unique<MainWindow>();
-    window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+    window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
     window->requests().setAnswerLimit(5000);
     window->central().progressHideDelayMs = 100;
     window->requests().setWaitMargin(2000);

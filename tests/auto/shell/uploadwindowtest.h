@@ -5,6 +5,7 @@
 // (the configuration uploads, the IEC 61850 send): the window, the relay and the message boxes of
 // one test function, the waits on the relay's requests, and the request texts they check.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
@@ -86,7 +87,7 @@ protected:
     {
         QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
         m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
         m_window->session().setFreshReadTimeout(3000);
         m_window->central().progressHideDelayMs = 100;
@@ -149,7 +150,7 @@ protected:
         QSettings(makerName(), productName()).clear();
         m_relay = std::make_unique<SimRelay>();
         m_boxes = std::make_unique<MessageBoxCatcher>();
-        return m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        return m_relay->loadParameters(kxTestData("/relay/parameters.txt"));
     }
     // For cleanup.
     void reset()

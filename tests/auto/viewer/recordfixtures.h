@@ -1,6 +1,7 @@
 #ifndef RECORDFIXTURES_H
 #define RECORDFIXTURES_H
 
+#include "testpaths.h"
 #include "cfgproperties.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@
 // A record under tests/data/records.
 inline QString fixture(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/records/") + name;
+    return kxTestData("/records/") + name;
 }
 
 inline void writeFile(const QString &path, const QByteArray &data)

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "messageboxcatcher.h"
 
 #include "bridgepanel/panel/bridgepanel.h"
@@ -47,7 +48,7 @@ private slots:
 private:
     QString dataFile(const QString &name) const
     {
-        return QStringLiteral(KX_TEST_DATA "/gateway/") + name;
+        return kxTestData("/gateway/") + name;
     }
     QString writeTemp(const QString &name, const QByteArray &content)
     {

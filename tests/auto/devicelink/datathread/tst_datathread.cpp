@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "devicelink/conerrortrigger.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
@@ -127,14 +128,14 @@ void tst_DataThread::initTestCase()
     m_ca = std::make_unique<TestCa>(m_dir.path());
     QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
     KxTlsSocket::setDefaultCaCertificate(m_ca->rootCertPem());
-    QCOMPARE(m_db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")), 0);
+    QCOMPARE(m_db.loadParameterFile(kxTestData("/relay/parameters.txt")), 0);
     QVERIFY(m_db.crc() != 0);
 }
 
 void tst_DataThread::init()
 {
     m_relay = std::make_unique<SimRelay>();
-    QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+    QVERIFY(m_relay->loadParameters(kxTestData("/relay/parameters.txt")));
     m_thread = new QThread;
     m_worker = new DataThread(false);
     m_worker->setParamDatabase(&m_db);

@@ -1,5 +1,6 @@
 // The simulated relay a user starts by hand: what it serves without options, and that its options
 // still choose other files.
+#include "testpaths.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ private slots:
         QString error;
         const QString out = startAndRead({}, &error);
         QVERIFY2(out.contains(QLatin1String("--ca-file")), qPrintable(out + error));
-        QVERIFY2(out.contains(QLatin1String("Settings package: " KX_TEST_DATA "/relay/sample.kxs")), qPrintable(out));
+        QVERIFY2(out.contains("Settings package: " + kxTestData("/relay/sample.kxs")), qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("Disturbance records: 2024-05-06_10-15-00.zip, 2024-05-06_11-15-00.zip\n")),
             qPrintable(out));
     }

@@ -1,4 +1,5 @@
 // The logic data classes and the .kxl stream: layout, old versions and damaged input.
+#include "testpaths.h"
 #include "data/logic.h"
 
 #include <QDataStream>
@@ -412,7 +413,7 @@ void tst_Logic::fixtures()
     QFETCH(int, version);
     QFETCH(int, pages);
     QFETCH(bool, sameBytes);
-    QFile f(QStringLiteral(KX_TEST_DATA "/logic/kxl/") + file);
+    QFile f(kxTestData("/logic/kxl/") + file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
     Logic logic;

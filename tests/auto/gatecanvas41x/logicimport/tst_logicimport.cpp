@@ -1,4 +1,5 @@
 // The import from the logic script and the details text, as a pure function.
+#include "testpaths.h"
 #include "script/logicimport.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ int wireOf(const LogicPinData &pin)
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(KX_TEST_DATA "/logic/") + name);
+    QFile file(kxTestData("/logic/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../genwiztest.h"
 
 #include <QFile>
@@ -438,7 +439,7 @@ private slots:
         GenWizard wizard;
         QObject::connect(&wizard.model, &WizardModel::fileOpened, &wizard.calculator, &GenWizCalculator::calculate);
         QSignalSpy changed(&wizard.calculator, &GenWizCalculator::problemsChanged);
-        wizard.model.open(QStringLiteral(KX_TEST_DATA "/genwizard/gen_extremes.kxgwz"));
+        wizard.model.open(kxTestData("/genwizard/gen_extremes.kxgwz"));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
         // A generator of 1 kVA at 400 kV: reaches far beyond what the tables hold, each named with its limit.

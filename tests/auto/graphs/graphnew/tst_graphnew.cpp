@@ -2,6 +2,7 @@
 // value lines, the fit), the vector, polyline, circle and line drawers, and the update cycle with
 // cached and live values, on the newer graph relay of tests/data/graphs/newgraph/.
 
+#include "testpaths.h"
 #include "../graphstest.h"
 
 #include "graphs/graphnew.h"
@@ -24,7 +25,7 @@ namespace {
 
 QString newGraphDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/graphs/newgraph");
+    return kxTestData("/graphs/newgraph");
 }
 
 std::unique_ptr<GraphHost> newGraphHost(const QString &folder)

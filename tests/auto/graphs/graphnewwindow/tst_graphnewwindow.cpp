@@ -3,6 +3,7 @@
 // relay's directional and phasor graphs draw from its values, remapped to the group to edit, and its
 // synchro-check group shows the window with the measured differences and the angle.
 
+#include "testpaths.h"
 #include "../../shell/relaywindowtest.h"
 #include "../graphstest.h"
 
@@ -75,7 +76,7 @@ private slots:
 
     void sampleRelayGraphsDraw()
     {
-        std::unique_ptr<MainWindow> w = window(QStringLiteral(KX_TEST_DATA "/relay"));
+        std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
         QVERIFY(w);
         QList<GraphNew *> directional;
         GraphNew *phasors = nullptr;
@@ -124,7 +125,7 @@ private slots:
 
     void sampleRelaySynchroCheckPage()
     {
-        std::unique_ptr<MainWindow> w = window(QStringLiteral(KX_TEST_DATA "/relay"));
+        std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
         QVERIFY(w);
         GraphNew *differences = nullptr;
         GraphNew *angle = nullptr;

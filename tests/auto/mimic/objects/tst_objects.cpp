@@ -1,6 +1,7 @@
 // The symbol painter of the older-series mimic: the cells of every type in both styles, the relay
 // readings they show through a fake window, the multi-cell blocks, and a contact sheet of them all.
 
+#include "testpaths.h"
 #include "../mimictest.h"
 
 #include "mimic/objectlist.h"
@@ -911,7 +912,7 @@ private slots:
         }
         y += rowHeight;
         painter.end();
-        const QString path = QStringLiteral(KX_BINARY_DIR "/mimic-contact-sheet.png");
+        const QString path = kxBinaryDir("/mimic-contact-sheet.png");
         QVERIFY(sheet.copy(0, 0, sheet.width(), qMin(y + gap, sheet.height())).save(path));
         qInfo("Contact sheet: %s", qPrintable(path));
     }

@@ -1,6 +1,7 @@
 // carousel.xml of the 450 series: what is written reads back as it was, the layout the relay reads,
 // and files that are malformed, cut short or too large are refused whole.
 
+#include "testpaths.h"
 #include "mimic450/carouseldata.h"
 
 #include <QFile>
@@ -155,7 +156,7 @@ private slots:
         second.measurements.append(qMakePair(QStringList(), QStringList()));
         second.alarmSettings << CarouselAlarmSettings();
 
-        QFile golden(QStringLiteral(KX_TEST_DATA "/mimic450/carousel/carousel.xml"));
+        QFile golden(kxTestData("/mimic450/carousel/carousel.xml"));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         const QByteArray expected = golden.readAll();
         QCOMPARE(CarouselFile::serialise({page, second}), expected);

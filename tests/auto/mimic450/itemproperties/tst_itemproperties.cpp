@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../mimic450test.h"
 
 #include "mimic450/itemproperties.h"
@@ -121,7 +122,7 @@ private slots:
     void goldenBytes()
     {
         QFETCH(int, version);
-        const QByteArray golden = fileBytes(QStringLiteral(KX_TEST_DATA "/mimic450/record_v%1.bin").arg(version));
+        const QByteArray golden = fileBytes(kxTestData("/mimic450/record_v%1.bin").arg(version));
         QVERIFY(!golden.isEmpty());
         QCOMPARE(written(goldenRecord(), version).toHex(), golden.toHex());
         // Read at its own version, the record ends where its bytes end.

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../mimic450test.h"
 
 #include "fulldisk.h"
@@ -336,7 +337,7 @@ private slots:
         QFETCH(int, items);
         QFETCH(int, gridSize);
         editor->gridSizeBox()->setValue(17);
-        QVERIFY(editor->loadMimic(QStringLiteral(KX_TEST_DATA "/mimic450/fuzzfile/") + file));
+        QVERIFY(editor->loadMimic(kxTestData("/mimic450/fuzzfile/") + file));
         QCOMPARE(editor->properties()->itemPropertiesList().size(), items);
         QCOMPARE(editor->gridSizeBox()->value(), gridSize);
         if (items > 0)

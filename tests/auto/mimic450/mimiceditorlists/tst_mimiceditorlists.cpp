@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "mimic450/itemproperties.h"
 #include "mimic450/mimiceditorlists.h"
 #include "paramdb/paramdatabase.h"
@@ -57,7 +58,7 @@ private slots:
     void storesTheRecordWithItsSetters()
     {
         ParamDatabase db;
-        QVERIFY(db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")) == 0);
+        QVERIFY(db.loadParameterFile(kxTestData("/relay/parameters.txt")) == 0);
         const db_param_desc_t *known = nullptr;
         QCOMPARE(db.descriptorByName("MEAS_IL1", known), 0);
         storeMimicEditorLists(filled({known, nullptr}));
@@ -107,7 +108,7 @@ private slots:
     void clearAllEmptiesTheListsAndKeepsTheTheme()
     {
         auto db = std::make_unique<ParamDatabase>();
-        QVERIFY(db->loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")) == 0);
+        QVERIFY(db->loadParameterFile(kxTestData("/relay/parameters.txt")) == 0);
         const db_param_desc_t *known = nullptr;
         QCOMPARE(db->descriptorByName("MEAS_IL1", known), 0);
         storeMimicEditorLists(filled({known, known}));

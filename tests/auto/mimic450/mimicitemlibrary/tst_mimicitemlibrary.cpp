@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../mimic450test.h"
 
 #include "fulldisk.h"
@@ -413,11 +414,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&library));
         const QImage image = library.grab().toImage();
         QCOMPARE(image.size(), QSize(1200, 800));
-        QVERIFY(image.save(QStringLiteral(KX_BINARY_DIR "/mimic450_library.png")));
+        QVERIFY(image.save(kxBinaryDir("/mimic450_library.png")));
         library.view()->scrollTo(library.model()->index(120, 0), QAbstractItemView::PositionAtCenter);
-        QVERIFY(library.grab().toImage().save(QStringLiteral(KX_BINARY_DIR "/mimic450_library_middle.png")));
+        QVERIFY(library.grab().toImage().save(kxBinaryDir("/mimic450_library_middle.png")));
         library.view()->scrollToBottom();
-        QVERIFY(library.grab().toImage().save(QStringLiteral(KX_BINARY_DIR "/mimic450_library_end.png")));
+        QVERIFY(library.grab().toImage().save(kxBinaryDir("/mimic450_library_end.png")));
     }
 };
 

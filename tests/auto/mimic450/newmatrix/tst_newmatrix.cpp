@@ -2,6 +2,7 @@
 // to the matrix section of logic.txt through the host, the live values, the print record, and the
 // two views with their scrolling, hover and filter.
 
+#include "testpaths.h"
 #include "../../pages/pagestest.h"
 
 #include "mimic450/newmatrix.h"
@@ -25,7 +26,7 @@ namespace {
 
 QString matrixDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/mimic450/matrix");
+    return kxTestData("/mimic450/matrix");
 }
 
 // Every name of the fixture relay that becomes a row or a column, in the order of its file.

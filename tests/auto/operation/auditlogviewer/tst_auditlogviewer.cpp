@@ -1,6 +1,7 @@
 // The audit log viewer: the sample log with every form of line, row by row, the copy of chosen rows,
 // the file cap, and what the refresh button and the file path do.
 
+#include "testpaths.h"
 #include "operation/auditlog.h"
 #include "operation/auditlogviewer.h"
 
@@ -21,7 +22,7 @@ class tst_AuditLogViewer : public QObject
     Q_OBJECT
 
 private:
-    static QString fixture() { return QStringLiteral(KX_TEST_DATA "/operation/audit.log"); }
+    static QString fixture() { return kxTestData("/operation/audit.log"); }
     static QStringList row(const AuditLogModel *model, int r)
     {
         QStringList cells;

@@ -1,6 +1,7 @@
 // The configuration change log: every form of general.log line in one fixture, row by row, and
 // what the buttons and the file path do.
 
+#include "testpaths.h"
 #include "operation/confchangelog.h"
 
 #include "operationtest.h"
@@ -19,7 +20,7 @@ class tst_ConfChangeLog : public QObject
     Q_OBJECT
 
 private:
-    static QString fixture() { return QStringLiteral(KX_TEST_DATA "/operation/general.log"); }
+    static QString fixture() { return kxTestData("/operation/general.log"); }
     QTemporaryDir m_dir;
     std::unique_ptr<operationtest::FakeHost> m_host;
 

@@ -3,6 +3,7 @@
 // estimate, and the record folder. The last case records through the device link from the
 // simulated relay on 127.0.0.1, with the link's clock injected.
 
+#include "testpaths.h"
 #include "operation/recorddialog.h"
 #include "ui_recorddialog.h"
 
@@ -410,7 +411,7 @@ private slots:
         QVERIFY2(ca.generate(), qPrintable(ca.errorString()));
         KxTlsSocket::setDefaultCaCertificate(ca.rootCertPem());
         SimRelay relay;
-        QVERIFY(relay.loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(relay.loadParameters(kxTestData("/relay/parameters.txt")));
         QVERIFY(relay.startTls(ca.leafChainPath(), ca.leafKeyPath()));
         relay.setValueText(QStringLiteral("MEAS_IL1"), QStringLiteral("12.5"));
         relay.setValueText(QStringLiteral("MEAS_IL2"), QStringLiteral("12.4"));

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../pagestest.h"
 
 #include "pages/labelitem.h"
@@ -48,7 +49,7 @@ private:
     {
         const QString folder = m_dir.filePath("fixture");
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(pagestest::relayWithMenu(folder, QStringLiteral(KX_TEST_DATA "/pages/registers/menustruct.xml")));
+        QVERIFY(pagestest::relayWithMenu(folder, kxTestData("/pages/registers/menustruct.xml")));
         m_host = std::make_unique<FakeHost>();
         QVERIFY(m_host->loadRelay(folder));
         QVERIFY(m_host->loadValues());

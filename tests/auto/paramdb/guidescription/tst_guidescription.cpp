@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/graphstruct.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString RelayDir = QStringLiteral(KX_TEST_DATA "/relay");
+const QString RelayDir = kxTestData("/relay");
 
 bool writeFile(const QString &path, const QByteArray &content)
 {

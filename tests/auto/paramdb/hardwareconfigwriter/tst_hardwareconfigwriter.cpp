@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/hardwareconfigwriter.h"
 #include "paramdb/ordercode.h"
 #include "validatorsbuilder.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString Fixtures = QStringLiteral(KX_TEST_DATA "/ordercode/");
+const QString Fixtures = kxTestData("/ordercode/");
 const QString Z4 = QStringLiteral("\\00\\00\\00\\00");
 
 // values.txt as name -> the values of all its lines with that name, joined by "|".

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/menutemplate.h"
 #include "paramdb/mkmenu.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString Base = QStringLiteral(KX_TEST_DATA "/menutemplate");
+const QString Base = kxTestData("/menutemplate");
 const QString Template = Base + QStringLiteral("/KXF35/KXF35-999DI-999DO-1ARC-menustruct.xml");
 
 QStringList linesOf(const QString &path)

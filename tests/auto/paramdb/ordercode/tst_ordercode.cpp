@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/ordercode.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ private slots:
         QTest::addColumn<int>("cpuDi");
         QTest::addColumn<QString>("counts");
 
-        QFile file(QStringLiteral(KX_TEST_DATA "/ordercode/ordercodes.txt"));
+        QFile file(kxTestData("/ordercode/ordercodes.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/paramdatabase.h"
 
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ private slots:
 
     void sampleRelay()
     {
-        const QString relay = QStringLiteral(KX_TEST_DATA "/relay/");
+        const QString relay = kxTestData("/relay/");
         QCOMPARE(db->loadTranslations(relay + "language.lan"), 0);
         QCOMPARE(db->loadVisibility(relay + "visibility.txt"), 0);
         QCOMPARE(db->loadParameterFile(relay + "parameters.txt"), 0);

@@ -1,6 +1,7 @@
 // The Modbus map viewer: the default map's rows, titles and register lengths, its copy, and the user
 // register list it holds.
 
+#include "testpaths.h"
 #include "protocolmaps/modbusconfigurator.h"
 #include "protocolmaps/modbusmap.h"
 
@@ -26,7 +27,7 @@ private:
     QTemporaryDir m_dir;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    static QString regmap(const QString &name) { return QStringLiteral(KX_TEST_DATA "/regmap/") + name; }
+    static QString regmap(const QString &name) { return kxTestData("/regmap/") + name; }
 
 private slots:
     void initTestCase()

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "mbconfmapdialog.h"
 
 #include <QAbstractItemModel>
@@ -26,7 +27,7 @@ using Rows = QList<QList<int>>; // (hr, data, length) in register order
 
 namespace {
 
-const QString fixtures = QStringLiteral(KX_TEST_DATA "/regmap/");
+const QString fixtures = kxTestData("/regmap/");
 const Rows defaultLayout = {{1, 1, 1}, {2, 2, 2}, {4, 4, 1}, {10, 10, 2}, {12, 12, 1}, {20, 20, 1}, {21, 21, 2}};
 
 Rows confRows()

@@ -1,6 +1,7 @@
 #ifndef SCLTESTUTIL_H
 #define SCLTESTUTIL_H
 
+#include "testpaths.h"
 #include "domnode.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace scltest {
 
 inline QString dataPath(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/scl/") + name;
+    return kxTestData("/scl/") + name;
 }
 
 inline QByteArray readAll(const QString &path)

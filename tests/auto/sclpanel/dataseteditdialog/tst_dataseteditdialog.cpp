@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../common/scltestutil.h"
 #include "addfcdadialog.h"
 #include "dataseteditdialog.h"
@@ -531,7 +532,7 @@ void tst_DatasetEditDialog::shippedStageFileMatchesTemplates_data()
 void tst_DatasetEditDialog::shippedStageFileMatchesTemplates()
 {
     QFETCH(QString, templateFile);
-    const QByteArray shipped = scltest::readAll(QStringLiteral(KX_BINARY_DIR "/bin/stages.csv"));
+    const QByteArray shipped = scltest::readAll(kxBinaryDir("/bin/stages.csv"));
     QVERIFY(!shipped.isEmpty());
     QString error;
     QSharedPointer<DomNode> relay(DomNode::parseFile(templateFile, error));
@@ -544,7 +545,7 @@ void tst_DatasetEditDialog::shippedStageFileMatchesTemplates()
     button(&d, QStringLiteral("Select active stages"))->click();
     const QStringList names = asked.value(0).value(0).toStringList();
     QCOMPARE(names.size(), 6);
-    const QByteArray parameters = scltest::readAll(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+    const QByteArray parameters = scltest::readAll(kxTestData("/relay/parameters.txt"));
     for (const QString &name : names)
         QVERIFY2(parameters.contains("\n" + name.toUtf8() + "|"), qPrintable(name));
 

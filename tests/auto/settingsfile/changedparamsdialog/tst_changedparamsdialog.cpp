@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/changedparamsdialog.h"
 #include "settingsfile/styledel.h"
@@ -20,8 +21,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QCOMPARE(db.loadTranslations(QStringLiteral(KX_TEST_DATA "/relay/language.lan")), 0);
-        QCOMPARE(db.loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")), 0);
+        QCOMPARE(db.loadTranslations(kxTestData("/relay/language.lan")), 0);
+        QCOMPARE(db.loadParameterFile(kxTestData("/relay/parameters.txt")), 0);
     }
 
     void form()

@@ -1,5 +1,6 @@
 // The package comparison: two packages made at test time, each with its parameter definitions,
 // values, texts and file members, compared through the dialog with the real 7-Zip.
+#include "testpaths.h"
 #include "../filetoolstest.h"
 #include "../packagetest.h"
 #include "messageboxcatcher.h"
@@ -199,7 +200,7 @@ private slots:
     void samplePackage()
     {
         // The sample relay's own package against itself, and against a copy with three edits.
-        const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        const QString sample = kxTestData("/relay/sample.kxs");
         CompareDialog dialog;
         dialog.setFolders(m_dir.path(), m_dir.path());
         QVERIFY(dialog.openPackage(0, sample));
@@ -752,7 +753,7 @@ private slots:
         auto window = filetoolstest::makeWindow("KalventoComparePicture");
         CompareDialog *dialog = window->dialogs().compareTool;
         dialog->setFolders(m_dir.path(), m_dir.path());
-        const QString sample = QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+        const QString sample = kxTestData("/relay/sample.kxs");
         QTemporaryDir edit;
         QVERIFY(dialog->archiver()->unpack(sample, edit.path(), PackageArchiver::Flat));
         QByteArray v = packagetest::readFile(edit.filePath("values.txt"));

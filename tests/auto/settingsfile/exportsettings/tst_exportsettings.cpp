@@ -1,6 +1,7 @@
 // The settings text file: export of the value cache and the logic texts, import back into the
 // cache and the logic files, and the main window's two commands around them.
 
+#include "testpaths.h"
 #include "../logictoolstest.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
@@ -27,7 +28,7 @@ namespace {
 
 QString fixture(const QString &set)
 {
-    return QStringLiteral(KX_TEST_DATA "/settingsfile/") + set;
+    return kxTestData("/settingsfile/") + set;
 }
 
 const QString Header = QStringLiteral("#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n");

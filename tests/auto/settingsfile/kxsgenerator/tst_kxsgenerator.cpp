@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "settingsfile/kxsgenerator.h"
 #include "settingsfile/packagearchiver.h"
 
@@ -24,7 +25,7 @@ using namespace packagetest;
 
 namespace {
 
-const QString Data = QStringLiteral(KX_TEST_DATA);
+const QString Data = kxTestData();
 const QString ValidCode = QStringLiteral("KX-KF16-AAAAAB-BC");
 
 QByteArray fixture(const QString &relative)

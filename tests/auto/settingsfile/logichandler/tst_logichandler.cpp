@@ -1,6 +1,7 @@
 // The logic-file handler: the section merge and reader, the delay and counter parameters, the
 // package members and exported files of both editors, with a fake editor and with the real ones.
 
+#include "testpaths.h"
 #include "../logictoolstest.h"
 #include "messageboxcatcher.h"
 #include "settingsfile/logiceditor.h"
@@ -579,7 +580,7 @@ private slots:
 
     void tabbedEditorRoundTrip()
     {
-        const QByteArray twoPages = readAll(QStringLiteral(KX_TEST_DATA "/logic/kxl/twopages.kxl"));
+        const QByteArray twoPages = readAll(kxTestData("/logic/kxl/twopages.kxl"));
         QVERIFY(!twoPages.isEmpty());
         QVERIFY(writeAll(work("logic.kxl"), twoPages));
         auto view = std::make_unique<gatecanvas::LogicView>();

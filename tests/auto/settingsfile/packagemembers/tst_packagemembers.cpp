@@ -1,6 +1,7 @@
 // What loading takes from a package's members: the IEC 61850 file, the time zone, the timer text
 // and the DI inputs, read from a folder; and a window loading a package with them.
 
+#include "testpaths.h"
 #include "settingsfile/packagememberreaders.h"
 #include "settingsfile/settingspackage.h"
 #include "shell/base/appglobals.h"
@@ -137,8 +138,8 @@ private slots:
         for (const char *name : {"parameters.txt", "menustruct.xml", "visibility.txt", "events.txt", "English.lan",
                  "language.lan", "values.txt"})
             members << file(
-                QLatin1String(name), readFile(QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name)));
-        const QByteArray gateway = readFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
+                QLatin1String(name), readFile(kxTestData("/relay/") + QLatin1String(name)));
+        const QByteArray gateway = readFile(kxTestData("/gateway/gateway.csv"));
         QVERIFY(!gateway.isEmpty());
         members << file("gateway.csv", gateway) << file("DSERVER.cid", "<SCL/>") << file("server.cid", "<SCL/>")
                 << file("timezone.txt", "Europe/Helsinki\nAsia/Tokyo\n");

@@ -1,5 +1,6 @@
 // The project editor: its tree and folders, the ".kxp" files made and opened with the real 7-Zip,
 // the packages of the bays, and the project folder following the main window's work directory.
+#include "testpaths.h"
 #include "../filetoolstest.h"
 #include "../packagetest.h"
 #include "messageboxcatcher.h"
@@ -550,7 +551,7 @@ private slots:
         QTreeWidgetItem *north = editor->addSubstation(plant);
         editor->addSubstation(plant);
         QTreeWidgetItem *bay = editor->addBay(north);
-        QVERIFY(editor->applyPackage(bay, QStringLiteral(KX_TEST_DATA "/relay/sample.kxs")));
+        QVERIFY(editor->applyPackage(bay, kxTestData("/relay/sample.kxs")));
         QVERIFY(editor->applyPackage(editor->addBay(north), package("feeder 2.kxs")));
         editor->addBay(plant->child(1));
         window->form()->actionProject_Editor->trigger();

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../../pages/pagestest.h"
 #include "../packagetest.h"
 
@@ -25,7 +26,7 @@ const QStringList SampleMembers {
 
 QString sample()
 {
-    return QStringLiteral(KX_TEST_DATA "/relay/sample.kxs");
+    return kxTestData("/relay/sample.kxs");
 }
 
 } // namespace
@@ -49,7 +50,7 @@ private:
         for (const QString &name : SampleMembers) {
             if (left.contains(name))
                 continue;
-            members << file(name, replaced.value(name, readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name)));
+            members << file(name, replaced.value(name, readFile(kxTestData("/relay/") + name)));
         }
         return makeZip(zip, members);
     }
@@ -67,7 +68,7 @@ private:
 
     QByteArray valuesWith(const QByteArray &name, const QByteArray &value) const
     {
-        QByteArray values = readFile(QStringLiteral(KX_TEST_DATA "/relay/values.txt"));
+        QByteArray values = readFile(kxTestData("/relay/values.txt"));
         const int at = values.indexOf("\n" + name + " ");
         const int end = values.indexOf('\n', at + 1);
         return values.left(at + 1) + name + " " + value + values.mid(end);
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(package_->loadDescription(), QString());
         // The member table spells "english.lan": the loader finds it all the same.
         QVERIFY(makePackage(path("lower.kxs"), {}, {"English.lan", "language.lan"}));
-        QVERIFY(makeZip(path("lower.kxs"), {file("english.lan", readFile(KX_TEST_DATA "/relay/English.lan"))}));
+        QVERIFY(makeZip(path("lower.kxs"), {file("english.lan", readFile(kxTestData("/relay/English.lan")))}));
         QCOMPARE(openAndWait(path("lower.kxs")), 0);
         QVERIFY(package_->loadEnglishTexts());
         QVERIFY(makeZip(path("none.kxs"), {file("values.txt")}));
@@ -471,7 +472,7 @@ private slots:
     {
         QVector<Member> members;
         for (const QString &name : SampleMembers)
-            members << file(name, readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name));
+            members << file(name, readFile(kxTestData("/relay/") + name));
         members << file(".relaycfg", "kept");
         QVERIFY(makeZip(path("dot.kxs"), members));
         QCOMPARE(openAndWait(path("dot.kxs")), 0);
@@ -592,7 +593,7 @@ private slots:
         expected.sort();
         QCOMPARE(names, expected);
         for (const QString &name : SampleMembers) {
-            QVERIFY2(readFile(work() + "/" + name) == readFile(QStringLiteral(KX_TEST_DATA "/relay/") + name),
+            QVERIFY2(readFile(work() + "/" + name) == readFile(kxTestData("/relay/") + name),
                 qPrintable(name + " of sample.kxs differs from tests/data/relay: run tests/data/relay/generate.py"));
         }
     }

@@ -1,6 +1,7 @@
 // The signal locator over a small logic.txt and drec.cfg, and the matrix filter of the
 // logic-mismatch check.
 
+#include "testpaths.h"
 #include "../../pages/pagestest.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/logicsections.h"
@@ -20,7 +21,7 @@ using pagestest::writeAll;
 
 namespace {
 
-const QString Fixtures = QStringLiteral(KX_TEST_DATA "/settingsfile/locator");
+const QString Fixtures = kxTestData("/settingsfile/locator");
 
 const QStringList Names {"DI1", "DI2", "DI3", "DI4", "DI5", "LED1", "LED9", "NOT_A_PARAMETER"};
 

@@ -1,6 +1,7 @@
 // The user texts of the relay's signals and events: which signals and events take part, what is
 // read for them and how the texts land in the names and event descriptions.
 
+#include "testpaths.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/signaltexts.h"
 
@@ -19,7 +20,7 @@ constexpr quint16 GooseInput5Changed = 836;
 
 QString relayFile(const char *name)
 {
-    return QStringLiteral(KX_TEST_DATA "/relay/") + QLatin1String(name);
+    return kxTestData("/relay/") + QLatin1String(name);
 }
 
 // The sample relay, optionally without the parameter lines whose name matches `drop`.

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "shell/base/appglobals.h"
 #include "shell/base/colorsettings.h"
@@ -165,7 +166,7 @@ private slots:
         QCoreApplication::setOrganizationName(makerName());
         QCoreApplication::setApplicationName(productName());
         // The translations are found beside the program, as in an installed program.
-        QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+        QDir::setCurrent(kxBinaryDir("/bin"));
         // The device list listens on a free loopback-chosen port and joins no network interface.
         QUdpSocket probe;
         QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
@@ -649,7 +650,7 @@ static int settingsChild(int argc, char **argv, const QByteArray &mode)
     setProductName("KalventoFreshStart");
     QCoreApplication::setOrganizationName(makerName());
     QCoreApplication::setApplicationName(productName());
-    QDir::setCurrent(QStringLiteral(KX_BINARY_DIR "/bin"));
+    QDir::setCurrent(kxBinaryDir("/bin"));
     MainWindow::setDeviceDiscovery(0, false);
     auto *w = new MainWindow;
     QCoreApplication::sendPostedEvents();

@@ -1,6 +1,7 @@
 // The main window against the simulated relay on 127.0.0.1: connecting, the online state, the
 // connection's security, fresh reads, writes, file transfers and the access-level session.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
@@ -98,7 +99,7 @@ private:
     {
         QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
         m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
         m_window->dataThread()->setAllowUnencrypted(allowPlain);
         m_window->session().setBannerTimeout(3000);
         m_window->session().setFreshReadTimeout(2000);
@@ -171,7 +172,7 @@ private slots:
         QSettings(makerName(), productName()).clear();
         m_extraValues.clear();
         m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(m_relay->loadParameters(kxTestData("/relay/parameters.txt")));
     }
     void cleanup()
     {

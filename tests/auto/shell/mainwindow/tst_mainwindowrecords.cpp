@@ -1,6 +1,7 @@
 // The main window's records and logs against the simulated relay on 127.0.0.1 (Get DR, the record
 // cycle, a chosen record, the record index and the logs), and the event files of a package.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "operation/recordfetcher.h"
@@ -105,7 +106,7 @@ private:
         settings.setValue("SettingsDialog/port", int(m_relay->port()));
         settings.setValue("SettingsDialog/DRFilesPath", m_records);
         m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
         m_window->central().progressHideDelayMs = 200;
         m_window->requests().setAnswerLimit(5000);
         // Every archive test is counted on its way to 7-Zip.
@@ -172,7 +173,7 @@ private slots:
             QSKIP("7z is not installed");
         // The sample record packed by 7-Zip, and a copy with a changed byte.
         QProcess p;
-        p.setWorkingDirectory(QStringLiteral(KX_TEST_DATA "/records"));
+        p.setWorkingDirectory(kxTestData("/records"));
         p.start(sevenZip, {"a", "-tzip", "-bd", m_dir.filePath("sample.zip"), "sine1999.cfg", "sine1999.dat"});
         QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
         QFile zip(m_dir.filePath("sample.zip"));
@@ -194,7 +195,7 @@ private slots:
         m_records = m_dir.filePath(QStringLiteral("records%1").arg(m_round));
         QFile::remove(m_testLog);
         m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(m_relay->loadParameters(kxTestData("/relay/parameters.txt")));
         m_boxes = std::make_unique<MessageBoxCatcher>();
     }
     void cleanup()
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(connectWindow());
         const QString values = QDir(workDirectory()).filePath("values.txt");
         QFile::remove(values);
-        QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), values));
+        QVERIFY(QFile::copy(kxTestData("/relay/values.txt"), values));
         QVERIFY(m_window->databaseClient()->loadValuesFile());
         m_window->openPackage().setFileOpen(true);
         QVERIFY(m_window->databaseClient()->saveValuesFile());
@@ -578,8 +579,8 @@ private slots:
     void eventListOfThePackage()
     {
         MainWindow *w = make();
-        QCOMPARE(w->paramDatabase().loadTranslations(QStringLiteral(KX_TEST_DATA "/relay/language.lan")), 0);
-        QCOMPARE(w->guiDescriptionReader().loadGuiParams(QStringLiteral(KX_TEST_DATA "/relay")), 0);
+        QCOMPARE(w->paramDatabase().loadTranslations(kxTestData("/relay/language.lan")), 0);
+        QCOMPARE(w->guiDescriptionReader().loadGuiParams(kxTestData("/relay")), 0);
         const QDir work(workDirectory());
         QVERIFY(writeFile(work.filePath("alarms.txt"), "64|1\n\n65|1\n#Popups:\nTIMER2_IN\n"));
         QVERIFY(writeFile(work.filePath("events.txt"), "# code|tag\n64|OC|TXT_1\n\n65|OC|TXT_2\n"));

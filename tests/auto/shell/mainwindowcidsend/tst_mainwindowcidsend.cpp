@@ -2,6 +2,7 @@
 // relay on 127.0.0.1: the CID upload, its apply request and the two parameters that follow it, the
 // firmware test of edition-2 files, the panel's address and GOOSE input writes and the write command.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
@@ -41,7 +42,7 @@ namespace {
 
 QString sclData(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/scl/") + name;
+    return kxTestData("/scl/") + name;
 }
 
 } // namespace

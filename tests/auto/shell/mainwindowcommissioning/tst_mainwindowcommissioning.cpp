@@ -2,6 +2,7 @@
 // settings in the main window: what a package load gives them, and their requests against the
 // simulated relay on 127.0.0.1.
 
+#include "testpaths.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/abstractcard.h"
 #include "operation/calibrationdialog.h"
@@ -40,7 +41,7 @@ private:
     {
         const QString copy = m_dir.filePath(QStringLiteral("sample.kxs"));
         QFile::remove(copy);
-        if (!QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"), copy))
+        if (!QFile::copy(kxTestData("/relay/sample.kxs"), copy))
             return false;
         QSignalSpy ended(window()->package(), &SettingsPackage::zipEnded);
         window()->openFile(copy);

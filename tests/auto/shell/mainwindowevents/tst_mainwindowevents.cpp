@@ -1,6 +1,7 @@
 // The event window and the alarm dialog in the main window against the simulated relay on
 // 127.0.0.1: the relay's stored events read newest first up to the restart, and Set online.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/alarmdialog.h"
@@ -184,7 +185,7 @@ private slots:
         events()->loadEventHistory({db_event_t{65, 3, 0, 0, 1700000000u}});
         const QString copy = m_dir.filePath(QStringLiteral("sample.kxs"));
         QFile::remove(copy);
-        QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"), copy));
+        QVERIFY(QFile::copy(kxTestData("/relay/sample.kxs"), copy));
         QSignalSpy ended(window()->package(), &SettingsPackage::zipEnded);
         window()->openFile(copy);
         QVERIFY(ended.wait(30000));

@@ -2,6 +2,7 @@
 // simulated relay on 127.0.0.1: the questions, the local names, corrupt transfers, hostile names,
 // a refused make-package request, the firmware folder's form and the default CID.
 
+#include "testpaths.h"
 #include "fetchtest.h"
 
 #include "devicelink/tunedeskprotocol.h"
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(setUp(QStringLiteral("KalventoFetchTest"), m_dir.path(), m_ca));
         if (PackageArchiver::defaultProgram().isEmpty())
             QSKIP("7-Zip is not installed");
-        m_package = readFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        m_package = readFile(kxTestData("/relay/sample.kxs"));
         QVERIFY(m_package.size() > 1000);
     }
     void init()

@@ -1,6 +1,7 @@
 // The window as the older mimic's host: the sample relay's feeder read through its parameter
 // database and value cache.
 
+#include "testpaths.h"
 #include "mimic/mimiceditor.h"
 #include "mimic/objectlist.h"
 #include "mimic/objects.h"
@@ -27,7 +28,7 @@ namespace {
 
 QString relayDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/relay");
+    return kxTestData("/relay");
 }
 
 constexpr int Cell = 51;

@@ -1,6 +1,7 @@
 // The access-level dialog, the login, the banner and the audit log in the main window against the
 // simulated relay on 127.0.0.1.
 
+#include "testpaths.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
@@ -253,7 +254,7 @@ private slots:
 
     void refreshShowsTheRelaysAuditLog()
     {
-        QFile fixture(QStringLiteral(KX_TEST_DATA "/operation/audit.log"));
+        QFile fixture(kxTestData("/operation/audit.log"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         relay()->setLog(1, fixture.readAll());
         AuditLogViewer *viewer = window()->dialogs().auditLog;

@@ -4,6 +4,7 @@
 // What the window tests of the settings package share: the sample relay's members, the message box and
 // file dialog answers, and a window made and a package opened as a user would.
 
+#include "testpaths.h"
 #include "mimic450/mimiceditorlists.h"
 #include "../../settingsfile/packagetest.h"
 
@@ -58,7 +59,7 @@ namespace packagewindowtest {
 
 inline QString relayFile(const QString &name)
 {
-    return QStringLiteral(KX_TEST_DATA "/relay/") + name;
+    return kxTestData("/relay/") + name;
 }
 
 inline QString sample()

@@ -2,6 +2,7 @@
 // the close and exit questions, the drop, the commands refused while pages are built, and the panels and
 // editors that follow the package.
 
+#include "testpaths.h"
 #include "packagewindowtest.h"
 
 class tst_MainWindowPackage : public QObject, PackageWindowFixture
@@ -139,7 +140,7 @@ private slots:
         }
         QVERIFY(saveToKxs && !saveToKxs->isEnabled());
 
-        const QByteArray cid = readFile(QStringLiteral(KX_TEST_DATA "/scl/") + fixture);
+        const QByteArray cid = readFile(kxTestData("/scl/") + fixture);
         QVERIFY(makePackage(path("withcid.kxs"), {}, {}, {file("server.cid", cid)}));
         QCOMPARE(openAndWait(*w, path("withcid.kxs")), 0);
         QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));

@@ -1,6 +1,7 @@
 // The main window's print commands with the sample relay's pages loaded: the page on screen, a
 // selection of pages, the parameter listing; the dialogs around them and the reporting.
 
+#include "testpaths.h"
 #include "../printtest.h"
 
 #include "devicelink/datathread.h"
@@ -41,7 +42,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 QString relayDir()
 {
-    return QStringLiteral(KX_TEST_DATA "/relay");
+    return kxTestData("/relay");
 }
 
 // Ticks exactly `paths` in the print selection of the next run and presses Print, or Cancel when

@@ -1,6 +1,7 @@
 // The measurement recorder's relay road, the record list and the configuration change log in the
 // main window against the simulated relay on 127.0.0.1.
 
+#include "testpaths.h"
 #include "operation/confchangelog.h"
 #include "operation/drdialog.h"
 #include "operation/operationhost.h"
@@ -103,7 +104,7 @@ private slots:
             QSKIP("7z is not installed");
         // The sample record packed by 7-Zip, which tests what it fetches.
         QProcess p;
-        p.setWorkingDirectory(QStringLiteral(KX_TEST_DATA "/records"));
+        p.setWorkingDirectory(kxTestData("/records"));
         p.start(sevenZip, {"a", "-tzip", "-bd", m_dir.filePath("sample.zip"), "sine1999.cfg", "sine1999.dat"});
         QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
         QFile zip(m_dir.filePath("sample.zip"));
@@ -138,7 +139,7 @@ private slots:
 
     void changeLogRefreshAndClear()
     {
-        QFile fixture(QStringLiteral(KX_TEST_DATA "/operation/general.log"));
+        QFile fixture(kxTestData("/operation/general.log"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         relay()->setLog(0, fixture.readAll());
         ConfChangeLog *log = window()->dialogs().confChangeLog;

@@ -2,6 +2,7 @@
 // relay's answer, the time-out and the dropped link each end it, and it says which. The table's
 // own cases without a window are in tst_relayrequests.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
@@ -43,7 +44,7 @@ private:
             return false;
         QSettings(makerName(), productName()).setValue("SettingsDialog/port", int(m_relay->port()));
         m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
         return relaywindowtest::connectAndWait(m_window.get());
     }
 
@@ -57,7 +58,7 @@ private slots:
     {
         QSettings(makerName(), productName()).clear();
         m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(m_relay->loadParameters(kxTestData("/relay/parameters.txt")));
         m_boxes = std::make_unique<MessageBoxCatcher>();
     }
     void cleanup()

@@ -1,5 +1,6 @@
 // Commissioning scripts run by the main window against the simulated relay on 127.0.0.1.
 
+#include "testpaths.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "settingsfile/kxsgenerator.h"
@@ -33,7 +34,7 @@ const QString Specific = QStringLiteral("KXF35-16DI-8DO-1ARC-menustruct.xml");
 
 QByteArray genericTemplate()
 {
-    return readFile(QStringLiteral(KX_TEST_DATA "/menutemplate/KXF35/") + Generic);
+    return readFile(kxTestData("/menutemplate/KXF35/") + Generic);
 }
 
 } // namespace
@@ -66,7 +67,7 @@ class tst_MainWindowScript : public QObject
     void makeWindow()
     {
         m_window.reset(new MainWindow);
-        m_window->paramDatabase().loadParameterFile(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt"));
+        m_window->paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt"));
         m_window->requests().setWaitMargin(0);
         m_window->script().setWaitLimits(3000, 3000, 10000);
     }
@@ -120,7 +121,7 @@ private slots:
     {
         QSettings(makerName(), productName()).clear();
         m_relay = std::make_unique<SimRelay>();
-        QVERIFY(m_relay->loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")));
+        QVERIFY(m_relay->loadParameters(kxTestData("/relay/parameters.txt")));
         m_boxes = std::make_unique<MessageBoxCatcher>();
         m_scripts = std::make_unique<QTemporaryDir>();
     }

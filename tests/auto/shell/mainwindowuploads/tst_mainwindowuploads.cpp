@@ -2,6 +2,7 @@
 // gateway and OPC UA sends, the OPC UA key files, the Modbus map with the firmware test, the DNP3
 // configuration, the mimic, timer and time-zone files and the active protection stages.
 
+#include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
@@ -109,7 +110,7 @@ private slots:
         SimRelay::Reply refused = refusal();
         refused.body = QByteArray("no such node\0", 13);
         m_relay->scriptReply(TUNEDESK_REQ_SET_OPCUA_CONFIG, refused);
-        w->dialogs().gatewayPanel->setCurrentConfigFile(QStringLiteral(KX_TEST_DATA "/gateway/gateway.csv"));
+        w->dialogs().gatewayPanel->setCurrentConfigFile(kxTestData("/gateway/gateway.csv"));
         QVERIFY(w->dialogs().gatewayPanel->openConfigFile());
         emit w->dialogs().gatewayPanel->sendToRelay(QStringLiteral("slave text\n"));
         emit w->dialogs().opcuaPanel->sendConfigContent(QStringLiteral("LLN0\nPTOC1\n"));
@@ -504,11 +505,11 @@ private slots:
         MainWindow *w = m_window.get();
         DnpDialog *dnp = w->dialogs().dnp;
         dnp->setWorkDirectory(workDirectory());
-        QVERIFY(dnp->loadMasterMap(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3_mastermap.txt")));
-        QVERIFY(dnp->openConfig(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3.cfg")));
+        QVERIFY(dnp->loadMasterMap(kxTestData("/protocolmaps/dnp3_mastermap.txt")));
+        QVERIFY(dnp->openConfig(kxTestData("/protocolmaps/dnp3.cfg")));
         dnp->sendToRelayClicked();
         settle(TUNEDESK_REQ_SET_DNP);
-        const QByteArray bytes = readFile(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3.cfg"));
+        const QByteArray bytes = readFile(kxTestData("/protocolmaps/dnp3.cfg"));
         QVERIFY(bytes.contains("\r\n"));
         QCOMPARE(m_relay->receivedFile("dnp3.cfg"), bytes);
         QCOMPARE(requestTexts(m_relay->requests(TUNEDESK_REQ_SET_DNP)), QStringList {"dnp3.cfg"});
@@ -529,7 +530,7 @@ private slots:
         MainWindow *w = m_window.get();
         DnpDialog *dnp = w->dialogs().dnp;
         dnp->setWorkDirectory(workDirectory());
-        QVERIFY(dnp->loadMasterMap(QStringLiteral(KX_TEST_DATA "/protocolmaps/dnp3_mastermap.txt")));
+        QVERIFY(dnp->loadMasterMap(kxTestData("/protocolmaps/dnp3_mastermap.txt")));
         m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal());
         dnp->sendToRelayClicked();
         settleBriefly();
@@ -548,7 +549,7 @@ private slots:
         Ui_MainWindow *f = w->form();
         QVERIFY(!f->actionDNP->isEnabled());
         QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
-        w->openFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        w->openFile(kxTestData("/relay/sample.kxs"));
         QVERIFY(ended.wait(30000));
         QVERIFY(w->isFileOpen());
         QVERIFY(f->actionDNP->isEnabled());
@@ -593,11 +594,11 @@ private slots:
         map103->setWorkDirectory(workDirectory());
         map104->setWorkDirectory(workDirectory());
         if (iec103) {
-            QVERIFY(map103->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec103map.txt")));
+            QVERIFY(map103->loadMap(kxTestData("/relay/iec103map.txt")));
             QVERIFY(map103->saveGI());
             QVERIFY(map103->sendToRelay());
         } else {
-            QVERIFY(map104->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec104map.txt")));
+            QVERIFY(map104->loadMap(kxTestData("/relay/iec104map.txt")));
             QVERIFY(map104->saveGI());
             QVERIFY(map104->sendToRelay());
         }
@@ -625,7 +626,7 @@ private slots:
         MainWindow *w = m_window.get();
         Iec103Map *map = w->dialogs().iec103Map;
         map->setWorkDirectory(workDirectory());
-        QVERIFY(map->loadMap(QStringLiteral(KX_TEST_DATA "/relay/iec103map.txt")));
+        QVERIFY(map->loadMap(kxTestData("/relay/iec103map.txt")));
         QVERIFY(map->saveGI());
         m_relay->scriptReply(TUNEDESK_REQ_SEND_FILE_START, refusal());
         QVERIFY(map->sendToRelay());
@@ -642,7 +643,7 @@ private slots:
         MainWindow *w = m_window.get();
         QVERIFY(writeFile(work("mb.cfg"), "2,2\n10,2\n"));
         ModbusMap *map = w->dialogs().modbusMap;
-        map->loadMap(QStringLiteral(KX_TEST_DATA "/relay/modbusmap.txt"));
+        map->loadMap(kxTestData("/relay/modbusmap.txt"));
         ModbusConfigurator *list = map->configurator();
         QCOMPARE(list->listModel()->rowCount(), 2);
         QVERIFY(list->sendToRelayButton()->isEnabled());
@@ -666,7 +667,7 @@ private slots:
         for (QAction *a : {f->actionModbus_Map, f->actionSPA_Map, f->actionIEC103_Map})
             QVERIFY(!a->isEnabled());
         QSignalSpy ended(w->package(), &SettingsPackage::zipEnded);
-        w->openFile(QStringLiteral(KX_TEST_DATA "/relay/sample.kxs"));
+        w->openFile(kxTestData("/relay/sample.kxs"));
         QVERIFY(ended.wait(30000));
         QVERIFY(w->isFileOpen());
         WindowDialogs &d = w->dialogs();
@@ -731,7 +732,7 @@ private slots:
         // No values in the cache: a shorter answer than the question gives none.
         w->answerActiveStages(names);
         QCOMPARE(answers.size(), 0);
-        QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/relay/values.txt"), work("values.txt")));
+        QVERIFY(QFile::copy(kxTestData("/relay/values.txt"), work("values.txt")));
         QVERIFY(w->databaseClient()->loadValuesFile());
         w->answerActiveStages(names);
         QCOMPARE(answers.size(), 1);

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "uanodepanel.h"
 
 #include <QMessageBox>
@@ -94,8 +95,8 @@ void tst_UaNodePanel::shippedList()
 void tst_UaNodePanel::readSelection_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("lf") << QStringLiteral(KX_TEST_DATA "/opcua/selection_lf.csv");
-    QTest::newRow("crlf") << QStringLiteral(KX_TEST_DATA "/opcua/selection_crlf.csv");
+    QTest::newRow("lf") << kxTestData("/opcua/selection_lf.csv");
+    QTest::newRow("crlf") << kxTestData("/opcua/selection_crlf.csv");
 }
 
 void tst_UaNodePanel::readSelection()
@@ -116,7 +117,7 @@ void tst_UaNodePanel::unmatchedAndMissing()
     QVERIFY(!panel.openConfigFile(m_dir.filePath(QStringLiteral("absent.csv"))));
     QCOMPARE(checkedNames(panel), QStringList{"IRFGGIO1"});
     QCOMPARE(panel.windowTitle(), QStringLiteral("OPCUA"));
-    QVERIFY(panel.openConfigFile(QStringLiteral(KX_TEST_DATA "/opcua/selection_nomatch.csv")));
+    QVERIFY(panel.openConfigFile(kxTestData("/opcua/selection_nomatch.csv")));
     QVERIFY(panel.getConfigFileContent().isEmpty());
 }
 

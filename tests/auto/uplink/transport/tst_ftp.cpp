@@ -1,5 +1,6 @@
 // The FTP client and its script module against python3-pyftpdlib, and against a small scripted
 // peer for replies that server never gives; everything on 127.0.0.1.
+#include "testpaths.h"
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -72,7 +73,7 @@ public:
         if (m_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
-            const std::string script = KX_TEST_DATA "/../support/ftpserver.py";
+            const std::string script = kxTestDataPath("/../support/ftpserver.py");
             execl("/usr/bin/python3", "python3", script.c_str(), "--root", m_root.c_str(), "--user", kUser,
                 "--password", kPassword, static_cast<char *>(nullptr));
             _exit(127);

@@ -1,5 +1,6 @@
 // The device protocol client (kxcp_) and its script module against the simulated relay on
 // 127.0.0.1 (plain TCP).
+#include "testpaths.h"
 #include <gtest/gtest.h>
 
 #include "simrelay.h"
@@ -176,7 +177,7 @@ class KxcpRelay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(relay.loadParameters(QStringLiteral(KX_TEST_DATA "/relay/parameters.txt")))
+        ASSERT_TRUE(relay.loadParameters(kxTestData("/relay/parameters.txt")))
             << relay.errorString().toStdString();
         ASSERT_TRUE(relay.startPlain()) << relay.errorString().toStdString();
     }

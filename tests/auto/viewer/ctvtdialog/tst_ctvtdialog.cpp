@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "cfgproperties.h"
 #include "comtradewriter.h"
 #include "ctvtdialog.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool load(CFGProperties &m)
 {
-    m.path = QStringLiteral(KX_TEST_DATA "/records/sine1999.cfg");
+    m.path = kxTestData("/records/sine1999.cfg");
     m.init();
     return m.loaded;
 }

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "analogchannel.h"
 #include "cfgproperties.h"
 #include "phasorcalculator.h"
@@ -145,7 +146,7 @@ void tst_PhasorCalculator::degenerate()
 // The offset b shifts the scaled values but not the phasor; a scales it.
 void tst_PhasorCalculator::offsetChangesNothing()
 {
-    QFile f(QStringLiteral(KX_TEST_DATA "/records/sine1999.cfg"));
+    QFile f(kxTestData("/records/sine1999.cfg"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QByteArray cfg = f.readAll();
     QTemporaryDir dir;
@@ -155,10 +156,10 @@ void tst_PhasorCalculator::offsetChangesNothing()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(cfg);
     out.close();
-    QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/records/sine1999.dat"), dir.filePath(QStringLiteral("b.dat"))));
+    QVERIFY(QFile::copy(kxTestData("/records/sine1999.dat"), dir.filePath(QStringLiteral("b.dat"))));
 
     CFGProperties plain, shifted;
-    plain.path = QStringLiteral(KX_TEST_DATA "/records/sine1999.cfg");
+    plain.path = kxTestData("/records/sine1999.cfg");
     plain.init();
     shifted.path = dir.filePath(QStringLiteral("b.cfg"));
     shifted.init();

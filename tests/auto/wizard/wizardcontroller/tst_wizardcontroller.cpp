@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../wizardtest.h"
 
 #include "wizard/wizardcalculator.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString DataDir = QStringLiteral(KX_TEST_DATA "/wizard");
+const QString DataDir = kxTestData("/wizard");
 
 WizardItem *row(QWidget &view, const QString &name)
 {

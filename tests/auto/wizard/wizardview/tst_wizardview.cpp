@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../wizardtest.h"
 
 #include "shell/base/appglobals.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString DataDir = QStringLiteral(KX_TEST_DATA "/wizard");
+const QString DataDir = kxTestData("/wizard");
 
 // The faults the loader reports, in place of ending the program.
 struct Faults
