@@ -5,9 +5,10 @@
 // started by hand from <build>/bin finds them through its build folder's CMakeCache.txt.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 #ifdef QT_CORE_LIB
 #include <QString>
 #endif
@@ -18,18 +19,12 @@ namespace detail {
 // <build>/bin/<program> -> <build>
 inline std::string buildFolderOfThisProgram()
 {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
+    // <filesystem> rather than POSIX readlink(): <unistd.h> would bring names such as link() into every test.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !program.has_parent_path() || !program.parent_path().has_parent_path())
         return {};
-    std::string folder(path, size_t(length));
-    for (int level = 0; level < 2; ++level) {
-        const auto slash = folder.rfind('/');
-        if (slash == std::string::npos || slash == 0)
-            return {};
-        folder.erase(slash);
-    }
-    return folder;
+    return program.parent_path().parent_path().string();
 }
 
 // The value of `key` in the build folder's CMakeCache.txt ("key:TYPE=value").
