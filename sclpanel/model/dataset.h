@@ -20,6 +20,9 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &v) { m_name = v; }
+    // The name the dataset had in the file it was read from (empty for a new one): the writer finds the
+    // elements it read by it and keeps what the editors do not edit.
+    QString originalName() const { return m_originalName; }
     const QVector<Fcda> &fcdas() const { return m_fcdas; }
     QVector<Fcda> &fcdas() { return m_fcdas; }
     void setFcdas(const QVector<Fcda> &v) { m_fcdas = v; }
@@ -37,6 +40,7 @@ private:
     GseControl m_gseControl;
     ReportControl m_reportControl;
     QString m_name;
+    QString m_originalName;
 };
 
 } // namespace sclpanel

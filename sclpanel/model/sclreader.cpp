@@ -102,10 +102,13 @@ DomNode *SclReader::templateType(const QString &typeElement, const QString &id) 
 
 DomNode *SclReader::mainLDevice() const
 {
-    const DomNode *server = firstChild(firstChild(firstChild(sclElement(), "IED"), "AccessPoint"), "Server");
-    for (DomNode *ld : children(server, "LDevice")) {
-        if (attr(ld, "desc").isEmpty())
-            return ld;
+    // The relay's Server need not sit under the IED's first access point: a client-only or a
+    // process-bus access point may come before it.
+    for (const DomNode *ap : children(firstChild(sclElement(), "IED"), "AccessPoint")) {
+        for (DomNode *ld : children(firstChild(ap, "Server"), "LDevice")) {
+            if (attr(ld, "desc").isEmpty())
+                return ld;
+        }
     }
     return nullptr;
 }

@@ -58,17 +58,6 @@ void removeChildren(DomNode *parent, const char *name)
         parent->removeChild(child);
 }
 
-// Index of the first child named like one of the anchors, tried in order; -1 when there is none.
-int anchorIndex(const DomNode *parent, std::initializer_list<const char *> anchors)
-{
-    for (const char *anchor : anchors) {
-        const DomNode *found = firstChild(parent, anchor);
-        if (found)
-            return parent->childNodes().indexOf(const_cast<DomNode *>(found));
-    }
-    return -1;
-}
-
 // Relay-internal index of the control attributes of switching object inst.
 quint32 controlObjectIndex(int inst)
 {
@@ -239,50 +228,85 @@ bool SclWriter::writeDatasets(const QVector<Dataset> &datasets, QString *errorTe
     DomNode *ln0 = firstChild(ld, "LN0");
     if (!ln0)
         return true;
-    removeChildren(ln0, "DataSet");
-    removeChildren(ln0, "ReportControl");
-    removeChildren(ln0, "GSEControl");
+    const QStringList ln0Order = schemaOrder("LN0", firstIedEdition());
+    const QStringList apOrder = schemaOrder("ConnectedAP", firstIedEdition());
 
     // The GOOSE addresses belong to the ConnectedAP of the relay's own IED and access point; another
     // entry is never touched. Without one there is no place for them: none is written anywhere, and the
     // caller is told, since an entry left elsewhere may still carry old addresses.
     DomNode *cap = reader.mainConnectedAp();
-    if (cap)
-        removeChildren(cap, "GSE");
-    QStringList homeless;
+    const QString ldInst = attr(ld, "inst");
 
-    QVector<Dataset> copy(datasets.crbegin(), datasets.crend());
-    for (const Dataset &ds : qAsConst(copy)) {
-        if (!ds.hasGseControl())
-            ln0->insertChild(0, reportControlElement(ds.reportControl(), ds.name()));
+    // The elements as read, by the dataset they belong to: what the editors do not edit (descriptions,
+    // report clients, optional fields the editor does not show) is carried over from them.
+    QHash<QString, DomNode *> oldDataSets;
+    QHash<QString, DomNode *> oldReports;
+    QHash<QString, DomNode *> oldGoose;
+    QHash<QString, DomNode *> oldAddresses;
+    for (DomNode *e : children(ln0, "DataSet"))
+        oldDataSets.insert(attr(e, "name"), e);
+    for (DomNode *e : children(ln0, "ReportControl")) {
+        if (!oldReports.contains(attr(e, "datSet")))
+            oldReports.insert(attr(e, "datSet"), e);
     }
-    int p = anchorIndex(ln0, {"SampledValueControl", "SettingControl", "SCLControl"});
-    int q = cap ? anchorIndex(cap, {"SMV", "PhysConn"}) : -1;
-    std::stable_sort(copy.begin(), copy.end(),
-        [](const Dataset &a, const Dataset &b) { return a.gseControl().name() > b.gseControl().name(); });
-    for (const Dataset &ds : qAsConst(copy)) {
-        ln0->insertChild(0, dataSetElement(ds));
+    for (DomNode *e : children(ln0, "GSEControl")) {
+        if (!oldGoose.contains(attr(e, "datSet")))
+            oldGoose.insert(attr(e, "datSet"), e);
+    }
+    for (DomNode *e : children(cap, "GSE")) {
+        if (attr(e, "ldInst") == ldInst)
+            oldAddresses.insert(attr(e, "cbName"), e);
+    }
+
+    QVector<DomNode *> newDataSets;
+    QVector<DomNode *> newReports;
+    QVector<DomNode *> newGoose;
+    QVector<DomNode *> newAddresses;
+    QStringList homeless;
+    QVector<Dataset> ordered = datasets;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const Dataset &a, const Dataset &b) { return a.gseControl().name() < b.gseControl().name(); });
+    for (const Dataset &ds : qAsConst(ordered)) {
+        const QString was = ds.originalName();
+        newDataSets.append(keptDataSet(dataSetElement(ds), was.isEmpty() ? nullptr : oldDataSets.value(was)));
         if (!ds.hasGseControl())
             continue;
-        DomNode *gc = gseControlElement(ds.gseControl(), ds.name());
-        if (p < 0) {
-            ln0->appendChild(gc);
-            p = ln0->childNodes().size() - 1;
-        } else {
-            ln0->insertChild(++p, gc);
-        }
+        const DomNode *oldControl = was.isEmpty() ? nullptr : oldGoose.value(was);
+        newGoose.append(keptGseControl(gseControlElement(ds.gseControl(), ds.name()), oldControl));
         if (!cap) {
-            homeless.prepend(ds.gseControl().name());
+            homeless.append(ds.gseControl().name());
             continue;
         }
-        DomNode *gse = gseElement(ds.gseControl().gse(), ds.gseControl().name());
-        if (q < 0) {
-            cap->appendChild(gse);
-            q = cap->childNodes().size() - 1;
-        } else {
-            cap->insertChild(q, gse);
+        const DomNode *oldAddress = oldControl ? oldAddresses.value(attr(oldControl, "name")) : nullptr;
+        newAddresses.append(keptGse(gseElement(ds.gseControl().gse(), ds.gseControl().name()), oldAddress));
+    }
+    for (const Dataset &ds : datasets) {
+        if (ds.hasGseControl())
+            continue;
+        const QString was = ds.originalName();
+        newReports.append(keptReportControl(
+            reportControlElement(ds.reportControl(), ds.name()), was.isEmpty() ? nullptr : oldReports.value(was)));
+    }
+
+    removeChildren(ln0, "DataSet");
+    removeChildren(ln0, "ReportControl");
+    removeChildren(ln0, "GSEControl");
+    if (cap) {
+        // Only this logical device's addresses are rewritten; those of the IED's other devices stay.
+        for (DomNode *e : children(cap, "GSE")) {
+            if (attr(e, "ldInst") == ldInst)
+                cap->removeChild(e);
         }
     }
+    for (DomNode *e : qAsConst(newDataSets))
+        insertInSchemaOrder(ln0, e, ln0Order);
+    for (DomNode *e : qAsConst(newReports))
+        insertInSchemaOrder(ln0, e, ln0Order);
+    for (DomNode *e : qAsConst(newGoose))
+        insertInSchemaOrder(ln0, e, ln0Order);
+    for (DomNode *e : qAsConst(newAddresses))
+        insertInSchemaOrder(cap, e, apOrder);
+
     if (homeless.isEmpty())
         return true;
     if (errorText) {
@@ -295,31 +319,347 @@ bool SclWriter::writeDatasets(const QVector<Dataset> &datasets, QString *errorTe
     return false;
 }
 
+QStringList SclWriter::schemaOrder(const char *parent, int edition)
+{
+    // The element sequences of the SCL schema: every complex type starts with the base element's Text
+    // and Private; elements from other namespaces (xs:any) come before them and rank 0.
+    const QString name = QLatin1String(parent);
+    const QStringList base = {QStringLiteral("Text"), QStringLiteral("Private")};
+    if (name == QLatin1String("LN0")) {
+        QStringList order = base
+            + QStringList{QStringLiteral("DataSet"), QStringLiteral("ReportControl"), QStringLiteral("LogControl"),
+                QStringLiteral("DOI"), QStringLiteral("Inputs")};
+        if (edition != 1)
+            order << QStringLiteral("Log");
+        order << QStringLiteral("GSEControl") << QStringLiteral("SampledValueControl")
+              << QStringLiteral("SettingControl");
+        if (edition == 1)
+            order << QStringLiteral("SCLControl") << QStringLiteral("Log");
+        return order;
+    }
+    if (name == QLatin1String("LN")) {
+        QStringList order = base
+            + QStringList{QStringLiteral("DataSet"), QStringLiteral("ReportControl"), QStringLiteral("LogControl"),
+                QStringLiteral("DOI"), QStringLiteral("Inputs")};
+        if (edition != 1)
+            order << QStringLiteral("Log");
+        return order;
+    }
+    if (name == QLatin1String("LDevice"))
+        return base + QStringList{QStringLiteral("LN0"), QStringLiteral("LN"), QStringLiteral("AccessControl")};
+    if (name == QLatin1String("ConnectedAP"))
+        return base
+            + QStringList{QStringLiteral("Address"), QStringLiteral("GSE"), QStringLiteral("SMV"),
+                QStringLiteral("PhysConn")};
+    if (name == QLatin1String("ReportControl"))
+        return base + QStringList{QStringLiteral("TrgOps"), QStringLiteral("OptFields"), QStringLiteral("RptEnabled")};
+    if (name == QLatin1String("GSEControl"))
+        return base + QStringList{QStringLiteral("IEDName"), QStringLiteral("Protocol")};
+    if (name == QLatin1String("GSE"))
+        return base + QStringList{QStringLiteral("Address"), QStringLiteral("MinTime"), QStringLiteral("MaxTime")};
+    if (name == QLatin1String("DataSet"))
+        return base + QStringList{QStringLiteral("FCDA"), QStringLiteral("FCCB")};
+    if (name == QLatin1String("RptEnabled"))
+        return base + QStringList{QStringLiteral("ClientLN")};
+    return base;
+}
+
+void SclWriter::insertInSchemaOrder(DomNode *parent, DomNode *child, const QStringList &order)
+{
+    // After the last sibling the schema places at or before the new element: a run of equal elements
+    // keeps the order it was written in.
+    const int rank = order.indexOf(child->name()) + 1;
+    int at = 0;
+    const QVector<DomNode *> &siblings = parent->childNodes();
+    for (int i = 0; i < siblings.size(); ++i) {
+        if (order.indexOf(siblings.at(i)->name()) + 1 <= rank)
+            at = i + 1;
+    }
+    parent->insertChild(at, child);
+}
+
+namespace {
+
+// The attributes of old that fresh does not set are copied to fresh.
+void keepAttributes(DomNode *fresh, const DomNode *old)
+{
+    if (!old)
+        return;
+    for (const NodeAttribute &a : old->attributes()) {
+        if (!fresh->attributes().contains(a.name()))
+            fresh->setAttribute(a.name(), a.value());
+    }
+}
+
+// Children of old whose names fresh does not write (and that are not in edited, the names whose
+// absence in fresh is itself the edit) are copied into fresh, each where the schema orders it.
+void keepChildren(DomNode *fresh, const DomNode *old, const QStringList &edited, const QStringList &order)
+{
+    if (!old)
+        return;
+    for (const DomNode *c : old->childNodes()) {
+        if (edited.contains(c->name()) || fresh->firstChildNamed(c->name()))
+            continue;
+        SclWriter::insertInSchemaOrder(fresh, c->clone(true), order);
+    }
+}
+
+} // namespace
+
+DomNode *SclWriter::keptDataSet(DomNode *fresh, const DomNode *old)
+{
+    keepAttributes(fresh, old);
+    keepChildren(fresh, old, {QStringLiteral("FCDA"), QStringLiteral("FCCB")}, schemaOrder("DataSet", 2));
+    return fresh;
+}
+
+DomNode *SclWriter::keptReportControl(DomNode *fresh, const DomNode *old)
+{
+    if (!old)
+        return fresh;
+    keepAttributes(fresh, old);
+    const QStringList order = schemaOrder("ReportControl", 2);
+    keepAttributes(firstChild(fresh, "TrgOps"), firstChild(old, "TrgOps"));
+    // The editors do not show the optional fields: they stay as read.
+    if (const DomNode *oldFields = firstChild(old, "OptFields")) {
+        if (DomNode *freshFields = firstChild(fresh, "OptFields"))
+            fresh->removeChild(freshFields);
+        insertInSchemaOrder(fresh, oldFields->clone(true), order);
+    }
+    DomNode *enabled = firstChild(fresh, "RptEnabled");
+    const DomNode *oldEnabled = firstChild(old, "RptEnabled");
+    if (enabled && oldEnabled) {
+        keepAttributes(enabled, oldEnabled);
+        keepChildren(enabled, oldEnabled, {}, schemaOrder("RptEnabled", 2));
+    } else if (enabled && !oldEnabled && attr(enabled, "max") == QLatin1String("1")) {
+        // A block read without RptEnabled is left without it while its client count is the default.
+        fresh->removeChild(enabled);
+    }
+    keepChildren(fresh, old, {}, order);
+    return fresh;
+}
+
+DomNode *SclWriter::keptGseControl(DomNode *fresh, const DomNode *old)
+{
+    keepAttributes(fresh, old);
+    keepChildren(fresh, old, {QStringLiteral("IEDName")}, schemaOrder("GSEControl", 2));
+    return fresh;
+}
+
+DomNode *SclWriter::keptGse(DomNode *fresh, const DomNode *old)
+{
+    if (!old)
+        return fresh;
+    keepAttributes(fresh, old);
+    // Address parameters the editor does not write stay as read.
+    DomNode *address = firstChild(fresh, "Address");
+    const DomNode *oldAddress = firstChild(old, "Address");
+    if (address && oldAddress) {
+        keepAttributes(address, oldAddress);
+        for (const DomNode *p : oldAddress->childNodes()) {
+            if (p->name() != QLatin1String("P")
+                || !address->findChildNodes(QStringLiteral("P"), QStringLiteral("type"), attr(p, "type")).isEmpty())
+                continue;
+            address->appendChild(p->clone(true));
+        }
+    }
+    keepChildren(fresh, old, {}, schemaOrder("GSE", 2));
+    return fresh;
+}
+
 void SclWriter::writeMainConfig(const MainConfig &config, DomNode *connectedAp)
 {
-    writeObjectControlModel(config.objectControlModel());
+    SclReader reader;
+    reader.setRootNode(m_root);
+    if (config.objectControlModel().value() != reader.objectControlModel().value())
+        writeObjectControlModel(config.objectControlModel());
     if (!connectedAp)
         return;
     const QSharedPointer<DomNode> root = m_root.toStrongRef();
     if (!root)
         return;
+    // Only what the dialog changed is written: a value it shows as read stays as it is in the file,
+    // also where the dialog could not show it (an empty name is never written).
+    const MainConfig before = reader.mainConfig(connectedAp);
     const QString oldName = attr(connectedAp, "iedName");
+    DomNode *ied = nullptr;
     if (const DomNode *scl = firstChild(root.data(), "SCL")) {
         const QList<DomNode *> ieds = scl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), oldName);
-        if (!ieds.isEmpty()) {
-            ieds.first()->setAttribute(QStringLiteral("configVersion"), config.configVersion());
-            ieds.first()->setAttribute(QStringLiteral("name"), config.iedName());
-        }
+        ied = ieds.isEmpty() ? nullptr : ieds.first();
     }
-    connectedAp->setAttribute(QStringLiteral("iedName"), config.iedName());
-    if (!config.apName().isEmpty())
+    if (ied && config.configVersion() != before.configVersion())
+        ied->setAttribute(QStringLiteral("configVersion"), config.configVersion());
+    if (!config.iedName().isEmpty() && config.iedName() != before.iedName() && config.iedName() != oldName)
+        renameIed(oldName, config.iedName());
+    if (!config.apName().isEmpty() && config.apName() != before.apName())
         connectedAp->setAttribute(QStringLiteral("apName"), config.apName());
-    if (DomNode *subNetwork = connectedAp->parentNode())
-        subNetwork->setAttribute(QStringLiteral("name"), config.subNetworkName());
+    if (DomNode *subNetwork = connectedAp->parentNode()) {
+        if (!config.subNetworkName().isEmpty() && config.subNetworkName() != before.subNetworkName())
+            subNetwork->setAttribute(QStringLiteral("name"), config.subNetworkName());
+    }
     for (DomNode *p : children(firstChild(connectedAp, "Address"), "P")) {
         const QString type = attr(p, "type");
-        if (MainConfig::isAddressType(type))
+        if (MainConfig::isAddressType(type) && config.addressValue(type) != before.addressValue(type))
             p->setText(config.addressValue(type));
+    }
+}
+
+void SclWriter::renameIed(const QString &oldName, const QString &newName)
+{
+    const QSharedPointer<DomNode> root = m_root.toStrongRef();
+    const DomNode *scl = firstChild(root.data(), "SCL");
+    if (!scl || oldName.isEmpty() || newName.isEmpty())
+        return;
+    // The IED, its access points' entries and everything that names it: other devices' inputs and
+    // report clients, GOOSE receivers, and the IDs that start with the IED's name.
+    for (DomNode *ied : scl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), oldName))
+        ied->setAttribute(QStringLiteral("name"), newName);
+    for (const char *name : {"ConnectedAP", "ExtRef", "ClientLN", "LNode"}) {
+        for (DomNode *e : scl->findChildNodesRecursively(QLatin1String(name))) {
+            if (attr(e, "iedName") == oldName)
+                e->setAttribute(QStringLiteral("iedName"), newName);
+        }
+    }
+    for (DomNode *e : scl->findChildNodesRecursively(QStringLiteral("IEDName"))) {
+        if (e->text() == oldName)
+            e->setText(newName);
+    }
+    const DomNode *ied = nullptr;
+    const QList<DomNode *> renamed = scl->findChildNodes(QStringLiteral("IED"), QStringLiteral("name"), newName);
+    ied = renamed.isEmpty() ? nullptr : renamed.first();
+    for (const DomNode *ld : ied ? ied->findChildNodesRecursively(QStringLiteral("LDevice")) : QList<DomNode *>()) {
+        const QString oldStem = oldName + attr(ld, "inst") + QLatin1Char('/');
+        const QString newStem = newName + attr(ld, "inst") + QLatin1Char('/');
+        for (const char *name : {"ReportControl", "GSEControl", "SampledValueControl"}) {
+            const char *idName = name[0] == 'R' ? "rptID" : name[0] == 'G' ? "appID" : "smvID";
+            for (DomNode *e : ld->findChildNodesRecursively(QLatin1String(name))) {
+                const QString id = attr(e, idName);
+                if (id.startsWith(oldStem))
+                    e->setAttribute(QLatin1String(idName), newStem + id.mid(oldStem.size()));
+            }
+        }
+    }
+}
+
+namespace {
+
+void setChanged(DomNode *e, const char *name, const QString &value)
+{
+    if (attr(e, name) != value)
+        e->setAttribute(QLatin1String(name), value);
+}
+
+// The elements that name a data object of another (or the same) IED by iedName, ldInst, prefix,
+// lnClass and lnInst: inputs, report clients, substation functions.
+QList<DomNode *> referencesTo(const DomNode *scl, const QString &iedName, const QString &ldInst)
+{
+    QList<DomNode *> result;
+    for (const char *name : {"ExtRef", "ClientLN", "LNode"}) {
+        for (DomNode *e : scl->findChildNodesRecursively(QLatin1String(name))) {
+            if (attr(e, "iedName") == iedName && attr(e, "ldInst") == ldInst)
+                result.append(e);
+        }
+    }
+    return result;
+}
+
+// An internal address "<ldInst>/<logical node>/..." that starts with from, given with its slash,
+// starts with to instead.
+void renameAddress(DomNode *extRef, const QString &from, const QString &to)
+{
+    const QString address = attr(extRef, "intAddr");
+    if (address.startsWith(from))
+        extRef->setAttribute(QStringLiteral("intAddr"), to + address.mid(from.size()));
+}
+
+} // namespace
+
+void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
+{
+    const QString inst = attr(ld, "inst");
+    const DomNode *accessPoint = ld && ld->parentNode() ? ld->parentNode()->parentNode() : nullptr;
+    const DomNode *ied = accessPoint ? accessPoint->parentNode() : nullptr;
+    const QSharedPointer<DomNode> root = m_root.toStrongRef();
+    const DomNode *scl = firstChild(root.data(), "SCL");
+    if (!ied || !scl || oldInst == inst)
+        return;
+    const QString iedName = attr(ied, "name");
+    // Inside the IED: dataset members and the internal addresses of its inputs.
+    for (DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
+        if (attr(fcda, "ldInst") == oldInst)
+            fcda->setAttribute(QStringLiteral("ldInst"), inst);
+    }
+    for (DomNode *extRef : ied->findChildNodesRecursively(QStringLiteral("ExtRef")))
+        renameAddress(extRef, oldInst + QLatin1Char('/'), inst + QLatin1Char('/'));
+    // Anywhere in the document: what names this device of this IED.
+    for (DomNode *e : referencesTo(scl, iedName, oldInst))
+        e->setAttribute(QStringLiteral("ldInst"), inst);
+    for (DomNode *e : scl->findChildNodesRecursively(QStringLiteral("ExtRef"))) {
+        if (attr(e, "iedName") == iedName && attr(e, "srcLDInst") == oldInst)
+            e->setAttribute(QStringLiteral("srcLDInst"), inst);
+    }
+    for (DomNode *e : scl->findChildNodesRecursively(QStringLiteral("IEDName"))) {
+        if (e->text() == iedName && attr(e, "ldInst") == oldInst)
+            e->setAttribute(QStringLiteral("ldInst"), inst);
+    }
+    // The addresses of its control blocks, under the ConnectedAP of its own access point.
+    for (DomNode *cap : scl->findChildNodesRecursively(QStringLiteral("ConnectedAP"))) {
+        if (attr(cap, "iedName") != iedName || attr(cap, "apName") != attr(accessPoint, "name"))
+            continue;
+        for (const char *name : {"GSE", "SMV"}) {
+            for (DomNode *e : cap->findChildNodes(QLatin1String(name), QStringLiteral("ldInst"), oldInst))
+                e->setAttribute(QStringLiteral("ldInst"), inst);
+        }
+    }
+    // Control block IDs made of the IED's name and the device's inst.
+    const QString oldStem = iedName + oldInst + QLatin1Char('/');
+    const QString newStem = iedName + inst + QLatin1Char('/');
+    const QPair<const char *, const char *> ids[]
+        = {{"ReportControl", "rptID"}, {"GSEControl", "appID"}, {"SampledValueControl", "smvID"}};
+    for (const auto &id : ids) {
+        for (DomNode *e : ld->findChildNodesRecursively(QLatin1String(id.first))) {
+            const QString value = attr(e, id.second);
+            if (value.startsWith(oldStem))
+                e->setAttribute(QLatin1String(id.second), newStem + value.mid(oldStem.size()));
+        }
+    }
+}
+
+void SclWriter::renameLogicalNode(DomNode *ln, const QString &oldPrefix, const QString &oldInst)
+{
+    const DomNode *ld = ln ? ln->parentNode() : nullptr;
+    const DomNode *ied = ld && ld->parentNode() && ld->parentNode()->parentNode()
+        ? ld->parentNode()->parentNode()->parentNode()
+        : nullptr;
+    const QSharedPointer<DomNode> root = m_root.toStrongRef();
+    const DomNode *scl = firstChild(root.data(), "SCL");
+    if (!ied || !scl)
+        return;
+    const QString iedName = attr(ied, "name");
+    const QString ldInst = attr(ld, "inst");
+    const QString lnClass = attr(ln, "lnClass");
+    const QString prefix = attr(ln, "prefix");
+    const QString inst = attr(ln, "inst");
+    if (prefix == oldPrefix && inst == oldInst)
+        return;
+    auto names = [&](const DomNode *e, const char *instName) {
+        return attr(e, "prefix") == oldPrefix && attr(e, "lnClass") == lnClass && attr(e, instName) == oldInst;
+    };
+    for (DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
+        if (attr(fcda, "ldInst") == ldInst && names(fcda, "lnInst")) {
+            setChanged(fcda, "prefix", prefix);
+            setChanged(fcda, "lnInst", inst);
+        }
+    }
+    const QString from = ldInst + QLatin1Char('/') + oldPrefix + lnClass + oldInst + QLatin1Char('/');
+    const QString to = ldInst + QLatin1Char('/') + prefix + lnClass + inst + QLatin1Char('/');
+    for (DomNode *extRef : ied->findChildNodesRecursively(QStringLiteral("ExtRef")))
+        renameAddress(extRef, from, to);
+    for (DomNode *e : referencesTo(scl, iedName, ldInst)) {
+        if (names(e, "lnInst")) {
+            setChanged(e, "prefix", prefix);
+            setChanged(e, "lnInst", inst);
+        }
     }
 }
 
@@ -501,15 +841,11 @@ bool SclWriter::writeGooseSettings(
         ld->removeChild(old);
     if (!gi)
         return true;
-    ld->appendChild(gi);
+    insertInSchemaOrder(ld, gi, schemaOrder("LDevice", edition));
 
     if (edition != 1) {
         DomNode *inputs = inputsElement(settings, gi);
-        const int at = anchorIndex(ln0, {"Log", "GSEControl", "SampledValueControl", "SettingControl", "SCLControl"});
-        if (at < 0)
-            ln0->appendChild(inputs);
-        else
-            ln0->insertChild(at, inputs);
+        insertInSchemaOrder(ln0, inputs, schemaOrder("LN0", edition));
     }
     if (!refused.isEmpty())
         return fail(refused.join(QLatin1Char('\n')));

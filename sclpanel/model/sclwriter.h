@@ -27,6 +27,13 @@ public:
     bool writeDatasets(const QVector<Dataset> &datasets, QString *errorText = nullptr);
     void writeMainConfig(const MainConfig &config, DomNode *connectedAp);
     void writeObjectControlModel(ObjectControlModel model);
+    // Renames an IED and every reference the document holds to it.
+    void renameIed(const QString &oldName, const QString &newName);
+    // ld already carries its new inst, ln its new prefix and inst: every reference the document holds to
+    // the old name (dataset members, input addresses, other IEDs' inputs and report clients, GOOSE
+    // receivers, control block addresses and IDs) is made to name the new one.
+    void renameLogicalDevice(DomNode *ld, const QString &oldInst);
+    void renameLogicalNode(DomNode *ln, const QString &oldPrefix, const QString &oldInst);
     // Returns false, with the reason in errorText, when a subscription could not be written; the
     // subscriptions that have their place are written all the same.
     bool writeGooseSettings(
@@ -47,6 +54,18 @@ public:
 
     // The namespace the relay's private objects live in.
     static QString privateNamespaceUri();
+
+    // The SCL schema's order of the child elements of parent ("LN0", "LDevice", "ConnectedAP", ...), and
+    // the insertion that keeps it.
+    static QStringList schemaOrder(const char *parent, int edition);
+    static void insertInSchemaOrder(DomNode *parent, DomNode *child, const QStringList &order);
+
+    // A freshly written element with what old, the element read from the file, holds and the editors
+    // do not edit: attributes, Text and Private, report clients, optional fields, address parameters.
+    static DomNode *keptDataSet(DomNode *fresh, const DomNode *old);
+    static DomNode *keptReportControl(DomNode *fresh, const DomNode *old);
+    static DomNode *keptGseControl(DomNode *fresh, const DomNode *old);
+    static DomNode *keptGse(DomNode *fresh, const DomNode *old);
 
 private:
     int firstIedEdition() const;

@@ -585,8 +585,7 @@ void SclPanel::populateData()
         }
     }
     configurationDialog.setEdition(edition);
-    configurationDialog.setMainConfig(
-        reader.mainConfig(rootNode->firstChildNamedRecursively(QStringLiteral("ConnectedAP"))));
+    configurationDialog.setMainConfig(reader.mainConfig(connectedAp));
     // Edition-1 relays keep their subscriptions as setting parameters: the program hands them over.
     gooseDialog.setFileEdition(edition);
     gooseDialog.setGooseSettings(edition == 1 ? GooseSettings() : reader.gooseSettings());
@@ -780,8 +779,8 @@ void SclPanel::editConfigurationHandler()
         return;
     if (configurationDialog.exec() != QDialog::Accepted)
         return;
-    writer.writeMainConfig(
-        configurationDialog.mainConfig(), rootNode->firstChildNamedRecursively(QStringLiteral("ConnectedAP")));
+    // The relay's own access point, the one the dialog was filled from.
+    writer.writeMainConfig(configurationDialog.mainConfig(), reader.mainConnectedAp());
 }
 
 void SclPanel::gooseSetttingHandler()
@@ -844,6 +843,11 @@ void SclPanel::editDatasetHandler()
 {
     if (!rootNode)
         return;
+    if (!child(reader.mainLDevice(), "LN0")) {
+        warn(tr("The file has no relay logical device with an LN0 in any access point of its first IED: there are "
+                "no datasets to edit."));
+        return;
+    }
     DatasetListDialog dialog;
     connect(&dialog, &DatasetListDialog::activeStagesRequired, this, &SclPanel::activeStagesRequired);
     dialog.setRootNodes(rootNode, editionTemplate);
@@ -1238,12 +1242,6 @@ void SclPanel::getDefaultFileHandler(int edition)
     writer.writeDatasets(defaultDatasets(used));
 }
 
-QList<DomNode *> SclPanel::datasetMembers() const
-{
-    const DomNode *ln0 = child(reader.mainLDevice(), "LN0");
-    return ln0 ? ln0->findChildNodesRecursively(QStringLiteral("FCDA")) : QList<DomNode *>();
-}
-
 QString SclPanel::logicalNodeRuleError(
     DomNode *ln, const QString &attribute, const QString &value, const QString &oldValue) const
 {
@@ -1289,47 +1287,19 @@ QString SclPanel::logicalDeviceRuleError(DomNode *ld, const QString &inst) const
     return QString();
 }
 
-void SclPanel::renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const
+void SclPanel::renameInDatasets(DomNode *ln, const QString &attribute, const QString &oldValue)
 {
     const bool prefixEdit = attribute == QLatin1String("prefix");
-    const QString ldInst = attr(ln->parentNode(), "inst");
-    const QString prefix = prefixEdit ? oldValue : attr(ln, "prefix");
-    const QString lnInst = prefixEdit ? attr(ln, "inst") : oldValue;
-    const QString lnClass = attr(ln, "lnClass");
-    const QString newValue = attr(ln, prefixEdit ? "prefix" : "inst");
-    for (DomNode *fcda : datasetMembers()) {
-        if (attr(fcda, "ldInst") == ldInst && attr(fcda, "prefix") == prefix && attr(fcda, "lnClass") == lnClass
-            && attr(fcda, "lnInst") == lnInst)
-            fcda->setAttribute(prefixEdit ? QStringLiteral("prefix") : QStringLiteral("lnInst"), newValue);
-    }
+    writer.renameLogicalNode(
+        ln, prefixEdit ? oldValue : attr(ln, "prefix"), prefixEdit ? attr(ln, "inst") : oldValue);
 }
 
-void SclPanel::renameLogicalDevice(DomNode *ld, const QString &oldInst) const
+void SclPanel::renameLogicalDevice(DomNode *ld, const QString &oldInst)
 {
-    const QString inst = attr(ld, "inst");
-    if (attr(ld, "desc").isEmpty()) {
-        // The relay's GOOSE addresses live under the ConnectedAP of its own IED and access point.
-        const DomNode *mainDevice = reader.mainLDevice();
-        const DomNode *accessPoint
-            = mainDevice && mainDevice->parentNode() ? mainDevice->parentNode()->parentNode() : nullptr;
-        const DomNode *ied = accessPoint ? accessPoint->parentNode() : nullptr;
-        const DomNode *communication = rootNode->firstChildNamedRecursively(QStringLiteral("Communication"));
-        if (communication && accessPoint && ied) {
-            for (DomNode *cap : communication->findChildNodesRecursively(QStringLiteral("ConnectedAP"))) {
-                if (attr(cap, "iedName") != attr(ied, "name") || attr(cap, "apName") != attr(accessPoint, "name"))
-                    continue;
-                for (DomNode *gse : cap->findChildNodes(QStringLiteral("GSE"), QStringLiteral("ldInst"), oldInst))
-                    gse->setAttribute(QStringLiteral("ldInst"), inst);
-            }
-        }
-    } else {
-        // Extra logical devices carry their inst as description.
-        ld->setAttribute(QStringLiteral("desc"), inst);
-    }
-    for (DomNode *fcda : datasetMembers()) {
-        if (attr(fcda, "ldInst") == oldInst)
-            fcda->setAttribute(QStringLiteral("ldInst"), inst);
-    }
+    // Extra logical devices carry their inst as description.
+    if (!attr(ld, "desc").isEmpty())
+        ld->setAttribute(QStringLiteral("desc"), attr(ld, "inst"));
+    writer.renameLogicalDevice(ld, oldInst);
 }
 
 void SclPanel::attributeChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)

@@ -132,9 +132,8 @@ private:
     QString logicalNodeRuleError(
         DomNode *ln, const QString &attribute, const QString &value, const QString &oldValue) const;
     QString logicalDeviceRuleError(DomNode *ld, const QString &inst) const;
-    void renameInDatasets(const DomNode *ln, const QString &attribute, const QString &oldValue) const;
-    void renameLogicalDevice(DomNode *ld, const QString &oldInst) const;
-    QList<DomNode *> datasetMembers() const;
+    void renameInDatasets(DomNode *ln, const QString &attribute, const QString &oldValue);
+    void renameLogicalDevice(DomNode *ld, const QString &oldInst);
     DatasetEditDialog *openDatasetEditor() const;
 
     QSharedPointer<DomNode> rootNode;
