@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QTreeView>
@@ -112,6 +114,11 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
     connect(m_mapButton, &QToolButton::clicked, this, &DnpDialog::showMap);
     for (QToolButton *button : {m_openButton, m_saveButton, m_saveAsButton, m_reloadButton, m_sendButton, m_mapButton})
         tools->addWidget(button);
+    // What the last save or send did, beside the buttons.
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    tools->addSpacing(12);
+    tools->addWidget(m_statusLabel);
     // The grid sets the alignment of what it takes: given here, or it spreads the buttons over the row.
     grid->addLayout(tools, 0, 0, 1, 5, Qt::AlignLeft | Qt::AlignTop);
 
@@ -214,10 +221,17 @@ bool DnpDialog::saveFile(const QString &filename)
     }
     QString error;
     if (!CheckedSave::write(filename, DnpFiles::composeConfig(lists), &error)) {
+        m_statusLabel->clear();
         warn(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(filename), error));
         return false;
     }
+    m_statusLabel->setText(tr("%1 saved.").arg(QFileInfo(filename).fileName()));
     return true;
+}
+
+QString DnpDialog::statusText() const
+{
+    return m_statusLabel->text();
 }
 
 bool DnpDialog::saveClicked()
@@ -252,6 +266,9 @@ void DnpDialog::sendToRelayClicked()
         return;
     emit uploadDnp(m_configPath);
     emit sendToRelay(QStringLiteral("dnp3.cfg"));
+    const QString done = tr("dnp3.cfg saved and sent to the relay for applying.");
+    m_statusLabel->setText(done);
+    emit showStatus(done);
 }
 
 void DnpDialog::showMap()

@@ -11,6 +11,7 @@
 
 class DnpDelegate;
 class DnpMap;
+class QLabel;
 class DnpModel;
 class ParamDatabase;
 class QStandardItem;
@@ -58,10 +59,13 @@ public:
     DnpDelegate *delegate(int kind) const { return m_delegates[kind]; }
     QList<int> pointNumbers(int kind) const { return m_pointNumbers[kind]; }
     DnpMap *mapWindow() const { return m_map; }
+    QString statusText() const;
 
 signals:
     void sendToRelay(const QString &filename = QStringLiteral("dnp3.cfg"));
     void uploadDnp(const QString &path);
+    // A short result text: shown beside the buttons and offered to the main window's status bar.
+    void showStatus(const QString &status);
 
 public slots:
     void addBi() { addPoint(DnpFiles::BinaryInput); }
@@ -111,6 +115,7 @@ private:
     QToolButton *m_reloadButton = nullptr;
     QToolButton *m_sendButton = nullptr;
     QToolButton *m_mapButton = nullptr;
+    QLabel *m_statusLabel = nullptr;
     QString m_error;
     qint64 m_maxFileBytes = DnpFiles::DefaultMaxFileBytes;
     FileChooser m_chooser;

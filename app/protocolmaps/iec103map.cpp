@@ -159,11 +159,11 @@ bool Iec103Map::saveGI()
 
 bool Iec103Map::sendToRelay()
 {
-    // What was last saved goes, not what the table shows now.
-    const QString path = m_workDirectory + QLatin1String("/iec103_gi.txt");
-    if (!QFileInfo::exists(path))
+    // The relay gets what the table shows: it is saved first, and nothing is sent when that fails
+    // (saveGI has said why).
+    if (!saveGI())
         return false;
-    emit uploadGI(path);
+    emit uploadGI(m_workDirectory + QLatin1String("/iec103_gi.txt"));
     emit sendToRelayRequested(QStringLiteral("iec103_gi.txt"));
     return true;
 }
@@ -193,9 +193,11 @@ void Iec103Map::changeEvent(QEvent *event)
 
 void Iec103Map::retranslate()
 {
+    // The menu entry's text, so that the window is not titled with the program's name alone.
+    setWindowTitle(tr("IEC103 Map"));
     m_saveButton->setToolTip(tr("Save"));
     m_exportButton->setToolTip(tr("Export map to file"));
-    m_sendButton->setToolTip(tr("Send saved file to relay"));
+    m_sendButton->setToolTip(tr("Save and send to relay"));
     m_labels[0]->setText(tr("Indications"));
     m_labels[1]->setText(tr("General Commands"));
     m_labels[2]->setText(tr("Measurands"));

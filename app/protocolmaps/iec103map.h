@@ -23,8 +23,8 @@ public:
 
 // The points the relay offers over IEC 60870-5-103 (iec103map.txt of the settings package, read only)
 // with the general-interrogation flag of each indication, kept in the package's iec103_gi.txt. The
-// window never talks to the relay: Send asks the main window to upload the saved file and then to
-// have the relay apply it.
+// window never talks to the relay: Send saves the table as shown, then asks the main window to upload
+// the file and to have the relay apply it.
 class Iec103Map : public QDialog
 {
     Q_OBJECT

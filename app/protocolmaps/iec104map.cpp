@@ -218,10 +218,11 @@ bool Iec104Map::saveGI()
 
 bool Iec104Map::sendToRelay()
 {
-    const QString path = m_workDirectory + QLatin1String("/iec104_gi.txt");
-    if (!QFileInfo::exists(path))
+    // The relay gets what the table shows: it is saved first, and nothing is sent when that fails
+    // (saveGI has said why).
+    if (!saveGI())
         return false;
-    emit uploadGI(path);
+    emit uploadGI(m_workDirectory + QLatin1String("/iec104_gi.txt"));
     emit sendToRelayRequested(QStringLiteral("iec104_gi.txt"));
     return true;
 }
@@ -252,9 +253,11 @@ void Iec104Map::changeEvent(QEvent *event)
 
 void Iec104Map::retranslate()
 {
+    // The menu entry's text, so that the window is not titled with the program's name alone.
+    setWindowTitle(tr("IEC101 / IEC104 Map"));
     m_saveButton->setToolTip(tr("Save"));
     m_exportButton->setToolTip(tr("Export map to file"));
-    m_sendButton->setToolTip(tr("Send saved file to relay"));
+    m_sendButton->setToolTip(tr("Save and send to relay"));
     m_clearButton->setToolTip(tr("Clear GI and groups"));
     const QString labels[TableCount] = {tr("Single points:"), tr("Double points:"), tr("Measured values:"),
         tr("Intergrated totals:"), tr("Single commands:"), tr("Double commands:")};

@@ -42,7 +42,16 @@ ModbusConfigurator::ModbusConfigurator(QWidget *parent)
     m_note->setWordWrap(true);
     m_note->hide();
     layout->addWidget(m_note);
+    m_refusedNote = new QLabel(this);
+    m_refusedNote->setWordWrap(true);
+    m_refusedNote->hide();
+    layout->addWidget(m_refusedNote);
     auto *buttons = new QHBoxLayout;
+    m_addButton = new QPushButton(this);
+    m_removeButton = new QPushButton(this);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_removeButton);
+    buttons->addStretch(1);
     m_closeButton = new QPushButton(this);
     sendButton = new QPushButton(this);
     m_saveButton = new QPushButton(this);
@@ -62,7 +71,13 @@ ModbusConfigurator::ModbusConfigurator(QWidget *parent)
     removeItemAction = new QAction(this);
     connect(addItemAction, &QAction::triggered, this, &ModbusConfigurator::addItem);
     connect(removeItemAction, &QAction::triggered, this, &ModbusConfigurator::removeItem);
+    connect(m_addButton, &QPushButton::clicked, addItemAction, &QAction::trigger);
+    connect(m_removeButton, &QPushButton::clicked, removeItemAction, &QAction::trigger);
+    connect(addItemAction, &QAction::changed, this, [this] { m_addButton->setEnabled(addItemAction->isEnabled()); });
+    connect(removeItemAction, &QAction::changed, this,
+        [this] { m_removeButton->setEnabled(removeItemAction->isEnabled()); });
     removeItemAction->setEnabled(false);
+    m_removeButton->setEnabled(false);
     connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this](const QItemSelection &selected, const QItemSelection &) { selectionChanged(selected); });
     connect(&model, &QStandardItemModel::itemChanged, this, &ModbusConfigurator::regChanged);
@@ -70,6 +85,9 @@ ModbusConfigurator::ModbusConfigurator(QWidget *parent)
     view.addAction(addItemAction);
     view.addAction(removeItemAction);
     view.setRootIsDecorated(false);
+    view.setAlternatingRowColors(true);
+    // Wide enough for the three titles and a five-digit register in each column.
+    setMinimumSize(460, 420);
 
     // Offline, and no default map yet.
     sendButton->setEnabled(false);
@@ -84,10 +102,32 @@ ModbusConfigurator::~ModbusConfigurator()
     view.setModel(nullptr);
 }
 
-void ModbusConfigurator::setRegisterLengths(const QMap<int, int> &lengths)
+void ModbusConfigurator::setRegisterLengths(const QMap<int, int> &lengths, const QStringList &refused)
 {
-    registerLengths = lengths;
+    // A length below one register would let rows overlap or fall below the first register.
+    registerLengths.clear();
+    m_refused = refused;
+    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
+        if (it.value() >= 1 && it.value() <= LastRegister - FirstRegister + 1 && it.key() >= 0)
+            registerLengths.insert(it.key(), it.value());
+        else
+            m_refused.append(tr("HR%1 (length %2)").arg(it.key()).arg(it.value()));
+    }
+    retranslate();
     updateSaveState();
+}
+
+int ModbusConfigurator::plainNumber(const QString &text, bool *ok)
+{
+    *ok = false;
+    if (text.isEmpty() || text.size() > 5)
+        return 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    *ok = true;
+    return text.toInt();
 }
 
 void ModbusConfigurator::loadConfig()
@@ -111,15 +151,21 @@ void ModbusConfigurator::loadConfig()
         QString source = fields.first();
         int length = 1;
         if (source != QLatin1String("-")) {
-            const int reg = source.toInt();
+            bool plain = false;
+            const int reg = plainNumber(source, &plain);
             if (haveMap) {
-                if (registerLengths.contains(reg))
+                if (plain && registerLengths.contains(reg)) {
                     length = registerLengths.value(reg);
-                else
+                    source = QString::number(reg);
+                } else {
                     source = QStringLiteral("-");
+                }
             } else {
-                // Without a default map the entry stays as the file has it.
-                length = qMax(1, fields.size() > 1 ? fields.at(1).toInt() : 1);
+                // Without a default map the entry stays as the file has it; a length that is not a
+                // plain number of at least 1 counts as one register.
+                bool lengthOk = false;
+                const int read = fields.size() > 1 ? plainNumber(fields.at(1), &lengthOk) : 1;
+                length = lengthOk && read >= 1 ? read : 1;
             }
         }
         if (next > LastRegister || next + length - 1 > LastRegister) {
@@ -140,6 +186,8 @@ void ModbusConfigurator::clear()
 {
     model.clear();
     registerLengths.clear();
+    m_refused.clear();
+    m_refusedNote->hide();
     updateSaveState();
 }
 
@@ -197,8 +245,9 @@ void ModbusConfigurator::regChanged(QStandardItem *item)
         m_updating = false;
         return;
     }
-    const int reg = text.toInt();
-    if (!registerLengths.contains(reg)) {
+    bool plain = false;
+    const int reg = plainNumber(text, &plain);
+    if (!plain || !registerLengths.contains(reg)) {
         item->setText(QStringLiteral("-"));
         item->setData(QStringLiteral("-"), AcceptedRole);
         lengthCell->setText(QStringLiteral("1"));
@@ -216,7 +265,9 @@ void ModbusConfigurator::regChanged(QStandardItem *item)
                      .arg(LastRegister));
             return;
         }
-        item->setData(text, AcceptedRole);
+        // Written as the number it is ("08" becomes "8"), the form the relay reads.
+        item->setText(QString::number(reg));
+        item->setData(item->text(), AcceptedRole);
         lengthCell->setText(QString::number(length));
     }
     m_updating = false;
@@ -265,7 +316,24 @@ bool ModbusConfigurator::saveConfig()
             statusBar->showMessage(tr("Modbus configuration not saved."), 3000);
             return false;
         }
-        lines << QStringLiteral("%1,%2").arg(text, length ? length->text() : QString());
+        // Every row that is written is checked once more against the map: a plain register number the
+        // map holds, with the map's length of at least one register, so that no two rows overlap and
+        // none falls below the first register.
+        bool plain = false;
+        const int reg = plainNumber(text, &plain);
+        bool lengthOk = false;
+        const int rowLength = length ? plainNumber(length->text(), &lengthOk) : 0;
+        if (!plain || !registerLengths.contains(reg) || !lengthOk || rowLength < 1
+            || rowLength != registerLengths.value(reg)) {
+            warn(tr("Row %1 (HR %2): \"%3\" with length \"%4\" is not a register of the default Modbus map with a "
+                    "length of at least 1. Correct or remove the row before saving.")
+                     .arg(row + 1)
+                     .arg(cellNumber(row, HrColumn))
+                     .arg(text, length ? length->text() : QString()));
+            statusBar->showMessage(tr("Modbus configuration not saved."), 3000);
+            return false;
+        }
+        lines << QStringLiteral("%1,%2").arg(reg).arg(rowLength);
     }
     const QString path = workDirectory() + QLatin1String("/mb.cfg");
     QString error;
@@ -340,6 +408,13 @@ void ModbusConfigurator::retranslate()
     removeItemAction->setText(tr("Remove"));
     m_note->setText(tr("There is no default Modbus map: the list is shown as mb.cfg holds it and cannot be "
                        "changed, saved or sent."));
+    m_addButton->setText(tr("Add"));
+    m_removeButton->setText(tr("Remove"));
+    setWindowTitle(tr("Modbus configuration"));
+    m_refusedNote->setText(tr("These rows of the default map have no length of at least one register and cannot be "
+                              "chosen: %1")
+                               .arg(m_refused.join(QStringLiteral(", "))));
+    m_refusedNote->setVisible(!m_refused.isEmpty());
 }
 
 int ModbusConfigurator::cellNumber(int row, int column) const

@@ -30,7 +30,11 @@ public:
 
     // The default map's holding registers and their lengths. Without them (no default map) the list
     // is shown as loaded and cannot be saved or sent.
-    void setRegisterLengths(const QMap<int, int> &lengths);
+    // Map rows named in refused have no usable length and are listed in the window's note.
+    void setRegisterLengths(const QMap<int, int> &lengths, const QStringList &refused = QStringList());
+    // A register number or length as the files and the list write it: decimal digits only, no sign,
+    // no blanks, at most five digits. ok is false for anything else.
+    static int plainNumber(const QString &text, bool *ok);
     // Rebuilds the list from the work directory's mb.cfg.
     void loadConfig();
     // Empties the list (titles included) and the register lengths.
@@ -45,9 +49,12 @@ public:
     QTreeView *listView() { return &view; }
     QAction *addAction() const { return addItemAction; }
     QAction *removeAction() const { return removeItemAction; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *removeButton() const { return m_removeButton; }
     QPushButton *sendToRelayButton() const { return sendButton; }
     QPushButton *saveButton() const { return m_saveButton; }
     QLabel *noteLabel() const { return m_note; }
+    QLabel *refusedRowsLabel() const { return m_refusedNote; }
     QStatusBar *status() const { return statusBar; }
 
 signals:
@@ -84,7 +91,11 @@ private:
 
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_refusedNote = nullptr;
+    QStringList m_refused;
     bool m_online = false;
     bool m_updating = false;
     qint64 m_maxFileBytes;

@@ -43,15 +43,16 @@ void ModbusMap::loadMap(const QString &path)
 {
     ui->treeWidget_map->clear();
     m_lengths.clear();
+    m_refused.clear();
     QStringList lines;
     QString error;
     if (MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
         m_mapPath = path;
-        fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths);
+        fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths, &m_refused);
     } else {
         qDebug().noquote() << QStringLiteral("File %1 is missing").arg(path) << error;
     }
-    m_configurator->setRegisterLengths(m_lengths);
+    m_configurator->setRegisterLengths(m_lengths, m_refused);
     m_configurator->loadConfig();
 }
 
@@ -59,6 +60,7 @@ void ModbusMap::clear()
 {
     ui->treeWidget_map->clear();
     m_lengths.clear();
+    m_refused.clear();
     m_configurator->clear();
 }
 
@@ -68,7 +70,7 @@ void ModbusMap::setNetworkActionsEnabled(bool online)
 }
 
 void ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
-    const QString &pointStart, QMap<int, int> *lengths)
+    const QString &pointStart, QMap<int, int> *lengths, QStringList *refused)
 {
     QList<QTreeWidgetItem *> items;
     for (const QString &line : lines) {
@@ -89,9 +91,20 @@ void ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QS
         }
         items << item;
         if (lengths && fields.size() > 3 && !fields.at(3).isEmpty()) {
-            QString key = fields.at(0);
-            key.remove(QLatin1String("HR"));
-            lengths->insert(key.toInt(), fields.at(3).toInt());
+            // Only a plain register number with a length of at least one register can be laid out:
+            // a length of zero or less would let the list's registers overlap or fall below its
+            // first one. Such a row is shown but cannot be chosen.
+            bool lengthOk = false;
+            const int length = ModbusConfigurator::plainNumber(fields.at(3), &lengthOk);
+            bool keyOk = false;
+            const int key = fields.at(0).startsWith(QLatin1String("HR"))
+                ? ModbusConfigurator::plainNumber(fields.at(0).mid(2), &keyOk)
+                : 0;
+            const int room = ModbusConfigurator::LastRegister - ModbusConfigurator::FirstRegister + 1;
+            if (keyOk && lengthOk && length >= 1 && length <= room)
+                lengths->insert(key, length);
+            else if (refused)
+                refused->append(tr("%1 (length \"%2\")").arg(fields.at(0), fields.at(3)));
         }
     }
     table->addTopLevelItems(items);

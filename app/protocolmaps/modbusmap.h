@@ -43,9 +43,13 @@ public:
 
     // Fills a table from the lines of a map: header lines (beginning with `headerStart`) set the
     // titles; point lines (all others, or only those beginning with `pointStart` when it is given)
-    // become rows. Shared with the SPA map.
+    // become rows. Shared with the SPA map. With lengths given, each "HR<n>" row's length (fourth
+    // field) is taken when both are plain numbers and the length is at least 1; the rows refused are
+    // named in refused.
     static void fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
-        const QString &pointStart, QMap<int, int> *lengths);
+        const QString &pointStart, QMap<int, int> *lengths, QStringList *refused = nullptr);
+    // The map rows whose length could not be taken.
+    QStringList refusedRows() const { return m_refused; }
     // Saves a copy of `mapPath` under a chosen name; a failure is told in a box titled `title`.
     static void saveCopy(QWidget *parent, const QString &mapPath, const QString &caption, const QString &title,
         const FileChooser &chooser);
@@ -65,6 +69,7 @@ private:
     QString m_mapPath;
     ModbusConfigurator *m_configurator = nullptr;
     QMap<int, int> m_lengths;
+    QStringList m_refused;
     qint64 m_maxFileBytes;
     FileChooser m_chooser;
 };

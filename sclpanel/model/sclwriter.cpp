@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -292,9 +293,13 @@ bool SclWriter::writeDatasets(const QVector<Dataset> &datasets, QString *errorTe
     removeChildren(ln0, "ReportControl");
     removeChildren(ln0, "GSEControl");
     if (cap) {
-        // Only this logical device's addresses are rewritten; those of the IED's other devices stay.
+        // This logical device's addresses are rewritten and those naming no device of the IED go; the
+        // addresses of the IED's other devices stay.
+        QSet<QString> devices;
+        for (const DomNode *device : ld->parentNode()->findChildNodes(QStringLiteral("LDevice"), QString(), QString()))
+            devices.insert(attr(device, "inst"));
         for (DomNode *e : children(cap, "GSE")) {
-            if (attr(e, "ldInst") == ldInst)
+            if (attr(e, "ldInst") == ldInst || !devices.contains(attr(e, "ldInst")))
                 cap->removeChild(e);
         }
     }
@@ -366,16 +371,17 @@ QStringList SclWriter::schemaOrder(const char *parent, int edition)
 
 void SclWriter::insertInSchemaOrder(DomNode *parent, DomNode *child, const QStringList &order)
 {
-    // After the last sibling the schema places at or before the new element: a run of equal elements
-    // keeps the order it was written in.
+    // Before the first sibling the schema places after the new element, so that a run of equal
+    // elements keeps the order it was written in; a sibling read out of order stays where it is.
     const int rank = order.indexOf(child->name()) + 1;
-    int at = 0;
     const QVector<DomNode *> &siblings = parent->childNodes();
     for (int i = 0; i < siblings.size(); ++i) {
-        if (order.indexOf(siblings.at(i)->name()) + 1 <= rank)
-            at = i + 1;
+        if (order.indexOf(siblings.at(i)->name()) + 1 > rank) {
+            parent->insertChild(i, child);
+            return;
+        }
     }
-    parent->insertChild(at, child);
+    parent->appendChild(child);
 }
 
 namespace {

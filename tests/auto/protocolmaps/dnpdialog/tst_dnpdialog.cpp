@@ -674,12 +674,17 @@ private slots:
             QStringList({"upload " + saved + " " + QString::fromLatin1(readFile(fixture("dnp3.cfg")).toHex()),
                 "send dnp3.cfg"}));
         QCOMPARE(d->configPath(), saved);
+        // The send is confirmed beside the buttons and to the main window.
+        QCOMPARE(d->statusText(), QString("dnp3.cfg saved and sent to the relay for applying."));
 
-        // A save that fails sends nothing.
+        // A save that fails sends nothing, and no confirmation stays.
         steps.clear();
+        QSignalSpy status(d.get(), &DnpDialog::showStatus);
         d->setWorkDirectory(path("no/such/folder"));
         d->sendToRelayClicked();
         QCOMPARE(steps, QStringList());
+        QCOMPARE(status.size(), 0);
+        QCOMPARE(d->statusText(), QString());
         QTRY_COMPARE(m_boxes->texts.size(), 1);
         QVERIFY(m_boxes->texts.first().startsWith("Could not save"));
     }

@@ -235,20 +235,38 @@ private slots:
         QCOMPARE(readFile(path("iec103_gi.txt")), QByteArray("old\r\n"));
     }
 
-    // Send hands over what was saved: the upload first, then the request; without a file nothing.
-    void sendsTheSavedFile()
+    // Send hands over what the table shows: it is saved first, then uploaded and applied; when the
+    // save fails nothing is sent.
+    void sendsWhatIsShown()
     {
         QTemporaryDir work;
         auto map = loaded(work.path());
         QVERIFY(map);
-        QStringList order;
-        connect(map.get(), &Iec103Map::uploadGI, this, [&](const QString &p) { order << "upload " + p; });
-        connect(map.get(), &Iec103Map::sendToRelayRequested, this, [&](const QString &f) { order << "send " + f; });
-        QVERIFY(!map->sendToRelay());
-        QVERIFY(order.isEmpty());
         QVERIFY(map->saveGI());
+        const QByteArray saved = readFile(work.filePath("iec103_gi.txt"));
+        const QString shown = map->indications()->item(0, 3)->text() == "1" ? "0" : "1";
+        map->indications()->item(0, 3)->setText(shown);
+        QStringList order;
+        QByteArray uploaded;
+        connect(map.get(), &Iec103Map::uploadGI, this, [&](const QString &p) {
+            order << "upload " + p;
+            uploaded = readFile(p);
+        });
+        connect(map.get(), &Iec103Map::sendToRelayRequested, this, [&](const QString &f) { order << "send " + f; });
         QVERIFY(map->sendToRelay());
         QCOMPARE(order, QStringList({"upload " + work.filePath("iec103_gi.txt"), "send iec103_gi.txt"}));
+        QVERIFY(uploaded != saved);
+        QVERIFY(uploaded.startsWith((shown + "\r\n").toLatin1()));
+        QCOMPARE(map->windowTitle(), QString("IEC103 Map"));
+
+        order.clear();
+        auto unwritable = loaded(path("no/such/folder"));
+        QVERIFY(unwritable);
+        connect(unwritable.get(), &Iec103Map::sendToRelayRequested, this, [&](const QString &f) { order << f; });
+        MessageBoxCatcher boxes;
+        QVERIFY(!unwritable->sendToRelay());
+        QVERIFY(order.isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
     }
 
     void exportBlocks()

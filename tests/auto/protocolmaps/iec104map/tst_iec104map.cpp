@@ -201,10 +201,23 @@ private slots:
         QStringList order;
         connect(&map, &Iec104Map::uploadGI, this, [&](const QString &p) { order << "upload " + p; });
         connect(&map, &Iec104Map::sendToRelayRequested, this, [&](const QString &f) { order << "send " + f; });
-        QVERIFY(!map.sendToRelay());
-        QVERIFY(map.saveGI());
+        // The table as shown goes, saved first: no earlier save is needed.
         QVERIFY(map.sendToRelay());
         QCOMPARE(order, QStringList({"upload " + work.filePath("iec104_gi.txt"), "send iec104_gi.txt"}));
+        {
+            QTemporaryDir other;
+            Iec104Map shown(&m_db);
+            shown.setWorkDirectory(other.path());
+            QVERIFY(shown.loadMap(fixture("iec104map.txt")));
+            QVERIFY(shown.saveGI());
+            const QString flag = shown.model(0)->item(0, 1)->text() == "1" ? "0" : "1";
+            shown.model(0)->item(0, 1)->setText(flag);
+            QByteArray uploaded;
+            connect(&shown, &Iec104Map::uploadGI, this, [&](const QString &p) { uploaded = readFile(p); });
+            QVERIFY(shown.sendToRelay());
+            QVERIFY(uploaded.startsWith(("#\r\n" + flag + ",").toLatin1()));
+            QCOMPARE(shown.windowTitle(), QString("IEC101 / IEC104 Map"));
+        }
 
         QSignalSpy status(&map, &Iec104Map::showStatus);
         QString caption;

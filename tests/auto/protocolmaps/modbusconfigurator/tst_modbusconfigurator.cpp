@@ -93,7 +93,12 @@ private slots:
         QTest::newRow("listed") << false << "400" << QStringList({"8001 400 4", "8005 - 1"});
         QTest::newRow("not listed") << false << "999" << QStringList({"8001 - 1", "8002 - 1"});
         QTest::newRow("a word") << false << "abc" << QStringList({"8001 - 1", "8002 - 1"});
-        QTest::newRow("a word is register 0") << true << "abc" << QStringList({"8001 abc 5", "8006 - 1"});
+        // Only plain register numbers are registers: no word, sign or blank is read as a number.
+        QTest::newRow("a word is no register 0") << true << "abc" << QStringList({"8001 - 1", "8002 - 1"});
+        QTest::newRow("a sign") << false << "+400" << QStringList({"8001 - 1", "8002 - 1"});
+        QTest::newRow("a blank") << false << " 400" << QStringList({"8001 - 1", "8002 - 1"});
+        QTest::newRow("a negative number") << false << "-400" << QStringList({"8001 - 1", "8002 - 1"});
+        QTest::newRow("a leading zero") << false << "0400" << QStringList({"8001 400 4", "8005 - 1"});
     }
     void typedRegister()
     {
@@ -109,6 +114,60 @@ private slots:
         list.addItem();
         type(list, 0, typed);
         QCOMPARE(rows(list), expected);
+    }
+
+    // A map length below one register is not taken: the register cannot be chosen, and the window
+    // names it.
+    void lengthsBelowOneAreRefused()
+    {
+        ModbusConfigurator list;
+        list.setRegisterLengths({{100, 0}, {200, -3}, {300, 3}}, {"HR7 (length \"2x\")"});
+        list.addItem();
+        list.addItem();
+        type(list, 0, "100");
+        type(list, 1, "200");
+        QCOMPARE(rows(list), QStringList({"8001 - 1", "8002 - 1"}));
+        QVERIFY(!list.refusedRowsLabel()->isHidden());
+        for (const char *named : {"HR100", "HR200", "HR7"})
+            QVERIFY2(list.refusedRowsLabel()->text().contains(named), named);
+        type(list, 0, "300");
+        QCOMPARE(rows(list), QStringList({"8001 300 3", "8004 - 1"}));
+        list.clear();
+        QVERIFY(list.refusedRowsLabel()->isHidden());
+    }
+
+    // mb.cfg rows that name a register with an unusable length, or no plain number, are not saved as
+    // valid: they stay unassigned, and the save names the first of them.
+    void refusedRowsAreNotSaved()
+    {
+        QVERIFY(writeFile(path("mb.cfg"), "100,0\n+300,3\n300,3\n"));
+        ModbusConfigurator list;
+        list.setRegisterLengths({{100, 0}, {300, 3}});
+        list.loadConfig();
+        QCOMPARE(rows(list), QStringList({"8001 - 1", "8002 - 1", "8003 300 3"}));
+        QVERIFY(!list.saveConfig());
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY(m_boxes->texts.at(0).contains("Row 1"));
+        QCOMPARE(readFile(path("mb.cfg")), QByteArray("100,0\n+300,3\n300,3\n"));
+        QCOMPARE(list.status()->currentMessage(), QString("Modbus configuration not saved."));
+    }
+
+    // Add and Remove are buttons as well as context-menu entries, enabled as the entries are.
+    void addAndRemoveButtons()
+    {
+        ModbusConfigurator list;
+        QVERIFY(!list.addButton()->isEnabled());
+        list.setRegisterLengths(Lengths);
+        QVERIFY(list.addButton()->isEnabled());
+        QVERIFY(!list.removeButton()->isEnabled());
+        list.addButton()->click();
+        QCOMPARE(list.listModel()->rowCount(), 1);
+        list.listView()->setCurrentIndex(list.listModel()->index(0, 1));
+        QVERIFY(list.removeButton()->isEnabled());
+        list.removeButton()->click();
+        QCOMPARE(list.listModel()->rowCount(), 0);
+        QCOMPARE(list.windowTitle(), QString("Modbus configuration"));
+        QVERIFY(list.minimumWidth() >= 400);
     }
 
     // "-" over an assigned row keeps its length and every HR; the row is then not saved.

@@ -10,6 +10,7 @@
 #include "messageboxcatcher.h"
 #include "shell/base/appglobals.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,6 +96,19 @@ private slots:
         QCOMPARE(table->topLevelItemCount(), 0);
         QCOMPARE(table->headerItem()->text(0), QString("Holding register"));
         QCOMPARE(map.configurator()->listModel()->columnCount(), 0);
+    }
+
+    // Lengths of zero or below, or that are no plain number, are not taken from the map: the list
+    // cannot lay those registers out, and the rows are named.
+    void lengthsBelowOneAreNamed()
+    {
+        ModbusMap map;
+        map.loadMap(kxTestData("/protocolmaps/modbusmap_lengths.txt"));
+        QCOMPARE(map.table()->topLevelItemCount(), 6);
+        QCOMPARE(map.registerLengths(), (QMap<int, int>{{8, 2}, {9, 1}}));
+        QCOMPARE(map.refusedRows(),
+            QStringList({"HR5 (length \"0\")", "HR6 (length \"-2\")", "HR7 (length \"+2\")", "HR+10 (length \"1\")"}));
+        QVERIFY(map.configurator()->refusedRowsLabel()->text().contains("HR6"));
     }
 
     // The list's request goes out as the map's; the link state reaches the list's Send.

@@ -96,7 +96,11 @@ void tst_SclReader::mainLDevice()
     Doc allDescribed = text("<SCL><IED><AccessPoint><Server><LDevice inst=\"A\" desc=\"x\"/></Server>"
                             "</AccessPoint><AccessPoint><Server><LDevice inst=\"B\"/></Server></AccessPoint>"
                             "</IED></SCL>");
-    QCOMPARE(allDescribed.reader.mainLDevice(), nullptr);
+    // The relay's Server need not be under the first access point.
+    QCOMPARE(allDescribed.reader.mainLDevice()->attributes().value("inst"), QStringLiteral("B"));
+    Doc noneFree = text("<SCL><IED><AccessPoint><Server><LDevice inst=\"A\" desc=\"x\"/></Server>"
+                        "</AccessPoint><AccessPoint/></IED></SCL>");
+    QCOMPARE(noneFree.reader.mainLDevice(), nullptr);
     Doc noScl = text("<Other/>");
     QCOMPARE(noScl.reader.mainLDevice(), nullptr);
 }

@@ -171,9 +171,13 @@ void tst_SclWriter::gseAnchors()
     QCOMPARE(childSummary(d.root->findChildNodesRecursively("ConnectedAP").at(1)),
         QStringList({"Address", "GSE g1", "PhysConn"}));
 
+    // Edition 1 orders Log after the control blocks, edition 2 before them.
     Doc end(scltest::parseText(relay("", "<Log/>", "<Address/>")));
     end.writer.writeDatasets({gooseSet("G", "g1"), gooseSet("F", "g0")});
-    QCOMPARE(childSummary(end.ln0()), QStringList({"DataSet F", "DataSet G", "Log", "GSEControl g0", "GSEControl g1"}));
+    QCOMPARE(childSummary(end.ln0()), QStringList({"DataSet F", "DataSet G", "GSEControl g0", "GSEControl g1", "Log"}));
+    Doc end2(scltest::parseText(relay("originalSclVersion=\"2007\"", "<Log/>", "<Address/>")));
+    end2.writer.writeDatasets({gooseSet("G", "g1"), gooseSet("F", "g0")});
+    QCOMPARE(childSummary(end2.ln0()), QStringList({"DataSet F", "DataSet G", "Log", "GSEControl g0", "GSEControl g1"}));
     QCOMPARE(childSummary(end.root->findChildNodesRecursively("ConnectedAP").at(1)),
         QStringList({"Address", "GSE g0", "GSE g1"}));
 }
