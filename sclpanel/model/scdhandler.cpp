@@ -110,6 +110,11 @@ ScdHandler::ScdHandler(QWidget *parent)
 
 ScdHandler::~ScdHandler() = default;
 
+void ScdHandler::addError(const QString &text)
+{
+    m_errorText = m_errorText.isEmpty() ? text : m_errorText + QLatin1Char('\n') + text;
+}
+
 QSharedPointer<DomNode> ScdHandler::extractIed(const QString &fileName, QString &error)
 {
     m_fileName = fileName;
@@ -299,6 +304,10 @@ void ScdHandler::assignLnTypes(const QSharedPointer<DomNode> &result)
     for (const DomNode *ld : reader.findLDevices(iedName, QString(), QString()))
         nodes += reader.findLogicalNodes(iedName, attr(ld, "inst"), QString(), QString());
 
+    // A node the relay's model does not hold has no type in the template's type definitions: it is left
+    // out, with the dataset members that name it, so that no reference in the result points nowhere.
+    QStringList unknown;
+    QVector<LogicalNode *> leftOut;
     for (LogicalNode *n : qAsConst(nodes)) {
         const int k = LogicalNode::privateIndex(n);
         const auto found = std::lower_bound(templateNodes.cbegin(), templateNodes.cend(), k,
@@ -310,8 +319,34 @@ void ScdHandler::assignLnTypes(const QSharedPointer<DomNode> &result)
         } else if (attr(n, "lnClass") == QLatin1String("LPHD")) {
             n->setAttribute(QStringLiteral("lnType"), QStringLiteral("LPHD_1"));
         } else {
-            m_errorText = tr("Private field 1 %1 in %2 not found in ICD").arg(k).arg(LogicalNode::fullName(n));
+            unknown.append(tr("%1/%2 (private field 1: %3)")
+                               .arg(attr(n->parentNode(), "inst"), LogicalNode::fullName(n))
+                               .arg(k));
+            leftOut.append(n);
         }
+    }
+    if (!leftOut.isEmpty()) {
+        const DomNode *ied = ancestor(reader.mainLDevice(), 3);
+        QStringList members;
+        for (const LogicalNode *n : qAsConst(leftOut)) {
+            const QString ldInst = attr(n->parentNode(), "inst");
+            for (DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
+                if (attr(fcda, "ldInst") == ldInst && attr(fcda, "prefix") == attr(n, "prefix")
+                    && attr(fcda, "lnClass") == attr(n, "lnClass") && attr(fcda, "lnInst") == attr(n, "inst")) {
+                    members.append(attr(fcda->parentNode(), "name"));
+                    fcda->parentNode()->removeChild(fcda);
+                }
+            }
+        }
+        for (LogicalNode *n : qAsConst(leftOut))
+            n->parentNode()->removeChild(n);
+        members.removeDuplicates();
+        QString text = tr("These logical nodes are not in the relay's model (no private field 1 the CID template "
+                          "knows) and were left out:\n%1")
+                           .arg(unknown.join(QLatin1Char('\n')));
+        if (!members.isEmpty())
+            text += QLatin1Char('\n') + tr("Their members were removed from the datasets %1.").arg(members.join(QStringLiteral(", ")));
+        addError(text);
     }
 
     SclWriter writer;
@@ -341,14 +376,14 @@ void ScdHandler::importGooseSubscriptions(const QSharedPointer<DomNode> &result)
         settings.append(s);
     }
     if (next < subscriptions.size())
-        m_errorText = tr("%1 GOOSE subscriptions could not be imported: the relay has no free GOOSE input left")
-                          .arg(subscriptions.size() - next);
+        addError(tr("%1 GOOSE subscriptions could not be imported: the relay has no free GOOSE input left")
+                     .arg(subscriptions.size() - next));
 
     SclWriter writer;
     writer.setRootNode(result.toWeakRef());
     QString writeError;
     if (!writer.writeGooseSettings(settings, m_currentTemplate, &writeError))
-        m_errorText = writeError;
+        addError(writeError);
 }
 
 QVector<GooseSetting> ScdHandler::scdSubscriptions(const QString &iedName)
@@ -370,7 +405,14 @@ QVector<GooseSetting> ScdHandler::scdSubscriptions(const QString &iedName)
 
     SclReader reader;
     reader.setRootNode(m_scdTree.toWeakRef());
-    const GooseSettings published = reader.publishedGooseSignals();
+    // The same rule as the subscription editor's import: a member the relay's input word cannot hold
+    // (a data index above 127, a data type it has no code for, such as a double-point position) is
+    // left out and named.
+    QStringList refused;
+    const GooseSettings published = reader.publishedGooseSignals(&refused, iedName);
+    if (!refused.isEmpty())
+        addError(tr("These published signals cannot be GOOSE inputs of the relay and were not imported:\n%1")
+                     .arg(refused.join(QLatin1Char('\n'))));
     const DomNode *communication = firstChild(firstChild(tree, "SCL"), "Communication");
     const QList<DomNode *> gses
         = communication ? communication->findChildNodesRecursively(QStringLiteral("GSE")) : QList<DomNode *>();

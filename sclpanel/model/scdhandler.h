@@ -49,6 +49,8 @@ private:
     QWeakPointer<DomNode> m_edition2Template;
     QString m_manufacturer;
     QString m_errorText;
+    // Adds a problem to those already found: every one is told, none replaces another.
+    void addError(const QString &text);
     QString m_fileName;
     QSharedPointer<DomNode> m_scdTree;
     IedChooser m_chooser;

@@ -545,7 +545,7 @@ GooseSettings SclReader::datasetGooseSignals(
     return result;
 }
 
-GooseSettings SclReader::publishedGooseSignals(QStringList *refused) const
+GooseSettings SclReader::publishedGooseSignals(QStringList *refused, const QString &subscriber) const
 {
     GooseSettings result;
     const DomNode *scl = sclElement();
@@ -569,6 +569,12 @@ GooseSettings SclReader::publishedGooseSignals(QStringList *refused) const
         }
         if (!gc)
             continue;
+        if (!subscriber.isEmpty()) {
+            const QList<DomNode *> receivers = gc->findChildNodes(QStringLiteral("IEDName"), QString(), QString());
+            if (std::none_of(receivers.cbegin(), receivers.cend(),
+                    [&subscriber](const DomNode *r) { return r->text() == subscriber; }))
+                continue;
+        }
         const DomNode *ds = childWithName(gc->parentNode(), "DataSet", attr(gc, "datSet"));
         if (!ds)
             continue;

@@ -41,7 +41,8 @@ public:
     GooseSettings gooseSettings() const;
     // With refused given, members the relay's input word cannot hold (a data index above 127, an
     // unknown data type) are left out and named there; without it they are kept as they fit.
-    GooseSettings publishedGooseSignals(QStringList *refused = nullptr) const;
+    // With subscriber given, only the control blocks that name it among their IEDName receivers.
+    GooseSettings publishedGooseSignals(QStringList *refused = nullptr, const QString &subscriber = QString()) const;
     GooseSettings datasetGooseSignals(
         const DomNode *dataSet, const GooseSetting &pattern, QStringList *refused = nullptr) const;
     GooseDataType gooseDataType(const ExtRef &extRef) const;

@@ -23,11 +23,14 @@ QSharedPointer<DomNode> loadTemplate(const char *path)
 QByteArray generatedScd(int members, bool subscribed)
 {
     QByteArray fcdas;
-    for (int i = 0; i < members; ++i)
+    QByteArray objects;
+    for (int i = 0; i < members; ++i) {
         fcdas += QStringLiteral("<FCDA ldInst=\"CTRL\" lnClass=\"GGIO\" lnInst=\"1\" doName=\"Ind%1\" daName=\"stVal\" "
                                 "fc=\"ST\"/>")
                      .arg(i + 1)
                      .toLatin1();
+        objects += QStringLiteral("<DO name=\"Ind%1\" type=\"SPS\"/>").arg(i + 1).toLatin1();
+    }
     return "<SCL xmlns:G=\"urn:g\"><Header id=\"S\"/><Communication><SubNetwork name=\"N\">"
            "<ConnectedAP iedName=\"PUB\" apName=\"AP\"><GSE ldInst=\"CTRL\" cbName=\"G1\"><Address>"
            "<P type=\"APPID\">0010</P></Address></GSE></ConnectedAP>"
@@ -36,11 +39,14 @@ QByteArray generatedScd(int members, bool subscribed)
            "<LN0 lnClass=\"LLN0\" inst=\"\"><DataSet name=\"D\">"
         + fcdas + "</DataSet><GSEControl name=\"G1\" datSet=\"D\" confRev=\"1\">"
         + (subscribed ? "<IEDName>REL1</IEDName>" : "<IEDName>OTHER</IEDName>")
-        + "</GSEControl></LN0></LDevice></Server></AccessPoint></IED>"
+        + "</GSEControl></LN0><LN lnClass=\"GGIO\" inst=\"1\" lnType=\"GG\"/></LDevice></Server></AccessPoint></IED>"
           "<IED name=\"REL1\" manufacturer=\"Rizeve\" originalSclVersion=\"2007\"><AccessPoint name=\"AP1\"><Server>"
           "<LDevice inst=\"Relay\"><LN0 lnClass=\"LLN0\" inst=\"\"><DOI name=\"NamPlt\"><DAI name=\"vendor\">"
           "<Private><G:GenericPrivateObject Field1=\"2000000001\"/></Private></DAI></DOI></LN0>"
-          "</LDevice></Server></AccessPoint></IED><DataTypeTemplates/></SCL>";
+          "</LDevice></Server></AccessPoint></IED><DataTypeTemplates><LNodeType id=\"GG\" lnClass=\"GGIO\">"
+        + objects
+        + "</LNodeType><DOType id=\"SPS\" cdc=\"SPS\"><DA name=\"stVal\" bType=\"BOOLEAN\" fc=\"ST\"/></DOType>"
+          "</DataTypeTemplates></SCL>";
 }
 
 } // namespace
@@ -100,8 +106,14 @@ void tst_ScdHandler::extractEdition2()
     const QSharedPointer<DomNode> cid = extract(scltest::dataPath("station.scd"), error, "REL1", &offered);
     QVERIFY(cid);
     QCOMPARE(offered, QStringList({"REL1", "REL2"}));
-    // The one logical node the template has no counterpart for is named.
-    QCOMPARE(error, QStringLiteral("Private field 1 2000000999 in MMXU1 not found in ICD"));
+    // The one logical node the template has no counterpart for is named and left out; so are the
+    // published members the relay's input word cannot hold: the same rule as the editor's import.
+    QVERIFY2(error.contains(QStringLiteral("Relay/MMXU1 (private field 1: 2000000999)")), qPrintable(error));
+    for (const char *refused : {"PUB1 CTRL/GGIO1.C.q (data index 3, unknown data type)",
+             "PUB1 CTRL/GGIO1.G.t (data index 3, unknown data type)",
+             "PUB1 CTRL/GGIO1.H.stVal (data index 4, unknown data type)",
+             "PUB1 CTRL/GGIO9.A.stVal (data index 5, unknown data type)"})
+        QVERIFY2(error.contains(QLatin1String(refused)), refused);
 
     QCOMPARE(cid->childNodes().size(), 1);
     const DomNode *scl = cid->childNodes().first();
@@ -144,16 +156,21 @@ void tst_ScdHandler::extractEdition2()
     QCOMPARE(types.value("LPHD1"), QStringLiteral("LPHD_1"));
     QCOMPARE(types.value("IRFGGIO1"), QStringLiteral("GGIO_IRF"));
     QCOMPARE(types.value("CSWI1"), QStringLiteral("CSWI_3"));
-    QCOMPARE(types.value("MMXU1"), QStringLiteral("SCD_MMXU"));
+    QVERIFY(!types.contains("MMXU1"));
+    // No node of the result names a type the result does not hold.
+    for (const QString &type : qAsConst(types))
+        QVERIFY2(!scl->firstChildNamed("DataTypeTemplates")->findChildNodes("LNodeType", "id", type).isEmpty(),
+            qPrintable(type));
     QCOMPARE(types.value("GIGGIO1"), QStringLiteral("GGIO_GI"));
     QCOMPARE(int(reader.objectControlModel()), 3);
     const DomNode *pos = reader.controllableSwitches().first()->firstChildNamed("DOI");
     QVERIFY(pos->findChildNodes("SDI", "name", "Cancel").size() == 1);
     QVERIFY(pos->findChildNodes("SDI", "name", "SBOw").size() == 1);
 
-    // Input 1 was configured already; the nine published members take 2 to 10 by APPID and index.
+    // Input 1 was configured already; the five published members the relay can take go to 2 to 6 by
+    // APPID and index. The double-point position is not among them.
     const GooseSettings settings = reader.gooseSettings();
-    QCOMPARE(settings.size(), 10);
+    QCOMPARE(settings.size(), 6);
     QCOMPARE(settings.at(0).inputNumber(), 1);
     QCOMPARE(settings.at(0).field3().value(), unsigned(0x9009));
     QCOMPARE(settings.at(0).gooseControlBlockRef(), QStringLiteral("BAY9CTRL/LLN0$GO$G9"));
@@ -162,9 +179,8 @@ void tst_ScdHandler::extractEdition2()
         unsigned appId;
         unsigned index;
         unsigned quality;
-    } expected[] = {{0x3001, 0, 1}, {0x3001, 2, 0}, {0x3001, 3, 0}, {0x3002, 0, 0}, {0x3002, 1, 0}, {0x3002, 2, 0},
-        {0x3002, 3, 0}, {0x3002, 4, 0}, {0x3002, 5, 0}};
-    for (int i = 0; i < 9; ++i) {
+    } expected[] = {{0x3001, 0, 1}, {0x3001, 2, 0}, {0x3002, 0, 0}, {0x3002, 1, 0}, {0x3002, 2, 0}};
+    for (int i = 0; i < 5; ++i) {
         const GooseSetting &s = settings.at(i + 1);
         QCOMPARE(s.inputNumber(), i + 2);
         QCOMPARE(s.field3().appId(), expected[i].appId);
@@ -174,7 +190,9 @@ void tst_ScdHandler::extractEdition2()
     }
     QCOMPARE(settings.at(1).gooseControlBlockRef(), QStringLiteral("PUB1CTRL/LLN0$GO$GCB1"));
     QCOMPARE(settings.at(1).field4().confRev(), 10000u);
-    QCOMPARE(settings.at(4).field3().dataType(), GooseDataType::Integer);
+    QCOMPARE(settings.at(3).field3().dataType(), GooseDataType::Integer);
+    for (const GooseSetting &s : settings)
+        QVERIFY(s.field3().dataType() != GooseDataType::Unknown);
 
     // The result saves like any CID.
     QString saveError;
