@@ -669,6 +669,70 @@ void SclWriter::renameLogicalNode(DomNode *ln, const QString &oldPrefix, const Q
     }
 }
 
+QStringList SclWriter::removeDanglingReferences()
+{
+    QStringList removed;
+    const QSharedPointer<DomNode> root = m_root.toStrongRef();
+    const DomNode *scl = firstChild(root.data(), "SCL");
+    if (!scl)
+        return removed;
+    const DomNode *communication = firstChild(scl, "Communication");
+    for (const DomNode *ied : children(scl, "IED")) {
+        const QString iedName = attr(ied, "name");
+        QSet<QString> nodes;
+        const QList<DomNode *> devices = ied->findChildNodesRecursively(QStringLiteral("LDevice"));
+        for (const DomNode *ld : devices) {
+            for (const DomNode *n : ld->childNodes()) {
+                if (n->name() == QLatin1String("LN0") || n->name() == QLatin1String("LN"))
+                    nodes.insert(attr(ld, "inst") + QLatin1Char('/') + LogicalNode::fullName(n));
+            }
+        }
+        for (const DomNode *ld : devices) {
+            for (DomNode *n : ld->childNodes()) {
+                for (DomNode *dataSet : children(n, "DataSet")) {
+                    bool pruned = false;
+                    for (DomNode *fcda : children(dataSet, "FCDA")) {
+                        const QString name = attr(fcda, "ldInst") + QLatin1Char('/') + attr(fcda, "prefix")
+                            + attr(fcda, "lnClass") + attr(fcda, "lnInst");
+                        if (!nodes.contains(name)) {
+                            dataSet->removeChild(fcda);
+                            pruned = true;
+                        }
+                    }
+                    // A dataset the file had empty stays; one emptied here goes.
+                    if (pruned && !dataSet->firstChildNamed(QStringLiteral("FCDA"))
+                        && !dataSet->firstChildNamed(QStringLiteral("FCCB"))) {
+                        removed.append(QStringLiteral("%1/%2/DataSet %3").arg(iedName, attr(ld, "inst"), attr(dataSet, "name")));
+                        n->removeChild(dataSet);
+                    }
+                }
+                for (const char *block : {"ReportControl", "LogControl", "GSEControl", "SampledValueControl"}) {
+                    for (DomNode *control : children(n, block)) {
+                        const QString dataSet = attr(control, "datSet");
+                        if (dataSet.isEmpty() || childWithName(n, "DataSet", dataSet))
+                            continue;
+                        const QString name = attr(control, "name");
+                        removed.append(QStringLiteral("%1/%2/%3 %4").arg(iedName, attr(ld, "inst"), QLatin1String(block), name));
+                        n->removeChild(control);
+                        if (!communication || block[0] == 'R' || block[0] == 'L')
+                            continue;
+                        const QString address = block[0] == 'G' ? QStringLiteral("GSE") : QStringLiteral("SMV");
+                        for (DomNode *cap : communication->findChildNodesRecursively(QStringLiteral("ConnectedAP"))) {
+                            if (attr(cap, "iedName") != iedName)
+                                continue;
+                            for (DomNode *e : cap->findChildNodes(address, QStringLiteral("cbName"), name)) {
+                                if (attr(e, "ldInst") == attr(ld, "inst"))
+                                    cap->removeChild(e);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return removed;
+}
+
 void SclWriter::writeObjectControlModel(ObjectControlModel model)
 {
     SclReader reader;

@@ -34,6 +34,10 @@ public:
     // receivers, control block addresses and IDs) is made to name the new one.
     void renameLogicalDevice(DomNode *ld, const QString &oldInst);
     void renameLogicalNode(DomNode *ln, const QString &oldPrefix, const QString &oldInst);
+    // In every IED: dataset members that name no logical node of their IED go, then datasets left
+    // empty, then the control blocks whose dataset is not there, with their GOOSE and sampled-value
+    // addresses. Returns what was removed, as "<IED>/<LD>/<element> <name>" texts.
+    QStringList removeDanglingReferences();
     // Returns false, with the reason in errorText, when a subscription could not be written; the
     // subscriptions that have their place are written all the same.
     bool writeGooseSettings(

@@ -525,6 +525,9 @@ void SclPanel::openEmptyFileHandler(int edition)
                 ++i;
         }
     }
+    // The template's datasets name nodes that are gone now: they go with them, and so do their blocks.
+    writer.setRootNode(rootNode);
+    writer.removeDanglingReferences();
     populateData();
 }
 
@@ -1031,6 +1034,8 @@ void SclPanel::editLogicalNodeHandler()
             savedGooseInputs = gi.first()->clone(true);
     }
 
+    // The relay's own device's server takes the new devices: it need not be under the first access point.
+    DomNode *server = mainDevice->parentNode();
     QMap<int, QPair<QString, QString>> names;
     for (DomNode *device : oldDevices) {
         for (const DomNode *ln : device->childNodes()) {
@@ -1042,8 +1047,6 @@ void SclPanel::editLogicalNodeHandler()
     }
     mainDevice = nullptr;
 
-    // The relay's own device was found under this server, so it is there.
-    DomNode *server = child(child(child(scl, "IED"), "AccessPoint"), "Server");
     const QVector<DomNode *> newDevices = logicalNodeDialog.logicalDevices();
     for (int i = 0; i < newDevices.size(); ++i) {
         DomNode *device = newDevices.at(i);
@@ -1058,6 +1061,14 @@ void SclPanel::editLogicalNodeHandler()
                 if (!gi.isEmpty())
                     device->removeChild(gi.first());
                 device->appendChild(savedGooseInputs);
+            }
+        } else if (DomNode *ln0 = child(device, "LN0")) {
+            // A further device's LN0 comes from the template, with the template device's datasets and
+            // report blocks, whose members and IDs name the relay's own device: the dataset list edits
+            // only that device, so the further ones start without any.
+            for (const char *name : {"DataSet", "ReportControl", "LogControl", "GSEControl", "SampledValueControl"}) {
+                for (DomNode *e : ln0->findChildNodes(QLatin1String(name), QString(), QString()))
+                    ln0->removeChild(e);
             }
         }
         for (DomNode *ln : device->childNodes()) {
@@ -1109,6 +1120,7 @@ void SclPanel::editLogicalNodeHandler()
             }
         }
     }
+    writer.removeDanglingReferences();
     clearEmptyDatasets();
 }
 

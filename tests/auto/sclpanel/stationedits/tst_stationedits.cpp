@@ -1,4 +1,6 @@
 #include "attributemodel.h"
+#include "logicalnode.h"
+#include "logicalnodedialog.h"
 #include "configurationdialog.h"
 #include "domnode.h"
 #include "messageboxcatcher.h"
@@ -32,6 +34,9 @@ private slots:
     void ipSentIsTheRelaysOwn();
     void unchangedDatasetsKeepTheFile();
     void datasetsGoWhereTheSchemaOrdersThem();
+    void emptyFilesHoldNoDanglingReferences_data();
+    void emptyFilesHoldNoDanglingReferences();
+    void addedDevicesHoldNoTemplateDatasets();
 
 private:
     void open(SclPanel &panel);
@@ -247,6 +252,85 @@ void tst_StationEdits::datasetsGoWhereTheSchemaOrdersThem()
     for (const DomNode *c : reader.mainConnectedAp()->childNodes())
         address.append(c->name());
     QCOMPARE(address, QStringList({"Address", "GSE", "PhysConn"}));
+}
+
+namespace {
+
+// Every reference of every IED's datasets and control blocks to something the document does not hold.
+QStringList danglingReferences(const DomNode *root)
+{
+    QStringList result;
+    for (const DomNode *ied : root->findChildNodesRecursively(QStringLiteral("IED"))) {
+        const QString iedName = ied->attributes().value("name");
+        QSet<QString> nodes;
+        for (const DomNode *ld : ied->findChildNodesRecursively(QStringLiteral("LDevice"))) {
+            for (const DomNode *n : ld->childNodes())
+                nodes.insert(ld->attributes().value("inst") + "/" + LogicalNode::fullName(n));
+        }
+        for (const DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
+            const NodeAttributes &a = fcda->attributes();
+            const QString name = a.value("ldInst") + "/" + a.value("prefix") + a.value("lnClass") + a.value("lnInst");
+            if (!nodes.contains(name))
+                result << "FCDA " + name;
+        }
+        for (const DomNode *ld : ied->findChildNodesRecursively(QStringLiteral("LDevice"))) {
+            const QString stem = iedName + ld->attributes().value("inst") + "/";
+            for (const DomNode *rc : ld->findChildNodesRecursively(QStringLiteral("ReportControl"))) {
+                const QString dataSet = rc->attributes().value("datSet");
+                if (rc->parentNode()->findChildNodes("DataSet", "name", dataSet).isEmpty())
+                    result << "datSet " + dataSet;
+                // An ID is free text; one made of the IED's name and a device names that device.
+                const QString id = rc->attributes().value("rptID");
+                if (id.startsWith(iedName) && id.contains('/') && !id.startsWith(stem))
+                    result << "rptID " + rc->attributes().value("rptID");
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+void tst_StationEdits::emptyFilesHoldNoDanglingReferences_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::newRow("edition 1") << 1;
+    QTest::newRow("edition 2") << 2;
+}
+
+void tst_StationEdits::emptyFilesHoldNoDanglingReferences()
+{
+    QFETCH(int, edition);
+    SclPanel panel;
+    // The template itself is whole.
+    QCOMPARE(danglingReferences(panel.templateOfEdition(edition).data()), QStringList());
+    panel.openEmptyFileHandler(edition);
+    QVERIFY(panel.document());
+    QCOMPARE(danglingReferences(panel.document().data()), QStringList());
+}
+
+void tst_StationEdits::addedDevicesHoldNoTemplateDatasets()
+{
+    SclPanel panel;
+    panel.openCidFile(scltest::dataPath(QStringLiteral("logicaldevices_ed2.cid")));
+    QVERIFY(panel.document());
+    QTimer::singleShot(0, panel.logicalNodeEditor(), [&panel] {
+        panel.logicalNodeEditor()->addLogicalDevice();
+        panel.logicalNodeEditor()->accept();
+    });
+    panel.editLogicalNodeHandler();
+    const DomNode *added = nullptr;
+    for (const DomNode *ld : panel.document()->findChildNodesRecursively(QStringLiteral("LDevice"))) {
+        if (ld->attributes().value("inst") == QLatin1String("LD2"))
+            added = ld;
+    }
+    QVERIFY(added);
+    const DomNode *ln0 = added->firstChildNamed(QStringLiteral("LN0"));
+    QVERIFY(ln0);
+    QVERIFY(!ln0->firstChildNamed(QStringLiteral("DataSet")));
+    QVERIFY(!ln0->firstChildNamed(QStringLiteral("ReportControl")));
+    const QStringList dangling = danglingReferences(panel.document().data());
+    QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
 }
 
 QTEST_MAIN(tst_StationEdits)
