@@ -39,7 +39,8 @@ GcbDialog::~GcbDialog() = default;
 void GcbDialog::setupValidators()
 {
     nameEdit.setMaxLength(32);
-    nameEdit.setValidator(pattern(QStringLiteral("\\p{L}[\\d,\\p{L},_]*"), &nameEdit));
+    // An SCL control block name: an ASCII letter, then letters, digits and underscores.
+    nameEdit.setValidator(pattern(QStringLiteral("[A-Za-z][0-9A-Za-z_]*"), &nameEdit));
     goIdEdit.setMaxLength(129);
     goIdEdit.setPlaceholderText(QStringLiteral("GSE_CB_ID"));
     appIdEdit.setValidator(pattern(QStringLiteral("[0-9A-F]{4}"), &appIdEdit));

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <QRegularExpressionValidator>
 #include <QValidator>
 
 namespace sclpanel {
@@ -69,6 +70,9 @@ RcbDialog::RcbDialog()
     maxClientsBox.setRange(1, 5);
     maxClientsBox.setToolTip(QStringLiteral("1-5"));
     nameEdit.setMaxLength(30);
+    // An SCL control block name: an ASCII letter, then letters, digits and underscores; never empty.
+    nameEdit.setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z][0-9A-Za-z_]*")), &nameEdit));
     rptIdEdit.setMaxLength(129);
     bufTimeEdit.setValidator(new NumberCheck(NumberCheck::Any, &bufTimeEdit));
     bufTimeEdit.setPlaceholderText(QStringLiteral("0-4294967295"));
@@ -197,8 +201,8 @@ void RcbDialog::updateBorder(QLineEdit *edit)
 void RcbDialog::okClicked()
 {
     // An empty field would be written as 0, an integrity period of 1-999 kept: the user mends it first.
-    for (const auto &field : {qMakePair(&bufTimeEdit, &bufTimeLabel), qMakePair(&confRevEdit, &confRevLabel),
-             qMakePair(&intgPdEdit, &intgPdLabel)}) {
+    for (const auto &field : {qMakePair(&nameEdit, &nameLabel), qMakePair(&bufTimeEdit, &bufTimeLabel),
+             qMakePair(&confRevEdit, &confRevLabel), qMakePair(&intgPdEdit, &intgPdLabel)}) {
         if (!isAcceptable(field.first)) {
             QString label = field.second->text();
             if (label.endsWith(QLatin1Char(':')))

@@ -109,6 +109,15 @@ void tst_GcbDialog::fieldRules_data()
                                             << "4009000000" << false;
     QTest::newRow("confRev nine digits") << "1-4294967295"
                                          << "999999999" << true;
+    // Control block names are SCL names: no comma, no other letters than ASCII, a letter first.
+    QTest::newRow("name with a comma") << "GSE_CB1"
+                                       << "gcbPos,2" << false;
+    QTest::newRow("name with an umlaut") << "GSE_CB1"
+                                         << "gcb\u00c4" << false;
+    QTest::newRow("name with a digit first") << "GSE_CB1"
+                                             << "2gcb" << false;
+    QTest::newRow("plain name") << "GSE_CB1"
+                                << "gcbPos_2" << true;
 }
 
 void tst_GcbDialog::fieldRules()

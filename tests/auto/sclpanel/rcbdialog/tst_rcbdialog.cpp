@@ -158,6 +158,16 @@ void tst_RcbDialog::okRefusesRedFieldsAndUsedNames()
     edit(d, intgPd)->setText(QStringLiteral("2000"));
     QCOMPARE(accepted.size(), 0);
 
+    // An empty name or one that is no SCL name is refused.
+    for (const char *bad : {"", "rcb,2", "2rcb"}) {
+        boxes.reset();
+        nameEdit(d)->setText(QLatin1String(bad));
+        button(&d, QStringLiteral("OK"))->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().endsWith(QLatin1String("is not valid.")), qPrintable(boxes.texts.first()));
+        QCOMPARE(accepted.size(), 0);
+    }
+
     boxes.reset();
     nameEdit(d)->setText(QStringLiteral("DataSet2RCB"));
     button(&d, QStringLiteral("OK"))->click();
