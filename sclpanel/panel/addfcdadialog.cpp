@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
 #include <QSpacerItem>
@@ -54,12 +55,18 @@ QString bracketed(const QString &fc, const QString &name)
 AddFcdaDialog::AddFcdaDialog()
     : QDialog(nullptr)
 {
-    setFixedSize(500, 500);
+    // The relay's model has some 600 logical nodes: the window can be made larger, and a filter finds a node.
+    resize(560, 640);
+    setMinimumSize(400, 300);
+    setSizeGripEnabled(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     tree.setHeaderHidden(true);
     tree.setColumnCount(1);
+    filter.setClearButtonEnabled(true);
+    connect(&filter, &QLineEdit::textChanged, this, [this](const QString &text) { applyFilter(text); });
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(&filter);
     layout->addWidget(&tree);
     auto *buttons = new QHBoxLayout;
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
@@ -82,6 +89,7 @@ AddFcdaDialog::~AddFcdaDialog()
 void AddFcdaDialog::retranslate()
 {
     setWindowTitle(tr("Edit dataset"));
+    filter.setPlaceholderText(tr("Filter logical nodes"));
     okButton.setText(tr("OK"));
     cancelButton.setText(tr("Cancel"));
 }
@@ -91,6 +99,27 @@ void AddFcdaDialog::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+}
+
+void AddFcdaDialog::applyFilter(const QString &text)
+{
+    // As the logical-node table filters: a node is shown when its text holds the filter, in any case;
+    // a device with no node shown is hidden. What is checked stays checked.
+    const QString wanted = text.trimmed();
+    for (int d = 0; d < tree.topLevelItemCount(); ++d) {
+        QTreeWidgetItem *device = tree.topLevelItem(d);
+        bool any = false;
+        for (int n = 0; n < device->childCount(); ++n) {
+            QTreeWidgetItem *node = device->child(n);
+            const bool shown = wanted.isEmpty() || node->text(0).contains(wanted, Qt::CaseInsensitive)
+                || device->text(0).contains(wanted, Qt::CaseInsensitive);
+            node->setHidden(!shown);
+            any = any || shown;
+        }
+        device->setHidden(!any);
+        if (!wanted.isEmpty() && any)
+            device->setExpanded(true);
+    }
 }
 
 void AddFcdaDialog::connectItemChanged()

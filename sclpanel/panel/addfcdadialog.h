@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMultiHash>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -35,6 +36,8 @@ public:
     // The members of the last setSelectedFcdas that the tree does not list, in the order given: the
     // selection cannot hold them, so a caller that must not lose them keeps them itself.
     QVector<Fcda> missingFcdas() const { return missing; }
+    // The filter over the logical nodes' texts.
+    QLineEdit *filterEdit() { return &filter; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +49,7 @@ private:
     void setChildrenCheckState(QTreeWidgetItem *item, int column);
     QVector<QTreeWidgetItem *> checkedLeafItems(QTreeWidgetItem *item) const;
     void connectItemChanged();
+    void applyFilter(const QString &text);
 
     QWeakPointer<DomNode> rootNode;
     // Handed over with the root and kept; the picker offers the document's own signals only.
@@ -53,6 +57,7 @@ private:
     // Every item under its key and, for sub-data-object paths, under its alias key as well.
     QMultiHash<Fcda, QTreeWidgetItem *> fcdaItems;
     QHash<QTreeWidgetItem *, Fcda> itemFcdas;
+    QLineEdit filter;
     QTreeWidget tree;
     QPushButton okButton;
     QPushButton cancelButton;

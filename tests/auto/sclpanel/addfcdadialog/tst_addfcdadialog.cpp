@@ -73,6 +73,8 @@ private slots:
     void warnsOnceAboutMissingMembers();
     void expiredRootGivesEmptyTree();
     void okAndCancel();
+    void filterFindsLogicalNodes_data();
+    void filterFindsLogicalNodes();
 
 private:
     QTreeWidget *tree(AddFcdaDialog &dialog) { return dialog.findChild<QTreeWidget *>(); }
@@ -126,8 +128,44 @@ void tst_AddFcdaDialog::buildsTreeInOrderOfFirstAppearance()
     QVERIFY(tree(dialog)->topLevelItem(1)->isExpanded());
     QVERIFY(!itemAt(tree(dialog), {0, 0})->isExpanded());
     QVERIFY(tree(dialog)->isHeaderHidden());
-    QCOMPARE(dialog.size(), QSize(500, 500));
+    // The window can be made larger than it opens.
+    QVERIFY(dialog.maximumSize().width() > dialog.width());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit dataset"));
+}
+
+void tst_AddFcdaDialog::filterFindsLogicalNodes_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("none") << "" << QStringList({"LLN0 ", "I3 MMXU 1 - Phase currents", "XCBR 1 - Breaker", "DI GGIO 2",
+                                       "LLN0  - Extra device"});
+    QTest::newRow("class, any case") << "xcbr" << QStringList({"XCBR 1 - Breaker"});
+    QTest::newRow("description") << "phase" << QStringList({"I3 MMXU 1 - Phase currents"});
+    QTest::newRow("device") << "LD1" << QStringList({"LLN0  - Extra device"});
+    QTest::newRow("nothing") << "PTOC" << QStringList();
+}
+
+void tst_AddFcdaDialog::filterFindsLogicalNodes()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    AddFcdaDialog dialog;
+    dialog.setRootNodes(doc, QWeakPointer<DomNode>());
+    dialog.setSelectedFcdas({});
+    QTreeWidget *t = tree(dialog);
+    t->topLevelItem(0)->child(2)->setCheckState(0, Qt::Checked);
+    dialog.filterEdit()->setText(filter);
+    QStringList visible;
+    for (int d = 0; d < t->topLevelItemCount(); ++d) {
+        const QTreeWidgetItem *device = t->topLevelItem(d);
+        for (int n = 0; n < device->childCount(); ++n) {
+            if (!device->child(n)->isHidden() && !device->isHidden())
+                visible << device->child(n)->text(0);
+        }
+    }
+    QCOMPARE(visible, shown);
+    // What was checked stays checked, shown or not.
+    QCOMPARE(t->topLevelItem(0)->child(2)->checkState(0), Qt::Checked);
 }
 
 void tst_AddFcdaDialog::marksThroughKeysAndAliasKeys_data()
