@@ -4,6 +4,7 @@
 // benchmark is filtered to it (--benchmark_filter), which is how the memory figures compare.
 #include "datasetlistdialog.h"
 #include "domnode.h"
+#include "nodemodel.h"
 #include "sclpanel.h"
 #include "sclreader.h"
 
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSharedPointer>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -38,6 +41,45 @@ void report(benchmark::State &state)
     state.counters["MiB"] = double(QFileInfo(stationPath).size()) / (1024.0 * 1024.0);
     state.counters["peakRSS_MiB"] = peakRssMiB();
 }
+
+// The tree alone, for comparison with the panel's opening.
+void BM_ParseStation(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<sclpanel::DomNode> doc(sclpanel::DomNode::parseFile(stationPath, error));
+        if (!doc) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    report(state);
+}
+BENCHMARK(BM_ParseStation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The tree model over the parsed tree, as the panel's tree view gets it.
+void BM_NodeModelOnStation(benchmark::State &state)
+{
+    QString error;
+    QSharedPointer<sclpanel::DomNode> doc(sclpanel::DomNode::parseFile(stationPath, error));
+    if (!doc) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        sclpanel::NodeModel model;
+        model.setRootNode(doc);
+        benchmark::DoNotOptimize(model.rowCount());
+        state.PauseTiming();
+        model.setRootNode(QWeakPointer<sclpanel::DomNode>());
+        state.ResumeTiming();
+    }
+    report(state);
+}
+BENCHMARK(BM_NodeModelOnStation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_OpenStationAsCid(benchmark::State &state)
 {
@@ -103,6 +145,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    // The extraction tells what it left out in a message box: it is answered at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

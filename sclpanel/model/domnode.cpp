@@ -79,20 +79,49 @@ DomNode::~DomNode()
     m_children.clear();
 }
 
+void DomNode::addObserver(DomNodeObserver *observer)
+{
+    if (observer && !m_observers.contains(observer))
+        m_observers.append(observer);
+}
+
+void DomNode::removeObserver(DomNodeObserver *observer)
+{
+    m_observers.removeAll(observer);
+}
+
+template<typename Call>
+void DomNode::notify(Call call)
+{
+    for (DomNode *n = this; n; n = n->m_parent) {
+        if (n->m_observers.isEmpty())
+            continue;
+        // A copy: an observer may register or leave while it is told.
+        const QVector<DomNodeObserver *> observers = n->m_observers;
+        for (DomNodeObserver *observer : observers)
+            call(observer);
+    }
+}
+
 void DomNode::appendChild(DomNode *child)
 {
-    emit childAboutToBeAdded(m_children.size());
+    const int pos = m_children.size();
+    emit childAboutToBeAdded(pos);
+    notify([this, pos](DomNodeObserver *o) { o->childAboutToBeAdded(this, pos); });
     child->m_parent = this;
     m_children.append(child);
-    emit childAdded(m_children.size() - 1);
+    emit childAdded(pos);
+    notify([this, pos](DomNodeObserver *o) { o->childAdded(this, pos); });
 }
 
 void DomNode::insertChild(int pos, DomNode *child)
 {
     emit childAboutToBeAdded(pos);
+    notify([this, pos](DomNodeObserver *o) { o->childAboutToBeAdded(this, pos); });
     child->m_parent = this;
     m_children.insert(pos, child);
     emit childAdded(pos);
+    notify([this, pos](DomNodeObserver *o) { o->childAdded(this, pos); });
 }
 
 void DomNode::removeChild(DomNode *child)
@@ -101,8 +130,12 @@ void DomNode::removeChild(DomNode *child)
     if (i < 0)
         return;
     emit childAboutToBeRemoved(i);
+    notify([this, i](DomNodeObserver *o) { o->childAboutToBeRemoved(this, i); });
     m_children.remove(i);
+    // Out of the tree, the child's subtree is no longer heard by the observers above it.
+    child->m_parent = nullptr;
     emit childRemoved(i);
+    notify([this, i](DomNodeObserver *o) { o->childRemoved(this, i); });
     delete child;
 }
 
@@ -203,12 +236,14 @@ void DomNode::setName(const QString &name)
 {
     m_name = name;
     emit nameChanged();
+    notify([this](DomNodeObserver *o) { o->nameChanged(this); });
 }
 
 void DomNode::setText(const QString &text)
 {
     m_text = text;
     emit textChanged();
+    notify([this](DomNodeObserver *o) { o->textChanged(this); });
 }
 
 void DomNode::setAttribute(const QString &name, const QString &value)
@@ -239,12 +274,16 @@ void DomNode::removeAttribute(const QString &name)
 
 QStringList DomNode::editableAttributesFor(const QString &elementName)
 {
+    // Shared lists: every element of a large file holds a copy of one of these, not a list of its own.
+    static const QStringList goose = {QStringLiteral("max")};
+    static const QStringList device = {QStringLiteral("ldName"), QStringLiteral("inst")};
+    static const QStringList node = {QStringLiteral("prefix"), QStringLiteral("inst"), QStringLiteral("desc")};
     if (elementName == QLatin1String("GOOSE"))
-        return {QStringLiteral("max")};
+        return goose;
     if (elementName == QLatin1String("LDevice"))
-        return {QStringLiteral("ldName"), QStringLiteral("inst")};
+        return device;
     if (elementName == QLatin1String("LN"))
-        return {QStringLiteral("prefix"), QStringLiteral("inst"), QStringLiteral("desc")};
+        return node;
     return {};
 }
 

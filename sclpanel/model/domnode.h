@@ -17,6 +17,22 @@ QT_END_NAMESPACE
 
 namespace sclpanel {
 
+class DomNode;
+
+// Follows the changes of every node of a tree with one registration at a node above them, where a
+// connection per node would cost a few hundred bytes for each element of a large file.
+class SCLPANEL_EXPORT DomNodeObserver
+{
+public:
+    virtual ~DomNodeObserver() = default;
+    virtual void childAboutToBeAdded(DomNode *parent, int pos) = 0;
+    virtual void childAdded(DomNode *parent, int pos) = 0;
+    virtual void childAboutToBeRemoved(DomNode *parent, int pos) = 0;
+    virtual void childRemoved(DomNode *parent, int pos) = 0;
+    virtual void nameChanged(DomNode *node) = 0;
+    virtual void textChanged(DomNode *node) = 0;
+};
+
 // One element of an SCL document. The tree lives in the nodes' own fields (the QObject parent stays
 // null); a node owns its children and deleting it deletes its whole subtree. The document node of a
 // parsed file has an empty name and holds the top-level element.
@@ -79,6 +95,11 @@ public:
     // The attributes the panel lets the user edit on an element of this name.
     static QStringList editableAttributesFor(const QString &elementName);
 
+    // The observer hears of the changes of this node and of every node below it, for as long as they
+    // stay below it. It is not copied by clone(); a node may have several.
+    void addObserver(DomNodeObserver *observer);
+    void removeObserver(DomNodeObserver *observer);
+
 signals:
     void nodeAboutToBeDestroyed();
     // Emitted while the child is not yet in the list, so that a view can announce the row first.
@@ -95,12 +116,15 @@ signals:
 private:
     static void writeNode(QXmlStreamWriter &writer, const DomNode *node, const QCollator &collator);
     void collectNamed(const QString &name, QList<DomNode *> &result) const;
+    template<typename Call>
+    void notify(Call call);
 
     QVector<DomNode *> m_children;
     NodeAttributes m_attributes;
     NodeNamespaceDeclarations m_namespaceDeclarations;
     QStringList m_editableAttributes;
     DomNode *m_parent = nullptr;
+    QVector<DomNodeObserver *> m_observers;
     QString m_name;
     QString m_qualifiedName;
     QString m_text;

@@ -28,38 +28,23 @@ NodeModel::NodeModel(QObject *parent)
     : QAbstractItemModel(parent)
 { }
 
-NodeModel::~NodeModel() = default;
+NodeModel::~NodeModel()
+{
+    if (const QSharedPointer<DomNode> root = m_root.toStrongRef())
+        root->removeObserver(this);
+}
 
 void NodeModel::setRootNode(const QWeakPointer<DomNode> &root)
 {
     beginResetModel();
     if (const QSharedPointer<DomNode> old = m_root.toStrongRef())
-        disconnectNode(old.data());
+        old->removeObserver(this);
     m_inserting = false;
+    // The document node reports the changes of every node below it: no connection per node.
     if (const QSharedPointer<DomNode> fresh = root.toStrongRef())
-        connectNode(fresh.data());
+        fresh->addObserver(this);
     m_root = root;
     endResetModel();
-}
-
-void NodeModel::connectNode(DomNode *node)
-{
-    // A node is attached once: setRootNode detaches the old tree first, and an added subtree is new.
-    connect(node, &DomNode::childAboutToBeAdded, this, &NodeModel::onChildAboutToBeAdded);
-    connect(node, &DomNode::childAdded, this, &NodeModel::onChildAdded);
-    connect(node, &DomNode::childAboutToBeRemoved, this, &NodeModel::onChildAboutToBeRemoved);
-    connect(node, &DomNode::childRemoved, this, &NodeModel::onChildRemoved);
-    connect(node, &DomNode::nameChanged, this, &NodeModel::onNameChanged);
-    connect(node, &DomNode::textChanged, this, &NodeModel::onTextChanged);
-    for (DomNode *child : node->childNodes())
-        connectNode(child);
-}
-
-void NodeModel::disconnectNode(DomNode *node)
-{
-    disconnect(node, nullptr, this, nullptr);
-    for (DomNode *child : node->childNodes())
-        disconnectNode(child);
 }
 
 DomNode *NodeModel::nodeFromIndex(const QModelIndex &index) const
@@ -218,9 +203,9 @@ bool NodeModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     emit dataAboutToChanged(index.model()->data(index, Qt::DisplayRole).toString());
     // The model reports the change itself, with the edit role only.
-    disconnect(node, &DomNode::textChanged, this, &NodeModel::onTextChanged);
+    m_ownTextEdit = node;
     node->setText(value.toString());
-    connect(node, &DomNode::textChanged, this, &NodeModel::onTextChanged, Qt::UniqueConnection);
+    m_ownTextEdit = nullptr;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
 }
@@ -247,55 +232,42 @@ Qt::ItemFlags NodeModel::flags(const QModelIndex &index) const
     return f;
 }
 
-void NodeModel::onChildAboutToBeAdded(int pos)
+void NodeModel::childAboutToBeAdded(DomNode *node, int pos)
 {
-    auto *node = qobject_cast<DomNode *>(sender());
-    if (!node)
-        return;
     // The row is announced while the tree does not hold it yet, as the model contract asks.
     beginInsertRows(indexFromNode(node, 0), pos, pos);
     m_inserting = true;
 }
 
-void NodeModel::onChildAdded(int pos)
+void NodeModel::childAdded(DomNode *node, int pos)
 {
-    auto *node = qobject_cast<DomNode *>(sender());
-    if (!node || pos < 0 || pos >= node->childNodes().size())
+    if (pos < 0 || pos >= node->childNodes().size())
         return;
-    // The whole new subtree is followed before the row is shown.
-    connectNode(node->childNodes().at(pos));
     if (m_inserting) {
         m_inserting = false;
         endInsertRows();
     }
 }
 
-void NodeModel::onChildAboutToBeRemoved(int pos)
+void NodeModel::childAboutToBeRemoved(DomNode *node, int pos)
 {
-    auto *node = qobject_cast<DomNode *>(sender());
-    if (!node)
-        return;
     beginRemoveRows(indexFromNode(node, 0), pos, pos);
 }
 
-void NodeModel::onChildRemoved(int)
+void NodeModel::childRemoved(DomNode *, int)
 {
     endRemoveRows();
 }
 
-void NodeModel::onNameChanged()
+void NodeModel::nameChanged(DomNode *node)
 {
-    auto *node = qobject_cast<DomNode *>(sender());
-    if (!node)
-        return;
     const QModelIndex i = indexFromNode(node, 0);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
 
-void NodeModel::onTextChanged()
+void NodeModel::textChanged(DomNode *node)
 {
-    auto *node = qobject_cast<DomNode *>(sender());
-    if (!node)
+    if (node == m_ownTextEdit)
         return;
     const QModelIndex i = indexFromNode(node, 1);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});

@@ -1,6 +1,8 @@
 #ifndef SCLPANEL_NODEMODEL_H
 #define SCLPANEL_NODEMODEL_H
 
+#include "domnode.h"
+
 #include <QAbstractItemModel>
 #include <QWeakPointer>
 
@@ -10,8 +12,8 @@ class DomNode;
 
 // The SCL document as a two-column tree: column 0 names each element by its kind and identifying
 // attributes, column 1 holds its text. The model keeps nothing but a weak reference to the document
-// node and follows the tree through the nodes' own change signals.
-class NodeModel : public QAbstractItemModel
+// node and follows the tree as the observer of the document node (one registration for the whole tree).
+class NodeModel : public QAbstractItemModel, private DomNodeObserver
 {
     Q_OBJECT
 
@@ -42,18 +44,18 @@ signals:
 
 private:
     QModelIndex buildIndex(DomNode *node, int column) const;
-    void connectNode(DomNode *node);
-    void disconnectNode(DomNode *node);
-    void onChildAboutToBeAdded(int pos);
-    void onChildAdded(int pos);
-    void onChildAboutToBeRemoved(int pos);
-    void onChildRemoved(int pos);
-    void onNameChanged();
-    void onTextChanged();
+    void childAboutToBeAdded(DomNode *parent, int pos) override;
+    void childAdded(DomNode *parent, int pos) override;
+    void childAboutToBeRemoved(DomNode *parent, int pos) override;
+    void childRemoved(DomNode *parent, int pos) override;
+    void nameChanged(DomNode *node) override;
+    void textChanged(DomNode *node) override;
 
     QWeakPointer<DomNode> m_root;
     // Set between a child's announcement and its arrival: the row is open for insertion.
     bool m_inserting = false;
+    // The node setData writes the text of: that change is reported by setData itself.
+    const DomNode *m_ownTextEdit = nullptr;
 };
 
 } // namespace sclpanel

@@ -297,7 +297,8 @@ void tst_AttributeModel::extraDeviceInstBecomesDesc()
     edit(ld1, "inst", "LD5");
     QVERIFY(boxes->texts.isEmpty());
     QCOMPARE(attr(ld1, "desc"), QStringLiteral("LD5"));
-    QCOMPARE(attr(panel->document()->findChildNodesRecursively("GSE").at(1), "ldInst"), QStringLiteral("LD1"));
+    // The address of the device's own control block follows it, or it would name a device that is gone.
+    QCOMPARE(attr(panel->document()->findChildNodesRecursively("GSE").at(1), "ldInst"), QStringLiteral("LD5"));
     const QList<DomNode *> fcdas = panel->document()->findChildNodesRecursively("FCDA");
     QCOMPARE(attr(fcdas.at(2), "ldInst"), QStringLiteral("LD5"));
     QCOMPARE(attr(fcdas.at(3), "ldInst"), QStringLiteral("LD5"));
