@@ -170,6 +170,8 @@ QString ScdHandler::chooseIed(const QStringList &names)
     layout->addWidget(new QLabel(tr("Choose an IED to extract from SCD"), &dialog));
     auto *group = new QButtonGroup(&dialog);
     group->setExclusive(true);
+    // The chosen name stands out by itself too: under some styles the checked indicator is hard to see.
+    dialog.setStyleSheet(QStringLiteral("QRadioButton:checked { font-weight: bold; }"));
     for (int i = 0; i < names.size(); ++i) {
         auto *button = new QRadioButton(names.at(i), &dialog);
         button->setChecked(i == 0);

@@ -56,6 +56,7 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     retranslate();
 
     auto *form = new QFormLayout;
+    m_form = form;
     form->addRow(&subNetworkNameLabel, &subNetworkNameEdit);
     form->addRow(&apTitleLabel, &apTitleEdit);
     form->addRow(&aeQualifierLabel, &aeQualifierEdit);
@@ -192,7 +193,21 @@ MainConfig ConfigurationDialog::mainConfig() const
 
 void ConfigurationDialog::setEdition(int edition)
 {
-    // Shown again for edition 1, so that a document of edition 2 does not hide it for later ones.
+    // Shown again for edition 1, so that a document of edition 2 does not hide it for later ones. A
+    // hidden row of a form layout keeps its spacing: the row is taken out of the form instead.
+    int row = -1;
+    QFormLayout::ItemRole role;
+    m_form->getWidgetPosition(&macAddressEdit, &row, &role);
+    if (edition != 1 && row >= 0) {
+        // The widgets stay the dialog's; only the layout's items for them go.
+        const QFormLayout::TakeRowResult taken = m_form->takeRow(row);
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    } else if (edition == 1 && row < 0) {
+        int gatewayRow = -1;
+        m_form->getWidgetPosition(&gatewayEdit, &gatewayRow, &role);
+        m_form->insertRow(gatewayRow + 1, &macAddressLabel, &macAddressEdit);
+    }
     macAddressLabel.setHidden(edition != 1);
     macAddressEdit.setHidden(edition != 1);
 }

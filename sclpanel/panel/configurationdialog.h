@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+class QFormLayout;
+
 namespace sclpanel {
 
 // The relay's communication configuration: subnetwork, OSI selectors, addresses, IED name, version
@@ -72,6 +74,7 @@ private:
     QLabel subnetMaskLabel;
     QLabel gatewayLabel;
     QLabel macAddressLabel;
+    QFormLayout *m_form = nullptr;
     QLabel iedNameLabel;
     QLabel objectControlModelLabel;
     QLabel configVersionLabel;

@@ -228,6 +228,9 @@ void LogicalNodeDialog::setLogicalNodes(const QVector<DomNode *> &nodes)
         desc->setEditable(false);
         model.appendRow({name, desc});
     }
+    // Wide enough for the longest node name, and for the title with its filter icon.
+    view.resizeColumnToContents(0);
+    view.setColumnWidth(0, std::max(view.columnWidth(0), view.header()->preferredSectionWidth(0)) + 8);
 }
 
 QList<QStandardItem *> LogicalNodeDialog::deviceColumnItems(const QSet<int> &members) const
@@ -412,6 +415,8 @@ void LogicalNodeDialog::filterRequested(int column, QSharedPointer<QRegularExpre
 {
     view.setColumnFiltered(column, regex && !regex->pattern().isEmpty());
     proxy.setColumnFilter(column, columnRole(column), regex);
+    // The rows left start at the top, not half scrolled away.
+    view.scrollToTop();
 }
 
 void LogicalNodeDialog::clearRequested(int column)

@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
 
 namespace sclpanel {
 
@@ -46,21 +50,68 @@ QRect LogicalNodeHeader::visualRect(const QModelIndex &index) const
     return QRect(sectionViewportPosition(section), 0, sectionSize(section), height());
 }
 
+QSize LogicalNodeHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // Room for the filter icon beside the title, so that fitting a column to its contents does not
+    // put the icon over the text.
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    // The icon is as high as the header less 6 pixels and keeps 4 to its right and left.
+    if (iconsVisible)
+        size.rwidth() += std::max(size.height(), height()) - 6 + 8;
+    return size;
+}
+
+QPixmap LogicalNodeHeader::tinted(const QPixmap &pixmap, const QColor &colour)
+{
+    // The icon's shape in the header's text colour: readable on a light and on a dark header alike.
+    QPixmap result(pixmap.size());
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    p.drawPixmap(0, 0, pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(result.rect(), colour);
+    return result;
+}
+
 void LogicalNodeHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!iconsVisible) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
-    painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    painter->restore();
     const int side = rect.height() - 6;
+    // The section's frame over the whole rectangle, its title beside the icon: the icon never covers it.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.state |= QStyle::State_Enabled | QStyle::State_Horizontal;
+    if (model()) {
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QVariant alignment = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+        option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : defaultAlignment();
+    }
+    option.position = QStyleOptionHeader::Middle;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    QStyleOptionHeader label = option;
+    label.rect = side > 0 ? rect.adjusted(0, 0, -(side + 4), 0) : rect;
+    // A selected column's title is bold in the header's own colours, not in the selection's.
+    if (highlightSections() && selectionModel() && selectionModel()->isColumnSelected(logicalIndex, rootIndex())) {
+        QFont bold = painter->font();
+        bold.setBold(true);
+        painter->setFont(bold);
+    }
+    style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+    painter->restore();
     if (side <= 0)
         return;
-    const QPixmap &pixmap = filteredColumns.contains(logicalIndex) ? filteredIcon : filterIcon;
+    const bool filtered = filteredColumns.contains(logicalIndex);
+    const QPixmap &pixmap = filtered ? filteredIcon : filterIcon;
     const QPixmap scaled = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter->drawPixmap(QRect(rect.right() - side - 2, rect.top() + 3, side, side), scaled, scaled.rect());
+    // The marked icon keeps its red; the plain one takes the header's text colour.
+    const QPixmap shown = filtered ? scaled : tinted(scaled, palette().color(QPalette::ButtonText));
+    painter->drawPixmap(QRect(rect.right() - side - 2, rect.top() + 3, side, side), shown, shown.rect());
 }
 
 int LogicalNodeHeader::sectionUnder(const QPoint &pos) const

@@ -39,6 +39,7 @@ signals:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -52,6 +53,7 @@ private:
     QPixmap filterIcon;
     QPixmap filteredIcon;
     bool iconsVisible = false;
+    static QPixmap tinted(const QPixmap &pixmap, const QColor &colour);
     bool iconHovered = false;
     int pressedSection = -1;
 };

@@ -239,14 +239,29 @@ void tst_ConfigurationDialog::macRowFollowsEdition()
     QWidget *mac = field(dialog, "MAC adrress:");
     auto *form = dialog.findChild<QFormLayout *>();
     QWidget *label = form->labelForField(mac);
+    const int rows = form->rowCount();
     dialog.setEdition(2);
     QVERIFY(mac->isHidden());
     QVERIFY(label->isHidden());
     QVERIFY(!field(dialog, "IP:")->isHidden());
-    // A document of edition 1 after one of edition 2 has its MAC address row again.
+    // The row is out of the form, so that it leaves no gap; a second call changes nothing.
+    QCOMPARE(form->rowCount(), rows - 1);
+    QCOMPARE(field(dialog, "MAC adrress:"), nullptr);
+    dialog.setEdition(2);
+    QCOMPARE(form->rowCount(), rows - 1);
+    // A document of edition 1 after one of edition 2 has its MAC address row again, under the gateway.
     dialog.setEdition(1);
     QVERIFY(!mac->isHidden());
     QVERIFY(!label->isHidden());
+    QCOMPARE(form->rowCount(), rows);
+    int macRow = -1;
+    int gatewayRow = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(mac, &macRow, &role);
+    form->getWidgetPosition(field(dialog, "Gateway:"), &gatewayRow, &role);
+    QCOMPARE(macRow, gatewayRow + 1);
+    dialog.setEdition(1);
+    QCOMPARE(form->rowCount(), rows);
 }
 
 void tst_ConfigurationDialog::okWritesDocument()
@@ -297,7 +312,7 @@ void tst_ConfigurationDialog::cancelWritesNothing()
         if (!dialog)
             return;
         // Edition 2: no MAC address row.
-        QVERIFY(field(*dialog, "MAC adrress:")->isHidden());
+        QCOMPARE(field(*dialog, "MAC adrress:"), nullptr);
         edit(*dialog, "IED name:")->setText("CHANGED");
         dialog->reject();
     });

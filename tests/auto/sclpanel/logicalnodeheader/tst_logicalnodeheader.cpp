@@ -17,6 +17,7 @@ private slots:
     void cleanup();
     void iconSquare();
     void iconsAreDrawnAndMarked();
+    void titleBesideTheIcon();
     void pressAndReleaseOnAnIcon_data();
     void pressAndReleaseOnAnIcon();
     void clickBesideTheIconSelectsTheColumn();
@@ -83,6 +84,24 @@ void tst_LogicalNodeHeader::iconsAreDrawnAndMarked()
     QVERIFY2(plain.red() < 100 && plain.green() < 100, qPrintable(plain.name()));
     QVERIFY2(marked.red() > 180 && marked.green() < 100, qPrintable(marked.name()));
     QVERIFY(image.pixelColor(QPoint(20, 12)) != plain);
+}
+
+void tst_LogicalNodeHeader::titleBesideTheIcon()
+{
+    // Fitting a section to its contents leaves room for the icon beside the title.
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Logical node title"));
+    LogicalNodeHeader plain(Qt::Horizontal);
+    plain.setFixedHeight(24);
+    plain.setModel(model);
+    QVERIFY2(header->sectionSizeHint(0) >= plain.sectionSizeHint(0) + header->height() - 6,
+        qPrintable(QStringLiteral("%1 %2").arg(header->sectionSizeHint(0)).arg(plain.sectionSizeHint(0))));
+    // A selected column keeps the header's background: no pixel of the selection colour in it.
+    view->selectColumn(1);
+    const QImage image = header->grab().toImage();
+    const QColor highlight = header->palette().color(QPalette::Highlight);
+    const QRect section(header->sectionViewportPosition(1), 0, header->sectionSize(1), header->height());
+    for (int x = section.left() + 1; x < section.right() - header->height(); ++x)
+        QVERIFY2(image.pixelColor(x, section.center().y()) != highlight, qPrintable(QString::number(x)));
 }
 
 void tst_LogicalNodeHeader::pressAndReleaseOnAnIcon_data()

@@ -37,6 +37,7 @@ private slots:
     void emptyFilesHoldNoDanglingReferences_data();
     void emptyFilesHoldNoDanglingReferences();
     void addedDevicesHoldNoTemplateDatasets();
+    void screenshots();
 
 private:
     void open(SclPanel &panel);
@@ -331,6 +332,42 @@ void tst_StationEdits::addedDevicesHoldNoTemplateDatasets()
     QVERIFY(!ln0->firstChildNamed(QStringLiteral("ReportControl")));
     const QStringList dangling = danglingReferences(panel.document().data());
     QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
+}
+
+// Pictures of the panel's windows over a station, for a person to look at: KX_SCREENSHOTS names the folder.
+void tst_StationEdits::screenshots()
+{
+    const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+    if (shots.isEmpty())
+        QSKIP("KX_SCREENSHOTS names no folder");
+    SclPanel panel;
+    // The IED chooser of a station with two relays.
+    bool chooserSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        QVERIFY(chooser);
+        chooserSeen = chooser->grab().save(shots + "/iedchooser.png");
+        qobject_cast<QDialog *>(chooser)->accept();
+    });
+    panel.extractCidFile(scltest::dataPath(QStringLiteral("station.scd")));
+    QVERIFY(chooserSeen);
+
+    open(panel);
+    panel.resize(1000, 600);
+    panel.show();
+    QVERIFY(panel.grab().save(shots + "/panel.png"));
+    ConfigurationDialog *configuration = panel.configurationEditor();
+    configuration->show();
+    QVERIFY(configuration->grab().save(shots + "/configuration_ed2.png"));
+    configuration->hide();
+
+    LogicalNodeDialog *nodes = panel.logicalNodeEditor();
+    QTimer::singleShot(0, nodes, [&] {
+        QVERIFY(nodes->grab().save(shots + "/logicalnodes.png"));
+        nodes->reject();
+    });
+    panel.openCidFile(scltest::dataPath(QStringLiteral("logicaldevices_ed2.cid")));
+    panel.editLogicalNodeHandler();
 }
 
 QTEST_MAIN(tst_StationEdits)
