@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 using namespace sclpanel;
@@ -20,6 +22,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void filterShowsTheFirstRowWhole();
+    void nodeColumnFitsItsTitleAndNames();
     void cellRules_data();
     void cellRules();
     void membershipFollowsTheIndex();
@@ -92,6 +96,26 @@ void tst_LogicalNodeDialog::init()
     devices = {device(QStringLiteral("Relay"), nodes.mid(0, 20), QStringLiteral("main")),
         device(QStringLiteral("LD1"), nodes.mid(30, 3))};
     dialog->setLogicalDevices(devices.toVector());
+}
+
+void tst_LogicalNodeDialog::filterShowsTheFirstRowWhole()
+{
+    dialog->resize(800, 400);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTableView *view = dialog->tableView();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2 + 7);
+    dialog->filterRequested(0, QSharedPointer<QRegularExpression>::create(QStringLiteral("GGIO")));
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(view->rowAt(0), 0);
+}
+
+void tst_LogicalNodeDialog::nodeColumnFitsItsTitleAndNames()
+{
+    QTableView *view = dialog->tableView();
+    const QFontMetrics metrics(view->horizontalHeader()->font());
+    QVERIFY(view->columnWidth(0) >= metrics.horizontalAdvance(QStringLiteral("Logical node"))
+            + view->horizontalHeader()->height());
 }
 
 void tst_LogicalNodeDialog::cleanup()
