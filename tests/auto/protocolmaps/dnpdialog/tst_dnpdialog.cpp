@@ -740,6 +740,19 @@ private slots:
         QCOMPARE(listed(*d, AI), QStringList {"1/1"});
         QCOMPARE(listed(*d, CMD), QStringList {"30"});
     }
+
+    void screenshot()
+    {
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder");
+        auto d = withMap();
+        QVERIFY(d);
+        QVERIFY(d->openConfig(fixture("dnp3.cfg")));
+        d->sendToRelayClicked();
+        d->show();
+        QVERIFY(d->grab().save(shots + "/dnpdialog.png"));
+    }
 };
 
 QTEST_MAIN(tst_DnpDialog)

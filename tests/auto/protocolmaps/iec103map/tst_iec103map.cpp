@@ -315,6 +315,17 @@ private slots:
             QVERIFY(map.grab().save(shots + "/iec103map.png"));
         }
     }
+
+    void screenshot()
+    {
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder");
+        auto map = loaded();
+        QVERIFY(map);
+        map->show();
+        QVERIFY(map->grab().save(shots + "/iec103map.png"));
+    }
 };
 
 QTEST_MAIN(tst_Iec103Map)

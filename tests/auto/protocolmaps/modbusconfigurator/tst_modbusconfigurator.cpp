@@ -325,6 +325,20 @@ private slots:
             QVERIFY(list.grab().save(shots + "/modbusconfigurator.png"));
         }
     }
+
+    void screenshot()
+    {
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("KX_SCREENSHOTS names no folder");
+        ModbusConfigurator list;
+        list.setRegisterLengths(Lengths, {"HR7 (length \"0\")"});
+        list.addItem();
+        type(list, 0, "300");
+        list.addItem();
+        list.show();
+        QVERIFY(list.grab().save(shots + "/modbusconfigurator.png"));
+    }
 };
 
 QTEST_MAIN(tst_ModbusConfigurator)
