@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -170,10 +171,15 @@ QString ScdHandler::chooseIed(const QStringList &names)
     layout->addWidget(new QLabel(tr("Choose an IED to extract from SCD"), &dialog));
     auto *group = new QButtonGroup(&dialog);
     group->setExclusive(true);
-    // The chosen name stands out by itself too: under some styles the checked indicator is hard to see.
-    dialog.setStyleSheet(QStringLiteral("QRadioButton:checked { font-weight: bold; }"));
+
     for (int i = 0; i < names.size(); ++i) {
         auto *button = new QRadioButton(names.at(i), &dialog);
+        // The chosen name stands out by itself too: under some styles the checked indicator is hard to see.
+        connect(button, &QRadioButton::toggled, button, [button](bool on) {
+            QFont font = button->font();
+            font.setBold(on);
+            button->setFont(font);
+        });
         button->setChecked(i == 0);
         group->addButton(button, i);
         layout->addWidget(button);

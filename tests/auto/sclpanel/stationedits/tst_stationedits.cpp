@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -37,6 +38,7 @@ private slots:
     void emptyFilesHoldNoDanglingReferences_data();
     void emptyFilesHoldNoDanglingReferences();
     void addedDevicesHoldNoTemplateDatasets();
+    void chooserMarksTheChosenName();
     void screenshots();
 
 private:
@@ -332,6 +334,27 @@ void tst_StationEdits::addedDevicesHoldNoTemplateDatasets()
     QVERIFY(!ln0->firstChildNamed(QStringLiteral("ReportControl")));
     const QStringList dangling = danglingReferences(panel.document().data());
     QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
+}
+
+void tst_StationEdits::chooserMarksTheChosenName()
+{
+    SclPanel panel;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        QVERIFY(chooser);
+        const QList<QRadioButton *> buttons = chooser->findChildren<QRadioButton *>();
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(buttons.at(0)->font().bold());
+        QVERIFY(!buttons.at(1)->font().bold());
+        buttons.at(1)->click();
+        QVERIFY(!buttons.at(0)->font().bold());
+        QVERIFY(buttons.at(1)->font().bold());
+        checked = true;
+        qobject_cast<QDialog *>(chooser)->reject();
+    });
+    panel.extractCidFile(scltest::dataPath(QStringLiteral("station.scd")));
+    QVERIFY(checked);
 }
 
 // Pictures of the panel's windows over a station, for a person to look at: KX_SCREENSHOTS names the folder.
