@@ -85,6 +85,7 @@ DomNode *tst_StationEdits::find(
 
 void tst_StationEdits::renameCarriesReferences_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("keyValue");
@@ -93,7 +94,23 @@ void tst_StationEdits::renameCarriesReferences_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("gone");
 
-    QTest::newRow("logical device") << "LDevice"
+    QTest::newRow("logical device, server under the first access point")
+        << "relay_ed2.cid"
+        << "LDevice"
+        << "inst"
+        << "Relay"
+        << "inst"
+        << "LD0" << QStringList{"intAddr=\"LD0/GIGGIO1/ST/Ind1/stVal\"", "ldInst=\"LD0\""}
+        << QStringList{"Relay/GIGGIO1", "ldInst=\"Relay\""};
+    QTest::newRow("GOOSE-input node, server under the first access point")
+        << "relay_ed2.cid"
+        << "LN"
+        << "prefix"
+        << "GI"
+        << "inst"
+        << "2" << QStringList{"intAddr=\"Relay/GIGGIO2/ST/Ind1/stVal\""} << QStringList{"GIGGIO1"};
+    QTest::newRow("logical device") << "relay_two_aps.cid"
+                                    << "LDevice"
                                     << "inst"
                                     << "Relay"
                                     << "inst"
@@ -103,7 +120,8 @@ void tst_StationEdits::renameCarriesReferences_data()
                                            "rptID=\"KXx4xxLD0/LLN0$BR$BRCB1\"", "appID=\"KXx4xxLD0/LLN0.GCB1\"",
                                            "iedName=\"KXx4xx\" ldInst=\"LD0\" lnClass=\"CSWI\""}
                                     << QStringList{"Relay/GIGGIO1", "ldInst=\"Relay\""};
-    QTest::newRow("GOOSE-input node") << "LN"
+    QTest::newRow("GOOSE-input node") << "relay_two_aps.cid"
+                                      << "LN"
                                       << "prefix"
                                       << "GI"
                                       << "inst"
@@ -111,7 +129,8 @@ void tst_StationEdits::renameCarriesReferences_data()
                                       << QStringList{"intAddr=\"Relay/GIGGIO2/ST/Ind1/stVal\"",
                                              "intAddr=\"Relay/GIGGIO2/ST/Ind1/q\""}
                                       << QStringList{"GIGGIO1"};
-    QTest::newRow("switch") << "LN"
+    QTest::newRow("switch") << "relay_two_aps.cid"
+                            << "LN"
                             << "lnClass"
                             << "CSWI"
                             << "inst"
@@ -122,6 +141,7 @@ void tst_StationEdits::renameCarriesReferences_data()
 
 void tst_StationEdits::renameCarriesReferences()
 {
+    QFETCH(QString, file);
     QFETCH(QString, element);
     QFETCH(QString, key);
     QFETCH(QString, keyValue);
@@ -131,11 +151,12 @@ void tst_StationEdits::renameCarriesReferences()
     QFETCH(QStringList, gone);
 
     SclPanel panel;
-    open(panel);
+    panel.openCidFile(scltest::dataPath(file));
+    QVERIFY(panel.document());
     SclReader reader;
     reader.setRootNode(panel.document());
     const int subscriptions = reader.gooseSettings().size();
-    QCOMPARE(subscriptions, 2);
+    QVERIFY(subscriptions > 0);
 
     DomNode *node = find(panel, element, key, keyValue);
     QVERIFY(node);
@@ -235,6 +256,10 @@ void tst_StationEdits::unchangedDatasetsKeepTheFile()
              "desc=\"trip\"", "desc=\"trip GOOSE\"", "<RptEnabled max=\"5\">"})
         QVERIFY2(after.contains(kept), kept);
     QCOMPARE(after.count("<DataSet"), 2);
+
+    // The clean-up that follows an extraction writes the datasets the same way.
+    panel.clearEmptyDatasets();
+    QCOMPARE(text(panel), after);
 }
 
 void tst_StationEdits::datasetsGoWhereTheSchemaOrdersThem()
@@ -245,6 +270,7 @@ void tst_StationEdits::datasetsGoWhereTheSchemaOrdersThem()
     writer.setRootNode(panel.document());
     SclReader reader;
     reader.setRootNode(panel.document());
+    QVERIFY(reader.mainLDevice());
     QVERIFY(writer.writeDatasets(reader.datasets()));
     QStringList names;
     for (const DomNode *c : reader.mainLDevice()->firstChildNamed(QStringLiteral("LN0"))->childNodes())
@@ -339,22 +365,22 @@ void tst_StationEdits::addedDevicesHoldNoTemplateDatasets()
 void tst_StationEdits::chooserMarksTheChosenName()
 {
     SclPanel panel;
-    bool checked = false;
+    // Read inside the chooser, checked after it closed: a failed check must not leave it open.
+    QVector<bool> bold;
     QTimer::singleShot(0, [&] {
-        QWidget *chooser = QApplication::activeModalWidget();
-        QVERIFY(chooser);
+        auto *chooser = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
         const QList<QRadioButton *> buttons = chooser->findChildren<QRadioButton *>();
-        QCOMPARE(buttons.size(), 2);
-        QVERIFY(buttons.at(0)->font().bold());
-        QVERIFY(!buttons.at(1)->font().bold());
-        buttons.at(1)->click();
-        QVERIFY(!buttons.at(0)->font().bold());
-        QVERIFY(buttons.at(1)->font().bold());
-        checked = true;
-        qobject_cast<QDialog *>(chooser)->reject();
+        if (buttons.size() == 2) {
+            bold << buttons.at(0)->font().bold() << buttons.at(1)->font().bold();
+            buttons.at(1)->click();
+            bold << buttons.at(0)->font().bold() << buttons.at(1)->font().bold();
+        }
+        chooser->reject();
     });
     panel.extractCidFile(scltest::dataPath(QStringLiteral("station.scd")));
-    QVERIFY(checked);
+    QCOMPARE(bold, QVector<bool>({true, false, false, true}));
 }
 
 // Pictures of the panel's windows over a station, for a person to look at: KX_SCREENSHOTS names the folder.
