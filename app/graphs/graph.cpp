@@ -65,6 +65,31 @@ QPixmap Graph::grabImage()
     return view->viewport()->grab();
 }
 
+QPixmap Graph::printImage(bool live)
+{
+    // The screen's preset is white text on a transparent background: on paper a graph without a
+    // scale. A printout takes the light preset.
+    return imageIn(GraphColor(1), live, GraphColor());
+}
+
+QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown)
+{
+    const QPointer<Graph> self(this);
+    if (passRunning)
+        return grabImage(); // a live pass waits for the relay: what shows is what there is
+    const QBrush screenBrush = scene->backgroundBrush();
+    scene->setBackgroundBrush(QBrush(colors.color(GraphColor::Background), Qt::SolidPattern));
+    markBackgroundStale();
+    updateGraph(live, colors);
+    if (!self)
+        return QPixmap();
+    const QPixmap image = grabImage();
+    scene->setBackgroundBrush(screenBrush);
+    markBackgroundStale();
+    updateGraph(false, shown);
+    return image;
+}
+
 void Graph::updateGraph(bool liveData, const GraphColor &graph_colors)
 {
     requestPass(false, liveData, graph_colors);

@@ -202,13 +202,16 @@ void GraphDialogNew::copyToClipboard()
 
 void GraphDialogNew::saveAsImage()
 {
-    if (backgroundTransparent())
-        QMessageBox::information(this, tr("Save as image"), transparentNotice(), QMessageBox::Ok);
     const QString path = chooseFile(this, tr("Save as image"),
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), tr("PNG (*.png)"));
     if (path.isEmpty())
         return;
-    const QImage image = graph.grabImage().toImage();
+    // A file is looked at on white or in any viewer: a transparent background is saved white with
+    // black text, the window keeps its own colours.
+    GraphColor paper;
+    paper = *graph.colors();
+    paper.putOnPaper();
+    const QImage image = graph.imageIn(paper, false).toImage();
     // Encoded first, then written in one checked step: a full disk leaves no half picture. A picture
     // that could not be written is said so; a good save shows nothing.
     QByteArray bytes;
