@@ -185,6 +185,26 @@ public:
     // counts. False, with nothing changed, when a range is not finite or too large.
     bool roundUpRanges(float &xRange, float &yRange);
 
+    // The scale of the time characteristic drawn in the pass (multiples across `width` pixels,
+    // seconds up the plot): the picture's one scale while it shows. The background's own grid
+    // and labels step aside for it, and points and the reference lines of an axes graph stand on
+    // it. Not valid when no time characteristic is drawn.
+    struct PlotScale
+    {
+        bool valid = false;
+        float xmin = 0.0f;
+        float ymin = 0.0f;
+        float xmax = 0.0f;
+        float ymax = 0.0f;
+        int width = 0;
+    };
+    const PlotScale &characteristicScale() const { return characScale; }
+    // The scale points and axis lines are placed on: the time characteristic's while one is drawn,
+    // else the axes'.
+    PlotScale elementScale() const;
+    // The background picture, shown unless a time characteristic brings its own scale.
+    QGraphicsPixmapItem *backgroundPicture() const { return backgroundItem; }
+
     // The current drawing.
     int plotPixels() const { return plotSize; }
     void setPlotSize(int pixels) { plotSize = pixels; }
@@ -259,6 +279,8 @@ private:
     float yExtent = 0.0f;
     float xMinimum = 0.0f;
     float yMinimum = 0.0f;
+    QGraphicsPixmapItem *backgroundItem = nullptr;
+    PlotScale characScale;
     QGraphicsPixmapItem *characPicture = nullptr;
     QGraphicsPixmapItem *readoutPicture = nullptr;
     QGraphicsPixmapItem *diffPicture = nullptr;

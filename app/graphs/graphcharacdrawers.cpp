@@ -400,6 +400,12 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
             painter.drawLine(corner.toPoint(), foot.toPoint());
         }
     }
+    characScale.valid = true;
+    characScale.xmin = 0.0f;
+    characScale.ymin = 0.0f;
+    characScale.xmax = 40.0f;
+    characScale.ymax = curve.Tmax;
+    characScale.width = S;
     placePicture(CharacElement, 0, picture, QPointF(0, 0));
 }
 
@@ -520,5 +526,11 @@ void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &color
         painter.drawLine(at(s.IM, 0), at(s.IM, s.OT));
         painter.drawLine(at(0, s.OT), at(s.IM, s.OT));
     }
+    characScale.valid = true;
+    characScale.xmin = 0.0f;
+    characScale.ymin = 0.0f;
+    characScale.xmax = g.X;
+    characScale.ymax = g.Y;
+    characScale.width = W;
     placePicture(ColCharElement, 0, picture, QPointF(0, 0));
 }

@@ -226,86 +226,89 @@ int timeMultiple(int type, int index)
     return type == 1 ? index + 2 : index + 1;
 }
 
+float operateTime(const TimeSettings &s, float M)
+{
+    float t = 0.0f;
+    if (s.type == 1) {
+        if (s.delaytype != 1) {
+            t = s.DT;
+        } else if (s.delayser == 0) {
+            float a = 0.14f;
+            float p = 0.02f;
+            switch (s.iec) {
+            case 1:
+                a = 80.0f;
+                p = 2.0f;
+                break;
+            case 2:
+                a = 13.5f;
+                p = 1.0f;
+                break;
+            case 3:
+                a = 120.0f;
+                p = 1.0f;
+                break;
+            case 4:
+                a = s.A;
+                p = s.B;
+                break;
+            default:
+                break;
+            }
+            t = s.k * a / (std::pow(M, p) - 1.0f);
+        } else if (s.delayser == 1) {
+            float a = 0.086f;
+            float b = 0.185f;
+            float p = 0.02f;
+            switch (s.ieee) {
+            case 1:
+                a = 28.55f, b = 0.712f, p = 2.0f;
+                break;
+            case 2:
+                a = 64.07f, b = 0.25f, p = 2.0f;
+                break;
+            case 3:
+                a = 0.0515f, b = 0.114f, p = 0.02f;
+                break;
+            case 4:
+                a = 19.61f, b = 0.491f, p = 2.0f;
+                break;
+            case 5:
+                a = 28.2f, b = 0.1217f, p = 2.0f;
+                break;
+            case 6:
+                a = 0.16758f, b = 0.11585f, p = 0.02f;
+                break;
+            case 7:
+                a = 1.281f, b = 0.005f, p = 2.0f;
+                break;
+            case 8:
+                a = s.A, b = s.C, p = s.B;
+                break;
+            default:
+                break;
+            }
+            t = s.k * (a / (std::pow(M, p) - 1.0f) + b);
+        } else {
+            t = s.k * 0.14f / (std::pow(M, 0.02f) - 1.0f);
+        }
+        if (t < 0.02f)
+            t = 0.0f;
+    } else if (s.type == 2) {
+        t = s.delaytype == 1 ? s.k / std::pow(M, s.c) : s.DT;
+        if (t < 0.02f)
+            t = 0.0f;
+        else if (t > 0.02f)
+            t = t - 0.02f;
+    }
+    return t;
+}
+
 TimeCurve timeCurve(const TimeSettings &s)
 {
     TimeCurve curve;
-    for (int i = 0; i < 40; ++i) {
-        const float M = float(timeMultiple(s.type, i));
-        float t = 0.0f;
-        if (s.type == 1) {
-            if (s.delaytype != 1) {
-                t = s.DT;
-            } else if (s.delayser == 0) {
-                float a = 0.14f;
-                float p = 0.02f;
-                switch (s.iec) {
-                case 1:
-                    a = 80.0f;
-                    p = 2.0f;
-                    break;
-                case 2:
-                    a = 13.5f;
-                    p = 1.0f;
-                    break;
-                case 3:
-                    a = 120.0f;
-                    p = 1.0f;
-                    break;
-                case 4:
-                    a = s.A;
-                    p = s.B;
-                    break;
-                default:
-                    break;
-                }
-                t = s.k * a / (std::pow(M, p) - 1.0f);
-            } else if (s.delayser == 1) {
-                float a = 0.086f;
-                float b = 0.185f;
-                float p = 0.02f;
-                switch (s.ieee) {
-                case 1:
-                    a = 28.55f, b = 0.712f, p = 2.0f;
-                    break;
-                case 2:
-                    a = 64.07f, b = 0.25f, p = 2.0f;
-                    break;
-                case 3:
-                    a = 0.0515f, b = 0.114f, p = 0.02f;
-                    break;
-                case 4:
-                    a = 19.61f, b = 0.491f, p = 2.0f;
-                    break;
-                case 5:
-                    a = 28.2f, b = 0.1217f, p = 2.0f;
-                    break;
-                case 6:
-                    a = 0.16758f, b = 0.11585f, p = 0.02f;
-                    break;
-                case 7:
-                    a = 1.281f, b = 0.005f, p = 2.0f;
-                    break;
-                case 8:
-                    a = s.A, b = s.C, p = s.B;
-                    break;
-                default:
-                    break;
-                }
-                t = s.k * (a / (std::pow(M, p) - 1.0f) + b);
-            } else {
-                t = s.k * 0.14f / (std::pow(M, 0.02f) - 1.0f);
-            }
-            if (t < 0.02f)
-                t = 0.0f;
-        } else if (s.type == 2) {
-            t = s.delaytype == 1 ? s.k / std::pow(M, s.c) : s.DT;
-            if (t < 0.02f)
-                t = 0.0f;
-            else if (t > 0.02f)
-                t = t - 0.02f;
-        }
-        curve.times[size_t(i)] = t;
-    }
+    for (int i = 0; i < 40; ++i)
+        curve.times[size_t(i)] = operateTime(s, float(timeMultiple(s.type, i)));
     float H = 0.0f;
     if (s.type == 1 || s.type == 2) {
         for (float t : curve.times) {
@@ -316,21 +319,21 @@ TimeCurve timeCurve(const TimeSettings &s)
     }
     if (!finite(curve.Tmax))
         curve.Tmax = 0.012f;
-    // Each time at its own multiple, on the axis of 0 ... 40; a time that is not finite breaks the
-    // curve there.
+    // The curve over the whole axis, from the pick-up (multiple 1) to 40, each time at its own
+    // multiple and finely enough that straight pieces stay on the curve: a definite time from 1,
+    // an inverse curve from where it comes down into the plot. A time that is not finite, or
+    // above the plot, breaks the curve there.
     QList<QPointF> run;
-    for (int i = 0; i < 40; ++i) {
-        const int M = timeMultiple(s.type, i);
-        const float t = curve.times[size_t(i)];
-        if (M > 40)
-            break;
-        if (!finite(t)) {
+    for (int j = 0; j <= 39 * TimeSamplesPerMultiple; ++j) {
+        const float M = float(TimeSamplesPerMultiple + j) / float(TimeSamplesPerMultiple);
+        const float t = s.type == 1 || s.type == 2 ? operateTime(s, M) : 0.0f;
+        if (!finite(t) || t > curve.Tmax) {
             if (!run.isEmpty())
                 curve.runs << run;
             run.clear();
             continue;
         }
-        run << QPointF(M, t);
+        run << QPointF(double(M), double(t));
     }
     if (!run.isEmpty())
         curve.runs << run;

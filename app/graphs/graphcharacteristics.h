@@ -133,14 +133,22 @@ struct TimeSettings
     float c = 0.0f; // exponent of the type-2 curve
 };
 
+// Points of a drawn time curve per multiple of the pick-up.
+constexpr int TimeSamplesPerMultiple = 20;
+
+// The operate time at multiple M, stored as the drawer keeps it (small times as 0, type 2 less its
+// 0.02 s).
+float operateTime(const TimeSettings &s, float M);
+
 struct TimeCurve
 {
     // The operate times by index; type 1 at the multiples 2 ... 41, type 2 at 1 ... 40. A time
     // that is not finite stays here as it is and is never drawn.
     std::array<float, 40> times {};
     float Tmax = 0.012f;
-    // Where each time is drawn: its own multiple. Only points of the 0 ... 40 axis with a finite
-    // time; a break in the list (a time left out) is a new run of the curve.
+    // The curve as drawn, multiples 1 ... 40 with TimeSamplesPerMultiple points each, each time at
+    // its own multiple. Only finite times within 0 ... Tmax; a break in the list (a time left out)
+    // is a new run of the curve.
     QList<QList<QPointF>> runs;
 };
 TimeCurve timeCurve(const TimeSettings &s);

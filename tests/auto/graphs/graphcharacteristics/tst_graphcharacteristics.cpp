@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!curve.runs.isEmpty());
         bool found = false;
         for (const QPointF &p : curve.runs.first()) {
-            if (int(p.x()) == multiple) {
+            if (p.x() == double(multiple)) {
                 QVERIFY2(qAbs(p.y() - double(time)) < 0.001, qPrintable(QString::number(p.y())));
                 found = true;
             }
@@ -141,21 +141,37 @@ private slots:
             QVERIFY2(qAbs(curve.Tmax - tmax) < 0.001f, qPrintable(QString::number(double(curve.Tmax))));
     }
 
-    // A type 1 time belongs to its own multiple: M = 2 at x = 2 ... M = 40 at x = 40.
-    void typeOneAtItsOwnMultiple()
+    // Every time belongs to its own multiple, over the whole range of 1 ... 40: a definite time
+    // from the pick-up on, an inverse curve from where it comes into the plot (it is infinite at
+    // the pick-up), each drawn point on the standard formula.
+    void curveOverTheWholeRange()
     {
-        const TimeCurve curve = timeCurve(timeSettings(1, 1, 0, 0, 1, 1));
-        QCOMPARE(curve.runs.size(), 1);
-        const QList<QPointF> run = curve.runs.first();
-        QCOMPARE(run.size(), 39);
-        QCOMPARE(run.first().x(), 2.0);
+        // Definite time: flat from 1 to 40.
+        const TimeCurve dt = timeCurve(timeSettings(1, 0, 0.3f, 0, 0, 0));
+        QCOMPARE(dt.runs.size(), 1);
+        QCOMPARE(dt.runs.first().first(), QPointF(1.0, double(0.3f)));
+        QCOMPARE(dt.runs.first().last(), QPointF(40.0, double(0.3f)));
+        // IEC extremely inverse, k = 1: t = 80 / (M^2 - 1).
+        const TimeCurve ei = timeCurve(timeSettings(1, 1, 0, 0, 1, 1));
+        QCOMPARE(ei.runs.size(), 1);
+        const QList<QPointF> run = ei.runs.first();
         QCOMPARE(run.last().x(), 40.0);
-        QVERIFY(qAbs(run.first().y() - 80.0 / 3.0) < 0.01);
-        QVERIFY(qAbs(run.last().y() - 80.0 / 1599.0) < 0.001);
-        // Type 2 starts at 1.
+        QVERIFY(run.first().x() > 1.0 && run.first().x() < 2.0);
+        QVERIFY(run.first().y() <= double(ei.Tmax));
+        for (const QPointF &p : run) {
+            const double expected = 80.0 / (p.x() * p.x() - 1.0);
+            QVERIFY2(qAbs(p.y() - expected) < 3e-6 * qMax(1.0, expected), qPrintable(QString::number(p.x())));
+        }
+        // Straight pieces between the points stay within a pixel of the curve at a plot of 250.
+        const double yScale = 250.0 / double(ei.Tmax);
+        for (int i = 1; i < run.size(); ++i) {
+            const QPointF mid = (run.at(i - 1) + run.at(i)) / 2;
+            QVERIFY(qAbs(mid.y() - 80.0 / (mid.x() * mid.x() - 1.0)) * yScale < 1.0);
+        }
+        // Type 2 from 1 too.
         const TimeCurve two = timeCurve(timeSettings(2, 1, 0, 0, 0, 1, 0, 0, 0, 1));
         QCOMPARE(two.runs.first().first().x(), 1.0);
-        QCOMPARE(two.runs.first().size(), 40);
+        QCOMPARE(two.runs.first().last().x(), 40.0);
     }
 
     // A user curve with exponent 0 has no finite time anywhere: nothing of it is drawn, the Tmax
