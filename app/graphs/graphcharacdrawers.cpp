@@ -374,8 +374,9 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
     if (n <= 0 || r <= 0 || n > S || r > S)
         return;
     QStringList rows;
+    const int decimals = GC::timeLabelDecimals(curve.Tmax / float(r));
     for (int j = 0; j < r; ++j)
-        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', 2);
+        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', decimals);
     const QStringList columns = GC::timeColumnLabels(n);
     QPixmap picture(S + 120, S + 35);
     picture.fill(Qt::transparent);
@@ -394,7 +395,9 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
         const QPointF corner = GC::timePoint(l, curve.Tmax, X, Y);
         const QPointF left = GC::timePoint(l, curve.Tmax, 0.0f, Y);
         const QPointF foot = GC::timePoint(l, curve.Tmax, X, 0.0f);
-        if (std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
+        // Without a multiple and an operate time the marker would be a dot at the origin.
+        const bool marker = charac.UMUSET != 0 || charac.IMISET != 0 || charac.OPTIMESET != 0;
+        if (marker && std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
             && qAbs(corner.y()) < 1e6) {
             painter.drawLine(left.toPoint(), corner.toPoint());
             painter.drawLine(corner.toPoint(), foot.toPoint());

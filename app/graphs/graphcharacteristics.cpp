@@ -340,6 +340,14 @@ TimeCurve timeCurve(const TimeSettings &s)
     return curve;
 }
 
+int timeLabelDecimals(float step)
+{
+    if (!finite(step) || step <= 0.0f)
+        return 2;
+    const int needed = 1 - int(std::floor(std::log10(double(step))));
+    return qBound(2, needed, 6);
+}
+
 QStringList timeColumnLabels(int columns)
 {
     QStringList labels;

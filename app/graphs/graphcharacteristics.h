@@ -154,6 +154,9 @@ struct TimeCurve
 TimeCurve timeCurve(const TimeSettings &s);
 // The multiple of the time at `index`.
 int timeMultiple(int type, int index);
+// Decimals of the time axis' row labels for rows `step` seconds apart: two, or more where two
+// would give neighbouring rows the same label (a scale of 0.06 s in ten rows), at most six.
+int timeLabelDecimals(float step);
 // Column labels of the time axis for n columns, then the last one ("40.00").
 QStringList timeColumnLabels(int columns);
 // A multiple and a time in picture coordinates.

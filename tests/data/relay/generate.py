@@ -343,8 +343,7 @@ def graph_time_current(depth, g):
     out(depth + 1, "<condition>%s==1</condition>" % P("OC1_ENABLE" + g))
     out(depth + 1, '<charac type="1">')
     for tag, name in (("delaytype", "OC1_DELAYTYPE"), ("definitetime", "OC1_DELAY"), ("delayser", "OC1_DELAYSER"),
-                      ("delaychariec", "OC1_CURVEIEC"), ("delaycharieee", "OC1_CURVEIEEE"), ("timedialk", "OC1_TMS"),
-                      ("IMISET", "OC1_PICKUP")):
+                      ("delaychariec", "OC1_CURVEIEC"), ("delaycharieee", "OC1_CURVEIEEE"), ("timedialk", "OC1_TMS")):
         out(depth + 2, "<%s>%s</%s>" % (tag, P(name + g), tag))
     out(depth + 1, "</charac>")
     out(depth + 1, "<condition>%s==1</condition>" % P("OC2_ENABLE" + g))
@@ -359,6 +358,7 @@ def graph_time_current(depth, g):
     out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
     out(depth + 1, "<hline>%s</hline>" % P("OC3_DELAY" + g))
     # The instantaneous stage's corner: its pick-up current over its delay.
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
     out(depth + 1, "<point><x>%s</x><y>%s</y></point>" % (P("OC3_PICKUP" + g), P("OC3_DELAY" + g)))
     items(depth + 1, "OC1_PICKUP" + g, "OC2_PICKUP" + g, "OC3_PICKUP" + g)
     out(depth + 1, "<group>")

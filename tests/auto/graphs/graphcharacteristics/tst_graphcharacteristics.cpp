@@ -188,6 +188,18 @@ private slots:
         QCOMPARE(timeColumnLabels(6), QStringList({"0.00", "6.67", "13.33", "20.00", "26.67", "33.33", "40.00"}));
     }
 
+    // Row labels tell neighbouring rows apart: 0.06 s in ten rows reads 0.060, 0.054 ..., not
+    // 0.06, 0.05, 0.05.
+    void rowLabelDecimals()
+    {
+        QCOMPARE(timeLabelDecimals(1.2f), 2);
+        QCOMPARE(timeLabelDecimals(0.12f), 2);
+        QCOMPARE(timeLabelDecimals(0.036f), 3);
+        QCOMPARE(timeLabelDecimals(0.006f), 4);
+        QCOMPARE(timeLabelDecimals(0.0f), 2);
+        QCOMPARE(timeLabelDecimals(1e-30f), 6);
+    }
+
     void timeDrawing()
     {
         // Definite time 0.5 s; the marker at 0.1 s, at IMISET 12 unless UMUSET (1) is given.
