@@ -10,6 +10,7 @@
 #include "paramdb/paramdatabase.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -140,31 +141,24 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
         painter.setFont(boldTen());
         const QPen text(colors.color(GraphColor::Text), 1, Qt::SolidLine);
         const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
+        const GC::DiffLabels labels = GC::diffLabels(g, QFontMetrics(painter.font()), l);
         for (int i = 0; i <= g.xCount; ++i) {
             const int x = int(px(i * double(g.xStep)));
             painter.setPen(grid);
             painter.drawLine(x, T + S, x, T);
-            painter.setPen(text);
-            painter.drawText(QPoint(x - 2, T + S + 10), QString::number(i * double(g.xStep), 'g', 6));
         }
         if (float(g.xCount) != g.Xmax) {
             painter.setPen(grid);
             painter.drawLine(L + S, T + S, L + S, T);
         }
-        painter.setPen(text);
-        painter.drawText(QPoint(L + S, T + S + 10), QStringLiteral("IBias xIn"));
+        painter.setPen(grid);
         for (int i = 0; i <= g.yCount; ++i) {
             const int y = int(py(i * double(g.yStep)));
-            painter.setPen(grid);
             painter.drawLine(L, y, L + S, y);
-            // The top line's label only where it does not crowd the axis text above it.
-            if (i < g.yCount || y - T > T) {
-                painter.setPen(text);
-                painter.drawText(QPoint(0, y), QString::number(i * double(g.yStep), 'g', 6));
-            }
         }
         painter.setPen(text);
-        painter.drawText(QPoint(0, T + 10), QStringLiteral("IDiff%"));
+        for (const GC::PlacedLabel &label : labels.labels)
+            painter.drawText(label.box, Qt::AlignCenter, label.text);
 
         painter.setRenderHint(QPainter::Antialiasing);
         QPointF c[5];

@@ -67,6 +67,52 @@ DiffCorners diffCorners(const DiffSettings &s, const QList<float> &bias)
     return c;
 }
 
+DiffLabels diffLabels(const DiffGeometry &g, const QFontMetrics &metrics, const GraphGeometry::Layout &layout)
+{
+    const int S = layout.plotSize;
+    const int L = layout.leftMargin;
+    const int T = layout.topMargin;
+    const double xScale = double(S) / double(g.Xmax);
+    const double yScale = double(S) / double(g.Ymax);
+    const int h = metrics.height();
+    const QString xTitle = QStringLiteral("IBias xIn");
+    const QString yTitle = QStringLiteral("IDiff%");
+    const int xTitleWidth = metrics.horizontalAdvance(xTitle) + 2;
+    // Below the tick row, as far as the picture's height allows; a tick label it still touches
+    // makes way.
+    const QRect xTitleBox(L + S - xTitleWidth, qMin(T + S + 1 + h, S + 35 - h), xTitleWidth, h);
+    const QRect yTitleBox(0, 0, L - 4, h);
+    DiffLabels result;
+    result.labels << PlacedLabel {xTitleBox, xTitle} << PlacedLabel {yTitleBox, yTitle};
+    QList<QRect> boxes;
+    QStringList texts;
+    for (int i = 0; i <= g.xCount; ++i) {
+        const QString text = QString::number(i * double(g.xStep), 'g', 6);
+        const int w = metrics.horizontalAdvance(text) + 2;
+        const double x = L + i * double(g.xStep) * xScale;
+        if (!finite(x))
+            continue;
+        boxes << QRect(int(x) - w / 2, T + S + 1, w, h);
+        texts << text;
+    }
+    const int xLabels = boxes.size();
+    for (int i = 0; i <= g.yCount; ++i) {
+        const double y = T + S - i * double(g.yStep) * yScale;
+        if (!finite(y))
+            continue;
+        boxes << QRect(0, int(y) - h / 2, L - 4, h);
+        texts << QString::number(i * double(g.yStep), 'g', 6);
+    }
+    // The x labels keep clear of each other; the y labels of each other and of the titles.
+    QList<QRect> xBoxes = boxes.mid(0, xLabels);
+    for (int i : GraphGeometry::placeLabels(xBoxes, {xTitleBox}, 2))
+        result.labels << PlacedLabel {boxes.at(i), texts.at(i)};
+    QList<QRect> yBoxes = boxes.mid(xLabels);
+    for (int i : GraphGeometry::placeLabels(yBoxes, {yTitleBox}, 0))
+        result.labels << PlacedLabel {boxes.at(xLabels + i), texts.at(xLabels + i)};
+    return result;
+}
+
 DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize)
 {
     DiffGeometry g;

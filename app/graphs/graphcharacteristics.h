@@ -3,6 +3,7 @@
 
 #include "graphgeometry.h"
 
+#include <QFontMetrics>
 #include <QLineF>
 #include <QList>
 #include <QPainterPath>
@@ -52,6 +53,21 @@ struct DiffGeometry
 };
 // `bias` are the operating points' bias values.
 DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize);
+
+// The first generation's labels of the differential picture, each where it does not run into
+// another: the tick labels of both axes (centred under and beside their grid lines) and the axis
+// titles ("IBias xIn" on a row of its own, right-aligned under the plot's right edge, "IDiff%" in
+// the corner above the ticks, both in full). A tick label that would overlap is left out.
+struct PlacedLabel
+{
+    QRect box;
+    QString text;
+};
+struct DiffLabels
+{
+    QList<PlacedLabel> labels;
+};
+DiffLabels diffLabels(const DiffGeometry &g, const QFontMetrics &metrics, const GraphGeometry::Layout &layout);
 
 // The corners of the characteristic as both graph generations draw it: C1 (0, P), C2 (T1, P),
 // C3 (T2, Y2), C4 (Xk, Yk) and C5 (Xend, Yend). Without a second slope the instantaneous level is

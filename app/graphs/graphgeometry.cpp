@@ -120,6 +120,23 @@ GridLabels gridLabels(GridKind kind, float xmin, float ymin, float xmax, float y
     return labels;
 }
 
+QList<int> placeLabels(const QList<QRect> &candidates, const QList<QRect> &keepOut, int gap)
+{
+    QList<int> kept;
+    QList<QRect> taken = keepOut;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const QRect grown = candidates.at(i).adjusted(-gap, -gap, gap, gap);
+        bool free = true;
+        for (const QRect &t : qAsConst(taken))
+            free = free && !grown.intersects(t);
+        if (!free)
+            continue;
+        kept << i;
+        taken << candidates.at(i);
+    }
+    return kept;
+}
+
 QSize minimumGraphSize(const QRectF &sceneRect)
 {
     return QSize(qMax(250, int(sceneRect.width() + 10)), qMax(250, int(sceneRect.height() + 10)));

@@ -311,6 +311,43 @@ private slots:
         QCOMPARE(g.yCount, int(steps.at(3)));
     }
 
+    // The labels of a wide and tall differential (bias up to 16, differential up to 900): no label
+    // runs into another, the axis titles are there in full and everything stays on the picture.
+    void diffLabelsApart()
+    {
+        DiffSettings s;
+        s.P = 30;
+        s.T1 = 0.5f;
+        s.T2 = 3;
+        s.S1 = 20;
+        s.S2 = 80;
+        s.E = 1;
+        s.I = 800;
+        const DiffGeometry g = diffGeometry(s, {15}, 250);
+        QVERIFY(g.ok);
+        QVERIFY(g.Xmax >= 16 && g.Ymax >= 900);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(10);
+        font.setWeight(75);
+        const QFontMetrics metrics(font);
+        const GraphGeometry::Layout l;
+        const DiffLabels labels = diffLabels(g, metrics, l);
+        const QRect picture(0, 0, l.plotSize + 120, l.plotSize + 35);
+        QStringList texts;
+        for (int i = 0; i < labels.labels.size(); ++i) {
+            const PlacedLabel &a = labels.labels.at(i);
+            texts << a.text;
+            QVERIFY2(picture.contains(a.box), qPrintable(a.text));
+            QVERIFY2(a.box.width() >= metrics.horizontalAdvance(a.text), qPrintable(a.text));
+            for (int j = i + 1; j < labels.labels.size(); ++j)
+                QVERIFY2(!a.box.intersects(labels.labels.at(j).box),
+                    qPrintable(a.text + QLatin1String(" / ") + labels.labels.at(j).text));
+        }
+        QVERIFY(texts.contains(QStringLiteral("IBias xIn")));
+        QVERIFY(texts.contains(QStringLiteral("IDiff%")));
+        QVERIFY(texts.contains(QStringLiteral("0")));
+    }
+
     void diffSteps()
     {
         QCOMPARE(diffXStep(12), 1.0f);
