@@ -56,6 +56,32 @@ QVector<double> gridPositions(double low, double high, double step)
     return positions;
 }
 
+double labelStep(double major, double pixelsPerUnit, double extent, int labelPixels)
+{
+    const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    if (!positive(major) || !positive(pixelsPerUnit) || !positive(extent))
+        return 0.0;
+    const double room = qMax(1, labelPixels) + 6.0; // the label and a gap to its neighbour
+    const auto fits = [&](double step) { return step * pixelsPerUnit >= room; };
+    if (fits(major)) {
+        // A coarse fixed step over a short axis: finer labels where they fit.
+        if (extent / major < 3.0) {
+            for (double divisor : {2.0, 5.0, 10.0}) {
+                const double finer = major / divisor;
+                if (!fits(finer))
+                    break;
+                if (extent / finer >= 3.0)
+                    return finer;
+            }
+        }
+        return major;
+    }
+    double step = major;
+    for (int i = 0; i < 60 && !fits(step); ++i)
+        step *= (i % 3 == 1) ? 2.5 : 2.0; // 1, 2, 5, 10, 20, 50 ...
+    return fits(step) ? step : 0.0;
+}
+
 QPoint labelOffset(const QRect &br, int alignment)
 {
     int dx = 0;
@@ -675,10 +701,19 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
         const GridSteps xs = gridSteps(plot.width(), majorX);
         const int r = xTitle.isEmpty() ? 0 : (horizontalXLabels ? fm.horizontalAdvance(xTitle) : fh);
         const int rightEdge = mapFromScene(QPointF(plot.right(), 0.0)).x();
-        if (xs.valid) {
+        // Labels keep clear of each other: as long as the longest of them (horizontal) or one text
+        // height (rotated).
+        int xLabelLength = fh;
+        if (horizontalXLabels) {
+            for (double v : {plot.left(), plot.right(), 0.5 * (plot.left() + plot.right())})
+                xLabelLength = qMax(xLabelLength, fm.horizontalAdvance(QString::number(v, 'g', 6)));
+        }
+        const double xStep = xs.valid ? labelStep(xs.major, std::fabs(transform().m11()), plot.width(), xLabelLength)
+                                      : 0.0;
+        if (xs.valid && xStep > 0.0) {
             painter->setPen(labelColor);
-            for (double q : gridPositions(plot.left(), plot.right(), xs.major)) {
-                const double v = xs.major * std::round(q / xs.major);
+            for (double q : gridPositions(plot.left(), plot.right(), xStep)) {
+                const double v = xStep * std::round(q / xStep);
                 if (negativeLabelsHidden && v < 0.0)
                     continue;
                 const int px = mapFromScene(QPointF(v, 0.0)).x();
@@ -696,10 +731,11 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
         const GridSteps ys = gridSteps(plot.height(), majorY);
         // The top of the plot on the screen, whichever way the scene's y runs.
         const int top = qMin(mapFromScene(QPointF(0.0, plot.top())).y(), mapFromScene(QPointF(0.0, plot.bottom())).y());
-        if (ys.valid) {
+        const double yStep = ys.valid ? labelStep(ys.major, std::fabs(transform().m22()), plot.height(), fh) : 0.0;
+        if (ys.valid && yStep > 0.0) {
             painter->setPen(labelColor);
-            for (double q : gridPositions(plot.top(), plot.bottom(), ys.major)) {
-                const double v = ys.major * std::round(q / ys.major);
+            for (double q : gridPositions(plot.top(), plot.bottom(), yStep)) {
+                const double v = yStep * std::round(q / yStep);
                 if (negativeLabelsHidden && v < 0.0)
                     continue;
                 const int py = mapFromScene(QPointF(0.0, v)).y();

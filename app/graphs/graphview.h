@@ -55,6 +55,14 @@ GridSteps gridSteps(double extent, int majorStep);
 // view could show (a fixed major step on a huge extent).
 QVector<double> gridPositions(double low, double high, double step);
 
+// The step between tick labels on an axis whose grid has `major` scene units between major lines,
+// `pixelsPerUnit` pixels to the unit, `extent` units long, for labels `labelPixels` long along the
+// axis: the major step, made 2, 5, 10 ... times longer until neighbouring labels keep clear of each
+// other, or, where the major step gives fewer than three labels over the extent, a half, a fifth or
+// a tenth of it that still keeps them clear. 0 for an axis without labels (a step, scale or
+// extent that is not a positive finite number).
+double labelStep(double major, double pixelsPerUnit, double extent, int labelPixels);
+
 // Where a label's text starts relative to its point, for the text's bounding rectangle `br`.
 QPoint labelOffset(const QRect &br, int alignment);
 

@@ -65,6 +65,7 @@ private slots:
     void steps();
     void zeroExtentDrawsNoLines();
     void fixedMajorStepOnHugeExtent();
+    void labelSteps();
     void labelOffsets_data();
     void labelOffsets();
     void legendOrder();
@@ -124,6 +125,23 @@ void tst_GraphView::zeroExtentDrawsNoLines()
     QImage image(700, 350, QImage::Format_ARGB32);
     QPainter painter(&image);
     f.view->render(&painter);
+}
+
+// Tick labels keep clear of each other: a fixed step of 1 over a bias axis of 0 ... 20 at 12 px to
+// the unit labels every 5 (not "9101112..."); a fixed step of 500 over 0 ... 600 gets labels every
+// 100 where they fit; a step that fits stays.
+void tst_GraphView::labelSteps()
+{
+    using GraphViewGeometry::labelStep;
+    QCOMPARE(labelStep(1.0, 12.0, 20.0, 14), 2.0);
+    QCOMPARE(labelStep(1.0, 5.0, 20.0, 14), 5.0);
+    QCOMPARE(labelStep(1.0, 40.0, 20.0, 14), 1.0);
+    QCOMPARE(labelStep(500.0, 0.5, 600.0, 12), 100.0);
+    QCOMPARE(labelStep(500.0, 0.05, 600.0, 12), 500.0);
+    QCOMPARE(labelStep(10.0, 3.0, 100.0, 12), 10.0);
+    QCOMPARE(labelStep(0.0, 3.0, 100.0, 12), 0.0);
+    QCOMPARE(labelStep(1.0, std::numeric_limits<double>::infinity(), 100.0, 12), 0.0);
+    QCOMPARE(labelStep(1.0, 1e-300, 100.0, 12), 0.0);
 }
 
 void tst_GraphView::fixedMajorStepOnHugeExtent()
