@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -422,7 +423,10 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
     QGraphicsItem *best = nullptr;
     QPointF bestPoint;
     float bestDistance = std::numeric_limits<float>::infinity();
-    const QList<QGraphicsItem *> candidates = items(pixels, Qt::IntersectsItemShape);
+    segmentsMeasured = 0;
+    // By bounding rectangle: the shape of a long polyline is its whole stroke, built anew on each
+    // test. Each kind then measures its own distance.
+    const QList<QGraphicsItem *> candidates = items(pixels, Qt::IntersectsItemBoundingRect);
     for (QGraphicsItem *item : candidates) {
         if (!item)
             continue;
@@ -434,17 +438,51 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
             if (path.elementCount() < 2) {
                 candidate = QPointF(0, 0);
             } else {
+                // Only the segments that reach into the look-up's square can hold a point in it.
+                const SegmentIndex &index = segmentIndex(pathItem, path);
+                const QRectF local = pathItem->mapRectFromScene(s);
+                const QPointF cl = pathItem->mapFromScene(c);
+                const double cw = index.bounds.width() / index.columns;
+                const double ch = index.bounds.height() / index.rows;
+                const auto cellOf = [](double v, double origin, double size, int count) {
+                    return size > 0.0 ? qBound(0, int(std::floor((v - origin) / size)), count - 1) : 0;
+                };
+                const int c0 = cellOf(local.left(), index.bounds.left(), cw, index.columns);
+                const int c1 = cellOf(local.right(), index.bounds.left(), cw, index.columns);
+                const int r0 = cellOf(local.top(), index.bounds.top(), ch, index.rows);
+                const int r1 = cellOf(local.bottom(), index.bounds.top(), ch, index.rows);
                 float nearest = std::numeric_limits<float>::infinity();
-                for (int k = 0; k + 1 < path.elementCount(); ++k) {
-                    const QPointF q = closestOnSegment(path.elementAt(k), path.elementAt(k + 1), c);
-                    const float d = squaredDistance(q, c);
+                bool any = false;
+                QSet<int> seen;
+                const auto measure = [&](int k) {
+                    if (seen.contains(k))
+                        return;
+                    seen.insert(k);
+                    ++segmentsMeasured;
+                    const QPointF q = closestOnSegment(path.elementAt(k), path.elementAt(k + 1), cl);
+                    const float d = squaredDistance(q, cl);
                     if (d < nearest) {
                         nearest = d;
-                        candidate = q;
+                        candidate = pathItem->mapToScene(q);
+                        any = true;
+                    }
+                };
+                for (int row = r0; row <= r1; ++row) {
+                    for (int column = c0; column <= c1; ++column) {
+                        for (int k : index.cells.at(row * index.columns + column))
+                            measure(k);
                     }
                 }
+                for (int k : index.everywhere)
+                    measure(k);
+                if (!any)
+                    continue;
             }
         } else if (const auto *ellipse = qgraphicsitem_cast<const QGraphicsEllipseItem *>(item)) {
+            QPainterPath square;
+            square.addRect(s);
+            if (!ellipse->collidesWithPath(ellipse->mapFromScene(square), Qt::IntersectsItemShape))
+                continue; // inside the ring's bounds, away from the ring
             if (std::abs(ellipse->spanAngle()) / 16 < 360) {
                 candidate = c;
             } else {
@@ -474,6 +512,58 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
     if (scenePoint)
         *scenePoint = bestPoint;
     return best;
+}
+
+const GraphView::SegmentIndex &GraphView::segmentIndex(const QGraphicsPathItem *item, const QPainterPath &path) const
+{
+    if (indexedScene != scene()) {
+        segmentIndexes.clear();
+        indexedScene = scene();
+        if (scene()) {
+            // Any change to the scene (a path set anew, an item gone) may leave an index stale.
+            connect(scene(), &QGraphicsScene::changed, this, [this] { segmentIndexes.clear(); });
+            connect(scene(), &QObject::destroyed, this, [this] {
+                segmentIndexes.clear();
+                indexedScene = nullptr;
+            });
+        }
+    }
+    const QRectF bounds = path.controlPointRect();
+    auto found = segmentIndexes.find(item);
+    if (found != segmentIndexes.end() && found->elementCount == path.elementCount() && found->bounds == bounds)
+        return *found;
+    SegmentIndex index;
+    index.elementCount = path.elementCount();
+    index.bounds = bounds;
+    // About a segment per cell along the curve: a side of the square root of the count.
+    const int side = qBound(1, int(std::sqrt(double(path.elementCount()))), 256);
+    index.columns = bounds.width() > 0.0 ? side : 1;
+    index.rows = bounds.height() > 0.0 ? side : 1;
+    index.cells.resize(index.columns * index.rows);
+    const double cw = bounds.width() / index.columns;
+    const double ch = bounds.height() / index.rows;
+    const auto cellOf = [](double v, double origin, double size, int count) {
+        return size > 0.0 ? qBound(0, int(std::floor((v - origin) / size)), count - 1) : 0;
+    };
+    for (int k = 0; k + 1 < path.elementCount(); ++k) {
+        const QPointF a = path.elementAt(k);
+        const QPointF b = path.elementAt(k + 1);
+        const int c0 = cellOf(qMin(a.x(), b.x()), bounds.left(), cw, index.columns);
+        const int c1 = cellOf(qMax(a.x(), b.x()), bounds.left(), cw, index.columns);
+        const int r0 = cellOf(qMin(a.y(), b.y()), bounds.top(), ch, index.rows);
+        const int r1 = cellOf(qMax(a.y(), b.y()), bounds.top(), ch, index.rows);
+        // A segment across much of the path (a zig-zag over the whole plot) is listed once, and
+        // measured on every look-up, instead of in a great many cells.
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > 4 * side) {
+            index.everywhere.append(k);
+            continue;
+        }
+        for (int row = r0; row <= r1; ++row) {
+            for (int column = c0; column <= c1; ++column)
+                index.cells[row * index.columns + column].append(k);
+        }
+    }
+    return *segmentIndexes.insert(item, index);
 }
 
 QRectF GraphView::plotRect() const

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QGraphicsView>
 #include <QHash>
+#include <QPainterPath>
 #include <QPair>
 #include <QPointF>
 #include <QRect>
@@ -132,6 +133,9 @@ public:
     // The item nearest to `point` within `radius` pixels and the point on it (scene coordinates), or
     // null.
     QGraphicsItem *nearestItemPoint(const QPoint &point, int radius, QPointF *scenePoint) const;
+    // How many segments of polylines the last look-up measured: a look-up measures only the
+    // segments near the cursor, not a long curve's every segment.
+    int lastSegmentsMeasured() const { return segmentsMeasured; }
 
     // The read-out as the last mouse move left it.
     bool isCursorActive() const { return cursorActive; }
@@ -155,6 +159,20 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    // A polyline's segments by where they lie: a grid of cells over the path's bounds, each listing
+    // the segments whose bounds reach into it. Built on the first look-up near the path and kept
+    // until the scene changes (or the path no longer has the count and bounds it was built for).
+    struct SegmentIndex
+    {
+        int elementCount = 0;
+        QRectF bounds;
+        int columns = 0;
+        int rows = 0;
+        QVector<QVector<int>> cells;
+        QVector<int> everywhere;
+    };
+    const SegmentIndex &segmentIndex(const QGraphicsPathItem *item, const QPainterPath &path) const;
+
     void repaint();
     void updateTracking();
     void press(QMouseEvent *event);
@@ -163,6 +181,9 @@ private:
     void drawLabels(QPainter *painter);
     QColor textColor() const;
 
+    mutable QHash<const QGraphicsItem *, SegmentIndex> segmentIndexes;
+    mutable const QGraphicsScene *indexedScene = nullptr;
+    mutable int segmentsMeasured = 0;
     QVector<GraphLegendEntry> legendRows;
     QVector<QPair<QString, QString>> lines;
     QHash<QString, GraphLabel> labelTable;

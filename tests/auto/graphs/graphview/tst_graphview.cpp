@@ -73,6 +73,7 @@ private slots:
     void legendColourUpdateKeepsVisibility();
     void snapping_data();
     void snapping();
+    void snapOnALongPolyline();
     void eyeClickHidesAndDoubleClickLeaves();
     void legendHalfEndsReadout();
     void leavingEndsReadout();
@@ -263,6 +264,54 @@ void tst_GraphView::snapping()
         QVERIFY2(QLineF(snapped, expected).length() < 0.11,
             qPrintable(QStringLiteral("%1, %2").arg(snapped.x()).arg(snapped.y())));
     }
+}
+
+// A 20,000-point polyline: the look-up measures the segments near the cursor only, and finds the
+// same point as measuring every segment would; a path set anew is looked up afresh.
+void tst_GraphView::snapOnALongPolyline()
+{
+    ViewFixture f;
+    const QPen pen(QBrush(Qt::red), 0);
+    QPainterPath path(QPointF(-15, 0));
+    const int n = 20000;
+    for (int i = 1; i < n; ++i) {
+        const double x = -15.0 + 30.0 * i / (n - 1);
+        path.lineTo(x, 10.0 * std::sin(x));
+    }
+    QGraphicsPathItem *item = f.scene.addPath(path, pen);
+    const auto bruteForce = [&path](const QPointF &c) {
+        QPointF best;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int k = 0; k + 1 < path.elementCount(); ++k) {
+            const QPointF a = path.elementAt(k);
+            const QPointF b = path.elementAt(k + 1);
+            const QPointF d = b - a;
+            const double t = qBound(0.0, QPointF::dotProduct(c - a, d) / QPointF::dotProduct(d, d), 1.0);
+            const QPointF q = a + t * d;
+            const double e = QLineF(q, c).length();
+            if (e < nearest) {
+                nearest = e;
+                best = q;
+            }
+        }
+        return best;
+    };
+    for (const QPointF &cursor : {QPointF(1.0, 8.0), QPointF(-7.5, -9.0), QPointF(3.0, 0.5), QPointF(12, -5)}) {
+        const QPoint pixel = f.view->mapFromScene(cursor);
+        QPointF snapped;
+        QCOMPARE(f.view->nearestItemPoint(pixel, 30, &snapped), item);
+        QVERIFY2(QLineF(snapped, bruteForce(f.view->mapToScene(pixel))).length() < 1e-3,
+            qPrintable(QStringLiteral("%1, %2").arg(snapped.x()).arg(snapped.y())));
+        QVERIFY2(f.view->lastSegmentsMeasured() < n / 8, qPrintable(QString::number(f.view->lastSegmentsMeasured())));
+    }
+    // Moved: the index follows the path.
+    QPainterPath flat(QPointF(-15, 2));
+    for (int i = 1; i < n; ++i)
+        flat.lineTo(-15.0 + 30.0 * i / (n - 1), 2.0);
+    item->setPath(flat);
+    QPointF snapped;
+    QCOMPARE(f.view->nearestItemPoint(f.view->mapFromScene(QPointF(0, 3)), 30, &snapped), item);
+    QVERIFY(qAbs(snapped.y() - 2.0) < 1e-6);
 }
 
 void tst_GraphView::eyeClickHidesAndDoubleClickLeaves()
