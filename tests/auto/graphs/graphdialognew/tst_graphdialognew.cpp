@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QtTest>
 
 using graphstest::GraphHost;
@@ -61,10 +62,18 @@ private slots:
         auto *dialog = new GraphDialogNew(page);
         QCOMPARE(dialog->minimumSize(), QSize(1200, 500));
         QVERIFY(!dialog->isModal());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         // Unset bounds: four zeros.
         for (QDoubleSpinBox *box : {dialog->xMinBox(), dialog->xMaxBox(), dialog->yMinBox(), dialog->yMaxBox()}) {
             QCOMPARE(box->value(), 0.0);
-            QCOMPARE(box->size(), QSize(80, 20));
+            // A bound such as -100 shows whole beside the arrows.
+            box->setValue(-100.0);
+            auto *edit = box->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
+                qPrintable(QStringLiteral("%1 in %2").arg(edit->text()).arg(edit->width())));
+            box->setValue(0.0);
             QCOMPARE(box->decimals(), 6);
             QCOMPARE(box->maximum(), double(std::numeric_limits<float>::max()));
         }
