@@ -232,6 +232,9 @@ GraphView::GraphView(QWidget *parent)
 {
     // The eye toggles' signal may be queued.
     qRegisterMetaType<GraphColor::Component>("GraphColor::Component");
+    // The background leaves the painter clipped to the plot half for the items drawn after it, so
+    // that what lies beyond the plot does not run into the legend (see drawBackground).
+    setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
 }
 
 GraphView::~GraphView() = default;
@@ -667,6 +670,17 @@ QColor GraphView::textColor() const
 void GraphView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     Q_UNUSED(rect)
+    painter->save();
+    paintBackground(painter);
+    painter->restore();
+    // The items come next, on the plot half only; the foreground lifts the clip again.
+    QRect plotPixels = viewport()->rect();
+    plotPixels.setWidth(viewport()->width() / 2);
+    painter->setClipRect(mapToScene(plotPixels).boundingRect());
+}
+
+void GraphView::paintBackground(QPainter *painter)
+{
     const QRectF v = mapToScene(viewport()->rect()).boundingRect();
     if (scene())
         painter->fillRect(v, scene()->backgroundBrush());
@@ -870,6 +884,7 @@ void GraphView::drawLabels(QPainter *painter)
 void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     Q_UNUSED(rect)
+    painter->setClipping(false);
     painter->save();
     painter->resetTransform();
     painter->setFont(font());

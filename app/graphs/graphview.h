@@ -176,6 +176,7 @@ private:
     void repaint();
     void updateTracking();
     void press(QMouseEvent *event);
+    void paintBackground(QPainter *painter);
     void drawGrid(QPainter *painter, const QRectF &plot);
     void drawTickLabels(QPainter *painter, const QRectF &plot);
     void drawLabels(QPainter *painter);

@@ -74,6 +74,7 @@ private slots:
     void snapping_data();
     void snapping();
     void snapOnALongPolyline();
+    void itemsStayOnThePlotHalf();
     void eyeClickHidesAndDoubleClickLeaves();
     void legendHalfEndsReadout();
     void leavingEndsReadout();
@@ -312,6 +313,29 @@ void tst_GraphView::snapOnALongPolyline()
     QPointF snapped;
     QCOMPARE(f.view->nearestItemPoint(f.view->mapFromScene(QPointF(0, 3)), 30, &snapped), item);
     QVERIFY(qAbs(snapped.y() - 2.0) < 1e-6);
+}
+
+// An item beyond the plot half stops at its edge: nothing of it runs into the legend half.
+void tst_GraphView::itemsStayOnThePlotHalf()
+{
+    ViewFixture f;
+    f.scene.setBackgroundBrush(Qt::black);
+    // A line across the whole view and far beyond, 5 units (50 pixels) above the centre.
+    f.scene.addLine(QLineF(-1000, 5, 1000, 5), QPen(QBrush(Qt::red), 3));
+    const QImage shown = f.view->viewport()->grab().toImage();
+    const int y = f.view->mapFromScene(QPointF(0, 5)).y();
+    const auto red = [&shown, y](int x) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = shown.pixelColor(x, y + dy);
+            if (c.red() > 200 && c.green() < 60)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(red(100));
+    QVERIFY(red(f.view->viewport()->width() / 2 - 3));
+    QVERIFY(!red(f.view->viewport()->width() / 2 + 3));
+    QVERIFY(!red(f.view->viewport()->width() - 20));
 }
 
 void tst_GraphView::eyeClickHidesAndDoubleClickLeaves()
