@@ -788,8 +788,15 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
     const int baseline = (h - 1) - 3;
     painter->setFont(font());
 
+    // Where the x labels went, so that a y label in the corner keeps clear of them.
+    QVector<QRect> xBoxes;
+    paintedTickLabels.clear();
     // A text whose right end (horizontal) or rotation origin (rotated) is at x.
     const auto xText = [&](int x, const QString &text) {
+        const int w = fm.horizontalAdvance(text);
+        xBoxes << (horizontalXLabels ? QRect(x - w, baseline - fm.ascent(), w, fh)
+                                     : QRect(x - fm.ascent(), baseline - w, fh, w));
+        paintedTickLabels << qMakePair(xBoxes.last(), text);
         if (horizontalXLabels) {
             painter->drawText(QPoint(x - fm.horizontalAdvance(text), baseline), text);
         } else {
@@ -843,8 +850,15 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
                 if (negativeLabelsHidden && v < 0.0)
                     continue;
                 const int py = mapFromScene(QPointF(0.0, v)).y();
-                if (yTitle.isEmpty() || py - 2 - fh >= fh + top)
-                    painter->drawText(QPoint(4, py - 2), QString::number(v, 'g', 6));
+                const QString text = QString::number(v, 'g', 6);
+                const QRect box(4, py - 2 - fm.ascent(), fm.horizontalAdvance(text), fh);
+                bool clear = true;
+                for (const QRect &x : qAsConst(xBoxes))
+                    clear = clear && !box.intersects(x.adjusted(-2, -2, 2, 2));
+                if (clear && (yTitle.isEmpty() || py - 2 - fh >= fh + top)) {
+                    painter->drawText(QPoint(4, py - 2), text);
+                    paintedTickLabels << qMakePair(box, text);
+                }
             }
         }
         if (!yTitle.isEmpty()) {

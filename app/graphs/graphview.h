@@ -136,6 +136,8 @@ public:
     // How many segments of polylines the last look-up measured: a look-up measures only the
     // segments near the cursor, not a long curve's every segment.
     int lastSegmentsMeasured() const { return segmentsMeasured; }
+    // The tick labels of the last painting (axis titles included), where their texts went.
+    QVector<QPair<QRect, QString>> tickLabels() const { return paintedTickLabels; }
 
     // The read-out as the last mouse move left it.
     bool isCursorActive() const { return cursorActive; }
@@ -185,6 +187,7 @@ private:
     mutable QHash<const QGraphicsItem *, SegmentIndex> segmentIndexes;
     mutable const QGraphicsScene *indexedScene = nullptr;
     mutable int segmentsMeasured = 0;
+    QVector<QPair<QRect, QString>> paintedTickLabels;
     QVector<GraphLegendEntry> legendRows;
     QVector<QPair<QString, QString>> lines;
     QHash<QString, GraphLabel> labelTable;

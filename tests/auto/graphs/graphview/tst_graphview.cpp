@@ -75,6 +75,8 @@ private slots:
     void snapping();
     void snapOnALongPolyline();
     void itemsStayOnThePlotHalf();
+    void tickLabelsApart_data();
+    void tickLabelsApart();
     void eyeClickHidesAndDoubleClickLeaves();
     void legendHalfEndsReadout();
     void leavingEndsReadout();
@@ -336,6 +338,48 @@ void tst_GraphView::itemsStayOnThePlotHalf()
     QVERIFY(red(f.view->viewport()->width() / 2 - 3));
     QVERIFY(!red(f.view->viewport()->width() / 2 + 3));
     QVERIFY(!red(f.view->viewport()->width() - 20));
+}
+
+// No two tick labels overlap: a phasor diagram's corner (-150 beside -200), a bias axis with a
+// fixed step of 1 over 0 ... 25, a differential axis with a fixed step of 500 over 0 ... 600.
+void tst_GraphView::tickLabelsApart_data()
+{
+    QTest::addColumn<QRectF>("shown");
+    QTest::addColumn<int>("majorX");
+    QTest::addColumn<int>("majorY");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("phasors") << QRectF(-250, -250, 1000, 500) << -1 << -1 << false;
+    QTest::newRow("phasors, horizontal") << QRectF(-250, -250, 1000, 500) << -1 << -1 << true;
+    QTest::newRow("bias 0 ... 25") << QRectF(-1, -50, 50, 700) << 1 << -1 << true;
+    QTest::newRow("step 500 over 600") << QRectF(-1, -50, 50, 700) << 1 << 500 << true;
+}
+
+void tst_GraphView::tickLabelsApart()
+{
+    QFETCH(QRectF, shown);
+    QFETCH(int, majorX);
+    QFETCH(int, majorY);
+    QFETCH(bool, horizontal);
+    ViewFixture f;
+    f.view->setMajorSteps(majorX, majorY);
+    f.view->setHorizontalXLabels(horizontal);
+    f.view->resetTransform();
+    const QSize v = f.view->viewport()->size();
+    f.view->setTransform(QTransform::fromScale(v.width() / shown.width(), -v.height() / shown.height()));
+    f.view->centerOn(shown.center());
+    f.view->viewport()->grab();
+    const QVector<QPair<QRect, QString>> labels = f.view->tickLabels();
+    QVERIFY(labels.size() >= 4);
+    for (int i = 0; i < labels.size(); ++i) {
+        for (int j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!labels.at(i).first.intersects(labels.at(j).first),
+                qPrintable(labels.at(i).second + QLatin1String(" / ") + labels.at(j).second));
+    }
+    // An axis with labels has more than its ends labelled.
+    int y = 0;
+    for (const auto &label : labels)
+        y += label.first.left() == 4 ? 1 : 0;
+    QVERIFY2(y >= 3, qPrintable(QString::number(y)));
 }
 
 void tst_GraphView::eyeClickHidesAndDoubleClickLeaves()
