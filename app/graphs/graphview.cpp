@@ -914,6 +914,16 @@ void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
     const QColor text = textColor();
     int y = 20;
     int widest = 0;
+    paintedLegendTexts.clear();
+    // A text runs to the view's right edge at most; what would not fit there ends in an ellipsis.
+    const auto fitted = [&fm, w](const QString &t, int x) {
+        return fm.elidedText(t, Qt::ElideRight, qMax(0, w - 4 - x));
+    };
+    const auto place = [&](const QPoint &at, const QString &t) {
+        const QString shown = fitted(t, at.x());
+        painter->drawText(at, shown);
+        paintedLegendTexts << qMakePair(QRect(at.x(), at.y() - asc, fm.horizontalAdvance(shown), fh), shown);
+    };
     for (int i = 0; i < legendRows.size(); ++i) {
         const GraphLegendEntry &entry = legendRows.at(i);
         const int t = y - asc;
@@ -936,21 +946,29 @@ void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
         }
         painter->fillRect(QRect(xs, y - asc / 2, 12, 2), entry.color);
         painter->setPen(QPen(text));
-        painter->drawText(QPoint(xt, y), entry.name);
-        widest = qMax(widest, fm.horizontalAdvance(entry.name));
+        place(QPoint(xt, y), entry.name);
+        widest = qMax(widest, fm.horizontalAdvance(fitted(entry.name, xt)));
         y += p;
     }
     int x = half + 10;
+    QStringList lineTexts;
+    int widestLine = 0;
+    for (const auto &line : lines) {
+        lineTexts << line.first + QLatin1String(": ") + line.second;
+        widestLine = qMax(widestLine, fm.horizontalAdvance(lineTexts.last()));
+    }
     if (!legendRows.isEmpty()) {
         y += p / 2;
-        if (h - y < p * lines.size()) {
+        // Beside the legend when they do not fit below it and there is room beside it; else
+        // below it all the same, where they are not cut off at the side.
+        if (h - y < p * lines.size() && widest + xt + 10 + widestLine <= w - 4) {
             y = 10;
             x = widest + xt + 10;
         }
     }
     painter->setPen(QPen(text));
-    for (const auto &line : lines) {
-        painter->drawText(QPoint(x, y), line.first + QLatin1String(": ") + line.second);
+    for (const QString &line : qAsConst(lineTexts)) {
+        place(QPoint(x, y), line);
         y += p;
     }
     painter->restore();

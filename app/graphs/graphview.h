@@ -138,6 +138,8 @@ public:
     int lastSegmentsMeasured() const { return segmentsMeasured; }
     // The tick labels of the last painting (axis titles included), where their texts went.
     QVector<QPair<QRect, QString>> tickLabels() const { return paintedTickLabels; }
+    // The legend's and the read-out lines' texts of the last painting, as shown and where.
+    QVector<QPair<QRect, QString>> legendTexts() const { return paintedLegendTexts; }
 
     // The read-out as the last mouse move left it.
     bool isCursorActive() const { return cursorActive; }
@@ -188,6 +190,7 @@ private:
     mutable const QGraphicsScene *indexedScene = nullptr;
     mutable int segmentsMeasured = 0;
     QVector<QPair<QRect, QString>> paintedTickLabels;
+    QVector<QPair<QRect, QString>> paintedLegendTexts;
     QVector<GraphLegendEntry> legendRows;
     QVector<QPair<QString, QString>> lines;
     QHash<QString, GraphLabel> labelTable;

@@ -77,6 +77,7 @@ private slots:
     void itemsStayOnThePlotHalf();
     void tickLabelsApart_data();
     void tickLabelsApart();
+    void legendStaysInTheView();
     void eyeClickHidesAndDoubleClickLeaves();
     void legendHalfEndsReadout();
     void leavingEndsReadout();
@@ -380,6 +381,29 @@ void tst_GraphView::tickLabelsApart()
     for (const auto &label : labels)
         y += label.first.left() == 4 ? 1 : 0;
     QVERIFY2(y >= 3, qPrintable(QString::number(y)));
+}
+
+// A legend and read-out lines that do not fit below it: nothing runs past the view's right edge,
+// and a text too long for the room left ends in an ellipsis instead of being cut.
+void tst_GraphView::legendStaysInTheView()
+{
+    ViewFixture f;
+    for (int i = 1; i <= 6; ++i)
+        f.view->setLegendEntry(QStringLiteral("(S%1) Synchro-check voltage difference limit %1").arg(i),
+            Qt::red, GraphColor::Component(700 + i - 1), true);
+    for (int i = 1; i <= 12; ++i)
+        f.view->setValueLine(QStringLiteral("(M%1) line").arg(i),
+            QStringLiteral("(M%1) Measured frequency difference: 0.0123 Hz").arg(i));
+    f.view->viewport()->grab();
+    const QVector<QPair<QRect, QString>> texts = f.view->legendTexts();
+    QCOMPARE(texts.size(), 18);
+    for (const auto &t : texts)
+        QVERIFY2(t.first.right() < f.view->viewport()->width(), qPrintable(t.second));
+    // A short legend keeps its texts whole.
+    ViewFixture g;
+    g.view->setLegendEntry(QStringLiteral("(V1) IL1"), Qt::red, GraphColor::Vector_1, true);
+    g.view->viewport()->grab();
+    QCOMPARE(g.view->legendTexts().value(0).second, QStringLiteral("(V1) IL1"));
 }
 
 void tst_GraphView::eyeClickHidesAndDoubleClickLeaves()
