@@ -290,6 +290,21 @@ private slots:
         QVERIFY(!axisScale(minimum, maximum).valid);
     }
 
+    // A gridmax of 1e38: twice the extent is beyond single precision, yet every label is a number.
+    void hugeSquareGridLabels()
+    {
+        const AxisScale scale = axisScale(0.0f, 1e38f);
+        QVERIFY(scale.valid);
+        const GridLabels square
+            = gridLabels(GridKind::Centred, 0, 0, scale.maximum, scale.maximum, scale.cells, scale.cells);
+        QVERIFY(!square.columns.isEmpty());
+        for (const QString &label : square.columns + square.rows + QStringList {square.lastColumn, square.lastRow}) {
+            bool ok = false;
+            QVERIFY2(std::isfinite(label.toDouble(&ok)) && ok, qPrintable(label));
+        }
+        QVERIFY(square.columns.first().startsWith(QLatin1Char('-')));
+    }
+
     void labels()
     {
         const GridLabels axes = gridLabels(GridKind::Axes, 0, 0, 8, 40, 8, 8);
