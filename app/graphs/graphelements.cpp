@@ -239,8 +239,7 @@ namespace {
 
 // A reference line's picture: the segment alone, on the plot's transparent picture (`width`
 // pixels of plot across).
-QPixmap linePicture(
-    const GraphGeometry::Layout &l, const GraphShapes::Segment &line, const QColor &color, int width)
+QPixmap linePicture(const GraphGeometry::Layout &l, const GraphShapes::Segment &line, const QColor &color, int width)
 {
     QPixmap picture(width + 120, l.plotSize + 35);
     picture.fill(Qt::transparent);
@@ -282,8 +281,7 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
         return;
     }
     placePicture(VLineElement, index,
-        linePicture(l, line, colors.color(GraphColor::VerticalLine), square ? l.plotSize : scale.width),
-        QPointF(0, 0));
+        linePicture(l, line, colors.color(GraphColor::VerticalLine), square ? l.plotSize : scale.width), QPointF(0, 0));
 }
 
 void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData)

@@ -819,8 +819,8 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
             for (double v : {plot.left(), plot.right(), 0.5 * (plot.left() + plot.right())})
                 xLabelLength = qMax(xLabelLength, fm.horizontalAdvance(QString::number(v, 'g', 6)));
         }
-        const double xStep = xs.valid ? labelStep(xs.major, std::fabs(transform().m11()), plot.width(), xLabelLength)
-                                      : 0.0;
+        const double xStep
+            = xs.valid ? labelStep(xs.major, std::fabs(transform().m11()), plot.width(), xLabelLength) : 0.0;
         if (xs.valid && xStep > 0.0) {
             painter->setPen(labelColor);
             for (double q : gridPositions(plot.left(), plot.right(), xStep)) {
@@ -916,9 +916,8 @@ void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
     int widest = 0;
     paintedLegendTexts.clear();
     // A text runs to the view's right edge at most; what would not fit there ends in an ellipsis.
-    const auto fitted = [&fm, w](const QString &t, int x) {
-        return fm.elidedText(t, Qt::ElideRight, qMax(0, w - 4 - x));
-    };
+    const auto fitted
+        = [&fm, w](const QString &t, int x) { return fm.elidedText(t, Qt::ElideRight, qMax(0, w - 4 - x)); };
     const auto place = [&](const QPoint &at, const QString &t) {
         const QString shown = fitted(t, at.x());
         painter->drawText(at, shown);

@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QtTest>
 
 using graphstest::GraphHost;

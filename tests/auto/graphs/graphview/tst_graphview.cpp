@@ -389,8 +389,8 @@ void tst_GraphView::legendStaysInTheView()
 {
     ViewFixture f;
     for (int i = 1; i <= 6; ++i)
-        f.view->setLegendEntry(QStringLiteral("(S%1) Synchro-check voltage difference limit %1").arg(i),
-            Qt::red, GraphColor::Component(700 + i - 1), true);
+        f.view->setLegendEntry(QStringLiteral("(S%1) Synchro-check voltage difference limit %1").arg(i), Qt::red,
+            GraphColor::Component(700 + i - 1), true);
     for (int i = 1; i <= 12; ++i)
         f.view->setValueLine(QStringLiteral("(M%1) line").arg(i),
             QStringLiteral("(M%1) Measured frequency difference: 0.0123 Hz").arg(i));

@@ -215,8 +215,8 @@ private slots:
         titles.sort();
         QCOMPARE(titles,
             QStringList({"Circles and lines", "Differential", "Every element", "Impedance circles", "Only a y limit",
-                "Point-defined time", "Polyline and corner", "Ride-through", "Ride-through per group",
-                "Synchro-check", "Time characteristic", "Vectors and readouts"}));
+                "Point-defined time", "Polyline and corner", "Ride-through", "Ride-through per group", "Synchro-check",
+                "Time characteristic", "Vectors and readouts"}));
         Graph *impedance = nullptr;
         for (Graph *g : graphs)
             impedance = g->title() == QLatin1String("Impedance circles") ? g : impedance;
