@@ -396,6 +396,10 @@ private slots:
             setCached(w.get(), "OC1_CURVEIEEE_1", c.ieee);
             const auto t = [&c](double m) { return 0.5 * (c.a / (std::pow(m, c.p) - 1.0) + c.b); };
             QVERIFY2(check(g, curvePoints(t, 2.0)), c.iec);
+            const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+            if (!folder.isEmpty())
+                g->graphView()->viewport()->grab().save(
+                    folder + QStringLiteral("/sample_time_current_%1_%2_%3.png").arg(c.series, c.iec, c.ieee));
         }
 
         // Each page draws its own group, whichever is active.
