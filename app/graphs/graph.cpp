@@ -65,6 +65,31 @@ QPixmap Graph::grabImage()
     return view->viewport()->grab();
 }
 
+QPixmap Graph::printImage(bool live)
+{
+    // The screen's preset is white text on a transparent background: on paper a graph without a
+    // scale. A printout takes the light preset.
+    return imageIn(GraphColor(1), live, GraphColor());
+}
+
+QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown)
+{
+    const QPointer<Graph> self(this);
+    if (passRunning)
+        return grabImage(); // a live pass waits for the relay: what shows is what there is
+    const QBrush screenBrush = scene->backgroundBrush();
+    scene->setBackgroundBrush(QBrush(colors.color(GraphColor::Background), Qt::SolidPattern));
+    markBackgroundStale();
+    updateGraph(live, colors);
+    if (!self)
+        return QPixmap();
+    const QPixmap image = grabImage();
+    scene->setBackgroundBrush(screenBrush);
+    markBackgroundStale();
+    updateGraph(false, shown);
+    return image;
+}
+
 void Graph::updateGraph(bool liveData, const GraphColor &graph_colors)
 {
     requestPass(false, liveData, graph_colors);
@@ -119,6 +144,7 @@ void Graph::runPass(bool setUp, bool live, const GraphColor &colors)
     passStopped = false;
     if (!d || !host)
         return;
+    characScale = PlotScale();
     if (!passBackground(*d, setUp, live, colors) || !self)
         return;
 
@@ -148,8 +174,12 @@ void Graph::runPass(bool setUp, bool live, const GraphColor &colors)
         }
         return true;
     };
-    if (!drawList(d->characs, CharacElement, &characDrawn) || !drawList(d->colChars, ColCharElement, &characDrawn)
-        || !drawList(d->diffCharacs, DiffCharacElement, &diffDrawn)
+    if (!drawList(d->characs, CharacElement, &characDrawn) || !drawList(d->colChars, ColCharElement, &characDrawn))
+        return;
+    // One scale per picture: a time characteristic's grid and labels, or the background's.
+    if (backgroundItem)
+        backgroundItem->setVisible(!characScale.valid);
+    if (!drawList(d->diffCharacs, DiffCharacElement, &diffDrawn)
         || !drawList(d->syncCharacs, SyncCharacElement, &syncDrawn)
         || !drawList(d->sync2Characs, Sync2CharacElement, &syncAngleDrawn)
         || !drawList(d->vectors, VectorElement, nullptr) || !drawList(d->circles, CircleElement, nullptr)
@@ -435,6 +465,20 @@ void Graph::drawSyncGrid(float &xmax, float &ymax, const GraphColor &colors)
     paintBackground(GridKind::Centred, 0.0f, 0.0f, xmax, ymax, colors);
 }
 
+Graph::PlotScale Graph::elementScale() const
+{
+    if (characScale.valid)
+        return characScale;
+    PlotScale axes;
+    axes.valid = true;
+    axes.xmin = xMinimum;
+    axes.ymin = yMinimum;
+    axes.xmax = xExtent;
+    axes.ymax = yExtent;
+    axes.width = plotSize;
+    return axes;
+}
+
 GraphGeometry::Layout Graph::layout() const
 {
     GraphGeometry::Layout l;
@@ -502,6 +546,7 @@ void Graph::resetScene(const QPixmap &background)
     vlineItems.clear();
     hlineItems.clear();
     characPicture = nullptr;
+    backgroundItem = nullptr;
     readoutPicture = nullptr;
     diffPicture = nullptr;
     syncPicture = nullptr;
@@ -509,8 +554,9 @@ void Graph::resetScene(const QPixmap &background)
     axesKey.valid = false;
     backgroundPlotSize = plotSize;
     backgroundStale = false;
-    // The background is not kept: it goes with the next reset.
-    scene->addPixmap(background)->setPos(0, 0);
+    // The background goes with the next reset.
+    backgroundItem = scene->addPixmap(background);
+    backgroundItem->setPos(0, 0);
 }
 
 // ---- Picture slots ----

@@ -96,6 +96,10 @@ public:
     QString title() const override;
     // The whole viewport as it shows now.
     QPixmap grabImage() override;
+    QPixmap printImage(bool live) override;
+    // The plot drawn in `colors` (on their background) and grabbed; then drawn again in `shown`,
+    // from the cache, as the screen had it.
+    QPixmap imageIn(const GraphColor &colors, bool live, const GraphColor &shown);
 
     // The component groups the drawing holds, for the colour dialog: 0x1 horizontal lines, 0x2
     // vertical lines, 0x4 vectors, 0x8 points, 0x10 polylines, 0x20 circles, 0x40 the time
@@ -181,6 +185,26 @@ public:
     // counts. False, with nothing changed, when a range is not finite or too large.
     bool roundUpRanges(float &xRange, float &yRange);
 
+    // The scale of the time characteristic drawn in the pass (multiples across `width` pixels,
+    // seconds up the plot): the picture's one scale while it shows. The background's own grid
+    // and labels step aside for it, and points and the reference lines of an axes graph stand on
+    // it. Not valid when no time characteristic is drawn.
+    struct PlotScale
+    {
+        bool valid = false;
+        float xmin = 0.0f;
+        float ymin = 0.0f;
+        float xmax = 0.0f;
+        float ymax = 0.0f;
+        int width = 0;
+    };
+    const PlotScale &characteristicScale() const { return characScale; }
+    // The scale points and axis lines are placed on: the time characteristic's while one is drawn,
+    // else the axes'.
+    PlotScale elementScale() const;
+    // The background picture, shown unless a time characteristic brings its own scale.
+    QGraphicsPixmapItem *backgroundPicture() const { return backgroundItem; }
+
     // The current drawing.
     int plotPixels() const { return plotSize; }
     void setPlotSize(int pixels) { plotSize = pixels; }
@@ -255,6 +279,8 @@ private:
     float yExtent = 0.0f;
     float xMinimum = 0.0f;
     float yMinimum = 0.0f;
+    QGraphicsPixmapItem *backgroundItem = nullptr;
+    PlotScale characScale;
     QGraphicsPixmapItem *characPicture = nullptr;
     QGraphicsPixmapItem *readoutPicture = nullptr;
     QGraphicsPixmapItem *diffPicture = nullptr;

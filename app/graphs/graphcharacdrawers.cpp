@@ -10,6 +10,7 @@
 #include "paramdb/paramdatabase.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -140,31 +141,24 @@ void Graph::drawDiffCharacteristic(DiffCharacRecord diff, const GraphColor &colo
         painter.setFont(boldTen());
         const QPen text(colors.color(GraphColor::Text), 1, Qt::SolidLine);
         const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
+        const GC::DiffLabels labels = GC::diffLabels(g, QFontMetrics(painter.font()), l);
         for (int i = 0; i <= g.xCount; ++i) {
             const int x = int(px(i * double(g.xStep)));
             painter.setPen(grid);
             painter.drawLine(x, T + S, x, T);
-            painter.setPen(text);
-            painter.drawText(QPoint(x - 2, T + S + 10), QString::number(i * double(g.xStep), 'g', 6));
         }
         if (float(g.xCount) != g.Xmax) {
             painter.setPen(grid);
             painter.drawLine(L + S, T + S, L + S, T);
         }
-        painter.setPen(text);
-        painter.drawText(QPoint(L + S, T + S + 10), QStringLiteral("IBias xIn"));
+        painter.setPen(grid);
         for (int i = 0; i <= g.yCount; ++i) {
             const int y = int(py(i * double(g.yStep)));
-            painter.setPen(grid);
             painter.drawLine(L, y, L + S, y);
-            // The top line's label only where it does not crowd the axis text above it.
-            if (i < g.yCount || y - T > T) {
-                painter.setPen(text);
-                painter.drawText(QPoint(0, y), QString::number(i * double(g.yStep), 'g', 6));
-            }
         }
         painter.setPen(text);
-        painter.drawText(QPoint(0, T + 10), QStringLiteral("IDiff%"));
+        for (const GC::PlacedLabel &label : labels.labels)
+            painter.drawText(label.box, Qt::AlignCenter, label.text);
 
         painter.setRenderHint(QPainter::Antialiasing);
         QPointF c[5];
@@ -374,8 +368,9 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
     if (n <= 0 || r <= 0 || n > S || r > S)
         return;
     QStringList rows;
+    const int decimals = GC::timeLabelDecimals(curve.Tmax / float(r));
     for (int j = 0; j < r; ++j)
-        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', 2);
+        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', decimals);
     const QStringList columns = GC::timeColumnLabels(n);
     QPixmap picture(S + 120, S + 35);
     picture.fill(Qt::transparent);
@@ -394,12 +389,20 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
         const QPointF corner = GC::timePoint(l, curve.Tmax, X, Y);
         const QPointF left = GC::timePoint(l, curve.Tmax, 0.0f, Y);
         const QPointF foot = GC::timePoint(l, curve.Tmax, X, 0.0f);
-        if (std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
+        // Without a multiple and an operate time the marker would be a dot at the origin.
+        const bool marker = charac.UMUSET != 0 || charac.IMISET != 0 || charac.OPTIMESET != 0;
+        if (marker && std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
             && qAbs(corner.y()) < 1e6) {
             painter.drawLine(left.toPoint(), corner.toPoint());
             painter.drawLine(corner.toPoint(), foot.toPoint());
         }
     }
+    characScale.valid = true;
+    characScale.xmin = 0.0f;
+    characScale.ymin = 0.0f;
+    characScale.xmax = 40.0f;
+    characScale.ymax = curve.Tmax;
+    characScale.width = S;
     placePicture(CharacElement, 0, picture, QPointF(0, 0));
 }
 
@@ -520,5 +523,11 @@ void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &color
         painter.drawLine(at(s.IM, 0), at(s.IM, s.OT));
         painter.drawLine(at(0, s.OT), at(s.IM, s.OT));
     }
+    characScale.valid = true;
+    characScale.xmin = 0.0f;
+    characScale.ymin = 0.0f;
+    characScale.xmax = g.X;
+    characScale.ymax = g.Y;
+    characScale.width = W;
     placePicture(ColCharElement, 0, picture, QPointF(0, 0));
 }

@@ -67,6 +67,52 @@ DiffCorners diffCorners(const DiffSettings &s, const QList<float> &bias)
     return c;
 }
 
+DiffLabels diffLabels(const DiffGeometry &g, const QFontMetrics &metrics, const GraphGeometry::Layout &layout)
+{
+    const int S = layout.plotSize;
+    const int L = layout.leftMargin;
+    const int T = layout.topMargin;
+    const double xScale = double(S) / double(g.Xmax);
+    const double yScale = double(S) / double(g.Ymax);
+    const int h = metrics.height();
+    const QString xTitle = QStringLiteral("IBias xIn");
+    const QString yTitle = QStringLiteral("IDiff%");
+    const int xTitleWidth = metrics.horizontalAdvance(xTitle) + 2;
+    // Below the tick row, as far as the picture's height allows; a tick label it still touches
+    // makes way.
+    const QRect xTitleBox(L + S - xTitleWidth, qMin(T + S + 1 + h, S + 35 - h), xTitleWidth, h);
+    const QRect yTitleBox(0, 0, L - 4, h);
+    DiffLabels result;
+    result.labels << PlacedLabel {xTitleBox, xTitle} << PlacedLabel {yTitleBox, yTitle};
+    QList<QRect> boxes;
+    QStringList texts;
+    for (int i = 0; i <= g.xCount; ++i) {
+        const QString text = QString::number(i * double(g.xStep), 'g', 6);
+        const int w = metrics.horizontalAdvance(text) + 2;
+        const double x = L + i * double(g.xStep) * xScale;
+        if (!finite(x))
+            continue;
+        boxes << QRect(int(x) - w / 2, T + S + 1, w, h);
+        texts << text;
+    }
+    const int xLabels = boxes.size();
+    for (int i = 0; i <= g.yCount; ++i) {
+        const double y = T + S - i * double(g.yStep) * yScale;
+        if (!finite(y))
+            continue;
+        boxes << QRect(0, int(y) - h / 2, L - 4, h);
+        texts << QString::number(i * double(g.yStep), 'g', 6);
+    }
+    // The x labels keep clear of each other; the y labels of each other and of the titles.
+    QList<QRect> xBoxes = boxes.mid(0, xLabels);
+    for (int i : GraphGeometry::placeLabels(xBoxes, {xTitleBox}, 2))
+        result.labels << PlacedLabel {boxes.at(i), texts.at(i)};
+    QList<QRect> yBoxes = boxes.mid(xLabels);
+    for (int i : GraphGeometry::placeLabels(yBoxes, {yTitleBox}, 0))
+        result.labels << PlacedLabel {boxes.at(xLabels + i), texts.at(xLabels + i)};
+    return result;
+}
+
 DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize)
 {
     DiffGeometry g;
@@ -226,86 +272,89 @@ int timeMultiple(int type, int index)
     return type == 1 ? index + 2 : index + 1;
 }
 
+float operateTime(const TimeSettings &s, float M)
+{
+    float t = 0.0f;
+    if (s.type == 1) {
+        if (s.delaytype != 1) {
+            t = s.DT;
+        } else if (s.delayser == 0) {
+            float a = 0.14f;
+            float p = 0.02f;
+            switch (s.iec) {
+            case 1:
+                a = 80.0f;
+                p = 2.0f;
+                break;
+            case 2:
+                a = 13.5f;
+                p = 1.0f;
+                break;
+            case 3:
+                a = 120.0f;
+                p = 1.0f;
+                break;
+            case 4:
+                a = s.A;
+                p = s.B;
+                break;
+            default:
+                break;
+            }
+            t = s.k * a / (std::pow(M, p) - 1.0f);
+        } else if (s.delayser == 1) {
+            float a = 0.086f;
+            float b = 0.185f;
+            float p = 0.02f;
+            switch (s.ieee) {
+            case 1:
+                a = 28.55f, b = 0.712f, p = 2.0f;
+                break;
+            case 2:
+                a = 64.07f, b = 0.25f, p = 2.0f;
+                break;
+            case 3:
+                a = 0.0515f, b = 0.114f, p = 0.02f;
+                break;
+            case 4:
+                a = 19.61f, b = 0.491f, p = 2.0f;
+                break;
+            case 5:
+                a = 28.2f, b = 0.1217f, p = 2.0f;
+                break;
+            case 6:
+                a = 0.16758f, b = 0.11585f, p = 0.02f;
+                break;
+            case 7:
+                a = 1.281f, b = 0.005f, p = 2.0f;
+                break;
+            case 8:
+                a = s.A, b = s.C, p = s.B;
+                break;
+            default:
+                break;
+            }
+            t = s.k * (a / (std::pow(M, p) - 1.0f) + b);
+        } else {
+            t = s.k * 0.14f / (std::pow(M, 0.02f) - 1.0f);
+        }
+        if (t < 0.02f)
+            t = 0.0f;
+    } else if (s.type == 2) {
+        t = s.delaytype == 1 ? s.k / std::pow(M, s.c) : s.DT;
+        if (t < 0.02f)
+            t = 0.0f;
+        else if (t > 0.02f)
+            t = t - 0.02f;
+    }
+    return t;
+}
+
 TimeCurve timeCurve(const TimeSettings &s)
 {
     TimeCurve curve;
-    for (int i = 0; i < 40; ++i) {
-        const float M = float(timeMultiple(s.type, i));
-        float t = 0.0f;
-        if (s.type == 1) {
-            if (s.delaytype != 1) {
-                t = s.DT;
-            } else if (s.delayser == 0) {
-                float a = 0.14f;
-                float p = 0.02f;
-                switch (s.iec) {
-                case 1:
-                    a = 80.0f;
-                    p = 2.0f;
-                    break;
-                case 2:
-                    a = 13.5f;
-                    p = 1.0f;
-                    break;
-                case 3:
-                    a = 120.0f;
-                    p = 1.0f;
-                    break;
-                case 4:
-                    a = s.A;
-                    p = s.B;
-                    break;
-                default:
-                    break;
-                }
-                t = s.k * a / (std::pow(M, p) - 1.0f);
-            } else if (s.delayser == 1) {
-                float a = 0.086f;
-                float b = 0.185f;
-                float p = 0.02f;
-                switch (s.ieee) {
-                case 1:
-                    a = 28.55f, b = 0.712f, p = 2.0f;
-                    break;
-                case 2:
-                    a = 64.07f, b = 0.25f, p = 2.0f;
-                    break;
-                case 3:
-                    a = 0.0515f, b = 0.114f, p = 0.02f;
-                    break;
-                case 4:
-                    a = 19.61f, b = 0.491f, p = 2.0f;
-                    break;
-                case 5:
-                    a = 28.2f, b = 0.1217f, p = 2.0f;
-                    break;
-                case 6:
-                    a = 0.16758f, b = 0.11585f, p = 0.02f;
-                    break;
-                case 7:
-                    a = 1.281f, b = 0.005f, p = 2.0f;
-                    break;
-                case 8:
-                    a = s.A, b = s.C, p = s.B;
-                    break;
-                default:
-                    break;
-                }
-                t = s.k * (a / (std::pow(M, p) - 1.0f) + b);
-            } else {
-                t = s.k * 0.14f / (std::pow(M, 0.02f) - 1.0f);
-            }
-            if (t < 0.02f)
-                t = 0.0f;
-        } else if (s.type == 2) {
-            t = s.delaytype == 1 ? s.k / std::pow(M, s.c) : s.DT;
-            if (t < 0.02f)
-                t = 0.0f;
-            else if (t > 0.02f)
-                t = t - 0.02f;
-        }
-        curve.times[size_t(i)] = t;
-    }
+    for (int i = 0; i < 40; ++i)
+        curve.times[size_t(i)] = operateTime(s, float(timeMultiple(s.type, i)));
     float H = 0.0f;
     if (s.type == 1 || s.type == 2) {
         for (float t : curve.times) {
@@ -316,25 +365,33 @@ TimeCurve timeCurve(const TimeSettings &s)
     }
     if (!finite(curve.Tmax))
         curve.Tmax = 0.012f;
-    // Each time at its own multiple, on the axis of 0 ... 40; a time that is not finite breaks the
-    // curve there.
+    // The curve over the whole axis, from the pick-up (multiple 1) to 40, each time at its own
+    // multiple and finely enough that straight pieces stay on the curve: a definite time from 1,
+    // an inverse curve from where it comes down into the plot. A time that is not finite, or
+    // above the plot, breaks the curve there.
     QList<QPointF> run;
-    for (int i = 0; i < 40; ++i) {
-        const int M = timeMultiple(s.type, i);
-        const float t = curve.times[size_t(i)];
-        if (M > 40)
-            break;
-        if (!finite(t)) {
+    for (int j = 0; j <= 39 * TimeSamplesPerMultiple; ++j) {
+        const float M = float(TimeSamplesPerMultiple + j) / float(TimeSamplesPerMultiple);
+        const float t = s.type == 1 || s.type == 2 ? operateTime(s, M) : 0.0f;
+        if (!finite(t) || t > curve.Tmax) {
             if (!run.isEmpty())
                 curve.runs << run;
             run.clear();
             continue;
         }
-        run << QPointF(M, t);
+        run << QPointF(double(M), double(t));
     }
     if (!run.isEmpty())
         curve.runs << run;
     return curve;
+}
+
+int timeLabelDecimals(float step)
+{
+    if (!finite(step) || step <= 0.0f)
+        return 2;
+    const int needed = 1 - int(std::floor(std::log10(double(step))));
+    return qBound(2, needed, 6);
 }
 
 QStringList timeColumnLabels(int columns)

@@ -3,6 +3,7 @@
 
 #include "graphgeometry.h"
 
+#include <QFontMetrics>
 #include <QLineF>
 #include <QList>
 #include <QPainterPath>
@@ -52,6 +53,21 @@ struct DiffGeometry
 };
 // `bias` are the operating points' bias values.
 DiffGeometry diffGeometry(const DiffSettings &s, const QList<float> &bias, int plotSize);
+
+// The first generation's labels of the differential picture, each where it does not run into
+// another: the tick labels of both axes (centred under and beside their grid lines) and the axis
+// titles ("IBias xIn" on a row of its own, right-aligned under the plot's right edge, "IDiff%" in
+// the corner above the ticks, both in full). A tick label that would overlap is left out.
+struct PlacedLabel
+{
+    QRect box;
+    QString text;
+};
+struct DiffLabels
+{
+    QList<PlacedLabel> labels;
+};
+DiffLabels diffLabels(const DiffGeometry &g, const QFontMetrics &metrics, const GraphGeometry::Layout &layout);
 
 // The corners of the characteristic as both graph generations draw it: C1 (0, P), C2 (T1, P),
 // C3 (T2, Y2), C4 (Xk, Yk) and C5 (Xend, Yend). Without a second slope the instantaneous level is
@@ -133,19 +149,30 @@ struct TimeSettings
     float c = 0.0f; // exponent of the type-2 curve
 };
 
+// Points of a drawn time curve per multiple of the pick-up.
+constexpr int TimeSamplesPerMultiple = 20;
+
+// The operate time at multiple M, stored as the drawer keeps it (small times as 0, type 2 less its
+// 0.02 s).
+float operateTime(const TimeSettings &s, float M);
+
 struct TimeCurve
 {
     // The operate times by index; type 1 at the multiples 2 ... 41, type 2 at 1 ... 40. A time
     // that is not finite stays here as it is and is never drawn.
     std::array<float, 40> times {};
     float Tmax = 0.012f;
-    // Where each time is drawn: its own multiple. Only points of the 0 ... 40 axis with a finite
-    // time; a break in the list (a time left out) is a new run of the curve.
+    // The curve as drawn, multiples 1 ... 40 with TimeSamplesPerMultiple points each, each time at
+    // its own multiple. Only finite times within 0 ... Tmax; a break in the list (a time left out)
+    // is a new run of the curve.
     QList<QList<QPointF>> runs;
 };
 TimeCurve timeCurve(const TimeSettings &s);
 // The multiple of the time at `index`.
 int timeMultiple(int type, int index);
+// Decimals of the time axis' row labels for rows `step` seconds apart: two, or more where two
+// would give neighbouring rows the same label (a scale of 0.06 s in ten rows), at most six.
+int timeLabelDecimals(float step);
 // Column labels of the time axis for n columns, then the last one ("40.00").
 QStringList timeColumnLabels(int columns);
 // A multiple and a time in picture coordinates.

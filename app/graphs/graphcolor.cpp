@@ -338,3 +338,11 @@ QColor GraphColor::materialBlack()
 {
     return QColor(QRgb(0x000000));
 }
+
+void GraphColor::putOnPaper()
+{
+    if (backgroundColor.alpha() != 0)
+        return;
+    backgroundColor = QColor(Qt::white);
+    textColor = QColor(Qt::black);
+}

@@ -113,6 +113,10 @@ public:
     // The whole list of the component's group; empty for the single colours and non-components.
     QList<QColor> colors(Component component) const;
     int isLight() const { return light; }
+    // For a picture that leaves the screen (a printout, a saved file): a transparent background
+    // becomes white and the text black, so that the scale reads on paper and in any viewer. Colours
+    // the user gave a background of their own stay as they are.
+    void putOnPaper();
 
     // Built afresh on every call.
     static Family materialRed();

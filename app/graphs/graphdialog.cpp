@@ -180,13 +180,16 @@ void GraphDialog::saveImage()
 {
     if (!graph)
         return;
-    if (backgroundTransparent())
-        QMessageBox::information(this, tr("Save as image"), transparentNotice(), QMessageBox::Ok);
     const QString path = chooseFile(this, tr("Save view image"),
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), tr("PNG (*.png)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !graph)
         return;
-    const QImage image = graph->grabImage().toImage();
+    // A file is looked at on white or in any viewer: a transparent background is saved white with
+    // black text, the window keeps its own colours.
+    GraphColor paper;
+    paper = currentColors;
+    paper.putOnPaper();
+    const QImage image = graph->imageIn(paper, false, currentColors).toImage();
     // Encoded first, then written in one checked step: a full disk leaves no half picture. A picture
     // that could not be written is said so; a good save shows nothing.
     QByteArray bytes;

@@ -11,11 +11,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -31,11 +34,20 @@ QString transparentNotice()
 void setUpSpinBox(QDoubleSpinBox &box, double value)
 {
     const double m = std::numeric_limits<float>::max();
-    box.setFixedSize(80, 20);
     box.setRange(-m, m);
     box.setSingleStep(1);
     box.setDecimals(6);
     box.setValue(value);
+    // Wide enough for a bound such as "-100000.000000" beside the arrows, and at the height the
+    // style gives (the range's own size hint would be 40 digits wide).
+    QStyleOptionSpinBox option;
+    option.initFrom(&box);
+    const QFontMetrics metrics(box.font());
+    const int text = qMax(metrics.horizontalAdvance(QStringLiteral("-100000.000000")),
+        metrics.horizontalAdvance(box.textFromValue(value)));
+    const QSize content(text + 4, metrics.height());
+    const QSize size = box.style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, &box);
+    box.setFixedSize(qMin(qMax(size.width(), 80), 260), qMax(size.height(), 20));
 }
 
 void setUpToolButton(QToolButton &button, const char *icon)
@@ -202,13 +214,16 @@ void GraphDialogNew::copyToClipboard()
 
 void GraphDialogNew::saveAsImage()
 {
-    if (backgroundTransparent())
-        QMessageBox::information(this, tr("Save as image"), transparentNotice(), QMessageBox::Ok);
     const QString path = chooseFile(this, tr("Save as image"),
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), tr("PNG (*.png)"));
     if (path.isEmpty())
         return;
-    const QImage image = graph.grabImage().toImage();
+    // A file is looked at on white or in any viewer: a transparent background is saved white with
+    // black text, the window keeps its own colours.
+    GraphColor paper;
+    paper = *graph.colors();
+    paper.putOnPaper();
+    const QImage image = graph.imageIn(paper, false).toImage();
     // Encoded first, then written in one checked step: a full disk leaves no half picture. A picture
     // that could not be written is said so; a good save shows nothing.
     QByteArray bytes;

@@ -237,10 +237,11 @@ void Graph::drawCircle(CircleRecord circle, int index, const GraphColor &colors,
 
 namespace {
 
-// A reference line's picture: the segment alone, on the plot's transparent picture.
-QPixmap linePicture(const GraphGeometry::Layout &l, const GraphShapes::Segment &line, const QColor &color)
+// A reference line's picture: the segment alone, on the plot's transparent picture (`width`
+// pixels of plot across).
+QPixmap linePicture(const GraphGeometry::Layout &l, const GraphShapes::Segment &line, const QColor &color, int width)
 {
-    QPixmap picture(l.plotSize + 120, l.plotSize + 35);
+    QPixmap picture(width + 120, l.plotSize + 35);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -268,10 +269,19 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
     if (!readValue(handle, liveData, &value) || !self)
         return;
     const GraphGeometry::Layout l = layout();
-    const GraphShapes::Segment line = GraphShapes::verticalLine(l, xExtent, value);
-    if (!line.ok)
+    // A square diagram has its origin in the middle; any other graph has axes from its lower left
+    // corner, and the line stands at its value there.
+    const PlotScale scale = elementScale();
+    const bool square = graphStruct && graphStruct->gridmax != 0;
+    const GraphShapes::Segment line = square
+        ? GraphShapes::verticalLine(l, xExtent, value)
+        : GraphShapes::axesVerticalLine(l, {scale.xmin, scale.ymin, scale.xmax, scale.ymax}, scale.width, value);
+    if (!line.ok) {
+        removePicture(VLineElement, index); // off the scale: not drawn at a wrong place
         return;
-    placePicture(VLineElement, index, linePicture(l, line, colors.color(GraphColor::VerticalLine)), QPointF(0, 0));
+    }
+    placePicture(VLineElement, index,
+        linePicture(l, line, colors.color(GraphColor::VerticalLine), square ? l.plotSize : scale.width), QPointF(0, 0));
 }
 
 void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &colors, bool liveData)
@@ -283,11 +293,19 @@ void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &col
     if (!readValue(handle, liveData, &value) || !self)
         return;
     const GraphGeometry::Layout l = layout();
-    // The square grid has one scale for both axes: the x maximum's.
-    const GraphShapes::Segment line = GraphShapes::horizontalLine(l, xExtent, value);
-    if (!line.ok)
+    // The square grid has one scale for both axes: the x maximum's. Axes have their own y scale.
+    const PlotScale scale = elementScale();
+    const bool square = graphStruct && graphStruct->gridmax != 0;
+    const GraphShapes::Segment line = square
+        ? GraphShapes::horizontalLine(l, xExtent, value)
+        : GraphShapes::axesHorizontalLine(l, {scale.xmin, scale.ymin, scale.xmax, scale.ymax}, scale.width, value);
+    if (!line.ok) {
+        removePicture(HLineElement, index); // off the scale: not drawn at a wrong place
         return;
-    placePicture(HLineElement, index, linePicture(l, line, colors.color(GraphColor::HorizontalLine)), QPointF(0, 0));
+    }
+    placePicture(HLineElement, index,
+        linePicture(l, line, colors.color(GraphColor::HorizontalLine), square ? l.plotSize : scale.width),
+        QPointF(0, 0));
 }
 
 void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &colors, bool liveData)
@@ -308,18 +326,20 @@ void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &col
         return;
     if (values.size() != handles.size())
         return;
-    const Limits limits {xMinimum, yMinimum, xExtent, yExtent};
-    const float xv = point.x == QLatin1String("MINX") ? xMinimum
-        : point.x == QLatin1String("MAXX")            ? xExtent
+    // On the time characteristic's scale while one is drawn: one scale per picture.
+    const PlotScale scale = elementScale();
+    const Limits limits {scale.xmin, scale.ymin, scale.xmax, scale.ymax};
+    const float xv = point.x == QLatin1String("MINX") ? scale.xmin
+        : point.x == QLatin1String("MAXX")            ? scale.xmax
                                                       : values.first();
-    const float yv = point.y == QLatin1String("MINY") ? yMinimum
-        : point.y == QLatin1String("MAXY")            ? yExtent
+    const float yv = point.y == QLatin1String("MINY") ? scale.ymin
+        : point.y == QLatin1String("MAXY")            ? scale.ymax
                                                       : values.last();
     const GraphGeometry::Layout l = layout();
     QPointF at;
-    if (!GraphShapes::pointPosition(l, limits, xv, yv, &at))
+    if (!GraphShapes::pointPosition(l, limits, scale.width, xv, yv, &at))
         return; // no axes yet, or a coordinate off every scale
-    QPixmap picture(l.plotSize + 120, l.plotSize + 35);
+    QPixmap picture(scale.width + 120, l.plotSize + 35);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);

@@ -108,14 +108,33 @@ GridLabels gridLabels(GridKind kind, float xmin, float ymin, float xmax, float y
         labels.lastColumn = labelText(xmax);
         labels.lastRow = labelText(ymin);
     } else {
+        // Twice the extent in double precision: twice a large single-precision extent (a gridmax of
+        // 1e38) is beyond single precision and would read "inf".
         for (int i = 0; i < columns; ++i)
-            labels.columns << labelText(2.0f * xmax * float(i) / float(columns) - xmax);
+            labels.columns << labelText(float(2.0 * double(xmax) * i / columns - double(xmax)));
         for (int j = 0; j < rows; ++j)
-            labels.rows << labelText(ymax - 2.0f * ymax * float(j) / float(rows));
+            labels.rows << labelText(float(double(ymax) - 2.0 * double(ymax) * j / rows));
         labels.lastColumn = labelText(xmax);
         labels.lastRow = labelText(-ymax);
     }
     return labels;
+}
+
+QList<int> placeLabels(const QList<QRect> &candidates, const QList<QRect> &keepOut, int gap)
+{
+    QList<int> kept;
+    QList<QRect> taken = keepOut;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const QRect grown = candidates.at(i).adjusted(-gap, -gap, gap, gap);
+        bool free = true;
+        for (const QRect &t : qAsConst(taken))
+            free = free && !grown.intersects(t);
+        if (!free)
+            continue;
+        kept << i;
+        taken << candidates.at(i);
+    }
+    return kept;
 }
 
 QSize minimumGraphSize(const QRectF &sceneRect)

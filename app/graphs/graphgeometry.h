@@ -72,6 +72,11 @@ struct GridLabels
 };
 GridLabels gridLabels(GridKind kind, float xmin, float ymin, float xmax, float ymax, int columns, int rows);
 
+// Tick labels placed without overlap: each candidate box in order is kept unless it comes within
+// `gap` pixels of a box kept before it or of a keep-out box (an axis title). Returns the indexes of
+// the kept candidates.
+QList<int> placeLabels(const QList<QRect> &candidates, const QList<QRect> &keepOut, int gap = 2);
+
 // The graph's minimum size for a scene of this extent: 10 pixels more each way, at least 250 x 250.
 QSize minimumGraphSize(const QRectF &sceneRect);
 

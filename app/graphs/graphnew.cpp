@@ -144,6 +144,32 @@ QPixmap GraphNew::grabImage()
     return view->viewport()->grab();
 }
 
+QPixmap GraphNew::printImage(bool live)
+{
+    // The screen's preset is white text on a transparent background: on paper a graph without a
+    // scale. A printout takes the light preset.
+    return imageIn(GraphColor(1), live);
+}
+
+QPixmap GraphNew::imageIn(const GraphColor &colors, bool live)
+{
+    const QPointer<GraphNew> self(this);
+    if (updating)
+        return grabImage(); // a live update waits for the relay: what shows is what there is
+    GraphColor shown;
+    shown = graphColors;
+    graphColors = colors;
+    updateGraph(live);
+    if (!self)
+        return QPixmap();
+    view->viewport()->update();
+    const QPixmap image = grabImage();
+    graphColors = shown;
+    updateGraph(false);
+    view->viewport()->update();
+    return image;
+}
+
 void GraphNew::setBounds(double xMin, double yMin, double xMax, double yMax)
 {
     userBounds = QRectF(xMin, yMin, xMax - xMin, yMax - yMin);

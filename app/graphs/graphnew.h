@@ -78,6 +78,9 @@ public:
     QString title() const override;
     // The whole viewport: plot, grid, labels and legend.
     QPixmap grabImage() override;
+    QPixmap printImage(bool live) override;
+    // The plot drawn in the given colours and grabbed; the graph's own colours come back afterwards.
+    QPixmap imageIn(const GraphColor &colors, bool live);
     void updateGraph(bool live) override;
 
     // The user's bounds, used by the fit while their width and height are both non-zero. No redraw.

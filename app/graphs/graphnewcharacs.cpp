@@ -243,6 +243,9 @@ void GraphNew::drawDiffCharacteristic(const DiffCharacRecord &element, int i, bo
 
     QPen pen = characPen(graphColors.color(GraphColor::Vector_7));
     if (s.E == 1 && element.pickup_inst != 0) {
+        // The instantaneous level in the characteristic family's own colour, as the first
+        // generation draws it: indigo 700 all but vanished on the dark background.
+        pen.setColor(graphColors.color(GraphColor::DiffCharac_3));
         pen.setStyle(Qt::DotLine);
         const QLineF line(0.0, s.I, c.Xk, s.I);
         if (!diffDottedLine) {

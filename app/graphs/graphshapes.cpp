@@ -163,17 +163,48 @@ Segment horizontalLine(const GraphGeometry::Layout &layout, float ymax, float va
 
 bool pointPosition(const GraphGeometry::Layout &layout, const Limits &limits, float x, float y, QPointF *at)
 {
+    return pointPosition(layout, limits, layout.plotSize, x, y, at);
+}
+
+bool pointPosition(const GraphGeometry::Layout &layout, const Limits &limits, int width, float x, float y, QPointF *at)
+{
     const double xr = double(limits.xmax) - double(limits.xmin);
     const double yr = double(limits.ymax) - double(limits.ymin);
     if (xr == 0.0 || yr == 0.0 || !std::isfinite(xr) || !std::isfinite(yr))
         return false;
     const double S = layout.plotSize;
-    const double px = layout.leftMargin + S * (double(x) - limits.xmin) / xr;
+    const double px = layout.leftMargin + double(width) * (double(x) - limits.xmin) / xr;
     const double py = layout.topMargin + S - S * (double(y) - limits.ymin) / yr;
     if (!std::isfinite(px) || !std::isfinite(py))
         return false;
     *at = QPointF(px, py);
     return true;
+}
+
+Segment axesVerticalLine(const GraphGeometry::Layout &layout, const Limits &limits, int width, float value)
+{
+    Segment line;
+    QPointF at;
+    if (!(value >= limits.xmin && value <= limits.xmax)
+        || !pointPosition(layout, limits, width, value, limits.ymin, &at))
+        return line;
+    line.from = QPointF(std::trunc(at.x()), layout.topMargin + layout.plotSize);
+    line.to = QPointF(std::trunc(at.x()), layout.topMargin);
+    line.ok = true;
+    return line;
+}
+
+Segment axesHorizontalLine(const GraphGeometry::Layout &layout, const Limits &limits, int width, float value)
+{
+    Segment line;
+    QPointF at;
+    if (!(value >= limits.ymin && value <= limits.ymax)
+        || !pointPosition(layout, limits, width, limits.xmin, value, &at))
+        return line;
+    line.from = QPointF(layout.leftMargin, std::trunc(at.y()));
+    line.to = QPointF(layout.leftMargin + width, std::trunc(at.y()));
+    line.ok = true;
+    return line;
 }
 
 int pointColorIndex(int index)

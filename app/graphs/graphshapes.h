@@ -77,8 +77,15 @@ struct Limits
 };
 
 // A point element's centre in picture coordinates; false when either range is 0 or a coordinate
-// is not finite.
+// is not finite. The x axis is `width` pixels across (the plot size when not given).
 bool pointPosition(const GraphGeometry::Layout &layout, const Limits &limits, float x, float y, QPointF *at);
+bool pointPosition(const GraphGeometry::Layout &layout, const Limits &limits, int width, float x, float y, QPointF *at);
+// The reference lines of an axes graph (origin at the lower left corner, the x axis `width`
+// pixels across): a vertical line at x = value from the plot's bottom to its top, a horizontal one
+// at y = value across the plot. Not ok for a value outside the limits, where it would leave the
+// plot, or for a range of 0.
+Segment axesVerticalLine(const GraphGeometry::Layout &layout, const Limits &limits, int width, float value);
+Segment axesHorizontalLine(const GraphGeometry::Layout &layout, const Limits &limits, int width, float value);
 // The colour of point `index`: Vector_17 first, then downwards.
 int pointColorIndex(int index);
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -54,6 +55,32 @@ QVector<double> gridPositions(double low, double high, double step)
     for (int i = 0; i <= n; ++i)
         positions.append(x0 + i * step);
     return positions;
+}
+
+double labelStep(double major, double pixelsPerUnit, double extent, int labelPixels)
+{
+    const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    if (!positive(major) || !positive(pixelsPerUnit) || !positive(extent))
+        return 0.0;
+    const double room = qMax(1, labelPixels) + 6.0; // the label and a gap to its neighbour
+    const auto fits = [&](double step) { return step * pixelsPerUnit >= room; };
+    if (fits(major)) {
+        // A coarse fixed step over a short axis: finer labels where they fit.
+        if (extent / major < 3.0) {
+            for (double divisor : {2.0, 5.0, 10.0}) {
+                const double finer = major / divisor;
+                if (!fits(finer))
+                    break;
+                if (extent / finer >= 3.0)
+                    return finer;
+            }
+        }
+        return major;
+    }
+    double step = major;
+    for (int i = 0; i < 60 && !fits(step); ++i)
+        step *= (i % 3 == 1) ? 2.5 : 2.0; // 1, 2, 5, 10, 20, 50 ...
+    return fits(step) ? step : 0.0;
 }
 
 QPoint labelOffset(const QRect &br, int alignment)
@@ -205,6 +232,9 @@ GraphView::GraphView(QWidget *parent)
 {
     // The eye toggles' signal may be queued.
     qRegisterMetaType<GraphColor::Component>("GraphColor::Component");
+    // The background leaves the painter clipped to the plot half for the items drawn after it, so
+    // that what lies beyond the plot does not run into the legend (see drawBackground).
+    setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
 }
 
 GraphView::~GraphView() = default;
@@ -396,7 +426,10 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
     QGraphicsItem *best = nullptr;
     QPointF bestPoint;
     float bestDistance = std::numeric_limits<float>::infinity();
-    const QList<QGraphicsItem *> candidates = items(pixels, Qt::IntersectsItemShape);
+    segmentsMeasured = 0;
+    // By bounding rectangle: the shape of a long polyline is its whole stroke, built anew on each
+    // test. Each kind then measures its own distance.
+    const QList<QGraphicsItem *> candidates = items(pixels, Qt::IntersectsItemBoundingRect);
     for (QGraphicsItem *item : candidates) {
         if (!item)
             continue;
@@ -408,17 +441,51 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
             if (path.elementCount() < 2) {
                 candidate = QPointF(0, 0);
             } else {
+                // Only the segments that reach into the look-up's square can hold a point in it.
+                const SegmentIndex &index = segmentIndex(pathItem, path);
+                const QRectF local = pathItem->mapRectFromScene(s);
+                const QPointF cl = pathItem->mapFromScene(c);
+                const double cw = index.bounds.width() / index.columns;
+                const double ch = index.bounds.height() / index.rows;
+                const auto cellOf = [](double v, double origin, double size, int count) {
+                    return size > 0.0 ? qBound(0, int(std::floor((v - origin) / size)), count - 1) : 0;
+                };
+                const int c0 = cellOf(local.left(), index.bounds.left(), cw, index.columns);
+                const int c1 = cellOf(local.right(), index.bounds.left(), cw, index.columns);
+                const int r0 = cellOf(local.top(), index.bounds.top(), ch, index.rows);
+                const int r1 = cellOf(local.bottom(), index.bounds.top(), ch, index.rows);
                 float nearest = std::numeric_limits<float>::infinity();
-                for (int k = 0; k + 1 < path.elementCount(); ++k) {
-                    const QPointF q = closestOnSegment(path.elementAt(k), path.elementAt(k + 1), c);
-                    const float d = squaredDistance(q, c);
+                bool any = false;
+                QSet<int> seen;
+                const auto measure = [&](int k) {
+                    if (seen.contains(k))
+                        return;
+                    seen.insert(k);
+                    ++segmentsMeasured;
+                    const QPointF q = closestOnSegment(path.elementAt(k), path.elementAt(k + 1), cl);
+                    const float d = squaredDistance(q, cl);
                     if (d < nearest) {
                         nearest = d;
-                        candidate = q;
+                        candidate = pathItem->mapToScene(q);
+                        any = true;
+                    }
+                };
+                for (int row = r0; row <= r1; ++row) {
+                    for (int column = c0; column <= c1; ++column) {
+                        for (int k : index.cells.at(row * index.columns + column))
+                            measure(k);
                     }
                 }
+                for (int k : index.everywhere)
+                    measure(k);
+                if (!any)
+                    continue;
             }
         } else if (const auto *ellipse = qgraphicsitem_cast<const QGraphicsEllipseItem *>(item)) {
+            QPainterPath square;
+            square.addRect(s);
+            if (!ellipse->collidesWithPath(ellipse->mapFromScene(square), Qt::IntersectsItemShape))
+                continue; // inside the ring's bounds, away from the ring
             if (std::abs(ellipse->spanAngle()) / 16 < 360) {
                 candidate = c;
             } else {
@@ -448,6 +515,58 @@ QGraphicsItem *GraphView::nearestItemPoint(const QPoint &point, int radius, QPoi
     if (scenePoint)
         *scenePoint = bestPoint;
     return best;
+}
+
+const GraphView::SegmentIndex &GraphView::segmentIndex(const QGraphicsPathItem *item, const QPainterPath &path) const
+{
+    if (indexedScene != scene()) {
+        segmentIndexes.clear();
+        indexedScene = scene();
+        if (scene()) {
+            // Any change to the scene (a path set anew, an item gone) may leave an index stale.
+            connect(scene(), &QGraphicsScene::changed, this, [this] { segmentIndexes.clear(); });
+            connect(scene(), &QObject::destroyed, this, [this] {
+                segmentIndexes.clear();
+                indexedScene = nullptr;
+            });
+        }
+    }
+    const QRectF bounds = path.controlPointRect();
+    auto found = segmentIndexes.find(item);
+    if (found != segmentIndexes.end() && found->elementCount == path.elementCount() && found->bounds == bounds)
+        return *found;
+    SegmentIndex index;
+    index.elementCount = path.elementCount();
+    index.bounds = bounds;
+    // About a segment per cell along the curve: a side of the square root of the count.
+    const int side = qBound(1, int(std::sqrt(double(path.elementCount()))), 256);
+    index.columns = bounds.width() > 0.0 ? side : 1;
+    index.rows = bounds.height() > 0.0 ? side : 1;
+    index.cells.resize(index.columns * index.rows);
+    const double cw = bounds.width() / index.columns;
+    const double ch = bounds.height() / index.rows;
+    const auto cellOf = [](double v, double origin, double size, int count) {
+        return size > 0.0 ? qBound(0, int(std::floor((v - origin) / size)), count - 1) : 0;
+    };
+    for (int k = 0; k + 1 < path.elementCount(); ++k) {
+        const QPointF a = path.elementAt(k);
+        const QPointF b = path.elementAt(k + 1);
+        const int c0 = cellOf(qMin(a.x(), b.x()), bounds.left(), cw, index.columns);
+        const int c1 = cellOf(qMax(a.x(), b.x()), bounds.left(), cw, index.columns);
+        const int r0 = cellOf(qMin(a.y(), b.y()), bounds.top(), ch, index.rows);
+        const int r1 = cellOf(qMax(a.y(), b.y()), bounds.top(), ch, index.rows);
+        // A segment across much of the path (a zig-zag over the whole plot) is listed once, and
+        // measured on every look-up, instead of in a great many cells.
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > 4 * side) {
+            index.everywhere.append(k);
+            continue;
+        }
+        for (int row = r0; row <= r1; ++row) {
+            for (int column = c0; column <= c1; ++column)
+                index.cells[row * index.columns + column].append(k);
+        }
+    }
+    return *segmentIndexes.insert(item, index);
 }
 
 QRectF GraphView::plotRect() const
@@ -551,6 +670,17 @@ QColor GraphView::textColor() const
 void GraphView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     Q_UNUSED(rect)
+    painter->save();
+    paintBackground(painter);
+    painter->restore();
+    // The items come next, on the plot half only; the foreground lifts the clip again.
+    QRect plotPixels = viewport()->rect();
+    plotPixels.setWidth(viewport()->width() / 2);
+    painter->setClipRect(mapToScene(plotPixels).boundingRect());
+}
+
+void GraphView::paintBackground(QPainter *painter)
+{
     const QRectF v = mapToScene(viewport()->rect()).boundingRect();
     if (scene())
         painter->fillRect(v, scene()->backgroundBrush());
@@ -658,8 +788,15 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
     const int baseline = (h - 1) - 3;
     painter->setFont(font());
 
+    // Where the x labels went, so that a y label in the corner keeps clear of them.
+    QVector<QRect> xBoxes;
+    paintedTickLabels.clear();
     // A text whose right end (horizontal) or rotation origin (rotated) is at x.
     const auto xText = [&](int x, const QString &text) {
+        const int w = fm.horizontalAdvance(text);
+        xBoxes << (horizontalXLabels ? QRect(x - w, baseline - fm.ascent(), w, fh)
+                                     : QRect(x - fm.ascent(), baseline - w, fh, w));
+        paintedTickLabels << qMakePair(xBoxes.last(), text);
         if (horizontalXLabels) {
             painter->drawText(QPoint(x - fm.horizontalAdvance(text), baseline), text);
         } else {
@@ -675,10 +812,19 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
         const GridSteps xs = gridSteps(plot.width(), majorX);
         const int r = xTitle.isEmpty() ? 0 : (horizontalXLabels ? fm.horizontalAdvance(xTitle) : fh);
         const int rightEdge = mapFromScene(QPointF(plot.right(), 0.0)).x();
-        if (xs.valid) {
+        // Labels keep clear of each other: as long as the longest of them (horizontal) or one text
+        // height (rotated).
+        int xLabelLength = fh;
+        if (horizontalXLabels) {
+            for (double v : {plot.left(), plot.right(), 0.5 * (plot.left() + plot.right())})
+                xLabelLength = qMax(xLabelLength, fm.horizontalAdvance(QString::number(v, 'g', 6)));
+        }
+        const double xStep
+            = xs.valid ? labelStep(xs.major, std::fabs(transform().m11()), plot.width(), xLabelLength) : 0.0;
+        if (xs.valid && xStep > 0.0) {
             painter->setPen(labelColor);
-            for (double q : gridPositions(plot.left(), plot.right(), xs.major)) {
-                const double v = xs.major * std::round(q / xs.major);
+            for (double q : gridPositions(plot.left(), plot.right(), xStep)) {
+                const double v = xStep * std::round(q / xStep);
                 if (negativeLabelsHidden && v < 0.0)
                     continue;
                 const int px = mapFromScene(QPointF(v, 0.0)).x();
@@ -696,15 +842,23 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
         const GridSteps ys = gridSteps(plot.height(), majorY);
         // The top of the plot on the screen, whichever way the scene's y runs.
         const int top = qMin(mapFromScene(QPointF(0.0, plot.top())).y(), mapFromScene(QPointF(0.0, plot.bottom())).y());
-        if (ys.valid) {
+        const double yStep = ys.valid ? labelStep(ys.major, std::fabs(transform().m22()), plot.height(), fh) : 0.0;
+        if (ys.valid && yStep > 0.0) {
             painter->setPen(labelColor);
-            for (double q : gridPositions(plot.top(), plot.bottom(), ys.major)) {
-                const double v = ys.major * std::round(q / ys.major);
+            for (double q : gridPositions(plot.top(), plot.bottom(), yStep)) {
+                const double v = yStep * std::round(q / yStep);
                 if (negativeLabelsHidden && v < 0.0)
                     continue;
                 const int py = mapFromScene(QPointF(0.0, v)).y();
-                if (yTitle.isEmpty() || py - 2 - fh >= fh + top)
-                    painter->drawText(QPoint(4, py - 2), QString::number(v, 'g', 6));
+                const QString text = QString::number(v, 'g', 6);
+                const QRect box(4, py - 2 - fm.ascent(), fm.horizontalAdvance(text), fh);
+                bool clear = true;
+                for (const QRect &x : qAsConst(xBoxes))
+                    clear = clear && !box.intersects(x.adjusted(-2, -2, 2, 2));
+                if (clear && (yTitle.isEmpty() || py - 2 - fh >= fh + top)) {
+                    painter->drawText(QPoint(4, py - 2), text);
+                    paintedTickLabels << qMakePair(box, text);
+                }
             }
         }
         if (!yTitle.isEmpty()) {
@@ -744,6 +898,7 @@ void GraphView::drawLabels(QPainter *painter)
 void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     Q_UNUSED(rect)
+    painter->setClipping(false);
     painter->save();
     painter->resetTransform();
     painter->setFont(font());
@@ -759,6 +914,15 @@ void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
     const QColor text = textColor();
     int y = 20;
     int widest = 0;
+    paintedLegendTexts.clear();
+    // A text runs to the view's right edge at most; what would not fit there ends in an ellipsis.
+    const auto fitted
+        = [&fm, w](const QString &t, int x) { return fm.elidedText(t, Qt::ElideRight, qMax(0, w - 4 - x)); };
+    const auto place = [&](const QPoint &at, const QString &t) {
+        const QString shown = fitted(t, at.x());
+        painter->drawText(at, shown);
+        paintedLegendTexts << qMakePair(QRect(at.x(), at.y() - asc, fm.horizontalAdvance(shown), fh), shown);
+    };
     for (int i = 0; i < legendRows.size(); ++i) {
         const GraphLegendEntry &entry = legendRows.at(i);
         const int t = y - asc;
@@ -781,21 +945,29 @@ void GraphView::drawForeground(QPainter *painter, const QRectF &rect)
         }
         painter->fillRect(QRect(xs, y - asc / 2, 12, 2), entry.color);
         painter->setPen(QPen(text));
-        painter->drawText(QPoint(xt, y), entry.name);
-        widest = qMax(widest, fm.horizontalAdvance(entry.name));
+        place(QPoint(xt, y), entry.name);
+        widest = qMax(widest, fm.horizontalAdvance(fitted(entry.name, xt)));
         y += p;
     }
     int x = half + 10;
+    QStringList lineTexts;
+    int widestLine = 0;
+    for (const auto &line : lines) {
+        lineTexts << line.first + QLatin1String(": ") + line.second;
+        widestLine = qMax(widestLine, fm.horizontalAdvance(lineTexts.last()));
+    }
     if (!legendRows.isEmpty()) {
         y += p / 2;
-        if (h - y < p * lines.size()) {
+        // Beside the legend when they do not fit below it and there is room beside it; else
+        // below it all the same, where they are not cut off at the side.
+        if (h - y < p * lines.size() && widest + xt + 10 + widestLine <= w - 4) {
             y = 10;
             x = widest + xt + 10;
         }
     }
     painter->setPen(QPen(text));
-    for (const auto &line : lines) {
-        painter->drawText(QPoint(x, y), line.first + QLatin1String(": ") + line.second);
+    for (const QString &line : qAsConst(lineTexts)) {
+        place(QPoint(x, y), line);
         y += p;
     }
     painter->restore();

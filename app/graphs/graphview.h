@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QGraphicsView>
 #include <QHash>
+#include <QPainterPath>
 #include <QPair>
 #include <QPointF>
 #include <QRect>
@@ -54,6 +55,14 @@ GridSteps gridSteps(double extent, int majorStep);
 // Empty when the step is not positive, a limit is not finite, or there would be more lines than a
 // view could show (a fixed major step on a huge extent).
 QVector<double> gridPositions(double low, double high, double step);
+
+// The step between tick labels on an axis whose grid has `major` scene units between major lines,
+// `pixelsPerUnit` pixels to the unit, `extent` units long, for labels `labelPixels` long along the
+// axis: the major step, made 2, 5, 10 ... times longer until neighbouring labels keep clear of each
+// other, or, where the major step gives fewer than three labels over the extent, a half, a fifth or
+// a tenth of it that still keeps them clear. 0 for an axis without labels (a step, scale or
+// extent that is not a positive finite number).
+double labelStep(double major, double pixelsPerUnit, double extent, int labelPixels);
 
 // Where a label's text starts relative to its point, for the text's bounding rectangle `br`.
 QPoint labelOffset(const QRect &br, int alignment);
@@ -124,6 +133,13 @@ public:
     // The item nearest to `point` within `radius` pixels and the point on it (scene coordinates), or
     // null.
     QGraphicsItem *nearestItemPoint(const QPoint &point, int radius, QPointF *scenePoint) const;
+    // How many segments of polylines the last look-up measured: a look-up measures only the
+    // segments near the cursor, not a long curve's every segment.
+    int lastSegmentsMeasured() const { return segmentsMeasured; }
+    // The tick labels of the last painting (axis titles included), where their texts went.
+    QVector<QPair<QRect, QString>> tickLabels() const { return paintedTickLabels; }
+    // The legend's and the read-out lines' texts of the last painting, as shown and where.
+    QVector<QPair<QRect, QString>> legendTexts() const { return paintedLegendTexts; }
 
     // The read-out as the last mouse move left it.
     bool isCursorActive() const { return cursorActive; }
@@ -147,14 +163,34 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    // A polyline's segments by where they lie: a grid of cells over the path's bounds, each listing
+    // the segments whose bounds reach into it. Built on the first look-up near the path and kept
+    // until the scene changes (or the path no longer has the count and bounds it was built for).
+    struct SegmentIndex
+    {
+        int elementCount = 0;
+        QRectF bounds;
+        int columns = 0;
+        int rows = 0;
+        QVector<QVector<int>> cells;
+        QVector<int> everywhere;
+    };
+    const SegmentIndex &segmentIndex(const QGraphicsPathItem *item, const QPainterPath &path) const;
+
     void repaint();
     void updateTracking();
     void press(QMouseEvent *event);
+    void paintBackground(QPainter *painter);
     void drawGrid(QPainter *painter, const QRectF &plot);
     void drawTickLabels(QPainter *painter, const QRectF &plot);
     void drawLabels(QPainter *painter);
     QColor textColor() const;
 
+    mutable QHash<const QGraphicsItem *, SegmentIndex> segmentIndexes;
+    mutable const QGraphicsScene *indexedScene = nullptr;
+    mutable int segmentsMeasured = 0;
+    QVector<QPair<QRect, QString>> paintedTickLabels;
+    QVector<QPair<QRect, QString>> paintedLegendTexts;
     QVector<GraphLegendEntry> legendRows;
     QVector<QPair<QString, QString>> lines;
     QHash<QString, GraphLabel> labelTable;

@@ -85,6 +85,21 @@ HmiView::HmiView(QWidget *parent)
     setIndicatorColor(m_leds.at(0).first, stateColors.value(1));
 }
 
+void HmiView::fitStatusLabel(QLabel *label, int room)
+{
+    // The room the text needs, up to the next lamp.
+    label->setFixedSize(qMin(qMax(40, label->fontMetrics().horizontalAdvance(label->text()) + 6), room), 16);
+}
+
+void HmiView::fitStatusLabels()
+{
+    for (int i = 0; i < 4 && i < m_leds.size(); ++i) {
+        QLabel *label = m_leds.at(i).second;
+        const int next = i + 1 < 4 && i + 1 < m_leds.size() ? m_leds.at(i + 1).first->x() : label->x() + 80;
+        fitStatusLabel(label, qMax(1, next - label->x() - 2));
+    }
+}
+
 QLabel *HmiView::newIndicator(QWidget *parent, int x, int y)
 {
     auto *indicator = new QLabel(parent);
@@ -96,17 +111,22 @@ QLabel *HmiView::newIndicator(QWidget *parent, int x, int y)
 void HmiView::addLed(QWidget *panel, const QString &text, int index, bool textRight)
 {
     auto *label = new QLabel(text, panel);
-    label->setFixedSize(40, 16);
     QLabel *indicator;
     if (textRight) {
         indicator = newIndicator(panel, 100 * index, 0);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->move(100 * index + 20, 0);
+        fitStatusLabel(label, 78);
     } else {
+        // One column for all sixteen: as wide as the widest of their texts ("LED16").
+        int width = 40;
+        for (int n = 1; n <= 16; ++n)
+            width = qMax(width, label->fontMetrics().horizontalAdvance(tr("LED%1").arg(n)) + 6);
         const int y = 25 * (index - 4);
+        label->setFixedSize(width, 16);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->move(0, y);
-        indicator = newIndicator(panel, 44, y);
+        indicator = newIndicator(panel, width + 4, y);
     }
     m_leds.append(qMakePair(indicator, label));
 }
@@ -194,11 +214,16 @@ void HmiView::layoutPanel(int a, int b)
             button->move(a + 190, 76 + 70 * (n - 7));
     }
 
-    const int spacing = portrait ? 55 : 100;
+    // The lamps far enough apart for the widest of their texts.
+    int widest = 0;
+    for (int i = 0; i < 4 && i < m_leds.size(); ++i)
+        widest = qMax(widest, m_leds.at(i).second->fontMetrics().horizontalAdvance(m_leds.at(i).second->text()));
+    const int spacing = qMax(portrait ? 55 : 100, 20 + widest + 10);
     for (int i = 0; i < 4 && i < m_leds.size(); ++i) {
         m_leds.at(i).first->move(spacing * i, 0);
         m_leds.at(i).second->move(spacing * i + 20, 0);
     }
+    fitStatusLabels();
     m_statusLedPanel->adjustSize();
 }
 
@@ -305,6 +330,7 @@ void HmiView::showView()
         landscapeTexts ? tr("START") : tr("ST"), landscapeTexts ? tr("TRIP") : tr("TR")};
     for (int i = 0; i < 4; ++i)
         m_leds.at(i).second->setText(texts[i]);
+    fitStatusLabels();
 
     // Without the second record version the relay sends no lamp states: every lamp stays hidden.
     for (const KeyButtonEntry &entry : qAsConst(m_keyButtons)) {

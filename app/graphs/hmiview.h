@@ -119,6 +119,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // The status lamps' texts as wide as they need, up to the next lamp.
+    static void fitStatusLabel(QLabel *label, int room);
+    void fitStatusLabels();
     QLabel *newIndicator(QWidget *parent, int x, int y);
     void addLed(QWidget *panel, const QString &text, int index, bool textRight);
     void setLed(int index, quint8 state);

@@ -633,8 +633,7 @@ PrintContent Group::printContent()
         content.blockInputs << selector->inputTexts();
     }
     for (PageGraph *graph : qAsConst(m_graphs)) {
-        graph->updateGraph(m_host && m_host->isLiveEdit());
-        content.images << graph->grabImage();
+        content.images << graph->printImage(m_host && m_host->isLiveEdit());
         content.imageTitles << graph->title();
     }
     return content;

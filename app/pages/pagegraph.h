@@ -16,6 +16,9 @@ public:
     // Redraws; live reads the relay's current values.
     virtual void updateGraph(bool live) = 0;
     virtual QPixmap grabImage() = 0;
+    // The plot for a printout: drawn in colours that read on white paper (live as above), grabbed,
+    // then drawn again as the screen shows it.
+    virtual QPixmap printImage(bool live) = 0;
     // The title of the graph record, for the printout.
     virtual QString title() const = 0;
 };

@@ -80,8 +80,11 @@ def text_words(name, display, capacity, value, fmt="-", **kw):
 
 
 OFF_ON = "0=Off;1=On"
-CURVES = ("0=Definite time;1=IEC normal inverse;2=IEC very inverse;3=IEC extremely inverse;"
-          "4=IEC long time inverse;5=IEEE moderately inverse;6=IEEE very inverse;7=IEEE extremely inverse")
+# A stage's delay: definite or inverse time, the inverse curve by its series and its number there.
+CURVES = "0=Definite time;1=Inverse time"
+CURVE_SERIES = "0=IEC;1=IEEE"
+IEC_CURVES = "0=Normal inverse;1=Extremely inverse;2=Very inverse;3=Long time inverse"
+IEEE_CURVES = "3=Moderately inverse;4=Very inverse;5=Extremely inverse"
 DIRECTION = "0=Non-directional;1=Forward;2=Reverse"
 
 # --- General settings ---------------------------------------------------------
@@ -130,7 +133,7 @@ for group in range(1, 5):
         on = rule("%d==1" % enable)
         param(stage + "_PICKUP" + g, "%s pick-up current" % label, "FLOAT", "1.20", "0.05", pickup_max, "0.01",
               unit="xIn", fmt="%.2f", group=1, vis=on)
-        curve = param(stage + "_DELAYTYPE" + g, "%s delay type" % label, "INT32", "0", "0", "7", "1", options=CURVES,
+        curve = param(stage + "_DELAYTYPE" + g, "%s delay type" % label, "INT32", "0", "0", "1", "1", options=CURVES,
               group=1, vis=on)
         param(stage + "_DELAY" + g, "%s operate delay" % label, "FLOAT", "0.300", "0.040", "300.000", "0.005",
               unit="s", fmt="%.3f", group=1, vis=rule("%d==1;AND;%d==0" % (enable, curve)))
@@ -310,7 +313,14 @@ def T(value):
     return "TXT_%d" % text(value)
 
 
+# The stages' curve parameters are defined after the menu, so that no handle moves; they are checked
+# there.
+DEFINED_LATER = ("_DELAYSER", "_CURVEIEC", "_CURVEIEEE")
+
+
 def P(name):
+    if name.rsplit("_", 1)[0].endswith(DEFINED_LATER):
+        return name
     assert name in handles, "menustruct.xml names an unknown parameter " + name
     return name
 
@@ -325,14 +335,15 @@ def items(depth, *names):
 
 
 def graph_time_current(depth, g):
+    # Each group's page draws that group's stages: the names carry the group, so no setting-group
+    # parameter remaps them.
     out(depth, '<graph name="%s">' % T("Time-current characteristic"))
-    out(depth + 1, "<sgsa>%s</sgsa>" % P("ACTIVE_GROUP"))
     for tag, value in (("defaultxmin", "0.5"), ("defaultxmax", "40"), ("defaultymin", "0.01"), ("defaultymax", "100")):
         out(depth + 1, "<%s>%s</%s>" % (tag, value, tag))
     out(depth + 1, "<condition>%s==1</condition>" % P("OC1_ENABLE" + g))
     out(depth + 1, '<charac type="1">')
-    for tag, name in (("delaytype", "OC1_DELAYTYPE"), ("definitetime", "OC1_DELAY"), ("timedialk", "OC1_TMS"),
-                      ("IMISET", "OC1_PICKUP")):
+    for tag, name in (("delaytype", "OC1_DELAYTYPE"), ("definitetime", "OC1_DELAY"), ("delayser", "OC1_DELAYSER"),
+                      ("delaychariec", "OC1_CURVEIEC"), ("delaycharieee", "OC1_CURVEIEEE"), ("timedialk", "OC1_TMS")):
         out(depth + 2, "<%s>%s</%s>" % (tag, P(name + g), tag))
     out(depth + 1, "</charac>")
     out(depth + 1, "<condition>%s==1</condition>" % P("OC2_ENABLE" + g))
@@ -347,6 +358,7 @@ def graph_time_current(depth, g):
     out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
     out(depth + 1, "<hline>%s</hline>" % P("OC3_DELAY" + g))
     # The instantaneous stage's corner: its pick-up current over its delay.
+    out(depth + 1, "<condition>%s==1</condition>" % P("OC3_ENABLE" + g))
     out(depth + 1, "<point><x>%s</x><y>%s</y></point>" % (P("OC3_PICKUP" + g), P("OC3_DELAY" + g)))
     items(depth + 1, "OC1_PICKUP" + g, "OC2_PICKUP" + g, "OC3_PICKUP" + g)
     out(depth + 1, "<group>")
@@ -429,7 +441,8 @@ for group in range(1, 5):
     out(5, '<tab name="%s" icon="group.png">' % T("Group %d" % group))
     out(6, '<view header="%s">' % T("Group %d" % group))
     for header, stage in (("I>", "OC1"), ("I>>", "OC2"), ("I>>>", "OC3")):
-        stage_group(7, header, stage, g, ("_ENABLE", "_PICKUP", "_DELAYTYPE", "_DELAY", "_TMS", "_DIR", "_RESET"),
+        stage_group(7, header, stage, g, ("_ENABLE", "_PICKUP", "_DELAYTYPE", "_DELAYSER", "_CURVEIEC", "_CURVEIEEE",
+                                          "_DELAY", "_TMS", "_DIR", "_RESET"),
                     condition=True)
     for header, stage in (("I0>", "EF1"), ("I0>>", "EF2")):
         stage_group(7, header, stage, g, ("_ENABLE", "_PICKUP", "_DELAY", "_UANGLE", "_DIR"), condition=True)
@@ -996,6 +1009,24 @@ param("MREC1_MAXSIZE", "Measurement recorder memory", "INT32", "4", "0", "1024",
 
 # --- The logic command a firmware update gives before its upload ------------------------------
 param("LOGIC_COMMAND", "Logic command", "INT32", "0", "0", "1", "1", level="SUPER", export=0)
+
+# --- The overcurrent stages' inverse curves: the series and the curve in it. Last, so that no handle
+# moves ----------------------------------------------------------------------------------------------
+for group in range(1, 5):
+    g = "_%d" % group
+    for stage, label in (("OC1", "I>"), ("OC2", "I>>"), ("OC3", "I>>>")):
+        enable = handles[stage + "_ENABLE" + g]
+        inverse = handles[stage + "_DELAYTYPE" + g]
+        series = param(stage + "_DELAYSER" + g, "%s curve series" % label, "INT32", "0", "0", "1", "1",
+                       options=CURVE_SERIES, group=1, number=str(group),
+                       vis=rule("%d==1;AND;%d==1" % (enable, inverse)))
+        param(stage + "_CURVEIEC" + g, "%s IEC curve" % label, "INT32", "0", "0", "3", "1", options=IEC_CURVES,
+              group=1, number=str(group), vis=rule("%d==1;AND;%d==1;AND;%d==0" % (enable, inverse, series)))
+        param(stage + "_CURVEIEEE" + g, "%s IEEE curve" % label, "INT32", "3", "3", "5", "1", options=IEEE_CURVES,
+              group=1, number=str(group), vis=rule("%d==1;AND;%d==1;AND;%d==1" % (enable, inverse, series)))
+for name in re.findall(r">([A-Z0-9_]+)</", "".join(xml)):
+    if name.rsplit("_", 1)[0].endswith(DEFINED_LATER):
+        assert name in handles, "menustruct.xml names an unknown parameter " + name
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

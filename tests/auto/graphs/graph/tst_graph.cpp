@@ -290,6 +290,21 @@ private slots:
         QVERIFY(!axisScale(minimum, maximum).valid);
     }
 
+    // A gridmax of 1e38: twice the extent is beyond single precision, yet every label is a number.
+    void hugeSquareGridLabels()
+    {
+        const AxisScale scale = axisScale(0.0f, 1e38f);
+        QVERIFY(scale.valid);
+        const GridLabels square
+            = gridLabels(GridKind::Centred, 0, 0, scale.maximum, scale.maximum, scale.cells, scale.cells);
+        QVERIFY(!square.columns.isEmpty());
+        for (const QString &label : square.columns + square.rows + QStringList {square.lastColumn, square.lastRow}) {
+            bool ok = false;
+            QVERIFY2(std::isfinite(label.toDouble(&ok)) && ok, qPrintable(label));
+        }
+        QVERIFY(square.columns.first().startsWith(QLatin1Char('-')));
+    }
+
     void labels()
     {
         const GridLabels axes = gridLabels(GridKind::Axes, 0, 0, 8, 40, 8, 8);
@@ -547,12 +562,13 @@ private slots:
         Graph axes;
         axes.setMainWindow(m_host.get(), &m_host->theme);
         axes.setGraphStruct(d, GraphColor());
-        // No background, and the point has no axes to stand on; only the readout column shows.
+        // No background; the point stands on the time characteristic's own scale when that is
+        // drawn, and on nothing else.
         QVERIFY(!background(axes));
-        QVERIFY(!axes.pictureItem(Graph::PointElement, 0));
+        QCOMPARE(bool(axes.pictureItem(Graph::PointElement, 0)), axes.characteristicScale().valid);
         axes.updateGraph();
         QVERIFY(!background(axes));
-        QVERIFY(!axes.pictureItem(Graph::PointElement, 0));
+        QCOMPARE(bool(axes.pictureItem(Graph::PointElement, 0)), axes.characteristicScale().valid);
     }
 
     void defaultAxes()
@@ -901,12 +917,26 @@ private slots:
         // Printing redraws (live with live edit) and grabs the graph under its title.
         m_host->liveEdit = true;
         m_host->setRelayValue("GRID_MAX", "40");
+        const int readsBefore = m_host->freshReads.size();
         const PrintContent content = impedance->printContent();
-        QCOMPARE(g->extentX(), 40.0f);
+        QVERIFY(m_host->freshReads.size() > readsBefore);
         QCOMPARE(content.imageTitles, QStringList({"Impedance circles"}));
         QCOMPARE(content.images.size(), 1);
         QCOMPARE(content.images.first().size(), g->graphView()->viewport()->size());
         QVERIFY(!content.images.first().isNull());
+        // On paper: a white background and a black scale; the screen then shows the cache again,
+        // in its own colours.
+        const QImage printed = content.images.first().toImage();
+        QCOMPARE(printed.pixelColor(1, 1), QColor(Qt::white));
+        const QRect label = GraphGeometry::lastRowLabelRect(g->layout());
+        int black = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x)
+                black += printed.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        }
+        QVERIFY2(black > 10, "the scale's labels are printed in black");
+        QCOMPARE(g->extentX(), 20.0f);
+        QCOMPARE(g->graphScene()->backgroundBrush().color().alpha(), 0);
         // A newer graph gets none yet.
         const std::shared_ptr<ItemStruct> measurements = m_host->description.parseMenu("1");
         const int asked = m_host->createdGraphs;

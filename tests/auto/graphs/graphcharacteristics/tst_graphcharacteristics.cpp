@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!curve.runs.isEmpty());
         bool found = false;
         for (const QPointF &p : curve.runs.first()) {
-            if (int(p.x()) == multiple) {
+            if (p.x() == double(multiple)) {
                 QVERIFY2(qAbs(p.y() - double(time)) < 0.001, qPrintable(QString::number(p.y())));
                 found = true;
             }
@@ -141,21 +141,37 @@ private slots:
             QVERIFY2(qAbs(curve.Tmax - tmax) < 0.001f, qPrintable(QString::number(double(curve.Tmax))));
     }
 
-    // A type 1 time belongs to its own multiple: M = 2 at x = 2 ... M = 40 at x = 40.
-    void typeOneAtItsOwnMultiple()
+    // Every time belongs to its own multiple, over the whole range of 1 ... 40: a definite time
+    // from the pick-up on, an inverse curve from where it comes into the plot (it is infinite at
+    // the pick-up), each drawn point on the standard formula.
+    void curveOverTheWholeRange()
     {
-        const TimeCurve curve = timeCurve(timeSettings(1, 1, 0, 0, 1, 1));
-        QCOMPARE(curve.runs.size(), 1);
-        const QList<QPointF> run = curve.runs.first();
-        QCOMPARE(run.size(), 39);
-        QCOMPARE(run.first().x(), 2.0);
+        // Definite time: flat from 1 to 40.
+        const TimeCurve dt = timeCurve(timeSettings(1, 0, 0.3f, 0, 0, 0));
+        QCOMPARE(dt.runs.size(), 1);
+        QCOMPARE(dt.runs.first().first(), QPointF(1.0, double(0.3f)));
+        QCOMPARE(dt.runs.first().last(), QPointF(40.0, double(0.3f)));
+        // IEC extremely inverse, k = 1: t = 80 / (M^2 - 1).
+        const TimeCurve ei = timeCurve(timeSettings(1, 1, 0, 0, 1, 1));
+        QCOMPARE(ei.runs.size(), 1);
+        const QList<QPointF> run = ei.runs.first();
         QCOMPARE(run.last().x(), 40.0);
-        QVERIFY(qAbs(run.first().y() - 80.0 / 3.0) < 0.01);
-        QVERIFY(qAbs(run.last().y() - 80.0 / 1599.0) < 0.001);
-        // Type 2 starts at 1.
+        QVERIFY(run.first().x() > 1.0 && run.first().x() < 2.0);
+        QVERIFY(run.first().y() <= double(ei.Tmax));
+        for (const QPointF &p : run) {
+            const double expected = 80.0 / (p.x() * p.x() - 1.0);
+            QVERIFY2(qAbs(p.y() - expected) < 3e-6 * qMax(1.0, expected), qPrintable(QString::number(p.x())));
+        }
+        // Straight pieces between the points stay within a pixel of the curve at a plot of 250.
+        const double yScale = 250.0 / double(ei.Tmax);
+        for (int i = 1; i < run.size(); ++i) {
+            const QPointF mid = (run.at(i - 1) + run.at(i)) / 2;
+            QVERIFY(qAbs(mid.y() - 80.0 / (mid.x() * mid.x() - 1.0)) * yScale < 1.0);
+        }
+        // Type 2 from 1 too.
         const TimeCurve two = timeCurve(timeSettings(2, 1, 0, 0, 0, 1, 0, 0, 0, 1));
         QCOMPARE(two.runs.first().first().x(), 1.0);
-        QCOMPARE(two.runs.first().size(), 40);
+        QCOMPARE(two.runs.first().last().x(), 40.0);
     }
 
     // A user curve with exponent 0 has no finite time anywhere: nothing of it is drawn, the Tmax
@@ -170,6 +186,18 @@ private slots:
     void columnLabels()
     {
         QCOMPARE(timeColumnLabels(6), QStringList({"0.00", "6.67", "13.33", "20.00", "26.67", "33.33", "40.00"}));
+    }
+
+    // Row labels tell neighbouring rows apart: 0.06 s in ten rows reads 0.060, 0.054 ..., not
+    // 0.06, 0.05, 0.05.
+    void rowLabelDecimals()
+    {
+        QCOMPARE(timeLabelDecimals(1.2f), 2);
+        QCOMPARE(timeLabelDecimals(0.12f), 2);
+        QCOMPARE(timeLabelDecimals(0.036f), 3);
+        QCOMPARE(timeLabelDecimals(0.006f), 4);
+        QCOMPARE(timeLabelDecimals(0.0f), 2);
+        QCOMPARE(timeLabelDecimals(1e-30f), 6);
     }
 
     void timeDrawing()
@@ -281,6 +309,43 @@ private slots:
         QCOMPARE(g.yStep, steps.at(1));
         QCOMPARE(g.xCount, int(steps.at(2)));
         QCOMPARE(g.yCount, int(steps.at(3)));
+    }
+
+    // The labels of a wide and tall differential (bias up to 16, differential up to 900): no label
+    // runs into another, the axis titles are there in full and everything stays on the picture.
+    void diffLabelsApart()
+    {
+        DiffSettings s;
+        s.P = 30;
+        s.T1 = 0.5f;
+        s.T2 = 3;
+        s.S1 = 20;
+        s.S2 = 80;
+        s.E = 1;
+        s.I = 800;
+        const DiffGeometry g = diffGeometry(s, {15}, 250);
+        QVERIFY(g.ok);
+        QVERIFY(g.Xmax >= 16 && g.Ymax >= 900);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(10);
+        font.setWeight(75);
+        const QFontMetrics metrics(font);
+        const GraphGeometry::Layout l;
+        const DiffLabels labels = diffLabels(g, metrics, l);
+        const QRect picture(0, 0, l.plotSize + 120, l.plotSize + 35);
+        QStringList texts;
+        for (int i = 0; i < labels.labels.size(); ++i) {
+            const PlacedLabel &a = labels.labels.at(i);
+            texts << a.text;
+            QVERIFY2(picture.contains(a.box), qPrintable(a.text));
+            QVERIFY2(a.box.width() >= metrics.horizontalAdvance(a.text), qPrintable(a.text));
+            for (int j = i + 1; j < labels.labels.size(); ++j)
+                QVERIFY2(!a.box.intersects(labels.labels.at(j).box),
+                    qPrintable(a.text + QLatin1String(" / ") + labels.labels.at(j).text));
+        }
+        QVERIFY(texts.contains(QStringLiteral("IBias xIn")));
+        QVERIFY(texts.contains(QStringLiteral("IDiff%")));
+        QVERIFY(texts.contains(QStringLiteral("0")));
     }
 
     void diffSteps()

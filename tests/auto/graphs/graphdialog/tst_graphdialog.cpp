@@ -210,13 +210,25 @@ private slots:
         dialog->saveImage();
         QCOMPARE(boxes.texts, QStringList({QStringLiteral("Could not save %1").arg(answer)}));
         QVERIFY(!QFile::exists(answer));
-        // A transparent background is noted before the question.
+        // The screen's transparent background is saved white with black text: the scale reads in
+        // any viewer, no box asks about it, and the window keeps its colours.
         boxes.reset();
         dialog->colors().setColor(GraphColor::Background, Qt::transparent);
-        answer.clear();
+        dialog->refresh();
+        answer = folder + QLatin1String("/paper.png");
         dialog->saveImage();
-        QCOMPARE(boxes.titles, QStringList({"Save as image"}));
-        QVERIFY(boxes.texts.first().startsWith(QLatin1String("Transparent background detected!")));
+        QVERIFY(boxes.texts.isEmpty());
+        const QImage paper(answer, "png");
+        QVERIFY(!paper.isNull());
+        QCOMPARE(paper.pixelColor(1, 1), QColor(Qt::white));
+        int dark = 0;
+        for (int y = 0; y < paper.height(); ++y) {
+            for (int x = 0; x < paper.width(); ++x)
+                dark += paper.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+        }
+        QVERIFY2(dark > 100, "the tick labels are printed in black");
+        QCOMPARE(dialog->colors().color(GraphColor::Background), QColor(Qt::transparent));
+        QCOMPARE(dialog->dialogGraph()->graphScene()->backgroundBrush().color().alpha(), 0);
         dialog->close();
     }
 

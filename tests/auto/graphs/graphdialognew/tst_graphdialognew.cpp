@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -61,10 +62,18 @@ private slots:
         auto *dialog = new GraphDialogNew(page);
         QCOMPARE(dialog->minimumSize(), QSize(1200, 500));
         QVERIFY(!dialog->isModal());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         // Unset bounds: four zeros.
         for (QDoubleSpinBox *box : {dialog->xMinBox(), dialog->xMaxBox(), dialog->yMinBox(), dialog->yMaxBox()}) {
             QCOMPARE(box->value(), 0.0);
-            QCOMPARE(box->size(), QSize(80, 20));
+            // A bound such as -100 shows whole beside the arrows.
+            box->setValue(-100.0);
+            auto *edit = box->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
+                qPrintable(QStringLiteral("%1 in %2").arg(edit->text()).arg(edit->width())));
+            box->setValue(0.0);
             QCOMPARE(box->decimals(), 6);
             QCOMPARE(box->maximum(), double(std::numeric_limits<float>::max()));
         }
@@ -224,13 +233,25 @@ private slots:
         dialog->saveButton()->click();
         QCOMPARE(boxes.texts, QStringList({QStringLiteral("Could not save %1").arg(answer)}));
         QVERIFY(!QFile::exists(answer));
-        // A transparent background is noted before the question.
+        // The screen's transparent background is saved white with black text: the scale reads in
+        // any viewer, no box asks about it, and the window keeps its colours.
         boxes.reset();
         dialog->dialogGraph()->colors()->setColor(GraphColor::Background, Qt::transparent);
-        answer.clear();
+        dialog->dialogGraph()->updateGraph(false);
+        answer = folder + QLatin1String("/paper.png");
         dialog->saveButton()->click();
-        QCOMPARE(boxes.titles, QStringList({"Save as image"}));
-        QVERIFY(boxes.texts.first().startsWith(QLatin1String("Transparent background detected!")));
+        QVERIFY(boxes.texts.isEmpty());
+        const QImage paper(answer, "png");
+        QVERIFY(!paper.isNull());
+        QCOMPARE(paper.pixelColor(1, 1), QColor(Qt::white));
+        int dark = 0;
+        for (int y = 0; y < paper.height(); ++y) {
+            for (int x = 0; x < paper.width(); ++x)
+                dark += paper.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+        }
+        QVERIFY2(dark > 100, "the tick labels are saved in black");
+        QCOMPARE(dialog->dialogGraph()->colors()->color(GraphColor::Background), QColor(Qt::transparent));
+        QCOMPARE(dialog->dialogGraph()->graphScene()->backgroundBrush().color().alpha(), 0);
         dialog->close();
     }
 

@@ -223,7 +223,9 @@ void tst_GraphNewCharacteristics::differential()
         QVERIFY(line);
         QCOMPARE(line->line(), dotted);
         QCOMPARE(line->pen().style(), Qt::DotLine);
-        QCOMPARE(line->pen().color(), f.graph->colors()->color(GraphColor::Vector_7));
+        // In the characteristic family's colour, bright enough to read on the dark background.
+        QCOMPARE(line->pen().color(), f.graph->colors()->color(GraphColor::DiffCharac_3));
+        QVERIFY(qGray(line->pen().color().rgb()) > 100);
         QCOMPARE(labels.value(QStringLiteral("Instantaneous pickup")).position, instLabel);
     }
     QCOMPARE(f.graph->presentComponents() & 0x400, 0x400);

@@ -65,6 +65,7 @@ private slots:
     void steps();
     void zeroExtentDrawsNoLines();
     void fixedMajorStepOnHugeExtent();
+    void labelSteps();
     void labelOffsets_data();
     void labelOffsets();
     void legendOrder();
@@ -72,6 +73,11 @@ private slots:
     void legendColourUpdateKeepsVisibility();
     void snapping_data();
     void snapping();
+    void snapOnALongPolyline();
+    void itemsStayOnThePlotHalf();
+    void tickLabelsApart_data();
+    void tickLabelsApart();
+    void legendStaysInTheView();
     void eyeClickHidesAndDoubleClickLeaves();
     void legendHalfEndsReadout();
     void leavingEndsReadout();
@@ -124,6 +130,23 @@ void tst_GraphView::zeroExtentDrawsNoLines()
     QImage image(700, 350, QImage::Format_ARGB32);
     QPainter painter(&image);
     f.view->render(&painter);
+}
+
+// Tick labels keep clear of each other: a fixed step of 1 over a bias axis of 0 ... 20 at 12 px to
+// the unit labels every 5 (not "9101112..."); a fixed step of 500 over 0 ... 600 gets labels every
+// 100 where they fit; a step that fits stays.
+void tst_GraphView::labelSteps()
+{
+    using GraphViewGeometry::labelStep;
+    QCOMPARE(labelStep(1.0, 12.0, 20.0, 14), 2.0);
+    QCOMPARE(labelStep(1.0, 5.0, 20.0, 14), 5.0);
+    QCOMPARE(labelStep(1.0, 40.0, 20.0, 14), 1.0);
+    QCOMPARE(labelStep(500.0, 0.5, 600.0, 12), 100.0);
+    QCOMPARE(labelStep(500.0, 0.05, 600.0, 12), 500.0);
+    QCOMPARE(labelStep(10.0, 3.0, 100.0, 12), 10.0);
+    QCOMPARE(labelStep(0.0, 3.0, 100.0, 12), 0.0);
+    QCOMPARE(labelStep(1.0, std::numeric_limits<double>::infinity(), 100.0, 12), 0.0);
+    QCOMPARE(labelStep(1.0, 1e-300, 100.0, 12), 0.0);
 }
 
 void tst_GraphView::fixedMajorStepOnHugeExtent()
@@ -245,6 +268,142 @@ void tst_GraphView::snapping()
         QVERIFY2(QLineF(snapped, expected).length() < 0.11,
             qPrintable(QStringLiteral("%1, %2").arg(snapped.x()).arg(snapped.y())));
     }
+}
+
+// A 20,000-point polyline: the look-up measures the segments near the cursor only, and finds the
+// same point as measuring every segment would; a path set anew is looked up afresh.
+void tst_GraphView::snapOnALongPolyline()
+{
+    ViewFixture f;
+    const QPen pen(QBrush(Qt::red), 0);
+    QPainterPath path(QPointF(-15, 0));
+    const int n = 20000;
+    for (int i = 1; i < n; ++i) {
+        const double x = -15.0 + 30.0 * i / (n - 1);
+        path.lineTo(x, 10.0 * std::sin(x));
+    }
+    QGraphicsPathItem *item = f.scene.addPath(path, pen);
+    const auto bruteForce = [&path](const QPointF &c) {
+        QPointF best;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int k = 0; k + 1 < path.elementCount(); ++k) {
+            const QPointF a = path.elementAt(k);
+            const QPointF b = path.elementAt(k + 1);
+            const QPointF d = b - a;
+            const double t = qBound(0.0, QPointF::dotProduct(c - a, d) / QPointF::dotProduct(d, d), 1.0);
+            const QPointF q = a + t * d;
+            const double e = QLineF(q, c).length();
+            if (e < nearest) {
+                nearest = e;
+                best = q;
+            }
+        }
+        return best;
+    };
+    for (const QPointF &cursor : {QPointF(1.0, 8.0), QPointF(-7.5, -9.0), QPointF(3.0, 0.5), QPointF(12, -5)}) {
+        const QPoint pixel = f.view->mapFromScene(cursor);
+        QPointF snapped;
+        QCOMPARE(f.view->nearestItemPoint(pixel, 30, &snapped), item);
+        QVERIFY2(QLineF(snapped, bruteForce(f.view->mapToScene(pixel))).length() < 1e-3,
+            qPrintable(QStringLiteral("%1, %2").arg(snapped.x()).arg(snapped.y())));
+        QVERIFY2(f.view->lastSegmentsMeasured() < n / 8, qPrintable(QString::number(f.view->lastSegmentsMeasured())));
+    }
+    // Moved: the index follows the path.
+    QPainterPath flat(QPointF(-15, 2));
+    for (int i = 1; i < n; ++i)
+        flat.lineTo(-15.0 + 30.0 * i / (n - 1), 2.0);
+    item->setPath(flat);
+    QPointF snapped;
+    QCOMPARE(f.view->nearestItemPoint(f.view->mapFromScene(QPointF(0, 3)), 30, &snapped), item);
+    QVERIFY(qAbs(snapped.y() - 2.0) < 1e-6);
+}
+
+// An item beyond the plot half stops at its edge: nothing of it runs into the legend half.
+void tst_GraphView::itemsStayOnThePlotHalf()
+{
+    ViewFixture f;
+    f.scene.setBackgroundBrush(Qt::black);
+    // A line across the whole view and far beyond, 5 units (50 pixels) above the centre.
+    f.scene.addLine(QLineF(-1000, 5, 1000, 5), QPen(QBrush(Qt::red), 3));
+    const QImage shown = f.view->viewport()->grab().toImage();
+    const int y = f.view->mapFromScene(QPointF(0, 5)).y();
+    const auto red = [&shown, y](int x) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = shown.pixelColor(x, y + dy);
+            if (c.red() > 200 && c.green() < 60)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(red(100));
+    QVERIFY(red(f.view->viewport()->width() / 2 - 3));
+    QVERIFY(!red(f.view->viewport()->width() / 2 + 3));
+    QVERIFY(!red(f.view->viewport()->width() - 20));
+}
+
+// No two tick labels overlap: a phasor diagram's corner (-150 beside -200), a bias axis with a
+// fixed step of 1 over 0 ... 25, a differential axis with a fixed step of 500 over 0 ... 600.
+void tst_GraphView::tickLabelsApart_data()
+{
+    QTest::addColumn<QRectF>("shown");
+    QTest::addColumn<int>("majorX");
+    QTest::addColumn<int>("majorY");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("phasors") << QRectF(-250, -250, 1000, 500) << -1 << -1 << false;
+    QTest::newRow("phasors, horizontal") << QRectF(-250, -250, 1000, 500) << -1 << -1 << true;
+    QTest::newRow("bias 0 ... 25") << QRectF(-1, -50, 50, 700) << 1 << -1 << true;
+    QTest::newRow("step 500 over 600") << QRectF(-1, -50, 50, 700) << 1 << 500 << true;
+}
+
+void tst_GraphView::tickLabelsApart()
+{
+    QFETCH(QRectF, shown);
+    QFETCH(int, majorX);
+    QFETCH(int, majorY);
+    QFETCH(bool, horizontal);
+    ViewFixture f;
+    f.view->setMajorSteps(majorX, majorY);
+    f.view->setHorizontalXLabels(horizontal);
+    f.view->resetTransform();
+    const QSize v = f.view->viewport()->size();
+    f.view->setTransform(QTransform::fromScale(v.width() / shown.width(), -v.height() / shown.height()));
+    f.view->centerOn(shown.center());
+    f.view->viewport()->grab();
+    const QVector<QPair<QRect, QString>> labels = f.view->tickLabels();
+    QVERIFY(labels.size() >= 4);
+    for (int i = 0; i < labels.size(); ++i) {
+        for (int j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!labels.at(i).first.intersects(labels.at(j).first),
+                qPrintable(labels.at(i).second + QLatin1String(" / ") + labels.at(j).second));
+    }
+    // An axis with labels has more than its ends labelled.
+    int y = 0;
+    for (const auto &label : labels)
+        y += label.first.left() == 4 ? 1 : 0;
+    QVERIFY2(y >= 3, qPrintable(QString::number(y)));
+}
+
+// A legend and read-out lines that do not fit below it: nothing runs past the view's right edge,
+// and a text too long for the room left ends in an ellipsis instead of being cut.
+void tst_GraphView::legendStaysInTheView()
+{
+    ViewFixture f;
+    for (int i = 1; i <= 6; ++i)
+        f.view->setLegendEntry(QStringLiteral("(S%1) Synchro-check voltage difference limit %1").arg(i), Qt::red,
+            GraphColor::Component(700 + i - 1), true);
+    for (int i = 1; i <= 12; ++i)
+        f.view->setValueLine(QStringLiteral("(M%1) line").arg(i),
+            QStringLiteral("(M%1) Measured frequency difference: 0.0123 Hz").arg(i));
+    f.view->viewport()->grab();
+    const QVector<QPair<QRect, QString>> texts = f.view->legendTexts();
+    QCOMPARE(texts.size(), 18);
+    for (const auto &t : texts)
+        QVERIFY2(t.first.right() < f.view->viewport()->width(), qPrintable(t.second));
+    // A short legend keeps its texts whole.
+    ViewFixture g;
+    g.view->setLegendEntry(QStringLiteral("(V1) IL1"), Qt::red, GraphColor::Vector_1, true);
+    g.view->viewport()->grab();
+    QCOMPARE(g.view->legendTexts().value(0).second, QStringLiteral("(V1) IL1"));
 }
 
 void tst_GraphView::eyeClickHidesAndDoubleClickLeaves()

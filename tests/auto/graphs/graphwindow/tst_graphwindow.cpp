@@ -128,6 +128,49 @@ private:
         return w;
     }
 
+    static void setCached(MainWindow *w, const char *name, const QString &text)
+    {
+        DatabaseClient *cache = w->databaseClient();
+        const int at = cache->handles().indexOf(qint32(w->paramDatabase().handleByName(name)));
+        QVERIFY2(at >= 0, name);
+        cache->setCurrentValue(at, text);
+    }
+
+    // The sample relay's time-current graph of setting group `group` (each group's page has one).
+    static Graph *timeCurrentGraph(MainWindow *w, int group)
+    {
+        const db_param_handle_t delayType
+            = w->paramDatabase().handleByName(QStringLiteral("OC1_DELAYTYPE_%1").arg(group));
+        for (Graph *g : w->findChildren<Graph *>()) {
+            const std::shared_ptr<GraphStruct> d = g->graphStructure();
+            if (d && !d->characs.isEmpty() && db_param_handle_t(d->characs.first().delaytype) == delayType)
+                return g;
+        }
+        return nullptr;
+    }
+
+    // The graph's scale as the plot shows it, written here and not taken from the drawer: the
+    // plot's square of 250 pixels from (80, 10), multiples 0 ... 40 across, 0 ... tmax seconds up.
+    static QPointF onPlot(double multiple, double seconds, double tmax)
+    {
+        return QPointF(80.0 + 250.0 * multiple / 40.0, 10.0 + 250.0 - 250.0 * seconds / tmax);
+    }
+
+    // Whether the view shows `color` within a pixel of the scene point `at`.
+    static bool showsNear(Graph *g, const QImage &shown, const QPointF &at, const QColor &color)
+    {
+        const QPoint p = g->graphView()->mapFromScene(at);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = shown.pixelColor(p + QPoint(dx, dy));
+                if (c.alpha() > 200 && qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40
+                    && qAbs(c.blue() - color.blue()) < 40)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     static LiveGraph *liveGraph(MainWindow *w, QWidget *parent, const char *key)
     {
         const QDomNodeList graphs = [] {
@@ -172,8 +215,8 @@ private slots:
         titles.sort();
         QCOMPARE(titles,
             QStringList({"Circles and lines", "Differential", "Every element", "Impedance circles", "Only a y limit",
-                "Point-defined time", "Polyline and corner", "Ride-through", "Ride-through per group",
-                "Synchro-check", "Time characteristic", "Vectors and readouts"}));
+                "Point-defined time", "Polyline and corner", "Ride-through", "Ride-through per group", "Synchro-check",
+                "Time characteristic", "Vectors and readouts"}));
         Graph *impedance = nullptr;
         for (Graph *g : graphs)
             impedance = g->title() == QLatin1String("Impedance circles") ? g : impedance;
@@ -276,6 +319,139 @@ private slots:
         QVERIFY(allItemsKept(*g));
         QCOMPARE(g->graphScene()->items().size(), items);
         m_relay->clearScripts();
+    }
+
+    // The sample relay's time-current graph: each curve choice on its own formula, each group's page
+    // on its own group whichever is active, one scale, the instantaneous stage's corner where its
+    // values are, and a printout that reads on paper.
+    void sampleTimeCurrent()
+    {
+        std::unique_ptr<MainWindow> w = window(pagestest::relayDir());
+        QVERIFY(w);
+        w->resize(1500, 950);
+        w->dialogs().errorHistory->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->central().viewButtons.at(1)->click(); // the protection pages
+        Graph *graphs[4] = {};
+        for (int group = 1; group <= 4; ++group) {
+            graphs[group - 1] = timeCurrentGraph(w.get(), group);
+            QVERIFY(graphs[group - 1]);
+            graphs[group - 1]->show();
+        }
+        Graph *g = graphs[0];
+        const QColor curveColor = GraphColor().color(GraphColor::Charac);
+        const auto check = [&](Graph *graph, const QList<QPointF> &points) {
+            graph->updateGraph(false);
+            const QImage shown = graph->graphView()->viewport()->grab().toImage();
+            for (const QPointF &p : points) {
+                if (!showsNear(graph, shown, p, curveColor))
+                    return false;
+            }
+            return true;
+        };
+        const QList<double> multiples {1.5, 2, 3, 5, 10, 20, 40};
+        const auto curvePoints = [&](const std::function<double(double)> &t, double from) {
+            double tmax = 0;
+            for (int i = 2; i <= 41; ++i)
+                tmax = qMax(tmax, t(i));
+            tmax *= 1.2;
+            QList<QPointF> points;
+            for (double m : multiples) {
+                if (m >= from)
+                    points << onPlot(m, t(m), tmax);
+            }
+            return points;
+        };
+
+        // Definite time 0.3 s: flat from the pick-up to 40 at 0.3 s of a 0.36 s scale.
+        setCached(w.get(), "OC1_DELAY_1", "0.300");
+        QVERIFY(check(g, curvePoints([](double) { return 0.3; }, 1.0) << onPlot(1, 0.3, 0.36)));
+        // One scale: the axes' own labels make way for the characteristic's.
+        QVERIFY(g->backgroundPicture());
+        QVERIFY(!g->backgroundPicture()->isVisible());
+
+        // Each inverse curve on its standard formula.
+        struct Curve
+        {
+            const char *series;
+            const char *iec;
+            const char *ieee;
+            double a, b, p;
+        };
+        const Curve curves[] = {
+            {"0", "0", "3", 0.14, 0, 0.02}, // IEC normal inverse
+            {"0", "2", "3", 13.5, 0, 1}, // IEC very inverse
+            {"0", "1", "3", 80, 0, 2}, // IEC extremely inverse
+            {"0", "3", "3", 120, 0, 1}, // IEC long time inverse
+            {"1", "0", "3", 0.0515, 0.114, 0.02}, // IEEE moderately inverse
+            {"1", "0", "4", 19.61, 0.491, 2}, // IEEE very inverse
+            {"1", "0", "5", 28.2, 0.1217, 2}, // IEEE extremely inverse
+        };
+        setCached(w.get(), "OC1_DELAYTYPE_1", "1");
+        setCached(w.get(), "OC1_TMS_1", "0.50");
+        for (const Curve &c : curves) {
+            setCached(w.get(), "OC1_DELAYSER_1", c.series);
+            setCached(w.get(), "OC1_CURVEIEC_1", c.iec);
+            setCached(w.get(), "OC1_CURVEIEEE_1", c.ieee);
+            const auto t = [&c](double m) { return 0.5 * (c.a / (std::pow(m, c.p) - 1.0) + c.b); };
+            QVERIFY2(check(g, curvePoints(t, 2.0)), c.iec);
+            const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+            if (!folder.isEmpty())
+                g->graphView()->viewport()->grab().save(
+                    folder + QStringLiteral("/sample_time_current_%1_%2_%3.png").arg(c.series, c.iec, c.ieee));
+        }
+
+        // Each page draws its own group, whichever is active.
+        for (int group = 1; group <= 4; ++group)
+            setCached(w.get(), qPrintable(QStringLiteral("OC1_DELAY_%1").arg(group)), QString::number(0.1 * group));
+        for (const char *active : {"1", "4"}) {
+            setCached(w.get(), "ACTIVE_GROUP", active);
+            for (int group = 2; group <= 4; ++group) {
+                const double dt = 0.1 * group;
+                QVERIFY2(check(graphs[group - 1], {onPlot(1, dt, 1.2 * dt), onPlot(20, dt, 1.2 * dt)}), active);
+            }
+        }
+
+        // The instantaneous stage's corner at 8 x In and 0.05 s, on the definite time's scale of
+        // 0.36 s: its two reference lines and its point all there.
+        setCached(w.get(), "OC1_DELAYTYPE_1", "0");
+        setCached(w.get(), "OC1_DELAY_1", "0.300");
+        setCached(w.get(), "OC3_ENABLE_1", "1");
+        setCached(w.get(), "OC3_PICKUP_1", "8.00");
+        setCached(w.get(), "OC3_DELAY_1", "0.050");
+        g->updateGraph(false);
+        const QImage shown = g->graphView()->viewport()->grab().toImage();
+        const QPointF corner = onPlot(8, 0.05, 0.36);
+        const QColor lineColor = GraphColor().color(GraphColor::VerticalLine);
+        QVERIFY(showsNear(g, shown, QPointF(corner.x(), 40), lineColor));
+        QVERIFY(showsNear(g, shown, QPointF(corner.x(), 250), lineColor));
+        QVERIFY(showsNear(g, shown, QPointF(100, corner.y()), GraphColor().color(GraphColor::HorizontalLine)));
+        QVERIFY(showsNear(g, shown, QPointF(300, corner.y()), GraphColor().color(GraphColor::HorizontalLine)));
+        QVERIFY(g->pictureItem(Graph::PointElement, 0));
+        const QImage point = g->pictureItem(Graph::PointElement, 0)->pixmap().toImage();
+        QVERIFY(point.pixelColor((corner + QPointF(5, 0)).toPoint()).alpha() > 0);
+
+        // Printed: a white page with a black scale, while the screen keeps its colours.
+        auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
+        QVERIFY(group);
+        const PrintContent content = group->printContent();
+        QCOMPARE(content.images.size(), 1);
+        const QImage printed = content.images.first().toImage();
+        QCOMPARE(printed.pixelColor(1, 1), QColor(Qt::white));
+        int black = 0;
+        for (int y = 0; y < 10 + 250 + 30; ++y) {
+            for (int x = 0; x < 80; ++x)
+                black += printed.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        }
+        QVERIFY2(black > 50, "the time scale's labels are printed in black");
+        QCOMPARE(g->graphScene()->backgroundBrush().color().alpha(), 0);
+
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QVERIFY(printed.save(folder + "/sample_time_current_printed.png"));
+            QVERIFY(shown.save(folder + "/sample_time_current_screen.png"));
+        }
     }
 
     // For a look by hand: KX_SCREENSHOTS names a folder for the grabbed window; KX_HOLD_MS keeps the

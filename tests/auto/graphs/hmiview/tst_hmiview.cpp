@@ -168,10 +168,29 @@ private slots:
         QCOMPARE(button(view, HmiView::functionKey(1))->isVisible(), f1Shown);
         QCOMPARE(button(view, HmiView::functionKey(7))->isVisible(), f7Shown);
         QCOMPARE(indicator(view, HmiView::functionKey(1))->isVisible(), f1Shown);
+        // Evenly spaced, at least `spacing` apart, further where the texts need it.
+        const int step = view->led(1).first->x();
+        QVERIFY(step >= spacing);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(view->led(i).second->text(), ledTexts.at(i));
-            QCOMPARE(view->led(i).first->pos(), QPoint(spacing * i, 0));
-            QCOMPARE(view->led(i).second->pos(), QPoint(spacing * i + 20, 0));
+            QCOMPARE(view->led(i).first->pos(), QPoint(step * i, 0));
+            QCOMPARE(view->led(i).second->pos(), QPoint(step * i + 20, 0));
+        }
+        // Every lamp text has the room it needs, short of the next lamp.
+        for (int i = 0; i < 4; ++i) {
+            QLabel *text = view->led(i).second;
+            QVERIFY2(text->width() >= text->fontMetrics().horizontalAdvance(text->text()), qPrintable(text->text()));
+            if (i < 3)
+                QVERIFY(text->geometry().right() < view->led(i + 1).first->x());
+        }
+        for (QLabel *text : view->userLedPanel()->findChildren<QLabel *>()) {
+            if (!text->text().startsWith(QLatin1String("LED")))
+                continue;
+            QVERIFY2(text->width() >= text->fontMetrics().horizontalAdvance(text->text()), qPrintable(text->text()));
+            for (QLabel *other : view->userLedPanel()->findChildren<QLabel *>()) {
+                if (other != text && other->y() == text->y())
+                    QVERIFY(!other->geometry().intersects(text->geometry()));
+            }
         }
         QCOMPARE(view->statusLedPanel()->pos(), type == 0 ? QPoint(520, 15) : QPoint(170, 15));
         QCOMPARE(indicator(view, HmiView::KeyI)->pos(), iLamp);

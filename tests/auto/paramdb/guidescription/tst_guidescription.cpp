@@ -293,9 +293,10 @@ private slots:
         const auto oc1 = page->pageGroups[0];
         QCOMPARE(oc1->header, QString("I>"));
         QCOMPARE(oc1->itemNames.first(), QString("OC1_ENABLE_3"));
-        QCOMPARE(oc1->itemHandles.size(), 7);
+        QCOMPARE(oc1->itemHandles.size(), 10);
+        QCOMPARE(oc1->itemNames.at(3), QString("OC1_DELAYSER_3"));
         QCOMPARE(oc1->conditionTypes, QStringList({"enable"}));
-        QCOMPARE(oc1->firstConditionIndex, 7);
+        QCOMPARE(oc1->firstConditionIndex, 10);
         QVERIFY(oc1->hasBlockInput && oc1->hasSelectOutput && !oc1->hasSelectInput && !oc1->hasDRInput);
         // The block input's own name first, then the offered signals.
         QCOMPARE(oc1->blockInputs[0]->count, 14);
@@ -317,12 +318,16 @@ private slots:
         const auto g = timeCurrent->graphs[0];
         QCOMPARE(g->graphKind, 1);
         QCOMPARE(g->title, QString("Time-current characteristic"));
-        QCOMPARE(g->sgsa, h("ACTIVE_GROUP"));
+        QCOMPARE(g->sgsa, 0); // each group's page draws its own group
         QCOMPARE(g->defaultxmax, 40.0f);
         QCOMPARE(g->defaultymin, 0.01f);
         QCOMPARE(g->characs.size(), 1);
         QCOMPARE(g->characs[0].type, 1);
-        QCOMPARE(g->characs[0].IMISET, h("OC1_PICKUP_1"));
+        QCOMPARE(g->characs[0].IMISET, 0);
+        QCOMPARE(g->characs[0].delaytype, h("OC1_DELAYTYPE_1"));
+        QCOMPARE(g->characs[0].delayser, h("OC1_DELAYSER_1"));
+        QCOMPARE(g->characs[0].delaychariec, h("OC1_CURVEIEC_1"));
+        QCOMPARE(g->characs[0].delaycharieee, h("OC1_CURVEIEEE_1"));
         QCOMPARE(g->characs[0].timedialk, h("OC1_TMS_1"));
         QCOMPARE(g->characs[0].A, 0);
         QVERIFY(g->characs[0].hasCondition);
@@ -336,7 +341,8 @@ private slots:
         QCOMPARE(g->hLines[0].value, h("OC3_DELAY_1"));
         QCOMPARE(g->singlePoints[0].x, QString("OC3_PICKUP_1"));
         QCOMPARE(g->singlePoints[0].y, QString("OC3_DELAY_1"));
-        QVERIFY(!g->singlePoints[0].hasCondition);
+        QVERIFY(g->singlePoints[0].hasCondition);
+        QCOMPARE(g->singlePoints[0].conditionHandle, h("OC3_ENABLE_1"));
         QCOMPARE(g->items, QList<int>({h("OC1_PICKUP_1"), h("OC2_PICKUP_1"), h("OC3_PICKUP_1")}));
         QCOMPARE(g->groups.size(), 1);
         QCOMPARE(g->groups[0]->conditionParameter, QString("ACTIVE_GROUP"));
