@@ -63,12 +63,15 @@ void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const int mode = index.data(ModeRole).toInt();
     const QColor colour = modeColor(mode);
     if (colour.isValid()) {
-        painter->setBrush(mode % 2 == 0 ? QBrush(colour) : QBrush(Qt::NoBrush));
-        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        // Half the row height across; a row of 3 pixels or less has no room for one.
-        const int r = (y2 - y1 + 1) / 4;
-        if (r > 0)
-            painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
+        // Two thirds of the row height across, and a ring of two pixels for the hollow ones, so that
+        // a mark is seen at a glance; a row of 3 pixels or less has no room for one.
+        const bool latch = mode % 2 == 0;
+        const int height = y2 - y1 + 1;
+        const int r = qMin(height / 3, (x2 - x1 + 1) / 2 - 1);
+        painter->setBrush(latch ? QBrush(colour) : QBrush(Qt::NoBrush));
+        painter->setPen(QPen(colour, latch ? 1 : 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        if (height > 3 && r > 0)
+            painter->drawEllipse(QPoint(cx, cy), r, r);
     }
     painter->restore();
 }
@@ -146,5 +149,12 @@ void NewMatrixDelegate::editChanged(const QModelIndex &index)
     clickCommit = true;
     emit commitData(list);
     clickCommit = false;
+    // The list is a window of its own: closing it gives the window and the keyboard back to the grid,
+    // so that the window's shortcuts (Ctrl+S) work without a click first.
+    QWidget *grid = list->parentWidget() ? list->parentWidget()->parentWidget() : nullptr;
     emit closeEditor(list, QAbstractItemDelegate::NoHint);
+    if (grid) {
+        grid->window()->activateWindow();
+        grid->setFocus(Qt::OtherFocusReason);
+    }
 }
