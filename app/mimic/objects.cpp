@@ -127,8 +127,12 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
     painter.drawText(QRect(0, 0, W, H), Qt::AlignCenter, d.centreText);
 
     int p = W / 6;
-    painter.setFont(SymbolFont::font(p));
+    // The object's name (Q0, Q1) in bold and a size that reads at the editor's cells.
+    QFont nameFont = SymbolFont::font(qMax(p, W / 5));
+    nameFont.setBold(true);
+    painter.setFont(nameFont);
     painter.drawText(QPoint(5 * W / 8, H / 2), d.name);
+    painter.setFont(SymbolFont::font(p));
     for (const SymbolText &t : d.texts)
         painter.drawText(QPoint(t.point.x(), t.point.y() + p / 4), t.text);
 
