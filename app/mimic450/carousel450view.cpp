@@ -54,6 +54,9 @@ Carousel450View::Carousel450View(QWidget *parent)
         m_selectors << selector;
     }
     m_gridArea->setWidget(m_grid);
+    // The rows on the view's own background, as the other panels are.
+    m_grid->setAutoFillBackground(false);
+    m_gridArea->viewport()->setAutoFillBackground(false);
     m_gridArea->hide();
     layout->addWidget(m_gridArea, 1);
 

@@ -60,7 +60,8 @@ CarouselDesigner::CarouselDesigner(QWidget *parent)
     connect(ui->pushButton_set, &QPushButton::clicked, this, &CarouselDesigner::setCarousel);
     connect(ui->pushButton_Reset, &QPushButton::clicked, this, &CarouselDesigner::loadCarousel);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &CarouselDesigner::close);
-    setStyleSheet(QStringLiteral("QToolButton:!hover {background-color: transparent;}"));
+    // Without a border of its own a transparent tool button is drawn on black by some styles.
+    setStyleSheet(QStringLiteral("QToolButton:!hover {background-color: transparent; border: none;}"));
 }
 
 CarouselDesigner::~CarouselDesigner() = default;

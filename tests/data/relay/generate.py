@@ -1241,7 +1241,7 @@ def write_sample450():
         item("Power", 40, 200, bar=("P", "MEAS_P", 0.0, 10.0)),
         item("Title", 40, 240, texts=[text(0, 0, "J07 Riverside feeder", 12, (0, 0, 0))]),
     ]
-    mimic = i32(12) + flag(True) + i32(24) + flag(True) + i32(20) + i32(260)
+    mimic = i32(12) + flag(True) + i32(24) + flag(True) + i32(20) + i32(300)
     mimic += qcolor((255, 255, 255)) + qcolor((200, 50, 50)) + i32(len(items)) + b"".join(items)
 
     rows = [("Phase IL1", "MEAS_IL1"), ("Phase IL2", "MEAS_IL2"), ("U12", "MEAS_U12")] + [("", "-")] * 13

@@ -236,19 +236,19 @@ private slots:
         QFETCH(QColor, colour);
         QFETCH(bool, filled);
         const QImage image = painted(mode, "0");
-        // Centre (19, 9), radius 6 (two thirds of the row across): a point inside the circle and off
-        // both wires, and the ring of a hollow one two pixels wide.
+        // Centre (19, 9), radius 7 (three quarters of the row across): a point inside the circle and
+        // off both wires, and the ring of a hollow one two pixels wide.
         QCOMPARE(image.pixelColor(21, 7), filled ? colour : QColor(Qt::white));
         QVERIFY(pixelsOf(image, colour) >= (filled ? 110 : 55));
         int ring = 0;
         for (int x = 0; x < 19; ++x)
-            ring += image.pixelColor(x, 4) == colour;
+            ring += image.pixelColor(x, 3) == colour;
         QVERIFY2(ring >= 2, qPrintable(QString::number(ring)));
         // Nothing outside the circle's square.
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixelColor(x, y) == colour)
-                    QVERIFY2(QRect(12, 2, 15, 15).contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    QVERIFY2(QRect(11, 1, 17, 17).contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
             }
         }
         // Without a mode no circle.
@@ -273,6 +273,14 @@ private slots:
         QVERIFY(gaps > 0);
         // A live value of another kind lights nothing.
         QCOMPARE(painted(0, "2").pixelColor(5, 9), QColor(Qt::black));
+        // On a dark theme the wires take its light text colour, not black on dark grey.
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+        const QImage onDark = painted(0, "0", 0, QStyle::State_Enabled, 20, QColor(65, 64, 68));
+        QApplication::setPalette(before);
+        QCOMPARE(onDark.pixelColor(5, 9), QColor(230, 230, 230));
     }
 
     void rowsAndState()
