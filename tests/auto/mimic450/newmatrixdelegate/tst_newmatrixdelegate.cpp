@@ -164,6 +164,10 @@ private slots:
         QSignalSpy committed(grid.delegate, &QAbstractItemDelegate::commitData);
         QPointer<QListView> list = grid.open();
         QVERIFY(list);
+        // The list is a window of its own, which a window manager makes the active one.
+        list->activateWindow();
+        QApplication::processEvents();
+        QTRY_COMPARE(QApplication::activeWindow(), list.data());
         const QRect entry = list->visualRect(list->model()->index(4, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
         QCOMPARE(grid.mode(), 4);
