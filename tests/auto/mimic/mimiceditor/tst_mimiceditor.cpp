@@ -505,6 +505,27 @@ private slots:
         QCOMPARE(editor->cellButton(0)->mapTo(editor.get(), QPoint()), first);
     }
 
+    // The cells are a light sheet under the black symbols, also when the program's dark theme gives
+    // every button a dark face.
+    void cellsAreReadableOnADarkTheme()
+    {
+        qApp->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                           "stop:0 #616064, stop:1 #414044); color: #00b9f2; }"));
+        editor->resize(1200, 800);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        choose(20, 2); // a horizontal line across the middle of the cell
+        QPushButton *cell = editor->cellButton(20);
+        const QImage shot = cell->grab().toImage();
+        qApp->setStyleSheet(QString());
+        const QColor sheet = shot.pixelColor(shot.width() / 2, shot.height() / 4);
+        QVERIFY2(sheet.lightness() > 200, qPrintable(sheet.name()));
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            ink += shot.pixelColor(shot.width() / 2, y).lightness() < 80;
+        QVERIFY(ink >= 1);
+    }
+
     void sendEmitsOnlyAWrittenFile()
     {
         QSignalSpy sent(editor.get(), &MimicEditor::sendMimicRequested);
