@@ -410,8 +410,8 @@ private slots:
     }
 
     // The dialog as the user sees it, at its start, in the middle and at the end of the list: every
-    // item in sight shows its icon (pixels that stand out from the list's background) and its name
-    // under it. The pictures are kept in the build folder for a look by eye.
+    // item in sight shows its icon (pixels that stand out from the list's background) and has a name.
+    // The pictures are kept in the build folder for a look by eye.
     void grabTheDialog()
     {
         MimicItemLibrary library;
