@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QStandardPaths>
 #include <QTimer>
 
 // The subsystem's pictures live in a static library, whose resources the linker would drop unless
@@ -36,6 +38,18 @@ void initMimicResources()
 }
 
 namespace {
+
+// The cells are a light drawing sheet on every theme: the symbols are black, and the program's
+// themes give buttons a dark face. A disabled cell (the measurement block, the gauge) keeps black text.
+QString cellStyle(bool leftText = false)
+{
+    return QStringLiteral("QPushButton#gridButton { background: #f4f4f4; border: 1px solid #c8c8c8; "
+                          "border-radius: 0px; padding: 0px; color: #000000; font: bold 10px; %1}"
+                          "QPushButton#gridButton:hover { background: #ffffff; border-color: #00b9f2; }"
+                          "QPushButton#gridButton:focus { border-color: #00b9f2; }"
+                          "QPushButton#gridButton:disabled { background: #e4e4e4; color: #000000; }")
+        .arg(leftText ? QStringLiteral("text-align: left; padding-left: 4px; ") : QString());
+}
 
 bool isKnownType(int type)
 {
@@ -121,6 +135,7 @@ MimicEditor::MimicEditor(MimicHost *host, QWidget *parent)
         for (int c = 0; c < Columns; ++c) {
             auto *button = new QPushButton(area);
             button->setObjectName(QStringLiteral("gridButton"));
+            button->setStyleSheet(cellStyle());
             button->setAccessibleName(QString::number(r * Columns + c));
             button->setFixedSize(CellSize, CellSize);
             connect(button, &QPushButton::clicked, this, &MimicEditor::gridButton_clicked);
@@ -136,11 +151,17 @@ MimicEditor::MimicEditor(MimicHost *host, QWidget *parent)
     if (m_host)
         m_host->setProgress(30);
 
+    // The unit name on a line of its own above row 0, where it covers no symbol; its line is kept
+    // while it is hidden, so that showing it does not move the grid. It takes the theme's text colour.
     m_unitName = new QLabel(area);
-    m_unitName->setStyleSheet(QStringLiteral("QLabel{color: black;}"));
+    m_unitName->setObjectName(QStringLiteral("label_unitName"));
     m_unitName->setText(MimicReadings::value(m_host, QStringLiteral("DEV_NAME_1")));
+    QSizePolicy keep = m_unitName->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_unitName->setSizePolicy(keep);
     m_unitName->hide();
     m_unitName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->gridLayoutVert->insertWidget(0, m_unitName);
     updateUnitNamePos();
 
     if (m_host)
@@ -247,7 +268,7 @@ void MimicEditor::resetGridButtons()
         button->show();
         button->setEnabled(true);
         button->setText(QString());
-        button->setStyleSheet(QString());
+        button->setStyleSheet(cellStyle());
         button->setFixedSize(CellSize, CellSize);
     }
 }
@@ -286,7 +307,7 @@ void MimicEditor::setMeasurements(bool updateGauge)
             placeObject(button, 0);
             button->setIcon(QIcon());
             button->setFixedWidth(3 * CellSize);
-            button->setStyleSheet(QStringLiteral("QPushButton{text-align: left;}"));
+            button->setStyleSheet(cellStyle(true));
             const QString first
                 = m_lineTexts.at(2 * k)->text() + QLatin1Char(' ') + m_lineSelectors.at(2 * k)->currentText();
             const QString second
@@ -313,7 +334,7 @@ void MimicEditor::updateVoltageGauge()
             placeObject(button, 0);
             button->setIcon(QIcon());
             button->setFixedWidth(3 * CellSize);
-            button->setStyleSheet(QStringLiteral("QPushButton{text-align: left;}"));
+            button->setStyleSheet(cellStyle(true));
             button->setText(QStringLiteral("GAUGE"));
         } else if (c == m_gaugeX + 1 || c == m_gaugeX + 2) {
             button->hide();
@@ -372,8 +393,9 @@ void MimicEditor::on_checkBox_showUnitName_toggled(bool checked)
 
 void MimicEditor::updateUnitNamePos()
 {
+    // Level with the grid's first column, whatever width the row's stretches give it.
     if (!m_buttons.isEmpty())
-        m_unitName->move(m_buttons.first()->pos());
+        m_unitName->setContentsMargins(qMax(0, m_buttons.first()->x() - m_unitName->x()), 0, 0, 0);
 }
 
 void MimicEditor::on_comboBox_charecterMap_currentIndexChanged(int index)
@@ -447,6 +469,11 @@ bool MimicEditor::readMimic(const QString &path)
     m_reading = true;
     clearCells();
     ui->checkBox_Meas->setChecked(false);
+    // An import replaces the whole diagram: no line keeps a label of the mimic read before.
+    for (QLineEdit *text : qAsConst(m_lineTexts)) {
+        const QSignalBlocker blocker(text);
+        text->clear();
+    }
 
     const QStringList items = m_host ? m_host->mimicMeasurementItems() : QStringList();
     m_measurementNames = QStringList {QStringLiteral("-")};
@@ -525,9 +552,27 @@ void MimicEditor::on_pushButton_ImportFrom_clicked()
 {
     const QString name = chooseFile
         ? chooseFile(false)
-        : QFileDialog::getOpenFileName(this, tr("Save Mimic"), QString(), tr("XML file") + QStringLiteral(" (*.xml)"));
-    if (!name.isEmpty())
-        readMimic(name);
+        : QFileDialog::getOpenFileName(
+            this, fileCaption(false), startFolder(), tr("XML file") + QStringLiteral(" (*.xml)"));
+    if (name.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(name).absolutePath();
+    readMimic(name);
+}
+
+// The folder of the last file chosen, else the user's documents: never the program's own folder,
+// which a file dialog without a start folder opens on.
+QString MimicEditor::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString MimicEditor::fileCaption(bool save) const
+{
+    return save ? tr("Save Mimic") : tr("Import Mimic");
 }
 
 void MimicEditor::on_pushButton_Export_clicked()
@@ -539,9 +584,11 @@ void MimicEditor::on_pushButton_ExportAs_clicked()
 {
     QString name = chooseFile
         ? chooseFile(true)
-        : QFileDialog::getSaveFileName(this, tr("Save Mimic"), QString(), tr("XML file") + QStringLiteral(" (*.xml)"));
+        : QFileDialog::getSaveFileName(
+            this, fileCaption(true), startFolder(), tr("XML file") + QStringLiteral(" (*.xml)"));
     if (name.isEmpty())
         return;
+    m_lastFolder = QFileInfo(name).absolutePath();
     if (!name.endsWith(QLatin1String(".xml")))
         name += QLatin1String(".xml");
     exportMimic(name);

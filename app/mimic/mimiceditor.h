@@ -14,7 +14,6 @@
 class MimicHost;
 class ObjectMenu;
 class Objects;
-class ParamDatabase;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,8 +42,6 @@ public:
     explicit MimicEditor(MimicHost *host, QWidget *parent = nullptr);
     ~MimicEditor() override;
 
-    // Kept for the window's wiring; the editor reads parameters through its host.
-    void setParamDatabase(ParamDatabase *database) { m_database = database; }
     void setNetworkActionsEnabled(bool enabled);
 
     // Writes the mimic to `path` and tells the status line; a failed write is reported and false.
@@ -64,6 +61,10 @@ public:
     QStringList measurementNames() const { return m_measurementNames; }
     QStringList measurementTexts() const { return m_measurementTexts; }
     Ui::MimicEditor *form() const { return ui; }
+    // The file dialogs' caption and start folder: the folder of the last file chosen, else the
+    // user's documents.
+    QString fileCaption(bool save) const;
+    QString startFolder() const;
 
     // Injected for tests: the recovery question (true: reload the work copy), the run of the cell
     // dialog (a QDialog result) and the file dialogs (an empty name cancels).
@@ -125,7 +126,6 @@ private:
 
     Ui::MimicEditor *ui;
     MimicHost *m_host = nullptr;
-    ParamDatabase *m_database = nullptr;
     ObjectMenu *m_menu = nullptr;
     Objects *m_objects = nullptr;
     QLabel *m_unitName = nullptr;
@@ -151,6 +151,7 @@ private:
     bool m_firstShow = true;
     bool m_reading = false;
     QDomNode m_carousel;
+    QString m_lastFolder;
 };
 
 #endif // MIMICEDITOR_H

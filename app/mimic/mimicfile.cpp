@@ -190,7 +190,12 @@ bool MimicFile::write(
     const QString &path, const QString &workDirectory, const MimicFileContent &content, QString *error)
 {
     MimicFileContent c = content;
-    const QDomNode current = carouselOf(c.carouselSource.isEmpty() ? path : c.carouselSource);
+    // The carousel belongs to the package: a file written anywhere takes the one the package's
+    // mimic.xml holds now, not one that an older file at the target once held.
+    QString source = c.carouselSource;
+    if (source.isEmpty())
+        source = workDirectory.isEmpty() ? path : QDir(workDirectory).filePath(memberName());
+    const QDomNode current = carouselOf(source);
     if (!current.isNull())
         c.carousel = current;
 

@@ -27,8 +27,8 @@ struct MimicFileContent
     QList<bool> occupied; // parallel to cells
     QStringList measurementNames; // what a cell's measurement indices point into
     QDomNode carousel; // as last read; the file's own, when it has one, is taken instead
-    // The file whose carousel is the newest, when not the target itself (the work copy takes the
-    // carousel of the package's mimic.xml).
+    // The file whose carousel is the newest; when empty, the mimic.xml of the work directory (the
+    // target itself without a work directory).
     QString carouselSource;
 };
 
@@ -46,8 +46,8 @@ public:
     static QByteArray serialise(const MimicFileContent &content);
 
     // Writes the mimic to `path` in one step: the old file stays until the new one is complete. The
-    // carousel is taken from the file it belongs to just before the write, so a carousel saved in
-    // the meantime is kept. After the write the other spellings of the same file name are removed
+    // carousel is taken from the package's mimic.xml just before the write, so a carousel saved in
+    // the meantime is kept and a file written elsewhere gets the package's carousel, not its own. After the write the other spellings of the same file name are removed
     // and, unless `path` is the work copy, the work copy of `workDirectory` too. False, with
     // "Could not write <path>: <reason>" in `error`, when the file could not be written; then
     // nothing has changed on disk.

@@ -4,6 +4,7 @@
 #include "objectlist.h"
 #include "symbolfont.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <QStringList>
@@ -101,8 +102,15 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
     QPen pen(Qt::black, 1, Qt::SolidLine);
     painter.setPen(pen);
 
-    for (const QLine &line : d.lines)
+    // Lines along the grid crisp and black, one pixel wide; smoothed they would be two grey ones.
+    const auto drawLine = [&painter](const QLine &line) {
+        const bool straight = line.dx() == 0 || line.dy() == 0;
+        painter.setRenderHint(QPainter::Antialiasing, !straight);
         painter.drawLine(line);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    };
+    for (const QLine &line : d.lines)
+        drawLine(line);
     for (int i = 0; i < d.paths.size(); ++i) {
         if (d.pathFilled.value(i))
             painter.fillPath(d.paths.at(i), QBrush(Qt::black, Qt::SolidPattern));
@@ -112,7 +120,7 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
     pen.setStyle(Qt::DotLine);
     painter.setPen(pen);
     for (const QLine &line : d.dottedLines)
-        painter.drawLine(line);
+        drawLine(line);
     pen.setStyle(Qt::SolidLine);
     // The junction dots of the busbar pieces are small circles that a wide pen fills.
     const bool busbar = d.code >= 1 && d.code <= 15;
@@ -127,8 +135,15 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
     painter.drawText(QRect(0, 0, W, H), Qt::AlignCenter, d.centreText);
 
     int p = W / 6;
-    painter.setFont(SymbolFont::font(p));
+    // The object's name (Q0, Q1) in bold and a size that reads at the editor's cells; a longer name
+    // steps down to the usual size to keep more of it inside the cell.
+    QFont nameFont = SymbolFont::font(qMax(p, W / 5));
+    nameFont.setBold(true);
+    while (nameFont.pixelSize() > p && QFontMetrics(nameFont).horizontalAdvance(d.name) > W - 5 * W / 8)
+        nameFont.setPixelSize(nameFont.pixelSize() - 1);
+    painter.setFont(nameFont);
     painter.drawText(QPoint(5 * W / 8, H / 2), d.name);
+    painter.setFont(SymbolFont::font(p));
     for (const SymbolText &t : d.texts)
         painter.drawText(QPoint(t.point.x(), t.point.y() + p / 4), t.text);
 
@@ -137,7 +152,7 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
     if (d.hasStates && state >= 0 && state < d.primaryStates.size()) {
         const SymbolState &s = d.primaryStates.at(state);
         for (const QLine &line : s.lines)
-            painter.drawLine(line);
+            drawLine(line);
         for (const SymbolText &t : s.texts)
             painter.drawText(QPoint(t.point.x() - p / 4, t.point.y() + p / 2), t.text);
         if (s.hasRect()) {
@@ -148,7 +163,7 @@ QPixmap Objects::render(const ObjectData &d, int width, int height, int state, i
         if (secondState >= 0 && secondState < d.secondaryStates.size()) {
             const SymbolState &second = d.secondaryStates.at(secondState);
             for (const QLine &line : second.lines)
-                painter.drawLine(line);
+                drawLine(line);
             for (const SymbolText &t : second.texts)
                 painter.drawText(QPoint(t.point.x() - p / 4, t.point.y()), t.text);
         }

@@ -89,6 +89,9 @@ CarouselPage *Carousel450::page(int index) const
 void Carousel450::addPage()
 {
     auto *page = new CarouselPage(m_stack);
+    // The whole page, its add button above the display-sized splitter, fits the stack: a shorter
+    // stack cut off the lower part of every view.
+    m_stack->setMinimumHeight(qMax(m_stack->minimumHeight(), page->minimumSizeHint().height()));
     const int id = m_nextPageId++;
     page->setProperty(pageIdProperty, id);
     m_stack->addWidget(page);

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,8 +34,15 @@ Carousel450View::Carousel450View(QWidget *parent)
     layout->addWidget(m_type);
     connect(m_type, qOverload<int>(&QComboBox::currentIndexChanged), this, &Carousel450View::viewChanged);
 
-    m_grid = new QWidget(this);
+    // The 16 rows scroll inside the view: the page is of a fixed height, which they exceed.
+    m_gridArea = new QScrollArea(this);
+    m_gridArea->setWidgetResizable(true);
+    m_gridArea->setFrameShape(QFrame::NoFrame);
+    m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid = new QWidget(m_gridArea);
     auto *grid = new QGridLayout(m_grid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
     const QStringList texts = carouselMeasurementTexts();
     for (int i = 0; i < measurementRows; ++i) {
         auto *caption = new QLineEdit(m_grid);
@@ -44,12 +53,18 @@ Carousel450View::Carousel450View(QWidget *parent)
         m_captions << caption;
         m_selectors << selector;
     }
-    m_grid->hide();
-    layout->addWidget(m_grid);
+    m_gridArea->setWidget(m_grid);
+    // The rows on the view's own background, as the other panels are.
+    m_grid->setAutoFillBackground(false);
+    m_gridArea->viewport()->setAutoFillBackground(false);
+    m_gridArea->hide();
+    layout->addWidget(m_gridArea, 1);
 
     m_alarms = new AlarmSettingsView(this);
     m_alarms->hide();
     layout->addWidget(m_alarms);
+    // The panel of the type selected from the start: a new view of the first type shows it at once.
+    viewChanged();
 }
 
 int Carousel450View::typeIndex() const
@@ -59,7 +74,10 @@ int Carousel450View::typeIndex() const
 
 void Carousel450View::setTypeIndex(int index)
 {
+    const QSignalBlocker blocker(m_type);
     m_type->setCurrentIndex(index);
+    // Also when the index stays, so that the panels always match the type.
+    viewChanged();
 }
 
 void Carousel450View::removePressed()
@@ -69,11 +87,15 @@ void Carousel450View::removePressed()
 
 void Carousel450View::viewChanged()
 {
-    const int index = carouselViewTypeTexts().indexOf(m_type->currentText());
-    if (index < 0)
+    const int index = m_type->currentIndex() < 0 ? -1 : carouselViewTypeTexts().indexOf(m_type->currentText());
+    // No type the relay offers: no panel, and the name read from the file stays.
+    if (index < 0) {
+        m_gridArea->hide();
+        m_alarms->hide();
         return;
+    }
     const QString name = carouselViewTypes().value(index);
-    m_grid->setVisible(name == QLatin1String("Measurements"));
+    m_gridArea->setVisible(name == QLatin1String("Measurements"));
     m_alarms->setVisible(name == QLatin1String("Alarms"));
     m_unknownTypeName.clear();
 }

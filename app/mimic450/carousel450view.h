@@ -3,6 +3,7 @@
 
 #include "carouseldata.h"
 
+#include <QScrollArea>
 #include <QVector>
 #include <QWidget>
 
@@ -34,7 +35,8 @@ public:
 
     // For tests.
     QComboBox *typeSelector() const { return m_type; }
-    QWidget *measurementGrid() const { return m_grid; }
+    // The panel of the 16 rows (a scroll area around them).
+    QWidget *measurementGrid() const { return m_gridArea; }
     AlarmSettingsView *alarmView() const { return m_alarms; }
     QComboBox *measurementSelector(int row) const { return m_selectors.value(row); }
     QLineEdit *captionEdit(int row) const { return m_captions.value(row); }
@@ -50,6 +52,7 @@ private:
     QComboBox *m_type;
     QVector<QComboBox *> m_selectors;
     QVector<QLineEdit *> m_captions;
+    QScrollArea *m_gridArea;
     QWidget *m_grid;
     AlarmSettingsView *m_alarms;
     QString m_unknownTypeName;

@@ -60,7 +60,8 @@ CarouselDesigner::CarouselDesigner(QWidget *parent)
     connect(ui->pushButton_set, &QPushButton::clicked, this, &CarouselDesigner::setCarousel);
     connect(ui->pushButton_Reset, &QPushButton::clicked, this, &CarouselDesigner::loadCarousel);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &CarouselDesigner::close);
-    setStyleSheet(QStringLiteral("QToolButton:!hover {background-color: transparent;}"));
+    // Without a border of its own a transparent tool button is drawn on black by some styles.
+    setStyleSheet(QStringLiteral("QToolButton:!hover {background-color: transparent; border: none;}"));
 }
 
 CarouselDesigner::~CarouselDesigner() = default;
@@ -117,14 +118,54 @@ void CarouselDesigner::on_toolButton_addView_clicked()
     addView(QString());
 }
 
+// The relay's lists followed by what a read file held that they lack: such a view type or measurement
+// is offered like the others, under its name and a note, and written back as it was read.
+QStringList CarouselDesigner::viewTypes() const
+{
+    return m_viewTypes + m_keptTypes;
+}
+
+QStringList CarouselDesigner::viewTypeValues() const
+{
+    QStringList values = m_viewTypeValues.mid(0, m_viewTypes.size());
+    while (values.size() < m_viewTypes.size())
+        values << QString();
+    return values + m_keptTypeValues;
+}
+
+QStringList CarouselDesigner::viewTypeTexts() const
+{
+    QStringList texts = m_viewTypeTexts.mid(0, m_viewTypes.size());
+    while (texts.size() < m_viewTypes.size())
+        texts << m_viewTypes.at(texts.size());
+    for (const QString &key : m_keptTypes)
+        texts << tr("%1 (not offered by the relay)").arg(key);
+    return texts;
+}
+
+QStringList CarouselDesigner::measurementNames() const
+{
+    return m_measurementNames + m_keptMeasurements;
+}
+
+QStringList CarouselDesigner::measurementTexts() const
+{
+    QStringList texts = m_measurementTexts.mid(0, m_measurementNames.size());
+    while (texts.size() < m_measurementNames.size())
+        texts << m_measurementNames.at(texts.size());
+    for (const QString &name : m_keptMeasurements)
+        texts << tr("%1 (not offered by the relay)").arg(name);
+    return texts;
+}
+
 CarouselView *CarouselDesigner::makeView(const QString &selectedText)
 {
     if (m_viewCount >= maximumViews)
         return nullptr;
-    auto *view = new CarouselView(this, m_viewTypeTexts, selectedText);
-    view->setViewTypes(m_viewTypes);
+    auto *view = new CarouselView(this, viewTypeTexts(), selectedText);
+    view->setViewTypes(viewTypes());
     m_views << view;
-    view->setMeasurementItems(m_measurementTexts);
+    view->setMeasurementItems(measurementTexts());
     return view;
 }
 
@@ -163,30 +204,83 @@ void CarouselDesigner::removeAllViews()
 {
     while (!m_views.isEmpty())
         removeView(m_views.first());
+    m_keptTypes.clear();
+    m_keptTypeValues.clear();
+    m_keptMeasurements.clear();
+}
+
+QStringList CarouselDesigner::keptNames() const
+{
+    QStringList names;
+    for (const QString &key : m_keptTypes)
+        names << tr("view type \"%1\"").arg(key);
+    for (const QString &name : m_keptMeasurements)
+        names << tr("measurement \"%1\"").arg(name);
+    return names;
 }
 
 void CarouselDesigner::itemChanged()
 {
     ui->listWidget->clear();
-    for (int i = 0; i < m_viewTypes.size(); ++i) {
+    const QStringList keys = viewTypes();
+    const QStringList texts = viewTypeTexts();
+    for (int i = 0; i < keys.size(); ++i) {
         int count = 0;
         for (const CarouselView *view : qAsConst(m_views))
             count += view->viewType() == i ? 1 : 0;
-        if (count >= 2 && m_viewTypes.at(i) != measurementsKey) {
+        if (count >= 2 && keys.at(i) != measurementsKey) {
             ui->listWidget->addItem(new QListWidgetItem(QIcon(QStringLiteral(":/images/warning.png")),
-                tr("Too many \"%1\"-views selected.").arg(m_viewTypeTexts.value(i))));
+                tr("Too many \"%1\"-views selected.").arg(texts.value(i))));
+        }
+        if (count >= 1 && i >= m_viewTypes.size()) {
+            ui->listWidget->addItem(new QListWidgetItem(QIcon(QStringLiteral(":/images/warning.png")),
+                tr("The relay does not offer the view type \"%1\"; the view is kept as read.").arg(keys.at(i))));
+        }
+    }
+    for (int k = 0; k < m_keptMeasurements.size(); ++k) {
+        const int index = m_measurementNames.size() + k;
+        bool used = false;
+        for (const CarouselView *view : qAsConst(m_views)) {
+            QStringList rowTexts;
+            QList<int> indices;
+            view->measurements(rowTexts, indices);
+            used = used || (keys.value(view->viewType()) == measurementsKey && indices.contains(index));
+        }
+        if (used) {
+            ui->listWidget->addItem(new QListWidgetItem(QIcon(QStringLiteral(":/images/warning.png")),
+                tr("The relay does not offer the measurement \"%1\"; it is kept as read.")
+                    .arg(m_keptMeasurements.at(k))));
         }
     }
 }
 
 void CarouselDesigner::readCarouselElement(const QDomElement &carousel)
 {
+    // First what the relay's lists lack, so that every view offers it.
     for (QDomNode child = carousel.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString key = child.firstChild().nodeValue();
-        const int type = m_viewTypes.indexOf(key);
+        if (!key.isEmpty() && !m_viewTypes.contains(key) && !m_keptTypes.contains(key)) {
+            m_keptTypes << key;
+            m_keptTypeValues << child.toElement().attribute(QStringLiteral("name"));
+        }
+        if (key != measurementsKey)
+            continue;
+        for (QDomElement meas = child.firstChildElement(QStringLiteral("meas")); !meas.isNull();
+             meas = meas.nextSiblingElement(QStringLiteral("meas"))) {
+            const QString name = meas.text();
+            if (!name.isEmpty() && !m_measurementNames.contains(name) && !m_keptMeasurements.contains(name))
+                m_keptMeasurements << name;
+        }
+    }
+    const QStringList keys = viewTypes();
+    const QStringList typeTexts = viewTypeTexts();
+    const QStringList names = measurementNames();
+    for (QDomNode child = carousel.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString key = child.firstChild().nodeValue();
+        const int type = keys.indexOf(key);
         if (key != measurementsKey) {
             if (type >= 0)
-                addView(m_viewTypeTexts.value(type));
+                addView(typeTexts.value(type));
             continue;
         }
         QStringList texts;
@@ -194,21 +288,24 @@ void CarouselDesigner::readCarouselElement(const QDomElement &carousel)
         for (QDomElement meas = child.firstChildElement(QStringLiteral("meas")); !meas.isNull();
              meas = meas.nextSiblingElement(QStringLiteral("meas"))) {
             texts << meas.attribute(QStringLiteral("text"));
-            indices << m_measurementNames.indexOf(meas.text());
+            indices << names.indexOf(meas.text());
         }
         if (type >= 0)
-            addViewWithMeasurements(m_viewTypeTexts.value(type), texts, indices);
+            addViewWithMeasurements(typeTexts.value(type), texts, indices);
     }
 }
 
 QDomElement CarouselDesigner::carouselElement(QDomDocument &document) const
 {
     QDomElement carousel = document.createElement(QStringLiteral("carousel"));
+    const QStringList keys = viewTypes();
+    const QStringList values = viewTypeValues();
+    const QStringList names = measurementNames();
     for (const CarouselView *view : m_views) {
         const int type = view->viewType();
-        const QString key = m_viewTypes.value(type);
+        const QString key = keys.value(type);
         QDomElement element = document.createElement(QStringLiteral("type"));
-        element.setAttribute(QStringLiteral("name"), m_viewTypeValues.value(type));
+        element.setAttribute(QStringLiteral("name"), values.value(type));
         element.appendChild(document.createTextNode(key));
         if (key == measurementsKey) {
             QStringList texts;
@@ -217,7 +314,7 @@ QDomElement CarouselDesigner::carouselElement(QDomDocument &document) const
             for (int i = 0; i < texts.size(); ++i) {
                 QDomElement meas = document.createElement(QStringLiteral("meas"));
                 meas.setAttribute(QStringLiteral("text"), texts.at(i));
-                meas.appendChild(document.createTextNode(m_measurementNames.value(indices.at(i))));
+                meas.appendChild(document.createTextNode(names.value(indices.at(i))));
                 element.appendChild(meas);
             }
         }
@@ -249,7 +346,10 @@ void CarouselDesigner::loadCarousel()
         carousel.parentNode().removeChild(carousel);
     }
     qDebug() << "carousel loaded.";
-    emit setStatusMessage(tr("Carousel loaded."));
+    const QStringList kept = keptNames();
+    emit setStatusMessage(kept.isEmpty()
+            ? tr("Carousel loaded.")
+            : tr("Carousel loaded. Kept as read, not offered by the relay: %1.").arg(kept.join(QStringLiteral(", "))));
     const QDomElement mimic = firstMimic(document);
     if (!mimic.isNull()) {
         m_keptDocument = document;

@@ -36,14 +36,16 @@ public:
 
     // The carousel element as this designer writes it for the views shown, in `document`.
     QDomElement carouselElement(QDomDocument &document) const;
-    // Reads the views from a carousel element; a view the relay does not offer, and one beyond the
-    // tenth, is left out.
+    // Reads the views from a carousel element; a view beyond the tenth is left out. A view type or
+    // measurement the relay does not offer is kept, offered under its name and written back as read.
     void readCarouselElement(const QDomElement &carousel);
 
     // For tests.
     Ui::CarouselDesigner *form() const { return ui.get(); }
     QList<CarouselView *> views() const { return m_views; }
     QDomElement keptMimicElement() const { return m_kept; }
+    // What the last read held that the relay does not offer, for the status line.
+    QStringList keptNames() const;
 
 signals:
     void setStatusMessage(QString message);
@@ -65,6 +67,11 @@ private:
     CarouselView *makeView(const QString &selectedText);
     void removeAllViews();
     QString mimicPath() const;
+    QStringList viewTypes() const;
+    QStringList viewTypeValues() const;
+    QStringList viewTypeTexts() const;
+    QStringList measurementNames() const;
+    QStringList measurementTexts() const;
 
     std::unique_ptr<Ui::CarouselDesigner> ui;
     QStringList m_measurementNames;
@@ -75,6 +82,10 @@ private:
     QString m_workDirectory;
     QList<CarouselView *> m_views;
     int m_viewCount = 0;
+    // Read from the file although the relay's lists lack them; emptied with the views.
+    QStringList m_keptTypes;
+    QStringList m_keptTypeValues;
+    QStringList m_keptMeasurements;
     // The mimic element of the last file read, without its carousel; null before any read.
     QDomDocument m_keptDocument;
     QDomElement m_kept;

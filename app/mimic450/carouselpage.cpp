@@ -12,6 +12,8 @@ CarouselPage::CarouselPage(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
+    // No margins: the splitter has the display's width, which is the page stack's.
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *add = new QToolButton(this);
     add->setIcon(QIcon(QStringLiteral(":/images/plus.png")));
     add->setToolTip(tr("Add view"));

@@ -135,6 +135,13 @@ bool MimicItemLibrary::loadLibrary(const QString &filename, LoadType type)
         return false;
 
     if (imported) {
+        // Nothing to choose from: the message says why, and no empty dialog follows it.
+        if (records.isEmpty()) {
+            if (status == MimicLibraryFile::Complete)
+                QMessageBox::information(this, tr("Import library"),
+                    tr("The library %1 holds no items.").arg(QDir::toNativeSeparators(filename)));
+            return false;
+        }
         importDialog->setItems(records);
         importDialog->show();
     } else {

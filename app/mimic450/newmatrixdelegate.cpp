@@ -53,22 +53,30 @@ void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const int y2 = rect.bottom();
     const int cx = (x1 + x2) / 2;
     const int cy = (y1 + y2) / 2;
-    painter->setPen(QPen(QColor(0, 0, 0, 50), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    // The wires in the view's text colour (black on a light theme, light on a dark one), so that they
+    // stand out from the rows whatever the theme.
+    const QColor wire = option.palette.color(QPalette::Text);
+    QColor faint = wire;
+    faint.setAlpha(50);
+    painter->setPen(QPen(faint, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     painter->drawLine(cx, y1, cx, y2);
     // The row's wire lights up while its signal is active.
     const bool active = index.data(LiveValueRole).toInt() == 1;
-    painter->setPen(QPen(active ? modeColor(1) : QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(QPen(active ? modeColor(1) : wire, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->drawLine(x1, cy, x2, cy);
 
     const int mode = index.data(ModeRole).toInt();
     const QColor colour = modeColor(mode);
     if (colour.isValid()) {
-        painter->setBrush(mode % 2 == 0 ? QBrush(colour) : QBrush(Qt::NoBrush));
-        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        // Half the row height across; a row of 3 pixels or less has no room for one.
-        const int r = (y2 - y1 + 1) / 4;
-        if (r > 0)
-            painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
+        // Three quarters of the row height across, and a ring of two pixels for the hollow ones, so
+        // that a mark is seen at a glance; a row of 3 pixels or less has no room for one.
+        const bool latch = mode % 2 == 0;
+        const int height = y2 - y1 + 1;
+        const int r = qMin(height * 3 / 8, (x2 - x1 + 1) / 2 - 1);
+        painter->setBrush(latch ? QBrush(colour) : QBrush(Qt::NoBrush));
+        painter->setPen(QPen(colour, latch ? 1 : 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        if (height > 3 && r > 0)
+            painter->drawEllipse(QPoint(cx, cy), r, r);
     }
     painter->restore();
 }
@@ -146,5 +154,12 @@ void NewMatrixDelegate::editChanged(const QModelIndex &index)
     clickCommit = true;
     emit commitData(list);
     clickCommit = false;
+    // The list is a window of its own: closing it gives the window and the keyboard back to the grid,
+    // so that the window's shortcuts (Ctrl+S) work without a click first.
+    QWidget *grid = list->parentWidget() ? list->parentWidget()->parentWidget() : nullptr;
     emit closeEditor(list, QAbstractItemDelegate::NoHint);
+    if (grid) {
+        grid->window()->activateWindow();
+        grid->setFocus(Qt::OtherFocusReason);
+    }
 }

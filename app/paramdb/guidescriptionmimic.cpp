@@ -18,6 +18,22 @@ int number(const QString &text)
     return ok ? value : 0;
 }
 
+// A place: like any number, except that digits too many for an int name no cell (-1) instead of the
+// top-left one.
+int placeNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    if (ok)
+        return value;
+    const int digitsFrom = trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
+    bool digits = trimmed.size() > digitsFrom;
+    for (int i = digitsFrom; digits && i < trimmed.size(); ++i)
+        digits = trimmed.at(i) >= QLatin1Char('0') && trimmed.at(i) <= QLatin1Char('9');
+    return digits ? -1 : 0;
+}
+
 QString elementText(const QDomElement &element)
 {
     return element.firstChild().nodeValue();
@@ -47,7 +63,7 @@ QString undoByteStep(const QString &text)
 
 void readObject(const QDomElement &element, MimicObjectEntry &entry)
 {
-    entry.place = number(element.attribute(QStringLiteral("place")));
+    entry.place = placeNumber(element.attribute(QStringLiteral("place")));
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         const QString text = elementText(child);

@@ -306,7 +306,6 @@ void MainWindow::showMimicEditor()
         if (!isOnline())
             editor->setNetworkActionsEnabled(false);
         connect(editor, &MimicEditor::sendMimicRequested, this, &MainWindow::updateMimic);
-        editor->setParamDatabase(&paramDb);
         editor->setStyleSheet(styleSheet());
         m_central.centralPages.at(0)->layout()->addWidget(editor);
         m_central.mimicEditor = editor;

@@ -1197,4 +1197,130 @@ with zipfile.ZipFile(os.path.join(HERE, "sample.kxs"), "w", zipfile.ZIP_DEFLATED
         with open(os.path.join(HERE, name), "rb") as f:
             package.writestr(member, f.read())
 
+
+
+def write_sample450():
+    """sample450.kxs: the same relay as a 450-series one (MODEL_VALIDATOR 1), with a mimic in slot 1
+    (mimic.kxmc), a carousel (carousel.xml) and output-matrix connections in three modes (the matrix
+    section of logic.txt). The three members are also written loose into sample450/ for the tests."""
+
+    def i32(v):
+        return struct.pack(">i", v)
+
+    def flag(v):
+        return b"\x01" if v else b"\x00"
+
+    def qstring(v):
+        if v is None:
+            return b"\xff\xff\xff\xff"
+        data = v.encode("utf-16-be")
+        return struct.pack(">I", len(data)) + data
+
+    def qcolor(rgb, alpha=255):
+        if rgb is None:
+            return struct.pack(">bHHHHH", 0, 0, 0, 0, 0, 0)
+        return struct.pack(">bHHHHH", 1, alpha * 0x101, rgb[0] * 0x101, rgb[1] * 0x101, rgb[2] * 0x101, 0)
+
+    def qpointf(x, y):
+        return struct.pack(">dd", x, y)
+
+    def vector(entries):
+        return struct.pack(">I", len(entries)) + b"".join(entries)
+
+    def png(width, height, ink):
+        # ink(x, y) gives an RGBA tuple; a plain 8-bit RGBA PNG.
+        rows = b"".join(b"\x00" + b"".join(bytes(ink(x, y)) for x in range(width)) for y in range(height))
+
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+    def image(width, height, picture, file_name):
+        # A pixmap goes into the stream as a non-null marker and the image as PNG.
+        return i32(width) + i32(height) + i32(1) + picture + qstring(file_name) + vector([])
+
+    def text(x, y, value, size, rgb):
+        return qpointf(x, y) + qstring(value) + i32(size) + qcolor(rgb) + qcolor(None) + vector([])
+
+    def item(name, x, y, images=(), texts=(), lines=(), control=False, bar=None):
+        record = flag(bool(lines)) + vector(list(images))
+        record += vector([qstring(caption) + qstring(param) for caption, param in lines])
+        record += vector(list(texts)) + i32(12) + qcolor((0, 0, 0)) + qcolor((255, 255, 255), 0)
+        record += qpointf(x, y) + qstring(name) + flag(False) + qstring("") + flag(control) + i32(0)
+        record += flag(False) + qstring("") + vector([]) + flag(False) + qstring("") * 4 + i32(0)
+        caption, param, low, high = bar or ("", "", 0.0, 100.0)
+        record += flag(bar is not None) + qstring(caption) + qstring(param) + struct.pack(">dd", low, high)
+        record += i32(160) + i32(20) + qcolor((0, 180, 255)) + i32(0)
+        return record
+
+    black = (0, 0, 0, 255)
+    clear = (0, 0, 0, 0)
+    busbar = png(400, 6, lambda x, y: black)
+    # A breaker, closed: a filled square on its feeder line.
+    breaker = png(40, 80, lambda x, y: (20, 160, 60, 255) if 20 <= y < 60 and 4 <= x < 36
+                  else black if 19 <= x <= 20 else clear)
+    earth = png(40, 30, lambda x, y: black if (x in (19, 20) and y < 10) or (y in (10, 11) and 4 <= x < 36)
+                or (y in (17, 18) and 10 <= x < 30) or (y in (24, 25) and 16 <= x < 24) else clear)
+    items = [
+        item("Busbar", 40, 40, images=[image(400, 6, busbar, "busbar.png")],
+             texts=[text(0, -22, "Busbar A", 10, (0, 0, 0))]),
+        item("Q1", 200, 46, images=[image(40, 80, breaker, "breaker.png")],
+             texts=[text(46, 30, "Q1", 12, (0, 0, 0))], control=True),
+        item("Earth", 200, 126, images=[image(40, 30, earth, "earth.png")]),
+        item("Feeder currents", 300, 70, lines=[("IL1", "MEAS_IL1"), ("IL2", "MEAS_IL2"), ("U12", "MEAS_U12")]),
+        item("Power", 40, 200, bar=("P", "MEAS_P", 0.0, 10.0)),
+        item("Title", 40, 240, texts=[text(0, 0, "J07 Riverside feeder", 12, (0, 0, 0))]),
+    ]
+    mimic = i32(12) + flag(True) + i32(24) + flag(True) + i32(20) + i32(300)
+    mimic += qcolor((255, 255, 255)) + qcolor((200, 50, 50)) + i32(len(items)) + b"".join(items)
+
+    rows = [("Phase IL1", "MEAS_IL1"), ("Phase IL2", "MEAS_IL2"), ("U12", "MEAS_U12")] + [("", "-")] * 13
+    measurements = "".join("<meastext>%s</meastext><measparam>%s</measparam>" % row for row in rows)
+    alarms = (("columns", 4), ("rows", 4), ("color_inactive", 0xFF858590), ("color_active", 0xFFC83232),
+              ("color_active_cleared", 0xFFFF5F32), ("color_inactive_uncleared", 0xFFC8C832), ("active_mode", 1),
+              ("active_cleared_mode", 0), ("inactive_uncleared_mode", 0), ("blink_time", 1000),
+              ("zoom_popup_enabled", 0), ("pages", 1))
+    carousel = ("<carousel>\n"
+                '    <page name="Feeder">\n'
+                '        <view width="60">Mimic</view>\n'
+                '        <view width="40">Measurements%s</view>\n'
+                "    </page>\n"
+                '    <page name="Alarms">\n'
+                '        <view width="100">Alarms%s</view>\n'
+                "    </page>\n"
+                "</carousel>\n") % (measurements, "".join("<%s>%d</%s>" % (k, v, k) for k, v in alarms))
+
+    # Green connect, red latch and orange connect: the colour is the target's, the mode its keyword.
+    connections = (("LED_U1", "CONNECT", "OC1_TRIP_1"), ("LED_RU2", "LATCH", "EF1_TRIP_1"),
+                   ("BTN_UBTN_LEDO_1", "CONNECT", "LOGIC_OUT1"), ("RELE_T1", "LATCH", "OC1_TRIP_1"))
+    for target, _, source in connections:
+        assert target in handles and source in handles, (target, source)
+    logic = "#Matrix script:\n" + "".join("%s=%s(%s)\n" % c for c in connections)
+
+    values = "CRC %d\n" % crc + "".join(
+        "%s %s\n" % (name, "1" if name == "MODEL_VALIDATOR" else escape(value_text(ptype, default, fmt)))
+        for name, ptype, default, fmt in defaults)
+    members = {"values.txt": values.encode("utf-8"), "mimic.kxmc": mimic, "carousel.xml": carousel.encode("utf-8"),
+               "logic.txt": logic.encode("utf-8")}
+    folder = os.path.join(HERE, "sample450")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("mimic.kxmc", "carousel.xml", "logic.txt"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(members[name])
+    with zipfile.ZipFile(os.path.join(HERE, "sample450.kxs"), "w", zipfile.ZIP_DEFLATED) as package:
+        for name in PACKAGE_MEMBERS + ("mimic.kxmc", "carousel.xml", "logic.txt"):
+            member = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+            member.compress_type = zipfile.ZIP_DEFLATED
+            member.create_system = 3
+            member.external_attr = 0o100644 << 16
+            if name in members:
+                package.writestr(member, members[name])
+            else:
+                with open(os.path.join(HERE, name), "rb") as f:
+                    package.writestr(member, f.read())
+
+
+write_sample450()
+
 print("%d parameters, %d texts, %d rules, %d events, CRC %d" % (len(params), len(texts), len(rules), len(events), crc))

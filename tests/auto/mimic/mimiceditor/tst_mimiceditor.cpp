@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -441,6 +442,88 @@ private slots:
         QCOMPARE(f->lineEdit_item10->text(), QStringLiteral("L10"));
         QCOMPARE(f->comboBox_item1->currentText(), QStringLiteral("P"));
         QCOMPARE(f->comboBox_item2->currentIndex(), 0);
+    }
+
+    // An import replaces the whole diagram: the lines of the mimic before keep no label.
+    void anImportKeepsNoLabelOfTheMimicBefore()
+    {
+        open("<mimic><meas posx=\"0\" posy=\"0\" rows=\"2\"><attribute>L1</attribute><value>IL1</value>"
+             "<attribute>L2</attribute><value>-</value><attribute>L3</attribute><value>P</value>"
+             "<attribute>L4</attribute><value>Q</value></meas></mimic>");
+        QCOMPARE(editor->form()->lineEdit_item2->text(), QStringLiteral("L2"));
+        QVERIFY(writeAll(workFile("other.xml"),
+            "<mimic><meas posx=\"0\" posy=\"0\" rows=\"2\"><attribute>Ia</attribute><value>IL1</value>"
+            "</meas></mimic>"));
+        editor->chooseFile = [this](bool) { return workFile("other.xml"); };
+        QMetaObject::invokeMethod(editor.get(), "on_pushButton_ImportFrom_clicked");
+        Ui::MimicEditor *f = editor->form();
+        QCOMPARE(f->lineEdit_item1->text(), QStringLiteral("Ia"));
+        for (QLineEdit *line : {f->lineEdit_item2, f->lineEdit_item3, f->lineEdit_item4, f->lineEdit_item10})
+            QCOMPARE(line->text(), QString());
+        QVERIFY(editor->exportMimic(workFile("out.xml")));
+        const QByteArray out = readAll(workFile("out.xml"));
+        QVERIFY2(!out.contains("L2") && !out.contains("L3"), out.constData());
+        QVERIFY(out.contains("<attribute>Ia</attribute>"));
+    }
+
+    void theFileDialogsSayWhatTheyDo()
+    {
+        QCOMPARE(editor->fileCaption(false), QStringLiteral("Import Mimic"));
+        QCOMPARE(editor->fileCaption(true), QStringLiteral("Save Mimic"));
+        QVERIFY(!editor->startFolder().isEmpty());
+        QVERIFY(QDir(editor->startFolder()) != QDir(QCoreApplication::applicationDirPath()));
+        // After a choice the dialogs start where that file was.
+        QVERIFY(QDir().mkpath(workFile("plans")));
+        QVERIFY(writeAll(workFile("plans/feeder.xml"), "<mimic/>"));
+        editor->chooseFile = [this](bool) { return workFile("plans/feeder.xml"); };
+        QMetaObject::invokeMethod(editor.get(), "on_pushButton_ImportFrom_clicked");
+        QCOMPARE(QDir(editor->startFolder()), QDir(workFile("plans")));
+    }
+
+    // The unit name has a line of its own above the grid and covers none of row 0's symbols.
+    void theUnitNameCoversNoCell()
+    {
+        editor->resize(1200, 800);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->form()->checkBox_showUnitName->setChecked(true);
+        auto *name = editor->findChild<QLabel *>("label_unitName");
+        QVERIFY(name);
+        QVERIFY(name->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("T1 Northgate"));
+        const QRect label(name->mapTo(editor.get(), QPoint()), name->size());
+        for (int c = 0; c < MimicEditor::Columns; ++c) {
+            const QPushButton *cell = editor->cellButton(c);
+            const QRect rect(cell->mapTo(editor.get(), QPoint()), cell->size());
+            QVERIFY2(!label.intersects(rect), qPrintable(QStringLiteral("cell %1").arg(c)));
+        }
+        const QPoint first = editor->cellButton(0)->mapTo(editor.get(), QPoint());
+        QVERIFY(label.bottom() < first.y());
+        // Hiding it does not move the grid.
+        editor->form()->checkBox_showUnitName->setChecked(false);
+        QApplication::processEvents();
+        QCOMPARE(editor->cellButton(0)->mapTo(editor.get(), QPoint()), first);
+    }
+
+    // The cells are a light sheet under the black symbols, also when the program's dark theme gives
+    // every button a dark face.
+    void cellsAreReadableOnADarkTheme()
+    {
+        qApp->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                           "stop:0 #616064, stop:1 #414044); color: #00b9f2; }"));
+        editor->resize(1200, 800);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        choose(20, 2); // a horizontal line across the middle of the cell
+        QPushButton *cell = editor->cellButton(20);
+        const QImage shot = cell->grab().toImage();
+        qApp->setStyleSheet(QString());
+        const QColor sheet = shot.pixelColor(shot.width() / 2, shot.height() / 4);
+        QVERIFY2(sheet.lightness() > 200, qPrintable(sheet.name()));
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            ink += shot.pixelColor(shot.width() / 2, y).lightness() < 80;
+        QVERIFY(ink >= 1);
     }
 
     void sendEmitsOnlyAWrittenFile()

@@ -320,6 +320,23 @@ private slots:
         QVERIFY(readAll(dir.filePath("tmp_mimic.xml")).contains("Clock"));
     }
 
+    // Export As.. over an older mimic elsewhere: the file gets the package's carousel, not its own.
+    void aFileElsewhereTakesThePackagesCarousel()
+    {
+        QTemporaryDir work;
+        QTemporaryDir elsewhere;
+        QVERIFY(writeAll(work.filePath("mimic.xml"),
+            "<mimic charmap=\"0\"><carousel><type name=\"TXT_7\">Clock</type></carousel></mimic>"));
+        const QString target = elsewhere.filePath("plant.xml");
+        QVERIFY(writeAll(target, "<mimic charmap=\"0\"><carousel><type name=\"TXT_3\">Events</type></carousel></mimic>"));
+        QDomDocument carousel;
+        QString error;
+        QVERIFY(MimicFile::write(target, work.path(), fullMimic(carousel), &error));
+        const QByteArray written = readAll(target);
+        QVERIFY2(written.contains(">Clock<"), written.constData());
+        QVERIFY(!written.contains("Events"));
+    }
+
     void theMemberIsReplacedInAnySpelling()
     {
         QTemporaryDir dir;

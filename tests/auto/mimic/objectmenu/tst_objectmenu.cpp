@@ -242,6 +242,26 @@ private slots:
         QCOMPARE(pixmap.height(), pixmap.width());
         QCOMPARE(view->scene()->sceneRect(), QRectF(0, 0, view->width() / 2, view->width() / 2));
     }
+
+    // The black symbol on a light sheet, also when the program's dark theme is in force.
+    void thePreviewIsReadableOnADarkTheme()
+    {
+        qApp->setStyleSheet(QStringLiteral("QWidget { background: #414044; color: #ffffff; }"));
+        ObjectMenu menu;
+        menu.setMainWindow(&host);
+        menu.resize(507, 300);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.setType(2); // a horizontal line across the middle
+        const QImage shot = formOf(menu)->graphicsView->viewport()->grab().toImage();
+        qApp->setStyleSheet(QString());
+        const QColor sheet = shot.pixelColor(shot.width() / 2, shot.height() - 8);
+        QVERIFY2(sheet.lightness() > 200, qPrintable(sheet.name()));
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            ink += shot.pixelColor(shot.width() / 2, y).lightness() < 80;
+        QVERIFY(ink >= 1);
+    }
 };
 
 QTEST_MAIN(tst_ObjectMenu)

@@ -8,7 +8,9 @@
 #include "mimic/objects.h"
 #include "mimic/symbolfont.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QtTest>
 
 using namespace mimictest;
@@ -786,9 +788,19 @@ private slots:
         QCOMPARE(d.lines.size(), 3);
     }
 
-    // Every type in both styles and the five blocks, written for a look by eye.
+    // Every type in both styles, the states and the blocks on one sheet, with what it shows checked:
+    // which cells hold ink, which change with the style or the state. The sheet is kept in the build
+    // folder for a look by eye.
     void contactSheet()
     {
+        const auto ink = [](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qAlpha(image.pixel(x, y)) > 0;
+            return n;
+        };
+        QHash<int, QImage> iec;
         m_host.load(fixture("transformer.txt"));
         const QStringList kinds {"0", "1", "2", "3", "5", "0", "1", "2", "3", "0"};
         for (int n = 1; n <= 10; ++n) {
@@ -826,6 +838,19 @@ private slots:
                 const int top = y + (code / perRow) * (pitch + 10);
                 const QPixmap cell = objects().draw(code, ansi, 0, 0, "Text item", "Other", code % 2, 0, 0);
                 QCOMPARE(cell.size(), QSize(W, H));
+                const QImage image = cell.toImage();
+                // Only the empty cell is blank; every object leaves a mark.
+                if (code == 0)
+                    QCOMPARE(ink(image), 0);
+                else
+                    QVERIFY2(ink(image) >= 10, qPrintable(QStringLiteral("type %1: %2").arg(code).arg(ink(image))));
+                // The style changes the measuring points, the transformer and the configurable objects
+                // of kinds 0 and 1 (objects 1, 2, 6, 7 and 10 here); nothing else.
+                static const QSet<int> styled {17, 18, 19, 36, 44, 20, 21, 51, 52, 55};
+                if (!ansi)
+                    iec.insert(code, image);
+                else
+                    QVERIFY2((image != iec.value(code)) == styled.contains(code), qPrintable(QString::number(code)));
                 cellFrame(x, top);
                 painter.drawPixmap(x, top, cell);
                 label(x, top + H + 10, QString::number(code));
@@ -846,17 +871,36 @@ private slots:
         };
         for (bool ansi : {false, true}) {
             objects().setCellSize(W, H, ansi);
-            for (int s = 0; s < 4; ++s)
-                put(objects().draw(20, ansi, s, 1, QString(), QString(), 0, 0, 0), QStringLiteral("20 %1/1").arg(s));
+            QSet<QByteArray> pictures;
+            for (int s = 0; s < 4; ++s) {
+                const QPixmap cell = objects().draw(20, ansi, s, 1, QString(), QString(), 0, 0, 0);
+                const QImage image = cell.toImage();
+                pictures.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes())));
+                put(cell, QStringLiteral("20 %1/1").arg(s));
+            }
+            // Each of the breaker's four states has a picture of its own.
+            QCOMPARE(pictures.size(), 4);
         }
         objects().setCellSize(W, H, false);
         for (int cin = 0; cin < 2; ++cin) {
-            for (int code = 25; code <= 29; ++code)
-                put(objects().draw(code, false, 0, 0, QString(), QString(), cin, 0, 0),
-                    QStringLiteral("%1 st%2").arg(code).arg(code - 25));
+            QList<QImage> states;
+            for (int code = 25; code <= 29; ++code) {
+                const QPixmap cell = objects().draw(code, false, 0, 0, QString(), QString(), cin, 0, 0);
+                states << cell.toImage();
+                put(cell, QStringLiteral("%1 st%2").arg(code).arg(code - 25));
+            }
+            // Status 0 to 3 ("?", open, closed, "#") differ; status 4 shows the fixed part only, less ink.
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b)
+                    QVERIFY2(states.at(a) != states.at(b), qPrintable(QStringLiteral("cin %1: %2/%3").arg(cin).arg(a).arg(b)));
+            QVERIFY(ink(states.at(4)) < ink(states.at(2)));
         }
-        put(objects().draw(31, false, 1, 0, QString(), QString(), 0, 0, 0), "31 st1");
-        put(objects().draw(45, false, 1, 0, QString(), QString(), 0, 0, 0), "45 st1");
+        const QPixmap crossed = objects().draw(31, false, 1, 0, QString(), QString(), 0, 0, 0);
+        const QPixmap blown = objects().draw(45, false, 1, 0, QString(), QString(), 0, 0, 0);
+        QVERIFY(ink(crossed.toImage()) > ink(objects().draw(31, false, 0, 0, QString(), QString(), 0, 0, 0).toImage()));
+        QVERIFY(ink(blown.toImage()) < ink(objects().draw(45, false, 0, 0, QString(), QString(), 0, 0, 0).toImage()));
+        put(crossed, "31 st1");
+        put(blown, "45 st1");
         y += pitch + 14;
 
         // The blocks, each assembled from its cells, then again with the cell edges marked.
@@ -893,6 +937,9 @@ private slots:
             m_host.set("M1VT1_VTMODE4", QString(QChar::fromLatin1(b.vt[1])));
             m_host.set("M1VT1_VTMODE3", QString(QChar::fromLatin1(b.vt[2])));
             const QImage block = assemble(objects(), b.first, b.rows, b.columns, b.ansi);
+            // Assembled, the block is one picture across its cells: its middle column has ink in every row.
+            for (int r = 0; r < b.rows; ++r)
+                QVERIFY2(ink(block.copy(W, r * H, W, H)) > 0, qPrintable(QStringLiteral("%1 row %2").arg(b.title).arg(r)));
             if (x + block.width() > sheet.width()) {
                 x = gap;
                 y += rowHeight;

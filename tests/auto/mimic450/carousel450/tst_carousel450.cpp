@@ -7,9 +7,11 @@
 #include "mimic450/carouselpage.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -208,9 +210,10 @@ private slots:
         QCOMPARE(views.size(), 3);
         QCOMPARE(views.at(0)->typeIndex(), -1);
         QVERIFY(views.at(0)->measurementGrid()->isHidden() && views.at(0)->alarmView()->isHidden());
-        // A loaded view of the first type shows its panel only once the type changes.
+        // A loaded view of the first type shows its panel at once.
         QCOMPARE(views.at(1)->typeIndex(), 0);
-        QVERIFY(views.at(1)->measurementGrid()->isHidden());
+        QVERIFY(!views.at(1)->measurementGrid()->isHidden());
+        QVERIFY(views.at(1)->alarmView()->isHidden());
         QVERIFY(!views.at(2)->alarmView()->isHidden());
         QCOMPARE(views.at(1)->measurementSelector(0)->currentIndex(), 0);
         QCOMPARE(views.at(1)->measurementSelector(1)->currentText(), QStringLiteral("IL2"));
@@ -228,6 +231,47 @@ private slots:
         // Choosing a type the relay has drops the old name.
         views.at(0)->setTypeIndex(2);
         QCOMPARE(saved(d).value(0).viewTypes.value(0), QStringLiteral("Clock"));
+    }
+
+    // A Measurements view, new or loaded, shows its 16 rows on a page of the dialog's size; the last
+    // ones are reached by scrolling, not cut off.
+    void allSixteenRowsCanBeReached()
+    {
+        Carousel450 d;
+        CarouselData page;
+        page.name = QStringLiteral("Values");
+        page.viewTypes << QStringLiteral("Measurements");
+        page.viewWidths << 100;
+        page.measurements << qMakePair(QStringList {QStringLiteral("Phase 1"), QStringLiteral("U12")},
+            QStringList {QStringLiteral("MEAS_IL1"), QStringLiteral("MEAS_IL2")});
+        page.alarmSettings << CarouselAlarmSettings();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.loadCarousel({page});
+        d.page(0)->addView();
+        QApplication::processEvents();
+        select(d, 0);
+        QApplication::processEvents();
+        const QVector<Carousel450View *> views = d.page(0)->views();
+        QCOMPARE(views.size(), 2);
+        for (Carousel450View *view : views) {
+            QWidget *panel = view->measurementGrid();
+            QVERIFY(panel->isVisible());
+            QVERIFY(view->captionEdit(0)->isVisible());
+            // The panel lies inside its view, the view inside the page, the page inside the dialog.
+            QVERIFY(view->rect().contains(QRect(panel->mapTo(view, QPoint()), panel->size())));
+            QVERIFY(d.page(0)->rect().contains(QRect(view->mapTo(d.page(0), QPoint()), view->size())));
+            QVERIFY(d.rect().contains(QRect(view->mapTo(&d, QPoint()), view->size())));
+            auto *area = qobject_cast<QScrollArea *>(panel);
+            QVERIFY(area);
+            area->ensureWidgetVisible(view->captionEdit(15));
+            QApplication::processEvents();
+            const QLineEdit *last = view->captionEdit(15);
+            const QRect shown(last->mapTo(area->viewport(), QPoint()), last->size());
+            QVERIFY(area->viewport()->rect().contains(shown));
+        }
+        QCOMPARE(views.at(0)->captionEdit(1)->text(), QStringLiteral("U12"));
+        QCOMPARE(views.at(0)->measurementSelector(0)->currentText(), QStringLiteral("IL1"));
     }
 
     void rowsWithoutEntriesSaveEmptyNames()
@@ -248,7 +292,8 @@ private slots:
     void viewPanelsFollowTheType()
     {
         Carousel450View view;
-        QVERIFY(view.measurementGrid()->isHidden() && view.alarmView()->isHidden());
+        // New, of the first type: its rows are there from the start.
+        QVERIFY(!view.measurementGrid()->isHidden() && view.alarmView()->isHidden());
         view.setTypeIndex(1);
         QVERIFY(view.measurementGrid()->isHidden() && !view.alarmView()->isHidden());
         view.setTypeIndex(0);

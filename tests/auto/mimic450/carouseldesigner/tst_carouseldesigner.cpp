@@ -117,11 +117,57 @@ private slots:
                 "<type name=\"TXT_2\">Measurements</type><type name=\"TXT_2\">Measurements</type>"
                 "<type name=\"TXT_2\">Measurements</type><type>Gauges</type></carousel>"));
         d.loadCarousel();
-        QCOMPARE(d.views().size(), 5); // the type the relay lacks is left out
-        QCOMPARE(d.form()->listWidget->count(), 1);
+        QCOMPARE(d.views().size(), 6); // the type the relay lacks is kept, and named
+        QCOMPARE(d.form()->listWidget->count(), 2);
         QCOMPARE(d.form()->listWidget->item(0)->text(), QStringLiteral("Too many \"Clock\"-views selected."));
+        QCOMPARE(d.form()->listWidget->item(1)->text(),
+            QStringLiteral("The relay does not offer the view type \"Gauges\"; the view is kept as read."));
         d.removeView(d.views().first());
+        d.removeView(d.views().last());
         QCOMPARE(d.form()->listWidget->count(), 0);
+    }
+
+    // What the relay does not list is shown, named and written back as read, never dropped silently.
+    void typesAndMeasurementsTheRelayLacksAreKept()
+    {
+        CarouselDesigner d;
+        feed(d);
+        const QByteArray carousel = "<carousel><type name=\"TXT_9\">Gauges</type>"
+                                    "<type name=\"TXT_2\">Measurements<meas text=\"Ia\">MEAS_IL1</meas>"
+                                    "<meas text=\"Io\">MEAS_IO</meas></type></carousel>";
+        writeFile(mimicPath(), mimicWith("<object><id>1</id></object>", carousel));
+        QSignalSpy status(&d, &CarouselDesigner::setStatusMessage);
+        d.loadCarousel();
+        QCOMPARE(d.views().size(), 2);
+        QCOMPARE(status.last().first().toString(),
+            QStringLiteral("Carousel loaded. Kept as read, not offered by the relay: view type \"Gauges\", "
+                           "measurement \"MEAS_IO\"."));
+        QCOMPARE(d.views().first()->form()->comboBox_viewType->currentText(),
+            QStringLiteral("Gauges (not offered by the relay)"));
+        CarouselView *meas = d.views().last();
+        QCOMPARE(meas->form()->comboBox_1->currentText(), QStringLiteral("IL1"));
+        QCOMPARE(meas->form()->comboBox_2->currentText(), QStringLiteral("MEAS_IO (not offered by the relay)"));
+        QCOMPARE(d.form()->listWidget->count(), 2);
+        QCOMPARE(d.form()->listWidget->item(1)->text(),
+            QStringLiteral("The relay does not offer the measurement \"MEAS_IO\"; it is kept as read."));
+
+        d.setCarousel();
+        const QDomElement root = document(mimicPath()).documentElement();
+        const QDomElement types = root.firstChildElement("carousel");
+        QCOMPARE(types.childNodes().count(), 2);
+        const QDomElement gauges = types.firstChildElement("type");
+        QCOMPARE(gauges.attribute("name"), QStringLiteral("TXT_9"));
+        QCOMPARE(gauges.text(), QStringLiteral("Gauges"));
+        const QDomNodeList rows = types.lastChildElement("type").elementsByTagName("meas");
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.at(1).toElement().text(), QStringLiteral("MEAS_IO"));
+        QCOMPARE(rows.at(1).toElement().attribute("text"), QStringLiteral("Io"));
+        // Changed away, the kept type is gone from that view at the next export.
+        d.views().first()->form()->comboBox_viewType->setCurrentIndex(5);
+        d.setCarousel();
+        QVERIFY(!bytes(mimicPath()).contains("Gauges"));
+        QCOMPARE(status.last().first().toString(),
+            QStringLiteral("Carousel loaded. Kept as read, not offered by the relay: measurement \"MEAS_IO\"."));
     }
 
     void dashRowsAreDropped()

@@ -5,6 +5,9 @@
 #include "onlinetest.h"
 
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic450/carousel450.h"
+#include "mimic450/carousel450view.h"
+#include "mimic450/carouselpage.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "mimic450/mimicview.h"
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -100,6 +104,44 @@ private slots:
         m_online.window.reset();
         m_online.relay.reset();
         m_boxes.reset();
+    }
+
+    // The 450-series sample opens in the 450 editors as it is, with its mimic, carousel and matrix.
+    void theSample450Package()
+    {
+        QVERIFY(m_online.start(*m_ca));
+        QSignalSpy ended(w()->package(), &SettingsPackage::zipEnded);
+        w()->openFile(pagestest::relayDir() + QLatin1String("/sample450.kxs"));
+        QVERIFY(ended.wait(30000));
+        QVERIFY(w()->isFileOpen());
+        QCOMPARE(w()->applyRelaySeries(), RelaySeries::Series450);
+        Ui_MainWindow *f = w()->form();
+        QVERIFY(f->action450_Mimic_Editor->isEnabled());
+        QVERIFY(!f->actionMimic_editor->isEnabled());
+        f->action450_Mimic_Editor->trigger();
+        QVERIFY(editor());
+        QStringList names;
+        for (const ItemProperties &item : editor()->properties()->itemPropertiesList())
+            names << item.name();
+        QCOMPARE(names, QStringList({"Busbar", "Q1", "Earth", "Feeder currents", "Power", "Title"}));
+        const ItemProperties meters = editor()->properties()->itemPropertiesList().at(3);
+        QVERIFY(meters.isMeasurement());
+        QCOMPARE(meters.measurementParam(2), QStringLiteral("MEAS_U12"));
+        QVERIFY(!editor()->properties()->itemPropertiesList().at(1).imagePixmap(0).isNull());
+        QVERIFY(editor()->properties()->itemPropertiesList().at(4).isMeasBar());
+        QCOMPARE(editor()->lastSlotLabel()->text(), QString("Last loaded slot: 1"));
+        Carousel450 *carousel = w()->dialogs().carousel450;
+        QCOMPARE(carousel->pageModel()->rowCount(), 2);
+        QCOMPARE(carousel->pageModel()->item(0)->text(), QStringLiteral("Feeder"));
+        QCOMPARE(carousel->page(0)->views().size(), 2);
+        QCOMPARE(carousel->page(0)->views().at(1)->measurementNames().mid(0, 3),
+            QStringList({"MEAS_IL1", "MEAS_IL2", "MEAS_U12"}));
+        QVERIFY(fileBytes(workDirectory() + "/logic.txt").startsWith("#Matrix script:\nLED_U1=CONNECT(OC1_TRIP_1)\n"));
+        // Nothing about the three members was reported (the test set-up has no translations).
+        for (const QString &row : history())
+            QVERIFY2(!row.contains("mimic", Qt::CaseInsensitive) && !row.contains("carousel", Qt::CaseInsensitive)
+                    && !row.contains("logic.txt"),
+                qPrintable(row));
     }
 
     void editorFromItsAction()

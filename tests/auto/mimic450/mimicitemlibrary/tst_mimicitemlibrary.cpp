@@ -237,6 +237,10 @@ private slots:
                                     << "could not be read" << -1;
         QTest::newRow("3 bytes") << QByteArray::fromHex("00000c") << "could not be read" << -1;
         QTest::newRow("truncated") << good.left(good.size() - 20) << "is damaged" << 2;
+        // Damaged before its first item, or complete without one: the message alone, no empty dialog.
+        const QByteArray none = library(12, {});
+        QTest::newRow("damaged in its first item") << good.left(none.size() + 6) << "is damaged" << -1;
+        QTest::newRow("no items") << none << "holds no items" << -1;
     }
     void importsOfFilesThatAreNoLibraryAreTold()
     {
@@ -405,20 +409,51 @@ private slots:
         QCOMPARE(now, old);
     }
 
-    // For the check by hand: the dialog with its built-in icons, grabbed to an image in the build folder.
+    // The dialog as the user sees it, at its start, in the middle and at the end of the list: every
+    // item in sight shows its icon (pixels that stand out from the list's background) and has a name.
+    // The pictures are kept in the build folder for a look by eye.
     void grabTheDialog()
     {
         MimicItemLibrary library;
         library.resize(1200, 800);
         library.show();
         QVERIFY(QTest::qWaitForWindowExposed(&library));
-        const QImage image = library.grab().toImage();
-        QCOMPARE(image.size(), QSize(1200, 800));
-        QVERIFY(image.save(kxBinaryDir("/mimic450_library.png")));
-        library.view()->scrollTo(library.model()->index(120, 0), QAbstractItemView::PositionAtCenter);
-        QVERIFY(library.grab().toImage().save(kxBinaryDir("/mimic450_library_middle.png")));
-        library.view()->scrollToBottom();
-        QVERIFY(library.grab().toImage().save(kxBinaryDir("/mimic450_library_end.png")));
+        QListView *view = library.view();
+        const auto check = [&](int row, const char *file) {
+            view->scrollTo(library.model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+            QApplication::processEvents();
+            const QImage dialog = library.grab().toImage();
+            QCOMPARE(dialog.size(), QSize(1200, 800) * dialog.devicePixelRatio());
+            QVERIFY(dialog.save(kxBinaryDir(file)));
+            const QImage shot = view->viewport()->grab().toImage();
+            const QColor base = shot.pixelColor(1, 1);
+            int inSight = 0;
+            for (int r = 0; r < library.model()->rowCount(); ++r) {
+                const QModelIndex index = library.model()->index(r, 0);
+                const QRect rect = view->visualRect(index);
+                if (!view->viewport()->rect().contains(rect))
+                    continue;
+                ++inSight;
+                // The icon: the upper part of the item's rectangle.
+                const QRect icon(rect.left(), rect.top(), rect.width(), qMin(rect.height(), 56));
+                int ink = 0;
+                for (int y = icon.top(); y <= icon.bottom(); ++y)
+                    for (int x = icon.left(); x <= icon.right(); ++x) {
+                        const QColor c = shot.pixelColor(x, y);
+                        ink += qAbs(c.red() - base.red()) + qAbs(c.green() - base.green())
+                                + qAbs(c.blue() - base.blue())
+                            > 120;
+                    }
+                QVERIFY2(ink >= 20, qPrintable(QStringLiteral("row %1: %2 pixels").arg(r).arg(ink)));
+                QVERIFY(!index.data(Qt::DisplayRole).toString().isEmpty());
+            }
+            // A grid of items fills the list, the row asked for among them.
+            QVERIFY2(inSight >= 40, qPrintable(QString::number(inSight)));
+            QVERIFY(view->viewport()->rect().intersects(view->visualRect(library.model()->index(row, 0))));
+        };
+        check(0, "/mimic450_library.png");
+        check(120, "/mimic450_library_middle.png");
+        check(library.model()->rowCount() - 1, "/mimic450_library_end.png");
     }
 };
 

@@ -342,6 +342,21 @@ private slots:
             << QStringList({"OC1_TRIP", "LED_U2", "RELE_T1", "LED_U2"}) << QStringList({"0,0=4", "0,2=1"}) << 0;
         QTest::newRow("no file") << QByteArray() << AllEntries << QStringList() << 0;
     }
+    // The 450-series sample package's matrix: connections in three modes on the sample relay.
+    void theSample450Matrix()
+    {
+        QVERIFY(loadHost(kxTestData("/relay")));
+        QVERIFY(pagestest::copyFile(kxTestData("/relay/sample450/logic.txt"), logicPath()));
+        const auto m = page({"OC1_TRIP_1", "EF1_TRIP_1", "LOGIC_OUT1", "LED_U1", "LED_U2", "RELE_T1", "RELE_T2",
+            "ALARM_SIGNAL1", "BTN_UBTN_LEDG_1"});
+        QSignalSpy mismatch(m.get(), &NewMatrix::logicMismatch);
+        m->loadMatrix();
+        // Green connect (I> trip to LED 1), green latch (to relay T1), red latch (I0> trip to LED 2) and
+        // orange connect (the logic output to the button's LED).
+        QCOMPARE(modesOf(*m), QStringList({"0,0=1", "0,2=2", "1,1=4", "2,5=5"}));
+        QCOMPARE(mismatch.count(), 0);
+    }
+
     void script()
     {
         QFETCH(QByteArray, text);

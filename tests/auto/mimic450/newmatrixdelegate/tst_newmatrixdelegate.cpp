@@ -3,6 +3,7 @@
 
 #include "mimic450/newmatrixdelegate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QListView>
 #include <QPainter>
@@ -163,6 +164,10 @@ private slots:
         QSignalSpy committed(grid.delegate, &QAbstractItemDelegate::commitData);
         QPointer<QListView> list = grid.open();
         QVERIFY(list);
+        // The list is a window of its own, which a window manager makes the active one.
+        list->activateWindow();
+        QApplication::processEvents();
+        QTRY_COMPARE(QApplication::activeWindow(), list.data());
         const QRect entry = list->visualRect(list->model()->index(4, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
         QCOMPARE(grid.mode(), 4);
@@ -170,6 +175,16 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(closed.first().at(1).value<QAbstractItemDelegate::EndEditHint>(), QAbstractItemDelegate::NoHint);
         QTRY_VERIFY(list.isNull());
+        // The grid has the window and the keyboard again: the window's shortcuts work at once.
+        QTRY_COMPARE(QApplication::activeWindow(), grid.view.window());
+        QCOMPARE(QApplication::focusWidget(), &grid.view);
+        QAction save(QStringLiteral("Save"), &grid.view);
+        save.setShortcut(QKeySequence::Save);
+        save.setShortcutContext(Qt::WindowShortcut);
+        grid.view.addAction(&save);
+        QSignalSpy saved(&save, &QAction::triggered);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
         // A click elsewhere than in a list does nothing.
         grid.delegate->editChanged(grid.cell());
         QCOMPARE(closed.count(), 1);
@@ -225,14 +240,19 @@ private slots:
         QFETCH(QColor, colour);
         QFETCH(bool, filled);
         const QImage image = painted(mode, "0");
-        // Centre (19, 9), radius 5: a point inside the circle and off both wires.
+        // Centre (19, 9), radius 7 (three quarters of the row across): a point inside the circle and
+        // off both wires, and the ring of a hollow one two pixels wide.
         QCOMPARE(image.pixelColor(21, 7), filled ? colour : QColor(Qt::white));
-        QVERIFY(pixelsOf(image, colour) >= 12);
+        QVERIFY(pixelsOf(image, colour) >= (filled ? 110 : 55));
+        int ring = 0;
+        for (int x = 0; x < 19; ++x)
+            ring += image.pixelColor(x, 3) == colour;
+        QVERIFY2(ring >= 2, qPrintable(QString::number(ring)));
         // Nothing outside the circle's square.
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixelColor(x, y) == colour)
-                    QVERIFY2(QRect(14, 4, 11, 11).contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    QVERIFY2(QRect(11, 1, 17, 17).contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
             }
         }
         // Without a mode no circle.
@@ -257,6 +277,14 @@ private slots:
         QVERIFY(gaps > 0);
         // A live value of another kind lights nothing.
         QCOMPARE(painted(0, "2").pixelColor(5, 9), QColor(Qt::black));
+        // On a dark theme the wires take its light text colour, not black on dark grey.
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+        const QImage onDark = painted(0, "0", 0, QStyle::State_Enabled, 20, QColor(65, 64, 68));
+        QApplication::setPalette(before);
+        QCOMPARE(onDark.pixelColor(5, 9), QColor(230, 230, 230));
     }
 
     void rowsAndState()

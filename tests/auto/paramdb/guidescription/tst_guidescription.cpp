@@ -870,7 +870,10 @@ private slots:
                                              "<object place=\"-1\"><r_id>1</r_id></object>"
                                              "<object place=\"54\"><r_id>1</r_id></object>"
                                              "<object place=\"53\"><r_id>2</r_id></object>"
-                                             "<object place=\"x\"><r_id>3</r_id></object></mimic>");
+                                             "<object place=\"x\"><r_id>3</r_id></object>"
+                                             "<object place=\"4294967296\"><r_id>4</r_id></object>"
+                                             "<object place=\"99999999999999999999\"><r_id>4</r_id></object>"
+                                             "<object place=\"-2147483649\"><r_id>4</r_id></object></mimic>");
         QVERIFY(d.ok);
         QCOMPARE(d.measX, 0);
         QCOMPARE(d.measRows, 5);
