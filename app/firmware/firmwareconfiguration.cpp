@@ -139,7 +139,10 @@ bool FirmwareDialog::failConfiguration(const QString &text)
         {ui->lineEdit_Rip, ui->lineEdit_Bmac, ui->lineEdit_Bip, ui->lineEdit_Sip, ui->lineEdit_Smask, ui->lineEdit_Gip})
         field->clear();
     SettingsPackage::removeDirectory(firmwareFolder(), false);
-    busy = false;
+    // Inside a box update the update goes on to report its own failure and ends with its clean-up; until
+    // then its messages belong in this log and the relay's series stays the update's.
+    if (!updateThread)
+        busy = false;
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "ui_firmwaredialog.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -176,12 +177,14 @@ private Q_SLOTS:
     void oldFirmwareUpdate();
     void preupdateErrorOverDeviceProtocol();
     void brandOnlyPackageRefused();
+    void failedDowngradeStaysInLog();
     void ftpErrorFileFetch_data();
     void ftpErrorFileFetch();
     void progressFilter();
 
 private:
-    QString writePackage(boxtest::Signing signing = boxtest::Signing::Firmware);
+    QString writePackage(
+        boxtest::Signing signing = boxtest::Signing::Firmware, const QByteArray &meta = "PARCEL_VERSION 3\n");
     void setRelay(bool newFirmware, bool fileTransfer = true);
     // Starts the update through the Upgrade button and waits until the dialog is idle again.
     bool runUpdate(const QString &path);
@@ -239,11 +242,11 @@ void tst_FirmwareDialog::init()
     QFile::remove(work.filePath(QStringLiteral("preupdate.error")));
 }
 
-QString tst_FirmwareDialog::writePackage(boxtest::Signing signing)
+QString tst_FirmwareDialog::writePackage(boxtest::Signing signing, const QByteArray &meta)
 {
     boxtest::Package package;
     package.signing = signing;
-    package.plain << qMakePair(QStringLiteral("meta.txt"), QByteArray("PARCEL_VERSION 3\n"))
+    package.plain << qMakePair(QStringLiteral("meta.txt"), meta)
                   << qMakePair(BoxPackage::templateMember(QStringLiteral("KXF35")), Template);
     package.encoded = {{QStringLiteral("fw.box"), firmware}, {QStringLiteral("tools/parcel"), parcel}};
     return boxtest::writeNumbered(*keys, package, dir, written);
@@ -463,6 +466,41 @@ void tst_FirmwareDialog::brandOnlyPackageRefused()
     QVERIFY(host->files.isEmpty());
     QVERIFY(!host->requests.contains(QStringLiteral("preupdate")));
     QCOMPARE(logTexts(*dialog).constLast(), QStringLiteral("Firmware update failed"));
+}
+
+// A downgrade whose backup fails: the dialog stays busy until the update's own clean-up, so that the update's
+// verdict lands in the log (not in the history behind the dialog) and a relay that reconnects meanwhile does
+// not turn the dialog's series.
+void tst_FirmwareDialog::failedDowngradeStaysInLog()
+{
+    const QString path = writePackage(boxtest::Signing::Firmware, "DOWNGRADER 1\nPARCEL_VERSION 3\n");
+    dialog->limits.parameterRead = 100;
+    // The downgrade question is answered yes; the relay reconnects as a 400 series once the backup failed,
+    // while the update still runs.
+    QTimer watch;
+    bool reconnected = false;
+    connect(&watch, &QTimer::timeout, dialog.get(), [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+        if (!reconnected && logTexts(*dialog).join('\n').contains(QLatin1String("Firmware upgrade failed."))) {
+            reconnected = true;
+            dialog->setDeviceSeries(0);
+        }
+    });
+    watch.start(5);
+    QVERIFY(runUpdate(path));
+    const QStringList log = logTexts(*dialog);
+    QVERIFY2(log.contains(QStringLiteral("Firmware upgrade failed. Timeout while reading parameter values from the "
+                                         "relay.")),
+        qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY2(log.contains(QStringLiteral("Fail to back up")), qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(log.constLast(), QStringLiteral("Firmware update failed"));
+    QVERIFY2(host->history.isEmpty(), qPrintable(host->history.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog->form()->comboBox_dev->currentIndex(), 1);
+    QVERIFY(!host->updateRunning);
+    // Idle again: the series follows the relay.
+    dialog->setDeviceSeries(0);
+    QCOMPARE(dialog->form()->comboBox_dev->currentIndex(), 0);
 }
 
 void tst_FirmwareDialog::ftpErrorFileFetch_data()
