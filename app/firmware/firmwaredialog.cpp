@@ -25,6 +25,8 @@ namespace {
 constexpr int SuperUserLevel = 3;
 const QString BoxSuffix = QStringLiteral(".box");
 const QString ErrorFileName = QStringLiteral("preupdate.error");
+// The device link's words for a shell command it got no answer to.
+const char *const CommandTimeoutText = QT_TRANSLATE_NOOP("DataThread", "Execute linux command request timeout");
 } // namespace
 
 FirmwareDialog::FirmwareDialog(FirmwareHost *firmwareHost, QWidget *parent)
@@ -87,11 +89,16 @@ void FirmwareDialog::connectDeviceLink(DataThread *link)
 
 // ---- The log ----
 
-void FirmwareDialog::addLogMessage(const QString &time, const QString &message, int type)
+void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int type)
 {
     // A fetch of the relay's error file expects to fail now and then; only information gets through.
     if (receivingFile && type != 2)
         return;
+    QString message = text;
+    if (rebootUnanswered && type != 2 && text == DataThread::tr(CommandTimeoutText)) {
+        message = tr("The relay restarts; its reboot command gets no answer.");
+        type = 2;
+    }
     QTreeWidget *log = ui->treeWidget_Errors;
     auto *item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
@@ -174,6 +181,7 @@ void FirmwareDialog::updateBoxFirmware()
     receivingFile = false;
     ftpConnectFailed = false;
     configurationIncomplete = false;
+    rebootUnanswered = false;
     busy = true;
     boxUpdateRunning = true;
     reconnectRequested = false;
@@ -424,6 +432,7 @@ void FirmwareDialog::fileTransferFinished(bool success)
 void FirmwareDialog::linkStateChanged(bool online)
 {
     if (online) {
+        rebootUnanswered = false;
         host->setAutoReconnect(false);
         receivingFile = false;
         BoxFirmwareUpdate::answer(BoxFirmwareUpdate::ConnectionRequest, false);

@@ -228,6 +228,8 @@ private:
 
     // The configuration procedures' parts (firmwareconfiguration.cpp).
     bool failConfiguration(const QString &text);
+    // The shell's "reboot": the relay is gone before it answers, which the log tells as what it is.
+    void sendReboot();
     void logStep(const QString &text);
     // Processes events until `done` is true or more than `limitMs` have passed since `clock` started (a
     // negative limit: no limit); `done` is asked once more at the end.
@@ -274,6 +276,8 @@ private:
     QString legacyVersion;
     // The user-access restore was not confirmed in time: a late answer does not make it so.
     bool uacRestoreMissed = false;
+    // A reboot was sent and the relay has not come back since: the command's time-out is no fault.
+    bool rebootUnanswered = false;
 };
 
 #endif // FIRMWAREDIALOG_H

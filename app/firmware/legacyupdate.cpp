@@ -155,6 +155,7 @@ bool FirmwareDialog::failLegacy(const QString &text)
         field->clear();
     SettingsPackage::removeDirectory(firmwareFolder(), false);
     busy = false;
+    host->setFirmwareUpdateRunning(false);
     closeStepLog();
     return false;
 }
@@ -237,9 +238,14 @@ void FirmwareDialog::runLegacyUpdate()
     receivingFile = false;
     reconnectRequested = false;
     configurationIncomplete = false;
+    rebootUnanswered = false;
     busy = true;
+    // The window holds back its idle logout, its questions and its periodic relay work meanwhile.
+    host->setFirmwareUpdateRunning(true);
     QFile::remove(work + QStringLiteral("/fwlog.txt"));
     QFile::remove(work + QStringLiteral("/ftplog.txt"));
+    // A box update's menu structure is that relay's, from that package: never this update's.
+    QFile::remove(work + QStringLiteral("/menustruct-new.xml"));
     QDir().mkpath(work);
     if (!openStepLog())
         host->showErrorMessage(tr("Cannot write log: %1. %2").arg(stepLog.fileName(), stepLog.errorString()), 2);
@@ -473,4 +479,5 @@ void FirmwareDialog::runLegacyUpdate()
         host->showErrorMessage(tr("Firmware upgrade complete"), 2);
     SettingsPackage::removeDirectory(fwtmp, false);
     busy = false;
+    host->setFirmwareUpdateRunning(false);
 }

@@ -133,6 +133,7 @@ public:
     QTemporaryDir m_dir;
     std::unique_ptr<TestCa> m_ca;
     Fixture m_fixture;
+    bool updateRunningSeen = false;
 
     FirmwareDialog &dialog() { return m_fixture.dialog(); }
     SimRelay &relay() { return m_fixture.relay(); }
@@ -179,7 +180,9 @@ public:
         relay().clearRequests();
         QTimer watch;
         bool rebooted = false;
+        updateRunningSeen = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
+            updateRunningSeen = updateRunningSeen || m_fixture.session.window->session().isFirmwareUpdateRunning();
             if (!rebooted && rebootWhen()) {
                 rebooted = true;
                 relay().reboot(200);
@@ -188,6 +191,8 @@ public:
         watch.start(10);
         dialog().updateFirmware();
         QVERIFY(!dialog().busy);
+        // The window knows of the update's end (and, in the long runs, knew of it while it ran).
+        QVERIFY(!m_fixture.session.window->session().isFirmwareUpdateRunning());
         QVERIFY(!dialog().legacyProgressWindow());
         QVERIFY(!QFileInfo::exists(fwtmp()));
         for (QLineEdit *field :
