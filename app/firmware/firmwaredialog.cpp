@@ -350,6 +350,7 @@ void FirmwareDialog::cleanUpBoxUpdate()
     busy = false;
     boxUpdateRunning = false;
     host->setFirmwareUpdateRunning(false);
+    emit updateEnded();
 }
 
 // ---- The device link's answers ----

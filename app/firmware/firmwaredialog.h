@@ -211,6 +211,8 @@ Q_SIGNALS:
     void startBoxUpdateFromNewFirmware(QString filename, QString ip, uint flags);
     // The box update's pre-update record, handed on to the device link as it stands.
     void startPreupdate(tunedesk_preupdate_req_t preupdate_request);
+    // An update (box or .zip) has ended, well or not: what the relay shows of itself may have changed.
+    void updateEnded();
 
 protected:
     void changeEvent(QEvent *event) override;

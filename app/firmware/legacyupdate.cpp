@@ -157,6 +157,7 @@ bool FirmwareDialog::failLegacy(const QString &text)
     busy = false;
     host->setFirmwareUpdateRunning(false);
     closeStepLog();
+    emit updateEnded();
     return false;
 }
 
@@ -480,4 +481,5 @@ void FirmwareDialog::runLegacyUpdate()
     SettingsPackage::removeDirectory(fwtmp, false);
     busy = false;
     host->setFirmwareUpdateRunning(false);
+    emit updateEnded();
 }

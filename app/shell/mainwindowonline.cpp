@@ -101,6 +101,13 @@ void MainWindow::connectSignals()
     connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
+    // A firmware update may change what the device panel shows (the serial goes back last): read it again.
+    connect(m_dialogs.firmware, &FirmwareDialog::updateEnded, this, [this] {
+        if (!isOnline())
+            return;
+        ui->label_serNum_Att->setText(QStringLiteral("-"));
+        updateDeviceInfo();
+    }, Qt::QueuedConnection);
 
     // Actions.
     Ui_MainWindow &f = *ui;

@@ -5,6 +5,8 @@
 
 #include "../configtest.h"
 
+#include "ui_mainwindow.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -352,6 +354,18 @@ private slots:
         const QStringList log = logTexts(dialog());
         QVERIFY2(!logHas(dialog(), "request timeout"), qPrintable(log.join('\n')));
         QVERIFY2(logHas(dialog(), "The relay restarts; its reboot command gets no answer."), qPrintable(log.join('\n')));
+    }
+
+    // The relay's serial as the update left it reaches the device panel when the update ends, without a
+    // reconnection.
+    void serialReadAfterUpdate()
+    {
+        QVERIFY(connect());
+        QLabel *serial = m_fixture.session.window->form()->label_serNum_Att;
+        QCOMPARE(serial->text(), QString("24071187"));
+        relay().setValueText("DEV_SERNO", "24071188");
+        dialog().cleanUpBoxUpdate();
+        QTRY_COMPARE(serial->text(), QString("24071188"));
     }
 
     void rebootWithoutIrfClear()
