@@ -296,19 +296,29 @@ bool FirmwareDialog::backupFiles()
     clock.restart();
     packageOpened = false;
     packageUnpacked = false;
+    unpackFailure.clear();
     host->openFile(package, true, true);
     // A refused unpack ends the wait at once.
     if (!waitUntil([this] { return packageOpened; }, limits.unpack) || !packageUnpacked)
-        return failConfiguration(tr("Firmware upgrade failed. Failed to open the .kxs file."));
+        return failConfiguration(unpackFailureText(tr("Firmware upgrade failed. Failed to open the .kxs file.")));
     return true;
 }
 
-void FirmwareDialog::packageUnpackEnded(bool ok)
+void FirmwareDialog::packageUnpackEnded(bool ok, const QString &reason)
 {
     if (!busy)
         return;
     packageOpened = true;
     packageUnpacked = ok;
+    unpackFailure = ok ? QString() : reason.trimmed();
+}
+
+QString FirmwareDialog::unpackFailureText(const QString &text) const
+{
+    // The window's box with the reason stays behind this modal dialog: the log says it too.
+    if (unpackFailure.isEmpty())
+        return text;
+    return text + QLatin1Char(' ') + unpackFailure;
 }
 
 void FirmwareDialog::downgradeBackup()

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -117,7 +118,26 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int
 
     log->addTopLevelItem(item);
     log->setItemWidget(item, 3, label);
+    // The time is read whole, seconds included.
+    const int timeWidth = log->fontMetrics().horizontalAdvance(time) + 2 * log->style()->pixelMetric(QStyle::PM_HeaderMargin)
+        + 8;
+    if (log->columnWidth(2) < timeWidth)
+        log->setColumnWidth(2, timeWidth);
     log->scrollToBottom();
+}
+
+QString FirmwareDialog::logTime(const QDateTime &at)
+{
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains(QLatin1Char('s'))) {
+        const int minutes = timeFormat.indexOf(QLatin1String("mm"));
+        if (minutes >= 0)
+            timeFormat.insert(minutes + 2, QLatin1String(":ss"));
+        else
+            timeFormat = QStringLiteral("HH:mm:ss");
+    }
+    return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(at.time(), timeFormat);
 }
 
 void FirmwareDialog::on_pushButton_Clear_clicked()

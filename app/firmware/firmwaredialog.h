@@ -3,6 +3,7 @@
 
 #include "firmware/boxfirmwareupdate.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +44,9 @@ public:
     void connectDeviceLink(DataThread *link);
 
     void addLogMessage(const QString &time, const QString &message, int type);
+    // The time of a log row: the locale's short date and time, to the second (the steps of an update are
+    // seconds apart).
+    static QString logTime(const QDateTime &at = QDateTime::currentDateTime());
     // 0 the 400 series, 1 the 450 series.
     void setDeviceSeries(int index);
 
@@ -86,8 +90,9 @@ public:
     bool drecSent = false;
     bool mimicSent = false;
     bool receivingFile = false;
-    // The unpack that set packageOpened went through.
+    // The unpack that set packageOpened went through; why it did not.
     bool packageUnpacked = false;
+    QString unpackFailure;
     // Something of the configuration did not go back (reported): the update ends with errors.
     bool configurationIncomplete = false;
 
@@ -190,8 +195,8 @@ public Q_SLOTS:
     void uacCheckFinished(bool isEmpty);
     void fileTransferFinished(bool success);
     void linkStateChanged(bool online);
-    // The window's unpack into "fwtmp" has ended.
-    void packageUnpackEnded(bool ok);
+    // The window's unpack into "fwtmp" has ended; a failed one says why.
+    void packageUnpackEnded(bool ok, const QString &reason = QString());
     // The box update's requests for the backup and the write-back around a downgrade; both answer the
     // update thread on every path.
     void downgradeBackup();
@@ -230,6 +235,8 @@ private:
 
     // The configuration procedures' parts (firmwareconfiguration.cpp).
     bool failConfiguration(const QString &text);
+    // The text followed by the reason of the last refused unpack, when it gave one.
+    QString unpackFailureText(const QString &text) const;
     // The shell's "reboot": the relay is gone before it answers, which the log tells as what it is.
     void sendReboot();
     void logStep(const QString &text);
@@ -255,6 +262,7 @@ private:
     bool legacyStep(bool ok);
     bool failLegacy(const QString &text);
     void closeLegacyWindow();
+    void placeLegacyWindow();
     void unloadFlashport();
     void keepStepLogThroughUnpack(const QString &package);
     bool fetchPrintenv(QString *error);

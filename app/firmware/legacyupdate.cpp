@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <string>
@@ -123,6 +124,22 @@ QString FirmwareDialog::chooseArchive400()
 QString FirmwareDialog::chooseArchive450()
 {
     return LegacyFirmware::chooseArchive450(firmwareFolder());
+}
+
+void FirmwareDialog::placeLegacyWindow()
+{
+    if (!legacyProgress)
+        return;
+    // Over the form, above the log: the rows that tell how the update goes stay in view. Where the form is
+    // too low for it, the window goes beside the dialog.
+    QTreeWidget *log = ui->treeWidget_Errors;
+    const QRect logArea(log->mapToGlobal(QPoint(0, 0)), log->size());
+    const QRect dialogArea = frameGeometry();
+    const QSize size = legacyProgress->frameGeometry().size();
+    QPoint at(dialogArea.center().x() - size.width() / 2, logArea.top() - size.height() - 4);
+    if (at.y() < dialogArea.top())
+        at = QPoint(dialogArea.right() + 8, dialogArea.top());
+    legacyProgress->move(at);
 }
 
 // ---- Ending ----
@@ -262,6 +279,7 @@ void FirmwareDialog::runLegacyUpdate()
     legacyProgress->installEventFilter(this);
     legacyProgress->setModal(true);
     legacyProgress->show();
+    placeLegacyWindow();
 
     logStep(QStringLiteral(": read fw version"));
     legacyVersion = host->readFirmwareVersion();
@@ -294,12 +312,13 @@ void FirmwareDialog::runLegacyUpdate()
     logStep(QStringLiteral(": open firmware zip-file"));
     packageOpened = false;
     packageUnpacked = false;
+    unpackFailure.clear();
     keepStepLogThroughUnpack(file);
     clock.restart();
     if (!waitFor(
             clock, [this] { return packageOpened; }, legacyLimits.unpack)
         || !packageUnpacked) {
-        failLegacy(tr("Firmware upgrade failed. Couldn't open the zip-file."));
+        failLegacy(unpackFailureText(tr("Firmware upgrade failed. Couldn't open the zip-file.")));
         return;
     }
     if (!checkRequiredToolVersion()) {

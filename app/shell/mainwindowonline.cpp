@@ -310,7 +310,7 @@ void MainWindow::showErrorMessage(const QString &message, int type)
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     // While a firmware update runs, its log is where every message goes.
     if (m_dialogs.firmware && m_dialogs.firmware->busy) {
-        m_dialogs.firmware->addLogMessage(time, message, type);
+        m_dialogs.firmware->addLogMessage(FirmwareDialog::logTime(), message, type);
         return;
     }
     m_dialogs.errorHistory->addMessage(time, message, type);

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void preconditions_data();
     void preconditions();
     void logRows();
+    void logTimeToTheSecond();
     void newFirmwareUpdate();
     void progressWindowStaysUp();
     void oldFirmwareUpdate();
@@ -360,6 +361,15 @@ void tst_FirmwareDialog::logRows()
     QVERIFY(dialog->findChildren<QLabel *>(QStringLiteral("messageLabel")).isEmpty());
     dialog->addLogMessage(QStringLiteral("t7"), QStringLiteral("after clear"), 2);
     QCOMPARE(log->topLevelItem(0)->text(0), QStringLiteral("0"));
+}
+
+void tst_FirmwareDialog::logTimeToTheSecond()
+{
+    const QString time = FirmwareDialog::logTime(QDateTime(QDate(2026, 12, 17), QTime(6, 25, 36)));
+    QVERIFY2(time.contains(QStringLiteral("25:36")), qPrintable(time));
+    dialog->addLogMessage(time, QStringLiteral("a step"), 2);
+    QTreeWidget *log = dialog->form()->treeWidget_Errors;
+    QVERIFY(log->columnWidth(2) > log->fontMetrics().horizontalAdvance(time));
 }
 
 void tst_FirmwareDialog::newFirmwareUpdate()

@@ -4,7 +4,9 @@
 
 #include "../legacytest.h"
 
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTreeWidget>
 
 using namespace legacytest;
 
@@ -117,6 +119,38 @@ private slots:
         QVERIFY2(logTexts(dialog()).constLast().startsWith(QStringLiteral("Failed to load flashport.dll lib.")),
             qPrintable(logTexts(dialog()).constLast()));
         QVERIFY(!linesSent(relay().requests()).join('\n').contains(QStringLiteral("fw_setenv")));
+    }
+
+    // A package the unpack refuses: the log says why, and the progress window kept the log in view.
+    void refusedPackageSaysWhy()
+    {
+        QVERIFY(connectWindow(0));
+        answerCommands(Printenv400);
+        dialog().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog()));
+        bool placed = false;
+        bool seen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QProgressDialog *progress = dialog().legacyProgressWindow();
+            if (!progress || !progress->isVisible())
+                return;
+            QTreeWidget *log = dialog().form()->treeWidget_Errors;
+            const QRect logArea(log->mapToGlobal(QPoint(0, 0)), log->size());
+            seen = true;
+            placed = !progress->frameGeometry().intersects(logArea);
+        });
+        watch.start(5);
+        update(QStringLiteral("QWRTA-410.zip"),
+            {packagetest::file(QStringLiteral("fw_n.zip")), packagetest::file(QStringLiteral("../outside.txt"))},
+            [] { return false; });
+        const QString last = logTexts(dialog()).constLast();
+        QVERIFY2(last.startsWith(QStringLiteral("Firmware upgrade failed. Couldn't open the zip-file. "))
+                && last.contains(QStringLiteral("leads out of the folder")),
+            qPrintable(last));
+        QVERIFY(seen);
+        QVERIFY(placed);
+        QVERIFY(linesSent(relay().requests()).isEmpty());
     }
 
     // A value the relay's environment gives that is no address sends nothing further.
