@@ -143,6 +143,9 @@ public:
     void setFlashportPath(const QString &path) { flashportFile = path; }
     QString flashportPath() const;
     QProgressDialog *legacyProgressWindow() const { return legacyProgress; }
+    // Asked before a .zip package, which carries no signature this program could check, is used at all;
+    // true goes on. Unset: a question box (tests answer it here).
+    std::function<bool()> confirmUnsignedFirmware;
     // The upload's result callback: stores the code, then marks the upload finished; any thread.
     static void upgradeResultCallback(int result);
     // meta.txt of the unpacked package names a tool level this program has (or there is none); reports
@@ -266,6 +269,7 @@ private:
     void unloadFlashport();
     void keepStepLogThroughUnpack(const QString &package);
     bool fetchPrintenv(QString *error);
+    bool askToSendUnsigned();
 
     Ui::FirmwareDialog *ui;
     FirmwareHost *host;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QTreeWidget>
@@ -244,6 +245,21 @@ bool FirmwareDialog::fetchPrintenv(QString *error)
     return true;
 }
 
+bool FirmwareDialog::askToSendUnsigned()
+{
+    if (confirmUnsignedFirmware)
+        return confirmUnsignedFirmware();
+    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets.
+    QMessageBox question(QMessageBox::Warning, tr("Unsigned firmware"),
+        tr("The package %1 carries no signature that this program could check: whoever could change the file "
+           "could change the firmware, and only the relay checks the image it gets.\n\nSend it to the relay "
+           "anyway?")
+            .arg(QFileInfo(ui->lineEdit_File->text()).fileName()),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
 // ---- The update ----
 
 void FirmwareDialog::runLegacyUpdate()
@@ -268,6 +284,16 @@ void FirmwareDialog::runLegacyUpdate()
     if (!openStepLog())
         host->showErrorMessage(tr("Cannot write log: %1. %2").arg(stepLog.fileName(), stepLog.errorString()), 2);
     logStep(QStringLiteral(": init fwupgrade"));
+
+    // Before the relay is touched: declining leaves it as it is.
+    if (!askToSendUnsigned()) {
+        host->showErrorMessage(tr("Firmware upgrade cancelled: the unsigned firmware was not sent."), 0);
+        failLegacy(QString());
+        return;
+    }
+    host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
+                              "relay checks the firmware image. Sent at the user's word."),
+        0);
 
     legacyProgress = new QProgressDialog(this);
     legacyProgress->setLabelText(tr("Upgrading firmware.\nThis can take a few minutes, please wait..."));
@@ -439,10 +465,6 @@ void FirmwareDialog::runLegacyUpdate()
         }
     }
 
-    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets.
-    host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
-                              "relay checks the firmware image."),
-        0);
     logStep(QStringLiteral(": call dll function ") + archive);
     upgradeFinished.store(false, std::memory_order_relaxed);
     upgradeResult.store(-100, std::memory_order_relaxed);

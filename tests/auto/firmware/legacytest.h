@@ -134,6 +134,8 @@ public:
     std::unique_ptr<TestCa> m_ca;
     Fixture m_fixture;
     bool updateRunningSeen = false;
+    bool sendUnsigned = true;
+    int unsignedAsked = 0;
 
     FirmwareDialog &dialog() { return m_fixture.dialog(); }
     SimRelay &relay() { return m_fixture.relay(); }
@@ -153,6 +155,11 @@ public:
         l.reconnectPause = 1000;
         l.reconnect = 15000;
         dialog().setFlashportPath(QStringLiteral(KX_TEST_FLASHPORT));
+        // The question before an unsigned package is used: yes, unless a test says otherwise.
+        dialog().confirmUnsignedFirmware = [this] {
+            ++unsignedAsked;
+            return sendUnsigned;
+        };
         return true;
     }
     // The relay puts its environment into its file folder when asked to print it, and reboots on "reboot".

@@ -121,6 +121,37 @@ private slots:
         QVERIFY(!linesSent(relay().requests()).join('\n').contains(QStringLiteral("fw_setenv")));
     }
 
+    // A .zip package carries no signature: it is used only when the user says so, asked before the relay is
+    // touched.
+    void unsignedPackageAsked_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+    void unsignedPackageAsked()
+    {
+        QFETCH(bool, send);
+        QVERIFY(connectWindow(0));
+        answerCommands(Printenv400);
+        sendUnsigned = send;
+        unsignedAsked = 0;
+        dialog().setFlashportPath(m_dir.filePath(QStringLiteral("nowhere/flashport")));
+        update(QStringLiteral("QWRTA-410.zip"), {packagetest::file(QStringLiteral("fw_n.zip"))}, [] { return false; });
+        QCOMPARE(unsignedAsked, 1);
+        const QStringList log = logTexts(dialog());
+        if (send) {
+            // On to the upload, which this test's missing library stops.
+            QVERIFY2(log.constLast().startsWith(QStringLiteral("Failed to load flashport.dll lib.")),
+                qPrintable(log.join('\n')));
+        } else {
+            QCOMPARE(log.constLast(), QStringLiteral("Firmware upgrade cancelled: the unsigned firmware was not sent."));
+            QVERIFY(linesSent(relay().requests()).isEmpty());
+            QVERIFY(relay().requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+            QVERIFY(relay().requests(TUNEDESK_REQ_GET_KXS).isEmpty());
+        }
+    }
+
     // A package the unpack refuses: the log says why, and the progress window kept the log in view.
     void refusedPackageSaysWhy()
     {
