@@ -45,6 +45,8 @@ public:
     }
     void showErrorMessage(const QString &text, int type = 0) override
     {
+        if (onMessage)
+            onMessage(text);
         // What the window does: while busy into the dialog's log, else into its error history.
         if (dialog->busy)
             dialog->addLogMessage(QStringLiteral("12:00"), text, type);
@@ -142,6 +144,8 @@ public:
     bool holdValids = false; // the test answers the validation request itself
     QByteArray errorFile; // the relay's pre-update error file; empty: it has none
     QStringList history;
+    // Called with each report before it is routed.
+    std::function<void(const QString &)> onMessage;
     QStringList requests;
     QStringList commands;
     QList<QPair<QString, QByteArray>> files;
@@ -485,19 +489,18 @@ void tst_FirmwareDialog::failedDowngradeStaysInLog()
 {
     const QString path = writePackage(boxtest::Signing::Firmware, "DOWNGRADER 1\nPARCEL_VERSION 3\n");
     dialog->limits.parameterRead = 100;
-    // The downgrade question is answered yes; the relay reconnects as a 400 series once the backup failed,
-    // while the update still runs.
+    // The downgrade question is answered yes.
     QTimer watch;
-    bool reconnected = false;
-    connect(&watch, &QTimer::timeout, dialog.get(), [&] {
+    connect(&watch, &QTimer::timeout, dialog.get(), [] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Yes)->click();
-        if (!reconnected && logTexts(*dialog).join('\n').contains(QLatin1String("Firmware upgrade failed."))) {
-            reconnected = true;
-            dialog->setDeviceSeries(0);
-        }
     });
     watch.start(5);
+    // The relay reconnects as a 400 series after the backup failed, while the update still reports.
+    host->onMessage = [this](const QString &text) {
+        if (text == QLatin1String("Fail to back up"))
+            dialog->setDeviceSeries(0);
+    };
     QVERIFY(runUpdate(path));
     const QStringList log = logTexts(*dialog);
     QVERIFY2(log.contains(QStringLiteral("Firmware upgrade failed. Timeout while reading parameter values from the "
