@@ -163,6 +163,11 @@ void FirmwareDialog::setDeviceSeries(int index)
     ui->comboBox_dev->setCurrentIndex(index);
 }
 
+int FirmwareDialog::deviceSeries() const
+{
+    return ui->comboBox_dev->currentIndex();
+}
+
 // ---- Starting an update ----
 
 void FirmwareDialog::on_pushButton_Browse_clicked()

@@ -49,6 +49,7 @@ public:
     static QString logTime(const QDateTime &at = QDateTime::currentDateTime());
     // 0 the 400 series, 1 the 450 series.
     void setDeviceSeries(int index);
+    int deviceSeries() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

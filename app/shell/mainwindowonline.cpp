@@ -102,11 +102,14 @@ void MainWindow::connectSignals()
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
     // A firmware update may change what the device panel shows (the serial goes back last): read it again.
+    // The dialog's series stays the update's: a relay whose configuration did not go back reads as another.
     connect(m_dialogs.firmware, &FirmwareDialog::updateEnded, this, [this] {
         if (!isOnline())
             return;
+        const int series = m_dialogs.firmware->deviceSeries();
         ui->label_serNum_Att->setText(QStringLiteral("-"));
         updateDeviceInfo();
+        m_dialogs.firmware->setDeviceSeries(series);
     }, Qt::QueuedConnection);
 
     // Actions.
