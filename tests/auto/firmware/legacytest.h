@@ -16,6 +16,9 @@
 
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -188,8 +191,29 @@ public:
         QTimer watch;
         bool rebooted = false;
         updateRunningSeen = false;
+        // With KX_GRAB_DIR set, the dialog with its progress window and at the end go there as pictures.
+        const QString grabs = qEnvironmentVariable("KX_GRAB_DIR");
+        const QString grabName = QStringLiteral("%1/legacy-%2-%3")
+                                     .arg(grabs, QString::fromLatin1(QTest::currentTestFunction()),
+                                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '-'));
+        bool progressGrabbed = grabs.isEmpty();
         QObject::connect(&watch, &QTimer::timeout, [&] {
             updateRunningSeen = updateRunningSeen || m_fixture.session.window->session().isFirmwareUpdateRunning();
+            QProgressDialog *progress = dialog().legacyProgressWindow();
+            if (!progressGrabbed && progress && progress->isVisible()) {
+                progressGrabbed = true;
+                // The two windows where they are on the screen, on one picture.
+                const QRect dialogArea = dialog().geometry();
+                const QRect progressArea = progress->geometry();
+                const QRect both = dialogArea.united(progressArea);
+                QPixmap picture(both.size());
+                picture.fill(Qt::black);
+                QPainter painter(&picture);
+                painter.drawPixmap(dialogArea.topLeft() - both.topLeft(), dialog().grab());
+                painter.drawPixmap(progressArea.topLeft() - both.topLeft(), progress->grab());
+                painter.end();
+                picture.save(grabName + QStringLiteral("-running.png"));
+            }
             if (!rebooted && rebootWhen()) {
                 rebooted = true;
                 relay().reboot(200);
@@ -197,6 +221,8 @@ public:
         });
         watch.start(10);
         dialog().updateFirmware();
+        if (!grabs.isEmpty())
+            dialog().grab().save(grabName + QStringLiteral("-end.png"));
         QVERIFY(!dialog().busy);
         // The window knows of the update's end (and, in the long runs, knew of it while it ran).
         QVERIFY(!m_fixture.session.window->session().isFirmwareUpdateRunning());
