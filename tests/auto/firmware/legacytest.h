@@ -137,6 +137,7 @@ public:
     std::unique_ptr<TestCa> m_ca;
     Fixture m_fixture;
     bool updateRunningSeen = false;
+    bool idleHeldBack = false;
     bool sendUnsigned = true;
     int unsignedAsked = 0;
 
@@ -191,6 +192,10 @@ public:
         QTimer watch;
         bool rebooted = false;
         updateRunningSeen = false;
+        // The idle time-out that expires while the update runs does not log the user out.
+        MainWindow *window = m_fixture.session.window.get();
+        QSignalSpy logouts(window, &MainWindow::closeUACsignal);
+        bool idleExpired = false;
         // With KX_GRAB_DIR set, the dialog with its progress window and at the end go there as pictures.
         const QString grabs = qEnvironmentVariable("KX_GRAB_DIR");
         const QString grabName = QStringLiteral("%1/legacy-%2-%3")
@@ -199,6 +204,11 @@ public:
         bool progressGrabbed = grabs.isEmpty();
         QObject::connect(&watch, &QTimer::timeout, [&] {
             updateRunningSeen = updateRunningSeen || m_fixture.session.window->session().isFirmwareUpdateRunning();
+            if (updateRunningSeen && !idleExpired) {
+                idleExpired = true;
+                window->idleTimerHandler();
+                idleHeldBack = logouts.isEmpty() && window->session().idleTimer().isActive();
+            }
             QProgressDialog *progress = dialog().legacyProgressWindow();
             if (!progressGrabbed && progress && progress->isVisible()) {
                 progressGrabbed = true;

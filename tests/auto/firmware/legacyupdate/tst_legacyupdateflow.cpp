@@ -53,6 +53,7 @@ private slots:
             [&] { return flashport.calls() > before; });
         const QStringList log = logTexts(dialog());
         QVERIFY(updateRunningSeen);
+        QVERIFY(idleHeldBack);
 
         FlashportCall call;
         QCOMPARE(flashport.calls(&call), before + 1);
@@ -148,6 +149,7 @@ private slots:
         setServiceUpgradeOptions(ServiceUpgradeOptions());
         const QStringList log = logTexts(dialog());
         QVERIFY(updateRunningSeen);
+        QVERIFY(idleHeldBack);
         // The sample relay's package holds no logic, recorder or mimic files: nothing of it is missing.
         QVERIFY2(log.constLast() == QLatin1String("Firmware upgrade complete"), qPrintable(log.join('\n')));
         QVERIFY(fetched);
