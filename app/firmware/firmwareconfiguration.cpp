@@ -617,7 +617,8 @@ bool FirmwareDialog::writeBackConfiguration()
     menuSet = false;
     // A .zip package without menu templates brings none, and the new firmware keeps its own menu.
     if (!QFileInfo(firmwareFolder() + QStringLiteral("/menustruct")).isDir() && !QFileInfo(menuFile).isFile()) {
-        host->showErrorMessage(tr("Firmware upgrade: the package holds no menu structure; the relay keeps its own."), 2);
+        host->showErrorMessage(
+            tr("Firmware upgrade: the package holds no menu structure; the relay keeps its own."), 2);
     } else if (uploadRepeated(menuFile)) {
         host->emitSetMenu(menuFile.mid(menuFile.lastIndexOf(QLatin1Char('/'))));
         clock.restart();

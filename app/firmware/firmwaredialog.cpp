@@ -119,8 +119,8 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int
     log->addTopLevelItem(item);
     log->setItemWidget(item, 3, label);
     // The time is read whole, seconds included.
-    const int timeWidth = log->fontMetrics().horizontalAdvance(time) + 2 * log->style()->pixelMetric(QStyle::PM_HeaderMargin)
-        + 8;
+    const int margin = log->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    const int timeWidth = log->fontMetrics().horizontalAdvance(time) + 2 * margin + 8;
     if (log->columnWidth(2) < timeWidth)
         log->setColumnWidth(2, timeWidth);
     log->scrollToBottom();

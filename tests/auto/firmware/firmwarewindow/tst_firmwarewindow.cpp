@@ -133,7 +133,6 @@ private slots:
         QCOMPARE(relay().rebootCount(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(m_session.window->isOnline(), 10000);
         QVERIFY(!m_session.window->session().isFirmwareUpdateRunning());
-
     }
 
     void tamperedPackage()
@@ -145,7 +144,8 @@ private slots:
         grab(QStringLiteral("box-refused"));
         QVERIFY2(log.size() >= 2, qPrintable(log.join('\n')));
         QCOMPARE(log.constLast(), QStringLiteral("Firmware update failed"));
-        QVERIFY2(log.at(log.size() - 2).endsWith(QLatin1String("the package was changed or damaged after it was signed.")),
+        QVERIFY2(
+            log.at(log.size() - 2).endsWith(QLatin1String("the package was changed or damaged after it was signed.")),
             qPrintable(log.join('\n')));
         QVERIFY(relay().requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
         QVERIFY(relay().requests(TUNEDESK_REQ_START_PREUPDATE).isEmpty());
