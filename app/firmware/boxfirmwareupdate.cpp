@@ -153,7 +153,7 @@ bool BoxFirmwareUpdate::readPackage(const QString &path)
     emit infoMessage(tr("Processing firmware file"));
     int result = uplink_add_brand_keys(&box);
     if (result != 0)
-        return fail(tr("Fail to add key: ") + errorSuffix(SiteAddKeys, result));
+        return fail(tr("Fail to add key: ") + errorText(SiteAddKeys, result));
     // Brand signatures alone do not make firmware: the box must carry a signature by a firmware key and
     // say in its signed meta flags that it is firmware, or nothing of it is read.
     result = kxbox_require_firmware(&box);
@@ -162,8 +162,8 @@ bool BoxFirmwareUpdate::readPackage(const QString &path)
     if (result != 0) {
         const int error = kx_error_number(result);
         if (error == KXBOX_ERR_NO_SIGNATURE || error == KXBOX_ERR_META_FLAG)
-            return fail(tr("Fail to read firmware file: No valid signature ") + errorSuffix(SiteReadSignature, result));
-        return fail(tr("Fail to read firmware file: ") + errorSuffix(SiteRead, result));
+            return fail(tr("Fail to read firmware file: No valid signature ") + errorText(SiteReadSignature, result));
+        return fail(tr("Fail to read firmware file: ") + errorText(SiteRead, result));
     }
     return true;
 }
@@ -176,12 +176,12 @@ bool BoxFirmwareUpdate::readMeta()
     if (result == ZIP_NO_FILE)
         return true;
     if (result != 0)
-        return fail(tr("Fail to find meta file: ") + errorSuffix(SiteMetaFind, result));
+        return fail(tr("Fail to find meta file: ") + errorText(SiteMetaFind, result));
     uint8_t *data = nullptr;
     uint32_t size = 0;
     result = kxbox_get_contents(&box, entry, 0, &data, &size);
     if (result != 0)
-        return fail(tr("Fail to get meta file contents: ") + errorSuffix(SiteMetaContents, result));
+        return fail(tr("Fail to get meta file contents: ") + errorText(SiteMetaContents, result));
     if (qint64(size) > limits.memberBytes)
         return fail(tr("Fail to find file %1: Potentially truncating sizes (%2)")
                         .arg(QLatin1String(MetaMember), QString::number(size)));
@@ -203,7 +203,7 @@ bool BoxFirmwareUpdate::memberContents(
     zip_entry *entry = nullptr;
     int result = zip_find_file(&box.archive, memberName.constData(), &entry);
     if (result != 0)
-        return fail(tr("Fail to find file %1: ").arg(name) + errorSuffix(findSite, result));
+        return fail(tr("Fail to find file %1: ").arg(name) + errorText(findSite, result));
     *data = nullptr;
     *size = 0;
     result = kxbox_get_contents(&box, entry, flags, data, size);
@@ -211,7 +211,7 @@ bool BoxFirmwareUpdate::memberContents(
     if ((flags & KXBOX_FILE_TAKE) && *data)
         contentBuffers.push_back(*data);
     if (result != 0)
-        return fail(tr("Fail to get file %1 contents: ").arg(name) + errorSuffix(contentsSite, result));
+        return fail(tr("Fail to get file %1 contents: ").arg(name) + errorText(contentsSite, result));
     if (qint64(*size) > limits.memberBytes)
         return fail(tr("Fail to find file %1: Potentially truncating sizes (%2)").arg(name, QString::number(*size)));
     return true;
@@ -280,7 +280,7 @@ void BoxFirmwareUpdate::freeBox()
 {
     const int result = kxbox_free(&box);
     if (result != 0)
-        emit errorOccurred(tr("Fail to free box: ") + errorSuffix(SiteFree, result));
+        emit errorOccurred(tr("Fail to free box: ") + errorText(SiteFree, result));
 }
 
 int BoxFirmwareUpdate::requiredCount(const QString &line, const QString &marker, bool &ok)

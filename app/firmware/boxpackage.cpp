@@ -2,8 +2,10 @@
 
 #include "paramdb/menutemplate.h"
 
+#include "box/kxbox.h"
 #include "common/kxerror.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QVector>
 
@@ -179,6 +181,65 @@ bool filterMenuTemplate(const QByteArray &menuTemplate, const RelayHardware &har
 QString errorSuffix(int site, int code)
 {
     return QStringLiteral("(%1-%2%3)").arg(site).arg(kx_error_line(code)).arg(kx_error_number(code));
+}
+
+QString errorText(int site, int code)
+{
+    const char *words = nullptr;
+    switch (kx_error_number(code)) {
+    case KXBOX_ERR_NO_BRAND:
+    case KXBOX_ERR_BRAND_SIG_LEN:
+    case KXBOX_ERR_META_SIGN:
+    case KXBOX_ERR_NO_SIGNATURE:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package is not signed by a key this program trusts");
+        break;
+    case KXBOX_ERR_BRAND_SIG:
+    case KXBOX_ERR_ENVELOPE_HASH:
+    case KXBOX_ERR_PAYLOAD_HASH:
+    case KXBOX_ERR_OBFUSCATION:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package was changed or damaged after it was signed");
+        break;
+    case KXBOX_ERR_META_FLAG:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package is signed, but not as firmware");
+        break;
+    case KXBOX_ERR_LENGTH:
+    case KXBOX_ERR_SHORT:
+    case KXBOX_ERR_FRAMING:
+    case KXBOX_ERR_LEFTOVER:
+    case KXBOX_ERR_MISSING:
+    case ZIP_ERR_SIGNATURE:
+    case ZIP_ERR_INCONSISTENT:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package is cut short or damaged");
+        break;
+    case KXBOX_ERR_VERSION:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package is of a newer format than this program reads");
+        break;
+    case KXBOX_ERR_FILE:
+    case ZIP_ERR_FILE:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the file cannot be read");
+        break;
+    case KXBOX_ERR_MEMORY:
+    case ZIP_ERR_MEMORY:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "out of memory");
+        break;
+    case ZIP_NO_FILE:
+    case KXBOX_ERR_EXTRACT_MISSING:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package lacks that member");
+        break;
+    case ZIP_ERR_UNSAFE_NAME:
+    case KXBOX_ERR_PATH:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "a member's name leads out of its folder");
+        break;
+    case ZIP_ERR_CRC:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "a member is damaged");
+        break;
+    default:
+        break;
+    }
+    // A code of no known meaning here stays the code alone: it is for looking up, not for guessing.
+    const QString suffix = errorSuffix(site, code);
+    return words ? suffix + QLatin1Char(' ') + QCoreApplication::translate("BoxPackage", words) + QLatin1Char('.')
+                 : suffix;
 }
 
 } // namespace BoxPackage

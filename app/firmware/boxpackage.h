@@ -75,6 +75,8 @@ enum Site {
 // "(site-line-error)": the site, the low 12 bits and the error number of a packed library code. A code
 // that is not packed (a plain zip or zlib status) is its own error number, with line 0.
 QString errorSuffix(int site, int code);
+// What the code means for the user's package, in words: the suffix followed by a short sentence.
+QString errorText(int site, int code);
 
 } // namespace BoxPackage
 

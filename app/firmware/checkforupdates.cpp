@@ -7,12 +7,16 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
 
 #ifndef KX_BUILD_TAG
 #define KX_BUILD_TAG "unknown"
+#endif
+#ifndef KX_PROJECT_VERSION
+#define KX_PROJECT_VERSION "0.0.0"
 #endif
 
 namespace {
@@ -58,7 +62,8 @@ bool splitHost(const QString &text, QString *host, int *port)
 CheckForUpdates::CheckForUpdates(QObject *parent, const QString &buildVersion, const QString &host)
     : QObject(parent)
     , m_manager(this)
-    , m_buildVersion(buildVersion.isEmpty() ? QStringLiteral(KX_BUILD_TAG) : buildVersion)
+    , m_buildVersion(buildVersion.isEmpty() ? programVersion()
+                                            : programVersion(buildVersion, QStringLiteral(KX_PROJECT_VERSION)))
     , m_host(host.isEmpty() ? QSettings().value(QLatin1String(HostKey), QLatin1String(DefaultHost)).toString() : host)
 {
     connect(&m_manager, &QNetworkAccessManager::finished, this, &CheckForUpdates::requestFinished);
@@ -133,6 +138,24 @@ QString CheckForUpdates::localVersion(const QString &buildVersion)
 {
     const QStringList parts = buildVersion.split(QLatin1Char('-'));
     return QString(parts.value(0)).remove(QLatin1Char('v')) + QLatin1Char('-') + parts.value(1);
+}
+
+QString CheckForUpdates::programVersion()
+{
+    return programVersion(QStringLiteral(KX_BUILD_TAG), QStringLiteral(KX_PROJECT_VERSION));
+}
+
+QString CheckForUpdates::programVersion(const QString &buildTag, const QString &projectVersion)
+{
+    // A version tag ("v2.6.1-...", "2.6.1") or a development build ("Work-...") says what it is.
+    static const QRegularExpression tagged(QStringLiteral("^v?\\d+\\.\\d+"));
+    if (tagged.match(buildTag).hasMatch() || buildTag.contains(QLatin1String("work"), Qt::CaseInsensitive))
+        return buildTag;
+    // A bare commit ("abc1234", "abc1234-dirty"), or nothing known: the project's number, build 0.
+    static const QRegularExpression commit(QStringLiteral("^[0-9a-f]{4,40}(-dirty)?$"));
+    if (commit.match(buildTag).hasMatch())
+        return projectVersion + QStringLiteral("-0-g") + buildTag;
+    return projectVersion + QStringLiteral("-0");
 }
 
 bool CheckForUpdates::isNewer(const QString &local, const Offer &offer)

@@ -29,7 +29,8 @@ public:
         QString sourceUrl;
     };
 
-    // `buildVersion` empty: the build version compiled into the program; `host` empty: the setting.
+    // `buildVersion` empty: the build version compiled into the program (programVersion()); `host` empty: the
+    // setting.
     explicit CheckForUpdates(QObject *parent = nullptr, const QString &buildVersion = QString(),
         const QString &host = QString());
 
@@ -43,6 +44,11 @@ public:
     static QList<Offer> readOffers(const QByteArray &body, const QString &host);
     // "2.6.1-601" of "v2.6.1-601-gabc1234".
     static QString localVersion(const QString &buildVersion);
+    // This program's version as "git describe" tells it ("v2.6.1-601-gabc1234", or a "Work" build). A build
+    // from a checkout without a version tag (the description is a bare commit) takes the project's own
+    // version number and tells the commit after it: "1.0.0-0-gabc1234". The About box shows this too.
+    static QString programVersion();
+    static QString programVersion(const QString &buildTag, const QString &projectVersion);
     // True when the published installer is newer than the local version (a "Work" build: always).
     static bool isNewer(const QString &local, const Offer &offer);
 

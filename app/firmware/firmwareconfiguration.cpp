@@ -132,6 +132,14 @@ QString FirmwareDialog::firmwareFolder() const
     return workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder;
 }
 
+void FirmwareDialog::sendReboot()
+{
+    // The relay restarts before it could answer: the device link's time-out of this one command is what a
+    // restart looks like, not a fault.
+    rebootUnanswered = true;
+    host->executeLinuxCmd(RebootCommand);
+}
+
 bool FirmwareDialog::failConfiguration(const QString &text)
 {
     host->showErrorMessage(text, 1);
@@ -139,7 +147,10 @@ bool FirmwareDialog::failConfiguration(const QString &text)
         {ui->lineEdit_Rip, ui->lineEdit_Bmac, ui->lineEdit_Bip, ui->lineEdit_Sip, ui->lineEdit_Smask, ui->lineEdit_Gip})
         field->clear();
     SettingsPackage::removeDirectory(firmwareFolder(), false);
-    busy = false;
+    // Inside a box update the update goes on to report its own failure and ends with its clean-up; until
+    // then its messages belong in this log and the relay's series stays the update's.
+    if (!updateThread)
+        busy = false;
     return false;
 }
 
@@ -285,19 +296,29 @@ bool FirmwareDialog::backupFiles()
     clock.restart();
     packageOpened = false;
     packageUnpacked = false;
+    unpackFailure.clear();
     host->openFile(package, true, true);
     // A refused unpack ends the wait at once.
     if (!waitUntil([this] { return packageOpened; }, limits.unpack) || !packageUnpacked)
-        return failConfiguration(tr("Firmware upgrade failed. Failed to open the .kxs file."));
+        return failConfiguration(unpackFailureText(tr("Firmware upgrade failed. Failed to open the .kxs file.")));
     return true;
 }
 
-void FirmwareDialog::packageUnpackEnded(bool ok)
+void FirmwareDialog::packageUnpackEnded(bool ok, const QString &reason)
 {
     if (!busy)
         return;
     packageOpened = true;
     packageUnpacked = ok;
+    unpackFailure = ok ? QString() : reason.trimmed();
+}
+
+QString FirmwareDialog::unpackFailureText(const QString &text) const
+{
+    // The window's box with the reason stays behind this modal dialog: the log says it too.
+    if (unpackFailure.isEmpty())
+        return text;
+    return text + QLatin1Char(' ') + unpackFailure;
 }
 
 void FirmwareDialog::downgradeBackup()
@@ -381,7 +402,7 @@ bool FirmwareDialog::restoreParameters()
         if (!waitUntil([this] { return !host->fwParamWritePending(); }, limits.writeAcknowledge)) {
             host->showErrorMessage(tr("Rebooting CCPU."), 2);
             logStep(QStringLiteral(": wait for connection after failed write"));
-            host->executeLinuxCmd(RebootCommand);
+            sendReboot();
             clock.restart();
             pause(limits.rebootPause);
             if (!reconnect(limits.reconnect))
@@ -550,8 +571,9 @@ bool FirmwareDialog::writeBackConfiguration()
         for (const QString &line : {QStringLiteral("echo 35 > /sys/class/gpio/export"),
                  QStringLiteral("echo \"out\" > /sys/class/gpio/gpio35/direction"),
                  QStringLiteral("echo 1 > /sys/class/gpio/gpio35/value"),
-                 QStringLiteral("echo 0 > /sys/class/gpio/gpio35/value"), RebootCommand})
+                 QStringLiteral("echo 0 > /sys/class/gpio/gpio35/value")})
             host->executeLinuxCmd(line);
+        sendReboot();
         clock.restart();
         pause(limits.rebootPause);
         reconnectRequested = true;
@@ -593,7 +615,11 @@ bool FirmwareDialog::writeBackConfiguration()
         return false;
     logStep(QStringLiteral(": send menustruct: ") + menuFile);
     menuSet = false;
-    if (uploadRepeated(menuFile)) {
+    // A .zip package without menu templates brings none, and the new firmware keeps its own menu.
+    if (!QFileInfo(firmwareFolder() + QStringLiteral("/menustruct")).isDir() && !QFileInfo(menuFile).isFile()) {
+        host->showErrorMessage(
+            tr("Firmware upgrade: the package holds no menu structure; the relay keeps its own."), 2);
+    } else if (uploadRepeated(menuFile)) {
         host->emitSetMenu(menuFile.mid(menuFile.lastIndexOf(QLatin1Char('/'))));
         clock.restart();
         if (!waitUntil([this] { return menuSet; }, limits.menuAnswer))
@@ -610,6 +636,14 @@ bool FirmwareDialog::writeBackConfiguration()
 
     sendProtocolFiles();
 
+    // Mimic pages are confirmed only when the backup held some: a relay without them has nothing to miss.
+    const QString settings = firmwareFolder() + QLatin1Char('/');
+    bool anyMimic = false;
+    for (const char *page : {"mimic.xml", "mimic.kxmc", "mimic2.kxmc", "mimic3.kxmc", "mimic4.kxmc", "mimic5.kxmc",
+             "carousel.xml"})
+        anyMimic = anyMimic || QFileInfo(settings + QLatin1String(page)).isFile();
+    if (!anyMimic)
+        mimicSent = true;
     clock.restart();
     waitUntil([this] { return valuesSent && logicSent && drecSent && mimicSent; }, limits.settingsConfirm);
     const bool uacRestored = uacDone && !uacRestoreMissed;
@@ -639,7 +673,7 @@ bool FirmwareDialog::rebootAndClearIrf(bool skipIrfClear)
 {
     logStep(QStringLiteral(": reboot"));
     backOnline = false;
-    host->executeLinuxCmd(RebootCommand);
+    sendReboot();
     clock.restart();
     pause(limits.irfRebootPause);
 

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +26,8 @@ namespace {
 constexpr int SuperUserLevel = 3;
 const QString BoxSuffix = QStringLiteral(".box");
 const QString ErrorFileName = QStringLiteral("preupdate.error");
+// The device link's words for a shell command it got no answer to.
+const char *const CommandTimeoutText = QT_TRANSLATE_NOOP("DataThread", "Execute linux command request timeout");
 } // namespace
 
 FirmwareDialog::FirmwareDialog(FirmwareHost *firmwareHost, QWidget *parent)
@@ -87,11 +90,16 @@ void FirmwareDialog::connectDeviceLink(DataThread *link)
 
 // ---- The log ----
 
-void FirmwareDialog::addLogMessage(const QString &time, const QString &message, int type)
+void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int type)
 {
     // A fetch of the relay's error file expects to fail now and then; only information gets through.
     if (receivingFile && type != 2)
         return;
+    QString message = text;
+    if (rebootUnanswered && type != 2 && text == DataThread::tr(CommandTimeoutText)) {
+        message = tr("The relay restarts; its reboot command gets no answer.");
+        type = 2;
+    }
     QTreeWidget *log = ui->treeWidget_Errors;
     auto *item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
@@ -110,7 +118,26 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &message, 
 
     log->addTopLevelItem(item);
     log->setItemWidget(item, 3, label);
+    // The time is read whole, seconds included.
+    const int margin = log->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    const int timeWidth = log->fontMetrics().horizontalAdvance(time) + 2 * margin + 8;
+    if (log->columnWidth(2) < timeWidth)
+        log->setColumnWidth(2, timeWidth);
     log->scrollToBottom();
+}
+
+QString FirmwareDialog::logTime(const QDateTime &at)
+{
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains(QLatin1Char('s'))) {
+        const int minutes = timeFormat.indexOf(QLatin1String("mm"));
+        if (minutes >= 0)
+            timeFormat.insert(minutes + 2, QLatin1String(":ss"));
+        else
+            timeFormat = QStringLiteral("HH:mm:ss");
+    }
+    return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(at.time(), timeFormat);
 }
 
 void FirmwareDialog::on_pushButton_Clear_clicked()
@@ -134,6 +161,11 @@ void FirmwareDialog::setDeviceSeries(int index)
     if (busy)
         return;
     ui->comboBox_dev->setCurrentIndex(index);
+}
+
+int FirmwareDialog::deviceSeries() const
+{
+    return ui->comboBox_dev->currentIndex();
 }
 
 // ---- Starting an update ----
@@ -174,6 +206,7 @@ void FirmwareDialog::updateBoxFirmware()
     receivingFile = false;
     ftpConnectFailed = false;
     configurationIncomplete = false;
+    rebootUnanswered = false;
     busy = true;
     boxUpdateRunning = true;
     reconnectRequested = false;
@@ -342,6 +375,7 @@ void FirmwareDialog::cleanUpBoxUpdate()
     busy = false;
     boxUpdateRunning = false;
     host->setFirmwareUpdateRunning(false);
+    emit updateEnded();
 }
 
 // ---- The device link's answers ----
@@ -424,6 +458,7 @@ void FirmwareDialog::fileTransferFinished(bool success)
 void FirmwareDialog::linkStateChanged(bool online)
 {
     if (online) {
+        rebootUnanswered = false;
         host->setAutoReconnect(false);
         receivingFile = false;
         BoxFirmwareUpdate::answer(BoxFirmwareUpdate::ConnectionRequest, false);

@@ -3,6 +3,7 @@
 
 #include "firmware/boxfirmwareupdate.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,8 +44,12 @@ public:
     void connectDeviceLink(DataThread *link);
 
     void addLogMessage(const QString &time, const QString &message, int type);
+    // The time of a log row: the locale's short date and time, to the second (the steps of an update are
+    // seconds apart).
+    static QString logTime(const QDateTime &at = QDateTime::currentDateTime());
     // 0 the 400 series, 1 the 450 series.
     void setDeviceSeries(int index);
+    int deviceSeries() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -86,8 +91,9 @@ public:
     bool drecSent = false;
     bool mimicSent = false;
     bool receivingFile = false;
-    // The unpack that set packageOpened went through.
+    // The unpack that set packageOpened went through; why it did not.
     bool packageUnpacked = false;
+    QString unpackFailure;
     // Something of the configuration did not go back (reported): the update ends with errors.
     bool configurationIncomplete = false;
 
@@ -138,6 +144,9 @@ public:
     void setFlashportPath(const QString &path) { flashportFile = path; }
     QString flashportPath() const;
     QProgressDialog *legacyProgressWindow() const { return legacyProgress; }
+    // Asked before a .zip package, which carries no signature this program could check, is used at all;
+    // true goes on. Unset: a question box (tests answer it here).
+    std::function<bool()> confirmUnsignedFirmware;
     // The upload's result callback: stores the code, then marks the upload finished; any thread.
     static void upgradeResultCallback(int result);
     // meta.txt of the unpacked package names a tool level this program has (or there is none); reports
@@ -190,8 +199,8 @@ public Q_SLOTS:
     void uacCheckFinished(bool isEmpty);
     void fileTransferFinished(bool success);
     void linkStateChanged(bool online);
-    // The window's unpack into "fwtmp" has ended.
-    void packageUnpackEnded(bool ok);
+    // The window's unpack into "fwtmp" has ended; a failed one says why.
+    void packageUnpackEnded(bool ok, const QString &reason = QString());
     // The box update's requests for the backup and the write-back around a downgrade; both answer the
     // update thread on every path.
     void downgradeBackup();
@@ -211,6 +220,8 @@ Q_SIGNALS:
     void startBoxUpdateFromNewFirmware(QString filename, QString ip, uint flags);
     // The box update's pre-update record, handed on to the device link as it stands.
     void startPreupdate(tunedesk_preupdate_req_t preupdate_request);
+    // An update (box or .zip) has ended, well or not: what the relay shows of itself may have changed.
+    void updateEnded();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -228,6 +239,10 @@ private:
 
     // The configuration procedures' parts (firmwareconfiguration.cpp).
     bool failConfiguration(const QString &text);
+    // The text followed by the reason of the last refused unpack, when it gave one.
+    QString unpackFailureText(const QString &text) const;
+    // The shell's "reboot": the relay is gone before it answers, which the log tells as what it is.
+    void sendReboot();
     void logStep(const QString &text);
     // Processes events until `done` is true or more than `limitMs` have passed since `clock` started (a
     // negative limit: no limit); `done` is asked once more at the end.
@@ -251,9 +266,11 @@ private:
     bool legacyStep(bool ok);
     bool failLegacy(const QString &text);
     void closeLegacyWindow();
+    void placeLegacyWindow();
     void unloadFlashport();
     void keepStepLogThroughUnpack(const QString &package);
     bool fetchPrintenv(QString *error);
+    bool askToSendUnsigned();
 
     Ui::FirmwareDialog *ui;
     FirmwareHost *host;
@@ -274,6 +291,8 @@ private:
     QString legacyVersion;
     // The user-access restore was not confirmed in time: a late answer does not make it so.
     bool uacRestoreMissed = false;
+    // A reboot was sent and the relay has not come back since: the command's time-out is no fault.
+    bool rebootUnanswered = false;
 };
 
 #endif // FIRMWAREDIALOG_H

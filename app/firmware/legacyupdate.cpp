@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <string>
@@ -125,6 +127,22 @@ QString FirmwareDialog::chooseArchive450()
     return LegacyFirmware::chooseArchive450(firmwareFolder());
 }
 
+void FirmwareDialog::placeLegacyWindow()
+{
+    if (!legacyProgress)
+        return;
+    // Over the form, above the log: the rows that tell how the update goes stay in view. Where the form is
+    // too low for it, the window goes beside the dialog.
+    QTreeWidget *log = ui->treeWidget_Errors;
+    const QRect logArea(log->mapToGlobal(QPoint(0, 0)), log->size());
+    const QRect dialogArea = frameGeometry();
+    const QSize size = legacyProgress->frameGeometry().size();
+    QPoint at(dialogArea.center().x() - size.width() / 2, logArea.top() - size.height() - 4);
+    if (at.y() < dialogArea.top())
+        at = QPoint(dialogArea.right() + 8, dialogArea.top());
+    legacyProgress->move(at);
+}
+
 // ---- Ending ----
 
 void FirmwareDialog::closeLegacyWindow()
@@ -155,7 +173,9 @@ bool FirmwareDialog::failLegacy(const QString &text)
         field->clear();
     SettingsPackage::removeDirectory(firmwareFolder(), false);
     busy = false;
+    host->setFirmwareUpdateRunning(false);
     closeStepLog();
+    emit updateEnded();
     return false;
 }
 
@@ -225,6 +245,21 @@ bool FirmwareDialog::fetchPrintenv(QString *error)
     return true;
 }
 
+bool FirmwareDialog::askToSendUnsigned()
+{
+    if (confirmUnsignedFirmware)
+        return confirmUnsignedFirmware();
+    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets.
+    QMessageBox question(QMessageBox::Warning, tr("Unsigned firmware"),
+        tr("The package %1 carries no signature that this program could check: whoever could change the file "
+           "could change the firmware, and only the relay checks the image it gets.\n\nSend it to the relay "
+           "anyway?")
+            .arg(QFileInfo(ui->lineEdit_File->text()).fileName()),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
 // ---- The update ----
 
 void FirmwareDialog::runLegacyUpdate()
@@ -237,13 +272,28 @@ void FirmwareDialog::runLegacyUpdate()
     receivingFile = false;
     reconnectRequested = false;
     configurationIncomplete = false;
+    rebootUnanswered = false;
     busy = true;
+    // The window holds back its idle logout, its questions and its periodic relay work meanwhile.
+    host->setFirmwareUpdateRunning(true);
     QFile::remove(work + QStringLiteral("/fwlog.txt"));
     QFile::remove(work + QStringLiteral("/ftplog.txt"));
+    // A box update's menu structure is that relay's, from that package: never this update's.
+    QFile::remove(work + QStringLiteral("/menustruct-new.xml"));
     QDir().mkpath(work);
     if (!openStepLog())
         host->showErrorMessage(tr("Cannot write log: %1. %2").arg(stepLog.fileName(), stepLog.errorString()), 2);
     logStep(QStringLiteral(": init fwupgrade"));
+
+    // Before the relay is touched: declining leaves it as it is.
+    if (!askToSendUnsigned()) {
+        host->showErrorMessage(tr("Firmware upgrade cancelled: the unsigned firmware was not sent."), 0);
+        failLegacy(QString());
+        return;
+    }
+    host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
+                              "relay checks the firmware image. Sent at the user's word."),
+        0);
 
     legacyProgress = new QProgressDialog(this);
     legacyProgress->setLabelText(tr("Upgrading firmware.\nThis can take a few minutes, please wait..."));
@@ -255,6 +305,7 @@ void FirmwareDialog::runLegacyUpdate()
     legacyProgress->installEventFilter(this);
     legacyProgress->setModal(true);
     legacyProgress->show();
+    placeLegacyWindow();
 
     logStep(QStringLiteral(": read fw version"));
     legacyVersion = host->readFirmwareVersion();
@@ -287,12 +338,13 @@ void FirmwareDialog::runLegacyUpdate()
     logStep(QStringLiteral(": open firmware zip-file"));
     packageOpened = false;
     packageUnpacked = false;
+    unpackFailure.clear();
     keepStepLogThroughUnpack(file);
     clock.restart();
     if (!waitFor(
             clock, [this] { return packageOpened; }, legacyLimits.unpack)
         || !packageUnpacked) {
-        failLegacy(tr("Firmware upgrade failed. Couldn't open the zip-file."));
+        failLegacy(unpackFailureText(tr("Firmware upgrade failed. Couldn't open the zip-file.")));
         return;
     }
     if (!checkRequiredToolVersion()) {
@@ -413,10 +465,6 @@ void FirmwareDialog::runLegacyUpdate()
         }
     }
 
-    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets.
-    host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
-                              "relay checks the firmware image."),
-        0);
     logStep(QStringLiteral(": call dll function ") + archive);
     upgradeFinished.store(false, std::memory_order_relaxed);
     upgradeResult.store(-100, std::memory_order_relaxed);
@@ -473,4 +521,6 @@ void FirmwareDialog::runLegacyUpdate()
         host->showErrorMessage(tr("Firmware upgrade complete"), 2);
     SettingsPackage::removeDirectory(fwtmp, false);
     busy = false;
+    host->setFirmwareUpdateRunning(false);
+    emit updateEnded();
 }

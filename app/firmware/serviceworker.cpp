@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -239,6 +240,21 @@ int runServiceDialogue(const ServiceUpgradeArguments *arguments, uint16_t port)
     return closed == 0 ? ServiceUpgradeDone : ServiceUpgradeCloseFailed;
 }
 
+TftpServerOptions serviceTftpOptions(const ServiceUpgradeArguments &arguments, const ServiceUpgradeOptions &options)
+{
+    TftpServerOptions tftp = options.tftp;
+    // Not every interface: a host elsewhere on the network could fetch the end marker and end the wait early.
+    if (tftp.addresses.empty() && arguments.serverAddress != 0)
+        tftp.addresses = {arguments.serverAddress};
+    if (tftp.clients.empty()) {
+        for (const uint32_t relay : {arguments.relayAddress, arguments.backAddress}) {
+            if (relay != 0 && std::find(tftp.clients.begin(), tftp.clients.end(), relay) == tftp.clients.end())
+                tftp.clients.push_back(relay);
+        }
+    }
+    return tftp;
+}
+
 void serviceUpgradeThread(ServiceUpgradeArguments *arguments)
 {
     const ServiceUpgradeOptions &options = arguments->options;
@@ -265,7 +281,8 @@ void serviceUpgradeThread(ServiceUpgradeArguments *arguments)
     }
     if (result == ServiceUpgradeDone) {
         const QByteArray servedFolder = QFile::encodeName(served + QLatin1Char('/'));
-        if (startTftpServer(servedFolder.constData(), options.tftp) != 0)
+        const TftpServerOptions tftp = serviceTftpOptions(*arguments, options);
+        if (tftp.addresses.empty() || startTftpServer(servedFolder.constData(), tftp) != 0)
             result = ServiceUpgradeNoTftpServer;
     }
     if (result == ServiceUpgradeDone) {

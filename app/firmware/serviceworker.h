@@ -40,7 +40,7 @@ struct ServiceUpgradeOptions
 {
     uint16_t servicePort = 6667;
     uint16_t fallbackPort = 6666;
-    TftpServerOptions tftp; // port 69 on every interface that is up
+    TftpServerOptions tftp; // port 69; where and for whom: serviceTftpOptions()
     int pollIntervalMs = 100; // the wait for "the_end.txt": this many polls, this far apart
     int pollCount = 3600;
     // A relay that takes the connection but never answers would otherwise keep the worker forever.
@@ -73,6 +73,11 @@ struct ServiceUpgradeArguments
 extern "C" void startServiceUpgrade(uint32_t relayAddress, const uint8_t *mac, uint32_t backAddress,
     uint32_t serverAddress, uint32_t subnetMask, uint32_t gateway, const char16_t *archivePath,
     ServiceUpgradeCallback callback);
+
+// The server the worker starts for these arguments: unless the options name them, it listens only on this
+// computer's address on the relay's network (the server address) and answers only the relay (its service
+// and back addresses). No address to listen on: no addresses, and the worker refuses to start the server.
+TftpServerOptions serviceTftpOptions(const ServiceUpgradeArguments &arguments, const ServiceUpgradeOptions &options);
 
 // The thread body: calls the callback exactly once and frees the block.
 void serviceUpgradeThread(ServiceUpgradeArguments *arguments);

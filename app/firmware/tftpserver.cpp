@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -25,6 +26,15 @@ std::atomic<bool> tftpServerRunning {false};
 std::atomic<bool> tftpTransferPending {false};
 
 namespace {
+
+std::string dotted(uint32_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr in {};
+    in.s_addr = address;
+    ::inet_ntop(AF_INET, &in, text, sizeof text);
+    return text;
+}
 
 constexpr uint8_t FinishedMark = 255;
 constexpr uint8_t MostRetransmissions = 3;
@@ -391,6 +401,13 @@ void tftpHandleDatagram(
 {
     if (size < TftpHeaderSize)
         return;
+    // Only the relay may fetch, or tell the worker by its last ACK that it is done.
+    if (!engine->clients.empty()
+        && std::find(engine->clients.begin(), engine->clients.end(), from.sin_addr.s_addr) == engine->clients.end()) {
+        if (engine->status)
+            engine->status("Ignored a packet from " + dotted(from.sin_addr.s_addr));
+        return;
+    }
     const std::string key = clientKey(from);
     const uint16_t opcode = tftpOpcode(data);
     const auto found = engine->transfers.find(key);
@@ -550,15 +567,6 @@ void closeListeners(std::vector<Listener> *listeners)
     listeners->clear();
 }
 
-std::string dotted(uint32_t address)
-{
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr in {};
-    in.s_addr = address;
-    ::inet_ntop(AF_INET, &in, text, sizeof text);
-    return text;
-}
-
 void drainWake(int fd)
 {
     char bytes[16];
@@ -659,6 +667,7 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     s.engine->defaultTimeout = options.defaultTimeout > 0 ? options.defaultTimeout : 3;
     s.engine->secondMs = options.secondMs > 0 ? options.secondMs : 1000;
     s.engine->status = keepStatus;
+    s.engine->clients = options.clients;
     s.secondMs = s.engine->secondMs;
     if (!folder || !tftpEngineOpen(s.engine.get(), folder)) {
         qWarning("TFTP server not started: the folder %s cannot be opened: %s", folder ? folder : "(none)",

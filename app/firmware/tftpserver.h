@@ -34,6 +34,9 @@ struct TftpServerOptions
     uint16_t port = 69;
     // IPv4 addresses to listen on, in network byte order; empty: tftpInterfaceAddresses().
     std::vector<uint32_t> addresses;
+    // The only client addresses answered, network byte order; a datagram from anywhere else is dropped
+    // unanswered. Empty: every client.
+    std::vector<uint32_t> clients;
     int defaultTimeout = 3; // seconds, for transfers that ask for none
     // The length of one of the protocol's seconds in milliseconds: tests shorten it.
     int secondMs = 1000;
@@ -72,6 +75,8 @@ struct TftpEngine
     int folderFd = -1; // the folder, opened once: names are resolved below it
     int defaultTimeout = 3;
     int secondMs = 1000;
+    // As TftpServerOptions::clients.
+    std::vector<uint32_t> clients;
     // Sends one datagram from listening socket `listener`; false when the send failed.
     bool (*send)(void *context, int listener, const sockaddr_in &to, const uint8_t *data, size_t size) = nullptr;
     void *sendContext = nullptr;

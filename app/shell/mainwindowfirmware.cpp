@@ -27,8 +27,10 @@ void MainWindow::connectFirmware()
     });
     connect(ui->actionCheck_For_Updates, &QAction::triggered, this, &MainWindow::checkUpdates);
     // The backup's unpack into "fwtmp": its end, also a refused one, ends the dialog's wait.
-    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware,
-        &FirmwareDialog::packageUnpackEnded);
+    // A refusal's reason goes with it, into the update's log.
+    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware, [this](bool ok) {
+        m_dialogs.firmware->packageUnpackEnded(ok, ok ? QString() : settingsPackage->zipOutput());
+    });
 }
 
 void MainWindow::checkUpdates()

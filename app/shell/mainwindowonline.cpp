@@ -101,6 +101,16 @@ void MainWindow::connectSignals()
     connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
+    // A firmware update may change what the device panel shows (the serial goes back last): read it again.
+    // The dialog's series stays the update's: a relay whose configuration did not go back reads as another.
+    connect(m_dialogs.firmware, &FirmwareDialog::updateEnded, this, [this] {
+        if (!isOnline())
+            return;
+        const int series = m_dialogs.firmware->deviceSeries();
+        ui->label_serNum_Att->setText(QStringLiteral("-"));
+        updateDeviceInfo();
+        m_dialogs.firmware->setDeviceSeries(series);
+    }, Qt::QueuedConnection);
 
     // Actions.
     Ui_MainWindow &f = *ui;
@@ -303,7 +313,7 @@ void MainWindow::showErrorMessage(const QString &message, int type)
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     // While a firmware update runs, its log is where every message goes.
     if (m_dialogs.firmware && m_dialogs.firmware->busy) {
-        m_dialogs.firmware->addLogMessage(time, message, type);
+        m_dialogs.firmware->addLogMessage(FirmwareDialog::logTime(), message, type);
         return;
     }
     m_dialogs.errorHistory->addMessage(time, message, type);

@@ -139,8 +139,10 @@ bool MainWindow::writeAllSettingsFW()
     allWent = Steps<area::Restore>::restoreRelayMode(*this, mode) && allWent;
 
     // 4. Logic: the script, with its details and the older editor's file when the backup has them.
+    // A relay without logic or recorder files backed up none: nothing to send, which is no failure; the
+    // request still goes, and the relay answers it for what it holds.
     const QString logic = QStringLiteral("logic.txt");
-    bool logicSent = Steps<area::Restore>::restoreFile(*this, folder + logic);
+    bool logicSent = !present(logic) || Steps<area::Restore>::restoreFile(*this, folder + logic);
     for (const QString &extra : {QStringLiteral("logicdetails.txt"), QStringLiteral("logic.kxl")}) {
         if (present(extra))
             logicSent = Steps<area::Restore>::restoreFile(*this, folder + extra) && logicSent;
@@ -151,7 +153,7 @@ bool MainWindow::writeAllSettingsFW()
 
     // 5. The disturbance recorder.
     const QString drec = QStringLiteral("drec.cfg");
-    allWent = Steps<area::Restore>::restoreFile(*this, folder + drec)
+    allWent = (!present(drec) || Steps<area::Restore>::restoreFile(*this, folder + drec))
         && Steps<area::Restore>::restoreRequest(
             *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrecSignal(drec); })
         && allWent;

@@ -16,6 +16,9 @@
 
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -133,6 +136,10 @@ public:
     QTemporaryDir m_dir;
     std::unique_ptr<TestCa> m_ca;
     Fixture m_fixture;
+    bool updateRunningSeen = false;
+    bool idleHeldBack = false;
+    bool sendUnsigned = true;
+    int unsignedAsked = 0;
 
     FirmwareDialog &dialog() { return m_fixture.dialog(); }
     SimRelay &relay() { return m_fixture.relay(); }
@@ -152,6 +159,11 @@ public:
         l.reconnectPause = 1000;
         l.reconnect = 15000;
         dialog().setFlashportPath(QStringLiteral(KX_TEST_FLASHPORT));
+        // The question before an unsigned package is used: yes, unless a test says otherwise.
+        dialog().confirmUnsignedFirmware = [this] {
+            ++unsignedAsked;
+            return sendUnsigned;
+        };
         return true;
     }
     // The relay puts its environment into its file folder when asked to print it, and reboots on "reboot".
@@ -179,7 +191,39 @@ public:
         relay().clearRequests();
         QTimer watch;
         bool rebooted = false;
+        updateRunningSeen = false;
+        // The idle time-out that expires while the update runs does not log the user out.
+        MainWindow *window = m_fixture.session.window.get();
+        QSignalSpy logouts(window, &MainWindow::closeUACsignal);
+        bool idleExpired = false;
+        // With KX_GRAB_DIR set, the dialog with its progress window and at the end go there as pictures.
+        const QString grabs = qEnvironmentVariable("KX_GRAB_DIR");
+        const QString grabName = QStringLiteral("%1/legacy-%2-%3")
+                                     .arg(grabs, QString::fromLatin1(QTest::currentTestFunction()),
+                                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '-'));
+        bool progressGrabbed = grabs.isEmpty();
         QObject::connect(&watch, &QTimer::timeout, [&] {
+            updateRunningSeen = updateRunningSeen || m_fixture.session.window->session().isFirmwareUpdateRunning();
+            if (updateRunningSeen && !idleExpired) {
+                idleExpired = true;
+                window->idleTimerHandler();
+                idleHeldBack = logouts.isEmpty() && window->session().idleTimer().isActive();
+            }
+            QProgressDialog *progress = dialog().legacyProgressWindow();
+            if (!progressGrabbed && progress && progress->isVisible()) {
+                progressGrabbed = true;
+                // The two windows where they are on the screen, on one picture.
+                const QRect dialogArea = dialog().geometry();
+                const QRect progressArea = progress->geometry();
+                const QRect both = dialogArea.united(progressArea);
+                QPixmap picture(both.size());
+                picture.fill(Qt::black);
+                QPainter painter(&picture);
+                painter.drawPixmap(dialogArea.topLeft() - both.topLeft(), dialog().grab());
+                painter.drawPixmap(progressArea.topLeft() - both.topLeft(), progress->grab());
+                painter.end();
+                picture.save(grabName + QStringLiteral("-running.png"));
+            }
             if (!rebooted && rebootWhen()) {
                 rebooted = true;
                 relay().reboot(200);
@@ -187,7 +231,11 @@ public:
         });
         watch.start(10);
         dialog().updateFirmware();
+        if (!grabs.isEmpty())
+            dialog().grab().save(grabName + QStringLiteral("-end.png"));
         QVERIFY(!dialog().busy);
+        // The window knows of the update's end (and, in the long runs, knew of it while it ran).
+        QVERIFY(!m_fixture.session.window->session().isFirmwareUpdateRunning());
         QVERIFY(!dialog().legacyProgressWindow());
         QVERIFY(!QFileInfo::exists(fwtmp()));
         for (QLineEdit *field :

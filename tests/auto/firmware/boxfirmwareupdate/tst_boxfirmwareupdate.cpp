@@ -498,7 +498,8 @@ void tst_BoxFirmwareUpdate::menuStructureFailures_data()
         << Validation << false << Template << QStringLiteral("Fail to set valids");
     QTest::newRow("no template for the device type")
         << QStringLiteral("Type:KXG99 DI:16 DO:8") << true << Template
-        << QStringLiteral("Fail to find file menustruct/KXG99/KXG99-999DI-999DO-1ARC-menustruct.xml: (476-0-510)");
+        << QStringLiteral("Fail to find file menustruct/KXG99/KXG99-999DI-999DO-1ARC-menustruct.xml: (476-0-510) the "
+                          "package lacks that member.");
     QTest::newRow("a number that cannot be read")
         << Validation << true << QByteArray("<a/>\n<b/> <!-- $REQUIRED_DI:1$ --> <!-- $REQUIRED_DO:1$ -->\n")
         << QStringLiteral("Fail to parse number at line 2");

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void filter();
     void suffix_data();
     void suffix();
+    void errorWords_data();
+    void errorWords();
     void validationText_data();
     void validationText();
 
@@ -247,6 +249,28 @@ void tst_BoxPackage::suffix()
     QTEST(errorSuffix(site, code), "suffix");
 }
 
+void tst_BoxPackage::errorWords_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unsigned") << int(kx_pack_error(KXBOX_ERR_NO_BRAND, 0, 328))
+                              << QStringLiteral("(335-328-564) the package is not signed by a key this program trusts.");
+    QTest::newRow("tampered") << int(kx_pack_error(KXBOX_ERR_BRAND_SIG, 0, 123))
+                              << QStringLiteral("(335-123-563) the package was changed or damaged after it was signed.");
+    QTest::newRow("truncated") << int(kx_pack_error(KXBOX_ERR_LENGTH, 0, 9))
+                               << QStringLiteral("(335-9-558) the package is cut short or damaged.");
+    QTest::newRow("unreadable") << int(kx_pack_error(KXBOX_ERR_FILE, 0, 4))
+                                << QStringLiteral("(335-4-554) the file cannot be read.");
+    QTest::newRow("no words for it") << int(kx_pack_error(KXBOX_ERR_AES, 0, 5)) << QStringLiteral("(335-5-577)");
+    QTest::newRow("a plain status alone") << -3 << QStringLiteral("(335-0-3)");
+}
+
+void tst_BoxPackage::errorWords()
+{
+    QFETCH(int, code);
+    QTEST(errorText(SiteRead, code), "text");
+}
+
 void tst_BoxPackage::validationText_data()
 {
     QTest::addColumn<QString>("text");
@@ -301,16 +325,22 @@ void tst_BoxPackage::refusedPackages_data()
     QTest::addColumn<bool>("tamper");
     QTest::addColumn<QString>("pattern");
 
-    const QString signature = QStringLiteral("^Fail to read firmware file: No valid signature \\(333-\\d+%1\\)$");
-    const QString other = QStringLiteral("^Fail to read firmware file: \\(335-\\d+%1\\)$");
-    QTest::newRow("unsigned") << boxtest::Signing::Unsigned << true << false << other.arg(KXBOX_ERR_NO_BRAND);
+    // The code for whoever looks it up, the words beside it for whoever reads the log.
+    const QString signature = QStringLiteral("^Fail to read firmware file: No valid signature \\(333-\\d+%1\\) %2$");
+    const QString other = QStringLiteral("^Fail to read firmware file: \\(335-\\d+%1\\) %2$");
+    const QString untrusted = QStringLiteral("the package is not signed by a key this program trusts\\.");
+    QTest::newRow("unsigned") << boxtest::Signing::Unsigned << true << false
+                              << other.arg(KXBOX_ERR_NO_BRAND).arg(untrusted);
     QTest::newRow("signed only by a brand key")
-        << boxtest::Signing::BrandOnly << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE);
+        << boxtest::Signing::BrandOnly << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
     QTest::newRow("signed by a data key")
-        << boxtest::Signing::DataKey << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE);
-    QTest::newRow("not marked firmware") << boxtest::Signing::Firmware << false << false
-                                         << signature.arg(KXBOX_ERR_META_FLAG);
-    QTest::newRow("tampered") << boxtest::Signing::Firmware << true << true << other.arg(KXBOX_ERR_ENVELOPE_HASH);
+        << boxtest::Signing::DataKey << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
+    QTest::newRow("not marked firmware")
+        << boxtest::Signing::Firmware << false << false
+        << signature.arg(KXBOX_ERR_META_FLAG).arg(QStringLiteral("the package is signed, but not as firmware\\."));
+    QTest::newRow("tampered") << boxtest::Signing::Firmware << true << true
+                              << other.arg(KXBOX_ERR_ENVELOPE_HASH)
+                                     .arg(QStringLiteral("the package was changed or damaged after it was signed\\."));
 }
 
 void tst_BoxPackage::refusedPackages()
@@ -389,10 +419,11 @@ void tst_BoxPackage::readsFirmwarePackage()
     QCOMPARE(content, parcel);
     QVERIFY(errors.isEmpty());
 
-    // An absent member: the library's plain -510 shows as itself.
+    // An absent member: the library's plain -510 shows as itself, with its words.
     QVERIFY(!update.readMember(QStringLiteral("tools/missing"), content));
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Fail to find file tools/missing: (584-0-510)"));
+    QCOMPARE(errors.at(0).at(0).toString(),
+        QStringLiteral("Fail to find file tools/missing: (584-0-510) the package lacks that member."));
 
     QSignalSpy done(&update, &BoxFirmwareUpdate::cleanUpDone);
     update.cleanUp();

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void foreignSourceUrl();
     void readOffers_data();
     void readOffers();
+    void programVersion_data();
+    void programVersion();
 
 private:
     // Runs one check against `server` and waits for its end.
@@ -173,6 +175,11 @@ void tst_CheckForUpdates::check_data()
         << release << QStringList {QStringLiteral("K-v2.6.1-600"), QStringLiteral("K-v3.0.0-1")}
         << QStringList {newest, newer} << 1;
     QTest::newRow("an empty array") << release << QStringList() << QStringList() << 0;
+    // A build without a version tag is the project's own version (1.0.0), not 0.0.0.
+    QTest::newRow("untagged build, older installer")
+        << QStringLiteral("fae20f1") << QStringList {QStringLiteral("K-v0.9.0-900")} << QStringList {newest} << 0;
+    QTest::newRow("untagged build, newer installer")
+        << QStringLiteral("fae20f1-dirty") << QStringList {QStringLiteral("K-v1.0.1-1")} << QStringList {newer} << 1;
 }
 
 void tst_CheckForUpdates::check()
@@ -285,6 +292,30 @@ void tst_CheckForUpdates::readOffers()
     for (const CheckForUpdates::Offer &offer : CheckForUpdates::readOffers(body, QStringLiteral("www.tovenz.com")))
         read << offer.sourceUrl;
     QTEST(read, "urls");
+}
+
+void tst_CheckForUpdates::programVersion_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("a release") << "v2.6.1-601-g1234abc" << "v2.6.1-601-g1234abc" << "2.6.1-601";
+    QTest::newRow("a tag without v") << "2.7.0" << "2.7.0" << "2.7.0-";
+    QTest::newRow("a development build") << "Work-3-gabc" << "Work-3-gabc" << "Work-3";
+    QTest::newRow("no tag: a bare commit") << "fae20f1" << "1.0.0-0-gfae20f1" << "1.0.0-0";
+    QTest::newRow("no tag, changed") << "fae20f1-dirty" << "1.0.0-0-gfae20f1-dirty" << "1.0.0-0";
+    QTest::newRow("no git at all") << "1.0.0" << "1.0.0" << "1.0.0-";
+    QTest::newRow("unknown") << "unknown" << "1.0.0-0" << "1.0.0-0";
+}
+
+void tst_CheckForUpdates::programVersion()
+{
+    QFETCH(QString, tag);
+    const QString version = CheckForUpdates::programVersion(tag, QStringLiteral("1.0.0"));
+    QTEST(version, "version");
+    QTEST(CheckForUpdates::localVersion(version), "local");
+    // The program's own version is never the meaningless 0.0.0 of an untagged build.
+    QVERIFY(!CheckForUpdates::localVersion(CheckForUpdates::programVersion()).startsWith(QLatin1String("0.0.0")));
 }
 
 QTEST_MAIN(tst_CheckForUpdates)

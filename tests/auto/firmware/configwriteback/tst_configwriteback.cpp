@@ -5,6 +5,8 @@
 
 #include "../configtest.h"
 
+#include "ui_mainwindow.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -314,6 +316,56 @@ private slots:
         QVERIFY(logHas(dialog(), " UAC "));
         QVERIFY(relay().requests(TUNEDESK_REQ_SET_UAC_FILE).isEmpty());
         QVERIFY(QFile::exists(workDirectory() + "/uac.pwd"));
+    }
+
+    // A relay without logic, recorder or mimic files backed up none: the write-back misses nothing, reports
+    // nothing, and still asks the relay to set up its logic and recorder.
+    void absentFilesAreNoFailure()
+    {
+        QVERIFY(connect());
+        saveParameters({}, {});
+        QVERIFY(put("fwtmp/values.txt", "CRC 1\nRELE_MODE 0\n"));
+        dialog().limits.settingsConfirm = 10000;
+        QVERIFY(writeBack());
+        const QStringList log = logTexts(dialog());
+        QVERIFY2(!dialog().configurationIncomplete, qPrintable(log.join('\n')));
+        QVERIFY2(!logHas(dialog(), "could not send") && !logHas(dialog(), "were not sent"), qPrintable(log.join('\n')));
+        QCOMPARE(fetchtest::requestTexts(relay().requests(TUNEDESK_REQ_SETUP_LOGIC)), QStringList {"logic.txt"});
+        QCOMPARE(fetchtest::requestTexts(relay().requests(TUNEDESK_REQ_WRITE_DREC)), QStringList {"drec.cfg"});
+        QVERIFY(relay().requests(TUNEDESK_REQ_SETUP_MIMIC).isEmpty());
+    }
+
+    // The relay restarts on "reboot" before it answers, as it does: no critical row for the command's silence.
+    void rebootGetsNoAnswer()
+    {
+        SimRelay *r = &relay();
+        r->setHandler(TUNEDESK_REQ_LINUX_COMMAND, [r](const QByteArray &request) {
+            if (QString::fromUtf8(request.mid(8, 128).constData()) == QLatin1String("reboot")) {
+                r->reboot(100);
+                return QList<QByteArray>();
+            }
+            return QList<QByteArray> {SimRelay::frame(0, SimRelay::sequence(request), QByteArray())};
+        });
+        QVERIFY(connect(1));
+        saveParameters({}, {});
+        QVERIFY(writeBack());
+        QVERIFY(dialog().rebootAndClearIrf(true));
+        QCOMPARE(relay().rebootCount(), 2);
+        const QStringList log = logTexts(dialog());
+        QVERIFY2(!logHas(dialog(), "request timeout"), qPrintable(log.join('\n')));
+        QVERIFY2(logHas(dialog(), "The relay restarts; its reboot command gets no answer."), qPrintable(log.join('\n')));
+    }
+
+    // The relay's serial as the update left it reaches the device panel when the update ends, without a
+    // reconnection.
+    void serialReadAfterUpdate()
+    {
+        QVERIFY(connect());
+        QLabel *serial = m_fixture.session.window->form()->label_serNum_Att;
+        QCOMPARE(serial->text(), QString("24071187"));
+        relay().setValueText("DEV_SERNO", "24071188");
+        dialog().cleanUpBoxUpdate();
+        QTRY_COMPARE(serial->text(), QString("24071188"));
     }
 
     void rebootWithoutIrfClear()

@@ -13,6 +13,7 @@
 #include "ui_firmwaredialog.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -44,6 +45,8 @@ public:
     }
     void showErrorMessage(const QString &text, int type = 0) override
     {
+        if (onMessage)
+            onMessage(text);
         // What the window does: while busy into the dialog's log, else into its error history.
         if (dialog->busy)
             dialog->addLogMessage(QStringLiteral("12:00"), text, type);
@@ -141,6 +144,8 @@ public:
     bool holdValids = false; // the test answers the validation request itself
     QByteArray errorFile; // the relay's pre-update error file; empty: it has none
     QStringList history;
+    // Called with each report before it is routed.
+    std::function<void(const QString &)> onMessage;
     QStringList requests;
     QStringList commands;
     QList<QPair<QString, QByteArray>> files;
@@ -171,17 +176,20 @@ private Q_SLOTS:
     void preconditions_data();
     void preconditions();
     void logRows();
+    void logTimeToTheSecond();
     void newFirmwareUpdate();
     void progressWindowStaysUp();
     void oldFirmwareUpdate();
     void preupdateErrorOverDeviceProtocol();
     void brandOnlyPackageRefused();
+    void failedDowngradeStaysInLog();
     void ftpErrorFileFetch_data();
     void ftpErrorFileFetch();
     void progressFilter();
 
 private:
-    QString writePackage(boxtest::Signing signing = boxtest::Signing::Firmware);
+    QString writePackage(
+        boxtest::Signing signing = boxtest::Signing::Firmware, const QByteArray &meta = "PARCEL_VERSION 3\n");
     void setRelay(bool newFirmware, bool fileTransfer = true);
     // Starts the update through the Upgrade button and waits until the dialog is idle again.
     bool runUpdate(const QString &path);
@@ -239,11 +247,11 @@ void tst_FirmwareDialog::init()
     QFile::remove(work.filePath(QStringLiteral("preupdate.error")));
 }
 
-QString tst_FirmwareDialog::writePackage(boxtest::Signing signing)
+QString tst_FirmwareDialog::writePackage(boxtest::Signing signing, const QByteArray &meta)
 {
     boxtest::Package package;
     package.signing = signing;
-    package.plain << qMakePair(QStringLiteral("meta.txt"), QByteArray("PARCEL_VERSION 3\n"))
+    package.plain << qMakePair(QStringLiteral("meta.txt"), meta)
                   << qMakePair(BoxPackage::templateMember(QStringLiteral("KXF35")), Template);
     package.encoded = {{QStringLiteral("fw.box"), firmware}, {QStringLiteral("tools/parcel"), parcel}};
     return boxtest::writeNumbered(*keys, package, dir, written);
@@ -359,6 +367,15 @@ void tst_FirmwareDialog::logRows()
     QCOMPARE(log->topLevelItem(0)->text(0), QStringLiteral("0"));
 }
 
+void tst_FirmwareDialog::logTimeToTheSecond()
+{
+    const QString time = FirmwareDialog::logTime(QDateTime(QDate(2026, 12, 17), QTime(6, 25, 36)));
+    QVERIFY2(time.contains(QStringLiteral("25:36")), qPrintable(time));
+    dialog->addLogMessage(time, QStringLiteral("a step"), 2);
+    QTreeWidget *log = dialog->form()->treeWidget_Errors;
+    QVERIFY(log->columnWidth(2) > log->fontMetrics().horizontalAdvance(time));
+}
+
 void tst_FirmwareDialog::newFirmwareUpdate()
 {
     const QString path = writePackage();
@@ -463,6 +480,40 @@ void tst_FirmwareDialog::brandOnlyPackageRefused()
     QVERIFY(host->files.isEmpty());
     QVERIFY(!host->requests.contains(QStringLiteral("preupdate")));
     QCOMPARE(logTexts(*dialog).constLast(), QStringLiteral("Firmware update failed"));
+}
+
+// A downgrade whose backup fails: the dialog stays busy until the update's own clean-up, so that the update's
+// verdict lands in the log (not in the history behind the dialog) and a relay that reconnects meanwhile does
+// not turn the dialog's series.
+void tst_FirmwareDialog::failedDowngradeStaysInLog()
+{
+    const QString path = writePackage(boxtest::Signing::Firmware, "DOWNGRADER 1\nPARCEL_VERSION 3\n");
+    dialog->limits.parameterRead = 100;
+    // The downgrade question is answered yes.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, dialog.get(), [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    watch.start(5);
+    // The relay reconnects as a 400 series after the backup failed, while the update still reports.
+    host->onMessage = [this](const QString &text) {
+        if (text == QLatin1String("Fail to back up"))
+            dialog->setDeviceSeries(0);
+    };
+    QVERIFY(runUpdate(path));
+    const QStringList log = logTexts(*dialog);
+    QVERIFY2(log.contains(QStringLiteral("Firmware upgrade failed. Timeout while reading parameter values from the "
+                                         "relay.")),
+        qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY2(log.contains(QStringLiteral("Fail to back up")), qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(log.constLast(), QStringLiteral("Firmware update failed"));
+    QVERIFY2(host->history.isEmpty(), qPrintable(host->history.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog->form()->comboBox_dev->currentIndex(), 1);
+    QVERIFY(!host->updateRunning);
+    // Idle again: the series follows the relay.
+    dialog->setDeviceSeries(0);
+    QCOMPARE(dialog->form()->comboBox_dev->currentIndex(), 0);
 }
 
 void tst_FirmwareDialog::ftpErrorFileFetch_data()

@@ -4,7 +4,9 @@
 
 #include "../legacytest.h"
 
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTreeWidget>
 
 using namespace legacytest;
 
@@ -117,6 +119,69 @@ private slots:
         QVERIFY2(logTexts(dialog()).constLast().startsWith(QStringLiteral("Failed to load flashport.dll lib.")),
             qPrintable(logTexts(dialog()).constLast()));
         QVERIFY(!linesSent(relay().requests()).join('\n').contains(QStringLiteral("fw_setenv")));
+    }
+
+    // A .zip package carries no signature: it is used only when the user says so, asked before the relay is
+    // touched.
+    void unsignedPackageAsked_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+    void unsignedPackageAsked()
+    {
+        QFETCH(bool, send);
+        QVERIFY(connectWindow(0));
+        answerCommands(Printenv400);
+        sendUnsigned = send;
+        unsignedAsked = 0;
+        dialog().setFlashportPath(m_dir.filePath(QStringLiteral("nowhere/flashport")));
+        update(QStringLiteral("QWRTA-410.zip"), {packagetest::file(QStringLiteral("fw_n.zip"))}, [] { return false; });
+        QCOMPARE(unsignedAsked, 1);
+        const QStringList log = logTexts(dialog());
+        if (send) {
+            // On to the upload, which this test's missing library stops.
+            QVERIFY2(log.constLast().startsWith(QStringLiteral("Failed to load flashport.dll lib.")),
+                qPrintable(log.join('\n')));
+        } else {
+            QCOMPARE(log.constLast(), QStringLiteral("Firmware upgrade cancelled: the unsigned firmware was not sent."));
+            QVERIFY(linesSent(relay().requests()).isEmpty());
+            QVERIFY(relay().requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+            QVERIFY(relay().requests(TUNEDESK_REQ_GET_KXS).isEmpty());
+        }
+    }
+
+    // A package the unpack refuses: the log says why, and the progress window kept the log in view.
+    void refusedPackageSaysWhy()
+    {
+        QVERIFY(connectWindow(0));
+        answerCommands(Printenv400);
+        dialog().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog()));
+        bool placed = false;
+        bool seen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QProgressDialog *progress = dialog().legacyProgressWindow();
+            if (!progress || !progress->isVisible())
+                return;
+            QTreeWidget *log = dialog().form()->treeWidget_Errors;
+            const QRect logArea(log->mapToGlobal(QPoint(0, 0)), log->size());
+            seen = true;
+            placed = !progress->frameGeometry().intersects(logArea);
+        });
+        watch.start(5);
+        update(QStringLiteral("QWRTA-410.zip"),
+            {packagetest::file(QStringLiteral("fw_n.zip")), packagetest::file(QStringLiteral("../outside.txt"))},
+            [] { return false; });
+        const QString last = logTexts(dialog()).constLast();
+        QVERIFY2(last.startsWith(QStringLiteral("Firmware upgrade failed. Couldn't open the zip-file. "))
+                && last.contains(QStringLiteral("leads out of the folder")),
+            qPrintable(last));
+        QVERIFY(seen);
+        QVERIFY(placed);
+        QVERIFY(linesSent(relay().requests()).isEmpty());
     }
 
     // A value the relay's environment gives that is no address sends nothing further.

@@ -52,6 +52,8 @@ private slots:
                 packagetest::file(QStringLiteral("meta.txt"), "REQUIRED_TUNEDESK_VERSION 6\n")},
             [&] { return flashport.calls() > before; });
         const QStringList log = logTexts(dialog());
+        QVERIFY(updateRunningSeen);
+        QVERIFY(idleHeldBack);
 
         FlashportCall call;
         QCOMPARE(flashport.calls(&call), before + 1);
@@ -82,8 +84,8 @@ private slots:
                 qPrintable(log.join('\n')));
         QCOMPARE(writesOf(requests, QStringLiteral("IRF_CLEARSTAT")) > 0, goesOn);
         QCOMPARE(writesOf(requests, QStringLiteral("I61850_GOOSE_RECONF")) > 0, goesOn);
-        // The write-back misses files the sample relay's package does not hold, which the end says.
-        QCOMPARE(log.constLast() == QLatin1String("Firmware upgrade finished with errors"), goesOn);
+        // The sample relay's package holds no logic, recorder or mimic files: nothing of it is missing.
+        QVERIFY2((log.constLast() == QLatin1String("Firmware upgrade complete")) == goesOn, qPrintable(log.join('\n')));
 
         const QString steps = QString::fromUtf8(fetchtest::readFile(workDirectory() + QStringLiteral("/fwlog.txt")));
         QStringList expected {"init fwupgrade", "read fw version", "open firmware zip-file", "setup printenv.txt",
@@ -146,11 +148,10 @@ private slots:
         update(QStringLiteral("KX450.zip"), members, [&] { return fetched; });
         setServiceUpgradeOptions(ServiceUpgradeOptions());
         const QStringList log = logTexts(dialog());
-        // A single archive writes nothing back; otherwise the write-back misses files the sample relay's
-        // package does not hold, which the end says.
-        QVERIFY2(log.constLast()
-                == QLatin1String(singleArchive ? "Firmware upgrade complete" : "Firmware upgrade finished with errors"),
-            qPrintable(log.join('\n')));
+        QVERIFY(updateRunningSeen);
+        QVERIFY(idleHeldBack);
+        // The sample relay's package holds no logic, recorder or mimic files: nothing of it is missing.
+        QVERIFY2(log.constLast() == QLatin1String("Firmware upgrade complete"), qPrintable(log.join('\n')));
         QVERIFY(fetched);
         QVERIFY(service.received.startsWith("getVer\nipconfig "));
         QVERIFY(service.received.endsWith("reset\n"));

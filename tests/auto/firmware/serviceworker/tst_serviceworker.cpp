@@ -190,6 +190,8 @@ private:
         o.fallbackPort = fallback;
         o.tftp.port = freeUdpPort();
         o.tftp.addresses = {loopback()};
+        // The relay fetches from 127.0.0.1 whatever back address the arguments give.
+        o.tftp.clients = {loopback()};
         o.pollIntervalMs = 20;
         o.pollCount = 500;
         o.connectTimeoutMs = 2000;
@@ -328,6 +330,32 @@ private slots:
         if (result == 0)
             QCOMPARE(packagetest::readFile(work_.filePath(QStringLiteral("end-%1.txt").arg(fetches_))),
                 QByteArray("done\n"));
+    }
+
+    // The server listens where this computer meets the relay and answers the relay alone; options that name
+    // their own addresses keep them.
+    void serverForTheRelayOnly()
+    {
+        ServiceUpgradeArguments arguments;
+        arguments.relayAddress = address("10.0.0.5");
+        arguments.backAddress = address("10.0.0.5");
+        arguments.serverAddress = address("10.0.0.2");
+        ServiceUpgradeOptions o;
+        TftpServerOptions tftp = serviceTftpOptions(arguments, o);
+        QCOMPARE(tftp.addresses, std::vector<uint32_t> {address("10.0.0.2")});
+        QCOMPARE(tftp.clients, std::vector<uint32_t> {address("10.0.0.5")});
+        arguments.backAddress = address("10.0.0.6");
+        QCOMPARE(serviceTftpOptions(arguments, o).clients,
+            (std::vector<uint32_t> {address("10.0.0.5"), address("10.0.0.6")}));
+        o.tftp.addresses = {loopback()};
+        o.tftp.clients = {loopback()};
+        tftp = serviceTftpOptions(arguments, o);
+        QCOMPARE(tftp.addresses, std::vector<uint32_t> {loopback()});
+        QCOMPARE(tftp.clients, std::vector<uint32_t> {loopback()});
+        // Without this computer's address there is nowhere to listen: the worker refuses, it does not open
+        // every interface.
+        arguments.serverAddress = 0;
+        QVERIFY(serviceTftpOptions(arguments, ServiceUpgradeOptions()).addresses.empty());
     }
 
     void noRelayAddressNoConnection()

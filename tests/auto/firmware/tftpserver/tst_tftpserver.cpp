@@ -114,6 +114,44 @@ private slots:
 
     void cleanup() { stopTftpServer(); }
 
+    // A server for the relay answers the relay alone: a request from any other address gets nothing, and
+    // starts no transfer.
+    void onlyTheRelayIsAnswered_data()
+    {
+        QTest::addColumn<QStringList>("clients");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the relay") << QStringList {"10.0.0.5"} << "10.0.0.5" << true;
+        QTest::newRow("its second address") << QStringList {"10.0.0.5", "10.0.0.6"} << "10.0.0.6" << true;
+        QTest::newRow("another host") << QStringList {"10.0.0.5"} << "10.0.0.9" << false;
+        QTest::newRow("no list: anyone") << QStringList() << "10.0.0.9" << true;
+    }
+    void onlyTheRelayIsAnswered()
+    {
+        QFETCH(QStringList, clients);
+        QFETCH(QString, from);
+        QFETCH(bool, answered);
+        TftpEngine engine;
+        QVERIFY(tftpEngineOpen(&engine, QFile::encodeName(folder_).toStdString()));
+        for (const QString &client : clients)
+            engine.clients.push_back(::inet_addr(client.toLatin1().constData()));
+        int sent = 0;
+        engine.sendContext = &sent;
+        engine.send = [](void *context, int, const sockaddr_in &, const uint8_t *, size_t) {
+            ++*static_cast<int *>(context);
+            return true;
+        };
+        sockaddr_in sender {};
+        sender.sin_family = AF_INET;
+        sender.sin_addr.s_addr = ::inet_addr(from.toLatin1().constData());
+        sender.sin_port = htons(1069);
+        QByteArray packet = request(1, "the_end.txt");
+        tftpHandleDatagram(&engine, 0, sender, reinterpret_cast<uint8_t *>(packet.data()), size_t(packet.size()), 0);
+        QCOMPARE(sent > 0, answered);
+        QCOMPARE(engine.transfers.empty(), !answered);
+        tftpClearTransfers(&engine);
+    }
+
     void interfaceListHoldsLoopback()
     {
         const std::vector<uint32_t> addresses = tftpInterfaceAddresses();
