@@ -276,10 +276,10 @@ const QVector<Info> &infos()
         {2,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Voltage restrained OC IV> (51V)\nPick-up setting IvSet 1st knee point: %1 xIn\nPick-up setting IvSet "
-                "2nd knee point: 1.5 xIn\n1st knee point voltage: 25 %Un\n2nd knee point voltage: 100 %Un\nDelay "
+                "2nd knee point: %2 xIn\n1st knee point voltage: 25 %Un\n2nd knee point voltage: 100 %Un\nDelay "
                 "type: IDMT\nDelay characteristics: IEC - NI\nTime dial setting k: 0.14\nDelayed Pick-up release: "
                 "No"),
-            {{"WIZ2_VOC1_PU", false}}},
+            {{"WIZ2_VOC1_PU", false}, {"WIZ2_VOC2_PU", false}}},
         {3,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Overexcitation V/Hz> (24)\nV/Hz(1)> Pick-up (% of nominal): 6 %\nV/Hz(1)> Alarm delay (DT): 10.0 "
@@ -290,7 +290,7 @@ const QVector<Info> &infos()
         {5,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Undervoltage U< (27)\nMeasured magnitude: P-P voltages\nPick-up terms: 1 voltage\nPick-up setting "
-                "Uset<: 70 %Un\nBlock setting Uset<: 10 %Un\nDelay type: DT\nDefinite operating time delay: 0.5 "
+                "Uset<: 80 %Un\nBlock setting Uset<: 10 %Un\nDelay type: DT\nDefinite operating time delay: 0.5 "
                 "s\nDelayed Pick-up release: No"),
             {}},
         {6,
@@ -325,6 +325,11 @@ const QVector<Info> &infos()
                 "xIn\nMinimum phase current: 0.2 xIn\nDelay type: DT\nDefinite operating time delay: 1.0 s\nDelayed "
                 "Pick-up release: No"),
             {{"WIZ2_CUB1_PU", false}, {"WIZ2_CUB2_PU", false}}},
+        {11,
+            QT_TRANSLATE_NOOP("GenWizView",
+                "Thermal protection (49G)\nNot set by this wizard: the relay keeps its own thermal settings and "
+                "switch."),
+            {}},
         {12,
             QT_TRANSLATE_NOOP("GenWizView",
                 "CB failure protection (50BF)\nOperating mode selection: Curr and DO\nIset: 1.0 xIn\nI0 input "
@@ -337,11 +342,9 @@ const QVector<Info> &infos()
             {}},
         {14,
             QT_TRANSLATE_NOOP("GenWizView",
-                "Stator over current I> (50/51)\nPick-up setting Iset: 1.50 xIn\nDelay type: DT\nDefinite operating "
-                "time delay: 4.00 s\nDelayed pick-up release: No\n\nStator over current I>> (50/51)\nPick-up setting "
-                "Iset: 2.50 xIn\nDelay type: DT\nDefinite operating time delay: 1.00 s\nDelayed pick-up release: "
-                "No"),
-            {}},
+                "Stator over current I> (50/51)\nPick-up setting Iset: %1 xIn\nDelay type: DT\nDefinite operating "
+                "time delay: 4.00 s\nDelayed pick-up release: No"),
+            {{"WIZ2_NOC1_PU", false}}},
         {15,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Generator stator E-F 3I0>> (50N/51N)\nMeasurement slot: AC\nInput selection: %1\nPick-up setting "
