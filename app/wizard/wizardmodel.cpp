@@ -393,7 +393,7 @@ void WizardModel::writeTrafoToRelay()
         from(groups("DIF1_TP2_%1", g), QStringLiteral("WIZ1_TP2CURR"));
         add(groups("DIF1_ENAHBLK_%1", g), QStringLiteral("3"));
         // Fixed harmonic pickups; the wizard's own records of them are not read.
-        add(groups("DIF1_PICKUP_2NDH_%1", g), QStringLiteral("5"));
+        add(groups("DIF1_PICKUP_2NDH_%1", g), QStringLiteral("15"));
         add(groups("DIF1_PICKUP_5THH_%1", g), QStringLiteral("35"));
         add(groups("DIF1_ENAINST_%1", g), QStringLiteral("1"));
         from(groups("DIF1_PICKUP_INST_%1", g), QStringLiteral("DIF1_PICKUP_INST_1"));
