@@ -444,7 +444,8 @@ GenWizView::GenWizView(QWidget *parent)
     saveButton = toolButton(this, ":/genwizres/save.png", tr("Save"));
     saveAsButton = toolButton(this, ":/genwizres/saveas.png", tr("Save as.."));
     writeButton = toolButton(this, ":/genwizres/write.png", QStringLiteral("Write values to the relay"));
-    writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    writeButton->setEnabled(true);
     ipEdit = new QLineEdit(this);
     connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
     for (QWidget *widget :
@@ -870,7 +871,8 @@ void GenWizView::setOnlineMode(int mode)
     } else if (mode == 0) {
         connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
         connectButton->setToolTip(QStringLiteral("Connect"));
-        writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        writeButton->setEnabled(true);
         // A write not yet sent stays unsent; one that is out has lost its link.
         if (m_writeDelay.isActive()) {
             stopWrite();
@@ -900,12 +902,8 @@ void GenWizView::writeClicked()
 
 void GenWizView::sendWrite()
 {
-    // The link may have dropped since the click: offline, the values would go nowhere (or into an open file).
-    if (onlineMode != 1) {
-        stopWrite();
-        showWriteMessage(tr("The settings were not written: no relay is connected."));
-        return;
-    }
+    // Online the values go to the relay, offline into the open package; the main window decides by its own
+    // state when the request arrives.
     m_writeWatch->start();
     emit writeToRelayRequest();
 }
@@ -941,7 +939,9 @@ void GenWizView::writeSucceeded()
     auto *box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
-    box->setText(QStringLiteral("Values written to relay"));
+    box->setText(onlineMode == 1
+            ? QStringLiteral("Values written to relay")
+            : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
     box->setStandardButtons(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, &animationLabel, &QLabel::hide);
     connect(box, &QMessageBox::finished, this, &GenWizView::endAnimation);
@@ -960,9 +960,10 @@ void GenWizView::showWriteMessage(const QString &text)
 {
     if (m_writeMessage)
         m_writeMessage->close();
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
-    // Parameter names and values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    // Parameter names and values are shown as they stand; a list of them goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_writeMessage = box;
     box->open();

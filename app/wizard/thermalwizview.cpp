@@ -149,7 +149,8 @@ ThermalWizView::ThermalWizView(QWidget *parent)
     m_saveButton = toolButton(this, ":/thermalwiz/res/save.png", tr("Save"));
     m_saveAsButton = toolButton(this, ":/thermalwiz/res/saveas.png", tr("Save as.."));
     m_writeButton = toolButton(this, ":/thermalwiz/res/write.png", QStringLiteral("Write values to the relay"));
-    m_writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    m_writeButton->setEnabled(true);
     m_connectButton = toolButton(this, ":/thermalwiz/res/connect.png", QStringLiteral("Connect"));
     m_addressField = new QLineEdit(this);
     for (QWidget *widget : std::initializer_list<QWidget *> {
@@ -279,9 +280,10 @@ void ThermalWizView::showMessage(int icon, const QString &title, const QString &
 {
     if (m_message)
         m_message->close();
-    auto *box = new QMessageBox(QMessageBox::Icon(icon), title, text, QMessageBox::Ok, this);
-    // File names and parameter values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Icon(icon), title, QString(), QMessageBox::Ok, this);
+    // File names and parameter values are shown as they stand; a list of settings goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_message = box;
     box->open();
@@ -302,7 +304,8 @@ void ThermalWizView::setOnlineMode(int mode)
         m_writeButton->setEnabled(true);
     } else {
         m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
-        m_writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        m_writeButton->setEnabled(true);
         m_writeWatch->linkLost();
     }
 }
@@ -345,7 +348,9 @@ void ThermalWizView::writeFailed(const QString &reason)
 
 void ThermalWizView::writeSucceeded()
 {
-    showMessage(QMessageBox::Information, QStringLiteral("Motor Wizard"), tr("Values have been written to the relay."));
+    showMessage(QMessageBox::Information, QStringLiteral("Motor Wizard"),
+        m_onlineMode == 1 ? tr("Values have been written to the relay.")
+                          : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
 }
 
 void ThermalWizView::writeEnded(const QString &message)

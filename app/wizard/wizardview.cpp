@@ -123,7 +123,8 @@ WizardView::WizardView(QWidget *parent)
     m_saveButton = toolButton(this, ":/res/save.png", tr("Save"));
     m_saveAsButton = toolButton(this, ":/res/saveas.png", tr("Save as.."));
     m_writeButton = toolButton(this, ":/res/write.png", QStringLiteral("Write values to the relay"));
-    m_writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    m_writeButton->setEnabled(true);
     m_addressField = new QLineEdit(this);
     m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
     for (QWidget *widget : std::initializer_list<QWidget *> {
@@ -355,7 +356,8 @@ void WizardView::setOnlineMode(WizardView::OnlineMode mode)
         m_writeButton->setEnabled(true);
     } else if (mode == Offline) {
         m_connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
-        m_writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        m_writeButton->setEnabled(true);
         endAnimation();
         m_writeWatch->linkLost();
     }
@@ -410,9 +412,10 @@ void WizardView::showWriteMessage(const QString &text)
 {
     if (m_writeMessage)
         m_writeMessage->close();
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
-    // Parameter names and values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    // Parameter names and values are shown as they stand; a list of them goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_writeMessage = box;
     box->open();
@@ -433,7 +436,9 @@ void WizardView::showCompletion()
     auto *box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
-    box->setText(tr("Writing data to the relay complete."));
+    box->setText(m_onlineMode == Online
+            ? tr("Writing data to the relay complete.")
+            : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
     connect(box, &QMessageBox::finished, this, &WizardView::finishAnimation);
     box->show();
     m_completionShown = true;

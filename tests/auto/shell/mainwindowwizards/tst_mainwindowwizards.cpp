@@ -1,6 +1,9 @@
+#include "testpaths.h"
+
 #include "genwizard/genwizcalculator.h"
 #include "genwizard/genwizcontroller.h"
 #include "genwizard/genwizview.h"
+#include "pages/databaseclient.h"
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -17,6 +20,7 @@
 #include "wizard/wizardwritewatch.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -104,12 +108,12 @@ private slots:
         QCOMPARE(d.trafoWizardModel->parent(), &w);
         QCOMPARE(d.trafoWizardCalculator->parent(), &w);
         QVERIFY(!d.trafoWizardController->parent());
-        // Loaded and calculated before anyone opens it; offline, so Write is off.
+        // Loaded and calculated before anyone opens it; offline its Write goes into the open package.
         QVERIFY(!d.trafoWizard->isVisible());
         QVERIFY(d.trafoWizardModel->parameters()->value("WIZ1_HVINOMC").value.toDouble() > 0);
         QVERIFY(d.trafoWizard->findChildren<QWidget *>().size() > 100);
         QCOMPARE(d.trafoWizard->onlineMode(), WizardView::Offline);
-        QVERIFY(!d.trafoWizard->writeButton()->isEnabled());
+        QVERIFY(d.trafoWizard->writeButton()->isEnabled());
     }
 
     void transformerChoiceShowsTheWindowThenTheDisclaimer()
@@ -135,7 +139,8 @@ private slots:
         disclaimers().first()->close();
     }
 
-    void wizardWriteOfflineFailsAtOnce()
+    // Offline with no package holding the wizard's names nothing is written, and the window says so.
+    void wizardWriteOfflineWithoutPackageFails()
     {
         MainWindow w;
         WizardView *view = w.dialogs().trafoWizard;
@@ -144,6 +149,41 @@ private slots:
         QVERIFY(view->writeMessage()->text().contains("No relay is connected."));
         QVERIFY(!view->writeWatch()->isPending());
         view->writeMessage()->close();
+    }
+
+    // Offline, a wizard's Write is an edit of the open package (the sample relay has the wizards' names):
+    // every value lands in the cache, and the window says where they went.
+    void wizardWriteOfflineGoesIntoThePackage()
+    {
+        MainWindow w;
+        QCOMPARE(w.paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt")), 0);
+        QFile::remove(workDirectory() + "/values.txt");
+        QVERIFY(QFile::copy(kxTestData("/relay/values.txt"), workDirectory() + "/values.txt"));
+        QVERIFY(w.databaseClient()->loadValuesFile());
+        auto cached = [&w](const char *name) {
+            return w.databaseClient()->currentValues().value(int(w.paramDatabase().handleByName(name)));
+        };
+
+        // The transformer wizard: the 2nd harmonic at the 15 % it shows.
+        WizardView *trafo = w.dialogs().trafoWizard;
+        trafo->writeClicked();
+        QTRY_VERIFY(!trafo->writeWatch()->isPending());
+        QCOMPARE(cached("DIF1_PICKUP_2NDH_3").toDouble(), 15.0);
+        QCOMPARE(cached("DIF1_MODE").toDouble(), 1.0);
+
+        // The generator wizard, through its window.
+        w.showGeneratorWizard();
+        for (TosDialog *tos : disclaimers())
+            tos->close();
+        GenWizView *gen = w.dialogs().genWizard;
+        gen->setWriteDelayMs(0);
+        QVERIFY(gen->writeValuesButton()->isEnabled());
+        gen->writeValuesButton()->click();
+        QTRY_VERIFY(gen->writeMessage());
+        QVERIFY2(gen->writeMessage()->text().contains("open package"), qPrintable(gen->writeMessage()->text()));
+        QCOMPARE(cached("UV1_PICK_UP_PU_1").toDouble(), 80.0);
+        QCOMPARE(cached("NOC1_MODE").toDouble(), 1.0);
+        gen->writeMessage()->close();
     }
 
     void motorChoiceMakesTheWizardOnceWithoutDisclaimer()
