@@ -15,6 +15,7 @@
 #include "wizard/wizardproblemline.h"
 #include "wizard/wizardresources.h"
 #include "wizard/wizardwritewatch.h"
+#include "wizard/wizardfiles.h"
 
 #include "shell/base/appglobals.h"
 
@@ -737,9 +738,12 @@ QString GenWizView::chooseFile(FileDialogKind kind)
 {
     if (m_fileChooser)
         return m_fileChooser(kind);
+    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxgwz"));
 }
 
 void GenWizView::openFile()
@@ -822,6 +826,26 @@ void GenWizView::closeEvent(QCloseEvent *event)
     connect(question, &QMessageBox::finished, this, &GenWizView::quitResult);
     question->show();
     event->ignore();
+}
+
+bool GenWizView::confirmExit()
+{
+    if (!modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The generator wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // Saving is done when the model has said so; a refused name or a failed write keeps the program.
+    return saveFile() && !modified;
 }
 
 void GenWizView::quitResult(int result)

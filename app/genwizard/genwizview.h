@@ -68,6 +68,10 @@ public:
 
     void setOnlineMode(int mode);
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
+    // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
+    bool confirmExit();
+    std::function<int()> exitQuestion;
     // How long the window waits between the Write click and the request; tests shorten it.
     void setWriteDelayMs(int ms) { m_writeDelay.setInterval(ms); }
 

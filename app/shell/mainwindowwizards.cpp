@@ -86,6 +86,15 @@ void MainWindow::finishWizardWrite(int wizard, bool success)
     }
 }
 
+bool MainWindow::wizardsAllowExit()
+{
+    if (m_dialogs.trafoWizard && !m_dialogs.trafoWizard->confirmExit())
+        return false;
+    if (m_dialogs.genWizard && !m_dialogs.genWizard->confirmExit())
+        return false;
+    return true;
+}
+
 void MainWindow::setWizardsOnline(bool online)
 {
     if (m_dialogs.trafoWizard)

@@ -11,6 +11,7 @@
 #include "wizardresources.h"
 #include "wizardviewloader.h"
 #include "wizardwritewatch.h"
+#include "wizardfiles.h"
 
 #include "shell/base/appglobals.h"
 
@@ -246,9 +247,12 @@ QString WizardView::chooseFile(FileDialogKind kind)
 {
     if (m_fileChooser)
         return m_fileChooser(kind);
+    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxwz"));
 }
 
 void WizardView::openFile()
@@ -314,6 +318,25 @@ void WizardView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool WizardView::confirmExit()
+{
+    if (!m_modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The transformer wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    return saveFile() && !m_modified;
 }
 
 void WizardView::quitResult(int result)

@@ -55,6 +55,10 @@ public:
     QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
 
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
+    // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
+    bool confirmExit();
+    std::function<int()> exitQuestion;
 
     // What tests and the main window read.
     QGridLayout *grid() const { return m_grid; }

@@ -146,7 +146,7 @@ private slots:
         WizardView *view = w.dialogs().trafoWizard;
         view->writeClicked();
         QTRY_VERIFY(view->writeMessage());
-        QVERIFY(view->writeMessage()->text().contains("No relay is connected."));
+        QVERIFY(view->writeMessage()->text().contains("No relay is connected and no package"));
         QVERIFY(!view->writeWatch()->isPending());
         view->writeMessage()->close();
     }
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(d.motorWizard->graph());
         QCOMPARE(d.motorWizardModel->parameters()->value("WIZ3_TTRIP").value, QStringLiteral("226.9"));
         QCOMPARE(d.motorWizard->onlineMode(), 0);
-        QVERIFY(!d.motorWizard->writeButton()->isEnabled());
+        QVERIFY(d.motorWizard->writeButton()->isEnabled());
         QCOMPARE(d.motorWizard->addressField()->text(), QStringLiteral("10.1.2.3"));
 
         // A later opening shows the same window with its values.
@@ -262,7 +262,7 @@ private slots:
         view->writeClicked();
         QTRY_VERIFY(view->message());
         QCOMPARE(view->message()->icon(), QMessageBox::Critical);
-        QVERIFY(view->message()->text().contains("No relay is connected."));
+        QVERIFY(view->message()->text().contains("No relay is connected and no package"));
         QVERIFY(!view->writeWatch()->isPending());
         view->message()->close();
         view->close();
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(view->layers().size(), 30);
         QVERIFY(d.genWizardModel->parameters()->value("WIZ2_GMW").value.toDouble() > 0);
         QCOMPARE(view->onlineState(), 0);
-        QVERIFY(!view->writeValuesButton()->isEnabled());
+        QVERIFY(view->writeValuesButton()->isEnabled());
         QTRY_COMPARE(disclaimers().size(), 1);
         TosDialog *tos = disclaimers().first();
         QVERIFY(tos->isModal() && !tos->parentWidget() && tos->testAttribute(Qt::WA_DeleteOnClose));

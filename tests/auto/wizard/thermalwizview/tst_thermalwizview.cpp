@@ -441,9 +441,10 @@ private slots:
         QCOMPARE(disconnects.count(), 1);
     }
 
-    void writeIsEnabledOnlyOnline()
+    // Online the write goes to the relay, offline into the open package: Write is on in both.
+    void writeIsEnabledOnlineAndOffline()
     {
-        QVERIFY(!view().writeButton()->isEnabled());
+        QVERIFY(view().writeButton()->isEnabled());
         const QImage connectIcon = QIcon(":/thermalwiz/res/connect.png").pixmap(32).toImage();
         const QImage disconnectIcon = QIcon(":/thermalwiz/res/disconnect.png").pixmap(32).toImage();
         QVERIFY(!connectIcon.isNull() && connectIcon != disconnectIcon);
@@ -453,7 +454,7 @@ private slots:
         QCOMPARE(view().connectButton()->icon().pixmap(32).toImage(), disconnectIcon);
         QCOMPARE(view().connectButton()->toolTip(), QStringLiteral("Connect"));
         view().setOnlineMode(0);
-        QVERIFY(!view().writeButton()->isEnabled());
+        QVERIFY(view().writeButton()->isEnabled());
         QCOMPARE(view().connectButton()->icon().pixmap(32).toImage(), connectIcon);
     }
 

@@ -669,7 +669,8 @@ private slots:
         QSignalSpy disconnects(view.get(), &WizardView::disconnectRequest);
         view->setIp("10.0.0.5");
         view->addressField()->setText("127.0.0.9");
-        QVERIFY(!view->writeButton()->isEnabled());
+        // Offline the write goes into the open package.
+        QVERIFY(view->writeButton()->isEnabled());
         view->connectButton()->click();
         QCOMPARE(connects.count(), 1);
         QCOMPARE(connects.first().first().toString(), QStringLiteral("127.0.0.9"));
@@ -679,7 +680,7 @@ private slots:
         QCOMPARE(connects.count(), 1);
         QCOMPARE(disconnects.count(), 1);
         view->setOnlineMode(WizardView::Offline);
-        QVERIFY(!view->writeButton()->isEnabled());
+        QVERIFY(view->writeButton()->isEnabled());
     }
 
     // ---- The write animation ----
@@ -794,7 +795,9 @@ private slots:
         QVERIFY(view->writeMessage());
         QCOMPARE(view->writeMessage()->icon(), QMessageBox::Critical);
         QVERIFY(view->writeMessage()->text().startsWith(WizardWriteWatch::failedText()));
-        QVERIFY(view->writeMessage()->text().contains("DIF1_MODE = 1"));
+        // A short text; the refused settings are in the details, one a line.
+        QVERIFY(view->writeMessage()->text().contains("did not accept 1 setting"));
+        QCOMPARE(view->writeMessage()->detailedText(), QStringLiteral("DIF1_MODE = 1"));
         view->animate();
         QTRY_VERIFY(!view->animationLabel()->isVisible());
         QVERIFY(boxesWith(*view, "complete").isEmpty());
