@@ -1,5 +1,6 @@
 #include "genwizview.h"
 
+#include "wizard/wizardwindow.h"
 #include "genwizdivision.h"
 #include "genwizresources.h"
 #include "pqdiagram.h"
@@ -188,7 +189,8 @@ const QVector<Place> &placeTable()
 {
     static const QVector<Place> table = {
         {0, 30, Place::Single, {{"WIZ2_MEASMODE"}}, ""},
-        {254, 50, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
+        // Right of the voltage transformer, clear of the grid's label.
+        {284, 58, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
             "(WIZ2_GNDMEAS==3) (OR) (WIZ2_GNDMEAS==4) ( AND WIZ2_SYNC==1) (NOT) ( AND WIZ2_TRAFO==0) ( AND "
             "WIZ2_GRIDGEN==0) ( AND WIZ2_PROT==0)"},
         {254, 245, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
@@ -235,7 +237,8 @@ const QVector<Place> &placeTable()
         {240, 375, Place::Chain, {{"WIZ2_GPF"}, {"WIZ2_XD2"}}, "WIZ2_PROT==0"},
         {240, 390, Place::Chain, {{"WIZ2_GKV"}, {"WIZ2_XD3"}}, "WIZ2_PROT==0"},
         {242, 405, Place::Chain, {{"FREQS_NOMFREQ"}, {"WIZ2_XQ1"}}, "WIZ2_PROT==0"},
-        {195, 515, Place::Single, {{"WIZ2_NER"}}, "(WIZ2_GENGND==1) ( AND WIZ2_PROT==0)"},
+        // Left of the earthing resistor, not over it.
+        {120, 512, Place::Single, {{"WIZ2_NER"}}, "(WIZ2_GENGND==1) ( AND WIZ2_PROT==0)"},
         {220, 540, Place::Chain, {{"M1CT3_PRI"}, {"M1CT3_SEC"}}, Ground},
         {220, 555, Place::Chain, {{"WIZ2_I02CTACC"}, {"WIZ2_I02CTALF"}, {"WIZ2_I02CTPOW"}}, Ground},
         {200, 520, Place::Chain, {{"M1CT3_PRI"}, {"M1CT3_SEC"}}, GroundU0},
@@ -465,6 +468,7 @@ GenWizView::GenWizView(QWidget *parent)
     connect(this, &GenWizView::dataChanged, this, &GenWizView::dataModified);
 
     auto *scroll = new QScrollArea(this);
+    m_pageScroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QWidget{background-color: transparent;}"));
     layout->addWidget(scroll);
@@ -1044,4 +1048,13 @@ void GenWizView::buildAnimation()
         frames[i]->addTransition(&m_frameTimer, &QTimer::timeout, frames[i + 1]);
     frames.last()->addTransition(&m_frameTimer, &QTimer::timeout, frames[FrameCount - 2]);
     animationMachine->setInitialState(frames.first());
+}
+
+void GenWizView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_pageScroll);
+    }
+    QDialog::showEvent(event);
 }

@@ -142,6 +142,12 @@ void PqDiagram::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawLine(QLineF(-0.25, 0, 1.25, 0));
     const double armatureY = -0.92 * h;
     pointText(textScale * 0.4, armatureY, tr("Rated armature curr."));
+    // The axes' names, in per unit of the rated apparent power: P at the right end of its axis, Q at the
+    // top of its own; the under-excited half lies below the P axis.
+    const double pixelsPerP = w / 1.5;
+    pointText(pixelsPerP * 1.25 - 34, -4, tr("P (pu)"));
+    pointText(4, -h + 10, tr("Q (pu)"));
+    pointText(4, h - 4, tr("Q < 0: under-excited"));
 
     // Rotor winding limit: the field-current circle around (0, Q = -1/xs) through the rated point, from
     // its top to that point.

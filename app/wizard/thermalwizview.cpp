@@ -1,5 +1,6 @@
 #include "thermalwizview.h"
 
+#include "wizardwindow.h"
 #include "thermalcalculation.h"
 #include "thermalcurves.h"
 #include "thermalgraph.h"
@@ -404,4 +405,13 @@ void ThermalWizView::openManual(const QString &page)
     if (!opened)
         showMessage(QMessageBox::Critical, tr("Error"),
             tr("Cannot open manual: no program opens %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void ThermalWizView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_scrollArea);
+    }
+    QDialog::showEvent(event);
 }

@@ -118,6 +118,10 @@ signals:
     void disconnectRequested();
     void writeToRelayRequested();
 
+protected:
+    // The first time the window shows, it takes the size its page asks for, within the screen.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString chooseFile(FileDialogKind kind);
     void showMessage(int icon, const QString &title, const QString &text);
@@ -144,6 +148,7 @@ private:
     QPointer<QMessageBox> m_message;
     FileChooser m_fileChooser;
     UrlOpener m_urlOpener;
+    bool m_fittedToPage = false;
 };
 
 #endif // THERMALWIZVIEW_H

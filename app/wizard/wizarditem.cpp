@@ -80,12 +80,15 @@ WizardItem::WizardItem(WizardParam *param, QWidget *parent)
         m_editor = combo;
     } else {
         auto *edit = new QLineEdit(param->value);
-        edit->setMinimumWidth(int(edit->fontMetrics().horizontalAdvance(param->max + QLatin1String(".00")) * 1.2));
+        // Room for the largest value with two decimals and the frame, no more: the pages' columns stand side by
+        // side and must fit a screen.
+        const QString widest = QString::number(param->max.toDouble(), 'f', qMax(stepDecimals(param->step), 1));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + 12);
         edit->setAlignment(Qt::AlignRight);
         edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         m_layout->addWidget(edit);
         auto *unit = new QLabel(param->unit);
-        unit->setMinimumWidth(int(unit->fontMetrics().horizontalAdvance(param->unit) * 1.5));
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(param->unit) + 4);
         unit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_layout->addWidget(unit);
         // Says why the field does not show what was typed: a value held at a limit, or a text refused.
@@ -124,7 +127,7 @@ void WizardItem::applyVisibility()
 
 void WizardItem::setLabelText(const QString &text)
 {
-    m_label->setMinimumWidth(int(m_label->fontMetrics().horizontalAdvance(text) * 1.5));
+    m_label->setMinimumWidth(m_label->fontMetrics().horizontalAdvance(text) + 6);
     m_label->setText(text);
 }
 

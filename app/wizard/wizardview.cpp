@@ -1,5 +1,6 @@
 #include "wizardview.h"
 
+#include "wizardwindow.h"
 #include "logicaloperator.h"
 #include "wizarddiagramitem.h"
 #include "wizarddiffcharac.h"
@@ -588,4 +589,13 @@ void WizardView::animate()
     default:
         break;
     }
+}
+
+void WizardView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_scrollArea);
+    }
+    QDialog::showEvent(event);
 }

@@ -127,6 +127,8 @@ public slots:
     void finishAnimation();
 
 protected:
+    // The first time the window shows, it takes the size its page asks for, within the screen.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Escape closes the window as its close button does, asking about unsaved changes.
     void keyPressEvent(QKeyEvent *event) override;
@@ -179,6 +181,7 @@ private:
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;
     FileChooser m_fileChooser;
+    bool m_fittedToPage = false;
 };
 
 Q_DECLARE_METATYPE(WizardView::OnlineMode)
