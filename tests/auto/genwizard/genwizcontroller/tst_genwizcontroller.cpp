@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,7 +73,7 @@ private slots:
         const QMap<QString, QString> built = values(*wizard.model.parameters());
         QCOMPARE(built, values(*reference.model.parameters()));
         QVERIFY(built != values(*raw.model.parameters()));
-        QCOMPARE(built.size(), 135);
+        QCOMPARE(built.size(), 137);
         // The checker is the controller's child and installed.
         QCOMPARE(wizard.controller.findChildren<GenWizValueChecker *>().size(), 1);
     }
@@ -133,7 +134,7 @@ private slots:
         wizard.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
         QVERIFY(wizard.view.saveFile());
         QStringList lines = QString::fromLatin1(read(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 135);
+        QCOMPARE(lines.size(), 137);
         QStringList names;
         for (const QString &line : lines) {
             const QStringList fields = line.split(QLatin1Char('\t'));
@@ -147,6 +148,17 @@ private slots:
         QCOMPARE(names.first(), QStringLiteral("FREQS_NOMFREQ"));
         QCOMPARE(names.last(), QStringLiteral("WIZ2_ZSA"));
         QCOMPARE(wizard.view.currentFile(), path);
+
+        // Opened again, no value of its own is corrected (the reactances' defaults lie on their steps).
+        QSignalSpy corrected(&wizard.model, &WizardModel::valuesCorrected);
+        wizard.model.open(path);
+        QCOMPARE(corrected.count(), 0);
+        // Also after the user has typed a reactance of four decimals.
+        wizard.model.updateValue(QStringLiteral("WIZ2_XT"), QStringLiteral("0.1234"));
+        wizard.model.save(path);
+        wizard.model.open(path);
+        QCOMPARE(corrected.count(), 0);
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_XT")), QStringLiteral("0.1234"));
     }
 
     void failingSaveKeepsModifiedAndTheFileName()

@@ -531,7 +531,9 @@ private slots:
         QSignalSpy requests(&page.view, &GenWizView::writeToRelayRequest);
         page.view.writeClicked();
         QVERIFY(!page.view.writeDelayTimer().isActive());
-        QVERIFY(page.view.writeMessage()->text().contains(QLatin1String("WIZ2_GMVA could not be computed.")));
+        // A short text, the problems in the details.
+        QVERIFY(page.view.writeMessage()->text().contains(QLatin1String("has 1 problem")));
+        QVERIFY(page.view.writeMessage()->detailedText().contains(QLatin1String("WIZ2_GMVA could not be computed.")));
         QTest::qWait(0);
         QVERIFY(!page.view.writeAnimation()->isRunning());
         page.view.setCalculationProblems({}, false);

@@ -864,7 +864,7 @@ private slots:
         QCOMPARE(writes.count(), 0);
         QVERIFY(!view->writeWatch()->isPending());
         QVERIFY(view->writeMessage());
-        QVERIFY(view->writeMessage()->text().contains("Slope 1 cannot be computed"));
+        QVERIFY(view->writeMessage()->detailedText().contains("Slope 1 cannot be computed"));
         // A problem with a value that is not sent only warns.
         view->writeMessage()->close();
         view->setCalculationProblems({"Check value is outside its field."}, false);
