@@ -161,6 +161,38 @@ private slots:
         QCOMPARE(wizard.value(QStringLiteral("WIZ2_XT")), QStringLiteral("0.1234"));
     }
 
+    // The program's exit asks about unsaved edits: save (then end), discard (end) or stay.
+    void exitAsksAboutUnsavedEdits_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("stay") << int(QMessageBox::Cancel) << false << false;
+    }
+    void exitAsksAboutUnsavedEdits()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(bool, saved);
+        Assembled wizard;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("exit.kxgwz"));
+        wizard.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
+        int asked = 0;
+        wizard.view.exitQuestion = [&asked, answer] {
+            ++asked;
+            return answer;
+        };
+        QVERIFY(wizard.view.confirmExit());
+        QCOMPARE(asked, 0); // nothing to save, nothing asked
+        emit wizard.view.dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("50"));
+        QCOMPARE(wizard.view.confirmExit(), ends);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QFile::exists(path), saved);
+    }
+
     void failingSaveKeepsModifiedAndTheFileName()
     {
         Assembled wizard;

@@ -27,6 +27,7 @@
 
 #include <QStandardPaths>
 #include <QUdpSocket>
+#include <QCloseEvent>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +150,26 @@ private slots:
         QVERIFY(view->writeMessage()->text().contains("No relay is connected and no package"));
         QVERIFY(!view->writeWatch()->isPending());
         view->writeMessage()->close();
+    }
+
+    // The program's exit stops at a wizard with unsaved edits when the user stays.
+    void exitStaysForAWizardsUnsavedEdits()
+    {
+        MainWindow w;
+        w.showGeneratorWizard();
+        for (TosDialog *tos : disclaimers())
+            tos->close();
+        GenWizView *gen = w.dialogs().genWizard;
+        emit gen->dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("50"));
+        int asked = 0;
+        gen->exitQuestion = [&asked] {
+            ++asked;
+            return int(QMessageBox::Cancel);
+        };
+        QCloseEvent close;
+        QApplication::sendEvent(&w, &close);
+        QCOMPARE(asked, 1);
+        QVERIFY(!close.isAccepted());
     }
 
     // Offline, a wizard's Write is an edit of the open package (the sample relay has the wizards' names):

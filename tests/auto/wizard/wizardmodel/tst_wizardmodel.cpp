@@ -1395,6 +1395,8 @@ private slots:
         QCOMPARE(window->parent(), nullptr);
         QCOMPARE(window->pos(), QPoint(0, 0));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        // Left open, it does not keep the program running after its main window.
+        QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent (1 not sent)"));
         // Wide enough for the sentence, which would otherwise wrap in a window sized for the entries.
         QVERIFY(window->viewport()->width()
