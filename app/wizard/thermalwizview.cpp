@@ -1,5 +1,6 @@
 #include "thermalwizview.h"
 
+#include "wizardfiles.h"
 #include "wizardwindow.h"
 #include "thermalcalculation.h"
 #include "thermalcurves.h"
@@ -227,8 +228,11 @@ QString ThermalWizView::chooseFile(FileDialogKind kind)
     if (m_fileChooser)
         return m_fileChooser(kind);
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    // The dialogs start in the settings-file folder; a name typed without the suffix gets it.
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxwz"));
 }
 
 void ThermalWizView::openFile()

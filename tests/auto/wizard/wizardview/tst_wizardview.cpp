@@ -2,6 +2,8 @@
 #include "../wizardtest.h"
 
 #include "shell/base/appglobals.h"
+#include "shell/base/appglobals.h"
+#include "wizard/wizardfiles.h"
 #include "wizard/andoperator.h"
 #include "wizard/logicaloperator.h"
 #include "wizard/oroperator.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -661,6 +664,39 @@ private slots:
     }
 
     // ---- Online ----
+
+    // What the save dialogs hand back: the wizard's suffix added where the name has none of its own; the
+    // dialogs start in the settings-file folder of the program's options.
+    void savedNamesGetTheSuffix_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("none") << "/tmp/trafo" << "kxwz" << "/tmp/trafo.kxwz";
+        QTest::newRow("own") << "/tmp/trafo.kxwz" << "kxwz" << "/tmp/trafo.kxwz";
+        QTest::newRow("own, capitals") << "/tmp/T.KXGWZ" << "kxgwz" << "/tmp/T.KXGWZ";
+        QTest::newRow("another") << "/tmp/gen.txt" << "kxgwz" << "/tmp/gen.txt.kxgwz";
+        QTest::newRow("cancelled") << "" << "kxwz" << "";
+    }
+    void savedNamesGetTheSuffix()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, suffix);
+        QFETCH(QString, saved);
+        QCOMPARE(WizardFiles::withSuffix(chosen, suffix), saved);
+    }
+
+    void dialogsStartInTheSettingFilesFolder()
+    {
+        QSettings settings(makerName(), productName());
+        const QVariant before = settings.value(QStringLiteral("SettingsDialog/settingFilesPath"));
+        settings.setValue(QStringLiteral("SettingsDialog/settingFilesPath"), QStringLiteral("/tmp/kx-settings"));
+        QCOMPARE(WizardFiles::startFolder(), QStringLiteral("/tmp/kx-settings"));
+        settings.remove(QStringLiteral("SettingsDialog/settingFilesPath"));
+        QVERIFY(WizardFiles::startFolder().endsWith(QLatin1String("/SettingFiles")));
+        if (before.isValid())
+            settings.setValue(QStringLiteral("SettingsDialog/settingFilesPath"), before);
+    }
 
     void connectButtonFollowsTheOnlineMode()
     {
