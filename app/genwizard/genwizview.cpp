@@ -1,6 +1,5 @@
 #include "genwizview.h"
 
-#include "wizard/wizardwindow.h"
 #include "genwizdivision.h"
 #include "genwizresources.h"
 #include "pqdiagram.h"
@@ -11,12 +10,13 @@
 #include "wizard/conditionparser.h"
 #include "wizard/logicaloperator.h"
 #include "wizard/wizarddiagramitem.h"
+#include "wizard/wizardfiles.h"
 #include "wizard/wizardgroup.h"
 #include "wizard/wizarditem.h"
 #include "wizard/wizardproblemline.h"
 #include "wizard/wizardresources.h"
+#include "wizard/wizardwindow.h"
 #include "wizard/wizardwritewatch.h"
-#include "wizard/wizardfiles.h"
 
 #include "shell/base/appglobals.h"
 

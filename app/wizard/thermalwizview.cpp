@@ -1,15 +1,15 @@
 #include "thermalwizview.h"
 
-#include "wizardfiles.h"
-#include "wizardwindow.h"
 #include "thermalcalculation.h"
 #include "thermalcurves.h"
 #include "thermalgraph.h"
+#include "wizardfiles.h"
 #include "wizardgroup.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
+#include "wizardwindow.h"
 #include "wizardwritewatch.h"
 
 #include "shell/base/appglobals.h"

@@ -420,7 +420,8 @@ void WizardCalculator::calcPickup2AndInst()
     if (zk > 0) {
         const float through = 100.0f / zk * 100.0f;
         if (qIsFinite(inst) && inst < through)
-            m_run->problems.warning(tr("The unbiased stage's pickup (%1 %) lies below the through-fault current of %2 x In at Zk "
+            m_run->problems.warning(
+                tr("The unbiased stage's pickup (%1 %) lies below the through-fault current of %2 x In at Zk "
                    "%3 %: an external fault may trip it.")
                     .arg(QString::number(double(inst), 'f', 0), QString::number(double(through) / 100.0, 'f', 2),
                         QString::number(double(zk), 'f', 2)));

@@ -1,9 +1,9 @@
 #include "wizardview.h"
 
-#include "wizardwindow.h"
 #include "logicaloperator.h"
 #include "wizarddiagramitem.h"
 #include "wizarddiffcharac.h"
+#include "wizardfiles.h"
 #include "wizardgroup.h"
 #include "wizardinfodialog.h"
 #include "wizarditem.h"
@@ -11,8 +11,8 @@
 #include "wizardradioitem.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
+#include "wizardwindow.h"
 #include "wizardwritewatch.h"
-#include "wizardfiles.h"
 
 #include "shell/base/appglobals.h"
 

@@ -175,11 +175,25 @@ private slots:
         QTest::addColumn<QString>("sent"); // empty: nothing sent
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("note");
-        QTest::newRow("decimal comma") << "40,5" << "40.5" << "40.500" << "";
-        QTest::newRow("decimal point") << "13.8" << "13.8" << "13.800" << "";
-        QTest::newRow("letters") << "abc" << "" << "161.200" << "\"abc\" is no number: the value is kept";
-        QTest::newRow("grouped") << "1,000.5" << "" << "161.200" << "\"1,000.5\" is no number: the value is kept";
-        QTest::newRow("above the maximum") << "4000" << "4000" << "500.000"
+        QTest::newRow("decimal comma") << "40,5"
+                                       << "40.5"
+                                       << "40.500"
+                                       << "";
+        QTest::newRow("decimal point") << "13.8"
+                                       << "13.8"
+                                       << "13.800"
+                                       << "";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "161.200"
+                                 << "\"abc\" is no number: the value is kept";
+        QTest::newRow("grouped") << "1,000.5"
+                                 << ""
+                                 << "161.200"
+                                 << "\"1,000.5\" is no number: the value is kept";
+        QTest::newRow("above the maximum") << "4000"
+                                           << "4000"
+                                           << "500.000"
                                            << "4000 is above the maximum: held at 500.000";
     }
     void typedNumbers()

@@ -25,9 +25,9 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <QCloseEvent>
 #include <QStandardPaths>
 #include <QUdpSocket>
-#include <QCloseEvent>
 #include <QtTest>
 
 #include <memory>

@@ -211,7 +211,8 @@ private slots:
                     y = p.y();
             }
         }
-        QVERIFY2(qAbs(y - at6) < 0.01 * qMax(1.0, at6), qPrintable(QStringLiteral("%1 s, by hand %2 s").arg(y).arg(at6)));
+        QVERIFY2(
+            qAbs(y - at6) < 0.01 * qMax(1.0, at6), qPrintable(QStringLiteral("%1 s, by hand %2 s").arg(y).arg(at6)));
     }
 
     void defaultsDrawTheirCurves()

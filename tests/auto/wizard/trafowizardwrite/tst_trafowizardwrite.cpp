@@ -215,7 +215,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view()->writeWatch()->isPending(), 2000);
         const QList<QString> after = m_window->databaseClient()->values(handles);
         for (int i = 0; i < m_unique.size(); ++i)
-            QVERIFY2(sameNumber(after.at(i), m_last.value(m_unique.at(i))), qPrintable(m_unique.at(i) + ": " + after.at(i)));
+            QVERIFY2(
+                sameNumber(after.at(i), m_last.value(m_unique.at(i))), qPrintable(m_unique.at(i) + ": " + after.at(i)));
         QVERIFY(after != before);
         QVERIFY(m_relay->requests(4).isEmpty());
     }

@@ -560,15 +560,22 @@ void tst_WizardCalculator::unbiasedStageBelowThroughFault_data()
     QTest::addColumn<QString>("zk");
     QTest::addColumn<QString>("margin");
     QTest::addColumn<QString>("warning"); // empty: none
-    QTest::newRow("Zk 12 %") << "12" << "5"
+    QTest::newRow("Zk 12 %") << "12"
+                             << "5"
                              << "The unbiased stage's pickup (605 %) lies below the through-fault current of "
                                 "8.33 x In at Zk 12.00 %: an external fault may trip it.";
-    QTest::newRow("Zk 16.5 %") << "16.5" << "5"
+    QTest::newRow("Zk 16.5 %") << "16.5"
+                               << "5"
                                << "The unbiased stage's pickup (605 %) lies below the through-fault current of "
                                   "6.06 x In at Zk 16.50 %: an external fault may trip it.";
-    QTest::newRow("Zk 16.6 %, 6.02 x In") << "16.6" << "5" << "";
-    QTest::newRow("Zk 20 %") << "20" << "5" << "";
-    QTest::newRow("Zk 8 %, margin 20") << "8" << "20"
+    QTest::newRow("Zk 16.6 %, 6.02 x In") << "16.6"
+                                          << "5"
+                                          << "";
+    QTest::newRow("Zk 20 %") << "20"
+                             << "5"
+                             << "";
+    QTest::newRow("Zk 8 %, margin 20") << "8"
+                                       << "20"
                                        << "The unbiased stage's pickup (620 %) lies below the through-fault "
                                           "current of 12.50 x In at Zk 8.00 %: an external fault may trip it.";
 }
@@ -580,8 +587,8 @@ void tst_WizardCalculator::unbiasedStageBelowThroughFault()
     QFETCH(QString, warning);
     Fixture wizard;
     QVERIFY(wizard.model);
-    wizard.apply({"TRF1_NOMMVA=40", "TRF1_NOMHVVOLT=132", "TRF1_NOMLVVOLT=33", "TRF1_NOMZK=" + zk,
-        "WIZ1_PROTMARGIN=" + margin});
+    wizard.apply(
+        {"TRF1_NOMMVA=40", "TRF1_NOMHVVOLT=132", "TRF1_NOMLVVOLT=33", "TRF1_NOMZK=" + zk, "WIZ1_PROTMARGIN=" + margin});
     QSignalSpy problems(&wizard.calculator, &WizardCalculator::problemsChanged);
     wizard.calculator.calculate();
     QCOMPARE(wizard.calculator.problems().warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});

@@ -251,18 +251,42 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reported"); // empty: nothing reported
         QTest::addColumn<bool>("noted");
-        QTest::newRow("German comma") << "de_DE" << "1,5" << "1.5" << false;
-        QTest::newRow("comma in the C locale") << "C" << "40,5" << "40.5" << false;
-        QTest::newRow("small comma in the C locale") << "C" << "0,25" << "0.25" << false;
-        QTest::newRow("point in the C locale") << "C" << "13.8" << "13.8" << false;
-        QTest::newRow("German letters") << "de_DE" << "abc" << "" << true;
-        QTest::newRow("English point") << "en_US" << "1.5" << "1.5" << false;
-        QTest::newRow("English six digits") << "en_US" << "12.345678" << "12.3457" << false;
-        QTest::newRow("grouped") << "C" << "1,000.5" << "" << true;
-        QTest::newRow("two commas") << "C" << "1,0,5" << "" << true;
-        QTest::newRow("empty") << "en_US" << "" << "" << true;
-        QTest::newRow("above the maximum") << "C" << "40000" << "40000" << true;
-        QTest::newRow("below the minimum") << "C" << "-1" << "-1" << true;
+        QTest::newRow("German comma") << "de_DE"
+                                      << "1,5"
+                                      << "1.5" << false;
+        QTest::newRow("comma in the C locale") << "C"
+                                               << "40,5"
+                                               << "40.5" << false;
+        QTest::newRow("small comma in the C locale") << "C"
+                                                     << "0,25"
+                                                     << "0.25" << false;
+        QTest::newRow("point in the C locale") << "C"
+                                               << "13.8"
+                                               << "13.8" << false;
+        QTest::newRow("German letters") << "de_DE"
+                                        << "abc"
+                                        << "" << true;
+        QTest::newRow("English point") << "en_US"
+                                       << "1.5"
+                                       << "1.5" << false;
+        QTest::newRow("English six digits") << "en_US"
+                                            << "12.345678"
+                                            << "12.3457" << false;
+        QTest::newRow("grouped") << "C"
+                                 << "1,000.5"
+                                 << "" << true;
+        QTest::newRow("two commas") << "C"
+                                    << "1,0,5"
+                                    << "" << true;
+        QTest::newRow("empty") << "en_US"
+                               << ""
+                               << "" << true;
+        QTest::newRow("above the maximum") << "C"
+                                           << "40000"
+                                           << "40000" << true;
+        QTest::newRow("below the minimum") << "C"
+                                           << "-1"
+                                           << "-1" << true;
     }
 
     void typedNumbers()
