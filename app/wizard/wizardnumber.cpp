@@ -31,7 +31,8 @@ QString WizardNumber::typedText(const QString &typed)
     const double x = c.toDouble(text, &ok);
     if (!ok || !qIsFinite(x))
         return QString();
-    return QString::number(x, 'g', 6);
+    // Every digit typed stays (up to what a double holds); the model rounds to the field's step.
+    return QString::number(x, 'g', 15);
 }
 
 QString WizardNumber::clampNote(const WizardParam &param, const QString &typed)

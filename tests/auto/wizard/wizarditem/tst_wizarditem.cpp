@@ -269,9 +269,9 @@ private slots:
         QTest::newRow("English point") << "en_US"
                                        << "1.5"
                                        << "1.5" << false;
-        QTest::newRow("English six digits") << "en_US"
-                                            << "12.345678"
-                                            << "12.3457" << false;
+        QTest::newRow("every digit typed") << "en_US"
+                                           << "12.345678"
+                                           << "12.345678" << false;
         QTest::newRow("grouped") << "C"
                                  << "1,000.5"
                                  << "" << true;
