@@ -90,6 +90,8 @@ bool MainWindow::wizardsAllowExit()
 {
     if (m_dialogs.trafoWizard && !m_dialogs.trafoWizard->confirmExit())
         return false;
+    if (m_dialogs.motorWizard && !m_dialogs.motorWizard->confirmExit())
+        return false;
     if (m_dialogs.genWizard && !m_dialogs.genWizard->confirmExit())
         return false;
     return true;

@@ -102,6 +102,8 @@ protected:
         QObject::connect(m_window, &ThermalWizView::updateItems, item, &WizardItem::updateItem);
         QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::calculateValues);
         QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::updateGraph);
+        // Only what the user enters makes the window's data unsaved, not the calculated values.
+        QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::markModified);
     }
 
     // The motor grammar has no radio choices, plots or diagram.
@@ -268,12 +270,35 @@ void ThermalWizView::fileOpened()
 {
     m_currentFile = m_requestedFile;
     m_fileKnown = 1;
+    m_modified = false;
 }
 
 void ThermalWizView::fileSaved()
 {
     m_currentFile = m_requestedFile;
     m_fileKnown = 1;
+    m_modified = false;
+}
+
+bool ThermalWizView::confirmExit()
+{
+    if (!m_modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The motor wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // Saving is done when the model has said so.
+    saveFile();
+    return !m_modified;
 }
 
 void ThermalWizView::showError(const QString &message)
