@@ -18,7 +18,6 @@ constexpr double DegToRad = 0.017453292519943295;
 constexpr double RadToDeg = 57.29577951308232;
 // 100 / 6: the stator earth-fault stage picks up at 6 % of the fault current.
 constexpr double SixPercent = 16.666666666666668;
-constexpr double Sin20 = 0.3420201433256687;
 
 // Results are handed over with 6 significant digits, in the shorter of fixed and exponent notation.
 QString resultText(double x)
@@ -118,6 +117,8 @@ const Caption Captions[] = {
     {"WIZ2_CUB2_PU", QT_TRANSLATE_NOOP("GenWizCalculator", "The unbalance stage 2 pickup")},
     {"WIZ2_NEF2_PU", QT_TRANSLATE_NOOP("GenWizCalculator", "The stator earth-fault pickup")},
     {"WIZ2_VOC1_PU", QT_TRANSLATE_NOOP("GenWizCalculator", "The voltage-controlled overcurrent pickup")},
+    {"WIZ2_VOC2_PU", QT_TRANSLATE_NOOP("GenWizCalculator", "The voltage-controlled overcurrent second knee")},
+    {"WIZ2_NOC1_PU", QT_TRANSLATE_NOOP("GenWizCalculator", "The stator overcurrent pickup")},
     {"WIZ2_F1", QT_TRANSLATE_NOOP("GenWizCalculator", "The over-frequency stage 1")},
     {"WIZ2_F2", QT_TRANSLATE_NOOP("GenWizCalculator", "The over-frequency stage 2")},
     {"WIZ2_F3", QT_TRANSLATE_NOOP("GenWizCalculator", "The under-frequency stage 1")},
@@ -126,6 +127,12 @@ const Caption Captions[] = {
     {"WIZ2_CTDIRECTION", QT_TRANSLATE_NOOP("GenWizCalculator", "The differential CT direction")},
     {"WIZ2_BASESENS", QT_TRANSLATE_NOOP("GenWizCalculator", "The differential base sensitivity")},
 };
+
+// The generator's rated current over the phase CT's primary current, from the map.
+double ratioToCt(Inputs &in)
+{
+    return GenWizCalculator::generatorToCt(in.number("WIZ2_GMVA"), in.number("WIZ2_GKV"), in.number("M1CT1_PRI"));
+}
 
 QString caption(const QString &name)
 {
@@ -338,10 +345,9 @@ void GenWizCalculator::calcTransformerOptions(Run &run)
 {
     // The options are read only where the rule needs them, so an absent one that does not decide is no
     // problem.
-    Inputs reactance = run.inputs();
-    const int trafo = reactance.option("WIZ2_TRAFO");
-    if (trafo == 2 || reactance.option("WIZ2_TXENABLE") == 0)
-        run.text("WIZ2_XT", QStringLiteral("0"), reactance);
+    // The step-up transformer's reactance keeps what was typed when its influence is off: the influence
+    // decides where it counts (the referred reactance, the second reach, the pole-slip zones), and the
+    // reactance is there again when the influence is switched back on.
     Inputs tap = run.inputs();
     if (tap.option("WIZ2_TRAFO") == 2 || tap.option("WIZ2_GENDIF") == 0 || tap.option("WIZ2_CT2") == 1)
         run.text("WIZ2_TAP", QStringLiteral("0"), tap);
@@ -383,18 +389,19 @@ void GenWizCalculator::calcReferredReactances(Run &run)
     const bool systemOn = system.option("WIZ2_SXENABLE") == 1;
     float xsgmva = 0.0f;
     if (systemOn) {
+        // The system impedance Zs is in ohm on the grid side: referred to the generator side through the
+        // transformer's ratio, over the generator's base impedance.
         const double gmva = system.number("WIZ2_GMVA");
         const double tsec = system.number("WIZ2_TSEC13");
         const double gkv = system.number("WIZ2_GKV");
-        const double smva = system.number("WIZ2_SMVA");
-        const double vsys = system.number("WIZ2_VSYS");
         const double tpri = system.number("WIZ2_TPRI13");
-        const double xs = system.number("WIZ2_XS");
-        xsgmva = float((vsys * vsys / (tpri * tpri)) * (gmva / smva) * xs * (tsec * tsec / (gkv * gkv)));
+        const double zs = system.number("WIZ2_ZS");
+        const double zb = gkv * gkv / gmva;
+        xsgmva = float(zs * (tsec * tsec) / (tpri * tpri) / zb);
     }
     // A 0 for an influence that is off is meant to be stored as the table's minimum.
     run.result("WIZ2_XTGMVA", xtgmva, transformer, {"WIZ2_GKV", "WIZ2_TMVA"}, QString(), transformerOn);
-    run.result("WIZ2_XSGMVA", xsgmva, system, {"WIZ2_TPRI13", "WIZ2_SMVA", "WIZ2_GKV"}, QString(), systemOn);
+    run.result("WIZ2_XSGMVA", xsgmva, system, {"WIZ2_TPRI13", "WIZ2_GMVA", "WIZ2_GKV"}, QString(), systemOn);
 }
 
 void GenWizCalculator::calcImpedanceProtection(Run &run)
@@ -414,9 +421,7 @@ void GenWizCalculator::calcImpedanceProtection(Run &run)
     const double xt = all.number("WIZ2_XT");
     const bool transformerOn = all.option("WIZ2_TXENABLE") == 1;
     const double zs = all.number("WIZ2_ZS");
-    const double vsys = all.number("WIZ2_VSYS");
     const double tpri = all.number("WIZ2_TPRI13");
-    const double smva = all.number("WIZ2_SMVA");
     const double xd2 = all.number("WIZ2_XD2");
 
     // The generator base impedance, in ohm.
@@ -438,11 +443,11 @@ void GenWizCalculator::calcImpedanceProtection(Run &run)
     const float xtOhm = float(double(xtPu) * double(zb));
     const float xtx = transformerOn ? xtOhm : 0.0f;
 
-    // Pole slip: the system, and the transformer when it counts, ahead; the generator behind.
-    const double systemSquare = vsys * vsys / (tpri * tpri);
-    const float xsOhm
-        = float(zs * std::sin(zsa * DegToRad) * systemSquare * (gmva / smva) * voltageSquare * double(zb));
-    const float zsRef = float(zs * systemSquare * (gmva / smva) * double(zb) * voltageSquare);
+    // Pole slip: the system, and the transformer when it counts, ahead; the generator behind. Zs is given
+    // in ohm on the grid side: it is referred to the generator side through the transformer's ratio.
+    const double ratioSquare = tsec * tsec / (tpri * tpri);
+    const float xsOhm = float(zs * std::sin(zsa * DegToRad) * ratioSquare);
+    const float zsRef = float(zs * ratioSquare);
     const float xfwd = float(double(xsOhm) + double(xtx));
     const float xrev = float(-2.0 * xd2 * double(zb));
     const float rsys = float(std::cos(zsa * DegToRad) * double(zsRef));
@@ -458,7 +463,7 @@ void GenWizCalculator::calcImpedanceProtection(Run &run)
     Inputs stage2 = base;
     stage2.need({"WIZ2_TMVA", "WIZ2_TSEC13", "WIZ2_XT"});
     Inputs forward = transformerOn ? stage2 : base;
-    forward.need({"WIZ2_TXENABLE", "WIZ2_ZS", "WIZ2_ZSA", "WIZ2_VSYS", "WIZ2_TPRI13", "WIZ2_SMVA", "WIZ2_TSEC13"});
+    forward.need({"WIZ2_TXENABLE", "WIZ2_ZS", "WIZ2_ZSA", "WIZ2_TPRI13", "WIZ2_TSEC13"});
     Inputs reverse = base;
     reverse.need({"WIZ2_XD2"});
     Inputs angle = forward;
@@ -472,11 +477,11 @@ void GenWizCalculator::calcImpedanceProtection(Run &run)
 
     run.result("WIZ2_UIM1_Z1", z1, stage1, {"WIZ2_GKV", "WIZ2_GMVA", synchronous});
     run.result("WIZ2_UIM2_Z2", xtOhm, stage2, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TMVA"});
-    run.result("WIZ2_XFWD", xfwd, forward, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_SMVA", "WIZ2_TMVA"});
+    run.result("WIZ2_XFWD", xfwd, forward, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_TMVA"});
     run.result("WIZ2_XREV", xrev, reverse, {"WIZ2_GKV", "WIZ2_GMVA"});
     run.result("WIZ2_RFWD", rfwd, resistance, {"WIZ2_GKV", "WIZ2_GMVA"});
-    run.result("WIZ2_PSA", psa, angle, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_SMVA", "WIZ2_TMVA"}, psaWhy);
-    run.result("WIZ2_X5", x5, forward, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_SMVA", "WIZ2_TMVA"});
+    run.result("WIZ2_PSA", psa, angle, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_TMVA"}, psaWhy);
+    run.result("WIZ2_X5", x5, forward, {"WIZ2_GKV", "WIZ2_GMVA", "WIZ2_TPRI13", "WIZ2_TMVA"});
 }
 
 void GenWizCalculator::calcResidualVoltageInput(Run &run)
@@ -511,22 +516,28 @@ void GenWizCalculator::calcReversePower(Run &run)
     run.result("WIZ2_RPW2_PUKW", pickup, in, {}, why);
 }
 
+double GenWizCalculator::underExcitationQ(double p, double xd)
+{
+    constexpr double Tan20 = 0.36397023426620234;
+    return -(1.0 / xd - 0.1) + p * Tan20;
+}
+
 void GenWizCalculator::calcUnderexcitationQ(Run &run)
 {
     // Two points of the characteristic in the P-Q plane: reactive power in kvar (negative: absorbed),
-    // active power in kW. Each name holds its own quantity.
+    // active power in kW, on the line the P-Q chart draws: at (almost) no load and at the rated active power.
     Inputs in = run.inputs();
     const double gmw = in.number("WIZ2_GMW");
+    const double gmva = in.number("WIZ2_GMVA");
     const double xd1 = in.number("WIZ2_XD1");
-    const float inverse = float(1.0 / xd1);
-    const float q1 = float(gmw * double(inverse) * -1000.0);
+    const float q1 = float(underExcitationQ(0.0, xd1) * gmva * 1000.0);
     const float p1 = 0.01f;
-    const float q2 = float(gmw * ((1.0 / xd1) - Sin20 - 0.1) * -1000.0);
+    const float q2 = float(underExcitationQ(gmw / gmva, xd1) * gmva * 1000.0);
     Inputs active = run.inputs();
     const float p2 = float(active.number("WIZ2_GMW") * 1000.0);
-    run.result("WIZ2_UEX1_Q1", q1, in, {"WIZ2_XD1"});
+    run.result("WIZ2_UEX1_Q1", q1, in, {"WIZ2_XD1", "WIZ2_GMVA"});
     run.result("WIZ2_UEX1_P1", p1, run.inputs());
-    run.result("WIZ2_UEX1_Q2", q2, in, {"WIZ2_XD1"});
+    run.result("WIZ2_UEX1_Q2", q2, in, {"WIZ2_XD1", "WIZ2_GMVA"});
     run.result("WIZ2_UEX1_P2", p2, active);
 }
 
@@ -577,8 +588,16 @@ void GenWizCalculator::calcNegativeSequence(Run &run)
             }
         }
     }
-    run.result("WIZ2_CUB1_PU", stage1, in);
-    run.result("WIZ2_CUB2_PU", stage2, in);
+    // The definite-time stage (1 s) is the fast one for a heavy unbalance, an open phase above all: it
+    // picks up well above what the machine carries for good, where the inverse-time stage starts.
+    stage2 = float(3.0 * double(stage2));
+    // Worked out per unit of the generator's rated current; the relay takes them per unit of the phase
+    // CT's primary current.
+    Inputs ratio = run.inputs();
+    const double toCt = ratioToCt(ratio);
+    ratio.need({"WIZ2_SETMODE", "WIZ2_GENI2", "WIZ2_GENTYPE", "WIZ2_COOLING", "WIZ2_GMVA"});
+    run.result("WIZ2_CUB1_PU", double(stage1) * toCt, ratio, {"M1CT1_PRI", "WIZ2_GKV"});
+    run.result("WIZ2_CUB2_PU", double(stage2) * toCt, ratio, {"M1CT1_PRI", "WIZ2_GKV"});
 }
 
 void GenWizCalculator::calcStatorEarthFault(Run &run)
@@ -609,8 +628,21 @@ void GenWizCalculator::calcStatorEarthFault(Run &run)
 
 void GenWizCalculator::calcVoltageControlledOvercurrent(Run &run)
 {
+    // The voltage-restrained stage's knee points and the plain overcurrent stage, in units of the
+    // generator's rated current (1/Xd: the steady fault current at full voltage restraint), sent per unit
+    // of the phase CT's primary current.
     Inputs in = run.inputs();
-    run.result("WIZ2_VOC1_PU", float(1.0 / in.number("WIZ2_XD1")), in, {"WIZ2_XD1"});
+    const double toCt = ratioToCt(in);
+    const double xd1 = in.number("WIZ2_XD1");
+    run.result("WIZ2_VOC1_PU", double(float(1.0 / xd1)) * toCt, in, {"WIZ2_XD1", "M1CT1_PRI", "WIZ2_GKV"});
+    run.result("WIZ2_VOC2_PU", 1.5 * toCt, in, {"M1CT1_PRI", "WIZ2_GKV"});
+    run.result("WIZ2_NOC1_PU", 1.5 * toCt, in, {"M1CT1_PRI", "WIZ2_GKV"});
+}
+
+double GenWizCalculator::generatorToCt(double gmva, double gkv, double ctPrimary)
+{
+    const double rated = gmva * 1.0e6 / (Sqrt3 * gkv * 1.0e3);
+    return rated / ctPrimary;
 }
 
 void GenWizCalculator::calcFrequencyStages(Run &run)

@@ -21,6 +21,15 @@ class GenWizCalculator : public QObject
 public:
     explicit GenWizCalculator(QObject *parent = nullptr);
 
+    // The reactive-power under-excitation characteristic, in per unit of the generator's rating: Q at the
+    // active power `p`, for the synchronous reactance `xd`. The line lies 0.1 per unit inside -1/Xd on the Q
+    // axis and rises at 20 degrees with P. The chart draws it and the relay gets two points of it.
+    static double underExcitationQ(double p, double xd);
+
+    // The generator's rated current (`gmva` MVA at `gkv` kV) over the phase CT's primary current: what
+    // turns a value per unit of the generator into one per unit of the CT, as the relay takes it.
+    static double generatorToCt(double gmva, double gkv, double ctPrimary);
+
     // The model's own map (WizardModel::parameters); not owned. Set once, before the first run.
     void setParameters(QMap<QString, WizardParam> *parameters);
 

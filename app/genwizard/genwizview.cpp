@@ -10,10 +10,12 @@
 #include "wizard/conditionparser.h"
 #include "wizard/logicaloperator.h"
 #include "wizard/wizarddiagramitem.h"
+#include "wizard/wizardfiles.h"
 #include "wizard/wizardgroup.h"
 #include "wizard/wizarditem.h"
 #include "wizard/wizardproblemline.h"
 #include "wizard/wizardresources.h"
+#include "wizard/wizardwindow.h"
 #include "wizard/wizardwritewatch.h"
 
 #include "shell/base/appglobals.h"
@@ -187,7 +189,8 @@ const QVector<Place> &placeTable()
 {
     static const QVector<Place> table = {
         {0, 30, Place::Single, {{"WIZ2_MEASMODE"}}, ""},
-        {254, 50, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
+        // Right of the voltage transformer, clear of the grid's label.
+        {284, 58, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
             "(WIZ2_GNDMEAS==3) (OR) (WIZ2_GNDMEAS==4) ( AND WIZ2_SYNC==1) (NOT) ( AND WIZ2_TRAFO==0) ( AND "
             "WIZ2_GRIDGEN==0) ( AND WIZ2_PROT==0)"},
         {254, 245, Place::Ratio, {{"M1VT1_PRI13"}, {"M1VT1_SEC13"}},
@@ -234,7 +237,8 @@ const QVector<Place> &placeTable()
         {240, 375, Place::Chain, {{"WIZ2_GPF"}, {"WIZ2_XD2"}}, "WIZ2_PROT==0"},
         {240, 390, Place::Chain, {{"WIZ2_GKV"}, {"WIZ2_XD3"}}, "WIZ2_PROT==0"},
         {242, 405, Place::Chain, {{"FREQS_NOMFREQ"}, {"WIZ2_XQ1"}}, "WIZ2_PROT==0"},
-        {195, 515, Place::Single, {{"WIZ2_NER"}}, "(WIZ2_GENGND==1) ( AND WIZ2_PROT==0)"},
+        // Left of the earthing resistor, not over it.
+        {120, 512, Place::Single, {{"WIZ2_NER"}}, "(WIZ2_GENGND==1) ( AND WIZ2_PROT==0)"},
         {220, 540, Place::Chain, {{"M1CT3_PRI"}, {"M1CT3_SEC"}}, Ground},
         {220, 555, Place::Chain, {{"WIZ2_I02CTACC"}, {"WIZ2_I02CTALF"}, {"WIZ2_I02CTPOW"}}, Ground},
         {200, 520, Place::Chain, {{"M1CT3_PRI"}, {"M1CT3_SEC"}}, GroundU0},
@@ -276,10 +280,10 @@ const QVector<Info> &infos()
         {2,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Voltage restrained OC IV> (51V)\nPick-up setting IvSet 1st knee point: %1 xIn\nPick-up setting IvSet "
-                "2nd knee point: 1.5 xIn\n1st knee point voltage: 25 %Un\n2nd knee point voltage: 100 %Un\nDelay "
+                "2nd knee point: %2 xIn\n1st knee point voltage: 25 %Un\n2nd knee point voltage: 100 %Un\nDelay "
                 "type: IDMT\nDelay characteristics: IEC - NI\nTime dial setting k: 0.14\nDelayed Pick-up release: "
                 "No"),
-            {{"WIZ2_VOC1_PU", false}}},
+            {{"WIZ2_VOC1_PU", false}, {"WIZ2_VOC2_PU", false}}},
         {3,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Overexcitation V/Hz> (24)\nV/Hz(1)> Pick-up (% of nominal): 6 %\nV/Hz(1)> Alarm delay (DT): 10.0 "
@@ -290,7 +294,7 @@ const QVector<Info> &infos()
         {5,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Undervoltage U< (27)\nMeasured magnitude: P-P voltages\nPick-up terms: 1 voltage\nPick-up setting "
-                "Uset<: 70 %Un\nBlock setting Uset<: 10 %Un\nDelay type: DT\nDefinite operating time delay: 0.5 "
+                "Uset<: 80 %Un\nBlock setting Uset<: 10 %Un\nDelay type: DT\nDefinite operating time delay: 0.5 "
                 "s\nDelayed Pick-up release: No"),
             {}},
         {6,
@@ -325,6 +329,11 @@ const QVector<Info> &infos()
                 "xIn\nMinimum phase current: 0.2 xIn\nDelay type: DT\nDefinite operating time delay: 1.0 s\nDelayed "
                 "Pick-up release: No"),
             {{"WIZ2_CUB1_PU", false}, {"WIZ2_CUB2_PU", false}}},
+        {11,
+            QT_TRANSLATE_NOOP("GenWizView",
+                "Thermal protection (49G)\nNot set by this wizard: the relay keeps its own thermal settings and "
+                "switch."),
+            {}},
         {12,
             QT_TRANSLATE_NOOP("GenWizView",
                 "CB failure protection (50BF)\nOperating mode selection: Curr and DO\nIset: 1.0 xIn\nI0 input "
@@ -337,11 +346,9 @@ const QVector<Info> &infos()
             {}},
         {14,
             QT_TRANSLATE_NOOP("GenWizView",
-                "Stator over current I> (50/51)\nPick-up setting Iset: 1.50 xIn\nDelay type: DT\nDefinite operating "
-                "time delay: 4.00 s\nDelayed pick-up release: No\n\nStator over current I>> (50/51)\nPick-up setting "
-                "Iset: 2.50 xIn\nDelay type: DT\nDefinite operating time delay: 1.00 s\nDelayed pick-up release: "
-                "No"),
-            {}},
+                "Stator over current I> (50/51)\nPick-up setting Iset: %1 xIn\nDelay type: DT\nDefinite operating "
+                "time delay: 4.00 s\nDelayed pick-up release: No"),
+            {{"WIZ2_NOC1_PU", false}}},
         {15,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Generator stator E-F 3I0>> (50N/51N)\nMeasurement slot: AC\nInput selection: %1\nPick-up setting "
@@ -441,7 +448,8 @@ GenWizView::GenWizView(QWidget *parent)
     saveButton = toolButton(this, ":/genwizres/save.png", tr("Save"));
     saveAsButton = toolButton(this, ":/genwizres/saveas.png", tr("Save as.."));
     writeButton = toolButton(this, ":/genwizres/write.png", QStringLiteral("Write values to the relay"));
-    writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    writeButton->setEnabled(true);
     ipEdit = new QLineEdit(this);
     connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
     for (QWidget *widget :
@@ -460,6 +468,7 @@ GenWizView::GenWizView(QWidget *parent)
     connect(this, &GenWizView::dataChanged, this, &GenWizView::dataModified);
 
     auto *scroll = new QScrollArea(this);
+    m_pageScroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QWidget{background-color: transparent;}"));
     layout->addWidget(scroll);
@@ -733,9 +742,12 @@ QString GenWizView::chooseFile(FileDialogKind kind)
 {
     if (m_fileChooser)
         return m_fileChooser(kind);
+    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxgwz"));
 }
 
 void GenWizView::openFile()
@@ -820,6 +832,26 @@ void GenWizView::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+bool GenWizView::confirmExit()
+{
+    if (!modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The generator wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // Saving is done when the model has said so; a refused name or a failed write keeps the program.
+    return saveFile() && !modified;
+}
+
 void GenWizView::quitResult(int result)
 {
     quitAnswer = result;
@@ -867,7 +899,8 @@ void GenWizView::setOnlineMode(int mode)
     } else if (mode == 0) {
         connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
         connectButton->setToolTip(QStringLiteral("Connect"));
-        writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        writeButton->setEnabled(true);
         // A write not yet sent stays unsent; one that is out has lost its link.
         if (m_writeDelay.isActive()) {
             stopWrite();
@@ -897,12 +930,8 @@ void GenWizView::writeClicked()
 
 void GenWizView::sendWrite()
 {
-    // The link may have dropped since the click: offline, the values would go nowhere (or into an open file).
-    if (onlineMode != 1) {
-        stopWrite();
-        showWriteMessage(tr("The settings were not written: no relay is connected."));
-        return;
-    }
+    // Online the values go to the relay, offline into the open package; the main window decides by its own
+    // state when the request arrives.
     m_writeWatch->start();
     emit writeToRelayRequest();
 }
@@ -938,7 +967,9 @@ void GenWizView::writeSucceeded()
     auto *box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
-    box->setText(QStringLiteral("Values written to relay"));
+    box->setText(onlineMode == 1
+            ? QStringLiteral("Values written to relay")
+            : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
     box->setStandardButtons(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, &animationLabel, &QLabel::hide);
     connect(box, &QMessageBox::finished, this, &GenWizView::endAnimation);
@@ -957,9 +988,10 @@ void GenWizView::showWriteMessage(const QString &text)
 {
     if (m_writeMessage)
         m_writeMessage->close();
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
-    // Parameter names and values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    // Parameter names and values are shown as they stand; a list of them goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_writeMessage = box;
     box->open();
@@ -1016,4 +1048,13 @@ void GenWizView::buildAnimation()
         frames[i]->addTransition(&m_frameTimer, &QTimer::timeout, frames[i + 1]);
     frames.last()->addTransition(&m_frameTimer, &QTimer::timeout, frames[FrameCount - 2]);
     animationMachine->setInitialState(frames.first());
+}
+
+void GenWizView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_pageScroll);
+    }
+    QDialog::showEvent(event);
 }

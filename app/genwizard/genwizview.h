@@ -40,6 +40,8 @@ class Z1Diagram;
 // changes, asks before closing with unsaved changes, and plays an animation while the settings go to the relay,
 // ending it with the write's outcome, when the window closes, when the link drops and after a guard time-out.
 // Closing hides it; it lives as long as the main window.
+class QScrollArea;
+
 class GenWizView : public QDialog
 {
     Q_OBJECT
@@ -68,6 +70,10 @@ public:
 
     void setOnlineMode(int mode);
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
+    // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
+    bool confirmExit();
+    std::function<int()> exitQuestion;
     // How long the window waits between the Write click and the request; tests shorten it.
     void setWriteDelayMs(int ms) { m_writeDelay.setInterval(ms); }
 
@@ -145,6 +151,8 @@ public slots:
     void setCalculationProblems(const QStringList &problems, bool blocksWrite);
 
 protected:
+    // The first time the window shows, it takes the size its page asks for, within the screen.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -196,6 +204,8 @@ private:
     PqDiagram *m_pqDiagram = nullptr;
     Z1Diagram *m_zoneDiagram = nullptr;
     bool m_built = false;
+    bool m_fittedToPage = false;
+    QScrollArea *m_pageScroll = nullptr;
 };
 
 #endif // GENWIZVIEW_H

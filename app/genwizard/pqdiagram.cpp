@@ -1,5 +1,7 @@
 #include "pqdiagram.h"
 
+#include "genwizcalculator.h"
+
 #include "diagramgeometry.h"
 #include "genwizparamvalue.h"
 
@@ -18,8 +20,6 @@ namespace {
 
 constexpr double Sin20 = 0.3420201433256687;
 constexpr double Cos20 = 0.9396926207859084;
-// 1.25 x tan 20°: the rise of the under-excitation line across the chart.
-constexpr double Rise125 = 0.4549627928327529;
 constexpr double RadToDeg = 57.29577951308232;
 constexpr int TextPixels = 9;
 
@@ -142,6 +142,12 @@ void PqDiagram::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawLine(QLineF(-0.25, 0, 1.25, 0));
     const double armatureY = -0.92 * h;
     pointText(textScale * 0.4, armatureY, tr("Rated armature curr."));
+    // The axes' names, in per unit of the rated apparent power: P at the right end of its axis, Q at the
+    // top of its own; the under-excited half lies below the P axis.
+    const double pixelsPerP = w / 1.5;
+    pointText(pixelsPerP * 1.25 - 34, -4, tr("P (pu)"));
+    pointText(4, -h + 10, tr("Q (pu)"));
+    pointText(4, h - 4, tr("Q < 0: under-excited"));
 
     // Rotor winding limit: the field-current circle around (0, Q = -1/xs) through the rated point, from
     // its top to that point.
@@ -176,8 +182,9 @@ void PqDiagram::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     // The reactive-power under-excitation line, 0.1 per unit above the end-iron line.
     if (toInt(m_underExcitation) == 0) {
         setPen("#2266ff", Qt::DashLine);
-        const double ya = invXd - 0.1;
-        const double yb = ya - Rise125;
+        // The line the relay gets (drawn as y = -Q).
+        const double ya = -GenWizCalculator::underExcitationQ(0.0, xd);
+        const double yb = -GenWizCalculator::underExcitationQ(1.25, xd);
         if (finite({ya, yb})) {
             painter->drawLine(QLineF(0, ya, 1.25, yb));
             const double ym = ya + h * (ya + yb) / 2;

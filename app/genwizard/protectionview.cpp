@@ -42,7 +42,7 @@ const Tile Tiles[] = {
     {QT_TRANSLATE_NOOP("ProtectionView", "40Q - Under excitation"), 0, P::Xex40, 0, CompareEqual, -1, 0, CompareEqual, SwapButton, P::Xex40},
     {QT_TRANSLATE_NOOP("ProtectionView", "40 - Under excitation"), 0, P::Xex40, 1, CompareEqual, -1, 0, CompareEqual, SwapButton, P::Xex40},
     {QT_TRANSLATE_NOOP("ProtectionView", "46 - Unbalance"), 0, -1, 0, CompareEqual, -1, 0, CompareEqual, NoButton, -1},
-    {QT_TRANSLATE_NOOP("ProtectionView", "49G - Thermal protection"), 0, -1, 0, CompareEqual, -1, 0, CompareEqual, CheckButton, P::Thermal49G},
+    {QT_TRANSLATE_NOOP("ProtectionView", "49G - Thermal protection"), 0, P::Thermal49G, 1, CompareEqual, -1, 0, CompareEqual, NoButton, -1},
     {QT_TRANSLATE_NOOP("ProtectionView", "50BF - Breaker failure"), 0, -1, 0, CompareEqual, -1, 0, CompareEqual, CheckButton, P::Breaker50BF},
     {QT_TRANSLATE_NOOP("ProtectionView", "50/27 - Inadvertent energizing"), 0, -1, 0, CompareEqual, -1, 0, CompareEqual, NoButton, -1},
     {QT_TRANSLATE_NOOP("ProtectionView", "50/51 - Over current"), 0, P::GenDif, 0, CompareEqual, -1, 0, CompareEqual, NoButton, -1},

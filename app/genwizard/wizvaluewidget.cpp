@@ -1,5 +1,6 @@
 #include "wizvaluewidget.h"
 
+#include "wizard/wizardnumber.h"
 #include "wizard/wizardparam.h"
 
 #include <QCursor>
@@ -57,7 +58,7 @@ void WizValueWidget::setParam(WizardParam *param)
     if (!m_param)
         return;
     setText(m_param->value);
-    setStyleSheet(m_param->access == 1 ? QStringLiteral("QLabel{color: #bf3c10;}") : QString());
+    setNote(QString());
     if (isOption(m_param)) {
         m_model->setStringList(m_param->options);
         m_popup->setFixedHeight(18 * m_param->options.size());
@@ -71,6 +72,9 @@ void WizValueWidget::showValue()
         return;
     if (!isOption(m_param)) {
         setText(m_param->value);
+        // A note on a value held at a limit stands until the value changes from elsewhere.
+        if (!m_heldValue.isEmpty() && m_heldValue != m_param->value)
+            setNote(QString());
         return;
     }
     // The model holds an option inside its list; one from elsewhere outside it shows nothing.
@@ -116,8 +120,33 @@ void WizValueWidget::mouseDoubleClickEvent(QMouseEvent *event)
 void WizValueWidget::editingFinished()
 {
     m_edit->hide();
-    if (m_param)
-        emit dataChanged(m_param->name, m_edit->text());
+    if (!m_param)
+        return;
+    // Read as the settings pages read a number: a decimal comma is a point, and a text that is no number
+    // changes nothing.
+    const QString typed = m_edit->text();
+    const QString number = WizardNumber::typedText(typed);
+    if (number.isEmpty()) {
+        setNote(WizardNumber::refusedNote(typed));
+        return;
+    }
+    const QString note = WizardNumber::clampNote(*m_param, number);
+    setNote(note);
+    emit dataChanged(m_param->name, number);
+    m_heldValue = note.isEmpty() ? QString() : m_param->value;
+}
+
+void WizValueWidget::setNote(const QString &note)
+{
+    m_note = note;
+    if (note.isEmpty())
+        m_heldValue.clear();
+    setToolTip(note);
+    QString style;
+    if (m_param && m_param->access == 1)
+        style = note.isEmpty() ? QStringLiteral("QLabel{color: #bf3c10;}")
+                               : QStringLiteral("QLabel{color: #bf3c10; background-color: #ffe0b0;}");
+    setStyleSheet(style);
 }
 
 void WizValueWidget::editingFinished(const QModelIndex &index)

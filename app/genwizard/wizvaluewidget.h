@@ -28,6 +28,9 @@ public:
 
     QLineEdit *editor() const { return m_edit; }
     QListView *popup() const { return m_popup; }
+    // Why the label does not show what was typed (a value held at a limit, a text that is no number); also
+    // its tooltip. Empty when the label shows the typed value.
+    QString note() const { return m_note; }
 
 public slots:
     void editingFinished();
@@ -41,11 +44,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void setNote(const QString &note);
+
     QLineEdit *m_edit;
     // A window of its own, so that it can open over the schematic's view; deleted with the label.
     QListView *m_popup;
     QStringListModel *m_model;
     WizardParam *m_param = nullptr;
+    QString m_note;
+    QString m_heldValue;
 };
 
 #endif // WIZVALUEWIDGET_H

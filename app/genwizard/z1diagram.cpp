@@ -142,15 +142,15 @@ Z1Diagram::Geometry Z1Diagram::geometry() const
 
     g.system = flag(SxEnable) == 1;
     if (g.system) {
+        // Zs is in ohm on the grid side, as the calculator takes it: referred to the generator side through
+        // the transformer's ratio.
         const float zs = number(Zs);
-        const float vsys = number(VSys);
         const float tpri = number(TPri13);
-        const float systemSquare = vsys * vsys / (tpri * tpri);
-        const float powerRatio = mva / number(SMva);
+        const float tsec = number(TSec13);
+        const float ratioSquare = tsec * tsec / (tpri * tpri);
         const float xsys = zs * std::sin(zsa * DegToRad);
-        const float xspu = xsys * systemSquare * powerRatio * secondarySquare;
-        const float xsg = xspu * g.zg;
-        const float zsg = zs * systemSquare * powerRatio * g.zg * secondarySquare;
+        const float xsg = xsys * ratioSquare;
+        const float zsg = zs * ratioSquare;
         g.r3 = zsg * std::cos(zsa * DegToRad);
         g.x3 = g.xt + xsg;
         // The system reactance as entered, in ohms, under the name of its per-unit value.

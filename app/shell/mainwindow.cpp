@@ -25,6 +25,7 @@
 #include "warningdialog.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardresources.h"
+#include "wizard/writelistingwindow.h"
 
 #include <mbconfmapdialog.h>
 #include <bridgepanel/panel/bridgepanel.h>
@@ -719,6 +720,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The wizards' unsaved edits first: they are lost with the program as well.
+    if (!wizardsAllowExit()) {
+        event->ignore();
+        return;
+    }
     if (isFileOpen() || settingsPackage->isLoading()) {
         // Asks to save, then closes the package; refused while a package is being loaded.
         if (!closeFileForExit()) {
@@ -755,6 +761,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     m_deviceThread->quit();
     m_deviceThread->wait();
+    // The wizards' "Parameters sent" windows have no parent: they go with the program.
+    WriteListingWindow::closeAll();
     event->accept();
 }
 

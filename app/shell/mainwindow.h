@@ -539,6 +539,10 @@ private:
     void connectWizards();
     // A wizard's write that cannot go out: its window hears at once that it failed, and why.
     void failWizardWrite(int wizard, const QString &reason);
+    // A wizard's write that did not go to the relay (offline, into the package) has ended.
+    void finishWizardWrite(int wizard, bool success);
+    // Before the program ends: each wizard window with unsaved edits asks; false when the user stays.
+    bool wizardsAllowExit();
     // The wizard windows follow the link's state.
     void setWizardsOnline(bool online);
     // The generator wizard's part of the two above, once its window exists.

@@ -729,15 +729,39 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
     const bool connected = isOnline() || worker->isConnected();
-    // A wizard writes to the relay only: it edits no settings file, so offline its write fails at once. Online,
-    // also in live edit, the whole list goes by name with the wizard's tag, so that the device link's completion
-    // for that wizard answers it (a write by handle through the cache would give none).
+    // Online, also in live edit, a wizard's whole list goes by name with the wizard's tag, so that the device
+    // link's completion for that wizard answers it (a write by handle through the cache would give none).
+    // Offline it is an edit of the open package like any other: all of it, or nothing when the package lacks
+    // one of its names (a part of a wizard's settings would leave functions with settings that do not belong).
     if (wizard != 0) {
-        if (!connected) {
-            failWizardWrite(wizard, tr("No relay is connected."));
+        if (connected) {
+            emit writeParamSignal(names, values, wizard);
             return;
         }
-        emit writeParamSignal(names, values, wizard);
+        QList<db_param_handle_t> handles;
+        QStringList unknown;
+        for (const QString &name : names) {
+            const db_param_desc_t *desc = nullptr;
+            if (paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
+                handles << desc->handle;
+            else
+                unknown << name;
+        }
+        if (names.isEmpty() || !unknown.isEmpty()) {
+            const QString reason = names.isEmpty() ? tr("The wizard gave no settings.")
+                : handles.isEmpty()
+                ? tr("No relay is connected and no package with these settings is open: nothing was written.")
+                : tr("The open package has no parameter of %n of the wizard's settings: nothing was written. They "
+                     "are listed in the details.",
+                      nullptr, int(unknown.size()))
+                    + QLatin1String("\n\n") + unknown.join(QLatin1Char('\n'));
+            failWizardWrite(wizard, reason);
+            return;
+        }
+        for (int i = 0; i < handles.size(); ++i)
+            dbClient->writeValue(handles.at(i), values.at(i));
+        updateView();
+        finishWizardWrite(wizard, true);
         return;
     }
     const bool live = worker->isConnected() && m_live.liveEdit;

@@ -68,6 +68,35 @@ void MainWindow::failWizardWrite(int wizard, const QString &reason)
         failGeneratorWizardWrite(reason);
 }
 
+void MainWindow::finishWizardWrite(int wizard, bool success)
+{
+    // Queued, as the device link's completion would come: the window is still inside its write.
+    if (wizard == 1 && m_dialogs.trafoWizard) {
+        QMetaObject::invokeMethod(
+            m_dialogs.trafoWizard, [view = m_dialogs.trafoWizard, success] { view->valuesWritten(success); },
+            Qt::QueuedConnection);
+    } else if (wizard == 3 && m_dialogs.motorWizard) {
+        QMetaObject::invokeMethod(
+            m_dialogs.motorWizard, [view = m_dialogs.motorWizard, success] { view->valuesWritten(success); },
+            Qt::QueuedConnection);
+    } else if (wizard == 2 && m_dialogs.genWizard) {
+        QMetaObject::invokeMethod(
+            m_dialogs.genWizard, [view = m_dialogs.genWizard, success] { view->valuesWritten(success); },
+            Qt::QueuedConnection);
+    }
+}
+
+bool MainWindow::wizardsAllowExit()
+{
+    if (m_dialogs.trafoWizard && !m_dialogs.trafoWizard->confirmExit())
+        return false;
+    if (m_dialogs.motorWizard && !m_dialogs.motorWizard->confirmExit())
+        return false;
+    if (m_dialogs.genWizard && !m_dialogs.genWizard->confirmExit())
+        return false;
+    return true;
+}
+
 void MainWindow::setWizardsOnline(bool online)
 {
     if (m_dialogs.trafoWizard)

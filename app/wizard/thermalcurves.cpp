@@ -78,13 +78,18 @@ struct Inputs
     bool adaptation = false;
 };
 
-// One thermal curve (heating from an empty thermal memory to 100 %) and its locked-rotor line.
-void thermalCurve(const Inputs &in, float tau, float stallTime, QVector<QPointF> *curve, QVector<QPointF> *lockedRotor)
+// One thermal curve and its locked-rotor line: the time the thermal memory takes from level `from` to level
+// `to` (percent of the thermal capacity), as the wizard's calculation works out the time to trip. The level
+// runs towards 100 % x I^2/k^2.
+void thermalCurve(const Inputs &in, float tau, float stallTime, float from, float to, QVector<QPointF> *curve,
+    QVector<QPointF> *lockedRotor)
 {
     const double k2 = double(in.k) * double(in.k);
+    const double kFrom = k2 * double(from) / 100.0;
+    const double kTo = k2 * double(to) / 100.0;
     auto time = [&](float x) {
         const double x2 = double(x) * double(x);
-        return 60.0 * double(tau) * std::log(x2 / (x2 - k2));
+        return 60.0 * double(tau) * std::log((x2 - kFrom) / (x2 - kTo));
     };
     // Also when either is not a number.
     if (!(in.maxCurrent >= in.pickup))
@@ -115,7 +120,9 @@ void thermalCurve(const Inputs &in, float tau, float stallTime, QVector<QPointF>
     if (!lineDrawn)
         return;
     for (const float current : {in.minLockedRotor, in.maxCurrent}) {
-        const float t = in.startCurrent * in.startCurrent * stallTime / (current * current);
+        // Adiabatic: the share of the capacity between the two levels, at the safe stall time's rate.
+        const float t = float(double(in.startCurrent * in.startCurrent * stallTime) / double(current * current)
+            * double(to - from) / 100.0);
         append(*lockedRotor, current, t);
     }
 }
@@ -153,6 +160,8 @@ ThermalCurves::Plot ThermalCurves::compute(const QMap<QString, WizardParam> &par
     in.startCurrent = number(params, "MST1_LRCNOM");
     const float stallCold = number(params, "MST1_SSTC");
     const float stallHot = number(params, "MST1_SSTH");
+    const float tripLevel = number(params, "TOLM1_TRIPS_1");
+    const float hotLimit = number(params, "MST1_THOT");
     in.adaptation = adaptation == 1;
 
     const QColor lightTarget(150, 150, 150);
@@ -182,7 +191,9 @@ ThermalCurves::Plot ThermalCurves::compute(const QMap<QString, WizardParam> &par
         const QColor cold(20, 20, 255);
         QVector<QPointF> curve;
         QVector<QPointF> line;
-        thermalCurve(in, coldTau, stallCold, &curve, &line);
+        // Cold: from an empty thermal memory to the trip level. Hot: from the hot limit to the trip level,
+        // where the calculation of a hot motor starts.
+        thermalCurve(in, coldTau, stallCold, 0.0f, tripLevel, &curve, &line);
         add(ColdThermal, std::move(curve), cold);
         if (!line.isEmpty())
             add(ColdLockedRotor, std::move(line), cold);
@@ -192,7 +203,7 @@ ThermalCurves::Plot ThermalCurves::compute(const QMap<QString, WizardParam> &par
             const QColor hot(255, 20, 20);
             QVector<QPointF> hotCurve;
             QVector<QPointF> hotLine;
-            thermalCurve(in, hotTau, stallHot, &hotCurve, &hotLine);
+            thermalCurve(in, hotTau, stallHot, hotLimit, tripLevel, &hotCurve, &hotLine);
             add(HotThermal, std::move(hotCurve), hot);
             hotDrawn = true;
             if (!hotLine.isEmpty())

@@ -6,6 +6,7 @@
 #include <QLogValueAxis>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
 
 using namespace QtCharts;
 
@@ -21,6 +22,10 @@ ThermalGraph::ThermalGraph(QWidget *parent)
     m_currentAxis = new QValueAxis;
     m_currentAxis->setTitleText(tr("I / In"));
     m_currentAxis->setLabelFormat(QStringLiteral("%i"));
+    // Ticks on whole multiples of In, so that each label stands where its value is.
+    m_currentAxis->setTickType(QValueAxis::TicksDynamic);
+    m_currentAxis->setTickAnchor(0.0);
+    m_currentAxis->setTickInterval(1.0);
     m_currentAxis->setMinorTickCount(9);
     m_currentAxis->setRange(1, 10);
 
@@ -67,4 +72,18 @@ void ThermalGraph::setTimeRange(int maximum)
 void ThermalGraph::setCurrentRange(double maximum)
 {
     m_currentAxis->setRange(1, maximum);
+    m_currentAxis->setTickInterval(currentTickInterval(maximum));
+}
+
+double ThermalGraph::currentTickInterval(double maximum)
+{
+    // 1, 2 or 5 times a power of ten, for at most about a dozen labels; whole numbers, as the labels show.
+    const double span = qIsFinite(maximum) && maximum > 1.0 ? maximum - 1.0 : 9.0;
+    for (double scale = 1.0; scale < 1.0e9; scale *= 10.0) {
+        for (const double step : {1.0, 2.0, 5.0}) {
+            if (span / (step * scale) <= 12.0)
+                return step * scale;
+        }
+    }
+    return 1.0e9;
 }

@@ -28,6 +28,8 @@ public:
     // Each axis runs from 1 to its maximum.
     void setTimeRange(int maximum);
     void setCurrentRange(double maximum);
+    // The distance of the current axis's labelled ticks for an axis from 1 to `maximum` × In.
+    static double currentTickInterval(double maximum);
 
     QtCharts::QChartView *chartView() const { return m_chartView; }
     QtCharts::QChart *chart() const { return m_chart; }

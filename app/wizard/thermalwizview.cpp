@@ -3,11 +3,13 @@
 #include "thermalcalculation.h"
 #include "thermalcurves.h"
 #include "thermalgraph.h"
+#include "wizardfiles.h"
 #include "wizardgroup.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
+#include "wizardwindow.h"
 #include "wizardwritewatch.h"
 
 #include "shell/base/appglobals.h"
@@ -100,6 +102,8 @@ protected:
         QObject::connect(m_window, &ThermalWizView::updateItems, item, &WizardItem::updateItem);
         QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::calculateValues);
         QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::updateGraph);
+        // Only what the user enters makes the window's data unsaved, not the calculated values.
+        QObject::connect(item, &WizardItem::dataChanged, m_window, &ThermalWizView::markModified);
     }
 
     // The motor grammar has no radio choices, plots or diagram.
@@ -149,7 +153,8 @@ ThermalWizView::ThermalWizView(QWidget *parent)
     m_saveButton = toolButton(this, ":/thermalwiz/res/save.png", tr("Save"));
     m_saveAsButton = toolButton(this, ":/thermalwiz/res/saveas.png", tr("Save as.."));
     m_writeButton = toolButton(this, ":/thermalwiz/res/write.png", QStringLiteral("Write values to the relay"));
-    m_writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    m_writeButton->setEnabled(true);
     m_connectButton = toolButton(this, ":/thermalwiz/res/connect.png", QStringLiteral("Connect"));
     m_addressField = new QLineEdit(this);
     for (QWidget *widget : std::initializer_list<QWidget *> {
@@ -225,8 +230,11 @@ QString ThermalWizView::chooseFile(FileDialogKind kind)
     if (m_fileChooser)
         return m_fileChooser(kind);
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    // The dialogs start in the settings-file folder; a name typed without the suffix gets it.
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxwz"));
 }
 
 void ThermalWizView::openFile()
@@ -262,12 +270,35 @@ void ThermalWizView::fileOpened()
 {
     m_currentFile = m_requestedFile;
     m_fileKnown = 1;
+    m_modified = false;
 }
 
 void ThermalWizView::fileSaved()
 {
     m_currentFile = m_requestedFile;
     m_fileKnown = 1;
+    m_modified = false;
+}
+
+bool ThermalWizView::confirmExit()
+{
+    if (!m_modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The motor wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // Saving is done when the model has said so.
+    saveFile();
+    return !m_modified;
 }
 
 void ThermalWizView::showError(const QString &message)
@@ -279,9 +310,10 @@ void ThermalWizView::showMessage(int icon, const QString &title, const QString &
 {
     if (m_message)
         m_message->close();
-    auto *box = new QMessageBox(QMessageBox::Icon(icon), title, text, QMessageBox::Ok, this);
-    // File names and parameter values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Icon(icon), title, QString(), QMessageBox::Ok, this);
+    // File names and parameter values are shown as they stand; a list of settings goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_message = box;
     box->open();
@@ -302,7 +334,8 @@ void ThermalWizView::setOnlineMode(int mode)
         m_writeButton->setEnabled(true);
     } else {
         m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
-        m_writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        m_writeButton->setEnabled(true);
         m_writeWatch->linkLost();
     }
 }
@@ -345,7 +378,9 @@ void ThermalWizView::writeFailed(const QString &reason)
 
 void ThermalWizView::writeSucceeded()
 {
-    showMessage(QMessageBox::Information, QStringLiteral("Motor Wizard"), tr("Values have been written to the relay."));
+    showMessage(QMessageBox::Information, QStringLiteral("Motor Wizard"),
+        m_onlineMode == 1 ? tr("Values have been written to the relay.")
+                          : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
 }
 
 void ThermalWizView::writeEnded(const QString &message)
@@ -399,4 +434,13 @@ void ThermalWizView::openManual(const QString &page)
     if (!opened)
         showMessage(QMessageBox::Critical, tr("Error"),
             tr("Cannot open manual: no program opens %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void ThermalWizView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_scrollArea);
+    }
+    QDialog::showEvent(event);
 }

@@ -67,6 +67,14 @@ public:
     // The model's answers.
     void fileOpened();
     void fileSaved();
+
+    // A value the user typed or chose since the last file was opened or saved.
+    void markModified() { m_modified = true; }
+    bool isModified() const { return m_modified; }
+    // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
+    // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
+    bool confirmExit();
+    std::function<int()> exitQuestion;
     void showError(const QString &message);
 
     // The device link's completion of the write: true when the relay took every value.
@@ -118,6 +126,10 @@ signals:
     void disconnectRequested();
     void writeToRelayRequested();
 
+protected:
+    // The first time the window shows, it takes the size its page asks for, within the screen.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString chooseFile(FileDialogKind kind);
     void showMessage(int icon, const QString &title, const QString &text);
@@ -144,6 +156,8 @@ private:
     QPointer<QMessageBox> m_message;
     FileChooser m_fileChooser;
     UrlOpener m_urlOpener;
+    bool m_fittedToPage = false;
+    bool m_modified = false;
 };
 
 #endif // THERMALWIZVIEW_H

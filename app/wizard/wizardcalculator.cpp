@@ -193,7 +193,7 @@ void WizardCalculator::calculate()
     m_run = outer;
     // Kept before the signal, so that a window reading writeBlocked() in its slot sees this run's answer.
     m_problems = run.problems;
-    emit problemsChanged(m_problems.messages());
+    emit problemsChanged(m_problems.shown());
 }
 
 // --- Reading -------------------------------------------------------------------------------------------
@@ -414,6 +414,18 @@ void WizardCalculator::calcPickup2AndInst()
     const float inst = number(MARGIN) + 600;
     write(QStringLiteral("WIZ1_PICKUP2_1"), pickup2, Check());
     write(QStringLiteral("DIF1_PICKUP_INST_1"), inst, Check());
+    // The unbiased stage is not restrained: a through fault whose current exceeds it (the transformer fed
+    // from a stiff grid gives 100 / Zk times its rated current) can trip it when the CTs saturate unequally.
+    const float zk = number(ZK);
+    if (zk > 0) {
+        const float through = 100.0f / zk * 100.0f;
+        if (qIsFinite(inst) && inst < through)
+            m_run->problems.warning(
+                tr("The unbiased stage's pickup (%1 %) lies below the through-fault current of %2 x In at Zk "
+                   "%3 %: an external fault may trip it.")
+                    .arg(QString::number(double(inst), 'f', 0), QString::number(double(through) / 100.0, 'f', 2),
+                        QString::number(double(zk), 'f', 2)));
+    }
 }
 
 void WizardCalculator::calcInstBias()

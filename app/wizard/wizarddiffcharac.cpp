@@ -122,7 +122,19 @@ void WizardDiffCharac::paintCharacteristic(bool restricted)
     }
 
     const auto X = [&](double x) { return onScreen(50 + x * sx); };
-    const auto Y = [&](double y) { return onScreen(50 + L - y * sy); };
+    // The pickup and slope 1 are where the settings differ; the unbiased stage lies far above them. The lower
+    // 60 % of the height shows 0 to 1.5 x the end of slope 1 at its own scale, the rest the range above it,
+    // so that neither is squeezed into a few pixels. A plot whose top is near that end stays linear.
+    const double yLow = 1.5 * std::max(Y2, P);
+    const bool split = yLow > 0 && yTop > 2.0 * yLow;
+    const double lowShare = 0.6 * L;
+    const auto Y = [&](double y) {
+        if (!split)
+            return onScreen(50 + L - y * sy);
+        if (y <= yLow)
+            return onScreen(50 + L - y * lowShare / yLow);
+        return onScreen(50 + L - lowShare - (y - yLow) * (L - lowShare) / (yTop - yLow));
+    };
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 140, 140));
@@ -171,13 +183,13 @@ void WizardDiffCharac::paintCharacteristic(bool restricted)
     painter.drawPolyline(mirrored);
     painter.restore();
 
-    // Each label stands one curve point before the point its name suggests ("TP2" marks turn point 1).
+    // The turn points at their own corners, each slope's name halfway along it, just below the curve.
     painter.setPen(QColor(200, 50, 50));
     const auto mid = [](const QPointF &a, const QPointF &b) { return (a + b) / 2; };
-    painter.drawText(QPoint(int(curve[0].x()), int(curve[0].y())), QStringLiteral("TP1"));
-    painter.drawText(QPoint(int(curve[1].x()), int(curve[1].y())), QStringLiteral("TP2"));
-    const QPointF sp1 = mid(curve[0], curve[1]);
-    const QPointF sp2 = mid(curve[1], curve[2]);
+    painter.drawText(QPoint(int(curve[1].x()) + 3, int(curve[1].y()) - 3), QStringLiteral("TP1"));
+    painter.drawText(QPoint(int(curve[2].x()) + 3, int(curve[2].y()) + 12), QStringLiteral("TP2"));
+    const QPointF sp1 = mid(curve[1], curve[2]);
+    const QPointF sp2 = mid(curve[2], curve[3]);
     painter.drawText(QPoint(int(sp1.x()), int(sp1.y() + 10)), QStringLiteral("SP1"));
     painter.drawText(QPoint(int(sp2.x()), int(sp2.y() + 10)), QStringLiteral("SP2"));
 }

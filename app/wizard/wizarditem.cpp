@@ -1,6 +1,7 @@
 #include "wizarditem.h"
 
 #include "logicaloperator.h"
+#include "wizardnumber.h"
 #include "wizardparam.h"
 #include "wizardresources.h"
 
@@ -79,14 +80,23 @@ WizardItem::WizardItem(WizardParam *param, QWidget *parent)
         m_editor = combo;
     } else {
         auto *edit = new QLineEdit(param->value);
-        edit->setMinimumWidth(int(edit->fontMetrics().horizontalAdvance(param->max + QLatin1String(".00")) * 1.2));
+        // Room for the largest value with two decimals and the frame, no more: the pages' columns stand side by
+        // side and must fit a screen.
+        const QString widest = QString::number(param->max.toDouble(), 'f', qMax(stepDecimals(param->step), 1));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + 12);
         edit->setAlignment(Qt::AlignRight);
         edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         m_layout->addWidget(edit);
         auto *unit = new QLabel(param->unit);
-        unit->setMinimumWidth(int(unit->fontMetrics().horizontalAdvance(param->unit) * 1.5));
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(param->unit) + 4);
         unit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_layout->addWidget(unit);
+        // Says why the field does not show what was typed: a value held at a limit, or a text refused.
+        m_note = new QLabel;
+        m_note->setObjectName(QStringLiteral("clampNote"));
+        m_note->setStyleSheet(QStringLiteral("QLabel{color: #fa6423;}"));
+        m_note->hide();
+        m_layout->addWidget(m_note);
         connect(edit, &QLineEdit::editingFinished, this, &WizardItem::lineEditValueChanged);
         m_editor = edit;
     }
@@ -117,7 +127,7 @@ void WizardItem::applyVisibility()
 
 void WizardItem::setLabelText(const QString &text)
 {
-    m_label->setMinimumWidth(int(m_label->fontMetrics().horizontalAdvance(text) * 1.5));
+    m_label->setMinimumWidth(m_label->fontMetrics().horizontalAdvance(text) + 6);
     m_label->setText(text);
 }
 
@@ -131,9 +141,29 @@ void WizardItem::lineEditValueChanged()
     auto *edit = qobject_cast<QLineEdit *>(m_editor);
     if (!edit)
         qFatal("Edit widget is invalid. Something wrong with the signal and slot connections.");
-    // Typed in the user's own notation; a text that is no number counts as 0.
-    const float x = QLocale().toFloat(edit->text());
-    emit dataChanged(m_param->name, QString::number(x, 'g', 6));
+    // A decimal comma is read as the point it stands for; a text that is no number changes nothing.
+    const QString typed = edit->text();
+    const QString number = WizardNumber::typedText(typed);
+    if (number.isEmpty()) {
+        m_heldValue.clear();
+        showNote(WizardNumber::refusedNote(typed));
+        refreshEditor();
+        return;
+    }
+    const QString note = WizardNumber::clampNote(*m_param, number);
+    showNote(note);
+    emit dataChanged(m_param->name, number);
+    // Kept until the value changes from elsewhere.
+    m_heldValue = note.isEmpty() ? QString() : m_param->value;
+}
+
+void WizardItem::showNote(const QString &note)
+{
+    if (!m_note)
+        return;
+    m_note->setText(note);
+    m_note->setToolTip(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 void WizardItem::trafoButtonClicked()
@@ -176,6 +206,10 @@ void WizardItem::refreshEditor()
                 edit->setStyleSheet(QString());
         }
         edit->setText(QLocale().toString(m_param->value.toFloat(), 'f', stepDecimals(m_param->step)));
+        if (!m_heldValue.isEmpty() && m_heldValue != m_param->value) {
+            m_heldValue.clear();
+            showNote(QString());
+        }
     } else if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
         const int index = m_param->value.toInt(nullptr, 10);
         if (combo->currentIndex() != index)

@@ -39,6 +39,8 @@ public:
     QHBoxLayout *rowLayout() const { return m_layout; }
     int trafoStatus() const { return m_trafoStatus; }
     QWidget *editor() const { return m_editor; }
+    // The row's note beside the unit: shown while a typed value is held at a limit or was refused.
+    QLabel *note() const { return m_note; }
     QToolButton *trafoButton() const { return m_trafoButton; }
 
 public slots:
@@ -61,11 +63,14 @@ protected:
 
 private:
     void refreshEditor();
+    void showNote(const QString &note);
     void applyLinkedOptions();
     void updateTrafoStatus();
     void setTrafoState(int status, const QString &icon, bool buttonShown);
 
     QLabel *m_label = nullptr;
+    QLabel *m_note = nullptr;
+    QString m_heldValue;
     QToolButton *m_trafoButton = nullptr;
     WizardParam *m_param = nullptr;
     WizardParam *m_trafoParam = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtDebug>
 #include <QtMath>
 
@@ -392,7 +393,7 @@ void WizardModel::writeTrafoToRelay()
         from(groups("DIF1_TP2_%1", g), QStringLiteral("WIZ1_TP2CURR"));
         add(groups("DIF1_ENAHBLK_%1", g), QStringLiteral("3"));
         // Fixed harmonic pickups; the wizard's own records of them are not read.
-        add(groups("DIF1_PICKUP_2NDH_%1", g), QStringLiteral("5"));
+        add(groups("DIF1_PICKUP_2NDH_%1", g), QStringLiteral("15"));
         add(groups("DIF1_PICKUP_5THH_%1", g), QStringLiteral("35"));
         add(groups("DIF1_ENAINST_%1", g), QStringLiteral("1"));
         from(groups("DIF1_PICKUP_INST_%1", g), QStringLiteral("DIF1_PICKUP_INST_1"));
@@ -548,6 +549,32 @@ public:
 
     WizardModel::RelayWriteList list;
 
+    // The function switches after every setting, each kind in its order: a write the relay takes only in
+    // part then leaves no function switched on with settings it did not get.
+    void switchesLast()
+    {
+        WizardModel::RelayWriteList settings;
+        WizardModel::RelayWriteList switches;
+        settings.omitted = list.omitted;
+        for (int i = 0; i < list.names.size(); ++i) {
+            WizardModel::RelayWriteList &to = isSwitch(list.names.at(i)) ? switches : settings;
+            to.names << list.names.at(i);
+            to.values << list.values.at(i);
+            to.sources << list.sources.at(i);
+        }
+        settings.names << switches.names;
+        settings.values << switches.values;
+        settings.sources << switches.sources;
+        list = settings;
+    }
+
+    // A function's on/off switch: "<FUNCTION>_MODE", and the frequency stages' enables.
+    static bool isSwitch(const QString &name)
+    {
+        static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]+_MODE$|^FRQV1_FUNCENA_"));
+        return pattern.match(name).hasMatch();
+    }
+
 private:
     void append(const QString &relay, const QString &value, const QString &source, const QString &whyEmpty)
     {
@@ -665,7 +692,7 @@ WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, 
     out.fixed("IAE1_ILEVEL_1", "0.05");
     // The overcurrent stage, switched by NOC1_MODE with the differential below. The relay has one stage
     // under these names; a second group (2.50 xIn, 1.000 s) sent after it would only overwrite the first.
-    out.fixed("NOC1_PICK_UP_PU_1", "1.50");
+    out.from("NOC1_PICK_UP_PU_1", "WIZ2_NOC1_PU");
     out.fixed("NOC1_DELAYTYPE_1", "0");
     out.fixed("NOC1_DT_SET_1", "4.000");
     out.fixed("NOC1_PICK_UPREL_1", "0");
@@ -716,7 +743,7 @@ WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, 
         out.fixed("UIM1_MODE", "0");
         out.fixed("UIM2_MODE", "0");
         out.from("VOC1_PICK_UP_IV1_PU_1", "WIZ2_VOC1_PU");
-        out.fixed("VOC1_PICK_UP_IV2_PU_1", "1.5");
+        out.from("VOC1_PICK_UP_IV2_PU_1", "WIZ2_VOC2_PU");
         out.fixed("VOC1_SET_UX1_1", "25.0");
         out.fixed("VOC1_SET_UX2_1", "100");
         out.fixed("VOC1_DELAYTYPE_1", "1");
@@ -802,7 +829,8 @@ WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, 
         out.fixed("UEX1_PICK_UPREL_1", "0");
     }
 
-    out.fixed("TOLM1_MODE", out.option("WIZ2_THERMAL49G") == 1 ? "1" : "0");
+    // The generator's thermal protection is not the wizard's: it sends none of its settings, so it leaves
+    // the function as the relay has it rather than switching it on with whatever settings it holds.
 
     if (differential != 0) {
         out.fixed("NOC1_MODE", "0");
@@ -832,7 +860,7 @@ WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, 
         out.fixed("CBF1_MODE", "1");
         out.fixed("CBF1_ACTMODE_1", "3");
         out.fixed("CBF1_PICK_UP_PH_1", "1.00");
-        out.fixed("CBF1_I0INPUT_1", QString());
+        out.fixed("CBF1_I0INPUT_1", "0"); // not in use
         out.fixed("CBF1_ENARETR_1", "0");
         out.fixed("CBF1_TCBFP_1", "1.200");
     } else {
@@ -899,6 +927,7 @@ WizardModel::RelayWriteList WizardModel::generatorWriteList(const QMap<QString, 
     } else {
         out.fixed("NEF1_MODE", "0");
     }
+    out.switchesLast();
     return out.list;
 }
 

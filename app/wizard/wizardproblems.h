@@ -30,6 +30,14 @@ public:
             sent);
     }
 
+    // A result computed and stored as it is, which the user should still look at before writing (a setting
+    // that lies where it may not do its job). It never blocks the write and is no problem of the run: it is
+    // kept apart from messages() and names(). `text` is the whole sentence.
+    void warning(const QString &text) { m_warnings << text; }
+    const QStringList &warnings() const { return m_warnings; }
+    // What the window's problem line shows: the problems, then the warnings.
+    QStringList shown() const { return m_messages + m_warnings; }
+
     bool isEmpty() const { return m_messages.isEmpty(); }
     // One text per problem, in the order the run met them.
     const QStringList &messages() const { return m_messages; }
@@ -47,6 +55,7 @@ private:
 
     QStringList m_names;
     QStringList m_messages;
+    QStringList m_warnings;
     bool m_blocksWrite = false;
 };
 

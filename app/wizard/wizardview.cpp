@@ -3,6 +3,7 @@
 #include "logicaloperator.h"
 #include "wizarddiagramitem.h"
 #include "wizarddiffcharac.h"
+#include "wizardfiles.h"
 #include "wizardgroup.h"
 #include "wizardinfodialog.h"
 #include "wizarditem.h"
@@ -10,6 +11,7 @@
 #include "wizardradioitem.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
+#include "wizardwindow.h"
 #include "wizardwritewatch.h"
 
 #include "shell/base/appglobals.h"
@@ -123,7 +125,8 @@ WizardView::WizardView(QWidget *parent)
     m_saveButton = toolButton(this, ":/res/save.png", tr("Save"));
     m_saveAsButton = toolButton(this, ":/res/saveas.png", tr("Save as.."));
     m_writeButton = toolButton(this, ":/res/write.png", QStringLiteral("Write values to the relay"));
-    m_writeButton->setEnabled(false);
+    // Online to the relay, offline into the open package.
+    m_writeButton->setEnabled(true);
     m_addressField = new QLineEdit(this);
     m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
     for (QWidget *widget : std::initializer_list<QWidget *> {
@@ -245,9 +248,12 @@ QString WizardView::chooseFile(FileDialogKind kind)
 {
     if (m_fileChooser)
         return m_fileChooser(kind);
+    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
     if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(), FileFilter);
-    return QFileDialog::getSaveFileName(this, tr("Save file"), QString(), FileFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
+    return WizardFiles::withSuffix(
+        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
+        QStringLiteral("kxwz"));
 }
 
 void WizardView::openFile()
@@ -315,6 +321,25 @@ void WizardView::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+bool WizardView::confirmExit()
+{
+    if (!m_modified)
+        return true;
+    int answer = QMessageBox::Cancel;
+    if (exitQuestion) {
+        answer = exitQuestion();
+    } else {
+        answer = QMessageBox::question(this, tr("Quit"),
+            tr("The transformer wizard has unsaved changes. Do you want to save them before the program ends?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    return saveFile() && !m_modified;
+}
+
 void WizardView::quitResult(int result)
 {
     m_quitAnswer = result;
@@ -355,7 +380,8 @@ void WizardView::setOnlineMode(WizardView::OnlineMode mode)
         m_writeButton->setEnabled(true);
     } else if (mode == Offline) {
         m_connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
-        m_writeButton->setEnabled(false);
+        // Offline the write goes into the open package, as an edit that Write Settings sends later.
+        m_writeButton->setEnabled(true);
         endAnimation();
         m_writeWatch->linkLost();
     }
@@ -410,9 +436,10 @@ void WizardView::showWriteMessage(const QString &text)
 {
     if (m_writeMessage)
         m_writeMessage->close();
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
-    // Parameter names and values are shown as they stand.
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), QString(), QMessageBox::Ok, this);
+    // Parameter names and values are shown as they stand; a list of them goes into the details.
     box->setTextFormat(Qt::PlainText);
+    WizardWriteWatch::setMessage(box, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_writeMessage = box;
     box->open();
@@ -433,7 +460,9 @@ void WizardView::showCompletion()
     auto *box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
-    box->setText(tr("Writing data to the relay complete."));
+    box->setText(m_onlineMode == Online
+            ? tr("Writing data to the relay complete.")
+            : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
     connect(box, &QMessageBox::finished, this, &WizardView::finishAnimation);
     box->show();
     m_completionShown = true;
@@ -560,4 +589,13 @@ void WizardView::animate()
     default:
         break;
     }
+}
+
+void WizardView::showEvent(QShowEvent *event)
+{
+    if (!m_fittedToPage) {
+        m_fittedToPage = true;
+        WizardWindow::fitToPage(this, m_scrollArea);
+    }
+    QDialog::showEvent(event);
 }

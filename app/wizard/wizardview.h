@@ -55,6 +55,10 @@ public:
     QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
 
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
+    // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
+    bool confirmExit();
+    std::function<int()> exitQuestion;
 
     // What tests and the main window read.
     QGridLayout *grid() const { return m_grid; }
@@ -123,6 +127,8 @@ public slots:
     void finishAnimation();
 
 protected:
+    // The first time the window shows, it takes the size its page asks for, within the screen.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Escape closes the window as its close button does, asking about unsaved changes.
     void keyPressEvent(QKeyEvent *event) override;
@@ -175,6 +181,7 @@ private:
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;
     FileChooser m_fileChooser;
+    bool m_fittedToPage = false;
 };
 
 Q_DECLARE_METATYPE(WizardView::OnlineMode)

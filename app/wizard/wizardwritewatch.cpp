@@ -1,5 +1,7 @@
 #include "wizardwritewatch.h"
 
+#include <QMessageBox>
+
 WizardWriteWatch::WizardWriteWatch(QObject *parent)
     : QObject(parent)
 {
@@ -43,7 +45,19 @@ void WizardWriteWatch::refused(const QStringList &names, const QStringList &valu
     QStringList entries;
     for (int i = 0; i < names.size(); ++i)
         entries << QStringLiteral("%1 = %2").arg(names.at(i), values.value(i));
-    m_refusal = tr("The relay did not accept: %1").arg(entries.join(QLatin1String(", ")));
+    m_refusal = tr("The relay did not accept %n setting(s); the details list them.", nullptr, int(names.size()))
+        + QLatin1String("\n\n") + entries.join(QLatin1Char('\n'));
+}
+
+void WizardWriteWatch::setMessage(QMessageBox *box, const QString &message)
+{
+    const int cut = message.indexOf(QLatin1String("\n\n"));
+    if (cut < 0) {
+        box->setText(message);
+        return;
+    }
+    box->setText(message.left(cut));
+    box->setDetailedText(message.mid(cut + 2));
 }
 
 void WizardWriteWatch::fail(const QString &reason)

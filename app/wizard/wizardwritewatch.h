@@ -11,6 +11,8 @@
 // (it comes after failures and time-outs too), a write the relay never confirms ends after a guard time-out, and
 // a link that goes down while the write is out ends it unconfirmed. What the relay refused, when the device link
 // names it, goes into the failure's message.
+class QMessageBox;
+
 class WizardWriteWatch : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
     const QTimer &guardTimer() const { return m_guard; }
 
     static QString failedText();
+
+    // A message of this watch (or of a wizard window) in a message box: what comes before its first empty
+    // line is the box's text, the rest (a list of settings, one a line) its scrolling details, so that the
+    // box stays small with OK in reach however long the list.
+    static void setMessage(QMessageBox *box, const QString &message);
 
 public slots:
     // A write has gone out; an earlier one still pending is forgotten.

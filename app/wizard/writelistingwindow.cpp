@@ -1,5 +1,6 @@
 #include "writelistingwindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScopedPointer>
 #include <QScreen>
@@ -53,6 +54,8 @@ WriteListingWindow *WriteListingWindow::showListing(
 {
     auto *window = new WriteListingWindow(names, values, omitted);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A listing left open must not keep the program running once its main window has gone.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     if (omitted.isEmpty())
         window->setWindowTitle(tr("Parameters sent"));
     else
@@ -71,4 +74,12 @@ WriteListingWindow *WriteListingWindow::showListing(
     window->move(0, 0);
     window->show();
     return window;
+}
+
+void WriteListingWindow::closeAll()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<WriteListingWindow *>(widget))
+            window->close();
+    }
 }

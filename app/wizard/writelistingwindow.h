@@ -21,6 +21,10 @@ public:
     // when the user closes it and does not wait for that.
     static WriteListingWindow *showListing(
         const QStringList &names, const QStringList &values, const QStringList &omitted = {});
+
+    // Closes every listing window still open, when the program ends. They never keep it running by
+    // themselves either.
+    static void closeAll();
 };
 
 #endif // WRITELISTINGWINDOW_H

@@ -1024,6 +1024,110 @@ for group in range(1, 5):
               group=1, number=str(group), vis=rule("%d==1;AND;%d==1;AND;%d==0" % (enable, inverse, series)))
         param(stage + "_CURVEIEEE" + g, "%s IEEE curve" % label, "INT32", "3", "3", "5", "1", options=IEEE_CURVES,
               group=1, number=str(group), vis=rule("%d==1;AND;%d==1;AND;%d==1" % (enable, inverse, series)))
+
+# --- What the three setting wizards write: a parameter for each name, so that every wizard can be written
+# offline into the package and online to the simulated relay, and its values seen in its own tab at the end
+# of the menu. Defined last, so that the handles and texts above stay where they were; a name one wizard
+# shares with another (or with the relay above) is defined once.
+def wizard_names():
+    trafo = ["M1CT1_PU_IN", "M1CT1_PRI", "M1CT1_SEC", "M1CT1_L1_POL", "M1CT1_L2_POL", "M1CT1_L3_POL",
+             "M2CT1_PU_IN", "M2CT1_PRI", "M2CT1_SEC", "M2CT1_L1_POL", "M2CT1_L2_POL", "M2CT1_L3_POL",
+             "M1CT2_PRI", "M1CT2_SEC", "M1CT2_I01_POL", "M1CT3_PRI", "M1CT3_SEC", "M1CT3_I02_POL",
+             "M2CT2_PRI", "M2CT2_SEC", "M2CT2_I01_POL", "M2CT3_PRI", "M2CT3_SEC", "M2CT3_I02_POL",
+             "TRF1_NOMMVA", "TRF1_NOMHVVOLT", "TRF1_NOMLVVOLT", "TRF1_NOMZK", "TRF1_NOMHZ"]
+    trafo += ["DIF1_DCALCMODE_%d" % g for g in range(1, 9)]
+    trafo += ["DIF1_VECTGROUP", "DIF1_ENAHVREF", "DIF1_HVREFI0SEL", "DIF1_ENALVREF", "DIF1_LVREFI0SEL"]
+    trafo += ["DIF1_LVR_DCALCMODE_%d" % g for g in range(1, 9)]
+    trafo += ["FREQS_FREQM", "FREQS_NOMFREQ", "FREQS_FREFCH1M", "FREQS_FREFCH2M", "FREQS_FREFCH3M",
+              "FREQS_STARTFREQSEL", "FREQS_STARTFREQ"]
+    for g in range(1, 9):
+        trafo += ["DIF1_%s_%d" % (stem, g) for stem in ("PICKUP", "TP1", "SL1", "SL2", "TP2", "ENAHBLK",
+                                                         "PICKUP_2NDH", "PICKUP_5THH", "ENAINST", "PICKUP_INST",
+                                                         "BCALCMODE", "HVR_DCALCMODE")]
+    for side in ("HVR", "LVR"):
+        for g in range(1, 9):
+            trafo += ["DIF1_%s_%s_%d" % (side, stem, g) for stem in ("PICKUP", "TP1", "SL1", "TP2", "SL2",
+                                                                      "BCALCMODE")]
+    trafo.append("DIF1_MODE")
+    motor = ("TOLM1_MODE TOLM1_CELSFAH TOLM1_I2BIASUSE TOLM1_TCONST_CALC TOLM1_WTAUS TOLM1_WFDYNBAL TOLM1_THCENA3 "
+             "TOLM1_AMB_T_SEL TOLM1_AMB_LIN_INTERP TOLM1_I2_IX_INUSE TOLM1_MEASIN M1CT1_PRI M1CT1_SEC M2CT1_PRI "
+             "M2CT1_SEC M3CT1_PRI M3CT1_SEC MST1_INPRI TOLM1_IN TOLM1_TRIPS_1 MST1_THOT TOLM1_K_NPS TOLM1_TCONST "
+             "TOLM1_TAUC_3 TOLM1_TAUH_3 TOLM1_TAUCR_L TOLM1_TAUC_S TOLM1_TAUC0_L TOLM1_TSUSED_C TOLM1_CURVEX_TOP "
+             "TOLM1_CURVEX_BOTTOM TOLM1_CURVEX_K TOLM1_TAUH TOLM1_TAUC TOLM1_COOLL MST1_KSF TOLM1_NEMACL "
+             "TOLM1_AMB_T_MAN TOLM1_THC_X1 TOLM1_THC_X2 TOLM1_THC_Y1 TOLM1_THC_Y2 FREQS_NOMFREQ TOLM1_CURIN "
+             "MST1_MINLRC MST1_LRCNOM MST1_MAXLRC MST1_SSTC MST1_SSTH TOLM1_METHOD_INUSE").split()
+    generator = ["M1CT1_L1_POL", "M1CT1_L2_POL", "M1CT1_L3_POL", "M1CT1_PRI", "M1CT1_SEC", "M2CT1_L1_POL",
+                 "M2CT1_L2_POL", "M2CT1_L3_POL", "M2CT1_PRI", "M2CT1_SEC", "M1CT3_I02_POL", "M1CT3_PRI", "M1CT3_SEC",
+                 "M1VT1_PRI13", "M1VT1_SEC13", "M1VT1_PRI3", "M1VT1_SEC3", "M1VT1_PRI4", "M1VT1_SEC4",
+                 "M1VT1_U1_POL", "M1VT1_U2_POL", "M1VT1_U3_POL", "M1VT1_U4_POL", "FREQS_NOMFREQ"]
+    # Each function's settings, then its switch; the functions in the order the wizard's list has them.
+    functions = (
+        ("VHZ1", "ST1PICK_UP_PU_1 ST1ADT_SET_1 ST1DELAYTYPE_1 ST1DT_SET_1 ST1TIMEDIALK_1 ST1INVCONST_1 "
+                 "ST2PICK_UP_PU_1 ST2ADT_SET_1 ST2DELAYTYPE_1 ST2DT_SET_1 ST2PICK_UPREL_1"),
+        ("UV1", "MEASMAG OPMODE_1 PICK_UP_PU_1 BLK_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("RPW1", "PICK_UP_KW_1 DT_SET_1 PICK_UPREL_1"),
+        ("RPW2", "PICK_UP_KW_1 DT_SET_1 PICK_UPREL_1"),
+        ("CUB1", "PICK_UP_PU_1 IPMINSET_1 DELAYTYPE_1 DELAYSER_1 DELAYCHAR_IEC_1 TIMEDIALK_1 PICK_UPREL_1"),
+        ("CUB2", "PICK_UP_PU_1 IPMINSET_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("IAE1", "ULEVEL_1 UDEADT_1 UDPROPT_1 ILEVEL_1"),
+        ("NOC1", "PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("OV1", "MEASMAG OPMODE_1 PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("OV2", "MEASMAG OPMODE_1 PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("FRQV1", "MEASENA_HI1_1 FPICK_HI1_1 DT_HI1_1 MEASENA_HI2_1 FPICK_HI2_1 DT_HI2_1 MEASENA_LO1_1 FPICK_LO1_1 "
+                  "DT_LO1_1 MEASENA_LO2_1 FPICK_LO2_1 DT_LO2_1 FUNCENA_HI1 FUNCENA_HI2 FUNCENA_LO1 FUNCENA_LO2"),
+        ("FREQV1", ""),
+        ("GST1", "BLOCKTRAFO NOMMVA NOMHVVOLT NOMLVVOLT NOMHZ VECTGROUP"),
+        ("VOC1", "PICK_UP_IV1_PU_1 PICK_UP_IV2_PU_1 SET_UX1_1 SET_UX2_1 DELAYTYPE_1 DELAYSER_1 DELAYCHAR_IEC_1 "
+                 "TIMEDIALK_1 PICK_UPREL_1"),
+        ("IMP1", "NETMODE GIVEK I0SEL KMODE KMAG KANG"),
+        ("UIM1", "PICK_UP_OHM_1 SET_MODE_1 ANGLE_DEG_1 PSWENA_1 DT_SET_1 PICK_UPREL_1"),
+        ("UIM2", "PICK_UP_OHM_1 SET_MODE_1 ANGLE_DEG_1 PSWENA_1 DT_SET_1 PICK_UPREL_1"),
+        ("SYN1", ""),
+        ("SEF1", "PICK_UP_PU_1 BLOCKI1_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("NOV1", "PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 RELDEL_SET_1 PICK_UPREL_1"),
+        ("XEX1", "SET_MODE1_1 PICK_UP_PU1_1 OFF_SET_PU1_1 DT_SET1_1 PICK_UPREL1_1 SET_MODE2_1 PICK_UP_PU2_1 "
+                 "OFF_SET_PU2_1 DT_SET2_1 PICK_UPREL2_1"),
+        ("XEX2", ""),
+        ("UEX1", "QFMODE_1 PICK_UP_KVAR1_1 PICK_UP_KW1_1 PICK_UP_KVAR2_1 PICK_UP_KW2_1 DT_SET_1 PICK_UPREL_1"),
+        ("GDIF1", ""),
+        ("DIF1", "PICKUP_1 DCALCMODE_1 BCALCMODE_1 TP1_1 SL1_1 TP2_1 SL2_1 ENAHBLK_1 PICKUP_2NDH_1 PICKUP_5THH_1 "
+                 "ENAINST_1 PICKUP_INST_1"),
+        ("CBF1", "ACTMODE_1 PICK_UP_PH_1 I0INPUT_1 ENARETR_1 TCBFP_1"),
+        ("NEF2", "MEASIN I0INPUT PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+        ("VTS1", "PICKLOW_1 CHKHIGH_1 ANGSHIFT_1 MCB1USE_1 MCB2USE_1 DT_SET_1 PICK_UPREL_1"),
+        ("PLS1", "XFWD_1 XREV_1 RFWD_1 SYSA_1 SFWD_1 CYCL_1 TPASS_1 TMAX_1 ILOW_1 I2HIGH_1"),
+        ("VJP1", ""),
+        ("GREF1", ""),
+        ("NEF1", "MEASIN I0INPUT PICK_UP_PU_1 DELAYTYPE_1 DT_SET_1 PICK_UPREL_1"),
+    )
+    for function, settings in functions:
+        generator += ["%s_%s" % (function, setting) for setting in settings.split()]
+        # The transformer-block switch and the differential's own switch are the generator's GST1 and GDIF1.
+        if function not in ("GST1", "IMP1", "DIF1"):
+            generator.append(function + "_MODE")
+    return (("Transformer wizard", trafo), ("Motor wizard", motor), ("Generator wizard", generator))
+
+
+wizard_tabs = []
+for title, names in wizard_names():
+    for name in names:
+        if name not in handles:
+            param(name, name, "FLOAT", "0", "-10000000", "10000000", "-", fmt="%.4f")
+    wizard_tabs += ["  " * 3 + '<tab name="%s" icon="protection.png">' % T(title),
+                    "  " * 4 + '<view header="%s">' % T(title)]
+    functions = []
+    for name in names:
+        function = name.split("_")[0]
+        if function not in functions:
+            functions.append(function)
+    for function in functions:
+        wizard_tabs.append("  " * 5 + '<group header="%s">' % T(function))
+        wizard_tabs += ["  " * 6 + "<item>%s</item>" % P(name) for name in names if name.split("_")[0] == function]
+        wizard_tabs.append("  " * 5 + "</group>")
+    wizard_tabs += ["  " * 4 + "</view>", "  " * 3 + "</tab>"]
+close = xml.index("  " * 2 + "</tabviewmain>")
+xml[close:close] = wizard_tabs
+
 for name in re.findall(r">([A-Z0-9_]+)</", "".join(xml)):
     if name.rsplit("_", 1)[0].endswith(DEFINED_LATER):
         assert name in handles, "menustruct.xml names an unknown parameter " + name

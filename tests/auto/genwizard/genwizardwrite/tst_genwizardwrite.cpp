@@ -151,7 +151,8 @@ private slots:
         view()->writeValuesButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(view()->writeMessage(), 20000);
         const QString text = view()->writeMessage()->text();
-        QVERIFY2(text.contains(m_missing), qPrintable(text));
+        // The list of what the relay refused is in the box's details.
+        QVERIFY2(view()->writeMessage()->detailedText().contains(m_missing), qPrintable(text));
         QVERIFY(text.startsWith(WizardWriteWatch::failedText()));
         QCOMPARE(finished.count(), 0);
         checkValues(m_missing);

@@ -1,9 +1,13 @@
 #include "testpaths.h"
 #include "../genwiztest.h"
+#include "wizard/wizardnumber.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 using genwiztest::GenWizard;
 
@@ -49,7 +53,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "Could not find WIZ2_GZK parameter");
         QVERIFY2(loadGenWizTables(model, &error), qPrintable(error));
         const Params &params = *model.parameters();
-        QCOMPARE(params.size(), 135);
+        QCOMPARE(params.size(), 137);
         QVERIFY(!params.contains(QStringLiteral("WIZ2_GZK")));
         // The last line has no line end and is still a record.
         const WizardParam &slope = params[QStringLiteral("WIZ2_SLOPE1")];
@@ -77,7 +81,9 @@ private slots:
         QCOMPARE(params[QStringLiteral("WIZ2_RELRINT")].unit, QString());
         QCOMPARE(params[QStringLiteral("M1VT1_U3_POL")].text, QStringLiteral("0"));
         QCOMPARE(params[QStringLiteral("WIZ2_TPRI13")].text, QStringLiteral(" "));
-        QCOMPARE(params[QStringLiteral("WIZ2_FUSEFAIL60")].step, QStringLiteral("0"));
+        // The breaker-failure and fuse-failure checks can be ticked; the thermal one is not the wizard's.
+        QCOMPARE(params[QStringLiteral("WIZ2_FUSEFAIL60")].step, QStringLiteral("1"));
+        QCOMPARE(params[QStringLiteral("WIZ2_BREAKER50BF")].max, QStringLiteral("1"));
         QCOMPARE(params[QStringLiteral("WIZ2_THERMAL49G")].max, QStringLiteral("0"));
         int readOnly = 0;
         for (const WizardParam &param : params) {
@@ -117,7 +123,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         const char *const rows[][3] = {
             {"WIZ2_MEASMODE", "5", "5"},
-            {"WIZ2_XT", "0", "0.001"},
+            {"WIZ2_XT", "", "0.1111"}, // kept while its influence is off
             {"WIZ2_TAP", "0", "0.00"},
             {"WIZ2_GMVAB", "161.2", "161.200"},
             {"WIZ2_TMVAB", "425", "425.000"},
@@ -126,27 +132,30 @@ private slots:
             {"WIZ2_XTGMVA", "0", "0.001"},
             {"WIZ2_XSGMVA", "0", "0.001"},
             {"WIZ2_UIM1_Z1", "2.36583", "2.366"},
-            {"WIZ2_UIM2_Z2", "0.000849412", "0.001"},
-            {"WIZ2_XFWD", "5.69159", "5.692"},
+            {"WIZ2_UIM2_Z2", "0.0943696", "0.094"}, // 161.2/425 x (19/20)^2 x 0.1111 x 2.4814 ohm
+            {"WIZ2_XFWD", "0.0470379", "0.047"}, // 2.75 sin 85 x (19/145)^2 ohm
             {"WIZ2_XREV", "-1.38462", "-1.384"},
             {"WIZ2_RFWD", "1.28015", "1.28"},
-            {"WIZ2_PSA", "85.9648", "85.965"},
+            {"WIZ2_PSA", "89.8353", "89.835"},
             {"WIZ2_X5", "0", "0"},
             {"WIZ2_U0", "0", "0"},
             {"WIZ2_RPW1_PUKW", "3085", "3085"},
             {"WIZ2_RPW2_PUKW", "3085", "3085"},
-            {"WIZ2_UEX1_Q1", "-63412.1", "-63412.1"},
+            {"WIZ2_UEX1_Q1", "-66716.6", "-66716.6"}, // -(1/1.946 - 0.1) x 161.2 MVA
             {"WIZ2_UEX1_P1", "0.01", "0.01"},
-            {"WIZ2_UEX1_Q2", "-8866.84", "-8866.84"},
+            {"WIZ2_UEX1_Q2", "-21802.7", "-21802.7"}, // Q1 + 123.4 MW x tan 20
             {"WIZ2_UEX1_P2", "123400", "123400"},
             {"WIZ2_XEX1_X1", "1", "1"},
             {"WIZ2_XEX1_XQ1", "0.1395", "0.14"},
             {"WIZ2_XEX1_X2", "1.946", "1.946"},
             {"WIZ2_XEX1_XQ2", "0.1395", "0.14"},
-            {"WIZ2_CUB1_PU", "0.1", "0.1"},
-            {"WIZ2_CUB2_PU", "0.1", "0.1"},
+            // 4653.5 A of the generator on the 500 A CT: 9.3069 xIn per Ig.
+            {"WIZ2_CUB1_PU", "0.930689", "0.93"},
+            {"WIZ2_CUB2_PU", "2.79207", "2.79"},
             {"WIZ2_NEF2_PU", "0", "0"},
-            {"WIZ2_VOC1_PU", "0.513875", "0.51"},
+            {"WIZ2_VOC1_PU", "4.78257", "4.78"},
+            {"WIZ2_VOC2_PU", "13.9603", "13.96"},
+            {"WIZ2_NOC1_PU", "13.9603", "13.96"},
             {"WIZ2_F1", "51", "51"},
             {"WIZ2_F2", "52", "52"},
             {"WIZ2_F3", "49", "49"},
@@ -170,7 +179,7 @@ private slots:
         wizard.calculator.calculate();
         const QStringList out = emissions(written);
         // Every result once, in the steps' order; the slope is left alone.
-        QCOMPARE(out.size(), 37);
+        QCOMPARE(out.size(), 38);
         const QStringList own = out.filter(QRegularExpression('^' + name + '='));
         QCOMPARE(own, emitted.isEmpty() ? QStringList() : QStringList {name + '=' + emitted});
         QCOMPARE(wizard.value(name), stored);
@@ -188,12 +197,12 @@ private slots:
         QStringList names;
         for (const QList<QVariant> &args : qAsConst(written))
             names << args.at(0).toString();
-        const QStringList expected = {"WIZ2_MEASMODE", "WIZ2_XT", "WIZ2_GMVAB", "WIZ2_TMVAB", "WIZ2_SMVAB", "WIZ2_GPF",
+        const QStringList expected = {"WIZ2_MEASMODE", "WIZ2_GMVAB", "WIZ2_TMVAB", "WIZ2_SMVAB", "WIZ2_GPF",
             "WIZ2_XTGMVA", "WIZ2_XSGMVA", "WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD",
             "WIZ2_PSA", "WIZ2_X5", "WIZ2_U0", "WIZ2_RPW1_PUKW", "WIZ2_RPW2_PUKW", "WIZ2_UEX1_Q1", "WIZ2_UEX1_P1",
             "WIZ2_UEX1_Q2", "WIZ2_UEX1_P2", "WIZ2_XEX1_X1", "WIZ2_XEX1_XQ1", "WIZ2_XEX1_X2", "WIZ2_XEX1_XQ2",
-            "WIZ2_CUB1_PU", "WIZ2_CUB2_PU", "WIZ2_NEF2_PU", "WIZ2_VOC1_PU", "WIZ2_F1", "WIZ2_F2", "WIZ2_F3", "WIZ2_F4",
-            "WIZ2_SLOPE1", "WIZ2_CTDIRECTION", "WIZ2_BASESENS"};
+            "WIZ2_CUB1_PU", "WIZ2_CUB2_PU", "WIZ2_NEF2_PU", "WIZ2_VOC1_PU", "WIZ2_VOC2_PU", "WIZ2_NOC1_PU", "WIZ2_F1",
+            "WIZ2_F2", "WIZ2_F3", "WIZ2_F4", "WIZ2_SLOPE1", "WIZ2_CTDIRECTION", "WIZ2_BASESENS"};
         // The tap stays: the differential is on with CT2 on the HV side.
         QCOMPARE(names, expected);
     }
@@ -216,26 +225,26 @@ private slots:
             << "WIZ2_MEASMODE=4;WIZ2_U0=0";
         QTest::newRow("synchronizer option 2") << "WIZ2_SYNC:=2;WIZ2_GNDMEAS=3" << false
             << "WIZ2_MEASMODE=0;WIZ2_U0=1";
-        // The table's reactance of 0.1111 survives only a first run with the reactance enabled: a value typed
-        // later is held to the step (0.111).
+        // The table's reactance of 0.1111 lies on its step of 0.0001: typed again it stays as it is.
         QTest::newRow("common transformer") << "WIZ2_TRAFO=1;WIZ2_TXENABLE=1" << true
             << "WIZ2_XTGMVA=0.038;WIZ2_XT=0.1111";
         QTest::newRow("common transformer, typed") << "WIZ2_TRAFO=1;WIZ2_TXENABLE=1;WIZ2_XT=0.1111" << false
-            << "WIZ2_XTGMVA=0.038;WIZ2_XT=0.111";
-        QTest::newRow("system reactance") << "WIZ2_SXENABLE=1" << false << "WIZ2_XSGMVA=0.014";
+            << "WIZ2_XTGMVA=0.038;WIZ2_XT=0.1111";
+        // 2.75 ohm x (19/145)^2 over the 2.4814 ohm base.
+        QTest::newRow("system reactance") << "WIZ2_SXENABLE=1" << false << "WIZ2_XSGMVA=0.019";
         QTest::newRow("system of 1000 MVA") << "WIZ2_SMVA=1000" << false
             << "WIZ2_SMVAB=500.000;WIZ2_SMVA=1000.000";
         QTest::newRow("no transformer") << "WIZ2_TRAFO=1;WIZ2_TXENABLE=1;WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_XT=0.5;"
                                            "WIZ2_TAP=10;WIZ2_TRAFO=2" << false
-            << "WIZ2_XT=0.001;WIZ2_TAP=0.00;WIZ2_XTGMVA=0.001;WIZ2_TXENABLE=0";
+            << "WIZ2_XT=0.5;WIZ2_TAP=0.00;WIZ2_XTGMVA=0.001;WIZ2_TXENABLE=0";
         QTest::newRow("typed power factor") << "WIZ2_GPF=0.5" << false << "WIZ2_GPF=0.77";
         // The Part's further case: turbo generator in advanced mode, solidly grounded with calculated I0,
         // a common transformer and the system both taken into account, the differential with CT2 on the
         // HV side. The earth-fault pickup is 6 % of the fault current in A over the phase CT's primary.
         QTest::newRow("further case") << "WIZ2_TRAFO=1;WIZ2_TXENABLE=1;WIZ2_SXENABLE=1;WIZ2_GENDIF=1;WIZ2_CT2=0;"
                                          "WIZ2_GENTYPE=1;WIZ2_SETMODE=1;WIZ2_GENGND=2;WIZ2_GNDMEAS=2" << true
-            << "WIZ2_UIM2_Z2=0.094;WIZ2_XFWD=5.786;WIZ2_PSA=86.018;WIZ2_X5=0.189;WIZ2_CUB1_PU=0.1;"
-               "WIZ2_CUB2_PU=0.09;WIZ2_NEF2_PU=2.878;WIZ2_SLOPE1=47.16;WIZ2_BASESENS=19.31;WIZ2_TAP=15.00";
+            << "WIZ2_UIM2_Z2=0.094;WIZ2_XFWD=0.141;WIZ2_PSA=89.846;WIZ2_X5=0.189;WIZ2_CUB1_PU=0.93;"
+               "WIZ2_CUB2_PU=2.51;WIZ2_NEF2_PU=2.878;WIZ2_SLOPE1=47.16;WIZ2_BASESENS=19.31;WIZ2_TAP=15.00";
         QTest::newRow("solidly grounded, I02 CT") << "WIZ2_GENGND=2;WIZ2_GNDMEAS=1" << false
             << "WIZ2_NEF2_PU=3.598"; // 23986.7 A / 16.67 / 400 A
         QTest::newRow("60 Hz") << "FREQS_NOMFREQ=60" << false << "WIZ2_F1=61.2;WIZ2_F2=62.2;WIZ2_F3=58.8;WIZ2_F4=57.8";
@@ -247,25 +256,25 @@ private slots:
         QTest::newRow("NER on the I02 CT") << "WIZ2_GNDMEAS=1" << false << "WIZ2_NEF2_PU=0.002";
         QTest::newRow("NER, calculated I0") << "WIZ2_GNDMEAS=2;WIZ2_NER=100" << false << "WIZ2_NEF2_PU=0.012";
         QTest::newRow("ungrounded") << "WIZ2_GENGND=0;WIZ2_GNDMEAS=2" << false << "WIZ2_NEF2_PU=0";
-        QTest::newRow("turbo, indirectly cooled") << "WIZ2_GENTYPE=1" << false << "WIZ2_CUB1_PU=0.11;WIZ2_CUB2_PU=0.1";
+        QTest::newRow("turbo, indirectly cooled") << "WIZ2_GENTYPE=1" << false << "WIZ2_CUB1_PU=1.02;WIZ2_CUB2_PU=2.79";
         QTest::newRow("turbo, directly cooled") << "WIZ2_GENTYPE=1;WIZ2_COOLING=1" << false
-            << "WIZ2_CUB1_PU=0.09;WIZ2_CUB2_PU=0.08";
+            << "WIZ2_CUB1_PU=0.84;WIZ2_CUB2_PU=2.23";
         QTest::newRow("directly cooled, 960 MVA") << "WIZ2_GENTYPE=1;WIZ2_COOLING=1;WIZ2_GMVA:=960" << true
-            << "WIZ2_CUB1_PU=0.07;WIZ2_CUB2_PU=0.06";
+            << "WIZ2_CUB1_PU=3.88;WIZ2_CUB2_PU=9.98";
         QTest::newRow("directly cooled, 1200 MVA") << "WIZ2_GENTYPE=1;WIZ2_COOLING=1;WIZ2_GMVA:=1200" << true
-            << "WIZ2_CUB1_PU=0.07;WIZ2_CUB2_PU=0.06";
+            << "WIZ2_CUB1_PU=4.85;WIZ2_CUB2_PU=12.47";
         QTest::newRow("directly cooled, 1201 MVA") << "WIZ2_GENTYPE=1;WIZ2_COOLING=1;WIZ2_GMVA:=1201" << true
-            << "WIZ2_CUB1_PU=0.06;WIZ2_CUB2_PU=0.05";
+            << "WIZ2_CUB1_PU=4.16;WIZ2_CUB2_PU=10.4";
         QTest::newRow("turbo, cooling option 5") << "WIZ2_GENTYPE=1;WIZ2_COOLING:=5" << true
-            << "WIZ2_CUB1_PU=0.07;WIZ2_CUB2_PU=0.06";
-        QTest::newRow("type option 3") << "WIZ2_GENTYPE:=3" << true << "WIZ2_CUB1_PU=0.07;WIZ2_CUB2_PU=0.06";
+            << "WIZ2_CUB1_PU=0.65;WIZ2_CUB2_PU=1.68";
+        QTest::newRow("type option 3") << "WIZ2_GENTYPE:=3" << true << "WIZ2_CUB1_PU=0.65;WIZ2_CUB2_PU=1.68";
         QTest::newRow("CT2 on the LV side keeps the slope")
             << "WIZ2_GENDIF=1;WIZ2_CT2=1;WIZ2_SLOPE1=12.34" << false << "WIZ2_SLOPE1=12.34;WIZ2_BASESENS=16.31";
         QTest::newRow("opposite CT directions") << "M1CT1_L1_POL=0;M2CT1_L1_POL=1" << false << "WIZ2_CTDIRECTION=1";
         QTest::newRow("both towards the star point") << "M1CT1_L1_POL=1;M2CT1_L1_POL=1" << false
             << "WIZ2_CTDIRECTION=0";
         QTest::newRow("turbo reach") << "WIZ2_GENTYPE=1" << false << "WIZ2_UIM1_Z1=2.366";
-        QTest::newRow("island") << "WIZ2_ISLAND=1" << false << "WIZ2_XFWD=5.692;WIZ2_PSA=85.965";
+        QTest::newRow("island") << "WIZ2_ISLAND=1" << false << "WIZ2_XFWD=0.047;WIZ2_PSA=89.835";
         // clang-format on
     }
     void cases()
@@ -284,6 +293,75 @@ private slots:
             QCOMPARE(name + '=' + wizard.value(name), pair);
         }
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
+    }
+
+    // A 100 MVA, 85 MW, 13.8 kV generator (Xd 1.8, X'd 0.25) on a 5000 A CT, with a 100 MVA 132/13.8 kV
+    // step-up transformer (XT 0.1) into a 132 kV grid of 6.22 ohm at 85 degrees. Worked by hand:
+    //   Zb = 13.8^2 / 100 = 1.9044 ohm; Ig = 100 MVA / (sqrt 3 x 13.8 kV) = 4183.7 A, 0.83674 of the CT;
+    //   Q< line: Q(0) = -(1/1.8 - 0.1) x 100 MVA = -45.556 Mvar, Q(85 MW) = Q(0) + 85 x tan 20 = -14.618 Mvar;
+    //   I2> 0.1 Ig, I2>> 0.3 Ig, IV1 1/Xd Ig, IV2 and I> 1.5 Ig, all times 0.83674 for xIn;
+    //   XT = 0.1 x 1.9044 = 0.19044 ohm; Xs = 6.22 sin 85 x (13.8/132)^2 = 0.067724 ohm; X' = -2 x 0.25 x Zb.
+    // Typed with a decimal comma where the number has decimals, as a user with a German keyboard would.
+    void referenceGenerator()
+    {
+        GenWizard wizard;
+        QSignalSpy written(&wizard.calculator, &GenWizCalculator::writeValue);
+        const char *const typed[][2] = {{"WIZ2_GMVA", "100"}, {"WIZ2_GMW", "85"}, {"WIZ2_GKV", "13,8"},
+            {"WIZ2_XD1", "1,8"}, {"WIZ2_XD2", "0,25"}, {"M1CT1_PRI", "5000"}, {"WIZ2_TRAFO", "1"},
+            {"WIZ2_TXENABLE", "1"}, {"WIZ2_TMVA", "100"}, {"WIZ2_TPRI13", "132"}, {"WIZ2_TSEC13", "13,8"},
+            {"WIZ2_XT", "0,1"}, {"WIZ2_ZS", "6,22"}, {"WIZ2_ZSA", "85"}};
+        for (const auto &entry : typed) {
+            const QString number = WizardNumber::typedText(QLatin1String(entry[1]));
+            QVERIFY2(!number.isEmpty(), entry[1]);
+            wizard.edit(QLatin1String(entry[0]), number);
+        }
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_GKV")), QStringLiteral("13.800"));
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_XD2")), QStringLiteral("0.25"));
+        const struct
+        {
+            const char *name;
+            double expected;
+        } cases[] = {
+            {"WIZ2_UEX1_Q1", -45555.6},
+            {"WIZ2_UEX1_P1", 0.01},
+            {"WIZ2_UEX1_Q2", -14618.1},
+            {"WIZ2_UEX1_P2", 85000.0},
+            {"WIZ2_CUB1_PU", 0.083674},
+            {"WIZ2_CUB2_PU", 0.251022},
+            {"WIZ2_VOC1_PU", 0.464855},
+            {"WIZ2_VOC2_PU", 1.25511},
+            {"WIZ2_NOC1_PU", 1.25511},
+            {"WIZ2_UIM2_Z2", 0.19044},
+            {"WIZ2_XFWD", 0.258164},
+            {"WIZ2_XREV", -0.9522},
+            {"WIZ2_X5", 0.38088},
+        };
+        QHash<QString, double> last;
+        for (const QString &entry : emissions(written))
+            last[entry.section('=', 0, 0)] = entry.section('=', 1).toDouble();
+        for (const auto &c : cases) {
+            const QString name = QLatin1String(c.name);
+            QVERIFY2(last.contains(name), c.name);
+            const double got = last.value(name);
+            QVERIFY2(std::fabs(got - c.expected) <= 2e-4 * std::fabs(c.expected),
+                qPrintable(QStringLiteral("%1: %2, by hand %3").arg(name).arg(got).arg(c.expected)));
+        }
+        // The Q< points lie on the line the chart draws.
+        const double p2 = 85.0 / 100.0;
+        QVERIFY(std::fabs(GenWizCalculator::underExcitationQ(p2, 1.8) * 100000.0 - (-14618.1)) < 0.5);
+    }
+
+    // The transformer's reactance survives its influence being switched off and on again.
+    void reactanceKeptThroughTheSwitch()
+    {
+        GenWizard wizard;
+        wizard.apply("WIZ2_TRAFO=1;WIZ2_TXENABLE=1;WIZ2_XT=0.19", true);
+        const QString reach = wizard.value(QStringLiteral("WIZ2_UIM2_Z2"));
+        wizard.apply("WIZ2_TXENABLE=0", true);
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_XT")), QStringLiteral("0.19"));
+        wizard.apply("WIZ2_TXENABLE=1", true);
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_XT")), QStringLiteral("0.19"));
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_UIM2_Z2")), reach);
     }
 
     // The earth-fault pickup of a solidly grounded generator is worked from the fault current in A.
@@ -305,38 +383,38 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         QTest::addColumn<bool>("blocksWrite");
         QTest::addColumn<int>("writes"); // results handed over by the last run
-        QTest::newRow("defaults") << "" << QStringList() << false << 37;
+        QTest::newRow("defaults") << "" << QStringList() << false << 38;
         QTest::newRow("display base held at 500") << "WIZ2_SMVA=1000" << QStringList {
-            "The system base (WIZ2_SMVAB) is 1000, outside the range of its field: it is stored as 500.000."} << false << 37;
+            "The system base (WIZ2_SMVAB) is 1000, outside the range of its field: it is stored as 500.000."} << false << 38;
         QTest::newRow("cosine beyond 1") << "WIZ2_ZS=20;WIZ2_XD2=0.001;WIZ2_ZSA:=30" << QStringList {
-            "The pole-slip system angle (WIZ2_PSA) cannot be computed: the cosine argument 1.73164 lies outside "
-            "-1 to 1."} << true << 36;
+            "The pole-slip system angle (WIZ2_PSA) cannot be computed: the cosine argument 1.68339 lies outside "
+            "-1 to 1."} << true << 37;
         QTest::newRow("cosine beyond 1, island") << "WIZ2_ISLAND=1;WIZ2_ZS=20;WIZ2_XD2=0.001;WIZ2_ZSA:=30"
             << QStringList {"The pole-slip system angle (WIZ2_PSA) cannot be computed: the cosine argument "
-                            "1.73164 lies outside -1 to 1."} << false << 36;
+                            "1.68339 lies outside -1 to 1."} << false << 37;
         QTest::newRow("negative slope") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_TPRI13=400" << QStringList {
             "The differential slope 1 (WIZ2_SLOPE1) is -120, outside the range of its field: it is stored as 0.00."}
-            << true << 37;
+            << true << 38;
         QTest::newRow("tap at 100 %") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_TAP:=100" << QStringList {
             "The differential slope 1 (WIZ2_SLOPE1) cannot be computed: the tap setting (100.00 %) reaches "
-            "100 %."} << true << 36;
+            "100 %."} << true << 37;
         QTest::newRow("tap above 100 %") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_TAP:=150" << QStringList {
             "The differential slope 1 (WIZ2_SLOPE1) cannot be computed: the tap setting (150.00 %) reaches "
-            "100 %."} << true << 36;
+            "100 %."} << true << 37;
         QTest::newRow("zero rating") << "WIZ2_VSYS:=0;WIZ2_TPRI13:=0;WIZ2_ISLAND=1" << QStringList {
             "The pole-slip forward reactance (WIZ2_XFWD) cannot be computed: WIZ2_TPRI13 reads as 0.",
             "The pole-slip system angle (WIZ2_PSA) cannot be computed: WIZ2_TPRI13 reads as 0.",
-            "The pole-slip transformer zone (WIZ2_X5) cannot be computed: WIZ2_TPRI13 reads as 0."} << false << 34;
+            "The pole-slip transformer zone (WIZ2_X5) cannot be computed: WIZ2_TPRI13 reads as 0."} << false << 35;
         QTest::newRow("prime mover 7") << "WIZ2_PM:=7" << QStringList {
             "The reverse power stage 1 pickup (WIZ2_RPW1_PUKW) cannot be computed: the prime mover option 7 is "
             "none of the four the wizard knows.",
             "The reverse power stage 2 pickup (WIZ2_RPW2_PUKW) cannot be computed: the prime mover option 7 is "
-            "none of the four the wizard knows."} << true << 35;
+            "none of the four the wizard knows."} << true << 36;
         QTest::newRow("result record missing") << "-WIZ2_PSA" << QStringList {
             "The pole-slip system angle (WIZ2_PSA) cannot be computed: the wizard's data have no such parameter to store it in."}
-            << false << 36;
+            << false << 37;
         QTest::newRow("power factor above 1") << "WIZ2_GMVA=100;WIZ2_GMW=123.4" << QStringList {
-            "The power factor (WIZ2_GPF) is 1.234, outside the range of its field: it is stored as 1.00."} << false << 37;
+            "The power factor (WIZ2_GPF) is 1.234, outside the range of its field: it is stored as 1.00."} << false << 38;
         // clang-format on
     }
     void problems()
@@ -369,10 +447,10 @@ private slots:
         GenWizard wizard;
         wizard.apply("WIZ2_ZS=20;WIZ2_XD2=0.001;WIZ2_ZSA:=30", true);
         // The last angle computed, with the system impedance at 85 degrees.
-        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("84.982"));
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("85.053"));
         QSignalSpy written(&wizard.calculator, &GenWizCalculator::writeValue);
         wizard.calculator.calculate();
-        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("84.982"));
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("85.053"));
         QVERIFY(emissions(written).filter(QStringLiteral("WIZ2_PSA=")).isEmpty());
         QVERIFY(emissions(written).contains(QStringLiteral("WIZ2_X5=0")));
     }
@@ -386,7 +464,7 @@ private slots:
         QSignalSpy written(&wizard.calculator, &GenWizCalculator::writeValue);
         wizard.calculator.calculate();
         QVERIFY(!wizard.model.parameters()->contains(QStringLiteral("WIZ2_GKV")));
-        QCOMPARE(wizard.model.parameters()->size(), 134);
+        QCOMPARE(wizard.model.parameters()->size(), 136);
         QStringList named;
         for (const QString &problem : wizard.calculator.problems().messages()) {
             QVERIFY2(problem.endsWith(QLatin1String("cannot be computed: the wizard's data lack WIZ2_GKV.")),
@@ -395,8 +473,9 @@ private slots:
         }
         QCOMPARE(named,
             QStringList(
-                {"WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD", "WIZ2_PSA", "WIZ2_X5"}));
-        QCOMPARE(written.size(), 37 - 7);
+                {"WIZ2_UIM1_Z1", "WIZ2_UIM2_Z2", "WIZ2_XFWD", "WIZ2_XREV", "WIZ2_RFWD", "WIZ2_PSA", "WIZ2_X5",
+                    "WIZ2_CUB1_PU", "WIZ2_CUB2_PU", "WIZ2_VOC1_PU", "WIZ2_VOC2_PU", "WIZ2_NOC1_PU"}));
+        QCOMPARE(written.size(), 38 - 12);
         QVERIFY(wizard.calculator.writeBlocked());
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
 
@@ -428,9 +507,9 @@ private slots:
         QSignalSpy changed(&wizard.calculator, &GenWizCalculator::problemsChanged);
         wizard.calculator.calculate();
         QCOMPARE(deepest, 1);
-        QCOMPARE(asked, 2 * 37);
+        QCOMPARE(asked, 2 * 38);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("85.965"));
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_PSA")), QStringLiteral("89.835"));
     }
 
     // A file at the edges of the tables (and with texts no page gives) opens, runs and leaves numbers only.
@@ -444,12 +523,12 @@ private slots:
         QCOMPARE(badTexts(*wizard.model.parameters()), QStringList());
         // A generator of 1 kVA at 400 kV: reaches far beyond what the tables hold, each named with its limit.
         const QStringList problems = wizard.calculator.problems().messages();
-        QCOMPARE(problems.size(), 9);
+        QCOMPARE(problems.size(), 7);
         QCOMPARE(problems
                      .filter(QRegularExpression(" is \\S+, outside the range of its field: it is stored as "
                                                 "-?(1\\.00|1000000\\.000|10000000\\.000?)\\.$"))
                      .size(),
-            9);
+            7);
         QVERIFY(problems.first().startsWith("The power factor (WIZ2_GPF) is 500000, outside the range"));
         QVERIFY(wizard.calculator.writeBlocked());
     }

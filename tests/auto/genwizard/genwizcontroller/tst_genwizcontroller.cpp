@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,7 +73,7 @@ private slots:
         const QMap<QString, QString> built = values(*wizard.model.parameters());
         QCOMPARE(built, values(*reference.model.parameters()));
         QVERIFY(built != values(*raw.model.parameters()));
-        QCOMPARE(built.size(), 135);
+        QCOMPARE(built.size(), 137);
         // The checker is the controller's child and installed.
         QCOMPARE(wizard.controller.findChildren<GenWizValueChecker *>().size(), 1);
     }
@@ -133,7 +134,7 @@ private slots:
         wizard.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
         QVERIFY(wizard.view.saveFile());
         QStringList lines = QString::fromLatin1(read(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 135);
+        QCOMPARE(lines.size(), 137);
         QStringList names;
         for (const QString &line : lines) {
             const QStringList fields = line.split(QLatin1Char('\t'));
@@ -147,6 +148,49 @@ private slots:
         QCOMPARE(names.first(), QStringLiteral("FREQS_NOMFREQ"));
         QCOMPARE(names.last(), QStringLiteral("WIZ2_ZSA"));
         QCOMPARE(wizard.view.currentFile(), path);
+
+        // Opened again, no value of its own is corrected (the reactances' defaults lie on their steps).
+        QSignalSpy corrected(&wizard.model, &WizardModel::valuesCorrected);
+        wizard.model.open(path);
+        QCOMPARE(corrected.count(), 0);
+        // Also after the user has typed a reactance of four decimals.
+        wizard.model.updateValue(QStringLiteral("WIZ2_XT"), QStringLiteral("0.1234"));
+        wizard.model.save(path);
+        wizard.model.open(path);
+        QCOMPARE(corrected.count(), 0);
+        QCOMPARE(wizard.value(QStringLiteral("WIZ2_XT")), QStringLiteral("0.1234"));
+    }
+
+    // The program's exit asks about unsaved edits: save (then end), discard (end) or stay.
+    void exitAsksAboutUnsavedEdits_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("stay") << int(QMessageBox::Cancel) << false << false;
+    }
+    void exitAsksAboutUnsavedEdits()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(bool, saved);
+        Assembled wizard;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("exit.kxgwz"));
+        wizard.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
+        int asked = 0;
+        wizard.view.exitQuestion = [&asked, answer] {
+            ++asked;
+            return answer;
+        };
+        QVERIFY(wizard.view.confirmExit());
+        QCOMPARE(asked, 0); // nothing to save, nothing asked
+        emit wizard.view.dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("50"));
+        QCOMPARE(wizard.view.confirmExit(), ends);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QFile::exists(path), saved);
     }
 
     void failingSaveKeepsModifiedAndTheFileName()

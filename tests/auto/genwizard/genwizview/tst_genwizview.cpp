@@ -349,8 +349,9 @@ private slots:
         page.view.connectClicked();
         QCOMPARE(connects.count(), 1);
         QCOMPARE(disconnects.count(), 1);
+        // Offline the write goes into the open package: Write stays on.
         page.view.setOnlineMode(0);
-        QVERIFY(!page.view.writeValuesButton()->isEnabled());
+        QVERIFY(page.view.writeValuesButton()->isEnabled());
     }
 
     void informationTexts_data()
@@ -494,7 +495,6 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("offline during the delay") << "offline";
         QTest::newRow("window closed") << "close";
-        QTest::newRow("no longer online at emission") << "mode";
     }
 
     void writeEndsWithoutARequest()
@@ -511,12 +511,6 @@ private slots:
             page.view.setOnlineMode(0);
         } else if (how == QLatin1String("close")) {
             page.view.close();
-        } else {
-            // A mode that is neither leaves the delay running; the request finds no link when it is due.
-            page.view.setOnlineMode(2);
-            QVERIFY(page.view.writeDelayTimer().isActive());
-            page.view.setWriteDelayMs(0);
-            QTRY_VERIFY(!page.view.writeDelayTimer().isActive());
         }
         QVERIFY(!page.view.writeDelayTimer().isActive());
         QVERIFY(!page.view.writeAnimation()->isRunning());
@@ -537,7 +531,9 @@ private slots:
         QSignalSpy requests(&page.view, &GenWizView::writeToRelayRequest);
         page.view.writeClicked();
         QVERIFY(!page.view.writeDelayTimer().isActive());
-        QVERIFY(page.view.writeMessage()->text().contains(QLatin1String("WIZ2_GMVA could not be computed.")));
+        // A short text, the problems in the details.
+        QVERIFY(page.view.writeMessage()->text().contains(QLatin1String("has 1 problem")));
+        QVERIFY(page.view.writeMessage()->detailedText().contains(QLatin1String("WIZ2_GMVA could not be computed.")));
         QTest::qWait(0);
         QVERIFY(!page.view.writeAnimation()->isRunning());
         page.view.setCalculationProblems({}, false);

@@ -109,9 +109,11 @@ private slots:
             QCOMPARE(module->button()->width(), 14);
         }
         QCOMPARE(swaps, QStringList({"WIZ2_UIM21", "WIZ2_UIM21", "WIZ2_XEX40", "WIZ2_XEX40"}));
-        QCOMPARE(checks, QStringList({"WIZ2_THERMAL49G", "WIZ2_BREAKER50BF", "WIZ2_FUSEFAIL60"}));
+        // The thermal function is not the wizard's: its tile has no check.
+        QCOMPARE(checks, QStringList({"WIZ2_BREAKER50BF", "WIZ2_FUSEFAIL60"}));
+        QVERIFY(!column.view->module(11)->button());
         // The check buttons show the ticked box while checked: both pictures are there and differ.
-        const QIcon check = column.view->module(11)->button()->icon();
+        const QIcon check = column.view->module(12)->button()->icon();
         const QImage off = check.pixmap(16, QIcon::Normal, QIcon::Off).toImage();
         const QImage on = check.pixmap(16, QIcon::Normal, QIcon::On).toImage();
         QVERIFY(!off.isNull());
@@ -277,8 +279,7 @@ private slots:
     {
         Column column;
         column.edit(QStringLiteral("WIZ2_PROT=1"));
-        // Switched on as no edit on the page can (the table holds it at 0).
-        column.edit(QStringLiteral("WIZ2_BREAKER50BF:=1"));
+        column.edit(QStringLiteral("WIZ2_BREAKER50BF=1"));
         column.view->updateView();
         column.view->show();
         QVERIFY(QTest::qWaitForWindowExposed(column.view.get()));
@@ -292,8 +293,9 @@ private slots:
         QCOMPARE(writes.count(), 2);
         QCOMPARE(writes.at(0), QVariantList({"WIZ2_BREAKER50BF", "0"}));
         QCOMPARE(writes.at(1), QVariantList({"WIZ2_FUSEFAIL60", "1"}));
-        // The fuse-failure option has no step, so the model keeps it at 0, and the button follows.
-        QVERIFY(!fuse->isChecked());
+        // Both can be ticked and unticked from the page.
+        QVERIFY(fuse->isChecked());
+        QVERIFY(!breaker->isChecked());
     }
 
     void releaseRequestsTheDetails()

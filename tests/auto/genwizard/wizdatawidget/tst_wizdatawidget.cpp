@@ -167,6 +167,58 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // Typed as the settings pages take a number: "40,5" is 40.5, not the field's minimum; a text that is no
+    // number changes nothing, and a value the model holds at a limit says so on the label.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: nothing sent
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("decimal comma") << "40,5"
+                                       << "40.5"
+                                       << "40.500"
+                                       << "";
+        QTest::newRow("decimal point") << "13.8"
+                                       << "13.8"
+                                       << "13.800"
+                                       << "";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "161.200"
+                                 << "\"abc\" is no number: the value is kept";
+        QTest::newRow("grouped") << "1,000.5"
+                                 << ""
+                                 << "161.200"
+                                 << "\"1,000.5\" is no number: the value is kept";
+        QTest::newRow("above the maximum") << "4000"
+                                           << "4000"
+                                           << "500.000"
+                                           << "4000 is above the maximum: held at 500.000";
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        QFETCH(QString, note);
+        Page page;
+        WizDataWidget *power = page.addRow(QStringLiteral("WIZ2_GMVA"));
+        QVERIFY(page.show());
+        WizValueWidget *value = power->valueWidget();
+        QTest::mouseDClick(value, Qt::LeftButton);
+        QSignalSpy changed(power, &WizDataWidget::dataChanged);
+        value->editor()->setText(typed);
+        QTest::keyClick(value->editor(), Qt::Key_Return);
+        QCOMPARE(changed.count(), sent.isEmpty() ? 0 : 1);
+        if (!sent.isEmpty())
+            QCOMPARE(changed.at(0), QVariantList({"WIZ2_GMVA", sent}));
+        power->updateItem();
+        QCOMPARE(value->text(), shown);
+        QCOMPARE(value->note(), note);
+        QCOMPARE(value->toolTip(), note);
+    }
+
     void firstPopupEntryRequestsZero()
     {
         Page page;

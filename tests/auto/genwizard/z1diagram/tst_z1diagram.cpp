@@ -179,8 +179,9 @@ private slots:
                                             "WIZ2_GENTYPE=1;WIZ2_SETMODE=1;WIZ2_GENGND=2;WIZ2_GNDMEAS=2"),
             false);
         further.wizard.calculator.calculate();
-        QCOMPARE(further.wizard.value(QStringLiteral("WIZ2_XFWD")), QStringLiteral("5.786"));
-        QCOMPARE(fourDigits(further.readout(QStringLiteral("x3"))), QStringLiteral("5.786"));
+        // Zs of 2.75 ohm referred by (19/145)^2 and the transformer's 0.0944 ohm.
+        QCOMPARE(further.wizard.value(QStringLiteral("WIZ2_XFWD")), QStringLiteral("0.141"));
+        QCOMPARE(fourDigits(further.readout(QStringLiteral("x3"))), QStringLiteral("0.1414"));
         // The other reaches, as the model would store the diagram's numbers.
         const struct
         {
@@ -191,7 +192,7 @@ private slots:
             const WizardParam &result = *further.wizard.record(QLatin1String(reach.result));
             QCOMPARE(WizardModel::shapedValue(result, further.readout(QLatin1String(reach.readout))), result.value);
         }
-        QCOMPARE(fourDigits(further.readout(QStringLiteral("x1"))), QStringLiteral("5.786"));
+        QCOMPARE(fourDigits(further.readout(QStringLiteral("x1"))), QStringLiteral("0.1414"));
         // Corner 3 of the quadrilateral is the reverse reach.
         const QStringList list = further.diagram->readout();
         const int corners = list.indexOf(QStringLiteral("x1"));
@@ -232,10 +233,11 @@ private slots:
                                                << QStringList {magenta, spring};
         QTest::newRow("no system voltage") << all + "WIZ2_TPRI13:=0" << QStringList {quad}
                                            << QStringList {red, magenta, lightBlue, spring};
-        QTest::newRow("no system power")
-            << all + "WIZ2_SMVA:=0" << QStringList {quad} << QStringList {red, magenta, lightBlue, spring};
+        // Zs is referred through the transformer's ratio: without a grid-side voltage there is none.
+        QTest::newRow("no grid-side voltage")
+            << all + "WIZ2_TPRI13:=0" << QStringList {quad} << QStringList {red, magenta, lightBlue, spring};
         QTest::newRow("system point beyond the angle")
-            << all + "WIZ2_ZSA:=0;WIZ2_XD2:=0.001" << QStringList {quad} << QStringList {red, magenta, spring};
+            << all + "WIZ2_ZSA:=0;WIZ2_XD2:=0.001;WIZ2_ZS:=100" << QStringList {quad} << QStringList {red, magenta, spring};
         QTest::newRow("no numbers") << all + "WIZ2_GPF:=nan;WIZ2_XQ1:=inf;WIZ2_ZS:=-inf;WIZ2_XD1:=x" << QStringList()
                                     << QStringList {grey};
         QTest::newRow("at the table's edges")

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(description.loadGuiParams(dir.path()), 0);
         QVERIFY(writeFile(dir.path() + "/menustruct.xml", "<menustruct><menu>"));
         QCOMPARE(description.loadGuiParams(dir.path()), -5);
-        QCOMPARE(description.parseMenu("")->tabCount, 10);
+        QCOMPARE(description.parseMenu("")->tabCount, 13);
         QCOMPARE(description.logicSignalLists().inputs.size(), 8);
 
         description.clear();
@@ -198,10 +198,11 @@ private slots:
         const auto top = relay->parseMenu("");
         QCOMPARE(top->kind, QString("tabviewmain"));
         QCOMPARE(top->header, QString("Feeder protection relay"));
-        QCOMPARE(top->tabCount, 10);
+        QCOMPARE(top->tabCount, 13);
         QCOMPARE(top->tabNames,
             QStringList({"General", "Protection", "Circuit breaker", "Inputs and outputs", "Measurements", "Recorder",
-                "Events", "Device information", "Fault registers", "Setting overview"}));
+                "Events", "Device information", "Fault registers", "Setting overview", "Transformer wizard",
+                "Motor wizard", "Generator wizard"}));
         QCOMPARE(top->tabIcons.first(), QString("general.png"));
         // The kinds the page builder tells apart.
         QCOMPARE(relay->parseMenu("0")->kind, QString("view"));

@@ -1,6 +1,9 @@
+#include "testpaths.h"
+
 #include "genwizard/genwizcalculator.h"
 #include "genwizard/genwizcontroller.h"
 #include "genwizard/genwizview.h"
+#include "pages/databaseclient.h"
 #include "shell/base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -17,10 +20,12 @@
 #include "wizard/wizardwritewatch.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <QCloseEvent>
 #include <QStandardPaths>
 #include <QUdpSocket>
 #include <QtTest>
@@ -104,12 +109,12 @@ private slots:
         QCOMPARE(d.trafoWizardModel->parent(), &w);
         QCOMPARE(d.trafoWizardCalculator->parent(), &w);
         QVERIFY(!d.trafoWizardController->parent());
-        // Loaded and calculated before anyone opens it; offline, so Write is off.
+        // Loaded and calculated before anyone opens it; offline its Write goes into the open package.
         QVERIFY(!d.trafoWizard->isVisible());
         QVERIFY(d.trafoWizardModel->parameters()->value("WIZ1_HVINOMC").value.toDouble() > 0);
         QVERIFY(d.trafoWizard->findChildren<QWidget *>().size() > 100);
         QCOMPARE(d.trafoWizard->onlineMode(), WizardView::Offline);
-        QVERIFY(!d.trafoWizard->writeButton()->isEnabled());
+        QVERIFY(d.trafoWizard->writeButton()->isEnabled());
     }
 
     void transformerChoiceShowsTheWindowThenTheDisclaimer()
@@ -135,15 +140,71 @@ private slots:
         disclaimers().first()->close();
     }
 
-    void wizardWriteOfflineFailsAtOnce()
+    // Offline with no package holding the wizard's names nothing is written, and the window says so.
+    void wizardWriteOfflineWithoutPackageFails()
     {
         MainWindow w;
         WizardView *view = w.dialogs().trafoWizard;
         view->writeClicked();
         QTRY_VERIFY(view->writeMessage());
-        QVERIFY(view->writeMessage()->text().contains("No relay is connected."));
+        QVERIFY(view->writeMessage()->text().contains("No relay is connected and no package"));
         QVERIFY(!view->writeWatch()->isPending());
         view->writeMessage()->close();
+    }
+
+    // The program's exit stops at a wizard with unsaved edits when the user stays.
+    void exitStaysForAWizardsUnsavedEdits()
+    {
+        MainWindow w;
+        w.showGeneratorWizard();
+        for (TosDialog *tos : disclaimers())
+            tos->close();
+        GenWizView *gen = w.dialogs().genWizard;
+        emit gen->dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("50"));
+        int asked = 0;
+        gen->exitQuestion = [&asked] {
+            ++asked;
+            return int(QMessageBox::Cancel);
+        };
+        QCloseEvent close;
+        QApplication::sendEvent(&w, &close);
+        QCOMPARE(asked, 1);
+        QVERIFY(!close.isAccepted());
+    }
+
+    // Offline, a wizard's Write is an edit of the open package (the sample relay has the wizards' names):
+    // every value lands in the cache, and the window says where they went.
+    void wizardWriteOfflineGoesIntoThePackage()
+    {
+        MainWindow w;
+        QCOMPARE(w.paramDatabase().loadParameterFile(kxTestData("/relay/parameters.txt")), 0);
+        QFile::remove(workDirectory() + "/values.txt");
+        QVERIFY(QFile::copy(kxTestData("/relay/values.txt"), workDirectory() + "/values.txt"));
+        QVERIFY(w.databaseClient()->loadValuesFile());
+        auto cached = [&w](const char *name) {
+            return w.databaseClient()->currentValues().value(int(w.paramDatabase().handleByName(name)));
+        };
+
+        // The transformer wizard: the 2nd harmonic at the 15 % it shows.
+        WizardView *trafo = w.dialogs().trafoWizard;
+        trafo->writeClicked();
+        QTRY_VERIFY(!trafo->writeWatch()->isPending());
+        QCOMPARE(cached("DIF1_PICKUP_2NDH_3").toDouble(), 15.0);
+        QCOMPARE(cached("DIF1_MODE").toDouble(), 1.0);
+
+        // The generator wizard, through its window.
+        w.showGeneratorWizard();
+        for (TosDialog *tos : disclaimers())
+            tos->close();
+        GenWizView *gen = w.dialogs().genWizard;
+        gen->setWriteDelayMs(0);
+        QVERIFY(gen->writeValuesButton()->isEnabled());
+        gen->writeValuesButton()->click();
+        QTRY_VERIFY(gen->writeMessage());
+        QVERIFY2(gen->writeMessage()->text().contains("open package"), qPrintable(gen->writeMessage()->text()));
+        QCOMPARE(cached("UV1_PICK_UP_PU_1").toDouble(), 80.0);
+        QCOMPARE(cached("NOC1_MODE").toDouble(), 1.0);
+        gen->writeMessage()->close();
     }
 
     void motorChoiceMakesTheWizardOnceWithoutDisclaimer()
@@ -165,7 +226,7 @@ private slots:
         QVERIFY(d.motorWizard->graph());
         QCOMPARE(d.motorWizardModel->parameters()->value("WIZ3_TTRIP").value, QStringLiteral("226.9"));
         QCOMPARE(d.motorWizard->onlineMode(), 0);
-        QVERIFY(!d.motorWizard->writeButton()->isEnabled());
+        QVERIFY(d.motorWizard->writeButton()->isEnabled());
         QCOMPARE(d.motorWizard->addressField()->text(), QStringLiteral("10.1.2.3"));
 
         // A later opening shows the same window with its values.
@@ -222,7 +283,7 @@ private slots:
         view->writeClicked();
         QTRY_VERIFY(view->message());
         QCOMPARE(view->message()->icon(), QMessageBox::Critical);
-        QVERIFY(view->message()->text().contains("No relay is connected."));
+        QVERIFY(view->message()->text().contains("No relay is connected and no package"));
         QVERIFY(!view->writeWatch()->isPending());
         view->message()->close();
         view->close();
@@ -249,7 +310,7 @@ private slots:
         QCOMPARE(view->layers().size(), 30);
         QVERIFY(d.genWizardModel->parameters()->value("WIZ2_GMW").value.toDouble() > 0);
         QCOMPARE(view->onlineState(), 0);
-        QVERIFY(!view->writeValuesButton()->isEnabled());
+        QVERIFY(view->writeValuesButton()->isEnabled());
         QTRY_COMPARE(disclaimers().size(), 1);
         TosDialog *tos = disclaimers().first();
         QVERIFY(tos->isModal() && !tos->parentWidget() && tos->testAttribute(Qt::WA_DeleteOnClose));

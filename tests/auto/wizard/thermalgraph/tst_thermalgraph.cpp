@@ -10,6 +10,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include <cmath>
+
 #include <memory>
 
 using namespace QtCharts;
@@ -149,6 +151,68 @@ private slots:
         draw({"MST1_MAXLRC=7.15"});
         QCOMPARE(graph()->currentAxis()->min(), 1.0);
         QVERIFY(qAbs(graph()->currentAxis()->max() - 8.15) < 1e-5);
+    }
+
+    // The labelled ticks stand on whole multiples of In (1, 2, ... not 1, 2.79, 4.58 ...).
+    void currentTicksOnWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("maxLockedRotor");
+        QTest::addColumn<double>("interval");
+        QTest::newRow("7.15: up to 8.15") << "7.15" << 1.0;
+        QTest::newRow("9: up to 10") << "9" << 1.0;
+        QTest::newRow("13: up to 14") << "13" << 2.0;
+        QTest::newRow("40: up to 41") << "40" << 5.0;
+    }
+    void currentTicksOnWholeNumbers()
+    {
+        QFETCH(QString, maxLockedRotor);
+        QFETCH(double, interval);
+        draw({"MST1_MAXLRC=" + maxLockedRotor});
+        QCOMPARE(graph()->currentAxis()->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(graph()->currentAxis()->tickAnchor(), 0.0);
+        QCOMPARE(graph()->currentAxis()->tickInterval(), interval);
+    }
+
+    // The hot curves start where the calculation of a hot motor starts: at the hot limit. The 1.5 MW motor
+    // of the tables (k 1.00, hot time constant 6 min, hot limit 80 %, trip at 100 %), worked by hand at
+    // 6 x In: t = 360 s x ln((36 - 0.80) / (36 - 1.00)) = 2.0513 s (from an empty memory it would be
+    // 360 s x ln(36 / 35) = 10.14 s). The hot locked-rotor line with 6 x In for 4 s: 36 x 4 / 36 x (100 - 80) %
+    // = 0.8 s at 6 x In, the cold one 36 x 5 / 36 = 5 s.
+    void hotCurvesStartAtTheHotLimit_data()
+    {
+        QTest::addColumn<QString>("adaptation");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("series"); // of that colour, in drawing order
+        QTest::addColumn<double>("at6");
+        QTest::newRow("hot thermal curve") << "0" << Hot << 0 << 2.0513;
+        QTest::newRow("cold thermal curve") << "0" << Cold << 0 << 360.0 * 8.8 / 6.0 * std::log(36.0 / 35.0);
+        QTest::newRow("hot locked-rotor line") << "1" << Hot << 1 << 0.8;
+        QTest::newRow("cold locked-rotor line") << "1" << Cold << 1 << 5.0;
+    }
+    void hotCurvesStartAtTheHotLimit()
+    {
+        QFETCH(QString, adaptation);
+        QFETCH(QColor, colour);
+        QFETCH(int, series);
+        QFETCH(double, at6);
+        draw({"TOLM1_TCONST=1", "MST1_CURIN=" + adaptation, "MST1_MAXLRC=7.15", "MST1_LRCNOM=6"});
+        const QList<QLineSeries *> drawn = ofColour(graph(), colour);
+        QVERIFY(drawn.size() > series);
+        const QVector<QPointF> points = drawn.at(series)->pointsVector();
+        QVERIFY(!points.isEmpty());
+        double y = qQNaN();
+        if (points.size() == 2) {
+            // A locked-rotor line, I^2 t constant between its two ends.
+            const QPointF end = points.first();
+            y = end.y() * end.x() * end.x() / 36.0;
+        } else {
+            for (const QPointF &p : points) {
+                if (qAbs(p.x() - 6.0) < 0.005)
+                    y = p.y();
+            }
+        }
+        QVERIFY2(
+            qAbs(y - at6) < 0.01 * qMax(1.0, at6), qPrintable(QStringLiteral("%1 s, by hand %2 s").arg(y).arg(at6)));
     }
 
     void defaultsDrawTheirCurves()

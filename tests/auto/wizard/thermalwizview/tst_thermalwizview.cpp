@@ -5,6 +5,7 @@
 #include "wizard/thermalwizview.h"
 #include "wizard/wizardgroup.h"
 #include "wizard/wizarditem.h"
+#include "wizard/wizardparam.h"
 #include "wizard/wizardproblemline.h"
 #include "wizard/wizardviewloader.h"
 #include "wizard/wizardwritewatch.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -441,9 +443,48 @@ private slots:
         QCOMPARE(disconnects.count(), 1);
     }
 
-    void writeIsEnabledOnlyOnline()
+    // The program's exit asks about what the user entered (not about calculated values): save, discard, stay.
+    void exitAsksAboutUnsavedEdits_data()
     {
-        QVERIFY(!view().writeButton()->isEnabled());
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("stay") << int(QMessageBox::Cancel) << false << false;
+    }
+    void exitAsksAboutUnsavedEdits()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("motor.kxwz"));
+        view().setFileChooser([path](ThermalWizView::FileDialogKind) { return path; });
+        int asked = 0;
+        view().exitQuestion = [&asked, answer] {
+            ++asked;
+            return answer;
+        };
+        // Calculated on construction: nothing unsaved yet.
+        QVERIFY(view().confirmExit());
+        QCOMPARE(asked, 0);
+        WizardItem *row = nullptr;
+        for (WizardItem *item : view().findChildren<WizardItem *>()) {
+            if (item->parameter() && item->parameter()->name == QLatin1String("MST1_INPRI"))
+                row = item;
+        }
+        QVERIFY(row);
+        emit row->dataChanged(QStringLiteral("MST1_INPRI"), QStringLiteral("153"));
+        QCOMPARE(view().confirmExit(), ends);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QFile::exists(path), saved);
+    }
+
+    // Online the write goes to the relay, offline into the open package: Write is on in both.
+    void writeIsEnabledOnlineAndOffline()
+    {
+        QVERIFY(view().writeButton()->isEnabled());
         const QImage connectIcon = QIcon(":/thermalwiz/res/connect.png").pixmap(32).toImage();
         const QImage disconnectIcon = QIcon(":/thermalwiz/res/disconnect.png").pixmap(32).toImage();
         QVERIFY(!connectIcon.isNull() && connectIcon != disconnectIcon);
@@ -453,7 +494,7 @@ private slots:
         QCOMPARE(view().connectButton()->icon().pixmap(32).toImage(), disconnectIcon);
         QCOMPARE(view().connectButton()->toolTip(), QStringLiteral("Connect"));
         view().setOnlineMode(0);
-        QVERIFY(!view().writeButton()->isEnabled());
+        QVERIFY(view().writeButton()->isEnabled());
         QCOMPARE(view().connectButton()->icon().pixmap(32).toImage(), connectIcon);
     }
 

@@ -172,7 +172,8 @@ private slots:
         view()->writeButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(view()->writeMessage(), 20000);
         const QString text = view()->writeMessage()->text();
-        QVERIFY2(text.contains(Missing), qPrintable(text));
+        // The list of what the relay refused is in the box's details.
+        QVERIFY2(view()->writeMessage()->detailedText().contains(Missing), qPrintable(text));
         QVERIFY(text.startsWith(tr("Writing data to the relay failed.")) || text.contains("failed"));
         QVERIFY(boxesWith(view(), "complete").isEmpty());
         QVERIFY(historyHas(Missing));
@@ -196,12 +197,13 @@ private slots:
         m_window->live().liveEdit = false;
     }
 
-    void offlineWriteFailsAtOnceAndLeavesTheCache()
+    // Offline the write is an edit of the open package: the cache takes every value, the relay gets nothing.
+    void offlineWriteGoesIntoTheCache()
     {
         QVERIFY(start(allPath()));
         m_window->connectDevice();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isOnline(), 10000);
-        QVERIFY(!view()->writeButton()->isEnabled());
+        QVERIFY(view()->writeButton()->isEnabled());
         QList<db_param_handle_t> handles;
         for (const QString &name : qAsConst(m_unique))
             handles << m_window->paramDatabase().handleByName(name);
@@ -209,14 +211,14 @@ private slots:
         QCOMPARE(before.size(), m_unique.size());
         m_relay->clearRequests();
 
-        // The button is off offline; the window's own write still fails at once.
         view()->writeClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(view()->writeMessage(), 2000);
-        QVERIFY(view()->writeMessage()->text().contains(tr("No relay is connected.")));
-        QVERIFY(!view()->writeWatch()->isPending());
-        QCOMPARE(m_window->databaseClient()->values(handles), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->writeWatch()->isPending(), 2000);
+        const QList<QString> after = m_window->databaseClient()->values(handles);
+        for (int i = 0; i < m_unique.size(); ++i)
+            QVERIFY2(
+                sameNumber(after.at(i), m_last.value(m_unique.at(i))), qPrintable(m_unique.at(i) + ": " + after.at(i)));
+        QVERIFY(after != before);
         QVERIFY(m_relay->requests(4).isEmpty());
-        QTRY_VERIFY(!view()->animationLabel()->isVisible());
     }
 };
 

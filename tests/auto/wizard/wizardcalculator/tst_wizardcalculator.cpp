@@ -10,6 +10,10 @@
 
 namespace {
 
+// What the problem line says with the tables' Zk of 12 % and margin of 5 %.
+const QString DefaultWarning = QStringLiteral("The unbiased stage's pickup (605 %) lies below the through-fault "
+                                              "current of 8.33 x In at Zk 12.00 %: an external fault may trip it.");
+
 using Params = QMap<QString, WizardParam>;
 
 // The 47 results, in the order one run hands them to the model.
@@ -155,6 +159,8 @@ private slots:
     void nestedRunCompletes();
     void wireResistanceTable();
     void calculateWithoutParameters();
+    void unbiasedStageBelowThroughFault_data();
+    void unbiasedStageBelowThroughFault();
 };
 
 // Each row changes a few inputs from the table defaults. `written` are texts as the calculator hands them
@@ -338,7 +344,7 @@ void tst_WizardCalculator::handWorked()
     QCOMPARE(sorted(wizard.calculator.problems().names()), sorted(skipped + clamped));
     QCOMPARE(wizard.calculator.writeBlocked(), blocked);
     QCOMPARE(problems.count(), 1);
-    QCOMPARE(problems.at(0).at(0).toStringList(), wizard.calculator.problems().messages());
+    QCOMPARE(problems.at(0).at(0).toStringList(), wizard.calculator.problems().shown());
     for (auto it = wizard.params().cbegin(); it != wizard.params().cend(); ++it)
         QVERIFY2(!looksNonFinite(it->value), qPrintable(it.key() + QLatin1Char('=') + it->value));
 }
@@ -357,7 +363,8 @@ void tst_WizardCalculator::runEmitsAllResultsInOrder()
 
     QCOMPARE(writtenNames(writes), ResultOrder);
     QCOMPARE(problems.count(), 1);
-    QCOMPARE(problems.at(0).at(0).toStringList(), QStringList());
+    // With the table's Zk of 12 % the unbiased stage is worth a look; no problem of the run.
+    QCOMPARE(problems.at(0).at(0).toStringList(), QStringList {DefaultWarning});
     QVERIFY(calculator.problems().isEmpty());
     QVERIFY(!calculator.writeBlocked());
 }
@@ -415,7 +422,7 @@ void tst_WizardCalculator::tapRangeOfHundredPercent()
     QCOMPARE(writtenNames(writes), others);
     QCOMPARE(wizard.value(QStringLiteral("DIF1_SL1_1")), before);
     QCOMPARE(problems.count(), 1);
-    QCOMPARE(problems.at(0).at(0).toStringList(), QStringList {message});
+    QCOMPARE(problems.at(0).at(0).toStringList(), QStringList({message, DefaultWarning}));
     QVERIFY(wizard.calculator.writeBlocked());
     for (auto it = wizard.params().cbegin(); it != wizard.params().cend(); ++it)
         QVERIFY2(!looksNonFinite(it->value), qPrintable(it.key() + QLatin1Char('=') + it->value));
@@ -425,7 +432,7 @@ void tst_WizardCalculator::tapRangeOfHundredPercent()
     wizard.calculator.calculate();
     QCOMPARE(wizard.value(QStringLiteral("DIF1_SL1_1")), QStringLiteral("21.27"));
     QVERIFY(!wizard.calculator.writeBlocked());
-    QCOMPARE(problems.last().at(0).toStringList(), QStringList());
+    QCOMPARE(problems.last().at(0).toStringList(), QStringList {DefaultWarning});
 }
 
 void tst_WizardCalculator::clampedFaultCurrentIsNamed()
@@ -516,8 +523,8 @@ void tst_WizardCalculator::nestedRunCompletes()
     // The nested run reports its own slope problem; the outer one computed its slope before the change
     // and finishes with none, from the values the map then holds.
     QCOMPARE(problems.count(), 2);
-    QCOMPARE(problems.at(0).at(0).toStringList().size(), 1);
-    QCOMPARE(problems.at(1).at(0).toStringList(), QStringList());
+    QCOMPARE(problems.at(0).at(0).toStringList().size(), 2);
+    QCOMPARE(problems.at(1).at(0).toStringList(), QStringList {DefaultWarning});
     QVERIFY(!wizard.calculator.writeBlocked());
     QCOMPARE(wizard.value(QStringLiteral("DIF1_HVR_PICKUP_1")), QStringLiteral("17.00"));
 }
@@ -545,3 +552,48 @@ void tst_WizardCalculator::calculateWithoutParameters()
 
 QTEST_GUILESS_MAIN(tst_WizardCalculator)
 #include "tst_wizardcalculator.moc"
+
+// The 40 MVA 132/33 kV Dyn11 transformer with the unbiased stage at 600 % plus the margin. Through-fault
+// current from a stiff grid, by hand: 100 / Zk times In (Zk 12 %: 8.33 x In = 833 %).
+void tst_WizardCalculator::unbiasedStageBelowThroughFault_data()
+{
+    QTest::addColumn<QString>("zk");
+    QTest::addColumn<QString>("margin");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("Zk 12 %") << "12"
+                             << "5"
+                             << "The unbiased stage's pickup (605 %) lies below the through-fault current of "
+                                "8.33 x In at Zk 12.00 %: an external fault may trip it.";
+    QTest::newRow("Zk 16.5 %") << "16.5"
+                               << "5"
+                               << "The unbiased stage's pickup (605 %) lies below the through-fault current of "
+                                  "6.06 x In at Zk 16.50 %: an external fault may trip it.";
+    QTest::newRow("Zk 16.6 %, 6.02 x In") << "16.6"
+                                          << "5"
+                                          << "";
+    QTest::newRow("Zk 20 %") << "20"
+                             << "5"
+                             << "";
+    QTest::newRow("Zk 8 %, margin 20") << "8"
+                                       << "20"
+                                       << "The unbiased stage's pickup (620 %) lies below the through-fault "
+                                          "current of 12.50 x In at Zk 8.00 %: an external fault may trip it.";
+}
+
+void tst_WizardCalculator::unbiasedStageBelowThroughFault()
+{
+    QFETCH(QString, zk);
+    QFETCH(QString, margin);
+    QFETCH(QString, warning);
+    Fixture wizard;
+    QVERIFY(wizard.model);
+    wizard.apply(
+        {"TRF1_NOMMVA=40", "TRF1_NOMHVVOLT=132", "TRF1_NOMLVVOLT=33", "TRF1_NOMZK=" + zk, "WIZ1_PROTMARGIN=" + margin});
+    QSignalSpy problems(&wizard.calculator, &WizardCalculator::problemsChanged);
+    wizard.calculator.calculate();
+    QCOMPARE(wizard.calculator.problems().warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+    // A warning, not a problem: the write stays possible and the stage keeps its formula.
+    QVERIFY(!wizard.calculator.writeBlocked());
+    QCOMPARE(problems.count(), 1);
+    QCOMPARE(problems.at(0).at(0).toStringList(), wizard.calculator.problems().shown());
+}

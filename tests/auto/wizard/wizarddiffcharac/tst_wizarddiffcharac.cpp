@@ -34,13 +34,27 @@ struct Geometry
         Y2 = v.P + v.S1 * (v.T2 - v.T1);
         const double Y3 = Y2 + v.S2 * (xmax - v.T2);
         yTop = restricted ? 1.2 * std::max(Y2, v.D) : 1.2 * std::max({Y2, v.D, Y3});
+        yLow = 1.5 * std::max(Y2, v.P);
+        split = yLow > 0 && yTop > 2.0 * yLow;
     }
-    QPointF at(double x, double y) const { return {50 + x * L / xmax, 50 + L - y * L / yTop}; }
+    // Worked as the plot is meant to scale: linear up to 1.5 x the end of slope 1 over the lower 60 % of
+    // the area when the top lies more than twice as high, the range above over the rest.
+    QPointF at(double x, double y) const
+    {
+        const double px = 50 + x * L / xmax;
+        if (!split)
+            return {px, 50 + L - y * L / yTop};
+        if (y <= yLow)
+            return {px, 50 + L - y * 0.6 * L / yLow};
+        return {px, 50 + L - 0.6 * L - (y - yLow) * 0.4 * L / (yTop - yLow)};
+    }
 
     double L;
     double xmax = 0;
     double yTop = 0;
     double Y2 = 0;
+    double yLow = 0;
+    bool split = false;
 };
 
 int distance(QRgb pixel, const QColor &colour)
@@ -197,19 +211,34 @@ private slots:
         setValues(v);
         const Geometry g(v, restricted, 400);
         QCOMPARE(g.yTop, 240.0);
-        // 1/1.2 of the 300 px plot area: 250 px above its bottom at 350.
-        QCOMPARE(g.at(v.B, v.D).y(), 100.0);
+        // Slope 1 ends at 40 %: 0 to 60 % over 180 px, 60 to 240 % over the 120 px above; 200 % stands
+        // 180 + 140 / 180 x 120 = 273.3 px above the bottom at 350.
+        QVERIFY(qAbs(g.at(v.B, v.D).y() - 76.667) < 0.01);
         auto characteristic = plot(restricted);
         const QImage image = render(*characteristic);
         verifyCorners(image, v, restricted);
         // The dotted guide of D runs along the whole area at that height.
-        QVERIFY(pixelsLike(image, QRect(60, 100, 100, 1), Guide) > 20);
+        QVERIFY(pixelsLike(image, QRect(60, int(g.at(v.B, v.D).y()), 100, 1), Guide) > 20);
+    }
+
+    // The 40 MVA transformer's characteristic (pickup 26 %, slope 1 to 40 % at 1.00 x In, unbiased 605 %):
+    // the pickup and slope 1 get 0 to 60 % over 60 % of the height, not a few pixels of a 726 % axis.
+    void slopeOneRegionKeepsItsRoom()
+    {
+        const Values v {26, 0.01, 1.0, 9.88, 100, 3.82, 605};
+        setValues(v);
+        const Geometry g(v, false, 400);
+        QVERIFY(g.split);
+        // 26 % is 26/60.1 of 180 px above the bottom; on one linear 726 % axis it would be 10.7 px.
+        QVERIFY(350 - g.at(0, v.P).y() > 70);
+        auto characteristic = plot(false);
+        verifyCorners(render(*characteristic), v, false);
     }
 
     void slopeTwoChangesOnlyTheScale()
     {
         // Y3 the largest, so slope 2 sets the top of the differential plot.
-        const Values gentle {20, 0.5, 1.5, 20, 30, 3, 60};
+        const Values gentle {20, 0.5, 1.5, 20, 30, 3, 90};
         Values steep = gentle;
         steep.S2 = 60;
         QVERIFY(Geometry(steep, false, 400).yTop > Geometry(gentle, false, 400).yTop);

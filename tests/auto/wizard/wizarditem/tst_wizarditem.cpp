@@ -243,26 +243,50 @@ private slots:
         QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
+    // What a user types, read as the settings pages read it: a point or a comma is the decimal separator
+    // whatever the locale; a text that is no number (or a grouped one) changes nothing and says so.
     void typedNumbers_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("reported"); // empty: nothing reported
+        QTest::addColumn<bool>("noted");
         QTest::newRow("German comma") << "de_DE"
                                       << "1,5"
-                                      << "1.5";
+                                      << "1.5" << false;
+        QTest::newRow("comma in the C locale") << "C"
+                                               << "40,5"
+                                               << "40.5" << false;
+        QTest::newRow("small comma in the C locale") << "C"
+                                                     << "0,25"
+                                                     << "0.25" << false;
+        QTest::newRow("point in the C locale") << "C"
+                                               << "13.8"
+                                               << "13.8" << false;
         QTest::newRow("German letters") << "de_DE"
                                         << "abc"
-                                        << "0";
+                                        << "" << true;
         QTest::newRow("English point") << "en_US"
                                        << "1.5"
-                                       << "1.5";
-        QTest::newRow("English six digits") << "en_US"
-                                            << "12.345678"
-                                            << "12.3457";
+                                       << "1.5" << false;
+        QTest::newRow("every digit typed") << "en_US"
+                                           << "12.345678"
+                                           << "12.345678" << false;
+        QTest::newRow("grouped") << "C"
+                                 << "1,000.5"
+                                 << "" << true;
+        QTest::newRow("two commas") << "C"
+                                    << "1,0,5"
+                                    << "" << true;
         QTest::newRow("empty") << "en_US"
                                << ""
-                               << "0";
+                               << "" << true;
+        QTest::newRow("above the maximum") << "C"
+                                           << "40000"
+                                           << "40000" << true;
+        QTest::newRow("below the minimum") << "C"
+                                           << "-1"
+                                           << "-1" << true;
     }
 
     void typedNumbers()
@@ -270,15 +294,47 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, typed);
         QFETCH(QString, reported);
+        QFETCH(bool, noted);
         QLocale::setDefault(QLocale(locale));
-        WizardItem *item = row(add(number(QStringLiteral("WIZ1_HVNOMV"), QStringLiteral("0"))));
+        WizardParam *param = add(number(QStringLiteral("WIZ1_HVNOMV"), QStringLiteral("0")));
+        param->min = QStringLiteral("0.100");
+        param->max = QStringLiteral("1000.000");
+        WizardItem *item = row(param);
         auto *edit = qobject_cast<QLineEdit *>(item->editor());
         edit->setText(typed);
         QSignalSpy changed(item, &WizardItem::dataChanged);
         emit edit->editingFinished();
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("WIZ1_HVNOMV"));
-        QCOMPARE(changed.first().at(1).toString(), reported);
+        QCOMPARE(changed.count(), reported.isEmpty() ? 0 : 1);
+        if (!reported.isEmpty()) {
+            QCOMPARE(changed.first().at(0).toString(), QStringLiteral("WIZ1_HVNOMV"));
+            QCOMPARE(changed.first().at(1).toString(), reported);
+        } else {
+            // The field shows the value again.
+            QCOMPARE(edit->text(), QLocale().toString(0.0, 'f', 2));
+        }
+        QCOMPARE(!item->note()->isHidden(), noted);
+        QCOMPARE(item->note()->text().isEmpty(), !noted);
+    }
+
+    // A note on a held value names the limit, and goes once the value changes from elsewhere.
+    void clampNoteNamesTheLimit()
+    {
+        QLocale::setDefault(QLocale::c());
+        WizardParam *param = add(number(QStringLiteral("WIZ1_MVA"), QStringLiteral("10")));
+        param->min = QStringLiteral("0.100");
+        param->max = QStringLiteral("500.000");
+        WizardItem *item = row(param);
+        auto *edit = qobject_cast<QLineEdit *>(item->editor());
+        // The model would hold it at the maximum.
+        QObject::connect(item, &WizardItem::dataChanged, [param] { param->value = param->max; });
+        edit->setText(QStringLiteral("4000"));
+        emit edit->editingFinished();
+        QCOMPARE(item->note()->text(), QStringLiteral("4000 is above the maximum: held at 500.000"));
+        item->updateItem();
+        QVERIFY(!item->note()->isHidden());
+        param->value = QStringLiteral("12");
+        item->updateItem();
+        QVERIFY(item->note()->isHidden());
     }
 
     void comboBuildsFromOptions()

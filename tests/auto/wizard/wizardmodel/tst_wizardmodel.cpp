@@ -787,7 +787,7 @@ private slots:
                 "DIF1_TP2_%1", "DIF1_ENAHBLK_%1", "DIF1_PICKUP_2NDH_%1", "DIF1_PICKUP_5THH_%1", "DIF1_ENAINST_%1",
                 "DIF1_PICKUP_INST_%1", "DIF1_BCALCMODE_%1", "DIF1_HVR_DCALCMODE_%1", "DIF1_LVR_DCALCMODE_%1"};
             const QStringList groupValues
-                = {"26.00", "0.01", "9.88", "100.00", "1.0", "3", "5", "35", "1", "505", "0", "1", "1"};
+                = {"26.00", "0.01", "9.88", "100.00", "1.0", "3", "15", "35", "1", "505", "0", "1", "1"};
             for (int i = 0; i < 13; ++i) {
                 QCOMPARE(names.at(at + i), groupNames.at(i).arg(g));
                 QCOMPARE(values.at(at + i), groupValues.at(i));
@@ -897,8 +897,8 @@ private slots:
         }
     }
 
-    // The relay gets the harmonic pickups it is meant to have, whatever the wizard's records hold. The
-    // second harmonic is sent as "5" although the hidden record's caption speaks of 15 %.
+    // The relay gets the harmonic pickups the wizard shows (its rows' captions: 15 % and 35 %, fixed),
+    // whatever the wizard's records hold.
     void harmonicsAreFixed()
     {
         auto m = model();
@@ -911,7 +911,7 @@ private slots:
         const QStringList names = written.first().at(0).toStringList();
         const QStringList values = written.first().at(1).toStringList();
         for (int g = 1; g <= 8; ++g) {
-            QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_2NDH_%1").arg(g))), QStringLiteral("5"));
+            QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_2NDH_%1").arg(g))), QStringLiteral("15"));
             QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_5THH_%1").arg(g))), QStringLiteral("35"));
             QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_ENAHBLK_%1").arg(g))), QStringLiteral("3"));
         }
@@ -1188,57 +1188,46 @@ private slots:
         const int size = wizard.model.parameters()->size();
         const QStringList entries = generatorWrite(wizard);
         // clang-format off
+        // The settings, then the function switches; the current settings per unit of the 500 A CT
+        // (4653.5 A of the generator: 9.3069 xIn per Ig), the system's 2.75 ohm referred by (19/145)^2.
         const QStringList expected = {
             "M1CT1_L1_POL=0", "M1CT1_L2_POL=0", "M1CT1_L3_POL=0", "M1CT1_PRI=500.0", "M1CT1_SEC=1.0",
             "M1VT1_PRI13=4.160", "M1VT1_SEC13=110.0", "M1VT1_PRI3=4.160", "M1VT1_SEC3=110.0", "M1VT1_PRI4=4.160",
             "M1VT1_SEC4=110.0", "M1VT1_U1_POL=0", "M1VT1_U2_POL=0", "M1VT1_U3_POL=0", "M1VT1_U4_POL=0",
-            "FREQS_NOMFREQ=50",
-            "VHZ1_MODE=1", "UV1_MODE=1", "RPW1_MODE=1", "RPW2_MODE=0", "CUB1_MODE=1", "CUB2_MODE=1", "IAE1_MODE=1",
-            "OV1_MODE=1", "OV2_MODE=1", "FREQV1_MODE=1", "FRQV1_FUNCENA_HI1=1", "FRQV1_FUNCENA_HI2=1",
-            "FRQV1_FUNCENA_LO1=1", "FRQV1_FUNCENA_LO2=1",
-            "VHZ1_ST1PICK_UP_PU_1=6", "VHZ1_ST1ADT_SET_1=10", "VHZ1_ST1DELAYTYPE_1=1", "VHZ1_ST1DT_SET_1=2",
-            "VHZ1_ST1TIMEDIALK_1=0.03", "VHZ1_ST1INVCONST_1=5.5", "VHZ1_ST2PICK_UP_PU_1=25", "VHZ1_ST2ADT_SET_1=0",
-            "VHZ1_ST2DELAYTYPE_1=0", "VHZ1_ST2DT_SET_1=12", "VHZ1_ST2PICK_UPREL_1=0",
+            "FREQS_NOMFREQ=50", "VHZ1_ST1PICK_UP_PU_1=6", "VHZ1_ST1ADT_SET_1=10", "VHZ1_ST1DELAYTYPE_1=1",
+            "VHZ1_ST1DT_SET_1=2", "VHZ1_ST1TIMEDIALK_1=0.03", "VHZ1_ST1INVCONST_1=5.5", "VHZ1_ST2PICK_UP_PU_1=25",
+            "VHZ1_ST2ADT_SET_1=0", "VHZ1_ST2DELAYTYPE_1=0", "VHZ1_ST2DT_SET_1=12", "VHZ1_ST2PICK_UPREL_1=0",
             "UV1_MEASMAG=0", "UV1_OPMODE_1=0", "UV1_PICK_UP_PU_1=80.00", "UV1_BLK_PU_1=10.00", "UV1_DELAYTYPE_1=0",
-            "UV1_DT_SET_1=0.500", "UV1_PICK_UPREL_1=0",
-            "RPW1_PICK_UP_KW_1=3085", "RPW2_PICK_UP_KW_1=3085", "RPW1_DT_SET_1=3", "RPW1_PICK_UPREL_1=0",
-            "RPW2_DT_SET_1=0.1", "RPW2_PICK_UPREL_1=0",
-            "CUB1_PICK_UP_PU_1=0.1", "CUB1_IPMINSET_1=0.20", "CUB1_DELAYTYPE_1=1", "CUB1_DELAYSER_1=0",
-            "CUB1_DELAYCHAR_IEC_1=0", "CUB1_TIMEDIALK_1=10", "CUB1_PICK_UPREL_1=0",
-            "CUB2_PICK_UP_PU_1=0.1", "CUB2_IPMINSET_1=0.20", "CUB2_DELAYTYPE_1=0", "CUB2_DT_SET_1=1",
-            "CUB2_PICK_UPREL_1=0",
+            "UV1_DT_SET_1=0.500", "UV1_PICK_UPREL_1=0", "RPW1_PICK_UP_KW_1=3085", "RPW2_PICK_UP_KW_1=3085",
+            "RPW1_DT_SET_1=3", "RPW1_PICK_UPREL_1=0", "RPW2_DT_SET_1=0.1", "RPW2_PICK_UPREL_1=0",
+            "CUB1_PICK_UP_PU_1=0.93", "CUB1_IPMINSET_1=0.20", "CUB1_DELAYTYPE_1=1", "CUB1_DELAYSER_1=0",
+            "CUB1_DELAYCHAR_IEC_1=0", "CUB1_TIMEDIALK_1=10", "CUB1_PICK_UPREL_1=0", "CUB2_PICK_UP_PU_1=2.79",
+            "CUB2_IPMINSET_1=0.20", "CUB2_DELAYTYPE_1=0", "CUB2_DT_SET_1=1", "CUB2_PICK_UPREL_1=0",
             "IAE1_ULEVEL_1=50.0", "IAE1_UDEADT_1=5.0", "IAE1_UDPROPT_1=0.25", "IAE1_ILEVEL_1=0.05",
-            "NOC1_PICK_UP_PU_1=1.50", "NOC1_DELAYTYPE_1=0", "NOC1_DT_SET_1=4.000", "NOC1_PICK_UPREL_1=0",
+            "NOC1_PICK_UP_PU_1=13.96", "NOC1_DELAYTYPE_1=0", "NOC1_DT_SET_1=4.000", "NOC1_PICK_UPREL_1=0",
             "OV1_MEASMAG=0", "OV1_OPMODE_1=0", "OV1_PICK_UP_PU_1=110.00", "OV1_DELAYTYPE_1=0", "OV1_DT_SET_1=10.000",
-            "OV1_PICK_UPREL_1=0",
-            "OV2_MEASMAG=0", "OV2_OPMODE_1=0", "OV2_PICK_UP_PU_1=120.00", "OV2_DELAYTYPE_1=0", "OV2_DT_SET_1=0.500",
-            "OV2_PICK_UPREL_1=0",
-            "FRQV1_MEASENA_HI1_1=1", "FRQV1_FPICK_HI1_1=51", "FRQV1_DT_HI1_1=10.000", "FRQV1_MEASENA_HI2_1=1",
-            "FRQV1_FPICK_HI2_1=52", "FRQV1_DT_HI2_1=3.000", "FRQV1_MEASENA_LO1_1=1", "FRQV1_FPICK_LO1_1=49",
-            "FRQV1_DT_LO1_1=10.000", "FRQV1_MEASENA_LO2_1=1", "FRQV1_FPICK_LO2_1=48", "FRQV1_DT_LO2_1=3.000",
-            "GST1_BLOCKTRAFO=1", "GST1_NOMMVA=425.000", "GST1_NOMHVVOLT=145.000", "GST1_NOMLVVOLT=19.000",
-            "GST1_NOMHZ=50", "GST1_VECTGROUP=14",
-            "VOC1_MODE=0", "UIM1_MODE=1", "IMP1_NETMODE=1", "IMP1_GIVEK=0", "IMP1_I0SEL=2", "IMP1_KMODE=0",
-            "IMP1_KMAG=0.10", "IMP1_KANG=0.00", "UIM1_PICK_UP_OHM_1=2.366", "UIM1_SET_MODE_1=0",
-            "UIM1_ANGLE_DEG_1=85", "UIM1_PSWENA_1=1", "UIM1_DT_SET_1=1.000", "UIM1_PICK_UPREL_1=0", "UIM2_MODE=0",
-            "SYN1_MODE=0",
-            "SEF1_MODE=0", "NOV1_MODE=0",
-            "XEX1_MODE=1", "XEX2_MODE=1", "UEX1_MODE=0", "XEX1_SET_MODE1_1=0", "XEX1_PICK_UP_PU1_1=1",
+            "OV1_PICK_UPREL_1=0", "OV2_MEASMAG=0", "OV2_OPMODE_1=0", "OV2_PICK_UP_PU_1=120.00", "OV2_DELAYTYPE_1=0",
+            "OV2_DT_SET_1=0.500", "OV2_PICK_UPREL_1=0", "FRQV1_MEASENA_HI1_1=1", "FRQV1_FPICK_HI1_1=51",
+            "FRQV1_DT_HI1_1=10.000", "FRQV1_MEASENA_HI2_1=1", "FRQV1_FPICK_HI2_1=52", "FRQV1_DT_HI2_1=3.000",
+            "FRQV1_MEASENA_LO1_1=1", "FRQV1_FPICK_LO1_1=49", "FRQV1_DT_LO1_1=10.000", "FRQV1_MEASENA_LO2_1=1",
+            "FRQV1_FPICK_LO2_1=48", "FRQV1_DT_LO2_1=3.000", "GST1_BLOCKTRAFO=1", "GST1_NOMMVA=425.000",
+            "GST1_NOMHVVOLT=145.000", "GST1_NOMLVVOLT=19.000", "GST1_NOMHZ=50", "GST1_VECTGROUP=14", "IMP1_NETMODE=1",
+            "IMP1_GIVEK=0", "IMP1_I0SEL=2", "IMP1_KMODE=0", "IMP1_KMAG=0.10", "IMP1_KANG=0.00",
+            "UIM1_PICK_UP_OHM_1=2.366", "UIM1_SET_MODE_1=0", "UIM1_ANGLE_DEG_1=85", "UIM1_PSWENA_1=1",
+            "UIM1_DT_SET_1=1.000", "UIM1_PICK_UPREL_1=0", "XEX1_SET_MODE1_1=0", "XEX1_PICK_UP_PU1_1=1",
             "XEX1_OFF_SET_PU1_1=0.14", "XEX1_DT_SET1_1=0.100", "XEX1_PICK_UPREL1_1=0", "XEX1_SET_MODE2_1=0",
             "XEX1_PICK_UP_PU2_1=1.946", "XEX1_OFF_SET_PU2_1=0.14", "XEX1_DT_SET2_1=0.600", "XEX1_PICK_UPREL2_1=0",
-            "TOLM1_MODE=0",
-            "NOC1_MODE=1", "GDIF1_MODE=0",
-            "CBF1_MODE=0",
-            "NEF2_MODE=0",
-            "VTS1_MODE=0",
-            "PLS1_MODE=1", "VJP1_MODE=1", "PLS1_XFWD_1=5.692", "PLS1_XREV_1=-1.384", "PLS1_RFWD_1=1.28",
-            "PLS1_SYSA_1=85.965", "PLS1_SFWD_1=0", "PLS1_CYCL_1=2", "PLS1_TPASS_1=0.050", "PLS1_TMAX_1=2.00",
-            "PLS1_ILOW_1=0.20", "PLS1_I2HIGH_1=0.1",
-            "GREF1_MODE=0",
-            "NEF1_MODE=0",
+            "PLS1_XFWD_1=0.047", "PLS1_XREV_1=-1.384", "PLS1_RFWD_1=1.28", "PLS1_SYSA_1=89.835", "PLS1_SFWD_1=0",
+            "PLS1_CYCL_1=2", "PLS1_TPASS_1=0.050", "PLS1_TMAX_1=2.00", "PLS1_ILOW_1=0.20", "PLS1_I2HIGH_1=0.93",
+            // The switches.
+            "VHZ1_MODE=1", "UV1_MODE=1", "RPW1_MODE=1", "RPW2_MODE=0", "CUB1_MODE=1", "CUB2_MODE=1", "IAE1_MODE=1",
+            "OV1_MODE=1", "OV2_MODE=1", "FREQV1_MODE=1", "FRQV1_FUNCENA_HI1=1", "FRQV1_FUNCENA_HI2=1",
+            "FRQV1_FUNCENA_LO1=1", "FRQV1_FUNCENA_LO2=1", "VOC1_MODE=0", "UIM1_MODE=1", "UIM2_MODE=0", "SYN1_MODE=0",
+            "SEF1_MODE=0", "NOV1_MODE=0", "XEX1_MODE=1", "XEX2_MODE=1", "UEX1_MODE=0", "NOC1_MODE=1", "GDIF1_MODE=0",
+            "CBF1_MODE=0", "NEF2_MODE=0", "VTS1_MODE=0", "PLS1_MODE=1", "VJP1_MODE=1", "GREF1_MODE=0", "NEF1_MODE=0",
         };
         // clang-format on
-        QCOMPARE(expected.size(), 155);
+        QCOMPARE(expected.size(), 154);
         QCOMPARE(entries, expected);
         QCOMPARE(WizardModel::generatorWriteList(*wizard.model.parameters()).omitted, QStringList());
         QCOMPARE(wizard.model.parameters()->size(), size); // reading added nothing
@@ -1255,62 +1244,63 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("expect");
         QTest::addColumn<QStringList>("omitted");
-        QTest::newRow("differential, CT2 on the LV side") << "WIZ2_GENDIF=1;WIZ2_CT2=1;M2CT1_L1_POL=1" << 172
+        QTest::newRow("differential, CT2 on the LV side") << "WIZ2_GENDIF=1;WIZ2_CT2=1;M2CT1_L1_POL=1" << 171
             << QStringList({"M2CT1_L1_POL=1", "M2CT1_L2_POL=1", "M2CT1_L3_POL=1", "M2CT1_PRI=500.0",
                             "M2CT1_SEC=1.0", "NOC1_MODE=0", "GDIF1_MODE=1", "DIF1_PICKUP_1=16.31",
                             "DIF1_DCALCMODE_1=1", "DIF1_SL1_1=0.01", "DIF1_PICKUP_INST_1=605"}) << QStringList();
-        QTest::newRow("differential, CT2 on the HV side") << "WIZ2_GENDIF=1;WIZ2_CT2=0" << 172
+        QTest::newRow("differential, CT2 on the HV side") << "WIZ2_GENDIF=1;WIZ2_CT2=0" << 171
             << QStringList({"DIF1_SL1_1=62.19", "DIF1_PICKUP_1=19.31", "DIF1_DCALCMODE_1=0"}) << QStringList();
-        QTest::newRow("U0+I0, resistance grounded") << "WIZ2_GNDMEAS=4;M1CT3_I02_POL=1" << 174
+        QTest::newRow("U0+I0, resistance grounded") << "WIZ2_GNDMEAS=4;M1CT3_I02_POL=1" << 173
             << QStringList({"M1CT3_I02_POL=1", "M1CT3_PRI=400.0", "M1CT3_SEC=0.2", "SEF1_MODE=1", "NOV1_MODE=1",
                             "SEF1_PICK_UP_PU_1=2.00", "NOV1_RELDEL_SET_1=0.060", "NEF2_MODE=1",
                             "NEF2_PICK_UP_PU_1=0", "GREF1_MODE=0"}) << QStringList();
-        QTest::newRow("I0 CT, resistance grounded") << "WIZ2_GNDMEAS=1;M1CT3_I02_POL=1" << 164
+        QTest::newRow("I0 CT, resistance grounded") << "WIZ2_GNDMEAS=1;M1CT3_I02_POL=1" << 163
             << QStringList({"M1CT3_I02_POL=1", "GREF1_MODE=1", "SEF1_MODE=0", "NEF2_I0INPUT=1"}) << QStringList();
-        QTest::newRow("calculated I0") << "WIZ2_GNDMEAS=2;M1CT3_I02_POL=1" << 162
+        QTest::newRow("calculated I0") << "WIZ2_GNDMEAS=2;M1CT3_I02_POL=1" << 161
             << QStringList({"M1CT3_I02_POL=0", "!M1CT3_PRI", "NEF2_MODE=1"}) << QStringList();
-        QTest::newRow("U0, ungrounded") << "WIZ2_GENGND=0;WIZ2_GNDMEAS=3" << 165
+        QTest::newRow("U0, ungrounded") << "WIZ2_GENGND=0;WIZ2_GNDMEAS=3" << 164
             << QStringList({"!M1CT3_I02_POL", "SEF1_MODE=1", "NEF2_MODE=0"}) << QStringList();
-        QTest::newRow("generator-side voltage") << "WIZ2_GRIDGEN=1" << 150
+        QTest::newRow("generator-side voltage") << "WIZ2_GRIDGEN=1" << 149
             << QStringList({"GST1_BLOCKTRAFO=0", "!GST1_NOMMVA", "!GST1_NOMHVVOLT", "!GST1_NOMLVVOLT",
                             "!GST1_NOMHZ", "!GST1_VECTGROUP"}) << QStringList();
-        QTest::newRow("YNd1") << "WIZ2_TGROUP=0" << 155 << QStringList({"GST1_VECTGROUP=10"}) << QStringList();
-        QTest::newRow("YNd5") << "WIZ2_TGROUP=1" << 155 << QStringList({"GST1_VECTGROUP=16"}) << QStringList();
-        QTest::newRow("YNd7") << "WIZ2_TGROUP=2" << 155 << QStringList({"GST1_VECTGROUP=12"}) << QStringList();
-        QTest::newRow("YNd11") << "WIZ2_TGROUP=3" << 155 << QStringList({"GST1_VECTGROUP=14"}) << QStringList();
-        QTest::newRow("group option 7") << "WIZ2_TGROUP:=7" << 154 << QStringList({"!GST1_VECTGROUP"})
+        QTest::newRow("YNd1") << "WIZ2_TGROUP=0" << 154 << QStringList({"GST1_VECTGROUP=10"}) << QStringList();
+        QTest::newRow("YNd5") << "WIZ2_TGROUP=1" << 154 << QStringList({"GST1_VECTGROUP=16"}) << QStringList();
+        QTest::newRow("YNd7") << "WIZ2_TGROUP=2" << 154 << QStringList({"GST1_VECTGROUP=12"}) << QStringList();
+        QTest::newRow("YNd11") << "WIZ2_TGROUP=3" << 154 << QStringList({"GST1_VECTGROUP=14"}) << QStringList();
+        QTest::newRow("group option 7") << "WIZ2_TGROUP:=7" << 153 << QStringList({"!GST1_VECTGROUP"})
             << QStringList({"GST1_VECTGROUP is not sent: the vector group option 7 has no relay code."});
-        QTest::newRow("reactive power characteristic") << "WIZ2_XEX40=0" << 152
+        QTest::newRow("reactive power characteristic") << "WIZ2_XEX40=0" << 151
             << QStringList({"UEX1_MODE=1", "XEX1_MODE=0", "XEX2_MODE=0", "UEX1_QFMODE_1=1",
-                            "UEX1_PICK_UP_KVAR1_1=-63412.1", "UEX1_PICK_UP_KW1_1=0.01",
-                            "UEX1_PICK_UP_KVAR2_1=-8866.84", "UEX1_PICK_UP_KW2_1=123400", "!XEX1_PICK_UP_PU1_1"})
+                            "UEX1_PICK_UP_KVAR1_1=-66716.6", "UEX1_PICK_UP_KW1_1=0.01",
+                            "UEX1_PICK_UP_KVAR2_1=-21802.7", "UEX1_PICK_UP_KW2_1=123400", "!XEX1_PICK_UP_PU1_1"})
             << QStringList();
-        QTest::newRow("second under-impedance stage") << "WIZ2_TXENABLE=1" << 161
-            << QStringList({"UIM2_MODE=1", "UIM2_PICK_UP_OHM_1=0.001", "UIM2_ANGLE_DEG_1=90",
+        QTest::newRow("second under-impedance stage") << "WIZ2_TXENABLE=1" << 160
+            << QStringList({"UIM2_MODE=1", "UIM2_PICK_UP_OHM_1=0.094", "UIM2_ANGLE_DEG_1=90",
                             "UIM2_DT_SET_1=0.500", "UIM2_PICK_UPREL_1=0"}) << QStringList();
-        QTest::newRow("voltage-controlled overcurrent") << "WIZ2_UIM21=0" << 152
-            << QStringList({"VOC1_MODE=1", "UIM1_MODE=0", "UIM2_MODE=0", "VOC1_PICK_UP_IV1_PU_1=0.51",
+        QTest::newRow("voltage-controlled overcurrent") << "WIZ2_UIM21=0" << 151
+            << QStringList({"VOC1_MODE=1", "UIM1_MODE=0", "UIM2_MODE=0", "VOC1_PICK_UP_IV1_PU_1=4.78", "VOC1_PICK_UP_IV2_PU_1=13.96",
                             "VOC1_TIMEDIALK_1=0.14", "!UIM1_PICK_UP_OHM_1", "!IMP1_NETMODE"}) << QStringList();
-        QTest::newRow("synchronizer") << "WIZ2_SYNC=1" << 155 << QStringList({"SYN1_MODE=1"}) << QStringList();
-        QTest::newRow("island") << "WIZ2_ISLAND=1" << 145
+        QTest::newRow("synchronizer") << "WIZ2_SYNC=1" << 154 << QStringList({"SYN1_MODE=1"}) << QStringList();
+        QTest::newRow("island") << "WIZ2_ISLAND=1" << 144
             << QStringList({"PLS1_MODE=0", "VJP1_MODE=0", "!PLS1_XFWD_1", "!PLS1_I2HIGH_1"}) << QStringList();
-        QTest::newRow("rotor earth fault") << "WIZ2_GROT=1" << 161
+        QTest::newRow("rotor earth fault") << "WIZ2_GROT=1" << 160
             << QStringList({"NEF1_MODE=1", "NEF1_PICK_UP_PU_1=0.085", "NEF1_PICK_UPREL_1=0"}) << QStringList();
-        QTest::newRow("thermal from a file") << "WIZ2_THERMAL49G:=1" << 155 << QStringList({"TOLM1_MODE=1"})
+        // The thermal function is not the wizard's: its switch is left as the relay has it.
+        QTest::newRow("thermal from a file") << "WIZ2_THERMAL49G:=1" << 154 << QStringList({"!TOLM1_MODE"})
             << QStringList();
-        QTest::newRow("breaker failure from a file") << "WIZ2_BREAKER50BF:=1" << 159
-            << QStringList({"CBF1_MODE=1", "CBF1_ACTMODE_1=3", "CBF1_PICK_UP_PH_1=1.00", "!CBF1_I0INPUT_1",
+        QTest::newRow("breaker failure") << "WIZ2_BREAKER50BF=1" << 159
+            << QStringList({"CBF1_MODE=1", "CBF1_ACTMODE_1=3", "CBF1_PICK_UP_PH_1=1.00", "CBF1_I0INPUT_1=0",
                             "CBF1_ENARETR_1=0", "CBF1_TCBFP_1=1.200"})
-            << QStringList({"CBF1_I0INPUT_1 is not sent: it has no value."});
-        QTest::newRow("fuse failure from a file") << "WIZ2_FUSEFAIL60:=1" << 162
+            << QStringList();
+        QTest::newRow("fuse failure") << "WIZ2_FUSEFAIL60=1" << 161
             << QStringList({"VTS1_MODE=1", "VTS1_DT_SET_1=0.2"}) << QStringList();
-        QTest::newRow("result missing") << "-WIZ2_PSA" << 154 << QStringList({"!PLS1_SYSA_1", "PLS1_SFWD_1=0"})
+        QTest::newRow("result missing") << "-WIZ2_PSA" << 153 << QStringList({"!PLS1_SYSA_1", "PLS1_SFWD_1=0"})
             << QStringList({"PLS1_SYSA_1 is not sent: the wizard's data have no WIZ2_PSA."});
-        QTest::newRow("not a finite number") << "WIZ2_XFWD:=nan" << 154 << QStringList({"!PLS1_XFWD_1"})
+        QTest::newRow("not a finite number") << "WIZ2_XFWD:=nan" << 153 << QStringList({"!PLS1_XFWD_1"})
             << QStringList({"PLS1_XFWD_1 is not sent: its value nan is not a finite number."});
-        QTest::newRow("empty value") << "M1CT1_PRI:=" << 154 << QStringList({"!M1CT1_PRI"})
+        QTest::newRow("empty value") << "M1CT1_PRI:=" << 153 << QStringList({"!M1CT1_PRI"})
             << QStringList({"M1CT1_PRI is not sent: it has no value."});
-        QTest::newRow("choice missing") << "-WIZ2_ISLAND" << 155 << QStringList({"PLS1_MODE=1"})
+        QTest::newRow("choice missing") << "-WIZ2_ISLAND" << 154 << QStringList({"PLS1_MODE=1"})
             << QStringList({"WIZ2_ISLAND is not in the wizard's data: its choice is read as 0."});
         // clang-format on
     }
@@ -1352,12 +1342,40 @@ private slots:
         QCOMPARE(entries.indexOf("M1CT3_I02_POL=1"), 5);
     }
 
-    // Without the transformer's reactance the second stage is switched off, in its place.
+    // Every function switch comes after every setting, whatever the choices: a write the relay takes in
+    // part leaves no function on with settings it did not get.
+    void switchesAfterSettings_data()
+    {
+        QTest::addColumn<QString>("edits");
+        QTest::newRow("defaults") << "";
+        QTest::newRow("everything on") << "WIZ2_GENDIF=1;WIZ2_CT2=0;WIZ2_GNDMEAS=4;WIZ2_TXENABLE=1;WIZ2_XEX40=0;"
+                                          "WIZ2_BREAKER50BF=1;WIZ2_FUSEFAIL60=1;WIZ2_GROT=1;WIZ2_SYNC=1";
+        QTest::newRow("overcurrent instead") << "WIZ2_UIM21=0;WIZ2_ISLAND=1";
+    }
+    void switchesAfterSettings()
+    {
+        QFETCH(QString, edits);
+        genwiztest::GenWizard wizard;
+        wizard.apply(edits, true);
+        const QStringList names = WizardModel::generatorWriteList(*wizard.model.parameters()).names;
+        const QRegularExpression isSwitch(QStringLiteral("^[A-Z0-9]+_MODE$|^FRQV1_FUNCENA_"));
+        int firstSwitch = -1;
+        for (int i = 0; i < names.size(); ++i) {
+            const bool sw = isSwitch.match(names.at(i)).hasMatch();
+            if (sw && firstSwitch < 0)
+                firstSwitch = i;
+            QVERIFY2(sw || firstSwitch < 0, qPrintable(names.at(i) + " after a switch"));
+        }
+        QVERIFY(firstSwitch > 0);
+        QVERIFY(names.contains(QStringLiteral("VHZ1_MODE")));
+    }
+
+    // Without the transformer's reactance the second stage is switched off, among the switches.
     void secondStageOff()
     {
         genwiztest::GenWizard wizard;
         const QStringList entries = generatorWrite(wizard);
-        QCOMPARE(entries.indexOf("UIM2_MODE=0"), entries.indexOf("UIM1_PICK_UPREL_1=0") + 1);
+        QCOMPARE(entries.indexOf("UIM2_MODE=0"), entries.indexOf("UIM1_MODE=1") + 1);
     }
 
     // The list window: one line per entry, at the screen's corner, without parent, gone when closed; each
@@ -1365,7 +1383,7 @@ private slots:
     void generatorListWindow()
     {
         genwiztest::GenWizard wizard;
-        wizard.apply("WIZ2_BREAKER50BF:=1;WIZ2_TMVA:=<b>1</b>", false);
+        wizard.apply("WIZ2_TGROUP:=7;WIZ2_TMVA:=<b>1</b>", false);
         bool windowBeforeRequest = true;
         connect(
             &wizard.model, &WizardModel::writeRequest, this, [&] { windowBeforeRequest = !listings().isEmpty(); });
@@ -1377,15 +1395,18 @@ private slots:
         QCOMPARE(window->parent(), nullptr);
         QCOMPARE(window->pos(), QPoint(0, 0));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        // Left open, it does not keep the program running after its main window.
+        QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(window->windowTitle(), QStringLiteral("Parameters sent (1 not sent)"));
         // Wide enough for the sentence, which would otherwise wrap in a window sized for the entries.
         QVERIFY(window->viewport()->width()
-            > window->fontMetrics().horizontalAdvance("CBF1_I0INPUT_1 is not sent: it has no value."));
+            > window->fontMetrics().horizontalAdvance(
+                "GST1_VECTGROUP is not sent: the vector group option 7 has no relay code."));
         QStringList expected;
         for (const QString &entry : entries)
             expected << entry.section('=', 0, 0) + " => " + entry.section('=', 1);
         expected << QString() << "Not sent:"
-                 << "CBF1_I0INPUT_1 is not sent: it has no value.";
+                 << "GST1_VECTGROUP is not sent: the vector group option 7 has no relay code.";
         QCOMPARE(window->toPlainText().split('\n'), expected);
         QCOMPARE(window->document()->blockCount(), expected.size());
         QVERIFY(expected.contains("M1CT1_PRI => 500.0"));

@@ -2,6 +2,8 @@
 #include "../wizardtest.h"
 
 #include "shell/base/appglobals.h"
+#include "shell/base/appglobals.h"
+#include "wizard/wizardfiles.h"
 #include "wizard/andoperator.h"
 #include "wizard/logicaloperator.h"
 #include "wizard/oroperator.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -662,6 +665,39 @@ private slots:
 
     // ---- Online ----
 
+    // What the save dialogs hand back: the wizard's suffix added where the name has none of its own; the
+    // dialogs start in the settings-file folder of the program's options.
+    void savedNamesGetTheSuffix_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("none") << "/tmp/trafo" << "kxwz" << "/tmp/trafo.kxwz";
+        QTest::newRow("own") << "/tmp/trafo.kxwz" << "kxwz" << "/tmp/trafo.kxwz";
+        QTest::newRow("own, capitals") << "/tmp/T.KXGWZ" << "kxgwz" << "/tmp/T.KXGWZ";
+        QTest::newRow("another") << "/tmp/gen.txt" << "kxgwz" << "/tmp/gen.txt.kxgwz";
+        QTest::newRow("cancelled") << "" << "kxwz" << "";
+    }
+    void savedNamesGetTheSuffix()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, suffix);
+        QFETCH(QString, saved);
+        QCOMPARE(WizardFiles::withSuffix(chosen, suffix), saved);
+    }
+
+    void dialogsStartInTheSettingFilesFolder()
+    {
+        QSettings settings(makerName(), productName());
+        const QVariant before = settings.value(QStringLiteral("SettingsDialog/settingFilesPath"));
+        settings.setValue(QStringLiteral("SettingsDialog/settingFilesPath"), QStringLiteral("/tmp/kx-settings"));
+        QCOMPARE(WizardFiles::startFolder(), QStringLiteral("/tmp/kx-settings"));
+        settings.remove(QStringLiteral("SettingsDialog/settingFilesPath"));
+        QVERIFY(WizardFiles::startFolder().endsWith(QLatin1String("/SettingFiles")));
+        if (before.isValid())
+            settings.setValue(QStringLiteral("SettingsDialog/settingFilesPath"), before);
+    }
+
     void connectButtonFollowsTheOnlineMode()
     {
         auto view = newView();
@@ -669,7 +705,8 @@ private slots:
         QSignalSpy disconnects(view.get(), &WizardView::disconnectRequest);
         view->setIp("10.0.0.5");
         view->addressField()->setText("127.0.0.9");
-        QVERIFY(!view->writeButton()->isEnabled());
+        // Offline the write goes into the open package.
+        QVERIFY(view->writeButton()->isEnabled());
         view->connectButton()->click();
         QCOMPARE(connects.count(), 1);
         QCOMPARE(connects.first().first().toString(), QStringLiteral("127.0.0.9"));
@@ -679,7 +716,7 @@ private slots:
         QCOMPARE(connects.count(), 1);
         QCOMPARE(disconnects.count(), 1);
         view->setOnlineMode(WizardView::Offline);
-        QVERIFY(!view->writeButton()->isEnabled());
+        QVERIFY(view->writeButton()->isEnabled());
     }
 
     // ---- The write animation ----
@@ -794,7 +831,9 @@ private slots:
         QVERIFY(view->writeMessage());
         QCOMPARE(view->writeMessage()->icon(), QMessageBox::Critical);
         QVERIFY(view->writeMessage()->text().startsWith(WizardWriteWatch::failedText()));
-        QVERIFY(view->writeMessage()->text().contains("DIF1_MODE = 1"));
+        // A short text; the refused settings are in the details, one a line.
+        QVERIFY(view->writeMessage()->text().contains("did not accept 1 setting"));
+        QCOMPARE(view->writeMessage()->detailedText(), QStringLiteral("DIF1_MODE = 1"));
         view->animate();
         QTRY_VERIFY(!view->animationLabel()->isVisible());
         QVERIFY(boxesWith(*view, "complete").isEmpty());
@@ -861,7 +900,7 @@ private slots:
         QCOMPARE(writes.count(), 0);
         QVERIFY(!view->writeWatch()->isPending());
         QVERIFY(view->writeMessage());
-        QVERIFY(view->writeMessage()->text().contains("Slope 1 cannot be computed"));
+        QVERIFY(view->writeMessage()->detailedText().contains("Slope 1 cannot be computed"));
         // A problem with a value that is not sent only warns.
         view->writeMessage()->close();
         view->setCalculationProblems({"Check value is outside its field."}, false);
