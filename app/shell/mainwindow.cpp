@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "programresources.h"
 
 #include "aboutdialog.h"
 #include "shell/base/appglobals.h"
@@ -96,10 +97,8 @@ MainWindow::MainWindow(QWidget *parent)
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
     Steps<area::StartUp>::registerMetaTypes();
-    // The images live in the core library; make sure the linker keeps them.
-    Q_INIT_RESOURCE(kalvento);
-    initPagesResources();
-    initWizardResources();
+    // The images and the built-in root certificate live in static libraries; make sure the linker keeps them.
+    registerProgramResources();
     qApp->installEventFilter(this);
     ui->setupUi(this);
     m_options.sidebarMinimized = false;
