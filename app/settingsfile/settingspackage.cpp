@@ -3,6 +3,7 @@
 #include "filereplace.h"
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
+#include "pages/valuetexts.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
@@ -225,6 +226,26 @@ QString SettingsPackage::loadDescription()
         break;
     }
     return tr("The zip file is not valid. %1 \nPlease select another file.").arg(why);
+}
+
+QStringList SettingsPackage::invalidStoredValues() const
+{
+    QStringList invalid;
+    const QStringList &names = m_values.names();
+    const QList<QString> &values = m_values.currentValues();
+    const QList<qint32> &handles = m_values.handles();
+    const int count = qMin(names.size(), qMin(values.size(), handles.size()));
+    // Entry 0 is the cache's own.
+    for (int i = 1; i < count; ++i) {
+        const db_param_handle_t handle = db_param_handle_t(handles.at(i));
+        const db_param_desc_t *desc = nullptr;
+        if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+            continue;
+        const QString problem = ValueTexts::valueProblem(*desc, values.at(i));
+        if (!problem.isEmpty())
+            invalid << names.at(i) + QLatin1String(": ") + problem;
+    }
+    return invalid;
 }
 
 bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const

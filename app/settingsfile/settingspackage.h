@@ -96,6 +96,9 @@ public:
     QString loadDescription();
     // True when online and the package's parameter set is another than the relay's.
     bool differsFromRelay(bool online, qint32 relayCrc) const;
+    // The parameters whose value in the loaded values file is none they can hold (outside the limits,
+    // not a number, no option of the list), each as "NAME: why", in handle order.
+    QStringList invalidStoredValues() const;
     // The lowest program version the package asks for ("DEV_MINTDESK"); 0 when it names none or
     // its text is no number.
     uint requiredProgramVersion() const;

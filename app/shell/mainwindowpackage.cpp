@@ -293,6 +293,20 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     // The editors' signal names follow the new parameter set before the pages are built.
     mw.updateTrans();
     mw.loadMenuStructure();
+    // Values the parameters cannot hold are shown as held and marked on their rows; the summary names them.
+    const QStringList invalid = mw.settingsPackage->invalidStoredValues();
+    if (!invalid.isEmpty()) {
+        const int shown = 20;
+        QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
+        if (invalid.size() > shown)
+            list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
+        mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked. "
+                               "They are written as they are unless they are corrected:",
+                                nullptr, invalid.size())
+                                .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
+                + QLatin1Char('\n') + list,
+            0);
+    }
     setLoadedActions(mw);
     mw.applyRelaySeries();
     if (!mw.isOnline())
