@@ -695,7 +695,10 @@ void LabelItem::editingFinished()
 
 bool LabelItem::markStoredValue(const QString &value)
 {
-    const QString problem = m_desc && !value.isEmpty() ? ValueTexts::valueProblem(*m_desc, value) : QString();
+    // Only settings are marked: a read-only value is the relay's own report.
+    const QString problem = m_desc && m_desc->access() != 0 && !value.isEmpty()
+        ? ValueTexts::valueProblem(*m_desc, value)
+        : QString();
     if (problem == m_storedProblem)
         return !problem.isEmpty();
     m_storedProblem = problem;

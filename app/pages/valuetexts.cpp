@@ -373,7 +373,8 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
         const QMap<int, QString> options = parseOptions(desc.optionsText->text);
         if (!options.isEmpty() && (std::fabs(x) > 2147483647.0 || !options.contains(int(x))))
             return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(value);
-    } else if (x < minimum - slack || x > maximum + slack) {
+    } else if (maximum >= minimum && (x < minimum - slack || x > maximum + slack)) {
+        // A maximum below the minimum is the definition file's way of giving no limits.
         const int n = formatDecimals(format);
         const auto limit = [&](double y) {
             return isFloat ? fixedOrShort(y, n, true) : QString::number(wholeNumber(y));

@@ -128,6 +128,8 @@ SettingsPackage::EndAction SettingsPackage::endAction(int state) const
 void SettingsPackage::mainFinished(bool ok)
 {
     m_zipOutput = ok ? m_archiver.output() : failureText(m_archiver);
+    m_zipFailure = ok ? QString() : m_archiver.errorString();
+    m_zipFailureKind = ok ? PackageArchiver::NoFailure : m_archiver.failure();
     emit zipOutputChanged();
     const int state = ok                                                                        ? 0
         : m_archiver.failure() == PackageArchiver::ArchiverFailed && m_archiver.exitCode() != 0 ? m_archiver.exitCode()
@@ -239,7 +241,9 @@ QStringList SettingsPackage::invalidStoredValues() const
     for (int i = 1; i < count; ++i) {
         const db_param_handle_t handle = db_param_handle_t(handles.at(i));
         const db_param_desc_t *desc = nullptr;
-        if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+        // Only settings: what the relay itself reports (read-only) is not the package's to correct.
+        if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle
+            || desc->access() == 0)
             continue;
         const QString problem = ValueTexts::valueProblem(*desc, values.at(i));
         if (!problem.isEmpty())
