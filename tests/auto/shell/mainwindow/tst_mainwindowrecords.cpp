@@ -316,7 +316,7 @@ private slots:
         m_window->getDR();
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 10000);
         settle(500);
-        QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR-files"});
         QVERIFY2(m_boxes->texts.at(0).startsWith(
                      QString("Fetched 2 record(s): %1, %2.\n").arg(recordName(1), recordName(2))),
             qPrintable(m_boxes->texts.at(0)));
