@@ -271,6 +271,16 @@ bool KxTlsSocket::handshake()
     auto failure = [&](int site, int code) {
         fail(QAbstractSocket::SslHandshakeFailedError, prefix + codeGroup(site, code));
         close();
+        // A certificate that did not verify is said to be one, with the check that refused it.
+        for (const int verify : qAsConst(m_verifyResults)) {
+            if (verify == 0)
+                continue;
+            m_errorText += QStringLiteral(". ")
+                + tr("Certificate error: the relay's certificate does not verify against the root certificate in "
+                     "use (%1); name the relays' root certificate as the CA file in Settings")
+                      .arg(QString::fromLatin1(X509_verify_cert_error_string(verify)));
+            break;
+        }
         emit errorOccurred(m_error);
         return false;
     };

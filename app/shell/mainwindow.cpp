@@ -420,6 +420,13 @@ void MainWindow::buildMainLayout()
     m_indicators.addressBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
     m_indicators.addressBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
                          + m_session.addressHistory());
+    {
+        // Wide enough for the front port's entry in the bar's bold font, beside the arrow.
+        QFont bold = m_indicators.addressBox->font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(m_indicators.addressBox->itemText(0));
+        m_indicators.addressBox->setFixedWidth(qMax(200, text + 60));
+    }
 
     m_indicators.liveEditSwitch = new QCheckBox(this);
     m_indicators.liveEditSwitch->setEnabled(false);

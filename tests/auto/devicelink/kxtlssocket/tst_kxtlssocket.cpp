@@ -213,6 +213,9 @@ void tst_KxTlsSocket::openSslServer()
              qPrintable(socket.errorString()));
     QVERIFY2(socket.errorString().contains(QLatin1String("error:")), qPrintable(socket.errorString()));
     const QVector<int> results = socket.tlsVerifyErrors();
+    // A certificate that did not verify is named as the failure.
+    QCOMPARE(socket.errorString().contains(QLatin1String("Certificate error: the relay's certificate does not verify")),
+        leafCode != -2);
     if (leafCode == -2) {
         QVERIFY(results.isEmpty()); // never got as far as a certificate
     } else {
