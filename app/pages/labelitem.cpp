@@ -687,7 +687,10 @@ void LabelItem::editValReturn()
 
 void LabelItem::editingFinished()
 {
-    if (m_lineEdit && !m_refreshing && m_lineEdit->text() != m_takenText)
+    // Focus that moves within the window (Tab, a click elsewhere) takes the entry; the window losing
+    // the focus (another program, the window closing) does not: the text stays, not yet taken.
+    const bool withinWindow = m_lineEdit && (m_lineEdit->hasFocus() || window()->isActiveWindow());
+    if (m_lineEdit && withinWindow && !m_refreshing && m_lineEdit->text() != m_takenText)
         editValReturn();
     // A text that could not be taken (an address that is none) stays, and the refresh leaves it alone.
     m_updatesEnabled = !(m_lineEdit && m_lineEdit->text() != m_takenText);
@@ -719,12 +722,11 @@ bool LabelItem::markStoredValue(const QString &value)
     if (!m_invalidLabel) {
         m_invalidLabel = new QLabel(this);
         m_invalidLabel->setObjectName(QStringLiteral("invalidValueLabel"));
-        m_invalidLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_invalidLabel->setWordWrap(true);
+        setUpNoteLabel(m_invalidLabel);
         m_invalidLabel->setStyleSheet(QStringLiteral("QLabel{color: #EE3B3B;}"));
-        ui->verticalLayout->addWidget(m_invalidLabel);
     }
     m_invalidLabel->setText(tr("Not a valid value: %1.").arg(problem));
+    m_invalidLabel->setToolTip(m_invalidLabel->text());
     m_invalidLabel->show();
     return true;
 }
@@ -752,12 +754,22 @@ void LabelItem::showNotice(const QString &text)
     if (!m_noticeLabel) {
         m_noticeLabel = new QLabel(this);
         m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-        m_noticeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_noticeLabel->setWordWrap(true);
-        ui->verticalLayout->addWidget(m_noticeLabel);
+        setUpNoteLabel(m_noticeLabel);
     }
     m_noticeLabel->setText(text);
+    m_noticeLabel->setToolTip(text);
     m_noticeLabel->show();
+}
+
+// A note under the row is one line, as wide as the row gives it (the tool tip holds all of it). A wrapping
+// label would make every layout above it ask for heights at other widths, and the page would hand the
+// difference to its groups as bands of empty space.
+void LabelItem::setUpNoteLabel(QLabel *label)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ui->verticalLayout->addWidget(label);
 }
 
 void LabelItem::clearNotice()

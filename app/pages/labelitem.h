@@ -151,6 +151,7 @@ private:
     bool markStoredValue(const QString &value);
     // The option box's item for a held key that its list does not offer.
     void showUnknownOption(QComboBox *box, const QString &value);
+    void setUpNoteLabel(QLabel *label);
     // Leaving the line edit takes what was typed, as Return does.
     void editingFinished();
 

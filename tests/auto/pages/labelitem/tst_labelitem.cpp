@@ -435,6 +435,7 @@ private slots:
     void leavingTheFieldTakesTheEntry()
     {
         LabelItem *r = row("DR_PRETRIG", "15");
+        QApplication::setActiveWindow(r);
         r->lineEdit()->selectAll();
         QTest::keyClicks(r->lineEdit(), "35");
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -450,6 +451,7 @@ private slots:
         QCOMPARE(cached("DR_PRETRIG"), QString("40"));
 
         LabelItem *address = row("SNTP_ADDR_1");
+        QApplication::setActiveWindow(address);
         address->lineEdit()->selectAll();
         QTest::keyClicks(address->lineEdit(), "300.1.1.1");
         QApplication::sendEvent(address->lineEdit(), &out);
@@ -458,6 +460,17 @@ private slots:
         QVERIFY(marked(address));
         address->setValue("192.168.0.1");
         QCOMPARE(address->lineEditText(), QString("300.1.1.1"));
+
+        // The window losing the focus (another program, the window closing) takes nothing; the text stays.
+        LabelItem *other = row("DR_PRETRIG", "15");
+        QApplication::setActiveWindow(nullptr);
+        other->lineEdit()->selectAll();
+        QTest::keyClicks(other->lineEdit(), "55");
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(other->lineEdit(), &away);
+        QCOMPARE(cached("DR_PRETRIG"), QString("40"));
+        other->setValue("15");
+        QCOMPARE(other->lineEditText(), QString("55"));
     }
 
     // A held value that is none of the parameter's is shown as held, not as a nearby valid one, and the

@@ -8,6 +8,7 @@
 #include "mimic450/newmatrix.h"
 #include "pages/databaseclient.h"
 #include "pages/group.h"
+#include "pages/labelitem.h"
 #include "pages/printcontent.h"
 #include "pages/tabviewmain.h"
 #include "paramdb/paramdatabase.h"
