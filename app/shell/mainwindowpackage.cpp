@@ -316,8 +316,7 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
         QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
         if (invalid.size() > shown)
             list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
-        mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked. "
-                               "They are written as they are unless they are corrected:",
+        mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked:",
                                 nullptr, invalid.size())
                                 .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
                 + QLatin1Char('\n') + list,
