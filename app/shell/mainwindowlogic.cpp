@@ -136,6 +136,8 @@ bool MainWindow::importSettingsFrom(const QString &fileName)
         return false;
     }
     updateTrans();
+    // The pages show the imported values at once, not at the next refresh.
+    updateView();
     const int skipped = m_dialogs.settingsText->skippedRows();
     const QStringList refused = m_dialogs.settingsText->refusedRows();
     // Each value that was not taken is named, so that none is lost without a word.

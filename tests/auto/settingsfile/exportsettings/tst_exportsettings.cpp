@@ -7,6 +7,9 @@
 #include "settingsfile/signallocator.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
+#include "ui_settingsdialog.h"
+#include "shell/settingsdialog.h"
+#include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "ui_signallocator.h"
@@ -427,6 +430,38 @@ private slots:
         QVERIFY(locator->form()->textBrowser_Result->toPlainText().startsWith("Used in logic: Yes"));
         QVERIFY(locator->grab().save(folder + "/findsignalusage.png"));
         QVERIFY(window.exportSettingsTo(folder + "/sample_settings"));
+
+        // An edited export back in: a decimal comma taken, a pick-up outside its limits refused by name.
+        QByteArray edited = readAll(folder + "/sample_settings.txt");
+        const auto set = [&edited](const QByteArray &name, const QByteArray &value) {
+            const int at = edited.indexOf("\t" + name + "\t");
+            const int start = at + name.size() + 2;
+            edited = edited.left(start) + value + edited.mid(edited.indexOf('\t', start));
+        };
+        set("VT_PRI", "22,5");
+        set("OC1_PICKUP_1", "999");
+        QVERIFY(writeAll(folder + "/edited_settings.txt", edited));
+        window.resize(1300, 850);
+        window.loadMenuStructure();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.importSettingsFrom(folder + "/edited_settings.txt"));
+        QCOMPARE(window.databaseClient()->values({window.paramDatabase().handleByName("VT_PRI")}).value(0),
+            QString("22.5"));
+        QVERIFY(window.dialogs().errorHistory->grab().save(folder + "/import_refused.png"));
+        QVERIFY(window.grab().save(folder + "/import_window.png"));
+        window.dialogs().errorHistory->hide();
+        AboutDialog about(&window);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(about.grab().save(folder + "/about.png"));
+        about.hide();
+        SettingsDialog *settings = window.dialogs().settings;
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->form()->tabWidget->setCurrentWidget(settings->form()->tab_Encryption);
+        QVERIFY(settings->grab().save(folder + "/settings_encryption.png"));
+        settings->hide();
     }
 };
 
