@@ -340,7 +340,17 @@ void MainWindow::readWindowSettings()
         mainSettings.beginGroup(QStringLiteral("SettingsDialog"));
         if (mainSettings.contains(QStringLiteral("DRFilesPath")))
             drFilesPath = mainSettings.value(QStringLiteral("DRFilesPath")).toString();
+        // Before the main program has stored its settings, its default records folder.
+        if (drFilesPath.isEmpty())
+            drFilesPath = defaultRecordsFolder(mainProgram);
     }
+}
+
+QString MainWindow::defaultRecordsFolder(const QString &mainProgram)
+{
+    // The main program's data folder (QStandardPaths::DataLocation of its organisation and name) and "DRFiles".
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + makerName()
+        + QLatin1Char('/') + mainProgram + QLatin1String("/DRFiles");
 }
 
 void MainWindow::writeWindowSettings()

@@ -40,6 +40,8 @@ class MainWindow : public QMainWindow, public PlotHost
 {
     Q_OBJECT
 public:
+    // How many analog channels an opened record shows before any is clicked.
+    static constexpr int FirstShownChannels = 3;
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -56,6 +58,8 @@ public:
     CTVTDialog *ctvt() const { return ctvtDialog; }
     QString extractionFolder() const { return extractDir; }
     QString recordsFolder() const { return drFilesPath; }
+    // Where the main program named `mainProgram` keeps fetched records by default.
+    static QString defaultRecordsFolder(const QString &mainProgram);
     QString currentLanguage() const { return language; }
     QString currentFile() const { return curFile; }
     bool isRecordLoaded() const { return recordLoaded; }

@@ -221,6 +221,20 @@ void MainWindow::setupRecordView()
     }
     digitalPlot->holdRedraws(false);
     digitalPlot->setVisible(digitalPlot->curveCount() > 0);
+
+    // An opened record is never an empty plot: its first analog channels (the phase currents of a
+    // usual record) are shown at once, selected in the list like clicked ones.
+    const int shownAnalog = qMin(FirstShownChannels, qMin(properties->analogCount, ui->listWidget->count()));
+    if (shownAnalog > 0) {
+        mainPlot->holdRedraws(true);
+        for (int c = 0; c < shownAnalog; ++c) {
+            ui->listWidget->item(c)->setSelected(true);
+            plotChannel(mainPlot, c, c);
+        }
+        mainPlot->maxAbsValue = mainPlot->visibleMagnitude();
+        rescalePlots();
+        mainPlot->holdRedraws(false);
+    }
 }
 
 void MainWindow::plotChannel(Plotter *plot, int curveKey, int channel)

@@ -80,8 +80,10 @@ private:
 
 void MainWindow::open()
 {
+    // The records folder, where the main program stores fetched records; the home folder while there is none.
+    const QString folder = !drFilesPath.isEmpty() && QFileInfo(drFilesPath).isDir() ? drFilesPath : QDir::homePath();
     const QString fileName
-        = QFileDialog::getOpenFileName(this, tr("Open File"), drFilesPath, tr("DR-files (*.zip *.cfg *.txt)"));
+        = QFileDialog::getOpenFileName(this, tr("Open File"), folder, tr("DR-files (*.zip *.cfg *.txt)"));
     if (!fileName.isEmpty())
         loadFile(fileName);
 }

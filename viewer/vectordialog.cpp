@@ -3,13 +3,43 @@
 
 #include "vectorwidget.h"
 
+#include "plotter.h"
+
 #include <QEvent>
+#include <QLabel>
 
 VectorDialog::VectorDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::VectorDialog)
 {
     ui->setupUi(this);
+    hintLabel = new QLabel(this);
+    hintLabel->setObjectName(QStringLiteral("label_cursorHint"));
+    hintLabel->setWordWrap(true);
+    hintLabel->setText(cursorHint());
+    ui->verticalLayout->insertWidget(0, hintLabel);
+}
+
+QString VectorDialog::cursorHint() const
+{
+    return tr("The phasors are drawn at the plot's cursors: click into the plot to place one.");
+}
+
+bool VectorDialog::cursorHintShown() const
+{
+    return hintLabel && !hintLabel->isHidden();
+}
+
+void VectorDialog::updateCursorHint()
+{
+    if (hintLabel)
+        hintLabel->setVisible(!plotter || plotter->cursorTimes.isEmpty());
+}
+
+void VectorDialog::showEvent(QShowEvent *event)
+{
+    updateCursorHint();
+    QDialog::showEvent(event);
 }
 
 VectorDialog::~VectorDialog()
@@ -37,6 +67,7 @@ void VectorDialog::setMainWindow(PlotHost *host)
 void VectorDialog::setPlotter(Plotter *p)
 {
     plotter = p;
+    updateCursorHint();
     for (VectorWidget *w : diagrams())
         w->setPlotter(p);
 }
@@ -58,6 +89,7 @@ QString VectorDialog::referenceName() const
 
 void VectorDialog::scheduleRedraw()
 {
+    updateCursorHint();
     for (VectorWidget *w : diagrams())
         w->scheduleRedraw();
 }
@@ -92,6 +124,8 @@ void VectorDialog::deleteWidgetSlot(VectorWidget *widget)
 
 void VectorDialog::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::LanguageChange && hintLabel)
+        hintLabel->setText(cursorHint());
     if (event->type() == QEvent::LanguageChange) {
         setWindowTitle(tr("Vectors"));
         ui->label->setText(tr("Reference: "));

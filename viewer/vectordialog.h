@@ -28,6 +28,9 @@ public:
     void setChannels(const QStringList &names);
     QString referenceName() const;
     void scheduleRedraw();
+    // The hint that phasors need a cursor, shown while the plot has none.
+    QString cursorHint() const;
+    bool cursorHintShown() const;
 
     VectorWidget *first() const { return firstWidget; }
     QList<VectorWidget *> extras() const { return extraWidgets; }
@@ -39,9 +42,11 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QList<VectorWidget *> diagrams() const;
+    void updateCursorHint();
 
     Ui::VectorDialog *ui;
     QStringList channelNames;
@@ -49,6 +54,7 @@ private:
     PlotHost *mainWindow = nullptr;
     QList<VectorWidget *> extraWidgets;
     Plotter *plotter = nullptr;
+    class QLabel *hintLabel = nullptr;
 };
 
 #endif // VECTORDIALOG_H

@@ -954,7 +954,7 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_GET_DR:
     case TUNEDESK_REQ_GET_DR_N:
         if (answered && status != 0 && code == TUNEDESK_REQ_GET_DR)
-            emit errorOccurred(Warning, tr("All DR files downloaded."));
+            emit allRecordsFetched();
         if (success)
             code == TUNEDESK_REQ_GET_DR ? emit drReadySignal() : emit drNReady();
         emit progressSignal(100);

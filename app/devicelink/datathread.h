@@ -218,6 +218,8 @@ signals:
     void sendEventsSignal(QList<db_event_t> events);
     void kxsReadySignal(bool success);
     void drReadySignal();
+    // The relay has no more disturbance records to give (the Get DR cycle is over).
+    void allRecordsFetched();
     void drNReady();
     void drInfoReady();
     // The end of a record-list or chosen-record request (after drInfoReady or drNReady when it

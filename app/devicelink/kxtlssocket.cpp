@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -14,6 +15,17 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+// The built-in root certificate lives in the device link's static library, whose resources the
+// linker keeps only when something refers to them.
+static void registerCaResource()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(devicelink);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 namespace {
 QByteArray &defaultCa()
@@ -111,16 +123,25 @@ bool KxTlsSocket::loadCaCertificate(QByteArray *out)
         *out = defaultCa();
         return true;
     }
+    registerCaResource();
     QString path = QSettings().value(QLatin1String(CaSettingKey)).toString();
-    if (path.isEmpty())
+    const bool builtIn = path.isEmpty();
+    if (builtIn)
         path = QLatin1String(CaResource);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QAbstractSocket::UnknownSocketError,
-             tr("TCP connect failed: ") + QStringLiteral("(%1-%2)").arg(495).arg(path));
+    // A certificate file is a few kilobytes; a bigger one is no certificate.
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
+        const QString why = file.error() != QFileDevice::NoError && !builtIn
+            ? file.errorString()
+            : tr("it holds no PEM certificate");
+        fail(QAbstractSocket::SslInvalidUserDataError,
+            builtIn ? tr("Certificate error: the built-in root certificate cannot be read (495).")
+                    : tr("Certificate error: cannot use the root certificate file %1 (Settings, CA file): %2 (495).")
+                          .arg(QDir::toNativeSeparators(path), why));
         return false;
     }
-    *out = file.readAll();
+    *out = pem;
     return true;
 }
 
@@ -173,8 +194,12 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
         return false;
     }
     r = kxtls_ctx_load_ca(&m_ctx, reinterpret_cast<const unsigned char *>(ca.constData()), ca.size(), 0);
-    if (r != 0)
-        return setupFailure(255, r);
+    if (r != 0) {
+        fail(QAbstractSocket::SslInvalidUserDataError,
+            tr("Certificate error: the root certificate could not be loaded %1.").arg(codeGroup(255, r)));
+        emit errorOccurred(m_error);
+        return false;
+    }
     r = kxtls_ctx_use_tls13(&m_ctx);
     if (r != 0)
         return setupFailure(264, r);
@@ -246,6 +271,16 @@ bool KxTlsSocket::handshake()
     auto failure = [&](int site, int code) {
         fail(QAbstractSocket::SslHandshakeFailedError, prefix + codeGroup(site, code));
         close();
+        // A certificate that did not verify is said to be one, with the check that refused it.
+        for (const int verify : qAsConst(m_verifyResults)) {
+            if (verify == 0)
+                continue;
+            m_errorText += QStringLiteral(". ")
+                + tr("Certificate error: the relay's certificate does not verify against the root certificate in "
+                     "use (%1); name the relays' root certificate as the CA file in Settings")
+                      .arg(QString::fromLatin1(X509_verify_cert_error_string(verify)));
+            break;
+        }
         emit errorOccurred(m_error);
         return false;
     };

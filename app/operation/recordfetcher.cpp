@@ -308,7 +308,8 @@ void RecordFetcher::showReport()
     if (m_report.fetched.isEmpty())
         lines << tr("No new record was fetched.");
     else
-        lines << tr("Fetched %n record(s): %1.", nullptr, m_report.fetched.size()).arg(names(m_report.fetched));
+        lines << tr("Fetched %n record(s): %1.", nullptr, m_report.fetched.size()).arg(names(m_report.fetched))
+              << tr("Records folder: %1").arg(QDir::toNativeSeparators(m_host->recordsFolder()));
     if (!m_report.renamedFrom.isEmpty()) {
         QStringList pairs;
         for (int i = 0; i < m_report.renamedFrom.size(); ++i)
@@ -321,7 +322,7 @@ void RecordFetcher::showReport()
     lines << tr("Below the configurator access level the records stay on the relay.\n"
                 "Open configurator access level to clear them as they are fetched.");
     QMessageBox::information(
-        m_host->dialogParent(), tr("Get DR issue"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+        m_host->dialogParent(), tr("Get DR-files"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 int RecordFetcher::fetchRecords(QSet<QString> &fetched)
@@ -366,8 +367,10 @@ bool RecordFetcher::fetchPreparedRecord()
     if (m_host->relayAccessLevel() < ConfiguratorLevel) {
         // The relay keeps its records: the others come by their index, the message says what came.
         if (!m_host->fileTransferCapable())
-            QMessageBox::information(m_host->dialogParent(), tr("Get DR issue"),
-                tr("Oldest record retrieved.\nOpen configurator access level to get all records."), QMessageBox::Ok);
+            QMessageBox::information(m_host->dialogParent(), tr("Get DR-files"),
+                tr("Oldest record retrieved into %1.\nOpen configurator access level to get all records.")
+                    .arg(QDir::toNativeSeparators(m_host->recordsFolder())),
+                QMessageBox::Ok);
         else if (fetchListedRecords() >= 0)
             showReport();
         return false;

@@ -493,6 +493,10 @@ void DatabaseClient::copySG(int from, int to)
             tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), 0);
         return;
     }
+    if (from == to) {
+        m_host->showErrorMessage(tr("Nothing copied: setting group %1 is both the source and the target.").arg(from), 0);
+        return;
+    }
     ParamDatabase &db = m_host->paramDatabase();
     QList<db_param_handle_t> sources;
     QList<db_param_handle_t> targets;
@@ -513,10 +517,21 @@ void DatabaseClient::copySG(int from, int to)
         targets << db.handleByName(target);
     }
     const QList<QString> texts = values(sources);
+    int copied = 0;
     for (int i = 0; i < qMin(texts.size(), targets.size()); ++i) {
         // A target that is no parameter is skipped; handle 0 would otherwise reach a real one.
-        if (targets.at(i) != 0)
+        if (targets.at(i) != 0) {
             writeValue(targets.at(i), texts.at(i));
+            ++copied;
+        }
+    }
+    if (copied == 0) {
+        m_host->showErrorMessage(
+            tr("Nothing copied: the settings file has no settings of setting group %1 for setting group %2.")
+                .arg(from)
+                .arg(to),
+            0);
+        return;
     }
     m_host->setStatusText(tr("SG copy complete."));
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyleOption>
 #include <QVBoxLayout>
@@ -175,6 +176,7 @@ void LabelItem::buildEditor(const db_param_desc_t *desc, const QString &valueIn,
     const QString value = lowestBit(*desc, valueIn);
     fixFormat(m_host, *desc);
     m_format = formatOf(*desc);
+    markStoredValue(valueIn);
     if (m_savedValue.isEmpty() && !isShownFormat())
         m_savedValue = value;
 
@@ -250,7 +252,9 @@ void LabelItem::buildOptionBox(const QString &value)
     // A key the list does not hold leaves the first option current.
     const int current
         = !value.isEmpty() && options.contains(value.toInt()) ? box->findText(options.value(value.toInt())) : -1;
-    if (current >= 0)
+    if (!m_storedProblem.isEmpty())
+        showUnknownOption(box, value);
+    else if (current >= 0)
         box->setCurrentIndex(current);
 
     connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &LabelItem::comboBoxValChanged);
@@ -298,6 +302,17 @@ void LabelItem::buildLineEdit(const QString &value)
             validator = new myDoubleValidator(minimum - 0.0000001, maximum, ValueTexts::formatDecimals(m_format), edit);
         if (validator) {
             validator->setNotation(QDoubleValidator::StandardNotation);
+            // Written to the relay at once, a number nobody typed would be worse than none.
+            validator->setClampAllowed([this] { return !liveEdit(); });
+            connect(validator, &myDoubleValidator::refused, this, [this](const QString &entered) {
+                const double minimum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->minimum) : 0.0;
+                const double maximum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->maximum) : 0.0;
+                const int decimals = m_format.endsWith(QLatin1Char('f')) ? ValueTexts::formatDecimals(m_format) : 0;
+                showNotice(tr("%1 is out of range (%2 ... %3): not written.")
+                               .arg(entered, QString::number(minimum, 'f', decimals),
+                                   QString::number(maximum, 'f', decimals)));
+                mark();
+            });
             edit->setValidator(validator);
             // The entry is changed on Return before the row sees it; the user is told.
             connect(validator, &myDoubleValidator::clamped, this, [this](const QString &entered, const QString &limit) {
@@ -320,22 +335,26 @@ void LabelItem::buildLineEdit(const QString &value)
     QString text = value;
     if (value.isEmpty()) {
         // Nothing to show or snap.
+    } else if (!m_storedProblem.isEmpty()) {
+        // Shown as held: what the package holds is what would be written.
     } else if (isShownFormat()) {
         text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, value);
         if (m_savedValue.isEmpty())
             m_savedValue = text;
     }
-    if (m_desc && isNumericFormat() && !text.isEmpty()) {
+    if (m_desc && isNumericFormat() && !text.isEmpty() && m_storedProblem.isEmpty()) {
         const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
         if (text == m_savedValue)
             m_savedValue = snapped;
         text = snapped;
     }
     edit->setText(text);
+    m_takenText = edit->text();
 
     connect(edit, &QLineEdit::textChanged, this, &LabelItem::editValChanged);
     connect(edit, &QLineEdit::returnPressed, this, &LabelItem::editValReturn);
-    connect(edit, &QLineEdit::editingFinished, this, &LabelItem::enableUpdate);
+    // Return has taken the text before editingFinished comes; Tab or a click away takes it here.
+    connect(edit, &QLineEdit::editingFinished, this, &LabelItem::editingFinished);
     connect(edit, &QLineEdit::textEdited, this, qOverload<>(&LabelItem::disableUpdate));
     connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&LabelItem::disableUpdate));
 }
@@ -427,6 +446,8 @@ QString LabelItem::optionText(int key) const
 
 int LabelItem::optionKey(const QString &text) const
 {
+    if (!m_unknownOptionText.isEmpty() && text == m_unknownOptionText)
+        return m_unknownOptionKey;
     const QMap<int, QString> options = ValueTexts::parseOptions(m_options);
     for (auto it = options.constBegin(); it != options.constEnd(); ++it) {
         if (it.value() == text)
@@ -513,8 +534,11 @@ void LabelItem::setValue(const QString &valueIn)
     if (liveEdit())
         m_savedValue = value;
     m_refreshing = true;
+    const bool invalid = !(m_lineEdit && !m_updatesEnabled) && markStoredValue(valueIn);
     if (QComboBox *box = comboBox()) {
-        if (!value.isEmpty() && !(m_comboPending && m_host && m_host->isOnline())) {
+        if (invalid && !(m_comboPending && m_host && m_host->isOnline())) {
+            showUnknownOption(box, value);
+        } else if (!value.isEmpty() && !(m_comboPending && m_host && m_host->isOnline())) {
             const QString text = optionText(value.toInt());
             if (box->currentText() != text) {
                 const int index = box->findText(text);
@@ -527,8 +551,8 @@ void LabelItem::setValue(const QString &valueIn)
     } else if (m_lineEdit) {
         if (m_lineEdit->text() != value && m_updatesEnabled) {
             QString text = value;
-            if (value.isEmpty()) {
-                // Nothing to show or snap.
+            if (value.isEmpty() || invalid) {
+                // Nothing to show or snap; a value the parameter cannot hold is shown as held.
             } else if (isNumericFormat()) {
                 const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
                 if (text == m_savedValue)
@@ -543,6 +567,7 @@ void LabelItem::setValue(const QString &valueIn)
             // refreshes without change signals.
             if (m_lineEdit->text() != text)
                 m_lineEdit->setText(text);
+            m_takenText = m_lineEdit->text();
             if (liveEdit())
                 m_lineEdit->setStyleSheet(QString());
         }
@@ -599,9 +624,14 @@ void LabelItem::editValReturn()
             text = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
         } else if (m_format == QLatin1String("%sip")) {
             bool ok = false;
+            const QString entered = text;
             text = ValueTexts::ipv4Text(text, &ok);
-            if (!ok)
+            if (!ok) {
+                // The typed text stays, marked, until it is an address or replaced.
+                showNotice(tr("%1 is not an IPv4 address: not written.").arg(entered));
+                mark();
                 return;
+            }
         }
         m_lineEdit->setText(text);
     } else if (text.isEmpty() && m_desc) {
@@ -647,6 +677,7 @@ void LabelItem::editValReturn()
     if (liveEdit())
         m_savedValue = text;
     markIf(text != m_savedValue);
+    m_takenText = m_lineEdit->text();
     if (m_desc && m_desc->handle != 0) {
         pauseWrites(g_timings.writePauseMs);
         writeValue(written);
@@ -654,17 +685,91 @@ void LabelItem::editValReturn()
     m_updatesEnabled = true;
 }
 
+void LabelItem::editingFinished()
+{
+    // Focus that moves within the window (Tab, a click elsewhere) takes the entry; the window losing
+    // the focus (another program, the window closing) does not: the text stays, not yet taken.
+    const bool withinWindow = m_lineEdit && (m_lineEdit->hasFocus() || window()->isActiveWindow());
+    if (m_lineEdit && withinWindow && !m_refreshing && m_lineEdit->text() != m_takenText)
+        editValReturn();
+    // A text that could not be taken (an address that is none) stays, and the refresh leaves it alone.
+    m_updatesEnabled = !(m_lineEdit && m_lineEdit->text() != m_takenText);
+}
+
+bool LabelItem::markStoredValue(const QString &value)
+{
+    // Only settings are marked: a read-only value is the relay's own report.
+    const QString problem = m_desc && m_desc->access() != 0 && !value.isEmpty()
+        ? ValueTexts::valueProblem(*m_desc, value)
+        : QString();
+    if (problem == m_storedProblem)
+        return !problem.isEmpty();
+    m_storedProblem = problem;
+    if (problem.isEmpty()) {
+        if (m_invalidLabel)
+            m_invalidLabel->hide();
+        // The held key is one of the list's again: the stand-in item goes.
+        if (QComboBox *box = comboBox(); box && !m_unknownOptionText.isEmpty()) {
+            const int index = box->findText(m_unknownOptionText);
+            m_unknownOptionText.clear();
+            if (index >= 0) {
+                const QSignalBlocker blocker(box);
+                box->removeItem(index);
+            }
+        }
+        return false;
+    }
+    if (!m_invalidLabel) {
+        m_invalidLabel = new QLabel(this);
+        m_invalidLabel->setObjectName(QStringLiteral("invalidValueLabel"));
+        setUpNoteLabel(m_invalidLabel);
+        m_invalidLabel->setStyleSheet(QStringLiteral("QLabel{color: #EE3B3B;}"));
+    }
+    m_invalidLabel->setText(tr("Not a valid value: %1.").arg(problem));
+    m_invalidLabel->setToolTip(m_invalidLabel->text());
+    m_invalidLabel->show();
+    return true;
+}
+
+void LabelItem::showUnknownOption(QComboBox *box, const QString &value)
+{
+    const QString text = tr("%1 (not an option)").arg(value);
+    if (m_unknownOptionText != text) {
+        if (!m_unknownOptionText.isEmpty()) {
+            const int old = box->findText(m_unknownOptionText);
+            if (old >= 0)
+                box->removeItem(old);
+        }
+        m_unknownOptionText = text;
+        m_unknownOptionKey = value.toInt();
+        box->insertItem(0, text, m_unknownOptionKey);
+    }
+    const int index = box->findText(text);
+    if (box->currentIndex() != index)
+        box->setCurrentIndex(index);
+}
+
 void LabelItem::showNotice(const QString &text)
 {
     if (!m_noticeLabel) {
         m_noticeLabel = new QLabel(this);
         m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-        m_noticeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_noticeLabel->setWordWrap(true);
-        ui->verticalLayout->addWidget(m_noticeLabel);
+        setUpNoteLabel(m_noticeLabel);
     }
     m_noticeLabel->setText(text);
+    m_noticeLabel->setToolTip(text);
     m_noticeLabel->show();
+}
+
+// A note under the row is one line, as wide as the row gives it (the tool tip holds all of it). A wrapping
+// label would make every layout above it ask for heights at other widths, and the page would hand the
+// difference to its groups as bands of empty space.
+void LabelItem::setUpNoteLabel(QLabel *label)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ui->verticalLayout->addWidget(label);
 }
 
 void LabelItem::clearNotice()

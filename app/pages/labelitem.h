@@ -82,6 +82,8 @@ public:
     void showNotice(const QString &text);
     void clearNotice();
     QString noticeText() const;
+    // What is wrong with the value held for the parameter, empty when it is a value the parameter can hold.
+    QString storedValueProblem() const { return m_storedProblem; }
     QLabel *noticeLabel() const { return m_noticeLabel; }
 
     bool isUnsaved() const { return m_unsaved; }
@@ -144,6 +146,14 @@ private:
     void styleLineEdit();
     void writeValue(const QString &value);
     void pauseWrites(int ms);
+    // Says on the row whether the value held for its parameter is one the parameter can hold; true
+    // when it is not (the row then shows it as held, unsnapped).
+    bool markStoredValue(const QString &value);
+    // The option box's item for a held key that its list does not offer.
+    void showUnknownOption(QComboBox *box, const QString &value);
+    void setUpNoteLabel(QLabel *label);
+    // Leaving the line edit takes what was typed, as Return does.
+    void editingFinished();
 
     Ui::LabelItem *ui;
     PageHost *m_host = nullptr;
@@ -156,6 +166,12 @@ private:
     QLabel *m_rangeLabel = nullptr;
     QLabel *m_uacLabel = nullptr;
     QLabel *m_noticeLabel = nullptr;
+    QLabel *m_invalidLabel = nullptr;
+    QString m_storedProblem;
+    QString m_unknownOptionText;
+    int m_unknownOptionKey = 0;
+    // The line edit's text as last taken (shown, refreshed or entered), to tell a typed change on focus-out.
+    QString m_takenText;
     QStringList m_bitTexts;
     BinarySelector *m_selector = nullptr;
     QString m_options;

@@ -27,9 +27,16 @@ void myDoubleValidator::fixup(QString &input) const
         return;
     input.replace(QLatin1Char(','), QLatin1Char('.'));
     const QString entered = input;
-    clampToRange(input);
-    if (input != entered)
-        emit clamped(entered, input);
+    QString limited = input;
+    clampToRange(limited);
+    if (limited == entered)
+        return;
+    if (m_clampAllowed && !m_clampAllowed()) {
+        emit refused(entered);
+        return;
+    }
+    input = limited;
+    emit clamped(entered, input);
 }
 
 void myDoubleValidator::clampToRange(QString &input) const

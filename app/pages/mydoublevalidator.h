@@ -3,6 +3,8 @@
 
 #include <QDoubleValidator>
 
+#include <functional>
+
 // The validator of the numeric line edits of the settings pages: an empty field is acceptable,
 // a point is the decimal separator (a typed comma becomes one) and group separators are refused;
 // on Return a number outside the range is pulled back to the nearest bound, and clamped() says so.
@@ -15,13 +17,19 @@ public:
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    // Whether fixup() may pull a number back to a bound; when it may not, the number stays as entered
+    // (not acceptable, so nothing is taken) and refused() says so. Allowed when unset.
+    void setClampAllowed(std::function<bool()> allowed) { m_clampAllowed = std::move(allowed); }
 
 signals:
     // fixup() replaced the entered number by the bound `limit`.
     void clamped(const QString &entered, const QString &limit) const;
+    // fixup() left an out-of-range number as it was, because clamping is not allowed now.
+    void refused(const QString &entered) const;
 
 private:
     void clampToRange(QString &input) const;
+    std::function<bool()> m_clampAllowed;
 };
 
 #endif // MYDOUBLEVALIDATOR_H

@@ -1,5 +1,6 @@
 #include "valuetexts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -334,6 +335,56 @@ QStringList parseBitTexts(const QString &options)
             texts << text;
     }
     return texts;
+}
+
+QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised)
+{
+    const QString format = QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
+    const quint16 type = desc.type();
+    if (type == PARAM_STRING || type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT) {
+        if (normalised)
+            *normalised = value;
+        return QString();
+    }
+    const QString text = value.trimmed();
+    if (format == QLatin1String("%sip")) {
+        bool ok = false;
+        const QString address = ipv4Text(text, &ok);
+        if (!ok)
+            return QCoreApplication::translate("ValueTexts", "\"%1\" is not an IPv4 address").arg(value);
+        if (normalised)
+            *normalised = address;
+        return QString();
+    }
+    QString number = text;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double x = number.toDouble(&ok);
+    if (text.isEmpty() || !ok || !std::isfinite(x))
+        return QCoreApplication::translate("ValueTexts", "\"%1\" is not a number").arg(value);
+    const bool isFloat = type == PARAM_FLOAT;
+    if (!isFloat && std::floor(x) != x)
+        return QCoreApplication::translate("ValueTexts", "\"%1\" is not a whole number").arg(value);
+    const double minimum = numberOf(desc, desc.minimum);
+    const double maximum = numberOf(desc, desc.maximum);
+    // Single-precision limits compared with decimal texts: a hair's breadth is no difference.
+    const double slack = isFloat ? 1e-9 * qMax(1.0, qMax(std::fabs(minimum), std::fabs(maximum))) : 0.0;
+    if (format == QLatin1String("%e") && desc.optionsText) {
+        const QMap<int, QString> options = parseOptions(desc.optionsText->text);
+        if (!options.isEmpty() && (std::fabs(x) > 2147483647.0 || !options.contains(int(x))))
+            return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(value);
+    } else if (maximum >= minimum && (x < minimum - slack || x > maximum + slack)) {
+        // A maximum below the minimum is the definition file's way of giving no limits.
+        const int n = formatDecimals(format);
+        const auto limit = [&](double y) {
+            return isFloat ? fixedOrShort(y, n, true) : QString::number(wholeNumber(y));
+        };
+        return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3")
+            .arg(value, limit(minimum), limit(maximum));
+    }
+    if (normalised)
+        *normalised = isFloat ? number : QString::number(wholeNumber(x));
+    return QString();
 }
 
 } // namespace ValueTexts

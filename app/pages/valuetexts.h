@@ -44,6 +44,14 @@ QStringList parseBitTexts(const QString &options);
 // A descriptor field (minimum, maximum, step, default) as a number, read by the parameter's type.
 double numberOf(const db_param_desc_t &desc, const db_param_word_t &word);
 
+// Why `value` is not a value the parameter can hold, or an empty text when it is one: a number of the
+// parameter's type within its limits (a decimal comma read as a point, as the pages' editors read it), a
+// key of its option list, an IPv4 address for "%sip"; a maximum below the minimum sets no limits. Texts
+// and signal references are not checked. When
+// the value is valid, `normalised` receives it as a value text (a point as decimal separator, whole
+// numbers without decimals); otherwise it is left alone.
+QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr);
+
 } // namespace ValueTexts
 
 #endif // VALUETEXTS_H

@@ -2,6 +2,10 @@
 
 #include <QDebug>
 
+// The order code's fields and the validators it enables, for a developer: off unless the logging rules turn
+// "kalvento.ordercode.debug" on (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(orderCodeLog, "kalvento.ordercode", QtInfoMsg)
+
 namespace {
 
 // A character's code when it is a Latin-1 character, else 0 (which matches no table entry).
@@ -182,29 +186,29 @@ bool OrderCode::checkLimits()
 
 void OrderCode::logFields() const
 {
-    qDebug() << "is valid:" << m_valid;
-    qDebug() << "order code:" << orderCodeText();
-    qDebug() << "device type:" << m_deviceType;
-    qDebug() << "frame size:" << m_frameSize;
-    qDebug() << "is KX-One:" << m_kxOne;
-    qDebug() << "is KX-40x:" << m_is40x;
-    qDebug() << "available slots:" << m_availableSlots;
-    qDebug() << "CPU DI mode:" << m_cpuDiMode;
-    qDebug() << "I cards:" << m_currentCards;
-    qDebug() << "V cards:" << m_voltageCards;
-    qDebug() << "U0 cards:" << m_u0Cards;
-    qDebug() << "DI cards:" << m_diCards;
-    qDebug() << "DO cards:" << m_doCards;
-    qDebug() << "ARC cards:" << m_arcCards;
-    qDebug() << "ARC fiber cards:" << m_arcFiberCards;
-    qDebug() << "RTD cards:" << m_rtdCards;
-    qDebug() << "cheapeth cards rj45:" << m_ethRj45Cards;
-    qDebug() << "cheapeth cards fiber:" << m_ethFiberCards;
-    qDebug() << "MAOUT cards:" << m_maOutCards;
-    qDebug() << "redeth cards:" << m_redundantEthCards;
-    qDebug() << "com cards:" << m_comCards;
-    qDebug() << "cheapeth cards sfp:" << m_ethSfpCards;
-    qDebug() << "HSO cards:" << m_hsoCards;
-    qDebug() << "main cards:" << m_mainCards;
-    qDebug() << "software options:" << m_softwareOptions;
+    qCDebug(orderCodeLog) << "is valid:" << m_valid;
+    qCDebug(orderCodeLog) << "order code:" << orderCodeText();
+    qCDebug(orderCodeLog) << "device type:" << m_deviceType;
+    qCDebug(orderCodeLog) << "frame size:" << m_frameSize;
+    qCDebug(orderCodeLog) << "is KX-One:" << m_kxOne;
+    qCDebug(orderCodeLog) << "is KX-40x:" << m_is40x;
+    qCDebug(orderCodeLog) << "available slots:" << m_availableSlots;
+    qCDebug(orderCodeLog) << "CPU DI mode:" << m_cpuDiMode;
+    qCDebug(orderCodeLog) << "I cards:" << m_currentCards;
+    qCDebug(orderCodeLog) << "V cards:" << m_voltageCards;
+    qCDebug(orderCodeLog) << "U0 cards:" << m_u0Cards;
+    qCDebug(orderCodeLog) << "DI cards:" << m_diCards;
+    qCDebug(orderCodeLog) << "DO cards:" << m_doCards;
+    qCDebug(orderCodeLog) << "ARC cards:" << m_arcCards;
+    qCDebug(orderCodeLog) << "ARC fiber cards:" << m_arcFiberCards;
+    qCDebug(orderCodeLog) << "RTD cards:" << m_rtdCards;
+    qCDebug(orderCodeLog) << "cheapeth cards rj45:" << m_ethRj45Cards;
+    qCDebug(orderCodeLog) << "cheapeth cards fiber:" << m_ethFiberCards;
+    qCDebug(orderCodeLog) << "MAOUT cards:" << m_maOutCards;
+    qCDebug(orderCodeLog) << "redeth cards:" << m_redundantEthCards;
+    qCDebug(orderCodeLog) << "com cards:" << m_comCards;
+    qCDebug(orderCodeLog) << "cheapeth cards sfp:" << m_ethSfpCards;
+    qCDebug(orderCodeLog) << "HSO cards:" << m_hsoCards;
+    qCDebug(orderCodeLog) << "main cards:" << m_mainCards;
+    qCDebug(orderCodeLog) << "software options:" << m_softwareOptions;
 }

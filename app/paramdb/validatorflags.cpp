@@ -179,12 +179,12 @@ ValidatorFlags readValidators(const QString &path, const OrderCode &code)
     if (code.mainCards() > 0)
         enableFunctionPack(QStringLiteral("FP_MAIN1"), flags, packs);
 
-    qDebug() << "Validators for order code" << code.orderCodeText() << ":";
+    qCDebug(orderCodeLog) << "Validators for order code" << code.orderCodeText() << ":";
     ValidatorFlags flagsByName;
     for (int k = 0; k < names.size(); ++k) {
         flagsByName.insert(names.at(k), flags.at(k));
         if (flags.at(k))
-            qDebug() << "  " << names.at(k) << "= enabled";
+            qCDebug(orderCodeLog) << "  " << names.at(k) << "= enabled";
     }
     return flagsByName;
 }

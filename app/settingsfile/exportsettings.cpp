@@ -2,6 +2,7 @@
 
 #include "logicsections.h"
 #include "pages/databaseclient.h"
+#include "pages/valuetexts.h"
 #include "paramdb/paramdatabase.h"
 #include "textmembers.h"
 
@@ -163,6 +164,8 @@ bool ExportSettings::importText(const QString &text)
     QString logic;
     QString details;
     m_skipped = 0;
+    m_refused.clear();
+    int row = 0;
     const QStringList &names = m_client->names();
     // Line by line without copying the lines: a settings text may hold 80,000 rows.
     int next = 0;
@@ -172,6 +175,7 @@ bool ExportSettings::importText(const QString &text)
             end = text.size();
         QStringRef line = text.midRef(next, end - next);
         next = end + 1;
+        ++row;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty())
@@ -225,10 +229,28 @@ bool ExportSettings::importText(const QString &text)
                 if (handle > 0 && handle < uint(names.size()) && names.at(int(handle)) == name)
                     position = int(handle);
             }
-            if (position < 0)
+            if (position < 0) {
                 ++m_skipped;
-            else
-                m_client->setCurrentValue(position, c.at(2).toString());
+                break;
+            }
+            // The value is taken as a page's editor takes a typed one, or not at all.
+            QString value = c.at(2).toString();
+            const db_param_desc_t *desc = nullptr;
+            if (m_db->descriptor(db_param_handle_t(position), desc) == 0 && desc
+                && desc->handle == db_param_handle_t(position)) {
+                QString normalised;
+                const QString problem = ValueTexts::valueProblem(*desc, value, &normalised);
+                if (!problem.isEmpty()) {
+                    m_refused << tr("%1 (line %2): %3").arg(name.toString()).arg(row).arg(problem);
+                    break;
+                }
+                const QString format = QString::fromLatin1(desc->format, int(qstrnlen(desc->format, 8)));
+                const bool numeric = format == QLatin1String("%i") || format == QLatin1String("%u")
+                    || format.endsWith(QLatin1Char('f'));
+                value = numeric ? ValueTexts::snapToStep(*desc, normalised, ValueTexts::stepText(*desc, format))
+                                : normalised;
+            }
+            m_client->setCurrentValue(position, value);
             break;
         }
         case Script: {

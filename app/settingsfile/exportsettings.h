@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class DatabaseClient;
 class ParamDatabase;
@@ -14,7 +15,9 @@ class ParamDatabase;
 //
 // A row is applied only to a parameter of the open package that its Name column names: at the Id's
 // position when the names agree there, else where that name is (a file of another parameter set).
-// Rows that cannot be applied are skipped and counted.
+// Rows that cannot be applied are skipped and counted; a value is taken only when the parameter can
+// hold it, as a page's editor would take it (a decimal comma read as a point, a number moved onto the
+// step grid), and every row refused for its value is named.
 class ExportSettings : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
     QString errorString() const { return m_error; }
     // The rows the last import passed over.
     int skippedRows() const { return m_skipped; }
+    // The parameter rows the last import refused because their value is none the parameter can hold
+    // (outside its limits, not a number, no option of its list), each as "NAME (line N): why"; their
+    // parameters keep their values.
+    QStringList refusedRows() const { return m_refused; }
 
     // The file's text, as exportSettings writes it.
     QString exportText(const QString &logic, const QString &details) const;
@@ -45,6 +52,7 @@ private:
     ParamDatabase *m_db;
     DatabaseClient *m_client;
     int m_skipped = 0;
+    QStringList m_refused;
 };
 
 #endif // EXPORTSETTINGS_H

@@ -3,6 +3,7 @@
 #include "filereplace.h"
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
+#include "pages/valuetexts.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
 #include "shell/base/appglobals.h"
@@ -127,6 +128,8 @@ SettingsPackage::EndAction SettingsPackage::endAction(int state) const
 void SettingsPackage::mainFinished(bool ok)
 {
     m_zipOutput = ok ? m_archiver.output() : failureText(m_archiver);
+    m_zipFailure = ok ? QString() : m_archiver.errorString();
+    m_zipFailureKind = ok ? PackageArchiver::NoFailure : m_archiver.failure();
     emit zipOutputChanged();
     const int state = ok                                                                        ? 0
         : m_archiver.failure() == PackageArchiver::ArchiverFailed && m_archiver.exitCode() != 0 ? m_archiver.exitCode()
@@ -225,6 +228,28 @@ QString SettingsPackage::loadDescription()
         break;
     }
     return tr("The zip file is not valid. %1 \nPlease select another file.").arg(why);
+}
+
+QStringList SettingsPackage::invalidStoredValues() const
+{
+    QStringList invalid;
+    const QStringList &names = m_values.names();
+    const QList<QString> &values = m_values.currentValues();
+    const QList<qint32> &handles = m_values.handles();
+    const int count = qMin(names.size(), qMin(values.size(), handles.size()));
+    // Entry 0 is the cache's own.
+    for (int i = 1; i < count; ++i) {
+        const db_param_handle_t handle = db_param_handle_t(handles.at(i));
+        const db_param_desc_t *desc = nullptr;
+        // Only settings: what the relay itself reports (read-only) is not the package's to correct.
+        if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle
+            || desc->access() == 0)
+            continue;
+        const QString problem = ValueTexts::valueProblem(*desc, values.at(i));
+        if (!problem.isEmpty())
+            invalid << names.at(i) + QLatin1String(": ") + problem;
+    }
+    return invalid;
 }
 
 bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const

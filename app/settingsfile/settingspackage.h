@@ -57,6 +57,9 @@ public:
     void setFileOpen(int state) { m_fileOpen = state; }
     // What the archiver said last; shown when a job failed.
     QString zipOutput() const { return m_zipOutput; }
+    // The last failed job's reason in one sentence (without 7-Zip's listing) and its kind.
+    QString zipFailure() const { return m_zipFailure; }
+    PackageArchiver::Failure zipFailureKind() const { return m_zipFailureKind; }
     // While a package is being loaded (its pages are built with events running between them),
     // opening, closing, saving and leaving the program are refused.
     bool isLoading() const { return m_loading; }
@@ -96,6 +99,9 @@ public:
     QString loadDescription();
     // True when online and the package's parameter set is another than the relay's.
     bool differsFromRelay(bool online, qint32 relayCrc) const;
+    // The parameters whose value in the loaded values file is none they can hold (outside the limits,
+    // not a number, no option of the list), each as "NAME: why", in handle order.
+    QStringList invalidStoredValues() const;
     // The lowest program version the package asks for ("DEV_MINTDESK"); 0 when it names none or
     // its text is no number.
     uint requiredProgramVersion() const;
@@ -176,6 +182,8 @@ private:
     QString m_currentFilePath;
     int m_fileOpen = NoFile;
     QString m_zipOutput;
+    QString m_zipFailure;
+    PackageArchiver::Failure m_zipFailureKind = PackageArchiver::NoFailure;
     bool m_loading = false;
     QString m_error;
 };

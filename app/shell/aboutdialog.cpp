@@ -6,6 +6,9 @@
 #ifndef KX_BUILD_TAG
 #define KX_BUILD_TAG "unknown"
 #endif
+#ifndef KX_PROJECT_VERSION
+#define KX_PROJECT_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -73,8 +76,26 @@ AboutDialog::~AboutDialog()
     delete ui;
 }
 
+QString AboutDialog::projectVersion()
+{
+    return QStringLiteral(KX_PROJECT_VERSION);
+}
+
+QString AboutDialog::buildTag()
+{
+    return QStringLiteral(KX_BUILD_TAG);
+}
+
+QString AboutDialog::versionText(const QString &version, const QString &tag)
+{
+    if (tag.isEmpty() || tag == version || tag == QLatin1String("unknown"))
+        return version;
+    return QStringLiteral("%1 (%2)").arg(version, tag);
+}
+
 QString AboutDialog::aboutText(int edition)
 {
+    const QString version = versionText(projectVersion(), buildTag()).toHtmlEscaped();
     const QString date = QStringLiteral(__DATE__).simplified();
     const QString time = QStringLiteral(__TIME__);
     const QString sevenZip = QStringLiteral(
@@ -82,7 +103,7 @@ QString AboutDialog::aboutText(int edition)
         "<a href=\"https://www.gnu.org/licenses/lgpl-3.0.html\">GNU LGPL license</a>.<br>"
         "<a href=\"https://www.7-zip.org\">www.7-zip.org</a></i></font></p>");
     if (edition == EditionOrvo) {
-        return tr("<h3>%1 %2</h3><br>Build time: %3 %4") .arg(productName(), QStringLiteral(KX_BUILD_TAG), date, time)
+        return tr("<h3>%1 %2</h3><br>Build time: %3 %4") .arg(productName(), version, date, time)
                + sevenZip;
     }
     const Creator creator = creatorFor(edition);
@@ -91,8 +112,7 @@ QString AboutDialog::aboutText(int edition)
     return tr("<h3>%1 %5</h3><br>Build time: %6 %7"
               "<p><font face=\"Verdana\" size=\"3\"><i>Created in <a href=\"https://www.qt.io\">Qt</a></i></font></p>"
               "<p><font face=\"Verdana\" size=\"3\"><i>%4: <a href=\"%2\">%3</a></i></font></p>")
-               .arg(productName(), site, linkText, QString::fromLatin1(creator.label), QStringLiteral(KX_BUILD_TAG),
-                    date, time)
+               .arg(productName(), site, linkText, QString::fromLatin1(creator.label), version, date, time)
            + sevenZip;
 }
 

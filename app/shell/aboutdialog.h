@@ -16,6 +16,12 @@ public:
 
     // The HTML shown for an edition (kept apart from the widget so that it can be checked).
     static QString aboutText(int edition);
+    // The version shown: the project's version, and beside it the build's source revision (git describe)
+    // when that is known and says something else.
+    static QString versionText(const QString &version, const QString &buildTag);
+    // The project's version (CMakeLists.txt's project(VERSION ...)) and the build's revision tag.
+    static QString projectVersion();
+    static QString buildTag();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "programresources.h"
 
 #include "aboutdialog.h"
 #include "shell/base/appglobals.h"
@@ -97,10 +98,8 @@ MainWindow::MainWindow(QWidget *parent)
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
     Steps<area::StartUp>::registerMetaTypes();
-    // The images live in the core library; make sure the linker keeps them.
-    Q_INIT_RESOURCE(kalvento);
-    initPagesResources();
-    initWizardResources();
+    // The images and the built-in root certificate live in static libraries; make sure the linker keeps them.
+    registerProgramResources();
     qApp->installEventFilter(this);
     ui->setupUi(this);
     m_options.sidebarMinimized = false;
@@ -422,6 +421,13 @@ void MainWindow::buildMainLayout()
     m_indicators.addressBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
     m_indicators.addressBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
                          + m_session.addressHistory());
+    {
+        // Wide enough for the front port's entry in the bar's bold font, beside the arrow.
+        QFont bold = m_indicators.addressBox->font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(m_indicators.addressBox->itemText(0));
+        m_indicators.addressBox->setFixedWidth(qMax(200, text + 60));
+    }
 
     m_indicators.liveEditSwitch = new QCheckBox(this);
     m_indicators.liveEditSwitch->setEnabled(false);

@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "pages/databaseclient.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/logichandler.h"
 #include "settingsfile/onepagelogiceditor.h"
@@ -98,6 +99,11 @@ void MainWindow::exportSettings()
 // The export and import without their file dialogs; the same reports.
 bool MainWindow::exportSettingsTo(QString fileName)
 {
+    // Without a parameter set there is nothing to export: no empty file, no success.
+    if (dbClient->names().size() <= 1) {
+        showErrorMessage(tr("Settings not exported: no settings file is open."), 0);
+        return false;
+    }
     if (!fileName.endsWith(QLatin1String(".txt")))
         fileName += QLatin1String(".txt");
     const QString details = readLogicDetails();
@@ -121,13 +127,31 @@ void MainWindow::importSettings()
 
 bool MainWindow::importSettingsFrom(const QString &fileName)
 {
+    if (dbClient->names().size() <= 1) {
+        showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), 0);
+        return false;
+    }
     if (!m_dialogs.settingsText->importSettings(fileName)) {
         showErrorMessage(m_dialogs.settingsText->errorString(), 1);
         return false;
     }
     updateTrans();
+    // The pages show the imported values at once, not at the next refresh.
+    updateView();
     const int skipped = m_dialogs.settingsText->skippedRows();
-    setStatusText(skipped > 0 ? tr("Settings imported. %n row(s) could not be applied.", nullptr, skipped)
-                              : tr("Settings imported."));
+    const QStringList refused = m_dialogs.settingsText->refusedRows();
+    // Each value that was not taken is named, so that none is lost without a word.
+    if (!refused.isEmpty()) {
+        showErrorMessage(tr("%n imported value(s) not taken, the parameters keep their values:", nullptr,
+                             refused.size())
+                + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+            0);
+    }
+    QString status = tr("Settings imported.");
+    if (skipped > 0)
+        status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, skipped);
+    if (!refused.isEmpty())
+        status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, refused.size());
+    setStatusText(status);
     return true;
 }

@@ -59,7 +59,7 @@ template<> struct MainWindow::Steps<area::Package>
     static bool refusedWhileLoading(MainWindow &mw);
     // fileOpen of the package and of the window together.
     static void setPackageState(MainWindow &mw, int state);
-    static void showPackageError(MainWindow &mw, const QString &text);
+    static void showPackageError(MainWindow &mw, const QString &text, const QString &details = QString());
     static bool loadPackageTexts(MainWindow &mw);
     static void loadPackage(MainWindow &mw);
     static void setLoadedActions(MainWindow &mw);
@@ -123,9 +123,11 @@ void MainWindow::Steps<area::Package>::setPackageState(MainWindow &mw, int state
     mw.m_package.setFileOpen(state != SettingsPackage::NoFile);
 }
 
-void MainWindow::Steps<area::Package>::showPackageError(MainWindow &mw, const QString &text)
+void MainWindow::Steps<area::Package>::showPackageError(MainWindow &mw, const QString &text, const QString &details)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::NoButton, &mw);
+    if (!details.isEmpty() && details != text)
+        box->setDetailedText(details);
     box->addButton(tr("Close"), QMessageBox::RejectRole);
     box->setStyleSheet(mw.styleSheetFor());
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -218,8 +220,22 @@ void MainWindow::endZip(int state)
 {
     switch (settingsPackage->endAction(state)) {
     case SettingsPackage::ReportFailure:
-        Steps<area::Package>::showPackageError(
-            *this, tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipOutput()));
+        if (settingsPackage->zipMode() == SettingsPackage::UnpackMode) {
+            // One sentence; 7-Zip's listing goes into the box's details, which scroll. The window's
+            // title no longer names the file that did not open.
+            const QString name = QFileInfo(settingsPackage->currentFilePath()).fileName();
+            const QString why = settingsPackage->zipFailure();
+            const QString text = settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed
+                ? tr("%1 is not a complete settings file: %2").arg(name, why)
+                : tr("%1 cannot be opened: %2").arg(name, why);
+            if (settingsPackage->loadAfterUnzip())
+                setWindowTitle(productName());
+            Steps<area::Package>::showPackageError(*this, text, settingsPackage->zipOutput());
+        } else {
+            Steps<area::Package>::showPackageError(
+                *this, tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipFailure()),
+                settingsPackage->zipOutput());
+        }
         break;
     case SettingsPackage::FinishSave:
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
@@ -293,6 +309,19 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     // The editors' signal names follow the new parameter set before the pages are built.
     mw.updateTrans();
     mw.loadMenuStructure();
+    // Values the parameters cannot hold are shown as held and marked on their rows; the summary names them.
+    const QStringList invalid = mw.settingsPackage->invalidStoredValues();
+    if (!invalid.isEmpty()) {
+        const int shown = 20;
+        QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
+        if (invalid.size() > shown)
+            list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
+        mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked:",
+                                nullptr, invalid.size())
+                                .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
+                + QLatin1Char('\n') + list,
+            0);
+    }
     setLoadedActions(mw);
     mw.applyRelaySeries();
     if (!mw.isOnline())

@@ -8,6 +8,7 @@
 
 #include "devicelink/datathread.h"
 #include "mimic450/newmatrix.h"
+#include "pages/databaseclient.h"
 #include "pages/group.h"
 #include "pages/registerview.h"
 #include "pages/selectblock.h"
@@ -16,8 +17,11 @@
 #include "pages/view.h"
 #include "paramdb/paramtypes.h"
 #include "settingsfile/printselector.h"
+#include "settingsfile/settingspackage.h"
 #include "shell/base/checkedsave.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
@@ -42,6 +46,8 @@ template<> struct MainWindow::Steps<area::Printing>
     static void printWidgetContent(ViewPrinter &layout, QWidget *widget);
     // The page on screen as shown, or with `listing` its parameters by internal name.
     static void printActive(MainWindow &mw, bool listing);
+    // Every page names the relay (device name and serial number), the settings file and the print time.
+    static void pageHeader(MainWindow &mw, ViewPrinter &layout);
 };
 
 namespace {
@@ -236,8 +242,36 @@ void MainWindow::printActiveParams()
     Steps<area::Printing>::printActive(*this, true);
 }
 
+void MainWindow::Steps<area::Printing>::pageHeader(MainWindow &mw, ViewPrinter &layout)
+{
+    const auto value = [&mw](const char *name) {
+        const db_param_handle_t handle = mw.paramDb.handleByName(QString::fromLatin1(name));
+        return handle == 0 ? QString() : mw.dbClient->values({handle}).value(0).trimmed();
+    };
+    QStringList left;
+    const QString device = value("DEV_NAME_1");
+    if (!device.isEmpty())
+        left << device;
+    const QString serial = value("DEV_SERNO");
+    if (!serial.isEmpty() && serial != QLatin1String("0"))
+        left << tr("Serial number %1").arg(serial);
+    const QString file = QFileInfo(mw.settingsPackage->currentFilePath()).fileName();
+    if (mw.isFileOpen() && !file.isEmpty())
+        left << file;
+    layout.setPageHeader(left.join(QStringLiteral("  |  ")),
+        tr("Printed %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
+}
+
 void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing)
 {
+    // No page shown: nothing to print, and no empty document that says otherwise.
+    bool anything = false;
+    for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(mw.m_central.viewPath))
+        anything = anything || w;
+    if (!anything) {
+        mw.showErrorMessage(tr("Nothing to print: no settings page is shown."), 0);
+        return;
+    }
     const QString fileName = choosePrintFile(mw);
     if (fileName.isEmpty())
         return;
@@ -249,6 +283,7 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
         return;
     }
     ViewPrinter layout(&document.painter);
+    pageHeader(mw, layout);
     layout.beginView();
     const ViewPrinter::DescriptorLookup lookup = [&mw](const QString &name) -> const db_param_desc_t * {
         const db_param_desc_t *desc = nullptr;
@@ -290,6 +325,7 @@ void MainWindow::printSelectedView()
         return;
     }
     ViewPrinter layout(&document.painter);
+    Steps<area::Printing>::pageHeader(*this, layout);
 
     auto *progress = new QProgressDialog(tr("Saving PDF-file..."), tr("Cancel"), 0, paths.size(), this);
     progress->setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);

@@ -7,6 +7,8 @@ namespace {
 
 void writeMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
+    if (!MessageOutput::isShown(type, message))
+        return;
     const QByteArray text = MessageOutput::line(type, message).toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
     std::fflush(stderr);
@@ -37,6 +39,11 @@ QString MessageOutput::line(QtMsgType type, const QString &message)
         break;
     }
     return QLatin1String(level) + message;
+}
+
+bool MessageOutput::isShown(QtMsgType type, const QString &message)
+{
+    return type == QtFatalMsg || !message.startsWith(QLatin1String("PulseAudioService: "));
 }
 
 void MessageOutput::install()

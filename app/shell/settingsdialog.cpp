@@ -1,4 +1,5 @@
 #include "settingsdialog.h"
+#include "devicelink/kxtlssocket.h"
 
 #include "devicelink/kxtls.h"
 #include "shell/base/appglobals.h"
@@ -6,6 +7,9 @@
 #include "shortcutedit.h"
 #include "ui_settingsdialog.h"
 
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QSettings>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDataStream>
@@ -255,6 +259,32 @@ void SettingsDialog::buildEncryptionPage()
     layout->addWidget(unencryptedWarning);
     connect(allowUnencryptedBox, &QCheckBox::toggled, this, &SettingsDialog::enableApply);
 
+    // The root certificate that the relay's certificate must chain to: a PEM file, or the built-in one.
+    auto *caRow = new QHBoxLayout;
+    auto *caLabel = new QLabel(tr("CA file:"), ui->tab_Encryption);
+    caCertEdit = new QLineEdit(ui->tab_Encryption);
+    caCertEdit->setObjectName(QStringLiteral("lineEdit_caCertFile"));
+    caCertEdit->setPlaceholderText(tr("Built-in root certificate"));
+    caCertEdit->setToolTip(tr("A PEM file holding the root certificate that the relays' certificates are checked "
+                              "against. Leave empty for the built-in one."));
+    caLabel->setBuddy(caCertEdit);
+    auto *caBrowse = new QPushButton(QStringLiteral("..."), ui->tab_Encryption);
+    caBrowse->setObjectName(QStringLiteral("pushButton_BrowseCaCert"));
+    connect(caBrowse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, tr("CA file"),
+            QFileInfo(caCertEdit->text()).absolutePath(), tr("Certificates") + QStringLiteral(" (*.pem *.crt);;")
+                + tr("All files") + QStringLiteral(" (*)"));
+        if (!file.isEmpty())
+            caCertEdit->setText(QDir::toNativeSeparators(file));
+    });
+    caRow->addWidget(caLabel);
+    caRow->addWidget(caCertEdit, 1);
+    caRow->addWidget(caBrowse);
+    layout->addLayout(caRow);
+    caCertCommitted = QSettings().value(QLatin1String(KxTlsSocket::CaSettingKey)).toString();
+    caCertEdit->setText(caCertCommitted);
+    connect(caCertEdit, &QLineEdit::textChanged, this, &SettingsDialog::enableApply);
+
     layout->addSpacing(10);
     layout->addWidget(new QLabel(tr("TLS connection parameters"), ui->tab_Encryption));
     connectionText.setReadOnly(true);
@@ -414,6 +444,12 @@ void SettingsDialog::storeValues()
     committedColors = editedColors;
     useSystemColors = ui->checkBox_systemColors->isChecked();
     allowUnencryptedCommitted = allowUnencryptedBox->isChecked();
+    // The link reads the file at each connect; an empty field means the built-in certificate.
+    caCertCommitted = QDir::fromNativeSeparators(caCertEdit->text().trimmed());
+    if (caCertCommitted.isEmpty())
+        QSettings().remove(QLatin1String(KxTlsSocket::CaSettingKey));
+    else
+        QSettings().setValue(QLatin1String(KxTlsSocket::CaSettingKey), caCertCommitted);
     for (int p = 0; p < ShortcutList::Count; ++p)
         shortcuts[kShortcutIndex[p]] = shortcutEdits.at(p)->text();
 }
@@ -445,6 +481,7 @@ void SettingsDialog::on_buttonBox_rejected()
     ui->comboBox_GaugeType->setCurrentIndex(gaugeType);
     ui->checkBox_systemColors->setChecked(useSystemColors);
     allowUnencryptedBox->setChecked(allowUnencryptedCommitted);
+    caCertEdit->setText(caCertCommitted);
     showShortcuts();
 }
 

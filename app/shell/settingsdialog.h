@@ -13,6 +13,7 @@
 #include <QVector>
 
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ShortcutEdit;
@@ -80,6 +81,8 @@ public:
     QStringList cipherSuites() const;
     // Consent to links without encryption (off by default); committed with OK or Apply.
     bool allowUnencrypted() const { return allowUnencryptedCommitted; }
+    // The root certificate file named on the page, committed with OK or Apply; empty for the built-in one.
+    QString caCertFile() const { return caCertCommitted; }
     void setAllowUnencrypted(bool allow);
     void setCipherSuites(const QStringList &stored);
     void setConnectionParameters(const QString &description);
@@ -140,6 +143,9 @@ private:
     QTextEdit connectionText;
     QCheckBox *allowUnencryptedBox = nullptr;
     bool allowUnencryptedCommitted = false;
+    // The setting "SettingsDialog/ca_cert_file": a root certificate file replacing the built-in one.
+    QLineEdit *caCertEdit = nullptr;
+    QString caCertCommitted;
 };
 
 #endif // SETTINGSDIALOG_H

@@ -137,6 +137,34 @@ void ViewPrinter::beginView()
     m_breakPending = m_pageUsed && !m_pageFresh;
 }
 
+void ViewPrinter::setPageHeader(const QString &leftText, const QString &rightText)
+{
+    m_pageLeft = leftText;
+    m_pageRight = rightText;
+}
+
+void ViewPrinter::drawPageHeader()
+{
+    if (m_pageLeft.isEmpty() && m_pageRight.isEmpty())
+        return;
+    const Geometry &g = m_geometry;
+    // The strip above the view's header band, in a smaller body font.
+    const QRect rect(QPoint(g.left, g.mmY), QPoint(g.right, g.rowHeight - 1));
+    const QFont saved = m_painter->font();
+    const QPen pen = m_painter->pen();
+    QFont font = m_bodyFont;
+    font.setPixelSize(qMax(1, (5 * g.bodyPixels) / 6));
+    m_painter->setFont(font);
+    m_painter->setPen(CellColor);
+    const QString right = m_pageRight;
+    const int rightWidth = m_painter->fontMetrics().horizontalAdvance(right) + 4 * g.mmX;
+    const QString left = m_painter->fontMetrics().elidedText(m_pageLeft, Qt::ElideRight, qMax(0, rect.width() - rightWidth));
+    m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, left);
+    m_painter->drawText(rect, Qt::AlignRight | Qt::AlignVCenter, right);
+    m_painter->setFont(saved);
+    m_painter->setPen(pen);
+}
+
 void ViewPrinter::takePage()
 {
     if (m_breakPending) {
@@ -144,6 +172,10 @@ void ViewPrinter::takePage()
         newPage();
         m_row = 1;
         m_pageFresh = true;
+    }
+    if (!m_firstPageHeaderDrawn) {
+        m_firstPageHeaderDrawn = true;
+        drawPageHeader();
     }
     m_pageUsed = true;
 }
@@ -154,6 +186,8 @@ void ViewPrinter::newPage()
         m_ok = false;
     ++m_pageBreaks;
     m_row = 0;
+    m_firstPageHeaderDrawn = true;
+    drawPageHeader();
 }
 
 int ViewPrinter::placeRows(int rows)

@@ -68,6 +68,10 @@ public:
 
     void setNewPageHandler(std::function<bool()> handler) { m_newPage = std::move(handler); }
 
+    // A line at the top of every page, above the view's header band: what the printout is of (left)
+    // and when it was printed (right). Set before the first view; empty texts draw nothing.
+    void setPageHeader(const QString &leftText, const QString &rightText);
+
     // Starts the next view of the document: geometry and fonts anew, rows from row 1. A view
     // that follows one which drew content on the current page starts on a new page.
     void beginView();
@@ -121,6 +125,7 @@ private:
     void subBlocks(const QStringList &headings, const QList<QStringList> &items);
     void image(const QPixmap &pixmap, const QString &caption);
     void symbol(int top, int mode);
+    void drawPageHeader();
 
     QPainter *m_painter;
     std::function<bool()> m_newPage;
@@ -134,6 +139,9 @@ private:
     bool m_pageFresh = true; // the current page holds at most a header band
     bool m_breakPending = false; // the view goes to a new page with its first band
     bool m_headerDrawn = false;
+    QString m_pageLeft;
+    QString m_pageRight;
+    bool m_firstPageHeaderDrawn = false;
 };
 
 #endif // VIEWPRINTER_H

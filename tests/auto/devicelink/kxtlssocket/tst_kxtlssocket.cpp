@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ private slots:
     void closedPortIsRefused();
     void plainPeerGivesWrongVersionMarker();
     void nonIpv4HostIsRefused();
+    void rootCertificateFailuresSaySo();
     void writeWhenUnconnected();
     void ringWrapsAndPausesWhenFull();
     void moduleEdgeCases();
@@ -211,6 +213,9 @@ void tst_KxTlsSocket::openSslServer()
              qPrintable(socket.errorString()));
     QVERIFY2(socket.errorString().contains(QLatin1String("error:")), qPrintable(socket.errorString()));
     const QVector<int> results = socket.tlsVerifyErrors();
+    // A certificate that did not verify is named as the failure.
+    QCOMPARE(socket.errorString().contains(QLatin1String("Certificate error: the relay's certificate does not verify")),
+        leafCode != -2);
     if (leafCode == -2) {
         QVERIFY(results.isEmpty()); // never got as far as a certificate
     } else {
@@ -262,6 +267,45 @@ void tst_KxTlsSocket::nonIpv4HostIsRefused()
         QVERIFY2(socket.errorString().contains(QLatin1String("not an IPv4 address")), qPrintable(socket.errorString()));
         QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     }
+}
+
+// The built-in root certificate is there without any setting, and a root certificate file that cannot
+// be used is reported as a certificate problem naming the file, not as a TCP failure.
+void tst_KxTlsSocket::rootCertificateFailuresSaySo()
+{
+    QFile builtIn(QLatin1String(KxTlsSocket::CaResource));
+    QSettings().remove(QLatin1String(KxTlsSocket::CaSettingKey));
+    {
+        // Reading the built-in certificate registers it: the connect gets as far as the address.
+        KxTlsSocket socket;
+        socket.connectToHost(QStringLiteral("localhost"), 1551);
+        QVERIFY2(socket.errorString().contains(QLatin1String("not an IPv4 address")), qPrintable(socket.errorString()));
+    }
+    QVERIFY(builtIn.open(QIODevice::ReadOnly));
+    QVERIFY(builtIn.readAll().contains("-----BEGIN CERTIFICATE-----"));
+
+    QTemporaryDir dir;
+    QFile notPem(dir.filePath(QStringLiteral("notpem.pem")));
+    QVERIFY(notPem.open(QIODevice::WriteOnly) && notPem.write("hello\n") == 6);
+    notPem.close();
+    const struct {
+        QString path;
+        QString why;
+    } cases[] = {{dir.filePath(QStringLiteral("missing.pem")), QStringLiteral("No such file or directory")},
+        {notPem.fileName(), QStringLiteral("it holds no PEM certificate")}};
+    for (const auto &c : cases) {
+        QSettings().setValue(QLatin1String(KxTlsSocket::CaSettingKey), c.path);
+        KxTlsSocket socket;
+        QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), freePort());
+        QCOMPARE(errors.count(), 1);
+        const QString text = socket.errorString();
+        QVERIFY2(text.startsWith(QLatin1String("Certificate error: cannot use the root certificate file ")),
+            qPrintable(text));
+        QVERIFY2(text.contains(c.path) && text.contains(c.why), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("TCP")), qPrintable(text));
+    }
+    QSettings().remove(QLatin1String(KxTlsSocket::CaSettingKey));
 }
 
 void tst_KxTlsSocket::writeWhenUnconnected()

@@ -49,9 +49,15 @@ private slots:
     {
         WizardModel model;
         QString error;
-        // The text table's one row for a name the value table does not define.
-        QTest::ignoreMessage(QtWarningMsg, "Could not find WIZ2_GZK parameter");
-        QVERIFY2(loadGenWizTables(model, &error), qPrintable(error));
+        // Every row of the text table names a parameter of the value table: loading says nothing.
+        static QStringList said;
+        said.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { said << text; });
+        const bool loaded = loadGenWizTables(model, &error);
+        qInstallMessageHandler(previous);
+        QVERIFY2(loaded, qPrintable(error));
+        QVERIFY2(said.isEmpty(), qPrintable(said.join('\n')));
         const Params &params = *model.parameters();
         QCOMPARE(params.size(), 137);
         QVERIFY(!params.contains(QStringLiteral("WIZ2_GZK")));
@@ -107,7 +113,7 @@ private slots:
         QVERIFY(texts.open(QIODevice::ReadOnly));
         const QByteArray textBytes = texts.readAll();
         QVERIFY(textBytes.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(textBytes.contains("\nWIZ2_GZK\t"));
+        QVERIFY(!textBytes.contains("\nWIZ2_GZK\t"));
     }
 
     // ---- One run ----

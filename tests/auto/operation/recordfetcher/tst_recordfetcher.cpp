@@ -482,10 +482,11 @@ private slots:
         // The relay prepared its oldest record: it comes, then the others by their index.
         m_host->folder2 = {{"a.zip", m_zip}};
         QVERIFY(!m_fetcher->fetchPreparedRecord());
-        QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR-files"});
         QCOMPARE(m_boxes->texts,
-            QStringList {"Fetched 2 record(s): a.zip, b.zip.\nBelow the configurator access level the records stay "
-                         "on the relay.\nOpen configurator access level to clear them as they are fetched."});
+            QStringList {"Fetched 2 record(s): a.zip, b.zip.\nRecords folder: " + recordsFolder()
+                + "\nBelow the configurator access level the records stay "
+                  "on the relay.\nOpen configurator access level to clear them as they are fetched."});
         QCOMPARE(m_host->prepared, QList<int> {2});
         QVERIFY(m_host->writes.isEmpty());
         QCOMPARE(m_host->nextRequests, 0);

@@ -515,7 +515,16 @@ private slots:
         const QList<QString> before = m_cache->currentValues();
         m_cache->copySG(1, 7);
         QCOMPARE(m_cache->currentValues(), before);
-        QCOMPARE(m_host->statusTexts, QStringList({"SG copy complete."}));
+        // Nothing to act on is no success.
+        QCOMPARE(m_host->statusTexts, QStringList());
+        QCOMPARE(m_host->errors, QStringList({"0 Nothing copied: the settings file has no settings of setting group 1 "
+                                              "for setting group 7."}));
+        m_host->errors.clear();
+        m_cache->copySG(1, 1);
+        QCOMPARE(m_cache->currentValues(), before);
+        QCOMPARE(m_host->statusTexts, QStringList());
+        QCOMPARE(m_host->errors,
+            QStringList({"0 Nothing copied: setting group 1 is both the source and the target."}));
     }
 
     void noCopyInLiveEdit()

@@ -454,6 +454,41 @@ private slots:
         QCOMPARE(g->rows().at(1)->lineEditText(), QString());
     }
 
+    // A row's note (an entry pulled to a bound) takes its own line while it is shown, and the group is as
+    // high as before once it is gone: no band of empty space stays behind.
+    void noticeLeavesNoBand()
+    {
+        Group *g = group(record({"CB_OPEN_PULSE", "DR_PRETRIG", "CT_PRI"}, *m_host));
+        m_page->resize(900, 500);
+        const auto settle = [this] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        const int groupHeight = g->height();
+        const QList<int> rowHeights {g->rows().at(0)->height(), g->rows().at(1)->height(), g->rows().at(2)->height()};
+        LabelItem *row = g->rows().at(0);
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), "12");
+        QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+        QVERIFY(!row->noticeText().isEmpty());
+        settle();
+        const int noteHeight = row->noticeLabel()->height();
+        qWarning("row %d was %d note %d group %d was %d fm %d", row->height(), rowHeights.at(0), noteHeight, g->height(), groupHeight, row->fontMetrics().height());
+        QVERIFY2(row->height() <= rowHeights.at(0) + 2 * noteHeight + 4,
+            qPrintable(QString("row %1, was %2, note %3").arg(row->height()).arg(rowHeights.at(0)).arg(noteHeight)));
+        QVERIFY2(g->height() <= groupHeight + 2 * noteHeight + 4,
+            qPrintable(QString("group %1, was %2, note %3").arg(g->height()).arg(groupHeight).arg(noteHeight)));
+        QTest::keyClick(row->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(row->noticeText().isEmpty());
+        settle();
+        QCOMPARE(QList<int>({g->rows().at(0)->height(), g->rows().at(1)->height(), g->rows().at(2)->height()}),
+            rowHeights);
+        QCOMPARE(g->height(), groupHeight);
+    }
+
     void readOnlyRows()
     {
         Group *g = group(record({"MEAS_IL1", "FR_PHASES_1", "CT_PRI"}, *m_host));

@@ -229,8 +229,8 @@ private slots:
         QVERIFY(font.bold() && font.italic());
         QVERIFY(!box->itemData(0, Qt::FontRole).isValid());
         QVERIFY(r->comboWriteTimer());
-        // A key outside the list leaves the first option current.
-        QCOMPARE(row("DR_RATE", "3")->comboBox()->currentText(), QString("16/cycle"));
+        // A key outside the list is shown as held, not as the first option.
+        QCOMPARE(row("DR_RATE", "3")->comboBox()->currentText(), QString("3 (not an option)"));
         QCOMPARE(m_host->viewUpdates, 0); // building raises no change
     }
 
@@ -395,6 +395,129 @@ private slots:
             QTest::keyClick(r->lineEdit(), Qt::Key_Backspace);
             QVERIFY(r->noticeText().isEmpty());
         }
+    }
+
+    // In live edit the entry goes to the relay at once: a number outside the limits is refused, not
+    // pulled to a bound nobody typed, and the typed text stays, marked.
+    void liveEditRefusesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("above the top") << "CB_OPEN_PULSE" << "12";
+        QTest::newRow("below the bottom") << "CB_OPEN_PULSE" << "0,01";
+        QTest::newRow("whole above the top") << "DR_PRETRIG" << "150";
+    }
+    void liveEditRefusesOutOfRange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        const QByteArray name8 = name.toLatin1();
+        LabelItem *r = row(name8.constData());
+        const QString before = cached(name8.constData());
+        m_host->liveEdit = true;
+        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::writeValuesSignal);
+        typeAndReturn(r, typed);
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(cached(name8.constData()), before);
+        QCOMPARE(r->lineEditText(), QString(typed).replace(',', '.'));
+        QVERIFY2(r->noticeText().contains("not written"), qPrintable(r->noticeText()));
+        QVERIFY(!r->isWritePaused());
+        // Leaving the field takes nothing either.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(r->lineEdit(), &out);
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(cached(name8.constData()), before);
+        QVERIFY(!r->areUpdatesEnabled());
+    }
+
+    // A typed value is taken when the field is left (Tab, a click elsewhere) as on Return; one that
+    // cannot be taken stays, marked, with a note.
+    void leavingTheFieldTakesTheEntry()
+    {
+        LabelItem *r = row("DR_PRETRIG", "15");
+        QApplication::setActiveWindow(r);
+        r->lineEdit()->selectAll();
+        QTest::keyClicks(r->lineEdit(), "35");
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(r->lineEdit(), &out);
+        QCOMPARE(cached("DR_PRETRIG"), QString("35"));
+        QVERIFY(marked(r));
+        QVERIFY(r->areUpdatesEnabled());
+        // Return then leaving writes once.
+        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::idxSignal);
+        r->updateDisableTimeout();
+        typeAndReturn(r, "40");
+        QApplication::sendEvent(r->lineEdit(), &out);
+        QCOMPARE(cached("DR_PRETRIG"), QString("40"));
+
+        LabelItem *address = row("SNTP_ADDR_1");
+        QApplication::setActiveWindow(address);
+        address->lineEdit()->selectAll();
+        QTest::keyClicks(address->lineEdit(), "300.1.1.1");
+        QApplication::sendEvent(address->lineEdit(), &out);
+        QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"192.168.0.1"}));
+        QVERIFY2(address->noticeText().contains("not an IPv4 address"), qPrintable(address->noticeText()));
+        QVERIFY(marked(address));
+        address->setValue("192.168.0.1");
+        QCOMPARE(address->lineEditText(), QString("300.1.1.1"));
+
+        // The window losing the focus (another program, the window closing) takes nothing; the text stays.
+        LabelItem *other = row("DR_PRETRIG", "15");
+        QApplication::setActiveWindow(nullptr);
+        other->lineEdit()->selectAll();
+        QTest::keyClicks(other->lineEdit(), "55");
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(other->lineEdit(), &away);
+        QCOMPARE(cached("DR_PRETRIG"), QString("40"));
+        other->setValue("15");
+        QCOMPARE(other->lineEditText(), QString("55"));
+    }
+
+    // A held value that is none of the parameter's is shown as held, not as a nearby valid one, and the
+    // row says what is wrong with it; a valid value clears the note.
+    void heldValuesThatAreNoneAreMarked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("valid");
+        QTest::addColumn<QString>("validShown");
+        QTest::newRow("no option") << "NOM_FREQ" << "7" << "7 (not an option)" << "not one of the parameter's options"
+                                   << "1" << "60 Hz";
+        QTest::newRow("below the minimum") << "CB_OPEN_PULSE" << "-5" << "-5" << "outside the limits 0.05 ... 10.00"
+                                           << "1.50" << "1.50";
+        QTest::newRow("above the maximum") << "DR_PRETRIG" << "9999" << "9999" << "outside the limits 0 ... 100"
+                                           << "20" << "20";
+        QTest::newRow("no number") << "DR_PRETRIG" << "abc" << "abc" << "is not a number" << "20" << "20";
+    }
+    void heldValuesThatAreNoneAreMarked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, held);
+        QFETCH(QString, shown);
+        QFETCH(QString, why);
+        QFETCH(QString, valid);
+        QFETCH(QString, validShown);
+        const QByteArray name8 = name.toLatin1();
+        LabelItem *r = row(name8.constData(), held);
+        const auto text = [r] { return r->comboBox() ? r->comboBox()->currentText() : r->lineEditText(); };
+        QCOMPARE(text(), shown);
+        QVERIFY2(r->storedValueProblem().contains(why), qPrintable(r->storedValueProblem()));
+        auto *label = r->findChild<QLabel *>("invalidValueLabel");
+        QVERIFY(label && label->isVisible());
+        QVERIFY(label->text().contains(why));
+        // A refresh with the same value keeps it; with a valid one the note goes.
+        r->setValue(held);
+        QCOMPARE(text(), shown);
+        r->setValue(valid);
+        QCOMPARE(text(), validShown);
+        QVERIFY(r->storedValueProblem().isEmpty());
+        QVERIFY(!label->isVisible());
+        if (QComboBox *box = r->comboBox())
+            QCOMPARE(box->findText(shown), -1);
+        // A row built with a valid value has no note.
+        QVERIFY(!row(name8.constData(), valid)->findChild<QLabel *>("invalidValueLabel"));
     }
 
     void addressShowsWithoutGaps()

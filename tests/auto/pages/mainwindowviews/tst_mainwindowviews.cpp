@@ -108,6 +108,62 @@ private slots:
         QVERIFY(!w->central().viewWidgetList().contains(tabs));
     }
 
+    // A row's note (an entry pulled to a bound) adds its one line to its own group; the page's other groups
+    // keep their heights, and all are as before once the note is gone. The window closing with the entry
+    // still in the field takes nothing.
+    void aNoteAddsNoBands()
+    {
+        std::unique_ptr<MainWindow> w = window(true, true, pagestest::relayDir(), false, true);
+        QVERIFY(w);
+        w->resize(1400, 900);
+        const auto settle = [] {
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        LabelItem *ct = nullptr;
+        for (LabelItem *r : w->findChildren<LabelItem *>()) {
+            if (r->isVisible() && r->attributeText() == "Phase CT primary current")
+                ct = r;
+        }
+        QVERIFY(ct);
+        Group *own = nullptr;
+        for (QWidget *p = ct->parentWidget(); p && !own; p = p->parentWidget())
+            own = qobject_cast<Group *>(p);
+        QVERIFY(own);
+        const auto heights = [&w] {
+            QMap<Group *, int> h;
+            for (Group *g : w->findChildren<Group *>()) {
+                if (g->isVisible())
+                    h.insert(g, g->height());
+            }
+            return h;
+        };
+        const QMap<Group *, int> before = heights();
+        QVERIFY(before.size() >= 2);
+        ct->lineEdit()->setFocus();
+        ct->lineEdit()->selectAll();
+        QTest::keyClicks(ct->lineEdit(), "6000");
+        QTest::keyClick(ct->lineEdit(), Qt::Key_Return);
+        settle();
+        QVERIFY(!ct->noticeText().isEmpty());
+        const QMap<Group *, int> noted = heights();
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            if (it.key() == own)
+                QVERIFY2(noted.value(own) <= it.value() + 2 * ct->noticeLabel()->height(),
+                    qPrintable(QString("%1 -> %2").arg(it.value()).arg(noted.value(own))));
+            else
+                QCOMPARE(noted.value(it.key()), it.value());
+        }
+        QTest::keyClick(ct->lineEdit(), Qt::Key_Backspace);
+        settle();
+        QCOMPARE(heights(), before);
+        // The typed "500" stays in the field as the window closes.
+        w.reset();
+    }
+
     void scrollingGroupPage()
     {
         std::unique_ptr<MainWindow> w = window();

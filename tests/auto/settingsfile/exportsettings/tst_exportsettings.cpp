@@ -7,6 +7,9 @@
 #include "settingsfile/signallocator.h"
 #include "shell/base/appglobals.h"
 #include "shell/errordialog.h"
+#include "ui_settingsdialog.h"
+#include "shell/settingsdialog.h"
+#include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "ui_signallocator.h"
@@ -265,6 +268,42 @@ private slots:
         QCOMPARE(changed, before);
     }
 
+    // A value is taken as a page's editor would take it, or refused by name with the parameter unchanged.
+    void valuesAreChecked_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("nomFreq");
+        QTest::addColumn<QString>("pickUp");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("decimal comma") << "8\tOC_PICKUP\t0,75\n" << "1" << "0.75" << "";
+        QTest::newRow("off the step grid") << "8\tOC_PICKUP\t0.754\n" << "1" << "0.75" << "";
+        QTest::newRow("above the maximum") << "8\tOC_PICKUP\t999\n" << "1" << "0.50"
+                                           << "OC_PICKUP (line 2): 999 is outside the limits 0.00 ... 1.00";
+        QTest::newRow("below the minimum") << "8\tOC_PICKUP\t-5\n" << "1" << "0.50"
+                                           << "OC_PICKUP (line 2): -5 is outside the limits 0.00 ... 1.00";
+        QTest::newRow("no number") << "8\tOC_PICKUP\tabc\n" << "1" << "0.50"
+                                   << "OC_PICKUP (line 2): \"abc\" is not a number";
+        QTest::newRow("empty") << "8\tOC_PICKUP\t\n" << "1" << "0.50" << "OC_PICKUP (line 2): \"\" is not a number";
+        QTest::newRow("no option") << "3\tNOM_FREQ\t7\n" << "1" << "0.50"
+                                   << "NOM_FREQ (line 2): 7 is not one of the parameter's options";
+        QTest::newRow("an option") << "3\tNOM_FREQ\t0\n" << "0" << "0.50" << "";
+        QTest::newRow("a fraction for an option") << "3\tNOM_FREQ\t0.5\n" << "1" << "0.50"
+                                                  << "NOM_FREQ (line 2): \"0.5\" is not a whole number";
+    }
+    void valuesAreChecked()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, nomFreq);
+        QFETCH(QString, pickUp);
+        QFETCH(QString, refused);
+        QVERIFY(load("export"));
+        tool->importText(Header + row);
+        QCOMPARE(cached("NOM_FREQ"), nomFreq);
+        QCOMPARE(cached("OC_PICKUP"), pickUp);
+        QCOMPARE(tool->refusedRows().join('\n'), refused);
+        QCOMPARE(tool->skippedRows(), 0);
+    }
+
     void rowsBeforeAndAfterSections()
     {
         QVERIFY(load("export"));
@@ -333,9 +372,36 @@ private slots:
         QCOMPARE(readAll(work("logic.txt")), QByteArray("#Logic script:\nY=NOT(X)\n"));
         QCOMPARE(readAll(work("logicdetails.txt")), QByteArray("96@48\n#Notes\n"));
 
+        // Values the parameters cannot hold are not taken, and each is named.
+        QVERIFY(writeAll(work("limits.txt"), (Header + "8\tOC_PICKUP\t999\n3\tNOM_FREQ\t0\n").toUtf8()));
+        int before = window.dialogs().errorHistory->messageCount();
+        QVERIFY(window.importSettingsFrom(work("limits.txt")));
+        QCOMPARE(bar->currentMessage(), QString("Settings imported. 1 value(s) not taken."));
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), before + 1);
+        QVERIFY(window.dialogs().errorHistory->messageAt(before).contains(
+            "OC_PICKUP (line 2): 999 is outside the limits 0.00 ... 1.00"));
+        QCOMPARE(window.databaseClient()->currentValues().at(8), QString("0.50"));
+        QCOMPARE(window.databaseClient()->currentValues().at(3), QString("0"));
+
         QVERIFY(!window.importSettingsFrom(work("missing.txt")));
-        QCOMPARE(window.dialogs().errorHistory->messageCount(), messages + 1);
-        QVERIFY(window.dialogs().errorHistory->messageAt(messages).contains("Could not import settings."));
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), before + 2);
+        QVERIFY(window.dialogs().errorHistory->messageAt(before + 1).contains("Could not import settings."));
+        window.dialogs().errorHistory->hide();
+    }
+
+    // Without a parameter set neither command claims success or writes a file.
+    void nothingOpen()
+    {
+        logictoolstest::useTestSettings("KalventoExportSettingsTest");
+        MainWindow window;
+        const int messages = window.dialogs().errorHistory->messageCount();
+        QVERIFY(writeAll(work("in.txt"), (Header + "8\tOC_PICKUP\t0.5\n").toUtf8()));
+        QVERIFY(!window.exportSettingsTo(work("out.txt")));
+        QVERIFY(!QFile::exists(work("out.txt")));
+        QVERIFY(!window.importSettingsFrom(work("in.txt")));
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), messages + 2);
+        QVERIFY(window.dialogs().errorHistory->messageAt(messages).contains("no settings file is open"));
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
         window.dialogs().errorHistory->hide();
     }
 
@@ -364,6 +430,38 @@ private slots:
         QVERIFY(locator->form()->textBrowser_Result->toPlainText().startsWith("Used in logic: Yes"));
         QVERIFY(locator->grab().save(folder + "/findsignalusage.png"));
         QVERIFY(window.exportSettingsTo(folder + "/sample_settings"));
+
+        // An edited export back in: a decimal comma taken, a pick-up outside its limits refused by name.
+        QByteArray edited = readAll(folder + "/sample_settings.txt");
+        const auto set = [&edited](const QByteArray &name, const QByteArray &value) {
+            const int at = edited.indexOf("\t" + name + "\t");
+            const int start = at + name.size() + 2;
+            edited = edited.left(start) + value + edited.mid(edited.indexOf('\t', start));
+        };
+        set("VT_PRI", "22,5");
+        set("OC1_PICKUP_1", "999");
+        QVERIFY(writeAll(folder + "/edited_settings.txt", edited));
+        window.resize(1300, 850);
+        window.loadMenuStructure();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.importSettingsFrom(folder + "/edited_settings.txt"));
+        QCOMPARE(window.databaseClient()->values({window.paramDatabase().handleByName("VT_PRI")}).value(0),
+            QString("22.5"));
+        QVERIFY(window.dialogs().errorHistory->grab().save(folder + "/import_refused.png"));
+        QVERIFY(window.grab().save(folder + "/import_window.png"));
+        window.dialogs().errorHistory->hide();
+        AboutDialog about(&window);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(about.grab().save(folder + "/about.png"));
+        about.hide();
+        SettingsDialog *settings = window.dialogs().settings;
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->form()->tabWidget->setCurrentWidget(settings->form()->tab_Encryption);
+        QVERIFY(settings->grab().save(folder + "/settings_encryption.png"));
+        settings->hide();
     }
 };
 

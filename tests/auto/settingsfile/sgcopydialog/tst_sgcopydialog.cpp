@@ -6,6 +6,7 @@
 #include "settingsfile/projectdialog.h"
 #include "settingsfile/sgcopydialog.h"
 #include "shell/base/appglobals.h"
+#include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "ui_sgcopydialog.h"
@@ -102,9 +103,14 @@ private slots:
         QVERIFY(window->dialogs().projectEditor->isVisible());
         f->actionCopy_SG_settings->trigger();
         QVERIFY(window->dialogs().sgCopyTool->isVisible());
-        // A copy goes to the value cache, which reports it.
+        // A copy goes to the value cache, which reports it; with no settings to copy it says so.
+        const int messages = window->dialogs().errorHistory->messageCount();
         window->dialogs().sgCopyTool->form()->pushButton_Copy->click();
-        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("SG copy complete."));
+        QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("SG copy complete."));
+        QCOMPARE(window->dialogs().errorHistory->messageCount(), messages + 1);
+        QVERIFY2(window->dialogs().errorHistory->messageAt(messages).startsWith("Nothing copied"),
+            qPrintable(window->dialogs().errorHistory->messageAt(messages)));
+        window->dialogs().errorHistory->hide();
         filetoolstest::dropWindow(window);
     }
 

@@ -1,7 +1,10 @@
+#include "testpaths.h"
 #include "shell/aboutdialog.h"
 #include "shell/base/appglobals.h"
 #include "ui_aboutdialog.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class tst_AboutDialog : public QObject
@@ -10,6 +13,34 @@ class tst_AboutDialog : public QObject
 
 private slots:
     void initTestCase() { setProductName("Kalvento"); }
+
+    // CMakeLists.txt's project version, read from the checkout.
+    static QString projectVersion()
+    {
+        QFile file(kxTestData("/../../CMakeLists.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("unreadable");
+        const QRegularExpression version(QStringLiteral("project\\(Kalvento\\s+VERSION\\s+([0-9.]+)"));
+        return version.match(QString::fromUtf8(file.readAll())).captured(1);
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a hash") << "fae20f1" << "1.0.0 (fae20f1)";
+        QTest::newRow("a dirty tree") << "v1.0-3-gfae20f1-dirty" << "1.0.0 (v1.0-3-gfae20f1-dirty)";
+        QTest::newRow("no git") << "1.0.0" << "1.0.0";
+        QTest::newRow("nothing") << "" << "1.0.0";
+    }
+    void versionText()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, shown);
+        QCOMPARE(AboutDialog::versionText("1.0.0", tag), shown);
+        QVERIFY(!projectVersion().isEmpty());
+        QCOMPARE(AboutDialog::projectVersion(), projectVersion());
+    }
 
     void editions_data()
     {
@@ -29,7 +60,8 @@ private slots:
         QFETCH(QString, creator);
         setEdition(edition);
         const QString text = AboutDialog::aboutText(edition);
-        QVERIFY(text.contains("<h3>Kalvento "));
+        // The project's version first, the build's revision beside it.
+        QVERIFY2(text.contains("<h3>Kalvento " + projectVersion()), qPrintable(text));
         QVERIFY(text.contains("Build time: "));
         QVERIFY(text.contains("7-zip"));
         QCOMPARE(text.contains("Created in"), !creator.isEmpty());

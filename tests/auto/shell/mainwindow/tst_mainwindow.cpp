@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
+#include <QLineEdit>
+#include <QAbstractAnimation>
 #include <QtTest>
 
 #include <memory>
@@ -385,6 +387,62 @@ private slots:
         w->sidebarMinimizeClicked();
         QTRY_VERIFY(name->isVisible());
         QTRY_COMPARE(pages->x(), wideLeft);
+    }
+
+    // The device texts are whole after the side bar was narrowed and widened again, as before; the address
+    // box shows the front port's entry whole.
+    void sidebarTextsWholeAfterCollapseAndExpand()
+    {
+        Window w = make();
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QStringList texts {"J07 Riverside", "24071187", "Riverside, bay 7", "127.0.0.1", "KX410-3A1B-0021",
+            "3.12.4.2207"};
+        const QStringList names {"label_devName_Att", "label_serNum_Att", "label_Location_Att", "label_IP_Att",
+            "label_HWconf_att", "label_FWver_att"};
+        QList<QLabel *> labels;
+        for (int i = 0; i < names.size(); ++i) {
+            auto *label = w->findChild<QLabel *>(names.at(i));
+            if (!label)
+                continue;
+            label->setText(texts.at(i));
+            labels << label;
+        }
+        QCOMPARE(labels.size(), 6);
+        const auto whole = [&labels](const char *step) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QLabel *label : labels) {
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                if (label->contentsRect().width() < needed) {
+                    qWarning("%s: %s is %d wide for \"%s\" (%d)", step, qPrintable(label->objectName()),
+                        label->contentsRect().width(), qPrintable(label->text()), needed);
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(whole("before"));
+        auto *pages = w->findChild<QWidget *>("stackedWidget");
+        w->sidebarMinimizeClicked();
+        QTRY_VERIFY(pages->x() < 100);
+        QTRY_COMPARE(w->central().sidebarAnimationGroup->state(), QAbstractAnimation::Stopped);
+        // Texts that come while the bar is narrow (a connect meanwhile) are whole too once it is wide.
+        for (QLabel *label : labels)
+            label->setText(label->text() + "9");
+        w->sidebarMinimizeClicked();
+        QTRY_COMPARE(w->central().sidebarAnimationGroup->state(), QAbstractAnimation::Stopped);
+        QTRY_VERIFY(labels.first()->isVisible());
+        QTRY_VERIFY(whole("after"));
+
+        auto *address = w->findChild<QComboBox *>("ipEdit");
+        QVERIFY(address);
+        address->setCurrentIndex(0);
+        QVERIFY(address->currentText().startsWith("Front Port ("));
+        QLineEdit *edit = address->lineEdit();
+        edit->setCursorPosition(edit->text().size());
+        QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()) + 4,
+            qPrintable(QString("%1 wide for %2").arg(edit->width()).arg(edit->fontMetrics().horizontalAdvance(edit->text()))));
     }
 
     void closeCancelledKeepsEverything()

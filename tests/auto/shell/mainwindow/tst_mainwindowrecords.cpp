@@ -35,7 +35,6 @@ Q_DECLARE_METATYPE(QList<db_event_t>)
 
 namespace {
 
-const QString AllDownloaded = QStringLiteral("All DR files downloaded.");
 
 QByteArray le32(qint32 v)
 {
@@ -97,6 +96,11 @@ private:
     QByteArray m_zip;
     QByteArray m_corrupt;
     QString m_records;
+    // The end of the Get DR cycle names the records folder.
+    QString allDownloaded() const
+    {
+        return QStringLiteral("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_records));
+    }
     QString m_testLog; // one line per archive test
     int m_round = 0;
 
@@ -226,7 +230,7 @@ private slots:
         QVERIFY(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START).isEmpty());
         // Get DR asks the relay, which has nothing left.
         m_window->getDR();
-        QTRY_VERIFY_WITH_TIMEOUT(history().contains(AllDownloaded), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(history().contains(allDownloaded()), 5000);
         QCOMPARE(history().size(), 1);
         QCOMPARE(m_boxes->texts, QStringList());
     }
@@ -238,7 +242,7 @@ private slots:
         QVERIFY(connectWindow());
         QSignalSpy fetched(m_window->records(), &RecordFetcher::recordFetched);
         m_window->getDR();
-        QTRY_VERIFY_WITH_TIMEOUT(history().contains(AllDownloaded), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(history().contains(allDownloaded()), 10000);
         QCOMPARE(fetched.count(), 3);
         QCOMPARE(requestedNames(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START)).size(), 3);
         QCOMPARE(archiveTests(), 3);
@@ -270,7 +274,7 @@ private slots:
         QVERIFY(connectWindow());
         m_window->live().liveEdit = liveEdit;
         m_window->getDR();
-        QTRY_VERIFY2_WITH_TIMEOUT(history().contains(AllDownloaded),
+        QTRY_VERIFY2_WITH_TIMEOUT(history().contains(allDownloaded()),
             qPrintable(history().join(" / ") + " " + entries(m_records).join(",")), 15000);
         QCOMPARE(entries(m_records), QStringList({recordName(1), recordName(2), recordName(3)}));
         QCOMPARE(archiveTests(), 3);
@@ -281,7 +285,7 @@ private slots:
             QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)),
                 QStringList({"DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD"}));
         QVERIFY(m_relay->recordNames().isEmpty());
-        QCOMPARE(history(), QStringList {AllDownloaded});
+        QCOMPARE(history(), QStringList {allDownloaded()});
         QCOMPARE(m_boxes->texts, QStringList());
         QFile stored(QDir(m_records).filePath(recordName(2)));
         QVERIFY(stored.open(QIODevice::ReadOnly));
@@ -305,7 +309,7 @@ private slots:
         QCOMPARE(entries(m_records), QStringList {recordName(1)});
         QCOMPARE(requestedNames(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START)),
             QStringList({recordName(1), recordName(2)}));
-        QVERIFY(!history().contains(AllDownloaded));
+        QVERIFY(!history().contains(allDownloaded()));
     }
 
     void operatorLevelFetchesEachRecordOnce()
@@ -316,7 +320,7 @@ private slots:
         m_window->getDR();
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 10000);
         settle(500);
-        QCOMPARE(m_boxes->titles, QStringList {"Get DR issue"});
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR-files"});
         QVERIFY2(m_boxes->texts.at(0).startsWith(
                      QString("Fetched 2 record(s): %1, %2.\n").arg(recordName(1), recordName(2))),
             qPrintable(m_boxes->texts.at(0)));
@@ -361,7 +365,7 @@ private slots:
         file.close();
 
         m_window->getDR();
-        QTRY_VERIFY_WITH_TIMEOUT(history().contains(AllDownloaded), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(history().contains(allDownloaded()), 15000);
         QCOMPARE(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)),
             QStringList({"DR_CLEAR_DR_OLD", "DR_CLEAR_DR_OLD"}));
         // The relay's command is no setting of the package: nothing changed, nothing to save.

@@ -195,6 +195,36 @@ private slots:
         QCOMPARE(w->indicators().addressBox->currentText(), typed);
     }
 
+    // Values that their parameters cannot hold are named once, when the package is opened.
+    void heldValuesThatAreNoneAreNamedAtOpen()
+    {
+        QByteArray values = readFile(relayFile("values.txt"));
+        const auto set = [&values](const QByteArray &name, const QByteArray &value) {
+            const int at = values.indexOf("\n" + name + " ");
+            const int end = values.indexOf('\n', at + 1);
+            values = values.left(at + 1) + name + " " + value + values.mid(end);
+        };
+        set("NOM_FREQ", "7");
+        set("DR_PRETRIG", "9999");
+        set("CB_OPEN_PULSE", "-5");
+        QVERIFY(makePackage(path("held.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("held.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        const QStringList rows = historyRows(*w);
+        QVERIFY2(anyContains(rows, "3 value(s) of held.kxs are not valid values of their parameters"),
+            qPrintable(rows.join('\n')));
+        for (const char *part : {"NOM_FREQ: 7 is not one of the parameter's options",
+                 "DR_PRETRIG: 9999 is outside the limits 0 ... 100", "CB_OPEN_PULSE: -5 is outside the limits"})
+            QVERIFY2(anyContains(rows, part), part);
+        // The package as it is, unchanged: no summary.
+        w.reset();
+        QVERIFY(makePackage(path("plain.kxs")));
+        auto plain = makeWindow();
+        QCOMPARE(openAndWait(*plain, path("plain.kxs")), 0);
+        QVERIFY(!anyContains(historyRows(*plain), "not valid values of their parameters"));
+    }
+
     void refusedArchives_data()
     {
         QTest::addColumn<QVector<Member>>("members");
@@ -219,9 +249,13 @@ private slots:
         QVERIFY(writeFile(beside, "untouched"));
         QVERIFY(openAndWait(*w, path("evil.kxs")) != 0);
         QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
-        QVERIFY2(m_boxes->texts.first().startsWith("Error when trying to unzip/zip file: "),
-            qPrintable(m_boxes->texts.first()));
+        // One sentence naming the file; 7-Zip's listing is in the details, not in the box's text.
+        const QString text = m_boxes->texts.first();
+        QVERIFY2(text.startsWith(truncate ? "evil.kxs is not a complete settings file: " : "evil.kxs cannot be opened: "),
+            qPrintable(text));
+        QVERIFY2(!text.contains('\n') && text.size() < 300, qPrintable(text));
         QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest"));
         QVERIFY(!w->isFileOpen());
         QCOMPARE(workEntries(), QStringList());
         QCOMPARE(readFile(beside), QByteArray("untouched"));

@@ -8,6 +8,7 @@
 #include "mimic450/newmatrix.h"
 #include "pages/databaseclient.h"
 #include "pages/group.h"
+#include "pages/labelitem.h"
 #include "pages/printcontent.h"
 #include "pages/tabviewmain.h"
 #include "paramdb/paramdatabase.h"
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 #include <QUdpSocket>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +40,13 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// A page's text after its header line (the relay, then "Printed" with the date and time).
+QString belowPageHeader(const QString &text)
+{
+    static const QRegularExpression header(QStringLiteral("^.*?Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d ?"));
+    return QString(text).remove(header);
 }
 
 QString relayDir()
@@ -246,7 +255,10 @@ private slots:
         QVERIFY(left.box.left() < right.box.left());
         QCOMPARE(left.box.top(), right.box.top());
         const QString firstPage = PrintTest::pageText(pdf("active.pdf"), 1).simplified();
-        QVERIFY2(firstPage.startsWith("Protection " + row->tabText(0) + " "), qPrintable(firstPage.left(80)));
+        // Below the page's own header line (the relay, the print time).
+        QVERIFY2(firstPage.contains(QRegularExpression("^J07 Riverside .*Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d Protection "
+                                                       + QRegularExpression::escape(row->tabText(0)) + " ")),
+            qPrintable(firstPage.left(120)));
         // Every group of the page, in order.
         const QStringList titles = groupTitles(w, "1.0");
         QVERIFY(titles.size() >= 5);
@@ -271,6 +283,40 @@ private slots:
                 = (content.texts.at(k) + ' ' + content.values.value(k) + ' ' + content.units.value(k)).simplified();
             QVERIFY2(all.contains(row), qPrintable(row));
         }
+    }
+
+    // Every page names the relay and the print time; a settings file that is open is named too.
+    void pageHeaderOnEveryPage()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        printSelection(w, {"1.2", "3.0.1", "8"}, pdf("header.pdf"));
+        const int pages = PrintTest::pageCount(pdf("header.pdf"));
+        QVERIFY(pages >= 3);
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = PrintTest::pageText(pdf("header.pdf"), page).simplified();
+            QVERIFY2(text.startsWith("J07 Riverside | Serial number 24071187 "), qPrintable(text.left(120)));
+            QVERIFY2(text.contains(QRegularExpression("Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")),
+                qPrintable(text.left(120)));
+        }
+    }
+
+    // With no page shown the command says so instead of writing an empty document.
+    void nothingToPrint()
+    {
+        auto w = std::make_unique<MainWindow>();
+        w->dialogs().printFileChooser = [this] {
+            ++m_chooserCalls;
+            return pdf("blank.pdf");
+        };
+        const int before = w->dialogs().errorHistory->messageCount();
+        w->printActiveView();
+        QCOMPARE(m_chooserCalls, 0);
+        QVERIFY(!QFile::exists(pdf("blank.pdf")));
+        QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
+        QCOMPARE(w->dialogs().errorHistory->messageCount(), before + 1);
+        QVERIFY(w->dialogs().errorHistory->messageAt(before).contains("Nothing to print"));
+        w->dialogs().errorHistory->hide();
     }
 
     void selectedViewsNotYetBuiltPrintAsTheOthers()
@@ -327,7 +373,7 @@ private slots:
         const QStringList lefts {"Protection", "Protection", tabs(w, "3.0")->viewId()};
         int start = 1;
         for (int i = 0; i < paths.size(); ++i) {
-            const QString text = PrintTest::pageText(pdf("three.pdf"), start).simplified();
+            const QString text = belowPageHeader(PrintTest::pageText(pdf("three.pdf"), start).simplified());
             QVERIFY2(text.startsWith(lefts.at(i) + ' ' + rights.at(i) + ' '), qPrintable(text.left(80)));
             const QString title = groupTitles(w, paths.at(i)).value(0);
             QVERIFY2(text.contains(title), qPrintable(title));
@@ -469,7 +515,7 @@ private slots:
         // The band and the groups' title bands, nothing else.
         const QString expected
             = (QStringList {"Protection", tabs(w, "1")->tabText(0)} + groupTitles(w, "1.0")).join(' ').simplified();
-        QCOMPARE(PrintTest::pageText(pdf("empty.pdf")).simplified(), expected);
+        QCOMPARE(belowPageHeader(PrintTest::pageText(pdf("empty.pdf")).simplified()), expected);
     }
 
     void cancelledDialogsWriteNothing_data()

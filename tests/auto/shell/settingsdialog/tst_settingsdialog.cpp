@@ -1,5 +1,6 @@
 #include "shell/base/appglobals.h"
 #include "shell/base/colorsettings.h"
+#include "devicelink/kxtlssocket.h"
 #include "shell/settingsdialog.h"
 #include "shell/shortcutedit.h"
 #include "ui_settingsdialog.h"
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QSettings>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -185,6 +188,29 @@ private slots:
         QCOMPARE(d.dateFormat, QString("dd.MM.yyyy"));
         d.setDateIndex(2);
         QCOMPARE(d.dateFormat, QString("yyyy-MM-dd"));
+    }
+
+    // The root certificate file has its field: OK or Apply stores it in the setting the link reads, an
+    // empty field removes it (the built-in certificate), Cancel puts the stored one back.
+    void caCertificateFile()
+    {
+        const QString key = QLatin1String(KxTlsSocket::CaSettingKey);
+        QSettings().setValue(key, "/etc/old.pem");
+        SettingsDialog d;
+        auto *field = d.findChild<QLineEdit *>("lineEdit_caCertFile");
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString("/etc/old.pem"));
+        field->setText("/etc/relays-ca.pem");
+        QVERIFY(d.apply()->isEnabled());
+        d.apply()->click();
+        QCOMPARE(QSettings().value(key).toString(), QString("/etc/relays-ca.pem"));
+        QCOMPARE(d.caCertFile(), QString("/etc/relays-ca.pem"));
+        field->setText("/tmp/other.pem");
+        d.reject();
+        QCOMPARE(field->text(), QString("/etc/relays-ca.pem"));
+        field->clear();
+        d.storeValues();
+        QVERIFY(!QSettings().contains(key));
     }
 
     void languageChangeKeepsTheUsersValues_data()

@@ -142,7 +142,12 @@ void tst_RecordDisplay::digitalPreselection()
     QCOMPARE(w.digitalPlotter()->curveCount(), 1);
     QVERIFY(!w.digitalPlotter()->isHidden());
     QCOMPARE(w.digitalPlotter()->height(), 20 * 1 + 100);
-    QCOMPARE(w.mainPlotter()->curveCount(), 0); // analog curves are not preselected
+    // The first analog channels are shown at once (this record has two), selected in the list; the
+    // fundamentals are not.
+    QCOMPARE(w.mainPlotter()->curveCount(), 2);
+    QVERIFY(analogList(w)->item(0)->isSelected());
+    QVERIFY(analogList(w)->item(1)->isSelected());
+    QVERIFY(!analogList(w)->item(2)->isSelected());
     click(digitalList(w), 0);
     QCOMPARE(w.digitalPlotter()->curveCount(), 0);
     QVERIFY(w.digitalPlotter()->isHidden());
@@ -199,7 +204,9 @@ void tst_RecordDisplay::curvesFromTheLists()
     w.loadFile(fixture(QStringLiteral("sine1999.cfg")));
     QTRY_VERIFY(w.mainPlotter()->width() > 400);
     Plotter *main = w.mainPlotter();
-    click(analogList(w), 1); // UA
+    // IA and UA are shown from the start.
+    QCOMPARE(main->curveMap.keys(), (QList<int> {0, 1}));
+    click(analogList(w), 0); // IA off
     click(analogList(w), 2); // IA_FFT
     QCOMPARE(main->curveMap.keys(), (QList<int> {1, 2}));
     QCOMPARE(main->curveMap.value(1).count, 60);
@@ -345,7 +352,9 @@ void tst_RecordDisplay::oneTimeWindow()
     w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
     w.findChild<QAction *>(QStringLiteral("zoomInAct"))->trigger();
     QVERIFY(sameWindow("zoomed in"));
-    click(analogList(w), 0); // IA, which re-scales the values
+    // IA is shown from the start; off and on again, which re-scales the values.
+    click(analogList(w), 0);
+    click(analogList(w), 0);
     QVERIFY(w.mainPlotter()->maxAbsValue > 0);
     QVERIFY(sameWindow("IA shown"));
     QScrollBar *bar = w.plotScrollBar();

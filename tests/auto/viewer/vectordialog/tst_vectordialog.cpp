@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ private slots:
     void form();
     void referenceEntries();
     void addAndRemove();
+    void cursorHint();
 
 private:
     CFGProperties model;
@@ -59,6 +61,28 @@ void tst_VectorDialog::referenceEntries()
     d.setChannels(model.analogIds);
     QCOMPARE(d.referenceName(), QStringLiteral("-"));
     QVERIFY(!d.first()->boxes().at(0)->isChecked());
+}
+
+// Phasors need a cursor: the dialog says so while the plot has none.
+void tst_VectorDialog::cursorHint()
+{
+    VectorDialog d;
+    d.setMainWindow(&host);
+    d.setChannels(model.analogIds);
+    Plotter plot;
+    d.setPlotter(&plot);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *hint = d.findChild<QLabel *>(QStringLiteral("label_cursorHint"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains("cursor"));
+    plot.cursorTimes << 5.0;
+    d.scheduleRedraw();
+    QVERIFY(!d.cursorHintShown());
+    plot.cursorTimes.clear();
+    d.scheduleRedraw();
+    QVERIFY(d.cursorHintShown());
 }
 
 void tst_VectorDialog::addAndRemove()

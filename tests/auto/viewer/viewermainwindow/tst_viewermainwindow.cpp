@@ -77,6 +77,7 @@ private slots:
     void languageEntries_data();
     void languageEntries();
     void extractionFolder();
+    void recordsFolderWithoutMainSettings();
     void aboutBox();
     void loadsRecords_data();
     void loadsRecords();
@@ -121,6 +122,23 @@ void tst_ViewerMainWindow::cleanup()
     setEdition(0);
     QSettings(makerName(), productName()).clear();
     QDir(dataLocation()).removeRecursively();
+}
+
+// Before the main program has stored its settings, Open starts in its default records folder, which is
+// where the main program's DataLocation puts them, not in the viewer's own folder.
+void tst_ViewerMainWindow::recordsFolderWithoutMainSettings()
+{
+    QSettings(makerName(), QStringLiteral("Kalvento")).clear();
+    MainWindow w;
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(makerName());
+    QCoreApplication::setApplicationName(QStringLiteral("Kalvento"));
+    const QString mainData = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+    QCOMPARE(MainWindow::defaultRecordsFolder(QStringLiteral("Kalvento")), mainData + QStringLiteral("/DRFiles"));
+    QCOMPARE(w.recordsFolder(), mainData + QStringLiteral("/DRFiles"));
 }
 
 void tst_ViewerMainWindow::initialActionStates()
