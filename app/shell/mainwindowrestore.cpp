@@ -91,7 +91,8 @@ bool MainWindow::writeAllSettingsFW()
         return false;
     }
     const QString folder = workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder + QLatin1Char('/');
-    const auto present = [&folder](const QString &name) { return QFileInfo(folder + name).isFile(); };
+    // Something in a file's place (a folder, say) is present: sending it fails, which is a failure.
+    const auto present = [&folder](const QString &name) { return QFileInfo::exists(folder + name); };
     bool allWent = true;
 
     // The mode to return to when the backup names none is the one the relay runs in now.

@@ -65,7 +65,6 @@ class tst_PqDiagram : public QObject
 private slots:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtWarningMsg, "Could not find WIZ2_GZK parameter");
         GenWizard wizard;
         QVERIFY2(wizard.loaded, qPrintable(wizard.error));
         QCOMPARE(wizard.value(QStringLiteral("WIZ2_GPF")), QStringLiteral("0.77"));

@@ -79,7 +79,6 @@ private slots:
     void initTestCase()
     {
         // The text table's one row for a name the value table does not define.
-        QTest::ignoreMessage(QtWarningMsg, "Could not find WIZ2_GZK parameter");
         GenWizard wizard;
         QVERIFY2(wizard.loaded, qPrintable(wizard.error));
     }

@@ -57,7 +57,6 @@ class tst_WizDataWidget : public QObject
 private slots:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtWarningMsg, "Could not find WIZ2_GZK parameter");
         GenWizard wizard;
         QVERIFY2(wizard.loaded, qPrintable(wizard.error));
     }

@@ -33,7 +33,7 @@ private slots:
         std::unique_ptr<MainWindow> w = window(htabs, cmode, pagestest::relayDir(), false, true);
         QVERIFY(all && w);
         // What shows first is there at once; a page under another side-bar entry is not yet.
-        QCOMPARE(w->central().viewButtons.size(), 10);
+        QCOMPARE(w->central().viewButtons.size(), 13);
         QCOMPARE(registered(*w, "0"), registered(*all, "0"));
         QVERIFY(registered(*w, "3.0.1").isEmpty());
         QVERIFY(!w->central().latePages.isEmpty());
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(w);
         const std::shared_ptr<ItemStruct> top = w->guiDescriptionReader().parseMenu(QString());
         QCOMPARE(top->tabCount, 10);
-        QCOMPARE(w->central().viewButtons.size(), 10);
+        QCOMPARE(w->central().viewButtons.size(), 13);
         for (int i = 0; i < 10; ++i) {
             auto *b = qobject_cast<QCommandLinkButton *>(w->central().viewButtons.at(i));
             QVERIFY(b);
@@ -181,7 +181,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
         QVERIFY(oldButton.isNull());
-        QCOMPARE(w->central().viewButtons.size(), 10);
+        QCOMPARE(w->central().viewButtons.size(), 13);
         QCOMPARE(w->central().viewStacks.size(), 1);
         QCOMPARE(w->central().viewWidgetList().size(), widgets);
         QCOMPARE(w->printSelector()->keys().size(), 20);

@@ -99,7 +99,7 @@ private slots:
         for (const bool askedBefore : {true, false}) {
             QCOMPARE(openAndWait(*w, path("print.kxs")), 0);
             if (askedBefore)
-                QCOMPARE(w->printSelector()->keys().size(), 20);
+                QCOMPARE(w->printSelector()->keys().size(), 23);
             QVERIFY(w->closeFile(false));
             QVERIFY(w->printSelector()->keys().isEmpty());
         }

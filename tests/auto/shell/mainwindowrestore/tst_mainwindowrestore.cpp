@@ -127,9 +127,11 @@ private slots:
                 + QStringList {"send logic.txt", "6 logic.txt", "send drec.cfg", "9 drec.cfg", "send mimic.xml",
                     "13 mimic.xml", "send mimic.kxmc", "13 mimic.kxmc", "send mimic5.kxmc", "13 mimic5.kxmc"}
             << true;
-        // A file that cannot be sent gets no apply request; the rest goes on.
+        // A relay without logic backed up none: nothing to send and no failure; the relay is still asked to set
+        // up the logic it holds.
         QTest::newRow("no logic") << QStringList {"values.txt", "drec.cfg"}
-                                  << modeAndValues + QStringList {"send drec.cfg", "9 drec.cfg"} << false;
+                                  << modeAndValues + QStringList {"6 logic.txt", "send drec.cfg", "9 drec.cfg"}
+                                  << true;
         QTest::newRow("no values") << QStringList {"logic.txt", "drec.cfg"}
                                    << QStringList {"mode 2", "mode 1", "send logic.txt", "6 logic.txt", "send drec.cfg",
                                           "9 drec.cfg"}

@@ -160,8 +160,10 @@ void tst_ViewerStartup::languageWithoutFile()
 void tst_ViewerStartup::recordsFolder()
 {
     {
+        // Before the main program has stored its settings: its default folder.
         MainWindow w;
-        QCOMPARE(w.recordsFolder(), QString());
+        QCOMPARE(w.recordsFolder(), MainWindow::defaultRecordsFolder(QStringLiteral("Kalvento")));
+        QVERIFY(!w.recordsFolder().isEmpty());
         w.close();
     }
     QSettings main(makerName(), QStringLiteral("Kalvento"));
