@@ -31,12 +31,6 @@ QString decode(const QByteArray &bytes, Fallback fallback)
         return utf16(bytes, 2, true);
     if (bytes.size() >= 2 && byte(0) == 0xfe && byte(1) == 0xff)
         return utf16(bytes, 2, false);
-    // Two ASCII characters in two bytes each: UTF-16 without a mark.
-    const auto ascii = [&byte](int i) { return byte(i) != 0 && byte(i) < 0x80; };
-    if (bytes.size() >= 4 && ascii(0) && byte(1) == 0 && ascii(2) && byte(3) == 0)
-        return utf16(bytes, 0, true);
-    if (bytes.size() >= 4 && byte(0) == 0 && ascii(1) && byte(2) == 0 && ascii(3))
-        return utf16(bytes, 0, false);
     // With the sizes: the conversions of a whole array would stop at a NUL byte.
     return fallback == Utf8 ? QString::fromUtf8(bytes.constData(), bytes.size())
                             : QString::fromLatin1(bytes.constData(), bytes.size());

@@ -12,9 +12,9 @@ namespace TextLines {
 // How the bytes of a file without a byte-order mark are read.
 enum Fallback { Latin1, Utf8 };
 
-// The text of `bytes`: a UTF-8 or UTF-16 byte-order mark chooses the decoding and is dropped; a file
-// without one whose first two characters are ASCII ones stored in two bytes each (one of them 0) is
-// UTF-16 of that byte order; anything else is read as `fallback` says. NUL characters stay in the text.
+// The text of `bytes`: a UTF-8 or UTF-16 byte-order mark chooses the decoding and is dropped; without
+// one the bytes are read as `fallback` says (UTF-16 without a mark is not guessed: a file of this
+// program's own that starts with NUL bytes would be taken for it). NUL characters stay in the text.
 QString decode(const QByteArray &bytes, Fallback fallback);
 
 // The lines of `text`, without their line ends. A line end at the very end gives no empty last line.

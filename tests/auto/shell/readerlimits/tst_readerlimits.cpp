@@ -73,7 +73,6 @@ private slots:
                                        << two;
         QTest::newRow("UTF-16BE mark") << utf16("UTF-16BE", "\ufeffA\t1\nB\t\u00e4\n") << int(TextLines::Latin1)
                                        << two;
-        QTest::newRow("UTF-16LE, no mark") << utf16("UTF-16LE", "A\t1\nB\t\u00e4") << int(TextLines::Latin1) << two;
         QTest::newRow("empty lines stay") << QByteArray("A\n\n\r\nB") << int(TextLines::Latin1)
                                           << QStringList {"A", "", "", "B"};
         QTest::newRow("NUL stays") << QByteArray("A\0B\nC", 5) << int(TextLines::Latin1)

@@ -610,7 +610,6 @@ private slots:
         QTest::newRow("UTF-8 mark, CR LF") << "UTF-8" << QByteArray("\r\n") << true;
         QTest::newRow("UTF-16LE mark, CR LF") << "UTF-16LE" << QByteArray("\r\n") << true;
         QTest::newRow("UTF-16BE mark") << "UTF-16BE" << QByteArray("\n") << true;
-        QTest::newRow("UTF-16LE, no mark") << "UTF-16LE" << QByteArray("\r\n") << false;
         QTest::newRow("CR alone") << "ISO-8859-1" << QByteArray("\r") << false;
     }
     void encodingsAndLineEnds()

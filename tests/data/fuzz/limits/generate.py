@@ -33,7 +33,7 @@ def main():
     text = b'\n'.join(lines) + b'\n'
     write('wizard_bom.kxwz', b'\xef\xbb\xbf' + text)
     write('wizard_utf16le.kxwz', b'\xff\xfe' + text.replace(b'\n', b'\r\n').decode('latin-1').encode('utf-16-le'))
-    write('wizard_utf16be.kxwz', text.decode('latin-1').encode('utf-16-be'))
+    write('wizard_utf16be.kxwz', b'\xfe\xff' + text.decode('latin-1').encode('utf-16-be'))
     write('wizard_cr.kxwz', text.replace(b'\n', b'\r'))
     write('wizard_cut.kxwz', b'DIF1_DCALCMODE_1\t0\nTRF1_NOM')
 
