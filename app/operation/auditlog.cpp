@@ -87,60 +87,70 @@ bool isSpace(ushort c)
 
 bool findEntry(const QString &text, EntryFields *fields)
 {
+    const QString key = QStringLiteral("alog_");
+    int start = text.indexOf(key);
+    if (start < 0)
+        return false;
     const int n = text.size();
     const QChar *d = text.constData();
     // For each position: where the run of word characters, digits or blanks starting there ends, and
-    // where the next '-', ':' or line feed is (n when none).
-    std::vector<int> wordEnd(size_t(n) + 1), digitEnd(size_t(n) + 1), spaceEnd(size_t(n) + 1);
-    std::vector<int> nextDash(size_t(n) + 1), nextColon(size_t(n) + 1), nextFeed(size_t(n) + 1);
-    wordEnd[n] = digitEnd[n] = spaceEnd[n] = nextDash[n] = nextColon[n] = nextFeed[n] = n;
-    for (int i = n - 1; i >= 0; --i) {
+    // where the next '-', ':' or line feed is (n when none). The tables are kept between lines.
+    struct Ends
+    {
+        int word, digit, space, dash, colon, feed;
+    };
+    static thread_local std::vector<Ends> ends;
+    ends.resize(size_t(n) + 1);
+    ends[size_t(n)] = {n, n, n, n, n, n};
+    for (int i = n - 1; i >= start; --i) {
         const ushort c = d[i].unicode();
-        wordEnd[i] = isWord(c) ? wordEnd[i + 1] : i;
-        digitEnd[i] = isDigit(c) ? digitEnd[i + 1] : i;
-        spaceEnd[i] = isSpace(c) ? spaceEnd[i + 1] : i;
-        nextDash[i] = c == '-' ? i : nextDash[i + 1];
-        nextColon[i] = c == ':' ? i : nextColon[i + 1];
-        nextFeed[i] = c == '\n' ? i : nextFeed[i + 1];
+        const Ends &next = ends[size_t(i) + 1];
+        ends[size_t(i)] = {isWord(c) ? next.word : i, isDigit(c) ? next.digit : i, isSpace(c) ? next.space : i,
+            c == '-' ? i : next.dash, c == ':' ? i : next.colon, c == '\n' ? i : next.feed};
     }
+    const auto wordEnd = [](int i) { return ends[size_t(i)].word; };
+    const auto digitEnd = [](int i) { return ends[size_t(i)].digit; };
+    const auto spaceEnd = [](int i) { return ends[size_t(i)].space; };
+    const auto nextDash = [](int i) { return ends[size_t(i)].dash; };
+    const auto nextColon = [](int i) { return ends[size_t(i)].colon; };
+    const auto nextFeed = [](int i) { return ends[size_t(i)].feed; };
     const auto at = [&](int i, char c) { return i < n && d[i].unicode() == ushort(c); };
     const auto ref = [&](int from, int to) { return QStringRef(&text, from, to - from); };
-    const QString key = QStringLiteral("alog_");
-    for (int start = text.indexOf(key); start >= 0; start = text.indexOf(key, start + 1)) {
+    for (; start >= 0; start = text.indexOf(key, start + 1)) {
         const int source = start + key.size();
-        const int sourceEnd = wordEnd[source];
+        const int sourceEnd = wordEnd(source);
         if (sourceEnd == source || !at(sourceEnd, '('))
             continue;
         const int stamp = sourceEnd + 1;
-        const int stampEnd = digitEnd[stamp];
+        const int stampEnd = digitEnd(stamp);
         if (stampEnd == stamp || !at(stampEnd, ')') || !at(stampEnd + 1, ':'))
             continue;
-        const int percent = spaceEnd[stampEnd + 2];
+        const int percent = spaceEnd(stampEnd + 2);
         if (!at(percent, '%'))
             continue;
         const int category = percent + 1;
-        const int categoryEnd = nextDash[category];
+        const int categoryEnd = nextDash(category);
         if (categoryEnd == category || categoryEnd == n)
             continue;
         const int severity = categoryEnd + 1;
-        const int severityEnd = digitEnd[severity];
+        const int severityEnd = digitEnd(severity);
         if (severityEnd == severity || !at(severityEnd, '-'))
             continue;
         const int type = severityEnd + 1;
-        const int typeEnd = nextColon[type];
+        const int typeEnd = nextColon(type);
         if (typeEnd == type || typeEnd == n)
             continue;
-        const int open = spaceEnd[typeEnd + 1];
+        const int open = spaceEnd(typeEnd + 1);
         if (!at(open, '('))
             continue;
         const int result = open + 1;
         const int digits = at(result, '-') ? result + 1 : result;
-        const int resultEnd = digitEnd[digits];
+        const int resultEnd = digitEnd(digits);
         if (resultEnd == digits || !at(resultEnd, ')'))
             continue;
         // The text takes one character at least, but no line feed: when the blanks leave nothing else, it
         // starts at the last blank that is no line feed.
-        int info = spaceEnd[resultEnd + 1];
+        int info = spaceEnd(resultEnd + 1);
         if (info == n || d[info].unicode() == '\n') {
             do
                 --info;
@@ -149,7 +159,7 @@ bool findEntry(const QString &text, EntryFields *fields)
                 continue;
         }
         *fields = {ref(source, sourceEnd), ref(stamp, stampEnd), ref(category, categoryEnd),
-            ref(severity, severityEnd), ref(type, typeEnd), ref(result, resultEnd), ref(info, nextFeed[info])};
+            ref(severity, severityEnd), ref(type, typeEnd), ref(result, resultEnd), ref(info, nextFeed(info))};
         return true;
     }
     return false;
