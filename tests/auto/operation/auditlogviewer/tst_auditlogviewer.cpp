@@ -207,19 +207,19 @@ private slots:
     }
 
     // The reader finds what the pattern of the log's lines finds, first match and all, on lines made of
-    // the pattern's own pieces in random order.
+    // the pattern's own fragments in random order.
     void readerAgreesWithThePattern()
     {
         const QRegularExpression pattern(QStringLiteral(
             "alog_(\\w+)\\((\\d+)\\):\\s*%([^-]+)-(\\d+)-([^:]+):\\s*\\((-?\\d+)\\)\\s*(.+)"));
-        const char *const pieces[] = {"alog_", "ab", "_", "(", ")", ":", " ", "\t", "%", "-", "7", "12", "x", "\r",
+        const char *const fragments[] = {"alog_", "ab", "_", "(", ")", ":", " ", "\t", "%", "-", "7", "12", "x", "\r",
             "\xc3\xa9", "(-3)", "alog_a(1): %C-1-", "2: (0) ", "current level 3"};
         QRandomGenerator random(4711);
         for (int i = 0; i < 20000; ++i) {
             QByteArray line;
             const int count = int(random.bounded(1, 24));
             for (int k = 0; k < count; ++k)
-                line += pieces[random.bounded(int(std::size(pieces)))];
+                line += fragments[random.bounded(int(std::size(fragments)))];
             const QString text = QString::fromUtf8(line).trimmed();
             if (text.isEmpty() || text.startsWith("END OF LOG") || text.startsWith("File created"))
                 continue;

@@ -180,13 +180,13 @@ private slots:
     void joinedLinesAsThePattern()
     {
         const QRegularExpression breaks(QStringLiteral("\\s+(\\r\\n|\\r|\\n)+"));
-        const char *const pieces[] = {" ", "\n", "\r", "\r\n", "\t", "a", "b;", "\v"};
+        const char *const fragments[] = {" ", "\n", "\r", "\r\n", "\t", "a", "b;", "\v"};
         QRandomGenerator random(99);
         for (int i = 0; i < 20000; ++i) {
             QString text;
             const int count = int(random.bounded(0, 12));
             for (int k = 0; k < count; ++k)
-                text += QLatin1String(pieces[random.bounded(int(std::size(pieces)))]);
+                text += QLatin1String(fragments[random.bounded(int(std::size(fragments)))]);
             QCOMPARE(RegisterView::joinedLines(text), QString(text).replace(breaks, QStringLiteral("; ")));
         }
         const QString blanks = "a" + QString(400000, ' ') + "b";
