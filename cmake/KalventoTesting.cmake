@@ -127,15 +127,22 @@ function(kx_add_gtest name)
         ENVIRONMENT "${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
 
-# kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>] [DICT <file>])
+# kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>] [DICT <file>]
+#               [MAX_LEN <bytes>])
 # A libFuzzer target (only with -DKX_FUZZ=ON under clang). SEEDS name the fixtures from tests/data that start its
 # corpus: tools/setup.sh fuzz copies them into build-fuzz/corpus/<name>/ before the run. DICT names a libFuzzer
-# dictionary (relative to the calling CMakeLists.txt), which tools/setup.sh fuzz passes with -dict=.
+# dictionary (relative to the calling CMakeLists.txt), which tools/setup.sh fuzz passes with -dict=. MAX_LEN is
+# the largest input libFuzzer builds (-max_len; default 256 KiB): left to itself it stays near the largest seed,
+# and the inputs that hurt a reader of text or XML (long lines, deep nesting, many rows) are larger than that.
 function(kx_add_fuzzer name)
     if(NOT KX_FUZZ_ENABLED)
         return()
     endif()
-    cmake_parse_arguments(F "" "DICT" "SOURCES;LIBRARIES;SEEDS" ${ARGN})
+    cmake_parse_arguments(F "" "DICT;MAX_LEN" "SOURCES;LIBRARIES;SEEDS" ${ARGN})
+    if(NOT F_MAX_LEN)
+        set(F_MAX_LEN 262144)
+    endif()
+    file(WRITE "${CMAKE_BINARY_DIR}/fuzz/${name}.options" "-max_len=${F_MAX_LEN}\n")
     # The sanitizers' defaults for fuzzing come with every target.
     add_executable(${name} ${F_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/fuzzoptions.cpp")
     set_target_properties(${name} PROPERTIES AUTOUIC OFF)

@@ -9,9 +9,11 @@
 #                          Debug build with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/,
 #                          then every test, stopping at the first report
 #   tools/setup.sh fuzz [seconds] [name-filter]
-#                          clang build of the libFuzzer targets in build-fuzz/, then runs each for the given
-#                          time (default 600 s), its corpus seeded from tests/data and its dictionary, where
-#                          it has one, passed with -dict=
+#                          clang build of the libFuzzer targets in build-fuzz/ (those whose name holds the
+#                          filter), then runs each for the given time (default 600 s), its corpus seeded from
+#                          tests/data, its dictionary, where it has one, passed with -dict=, its largest input
+#                          with -max_len=, and each input held to KX_FUZZ_TIMEOUT seconds (default 10) and
+#                          KX_FUZZ_RSS_MB megabytes (default 2048): a slower or larger one counts as a fault
 #
 # KX_BUILD_DIR chooses the build folder (default: build/ in the source tree).
 # KX_JOBS sets how many jobs build and test at once (default: the number of processors), for shared machines
@@ -74,7 +76,8 @@ esac
 cmake -S "$root" -B "$build" -G Ninja "${config[@]}"
 if [ "$mode" = fuzz ]; then
     # Only the fuzz targets (and what they link) are built here.
-    mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+    mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' |
+        grep -F -- "${3:-}")
     cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 else
     cmake --build "$build" --parallel "$jobs"
@@ -137,13 +140,15 @@ case "$mode" in
                     fi
                 done < "$build/fuzz/$name.seeds"
             fi
-            options=(-max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0)
+            options=(-max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0
+                     -timeout="${KX_FUZZ_TIMEOUT:-10}" -rss_limit_mb="${KX_FUZZ_RSS_MB:-2048}")
             [ -f "$build/fuzz/$name.dict" ] && options+=(-dict="$build/fuzz/$name.dict")
+            [ -f "$build/fuzz/$name.options" ] && options+=($(cat "$build/fuzz/$name.options"))
             echo "== $name: $seconds s"
             mkdir -p "$build/fuzz"
             log="$build/fuzz/$name.log"
             if (cd "$build" && "$f" "${options[@]}" "$corpus" > "$log" 2>&1); then
-                grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$log" || true
+                grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$log" || true
             else
                 echo "$name found a fault; see $log" >&2
                 grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || true

@@ -5,6 +5,7 @@
 #include "genwizvaluechecker.h"
 #include "genwizview.h"
 
+#include "wizard/wizardfilewarnings.h"
 #include "wizard/wizardmodel.h"
 
 #include <QMessageBox>
@@ -35,6 +36,8 @@ GenWizController::GenWizController(WizardModel *model, GenWizView *view, GenWizC
     connect(model, &WizardModel::fileOpened, calculator, &GenWizCalculator::calculate);
     connect(model, &WizardModel::fileSaved, view, &GenWizView::fileSaved);
     connect(model, &WizardModel::error, view, &GenWizView::showError);
+    // Parameters the file does not set keep their values: named like the corrections below.
+    WizardFileWarnings::connectTo(model, view, QStringLiteral("genWiz"), false);
     connect(view, &GenWizView::writeToRelayRequest, model, &WizardModel::writeGenToRelay);
     // The warning line and the refusal to write follow every run's problems.
     connect(calculator, &GenWizCalculator::problemsChanged, view, [view, calculator](const QStringList &problems) {

@@ -3,6 +3,7 @@
 #include "carouselview.h"
 #include "settingsfile/packagemembers.h"
 #include "shell/base/checkedsave.h"
+#include "shell/base/xmldepthlimit.h"
 #include "ui_carouseldesigner.h"
 
 #include <QDebug>
@@ -34,7 +35,8 @@ bool parseMimic(const QString &path, QDomDocument *document, QString *error)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document->setContent(bytes, &message, &line, &column)) {
+    // A file nested deeper than the limit is refused before the DOM reader, which recurses per level.
+    if (!XmlDepthLimit::parse(document, bytes, false, &message, &line, &column)) {
         *error = CarouselDesigner::tr("Line %1, column %2: %3").arg(line).arg(column).arg(message);
         return false;
     }

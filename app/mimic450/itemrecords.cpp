@@ -17,6 +17,8 @@ using recordvectorreader::checked;
 namespace {
 
 qint64 pictureLimit = qint64(8192) * 8192;
+qint64 filePictureLimit = qint64(8192) * 8192;
+thread_local ItemPictureBudget *currentBudget = nullptr;
 
 // Encoded pictures by cache key, their cost in kilobytes. The key changes whenever a picture's pixels
 // do, so a kept entry always holds the bytes of the picture it names.
@@ -69,6 +71,48 @@ void setMaxItemPicturePixels(qint64 pixels)
 qint64 maxItemPicturePixels()
 {
     return pictureLimit;
+}
+
+void setMaxFilePicturePixels(qint64 pixels)
+{
+    filePictureLimit = qMax<qint64>(pixels, 1);
+}
+
+qint64 maxFilePicturePixels()
+{
+    return filePictureLimit;
+}
+
+ItemPictureBudget::ItemPictureBudget()
+    : m_outer(currentBudget)
+    , m_left(filePictureLimit)
+{
+    currentBudget = this;
+}
+
+ItemPictureBudget::~ItemPictureBudget()
+{
+    currentBudget = m_outer;
+}
+
+ItemPictureBudget *ItemPictureBudget::current()
+{
+    return currentBudget;
+}
+
+bool ItemPictureBudget::take(qint64 pixels)
+{
+    if (m_exceeded || pixels > m_left) {
+        m_exceeded = true;
+        return false;
+    }
+    m_left -= pixels;
+    return true;
+}
+
+QString ItemPictureBudget::exceededMessage()
+{
+    return tr("Its pictures have more than %1 pixels in all.").arg(filePictureLimit);
 }
 
 void writeItemPicture(QDataStream &stream, const QPixmap &pixmap)
@@ -134,9 +178,19 @@ void readItemPicture(QDataStream &stream, QPixmap &pixmap)
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
+    // A header without a size is decoded before it counts; one with a size counts before.
+    ItemPictureBudget *budget = ItemPictureBudget::current();
+    if (budget && size.isValid() && !budget->take(qint64(size.width()) * size.height())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     const QImage image = reader.read();
     if (image.isNull()) {
         stream.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    if (budget && !size.isValid() && !budget->take(qint64(image.width()) * image.height())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
     pixmap = QPixmap::fromImage(image);

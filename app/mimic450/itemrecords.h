@@ -2,6 +2,7 @@
 #define ITEMRECORDS_H
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QMetaType>
 #include <QPixmap>
 #include <QPointF>
@@ -67,6 +68,36 @@ struct ItemMeasurement
 // room for photographs of 8192 x 8192.
 void setMaxItemPicturePixels(qint64 pixels);
 qint64 maxItemPicturePixels();
+
+// The pixels all pictures of one file may bring together (default 8192 x 8192, some 256 MB decoded). The
+// file readers open a budget for the file they read; while it is open, a picture that would pass it is
+// refused as corrupt before its pixels are read, and the budget remembers that it was passed.
+void setMaxFilePicturePixels(qint64 pixels);
+qint64 maxFilePicturePixels();
+
+class ItemPictureBudget
+{
+    Q_DECLARE_TR_FUNCTIONS(ItemPictureBudget)
+
+public:
+    ItemPictureBudget();
+    ~ItemPictureBudget();
+    ItemPictureBudget(const ItemPictureBudget &) = delete;
+    ItemPictureBudget &operator=(const ItemPictureBudget &) = delete;
+
+    // The budget the current thread reads against; null when no file reader opened one.
+    static ItemPictureBudget *current();
+    // False, and exceeded() from then on, when `pixels` more would pass the budget.
+    bool take(qint64 pixels);
+    bool exceeded() const { return m_exceeded; }
+    // "The pictures of the file have more than ... pixels in all."
+    static QString exceededMessage();
+
+private:
+    ItemPictureBudget *m_outer;
+    qint64 m_left;
+    bool m_exceeded = false;
+};
 
 // Pictures are written as Qt writes them (a marker, then a PNG file), but each picture is encoded once:
 // the PNG bytes are kept by the picture's cache key (up to a few megabytes, the least recently used

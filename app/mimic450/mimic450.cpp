@@ -278,6 +278,10 @@ bool Mimic450::loadMimic(QString filename)
         emit mimicError(tr("The mimic file %1 is damaged or incomplete; it was not loaded.")
                             .arg(QDir::toNativeSeparators(filename)));
         return false;
+    case MimicSlotFile::TooManyPixels:
+        emit mimicError(tr("The mimic file %1 was not loaded. %2")
+                            .arg(QDir::toNativeSeparators(filename), ItemPictureBudget::exceededMessage()));
+        return false;
     }
 
     if (contents.hasGrid()) {

@@ -33,9 +33,16 @@ MimicLibraryFile::Status MimicLibraryFile::read(QIODevice &device, QVector<ItemP
     }
 
     const MimicVersionScope scope(mimicReadVersion, version);
+    const ItemPictureBudget budget;
     while (!in.atEnd()) {
         ItemProperties record;
         in >> record;
+        if (budget.exceeded()) {
+            if (error)
+                *error = tr("Only the first %n item(s) were read.", nullptr, records->size()) + QLatin1Char(' ')
+                    + ItemPictureBudget::exceededMessage();
+            return Damaged;
+        }
         // A record that leaves the stream in error is cut short or corrupt, and so is all after it.
         if (in.status() != QDataStream::Ok) {
             if (error)

@@ -35,7 +35,10 @@ MimicSlotFile::Status MimicSlotFile::read(QIODevice &device, MimicSlotContents *
     // The count is a qint32 in the file; the vector reader takes it as unsigned and checks it against
     // what the rest of the file can hold before it reserves anything.
     const MimicVersionScope scope(mimicReadVersion, version);
+    const ItemPictureBudget budget;
     in >> file.items;
+    if (budget.exceeded())
+        return TooManyPixels;
     if (in.status() != QDataStream::Ok)
         return Damaged;
     *contents = file;

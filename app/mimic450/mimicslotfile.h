@@ -44,6 +44,8 @@ public:
         TooNew,
         // A negative version, a field or record cut short or corrupt, an item count the file cannot hold.
         Damaged,
+        // Pictures of more pixels in all than a file may bring (maxFilePicturePixels()).
+        TooManyPixels,
     };
 
     // Reads all of the device into `contents`; on any status but Read, `contents` is left as it was.

@@ -4,7 +4,8 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace {
 // The relay's own numbering of severities (0 the least severe) and of its event types.
@@ -61,12 +62,107 @@ const char *const typeNames[] = {
     "EXPIRED_SUPER",
 };
 
-const QRegularExpression &entryPattern()
+// One entry found in a line, as the pattern
+//   alog_(\w+)\((\d+)\):\s*%([^-]+)-(\d+)-([^:]+):\s*\((-?\d+)\)\s*(.+)
+// would find it (its first match, \w, \d and \s of ASCII only), but in time linear in the line: every
+// run the pattern can only take whole is measured once, from the end of the line backwards, so that a
+// line of many "alog_" is not scanned again from each of them.
+struct EntryFields
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "alog_(?<source>\\w+)\\((?<timestamp>\\d+)\\):\\s*%(?<category>[^-]+)-(?<severity>\\d+)-(?<type>[^:]+):"
-        "\\s*\\((?<result>-?\\d+)\\)\\s*(?<info>.+)"));
-    return pattern;
+    QStringRef source, timestamp, category, severity, type, result, info;
+};
+
+bool isWord(ushort c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool isDigit(ushort c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(ushort c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool findEntry(const QString &text, EntryFields *fields)
+{
+    const QString key = QStringLiteral("alog_");
+    int start = text.indexOf(key);
+    if (start < 0)
+        return false;
+    const int n = text.size();
+    const QChar *d = text.constData();
+    // For each position: where the run of word characters, digits or blanks starting there ends, and
+    // where the next '-', ':' or line feed is (n when none). The tables are kept between lines.
+    struct Ends
+    {
+        int word, digit, space, dash, colon, feed;
+    };
+    static thread_local std::vector<Ends> ends;
+    ends.resize(size_t(n) + 1);
+    ends[size_t(n)] = {n, n, n, n, n, n};
+    for (int i = n - 1; i >= start; --i) {
+        const ushort c = d[i].unicode();
+        const Ends &next = ends[size_t(i) + 1];
+        ends[size_t(i)] = {isWord(c) ? next.word : i, isDigit(c) ? next.digit : i, isSpace(c) ? next.space : i,
+            c == '-' ? i : next.dash, c == ':' ? i : next.colon, c == '\n' ? i : next.feed};
+    }
+    const auto wordEnd = [](int i) { return ends[size_t(i)].word; };
+    const auto digitEnd = [](int i) { return ends[size_t(i)].digit; };
+    const auto spaceEnd = [](int i) { return ends[size_t(i)].space; };
+    const auto nextDash = [](int i) { return ends[size_t(i)].dash; };
+    const auto nextColon = [](int i) { return ends[size_t(i)].colon; };
+    const auto nextFeed = [](int i) { return ends[size_t(i)].feed; };
+    const auto at = [&](int i, char c) { return i < n && d[i].unicode() == ushort(c); };
+    const auto ref = [&](int from, int to) { return QStringRef(&text, from, to - from); };
+    for (; start >= 0; start = text.indexOf(key, start + 1)) {
+        const int source = start + key.size();
+        const int sourceEnd = wordEnd(source);
+        if (sourceEnd == source || !at(sourceEnd, '('))
+            continue;
+        const int stamp = sourceEnd + 1;
+        const int stampEnd = digitEnd(stamp);
+        if (stampEnd == stamp || !at(stampEnd, ')') || !at(stampEnd + 1, ':'))
+            continue;
+        const int percent = spaceEnd(stampEnd + 2);
+        if (!at(percent, '%'))
+            continue;
+        const int category = percent + 1;
+        const int categoryEnd = nextDash(category);
+        if (categoryEnd == category || categoryEnd == n)
+            continue;
+        const int severity = categoryEnd + 1;
+        const int severityEnd = digitEnd(severity);
+        if (severityEnd == severity || !at(severityEnd, '-'))
+            continue;
+        const int type = severityEnd + 1;
+        const int typeEnd = nextColon(type);
+        if (typeEnd == type || typeEnd == n)
+            continue;
+        const int open = spaceEnd(typeEnd + 1);
+        if (!at(open, '('))
+            continue;
+        const int result = open + 1;
+        const int digits = at(result, '-') ? result + 1 : result;
+        const int resultEnd = digitEnd(digits);
+        if (resultEnd == digits || !at(resultEnd, ')'))
+            continue;
+        // The text takes one character at least, but no line feed: when the blanks leave nothing else, it
+        // starts at the last blank that is no line feed.
+        int info = spaceEnd(resultEnd + 1);
+        if (info == n || d[info].unicode() == '\n') {
+            do
+                --info;
+            while (info > resultEnd && d[info].unicode() == '\n');
+            if (info == resultEnd)
+                continue;
+        }
+        *fields = {ref(source, sourceEnd), ref(stamp, stampEnd), ref(category, categoryEnd),
+            ref(severity, severityEnd), ref(type, typeEnd), ref(result, resultEnd), ref(info, nextFeed(info))};
+        return true;
+    }
+    return false;
 }
 
 const QRegularExpression &levelPattern()
@@ -100,7 +196,11 @@ QString AuditLog::typeName(int type)
 QStringList AuditLog::parseLine(const QByteArray &line, int number, LineKind *kind)
 {
     const int nul = line.indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? line : line.left(nul)).trimmed();
+    const QByteArray kept = nul < 0 ? line : line.left(nul);
+    // A line longer than any the relay writes is cut, so that one huge line costs no more than the cap.
+    const QString text = QString::fromUtf8(kept.constData(), int(qMin<qsizetype>(kept.size(), MaxLineLength)))
+                             .left(MaxLineLength)
+                             .trimmed();
     if (text.isEmpty() || text.startsWith(QLatin1String("END OF LOG"))) {
         *kind = Ignored;
         return QStringList();
@@ -113,8 +213,8 @@ QStringList AuditLog::parseLine(const QByteArray &line, int number, LineKind *ki
             cells << QString();
         return cells << text << QString();
     }
-    const QRegularExpressionMatch m = entryPattern().match(text);
-    if (!m.hasMatch()) {
+    EntryFields m;
+    if (!findEntry(text, &m)) {
         *kind = Unparsable;
         for (int i = 0; i < Info; ++i)
             cells << QString();
@@ -122,41 +222,69 @@ QStringList AuditLog::parseLine(const QByteArray &line, int number, LineKind *ki
     }
     *kind = Entry;
     bool ok = false;
-    const qint64 seconds = m.capturedRef(QStringLiteral("timestamp")).toLongLong(&ok);
+    const qint64 seconds = m.timestamp.toLongLong(&ok);
     const QDateTime time = ok ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC) : QDateTime();
     cells << (time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
-    cells << m.captured(QStringLiteral("source")).toUpper();
-    const int severity = m.capturedRef(QStringLiteral("severity")).toInt(&ok);
+    cells << m.source.toString().toUpper();
+    const int severity = m.severity.toInt(&ok);
     cells << severityName(ok ? severity : -1);
-    cells << m.captured(QStringLiteral("category"));
+    cells << m.category.toString();
     // A type that is no number is no type of the table (not type 0).
-    const int type = m.capturedRef(QStringLiteral("type")).toInt(&ok);
+    const int type = m.type.toInt(&ok);
     cells << typeName(ok ? type : -1);
-    cells << m.captured(QStringLiteral("result"));
-    const QString info = m.captured(QStringLiteral("info"));
+    cells << m.result.toString();
+    const QString info = m.info.toString();
     cells << info;
     cells << levelPattern().match(info).captured(1);
     return cells;
 }
 
-QVector<QStringList> AuditLog::read(QIODevice &device)
+QVector<QStringList> AuditLog::read(QIODevice &device, int maxRows)
 {
-    QVector<QStringList> entries;
+    maxRows = qMax(maxRows, 1);
+    // The newest rows are the last of the file: only the last maxRows are kept while reading.
+    std::deque<QStringList> entries;
     QVector<QStringList> notes;
+    qint64 omitted = 0;
     int number = 0;
     while (!device.atEnd()) {
-        const QByteArray line = device.readLine();
+        QByteArray line = device.readLine(MaxLineLength + 1);
         // Every line read holds at least its line end; nothing read is the end or a read error.
         if (line.isEmpty())
             break;
+        // The rest of a line longer than the cap is passed over without being kept.
+        if (!line.endsWith('\n')) {
+            char skipped[4096];
+            qint64 got = 0;
+            while ((got = device.readLine(skipped, sizeof skipped)) > 0 && skipped[got - 1] != '\n') { }
+        }
         ++number;
         LineKind kind = Ignored;
         QStringList cells = parseLine(line, number, &kind);
-        if (kind == Note)
-            notes << cells;
-        else if (kind != Ignored)
-            entries << cells;
+        if (kind == Note) {
+            if (notes.size() < MaxNotes)
+                notes << cells;
+            else
+                ++omitted;
+        } else if (kind != Ignored) {
+            entries.push_back(std::move(cells));
+            if (int(entries.size()) > maxRows) {
+                entries.pop_front();
+                ++omitted;
+            }
+        }
     }
-    std::reverse(entries.begin(), entries.end());
-    return entries + notes;
+    QVector<QStringList> rows;
+    rows.reserve(int(entries.size()) + notes.size() + 1);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        rows << *it;
+    if (omitted > 0) {
+        QStringList note;
+        for (int i = 0; i < Info; ++i)
+            note << QString();
+        note << tr("%1 older lines of the log are not shown: the table keeps the newest %2.").arg(omitted).arg(maxRows)
+             << QString();
+        rows << note;
+    }
+    return rows + notes;
 }

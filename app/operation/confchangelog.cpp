@@ -107,8 +107,10 @@ void ConfChangeLog::clear()
     m_model->clear();
 }
 
-QVector<ConfChangeLog::Row> ConfChangeLog::readLog(QIODevice &log, const ParamDatabase *db)
+QVector<ConfChangeLog::Row> ConfChangeLog::readLog(QIODevice &log, const ParamDatabase *db, int maxRows, qint64 *omitted)
 {
+    maxRows = qMax(maxRows, 1);
+    qint64 dropped = 0;
     QStringList recent;
     QStringList older;
     QStringList *current = &recent;
@@ -122,15 +124,34 @@ QVector<ConfChangeLog::Row> ConfChangeLog::readLog(QIODevice &log, const ParamDa
             continue;
         if (line == QLatin1String("END OF LOG"))
             current = &older;
-        else if (line.contains(QLatin1String("Setting change")) || line.contains(QLatin1String("written")))
+        else if (line.contains(QLatin1String("Setting change")) || line.contains(QLatin1String("written"))) {
             current->prepend(line);
-        else if (line.contains(QLatin1String("LOG CLEAR MARK")))
+            // Newest first: the oldest line of the part goes once the part holds more than can be shown.
+            if (current->size() > maxRows) {
+                current->removeLast();
+                ++dropped;
+            }
+        } else if (line.contains(QLatin1String("LOG CLEAR MARK"))) {
             current->clear();
+        }
     }
+    if (recent.size() + older.size() > maxRows) {
+        const int keep = maxRows - recent.size();
+        dropped += older.size() - keep;
+        older.erase(older.begin() + keep, older.end());
+    }
+    if (omitted)
+        *omitted = dropped;
     QVector<Row> rows;
+    rows.reserve(recent.size() + older.size());
     parseLines(recent, db, rows);
     parseLines(older, db, rows);
     return rows;
+}
+
+QString ConfChangeLog::omittedText(qint64 omitted)
+{
+    return tr("%1 older changes are not shown: the list keeps the newest %2.").arg(omitted).arg(MaxRows);
 }
 
 void ConfChangeLog::parseLines(const QStringList &lines, const ParamDatabase *db, QVector<Row> &rows)
@@ -194,13 +215,16 @@ void ConfChangeLog::updateLog()
         m_model->appendRow({new QStandardItem, new QStandardItem(tr("The log is larger than %1 bytes and was not read.")
                                                                      .arg(m_maxFileSize))});
     } else {
-        for (const Row &row : readLog(file, m_paramDb)) {
+        qint64 omitted = 0;
+        for (const Row &row : readLog(file, m_paramDb, MaxRows, &omitted)) {
             auto *time = new QStandardItem(row.time);
             auto *change = new QStandardItem(row.change);
             time->setEditable(false);
             change->setEditable(false);
             m_model->appendRow({time, change});
         }
+        if (omitted > 0)
+            m_model->appendRow({new QStandardItem, new QStandardItem(omittedText(omitted))});
     }
     // Once after all rows rather than after each: the same widths without measuring the list n times.
     m_view->resizeColumnToContents(0);

@@ -29,11 +29,17 @@ public:
     // Logs larger than this are not read (the relay's log is far smaller); lines are cut here.
     static constexpr qint64 DefaultMaxFileSize = 64 * 1024 * 1024;
     static constexpr int MaxLineLength = 4096;
+    // More rows than anyone reads: the newest are shown, and a last row counts the others.
+    static constexpr int MaxRows = 100000;
 
     ConfChangeLog(ParamDatabase *db, QString logFile, QWidget *parent = nullptr);
 
-    // The rows of a general log; `db` (may be null) gives the display texts.
-    static QVector<Row> readLog(QIODevice &log, const ParamDatabase *db);
+    // The rows of a general log; `db` (may be null) gives the display texts. No more than `maxRows` are
+    // kept while reading (the newest); `omitted` (when given) counts the older ones left out.
+    static QVector<Row> readLog(
+        QIODevice &log, const ParamDatabase *db, int maxRows = MaxRows, qint64 *omitted = nullptr);
+    // The text of the last row when rows were left out.
+    static QString omittedText(qint64 omitted);
 
     QString logFile() const { return m_logFile; }
     void setLogFile(const QString &path);

@@ -90,11 +90,15 @@ bool parseHistoryLine(const QString &line, db_event_t *event)
 {
     if (line.isEmpty())
         return false;
-    // Single blanks separate the tokens: two in a row leave an empty token between them.
-    const QStringList tokens = line.split(QLatin1Char(' '));
-    if (tokens.size() < 3)
+    // Single blanks separate the tokens: two in a row leave an empty token between them. Only the
+    // first, the second and the last count: they are found without splitting the whole line, which
+    // for a line of blanks would make a string of every one.
+    const QChar blank = QLatin1Char(' ');
+    const int first = line.indexOf(blank);
+    const int second = first < 0 ? -1 : line.indexOf(blank, first + 1);
+    if (second < 0)
         return false;
-    const QString time = afterLastColon(tokens.last());
+    const QString time = afterLastColon(line.mid(line.lastIndexOf(blank) + 1));
     const int firstPoint = time.indexOf(QLatin1Char('.'));
     // A time without a fraction has none: the seconds are not read twice.
     const QString seconds = firstPoint < 0 ? time : time.left(firstPoint);
@@ -102,13 +106,33 @@ bool parseHistoryLine(const QString &line, db_event_t *event)
 
     // What does not convert counts as 0.
     *event = db_event_t {};
-    event->code = afterLastColon(tokens.at(0)).toUShort();
-    event->idx = afterLastColon(tokens.at(1)).toUShort();
+    event->code = afterLastColon(line.left(first)).toUShort();
+    event->idx = afterLastColon(line.mid(first + 1, second - first - 1)).toUShort();
     event->reserved = 0;
     event->msec = fraction.toUInt();
     event->sec = seconds.toUInt();
     return true;
 }
+
+namespace {
+
+// Keeps the last MaxHistoryEvents events of a list that grows while a file is read.
+void keepNewest(QList<db_event_t> &events, qint64 &omitted)
+{
+    if (events.size() <= MaxHistoryEvents)
+        return;
+    events.removeFirst();
+    ++omitted;
+}
+
+void sayOmitted(qint64 omitted)
+{
+    if (omitted > 0)
+        qWarning("The event history holds %lld events more than the %d shown; the oldest were left out.",
+            omitted, MaxHistoryEvents);
+}
+
+} // namespace
 
 QList<db_event_t> readHistoryText(QIODevice &device)
 {
@@ -116,11 +140,15 @@ QList<db_event_t> readHistoryText(QIODevice &device)
     QTextStream stream(&device);
     readAsUtf8(stream);
     QString line;
+    qint64 omitted = 0;
     while (stream.readLineInto(&line)) {
         db_event_t event;
-        if (parseHistoryLine(line, &event))
+        if (parseHistoryLine(line, &event)) {
             events.append(event);
+            keepNewest(events, omitted);
+        }
     }
+    sayOmitted(omitted);
     return events;
 }
 
@@ -128,6 +156,7 @@ QList<db_event_t> readHistoryData(QIODevice &device)
 {
     constexpr int RecordSize = int(sizeof(db_event_t));
     QList<db_event_t> events;
+    qint64 omitted = 0;
     for (;;) {
         const QByteArray record = device.read(RecordSize);
         if (record.size() < RecordSize)
@@ -140,7 +169,9 @@ QList<db_event_t> readHistoryData(QIODevice &device)
         event.msec = qFromLittleEndian<quint32>(p + 8);
         event.sec = qFromLittleEndian<quint32>(p + 12);
         events.append(event);
+        keepNewest(events, omitted);
     }
+    sayOmitted(omitted);
     return events;
 }
 

@@ -44,6 +44,9 @@ bool readEventDefinitions(const QString &path, QStringList *definitions);
 // second the sequence number and the last the time ("seconds.fraction"), each counted after its
 // last ":". False for an empty line or one of fewer than three tokens.
 bool parseHistoryLine(const QString &line, db_event_t *event);
+// The readers keep the last this many events of a history (far more than a relay stores); the older ones
+// are left out while reading, with a warning that counts them.
+constexpr int MaxHistoryEvents = 100000;
 QList<db_event_t> readHistoryText(QIODevice &device);
 // "eventhistory.dat": 16-byte event records; a partial last record is dropped.
 QList<db_event_t> readHistoryData(QIODevice &device);

@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 
@@ -293,13 +292,43 @@ void RegisterView::updateRegisters()
     updateRegisters(false);
 }
 
+QString RegisterView::joinedLines(const QString &text)
+{
+    const auto blank = [](ushort c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto lineBreak = [](ushort c) { return c == '\n' || c == '\r'; };
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        if (!blank(text.at(i).unicode())) {
+            out += text.at(i++);
+            continue;
+        }
+        int end = i;
+        int lastBreak = -1;
+        while (end < n && blank(text.at(end).unicode())) {
+            if (lineBreak(text.at(end).unicode()))
+                lastBreak = end;
+            ++end;
+        }
+        if (lastBreak > i) {
+            out += QLatin1String("; ");
+            out += text.midRef(lastBreak + 1, end - lastBreak - 1);
+        } else {
+            out += text.midRef(i, end - i);
+        }
+        i = end;
+    }
+    return out;
+}
+
 QString RegisterView::selectionText() const
 {
     const QTableWidget *table = ui->tableWidget;
     const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
     if (ranges.isEmpty())
         return QString();
-    static const QRegularExpression breaks(QStringLiteral("\\s+(\\r\\n|\\r|\\n)+"));
     QStringList lines;
     QStringList header {QString()};
     for (int c = 0; c < table->columnCount(); ++c) {
@@ -312,7 +341,7 @@ QString RegisterView::selectionText() const
             QStringList fields {QString::number(row + 1)};
             for (int c = 0; c < table->columnCount(); ++c) {
                 const QTableWidgetItem *item = table->item(row, c);
-                fields << (item ? item->text().trimmed().replace(breaks, QStringLiteral("; ")) : QString());
+                fields << (item ? joinedLines(item->text().trimmed()) : QString());
             }
             lines << fields.join(QLatin1Char('\t'));
         }

@@ -38,6 +38,10 @@ public:
     static int rowOf(int k, int x);
     // What the copy action puts on the clipboard.
     QString selectionText() const;
+    // A cell's text on one line: each run of blanks that holds a line break, up to its last line break,
+    // becomes "; " (a break right at the start of its run does not count). Linear in the text, which
+    // comes from the package: a pattern that backtracks would take the square of a long run of blanks.
+    static QString joinedLines(const QString &text);
 
     const RegisterDescription &description() const { return m_description; }
     QList<LabelItem *> rows() const { return m_rows; }

@@ -4,6 +4,8 @@
 #include "menurecords.h"
 #include "paramdatabase.h"
 
+#include "shell/base/xmldepthlimit.h"
+
 #include <QDebug>
 
 #include <initializer_list>
@@ -141,7 +143,8 @@ int GuiDescription::loadGuiParams(const QString &directory)
     QString parseError;
     int errorLine = 0;
     int errorColumn = 0;
-    if (!parsed.setContent(content, &parseError, &errorLine, &errorColumn)) {
+    // Measured before the DOM reader builds it: that reader recurses once per level of nesting.
+    if (!XmlDepthLimit::parse(&parsed, content, false, &parseError, &errorLine, &errorColumn)) {
         errorText = tr("%1: line %2, column %3: %4")
                         .arg(menuFile.fileName())
                         .arg(errorLine)

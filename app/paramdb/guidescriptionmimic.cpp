@@ -3,6 +3,7 @@
 #include "guidescription.h"
 
 #include "shell/base/memberlimits.h"
+#include "shell/base/xmldepthlimit.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -111,7 +112,7 @@ MimicDescription GuiDescription::parseMimic(const QByteArray &bytes, const QStri
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(bytes, false, &parseError, &line, &column)) {
+    if (!XmlDepthLimit::parse(&document, bytes, false, &parseError, &line, &column)) {
         document = QDomDocument(QStringLiteral("Mimic"));
         return failed(tr("%1, line %2, column %3: %4").arg(fileName).arg(line).arg(column).arg(parseError));
     }

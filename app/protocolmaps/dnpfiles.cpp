@@ -1,6 +1,8 @@
 #include "dnpfiles.h"
 #include "mapfiles.h"
 
+#include <QDir>
+
 namespace {
 
 const char *const KindKeys[DnpFiles::KindCount] = {"BI", "AI", "DBI", "CMD", "CNTR"};
@@ -30,7 +32,16 @@ bool DnpFiles::readLines(const QString &path, qint64 maxBytes, QStringList *line
     QByteArray bytes;
     if (!MapFiles::readBytes(path, maxBytes, tr("%1 is larger than the %2 a DNP3 file may have."), &bytes, error))
         return false;
-    QStringList result = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    // A NUL byte belongs to no line of these files: the file is refused whole rather than read up to it,
+    // so that a Save or Send never writes back a list cut short.
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        *error = tr("%1 holds a NUL byte in line %2; it is no DNP3 text file and was not read.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(bytes.left(nul).count('\n') + 1);
+        return false;
+    }
+    QStringList result = QString::fromUtf8(bytes.constData(), bytes.size()).split(QLatin1Char('\n'));
     for (QString &line : result) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

@@ -30,7 +30,7 @@ public:
     static int kindOf(const QString &key);
 
     // Reads a text file whole as its lines (UTF-8, a CR before the LF dropped). False with `error`
-    // when it cannot be opened or holds more than `maxBytes`.
+    // when it cannot be opened, holds more than `maxBytes` or holds a NUL byte.
     static bool readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error);
 
     // One point of the master map: its tab-separated fields 1 to 3 as written.

@@ -1,6 +1,7 @@
 #include "thermalwizcontroller.h"
 
 #include "thermalwizview.h"
+#include "wizardfilewarnings.h"
 #include "wizardmodel.h"
 #include "wizardresources.h"
 
@@ -32,6 +33,8 @@ ThermalWizController::ThermalWizController(WizardModel *model, ThermalWizView *v
     connect(model, &WizardModel::fileOpened, view, &ThermalWizView::fileOpened);
     connect(model, &WizardModel::fileSaved, view, &ThermalWizView::fileSaved);
     connect(model, &WizardModel::error, view, &ThermalWizView::showError);
+    // Values of a file that had to be corrected, and parameters it does not set, are named, not taken silently.
+    WizardFileWarnings::connectTo(model, view, QStringLiteral("motorWiz"));
     // The edit is stored before the calculation reads it: the model's connection comes before the page's.
     connect(view, &ThermalWizView::dataChanged, model, &WizardModel::updateValue);
 

@@ -1,6 +1,7 @@
 #include "wizardcontroller.h"
 
 #include "wizardcalculator.h"
+#include "wizardfilewarnings.h"
 #include "wizardmodel.h"
 #include "wizardresources.h"
 #include "wizardview.h"
@@ -45,6 +46,8 @@ WizardController::WizardController(WizardModel *model, WizardView *view, WizardC
     connect(model, &WizardModel::fileOpened, calculator, &WizardCalculator::calculate);
     connect(model, &WizardModel::fileSaved, view, &WizardView::fileSaved);
     connect(model, &WizardModel::error, view, &WizardView::showError);
+    // Values of a file that had to be corrected, and parameters it does not set, are named, not taken silently.
+    WizardFileWarnings::connectTo(model, view, QStringLiteral("trafoWiz"));
     connect(view, &WizardView::writeToRelayRequest, model, &WizardModel::writeTrafoToRelay);
     // The warning line and the refusal to write follow every run's problems.
     connect(calculator, &WizardCalculator::problemsChanged, view, [view, calculator](const QStringList &problems) {

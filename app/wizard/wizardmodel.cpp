@@ -6,10 +6,12 @@
 
 #include "shell/base/checkedsave.h"
 #include "shell/base/memberlimits.h"
+#include "shell/base/textlines.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtDebug>
 #include <QtMath>
 
@@ -299,16 +301,17 @@ void WizardModel::open(QString filename)
     }
 
     QVector<Correction> corrections;
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    // Saved by this program in Latin-1 with LF; an editor may have added a byte-order mark, saved it in
+    // UTF-16 or with other line ends.
+    const QStringList lines = TextLines::read(bytes, TextLines::Latin1);
+    QSet<QString> seen;
+    for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
-        const QList<QByteArray> fields = line.split('\t');
-        // With the sizes: a conversion of the whole array would stop at a NUL byte.
-        const QString name = QString::fromLatin1(fields.first().constData(), fields.first().size());
-        const QString text = QString::fromLatin1(fields.last().constData(), fields.last().size());
+        const int firstTab = line.indexOf(QLatin1Char('\t'));
+        const QString name = firstTab < 0 ? line : line.left(firstTab);
+        const QString text = line.mid(line.lastIndexOf(QLatin1Char('\t')) + 1);
+        seen.insert(name);
         WizardParam &param = record(name);
         // A parameter of the tables gets what updateValue would give it, so that a file's value never
         // reaches the calculators or the relay off its step or beyond its limits. A name no table holds
@@ -321,10 +324,18 @@ void WizardModel::open(QString filename)
         if (param.value != text && !sameNumber(param.value, text))
             corrections.append({name, text, param.value});
     }
+    // The parameters of the tables the file did not set keep the values they had: the windows say which.
+    QStringList missing;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        if (!it->name.isEmpty() && !seen.contains(it.key()))
+            missing << it.key();
+    }
     emit fileOpened();
     emit modelUpdated();
     if (!corrections.isEmpty())
         emit valuesCorrected(corrections);
+    if (!missing.isEmpty())
+        emit namesMissing(missing);
 }
 
 void WizardModel::writeTrafoToRelay()

@@ -84,6 +84,9 @@ signals:
     void writeRequest(QStringList pnames, QStringList values, Wizard::WizardRequest wizard);
     // After open(), once, when values of the file had to be changed; the windows show them as a warning.
     void valuesCorrected(QVector<WizardModel::Correction> corrections);
+    // After open(), once, when the file did not name parameters of the tables (a file cut short, or of
+    // another wizard): they keep their values, and the windows name them.
+    void namesMissing(QStringList names);
 
 private:
     // The record under `name`, made on demand (with an empty name field) when the map has none.

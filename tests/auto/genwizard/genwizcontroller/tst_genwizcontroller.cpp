@@ -124,6 +124,11 @@ private slots:
         auto *box = wizard.view.findChild<QMessageBox *>(QStringLiteral("genWizCorrections"));
         QVERIFY(box && box->isVisible());
         QVERIFY(box->text().contains(QLatin1String("WIZ2_GENI2: 99")));
+        // The file sets one parameter: the others keep their values, and a second box says so.
+        auto *missing = wizard.view.findChild<QMessageBox *>(QStringLiteral("genWizMissing"));
+        QVERIFY(missing && missing->isVisible());
+        QVERIFY2(missing->text().contains(QLatin1String("The file does not set ")), qPrintable(missing->text()));
+        QVERIFY(!missing->text().contains(QLatin1String("WIZ2_GENI2\n")));
     }
 
     void untouchedSaveWritesTheTableInNameOrder()

@@ -225,9 +225,20 @@ private slots:
         QCOMPARE(root.firstChildElement("carousel").childNodes().count(), 2);
     }
 
+    void malformedMimicIsReportedAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tag mismatch") << mimicWith("<object><id>1</id></obj>") << "";
+        // Deep enough to overflow the stack of the DOM reader: refused before it is built.
+        QTest::newRow("nested too deeply")
+            << mimicWith(QByteArray("<object>").repeated(25000) + QByteArray("</object>").repeated(25000))
+            << "Elements are nested too deeply";
+    }
     void malformedMimicIsReportedAndLeftAlone()
     {
-        const QByteArray broken = mimicWith("<object><id>1</id></obj>");
+        QFETCH(QByteArray, broken);
+        QFETCH(QString, message);
         writeFile(mimicPath(), broken);
         CarouselDesigner d;
         feed(d);
@@ -238,6 +249,7 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QVERIFY2(errors.first().first().toString().startsWith(QLatin1String("Could not load carousel. Line 3")),
             qPrintable(errors.first().first().toString()));
+        QVERIFY2(errors.first().first().toString().contains(message), qPrintable(errors.first().first().toString()));
 
         d.form()->toolButton_addView->click();
         d.setCarousel();

@@ -3,6 +3,8 @@
 #include "mimic450/itemproperties.h"
 #include "mimic450/itemrecords.h"
 #include "mimic450/mimiceditorlists.h"
+#include "mimic450/mimiclibraryfile.h"
+#include "mimic450/mimicslotfile.h"
 #include "mimic450/recordvectorreader.h"
 
 #include <QBuffer>
@@ -287,6 +289,64 @@ private slots:
         again >> image;
         QCOMPARE(again.status(), QDataStream::Ok);
         QVERIFY(!image.pixmap.isNull());
+    }
+
+    // Each picture within its limit, but all of a file's together over the file's budget: the mimic file
+    // is refused whole and names the reason, the library keeps the items before and says why it stopped.
+    void picturesOfAFileShareOneBudget()
+    {
+        MimicSlotContents mimic;
+        mimic.items = {userItem("a"), userItem("b"), userItem("c")};
+        QByteArray slotBytes;
+        {
+            QBuffer buffer(&slotBytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(MimicSlotFile::write(buffer, mimic));
+        }
+        QByteArray libraryBytes;
+        {
+            QDataStream out(&libraryBytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            const MimicVersionScope scope(mimicWriteVersion, NewestMimicVersion);
+            out << qint32(NewestMimicVersion);
+            for (const ItemProperties &item : qAsConst(mimic.items))
+                out << item;
+        }
+        const auto readSlot = [&slotBytes](MimicSlotContents *contents) {
+            QBuffer buffer(&slotBytes);
+            buffer.open(QIODevice::ReadOnly);
+            return MimicSlotFile::read(buffer, contents);
+        };
+        const auto readLibrary = [&libraryBytes](QVector<ItemProperties> *records, QString *error) {
+            QBuffer buffer(&libraryBytes);
+            buffer.open(QIODevice::ReadOnly);
+            return MimicLibraryFile::read(buffer, records, error);
+        };
+
+        // 24 x 20 pixels each: two fit in 1000, the third does not.
+        const qint64 budget = maxFilePicturePixels();
+        setMaxFilePicturePixels(1000);
+        MimicSlotContents contents;
+        contents.gridSize = -1;
+        const MimicSlotFile::Status slotStatus = readSlot(&contents);
+        QVector<ItemProperties> records;
+        QString error;
+        const MimicLibraryFile::Status libraryStatus = readLibrary(&records, &error);
+        const QString message = ItemPictureBudget::exceededMessage();
+        setMaxFilePicturePixels(budget);
+        QCOMPARE(slotStatus, MimicSlotFile::TooManyPixels);
+        QCOMPARE(contents.gridSize, -1);
+        QCOMPARE(libraryStatus, MimicLibraryFile::Damaged);
+        QCOMPARE(records.size(), 2);
+        QVERIFY2(error.contains("more than 1000 pixels in all"), qPrintable(error));
+        QVERIFY(message.contains("1000"));
+        QVERIFY(!ItemPictureBudget::current());
+
+        // The default budget takes them, file after file: each file has its own.
+        QCOMPARE(readSlot(&contents), MimicSlotFile::Read);
+        QCOMPARE(contents.items.size(), 3);
+        QCOMPARE(readLibrary(&records, &error), MimicLibraryFile::Complete);
+        QCOMPARE(records.size(), 3);
     }
 
     // A string's stated length is checked against the input before anything is allocated; the outcome is

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -201,6 +204,81 @@ private slots:
         QCOMPARE(refresh.count(), 1);
         viewer.setOnline(false);
         QVERIFY(!viewer.refreshButton()->isEnabled());
+    }
+
+    // The reader finds what the pattern of the log's lines finds, first match and all, on lines made of
+    // the pattern's own fragments in random order.
+    void readerAgreesWithThePattern()
+    {
+        const QRegularExpression pattern(QStringLiteral(
+            "alog_(\\w+)\\((\\d+)\\):\\s*%([^-]+)-(\\d+)-([^:]+):\\s*\\((-?\\d+)\\)\\s*(.+)"));
+        const char *const fragments[] = {"alog_", "ab", "_", "(", ")", ":", " ", "\t", "%", "-", "7", "12", "x", "\r",
+            "\xc3\xa9", "(-3)", "alog_a(1): %C-1-", "2: (0) ", "current level 3"};
+        QRandomGenerator random(4711);
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray line;
+            const int count = int(random.bounded(1, 24));
+            for (int k = 0; k < count; ++k)
+                line += fragments[random.bounded(int(std::size(fragments)))];
+            const QString text = QString::fromUtf8(line).trimmed();
+            if (text.isEmpty() || text.startsWith("END OF LOG") || text.startsWith("File created"))
+                continue;
+            AuditLog::LineKind kind = AuditLog::Ignored;
+            const QStringList cells = AuditLog::parseLine(line, 1, &kind);
+            const QRegularExpressionMatch m = pattern.match(text);
+            QCOMPARE(kind == AuditLog::Entry, m.hasMatch());
+            if (!m.hasMatch())
+                continue;
+            QCOMPARE(cells.value(AuditLog::Source), m.captured(1).toUpper());
+            QCOMPARE(cells.value(AuditLog::Category), m.captured(3));
+            QCOMPARE(cells.value(AuditLog::Result), m.captured(6));
+            QCOMPARE(cells.value(AuditLog::Info), m.captured(7));
+        }
+    }
+
+    // One line of hundreds of kilobytes full of "alog_" is read in linear time and cut at the line cap.
+    void longLinesAreCut()
+    {
+        QByteArray log = "alog_a(1): %C-1-1: (0) first\n";
+        log += "alog_a(2): %C-1-1: (0) " + QByteArray("alog_x(1): %y").repeated(40000) + "\n";
+        log += QByteArray("alog_").repeated(100000) + "\n";
+        log += "alog_a(3): %C-1-1: (0) last\n";
+        QBuffer buffer(&log);
+        buffer.open(QIODevice::ReadOnly);
+        QElapsedTimer timer;
+        timer.start();
+        const QVector<QStringList> rows = AuditLog::read(buffer);
+        // Far above what linear reading takes, far below the seconds of the backtracking pattern.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).value(AuditLog::Info), QString("last"));
+        QCOMPARE(rows.at(1).value(AuditLog::Info), QString("Fail to parse line 3"));
+        QVERIFY(rows.at(2).value(AuditLog::Info).startsWith("alog_x(1): %y"));
+        QVERIFY(rows.at(2).value(AuditLog::Info).size() < AuditLog::MaxLineLength);
+        QCOMPARE(rows.at(3).value(AuditLog::Info), QString("first"));
+    }
+
+    // Millions of short lines give no more rows than the cap: the newest, and a row that counts the rest.
+    void rowsBeyondTheCapAreCounted()
+    {
+        QByteArray log;
+        for (int i = 1; i <= 50; ++i)
+            log += "alog_a(" + QByteArray::number(i) + "): %C-1-1: (0) n" + QByteArray::number(i) + "\n";
+        log += "File created 1\n";
+        QBuffer buffer(&log);
+        buffer.open(QIODevice::ReadOnly);
+        const QVector<QStringList> rows = AuditLog::read(buffer, 10);
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows.at(0).value(AuditLog::Info), QString("n50"));
+        QCOMPARE(rows.at(9).value(AuditLog::Info), QString("n41"));
+        QVERIFY2(rows.at(10).value(AuditLog::Info).startsWith("40 older lines of the log are not shown"),
+            qPrintable(rows.at(10).value(AuditLog::Info)));
+        QCOMPARE(rows.at(11).value(AuditLog::Info), QString("File created 1"));
+
+        QByteArray junk = QByteArray("x\n").repeated(2 * AuditLog::MaxRows);
+        QBuffer many(&junk);
+        many.open(QIODevice::ReadOnly);
+        QCOMPARE(AuditLog::read(many).size(), AuditLog::MaxRows + 1);
     }
 
     void lineEndsAndLastLineWithoutEnd()

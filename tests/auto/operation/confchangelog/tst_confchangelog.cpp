@@ -88,6 +88,40 @@ private slots:
         QCOMPARE(rows.at(0).change, change);
     }
 
+    // Rows beyond the cap are dropped while reading, the oldest first, and counted.
+    void rowsBeyondTheCap()
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= 6; ++i)
+            bytes += "L (o" + QByteArray::number(i) + "): written: old " + QByteArray::number(i) + "\n";
+        bytes += "END OF LOG\n";
+        for (int i = 1; i <= 4; ++i)
+            bytes += "L (r" + QByteArray::number(i) + "): written: new " + QByteArray::number(i) + "\n";
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        qint64 omitted = 0;
+        QVector<ConfChangeLog::Row> rows = ConfChangeLog::readLog(buffer, nullptr, 3, &omitted);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(omitted, qint64(7));
+        QCOMPARE(rows.at(0).time, QString("o6"));
+        QCOMPARE(rows.at(2).time, QString("o4"));
+        buffer.seek(0);
+        rows = ConfChangeLog::readLog(buffer, nullptr, 8, &omitted);
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(omitted, qint64(2));
+        QCOMPARE(rows.at(5).time, QString("o1"));
+        QCOMPARE(rows.at(6).time, QString("r4"));
+        QCOMPARE(rows.at(7).time, QString("r3"));
+
+        // A million short lines stay within the default cap.
+        QByteArray many = QByteArray("L (t): written: x\n").repeated(ConfChangeLog::MaxRows + 5000);
+        QBuffer big(&many);
+        QVERIFY(big.open(QIODevice::ReadOnly));
+        QCOMPARE(ConfChangeLog::readLog(big, nullptr, ConfChangeLog::MaxRows, &omitted).size(), ConfChangeLog::MaxRows);
+        QCOMPARE(omitted, qint64(5000));
+        QVERIFY(ConfChangeLog::omittedText(5000).startsWith("5000 older changes are not shown"));
+    }
+
     void missingAndOversizedFiles()
     {
         ConfChangeLog log(&m_host->paramDatabase(), fixture());

@@ -235,6 +235,53 @@ private slots:
         QVERIFY(EventFiles::parseHistoryLine(QStringLiteral("1 2 3"), &e));
         QCOMPARE(describe({e}), QStringLiteral("1/2/0/3.0"));
     }
+
+    // A history of more events than anyone looks through keeps the newest (the last of the file), with a
+    // warning that counts the rest; a line of blanks costs no string per blank.
+    void historiesBeyondTheCap()
+    {
+        QByteArray data;
+        for (int i = 0; i < EventFiles::MaxHistoryEvents + 3; ++i)
+            data += record(1, quint16(i), 0, 0, quint32(i));
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg,
+            "The event history holds 3 events more than the 100000 shown; the oldest were left out.");
+        const QList<db_event_t> events = EventFiles::readHistoryData(buffer);
+        QCOMPARE(events.size(), EventFiles::MaxHistoryEvents);
+        QCOMPARE(events.first().sec, 3u);
+        QCOMPARE(events.last().sec, quint32(EventFiles::MaxHistoryEvents + 2));
+
+        QByteArray text = QByteArray("1 2 3.4\n").repeated(EventFiles::MaxHistoryEvents + 1);
+        QBuffer lines(&text);
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg,
+            "The event history holds 1 events more than the 100000 shown; the oldest were left out.");
+        QCOMPARE(EventFiles::readHistoryText(lines).size(), EventFiles::MaxHistoryEvents);
+
+        db_event_t e;
+        QVERIFY(EventFiles::parseHistoryLine("5" + QString(20 * 1000 * 1000, ' ') + "7.8", &e));
+        QCOMPARE(describe({e}), QStringLiteral("5/0/0/7.8"));
+    }
+
+    // The tokens found without splitting are those the split gives: first, second and last.
+    void historyTokens_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("plain") << "3 4 a b 5.6" << "3/4/0/5.6";
+        QTest::newRow("colons") << "x:3 y:z:4 t:5.6.7" << "3/4/0/5.7";
+        QTest::newRow("double blank") << "3  5.6" << "3/0/0/5.6";
+        QTest::newRow("trailing blank") << "3 4 " << "3/4/0/0.0";
+        QTest::newRow("leading blank") << " 3 4" << "0/3/0/4.0";
+    }
+    void historyTokens()
+    {
+        QFETCH(QString, line);
+        db_event_t e;
+        QVERIFY(EventFiles::parseHistoryLine(line, &e));
+        QTEST(describe({e}), "event");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_EventFiles)

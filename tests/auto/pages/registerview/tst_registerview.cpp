@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,6 +173,28 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), text);
         v->table()->clearSelection();
         QVERIFY(v->selectionText().isEmpty());
+    }
+
+    // The cells' line breaks become "; " as the pattern \s+(\r\n|\r|\n)+ would replace them, but in linear
+    // time: a cell of a long run of blanks is copied at once.
+    void joinedLinesAsThePattern()
+    {
+        const QRegularExpression breaks(QStringLiteral("\\s+(\\r\\n|\\r|\\n)+"));
+        const char *const fragments[] = {" ", "\n", "\r", "\r\n", "\t", "a", "b;", "\v"};
+        QRandomGenerator random(99);
+        for (int i = 0; i < 20000; ++i) {
+            QString text;
+            const int count = int(random.bounded(0, 12));
+            for (int k = 0; k < count; ++k)
+                text += QLatin1String(fragments[random.bounded(int(std::size(fragments)))]);
+            QCOMPARE(RegisterView::joinedLines(text), QString(text).replace(breaks, QStringLiteral("; ")));
+        }
+        const QString blanks = "a" + QString(400000, ' ') + "b";
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(RegisterView::joinedLines(blanks), blanks);
+        QCOMPARE(RegisterView::joinedLines(blanks + QString(1000, ' ') + "\nc"), blanks + "; c");
+        QVERIFY(timer.elapsed() < 1000);
     }
 
     void printAndRefreshPath()

@@ -3,9 +3,12 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
+#include "shell/base/appglobals.h"
+#include "shell/base/xmldepthlimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +33,27 @@ bool copyRelay(const QString &to)
             return false;
     }
     return true;
+}
+
+// `levels` elements nested in one another below <menustruct><menu>, one a line.
+QByteArray deepMenu(int levels)
+{
+    QByteArray xml = "<menustruct>\n<menu>\n";
+    for (int i = 0; i < levels; ++i)
+        xml += "<group>\n";
+    for (int i = 0; i < levels; ++i)
+        xml += "</group>";
+    return xml + "</menu></menustruct>\n";
+}
+
+QByteArray deepMimic(int levels)
+{
+    QByteArray xml = "<mimic>\n<showname>1</showname>\n";
+    for (int i = 0; i < levels; ++i)
+        xml += "<carousel>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</carousel>";
+    return xml + "</mimic>\n";
 }
 
 } // namespace
@@ -189,6 +213,73 @@ private slots:
         QVERIFY(description.mimicViewItems().isEmpty());
         QCOMPARE(description.registers("").valuesPerRegister, 0);
         QCOMPARE(db.handleByName("OC1_PICKUP_1"), 0u);
+    }
+
+    // A description nested tens of thousands of levels deep would overflow the DOM reader's stack: it is
+    // refused with the line of the first element too deep, and what was loaded stays.
+    void deepNestingIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(copyRelay(dir.path()));
+        ParamDatabase db;
+        db.loadTranslations(dir.path() + "/language.lan");
+        GuiDescription description;
+        description.setDatabase(&db);
+        QCOMPARE(description.loadGuiParams(dir.path()), 0);
+        QVERIFY(writeFile(dir.path() + "/menustruct.xml", deepMenu(30000)));
+        QCOMPARE(description.loadGuiParams(dir.path()), -5);
+        QVERIFY2(description.errorString().contains("menustruct.xml: line 257, column "),
+            qPrintable(description.errorString()));
+        QVERIFY2(description.errorString().contains("Elements are nested too deeply"),
+            qPrintable(description.errorString()));
+        QCOMPARE(description.parseMenu("")->tabCount, 10);
+    }
+
+    // The limit comes from the settings; a value that is no whole number in range gives the default.
+    void nestingLimitFromTheSettings_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("default, at the limit") << QVariant() << 254 << true;
+        QTest::newRow("default, one more") << QVariant() << 255 << false;
+        QTest::newRow("set lower") << QVariant(5) << 3 << true;
+        QTest::newRow("set lower, one more") << QVariant(5) << 4 << false;
+        QTest::newRow("set higher") << QVariant(2000) << 1500 << true;
+        QTest::newRow("zero is the default") << QVariant(0) << 300 << false;
+        QTest::newRow("text is the default") << QVariant("deep") << 254 << true;
+    }
+    void nestingLimitFromTheSettings()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(int, levels);
+        QFETCH(bool, loads);
+        QSettings settings(makerName(), productName());
+        if (setting.isValid())
+            settings.setValue("SettingsDialog/maxXmlDepth", setting);
+        else
+            settings.remove("SettingsDialog/maxXmlDepth");
+        settings.sync();
+        // <menustruct> and <menu> are two of the levels.
+        const bool loaded = loadSmall(QByteArray("<group>").repeated(levels) + QByteArray("</group>").repeated(levels));
+        settings.remove("SettingsDialog/maxXmlDepth");
+        QCOMPARE(loaded, loads);
+        if (!loads)
+            QVERIFY2(small->errorString().contains("nested too deeply"), qPrintable(small->errorString()));
+    }
+
+    void mimicDeepNestingIsRefused()
+    {
+        const MimicDescription d = readMimic(deepMimic(25000));
+        QVERIFY(!d.ok);
+        QVERIFY(d.fileFound);
+        QVERIFY2(d.errorString.startsWith("mimic.xml, line 3, column "), qPrintable(d.errorString));
+        QVERIFY2(d.errorString.contains("Elements are nested too deeply"), qPrintable(d.errorString));
+        QVERIFY(readMimic(deepMimic(200)).ok);
+        // A NUL byte stops the stream reader but not the DOM reader: the depth is bounded all the same.
+        const MimicDescription nul = readMimic(QByteArray("<mimic><name>\0</name>\n", 23) + deepMimic(25000));
+        QVERIFY(!nul.ok);
+        QVERIFY2(nul.errorString.contains("Elements are nested too deeply"), qPrintable(nul.errorString));
     }
 
     // --- The sample relay -----------------------------------------------------------------------

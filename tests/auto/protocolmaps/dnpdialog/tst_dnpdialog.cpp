@@ -561,6 +561,27 @@ private slots:
         QVERIFY(m_boxes->texts.isEmpty());
     }
 
+    // A NUL byte in either file refuses it whole, with its line: nothing after it is dropped unseen, and
+    // what was open stays.
+    void nulBytesAreRefused()
+    {
+        auto d = withMap();
+        QVERIFY(d);
+        QVERIFY(d->openConfig(fixture("dnp3.cfg")));
+        const QStringList rows = listed(*d, BI);
+        QVERIFY(writeFile(path("nul.cfg"), QByteArray("[BI]\r\n1,1\r\n2,\0\r\n5,2\r\n", 21)));
+        QVERIFY(!d->openConfig(path("nul.cfg")));
+        QVERIFY2(d->errorString().contains("NUL byte in line 3"), qPrintable(d->errorString()));
+        QCOMPARE(listed(*d, BI), rows);
+        QCOMPARE(d->configPath(), fixture("dnp3.cfg"));
+
+        QVERIFY(writeFile(path("nul.txt"), QByteArray("ID\tType\tDescription\n1\tBI\tCB\0\n2\tBI\tX\n", 36)));
+        QVERIFY(!d->loadMasterMap(path("nul.txt")));
+        QVERIFY2(d->errorString().contains("NUL byte in line 2"), qPrintable(d->errorString()));
+        QCOMPARE(d->delegate(BI)->items().size(), 6);
+        QVERIFY(m_boxes->texts.isEmpty());
+    }
+
     void openAndReloadTellWhatFailed()
     {
         auto d = withMap();

@@ -19,6 +19,7 @@
 #include <QStandardItemModel>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,6 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     DnpDialog &d = *setup->dialog;
     const QString path = setup->input.write(data, size);
+
+    // A NUL byte refuses the file whole, as either file: what the dialog holds stays.
+    if (std::memchr(data, 0, size)) {
+        if (!d.loadMasterMap(dnptest::fixture(QStringLiteral("dnp3_mastermap.txt")))
+            || !d.openConfig(dnptest::fixture(QStringLiteral("dnp3.cfg"))))
+            fail("the fixtures do not load");
+        const QStringList before = lists(d);
+        if (d.openConfig(path) || d.loadMasterMap(path))
+            fail("a file with a NUL byte was read");
+        if (lists(d) != before)
+            fail("a refused file changed the lists");
+        d.clear();
+        return 0;
+    }
 
     // As a configuration.
     if (!d.loadMasterMap(dnptest::fixture(QStringLiteral("dnp3_mastermap.txt"))))

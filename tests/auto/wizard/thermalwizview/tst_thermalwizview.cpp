@@ -426,6 +426,31 @@ private slots:
         QCOMPARE(view().currentFile(), file);
     }
 
+    // Values the model corrects on opening, and parameters the file does not set, are named in a warning.
+    void openingWarnings()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("motor.kxwz");
+        m_names << file << file;
+        view().saveFileAs();
+        QByteArray content = wizardtest::readAll(file);
+        const int at = content.indexOf("TOLM1_TCONST\t");
+        QVERIFY(at >= 0);
+        const int end = content.indexOf('\n', at);
+        content.replace(at, end - at, "TOLM1_TCONST\tnan");
+        // And the last line is gone.
+        content.chop(1);
+        content = content.left(content.lastIndexOf('\n') + 1);
+        QVERIFY(wizardtest::writeAll(file, content));
+        view().openFile();
+        auto *corrected = view().findChild<QMessageBox *>("motorWizCorrections");
+        QVERIFY(corrected && corrected->isVisible());
+        QVERIFY2(corrected->text().contains("TOLM1_TCONST: nan in the file"), qPrintable(corrected->text()));
+        auto *missing = view().findChild<QMessageBox *>("motorWizMissing");
+        QVERIFY(missing && missing->isVisible());
+        QVERIFY2(missing->text().contains("does not set 1 parameter(s) of this wizard"), qPrintable(missing->text()));
+    }
+
     // ---- The relay ----
 
     void connectSendsTheEditedAddress()

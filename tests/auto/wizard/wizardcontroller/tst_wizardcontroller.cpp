@@ -9,6 +9,7 @@
 #include "wizard/wizardview.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -126,6 +127,39 @@ private slots:
         QVERIFY(qAbs(t.value("WIZ1_HVINOMC").toDouble() - 2 * before) < 0.01 * before);
         QCOMPARE(t.shownText("WIZ1_HVINOMC"), t.expectedText("WIZ1_HVINOMC"));
         QVERIFY(!t.view.isModified());
+    }
+
+    // Values the model corrects on opening, and parameters the file does not set, are named in a warning.
+    void openingWarnings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("corrected") << QByteArray() << "trafoWizCorrections" << "TRF1_NOMMVA: nan in the file";
+        QTest::newRow("cut short") << QByteArray("TRF1_NOMHZ\t60\n") << "trafoWizMissing"
+                                   << "does not set 142 parameter(s) of this wizard";
+    }
+    void openingWarnings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        Trafo t;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("warn.kxwz");
+        if (content.isEmpty()) {
+            content = wizardtest::readAll(DataDir + "/trafo_defaults.kxwz");
+            content.replace("TRF1_NOMMVA\t40.0", "TRF1_NOMMVA\tnan");
+        }
+        QVERIFY(wizardtest::writeAll(path, content));
+        t.view.setFileChooser([path](WizardView::FileDialogKind) { return path; });
+        t.view.openFile();
+        auto *shown = t.view.findChild<QMessageBox *>(box);
+        QVERIFY2(shown, qPrintable(box));
+        QVERIFY(shown->isVisible());
+        QVERIFY2(shown->text().contains(text), qPrintable(shown->text()));
+        QCOMPARE(t.view.findChildren<QMessageBox *>().size(), 1);
+        shown->close();
     }
 
     void anEditIsStoredBeforeTheCalculation()

@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QXmlStreamReader>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <unistd.h>
@@ -596,6 +597,85 @@ private slots:
         QVERIFY(saved.startsWith("ABC\tABC\n"));
         QVERIFY(saved.contains("\nFOO\t5\n"));
         QVERIFY(!saved.contains("\n\t"));
+    }
+
+    // A file as an editor may save it: with a byte-order mark, in UTF-16, with CR LF or CR alone. Every
+    // value comes back, the first line too, and no record is added.
+    void encodingsAndLineEnds_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("UTF-8 mark") << "UTF-8" << QByteArray("\n") << true;
+        QTest::newRow("UTF-8 mark, CR LF") << "UTF-8" << QByteArray("\r\n") << true;
+        QTest::newRow("UTF-16LE mark, CR LF") << "UTF-16LE" << QByteArray("\r\n") << true;
+        QTest::newRow("UTF-16BE mark") << "UTF-16BE" << QByteArray("\n") << true;
+        QTest::newRow("CR alone") << "ISO-8859-1" << QByteArray("\r") << false;
+    }
+    void encodingsAndLineEnds()
+    {
+        QFETCH(QString, codec);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(bool, mark);
+        auto source = model();
+        QVERIFY(source);
+        source->updateValue(QStringLiteral("DIF1_DCALCMODE_1"), QStringLiteral("0"));
+        source->updateValue(QStringLiteral("WIZ1_LVCTPOW"), QStringLiteral("12.5"));
+        source->save(path("plain.kxwz"));
+        QByteArray text = wizardtest::readAll(path("plain.kxwz"));
+        QVERIFY(text.startsWith("DIF1_DCALCMODE_1\t0\n"));
+        text.replace("\n", lineEnd);
+        QString unicode = QString::fromLatin1(text);
+        if (mark)
+            unicode.prepend(QChar(0xfeff));
+        QByteArray bytes;
+        if (codec.startsWith("UTF-16")) {
+            // By hand: Qt's UTF-16 encoders add a mark of their own.
+            for (const QChar c : qAsConst(unicode)) {
+                const char pair[2] = {char(c.unicode() & 0xff), char(c.unicode() >> 8)};
+                bytes += codec.endsWith("LE") ? QByteArray(pair, 2) : QByteArray() + pair[1] + pair[0];
+            }
+        } else {
+            bytes = QTextCodec::codecForName(codec.toLatin1())->fromUnicode(unicode);
+        }
+        // What the plain file gives.
+        auto reference = model();
+        QVERIFY(reference);
+        reference->open(path("plain.kxwz"));
+
+        auto m = model();
+        QVERIFY(m);
+        QSignalSpy missing(m.get(), &WizardModel::namesMissing);
+        m->open(writeFile("encoded.kxwz", bytes));
+        QCOMPARE(m->parameters()->size(), 143);
+        QCOMPARE(values(*m), values(*reference));
+        QCOMPARE(m->parameters()->value("DIF1_DCALCMODE_1").value, QStringLiteral("0"));
+        QCOMPARE(missing.size(), 0);
+    }
+
+    // A file cut short sets what it holds and names the parameters it does not set; they keep their values.
+    void missingNamesAreTold()
+    {
+        auto source = model();
+        QVERIFY(source);
+        source->save(path("whole.kxwz"));
+        const QByteArray whole = wizardtest::readAll(path("whole.kxwz"));
+        const QByteArray cut = whole.left(whole.indexOf("TRF1_NOMMVA\t"));
+        auto m = model();
+        QVERIFY(m);
+        m->updateValue(QStringLiteral("WIZ1_LVCTPOW"), QStringLiteral("12.5"));
+        QStringList order;
+        connect(m.get(), &WizardModel::modelUpdated, this, [&] { order << "updated"; });
+        connect(m.get(), &WizardModel::namesMissing, this, [&] { order << "missing"; });
+        QSignalSpy missing(m.get(), &WizardModel::namesMissing);
+        m->open(writeFile("cut.kxwz", cut));
+        QCOMPARE(order, QStringList({"updated", "missing"}));
+        const QStringList names = missing.first().first().toStringList();
+        QVERIFY(names.contains("TRF1_NOMMVA"));
+        QVERIFY(names.contains("WIZ1_LVCTPOW"));
+        QVERIFY(!names.contains("DIF1_DCALCMODE_1"));
+        QCOMPARE(m->parameters()->value("WIZ1_LVCTPOW").value, QStringLiteral("12.5"));
+        QCOMPARE(names.size() + cut.count('\n'), 143);
     }
 
     void emptyFileChangesNothing()

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
+and of many short ones, text files with a NUL byte, and wizard files in other encodings and line ends.
+Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(data)
+
+
+def main():
+    depth = 300  # past the default limit of 256
+    write('deep_menustruct.xml', b'<menustruct>\n<menu>\n' + b'<group>\n' * depth + b'</group>' * depth
+          + b'</menu></menustruct>\n')
+    write('deep_mimic.xml', b'<mimic>\n<showname>1</showname>\n' + b'<carousel>' * depth + b'</carousel>' * depth
+          + b'</mimic>\n')
+    # A NUL stops the stream reader before the nesting; the DOM reader reads on.
+    write('deep_nul_mimic.xml', b'<mimic><name>\0</name>\n' + b'<object>' * depth + b'</object>' * depth
+          + b'</mimic>\n')
+    write('audit_longline.log', b'alog_a(1): %C-1-1: (0) first\n' + b'alog_x(1): %y' * 1500 + b'\n'
+          + b'alog_' * 2000 + b'\nalog_a(3): %C-4-27: (0) current level 2\n')
+    write('audit_manylines.log', b'x\n' * 5000 + b'alog_a(2): %C-1-1: (0) last\n')
+    write('general_longline.log', b'L (1) Setting change: CT_PRI=>5 ' + b'=>' * 10000 + b'\n')
+    write('general_manylines.log', b'L (t): written: x\n' * 1000 + b'END OF LOG\n' + b'L (u): written: y\n' * 1000)
+    write('eventhistory_blanks.txt', b'1 2 3.4\n' + b'5' + b' ' * 20000 + b'7.8\n' + b'1 1 1\n' * 1000)
+    write('dnp3_nul.cfg', b'[BI]\r\n1,1\r\n2,\0\r\n5,2\r\n[AI]\r\n3,1\r\n')
+    write('dnp3_mastermap_nul.txt', b'ID\tType\tDescription\n1\tBI\tCB\0\n2\tBI\tX\n')
+    lines = [b'DIF1_DCALCMODE_1\t0', b'TRF1_NOMMVA\t40.0', b'TRF1_NOMHZ\t50', b'WIZ1_LVCTPOW\t5.0']
+    text = b'\n'.join(lines) + b'\n'
+    write('wizard_bom.kxwz', b'\xef\xbb\xbf' + text)
+    write('wizard_utf16le.kxwz', b'\xff\xfe' + text.replace(b'\n', b'\r\n').decode('latin-1').encode('utf-16-le'))
+    write('wizard_utf16be.kxwz', b'\xfe\xff' + text.decode('latin-1').encode('utf-16-be'))
+    write('wizard_cr.kxwz', text.replace(b'\n', b'\r'))
+    write('wizard_cut.kxwz', b'DIF1_DCALCMODE_1\t0\nTRF1_NOM')
+
+
+if __name__ == '__main__':
+    main()
