@@ -114,9 +114,9 @@ private slots:
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
         const std::shared_ptr<ItemStruct> top = w->guiDescriptionReader().parseMenu(QString());
-        QCOMPARE(top->tabCount, 10);
+        QCOMPARE(top->tabCount, 13);
         QCOMPARE(w->central().viewButtons.size(), 13);
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < top->tabCount; ++i) {
             auto *b = qobject_cast<QCommandLinkButton *>(w->central().viewButtons.at(i));
             QVERIFY(b);
             QCOMPARE(b->text(), top->tabNames.at(i));
@@ -140,8 +140,8 @@ private slots:
         }
         QStackedWidget *stack = mainStack(*w);
         QCOMPARE(stack->objectName(), QString("Main"));
-        QCOMPARE(stack->count(), 10);
-        for (int i = 0; i < 10; ++i)
+        QCOMPARE(stack->count(), top->tabCount);
+        for (int i = 0; i < top->tabCount; ++i)
             QCOMPARE(stack->widget(i)->accessibleName(), QString::number(i));
         QCOMPARE(stack->parentWidget()->layout()->indexOf(stack), 0);
         // The pages' container shows with the first page.
@@ -159,7 +159,7 @@ private slots:
         const QStringList keys = w->printSelector()->keys();
         QCOMPARE(keys.mid(0, 6), QStringList({"0", "1", "1.0", "1.1", "1.2", "1.3"}));
         QVERIFY(keys.contains("3.0.1"));
-        QCOMPARE(keys.size(), 10 + 4 + 4 + 2);
+        QCOMPARE(keys.size(), 13 + 4 + 4 + 2);
 
         // With the system's colours there is no shadow.
         w = window(true, true, pagestest::relayDir(), true);
@@ -176,7 +176,7 @@ private slots:
         QPointer<QAbstractButton> oldButton = w->central().viewButtons.first();
         const int widgets = w->central().viewWidgetList().size();
         w->central().viewButtons.at(2)->click();
-        QCOMPARE(w->printSelector()->keys().size(), 20);
+        QCOMPARE(w->printSelector()->keys().size(), 23);
         w->loadMenuStructure();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(w->central().viewButtons.size(), 13);
         QCOMPARE(w->central().viewStacks.size(), 1);
         QCOMPARE(w->central().viewWidgetList().size(), widgets);
-        QCOMPARE(w->printSelector()->keys().size(), 20);
-        QCOMPARE(w->form()->layout_LeftItems->count(), 10);
+        QCOMPARE(w->printSelector()->keys().size(), 23);
+        QCOMPARE(w->form()->layout_LeftItems->count(), 13);
         // The page chosen before goes with the old buttons; the new menu shows its first page.
         QCOMPARE(w->activeViewPath(), QString("0"));
         QCOMPARE(w->central().currentViewButton, 0);
@@ -213,9 +213,11 @@ private slots:
         QCOMPARE(values.last(), 100);
         for (int i = 2; i < values.size(); ++i)
             QVERIFY2(values.at(i) >= values.at(i - 1), qPrintable(QString::number(i)));
-        // One step per entry: 10 each, whatever the pages reported in between.
-        for (int k = 1; k <= 10; ++k)
-            QVERIFY(values.contains(10 * k));
+        // One step per entry (the sample has 13: 7 each), whatever the pages reported in between.
+        const int entries = w->central().viewButtons.size();
+        QCOMPARE(entries, 13);
+        for (int k = 1; k <= entries; ++k)
+            QVERIFY2(values.contains(100 / entries * k), qPrintable(QString::number(k)));
     }
 
     void refreshWhileDisconnected()

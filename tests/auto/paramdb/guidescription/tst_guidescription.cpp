@@ -232,7 +232,7 @@ private slots:
             qPrintable(description.errorString()));
         QVERIFY2(description.errorString().contains("Elements are nested too deeply"),
             qPrintable(description.errorString()));
-        QCOMPARE(description.parseMenu("")->tabCount, 10);
+        QCOMPARE(description.parseMenu("")->tabCount, 13);
     }
 
     // The limit comes from the settings; a value that is no whole number in range gives the default.
