@@ -1,5 +1,7 @@
 #include "accessleveldialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "bannereditor.h"
 #include "logindialog.h"
 #include "operationhost.h"
@@ -27,6 +29,7 @@ AccessLevelDialog::AccessLevelDialog(QWidget *parent, OperationHost *host)
     m_buttons = {ui->toolButton_USER, ui->toolButton_OPER, ui->toolButton_CONF, ui->toolButton_SUPER};
     for (int i = 1; i <= LockedLevels; ++i)
         m_buttons[i]->setIcon(m_lockedIcon);
+    DialogKeys::guard(this);
 }
 
 AccessLevelDialog::~AccessLevelDialog()

@@ -1,5 +1,7 @@
 #include "alarmdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 
 #include "paramdb/paramdatabase.h"
@@ -56,6 +58,7 @@ AlarmDialog::AlarmDialog(QWidget *parent, OperationHost *host)
     verticalLayout->addWidget(treeWidget_timers);
     verticalLayout->addWidget(pushButton_Close);
     QMetaObject::connectSlotsByName(this);
+    DialogKeys::guard(this);
 }
 
 AlarmDialog::~AlarmDialog() = default;

@@ -1,5 +1,7 @@
 #include "calibrationdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 
 #include "paramdb/paramdatabase.h"
@@ -50,6 +52,7 @@ CalibrationDialog::CalibrationDialog(QWidget *parent)
     connect(&pushButton_Read, &QPushButton::clicked, this, &CalibrationDialog::readFrequency);
     connect(&pushButton_Calibrate, &QPushButton::clicked, this, &CalibrationDialog::calibrate);
     connect(&pushButton_Init, &QPushButton::clicked, this, &CalibrationDialog::initCalibration);
+    DialogKeys::guard(this);
 }
 
 void CalibrationDialog::setMainWindow(OperationHost *mainWindow)

@@ -1,5 +1,7 @@
 #include "confchangelog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 
 #include "paramdb/paramdatabase.h"
@@ -89,6 +91,7 @@ ConfChangeLog::ConfChangeLog(ParamDatabase *db, QString logFile, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
     layout->addLayout(row);
+    DialogKeys::guard(this);
 }
 
 void ConfChangeLog::setLogFile(const QString &path)

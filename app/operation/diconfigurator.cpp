@@ -1,5 +1,7 @@
 #include "diconfigurator.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,6 +71,7 @@ DiConfigurator::DiConfigurator(QWidget *parent)
     outer->addLayout(row);
     outer->addWidget(write);
     resize(800, 800);
+    DialogKeys::guard(this);
 }
 
 void DiConfigurator::setInputs(const QVector<int> &inputs)

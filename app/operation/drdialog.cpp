@@ -1,5 +1,7 @@
 #include "drdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 
 #include <QDateTime>
@@ -48,6 +50,7 @@ DrDialog::DrDialog(QWidget *parent)
     layout->addWidget(m_view);
     layout->addLayout(buttons);
     resize(600, 400);
+    DialogKeys::guard(this);
 }
 
 QList<DrDialog::Entry> DrDialog::readRecordInfo(QIODevice &list)

@@ -1,5 +1,7 @@
 #include "eventlistdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 
@@ -54,6 +56,7 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     layout->addWidget(treeWidget_eventList);
     layout->addWidget(pushButton_Close);
     QMetaObject::connectSlotsByName(this);
+    DialogKeys::guard(this);
 }
 
 QString EventListDialog::spaEvent(int code)

@@ -1,5 +1,7 @@
 #include "eventwidget.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 #include "ui_eventwidget.h"
@@ -96,6 +98,7 @@ EventWidget::EventWidget(QWidget *parent)
     ui->toolButton_minhist->hide();
     ui->label_hist->hide();
     ui->treeWidgetFile->hide();
+    DialogKeys::guard(this);
 }
 
 EventWidget::~EventWidget()

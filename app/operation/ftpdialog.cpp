@@ -1,5 +1,7 @@
 #include "ftpdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "devicelink/datathread.h"
 #include "devicelink/ftpclient.h"
 #include "operationhost.h"
@@ -111,6 +113,7 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     createFtpSession();
     idleTimer = new QTimer(this);
     connect(idleTimer, &QTimer::timeout, this, &FTPdialog::onIdleTimeout);
+    DialogKeys::guard(this);
 }
 
 FTPdialog::~FTPdialog()

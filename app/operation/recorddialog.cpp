@@ -1,5 +1,7 @@
 #include "recorddialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 #include "ui_recorddialog.h"
@@ -52,6 +54,7 @@ RecordDialog::RecordDialog(QWidget *parent)
         button->setCheckable(true);
     ui->lineEdit_FileName->setText(QStringLiteral("records.txt"));
     ui->frame_Relay->hide();
+    DialogKeys::guard(this);
 }
 
 RecordDialog::~RecordDialog()

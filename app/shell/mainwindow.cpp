@@ -2,6 +2,7 @@
 
 #include "aboutdialog.h"
 #include "shell/base/appglobals.h"
+#include "shell/base/dialogkeys.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
 #include "firmware/checkforupdates.h"
@@ -39,6 +40,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -192,6 +194,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.transferProgress->hide();
 
     connectSignals();
+    guardDialogKeys();
     Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
@@ -219,6 +222,21 @@ MainWindow::MainWindow(QWidget *parent)
     if (m_options.sidebarMinimized) {
         m_options.sidebarMinimized = false;
         sidebarMinimizeClicked();
+    }
+}
+
+// Return presses no button the user did not choose in any dialog the window owns. The plain
+// settings dialog keeps OK as its natural default; Qt's file dialogs keep their own keys.
+void MainWindow::guardDialogKeys()
+{
+    if (m_dialogs.settings) {
+        auto *box = m_dialogs.settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        DialogKeys::guard(m_dialogs.settings, box ? box->button(QDialogButtonBox::Ok) : nullptr);
+    }
+    const QList<QDialog *> dialogs = findChildren<QDialog *>();
+    for (QDialog *dialog : dialogs) {
+        if (!DialogKeys::isGuarded(dialog) && !qobject_cast<QFileDialog *>(dialog))
+            DialogKeys::guard(dialog);
     }
 }
 
