@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -28,13 +29,30 @@ private slots:
     void returnPressesNoButton()
     {
         auto window = std::make_unique<MainWindow>();
-        const QList<QDialog *> dialogs = window->findChildren<QDialog *>();
+        QList<QPointer<QDialog>> dialogs;
+        for (QDialog *dialog : window->findChildren<QDialog *>())
+            dialogs << dialog;
         QVERIFY(dialogs.size() > 10);
         MessageBoxCatcher boxes;
         boxes.answer = QMessageBox::Cancel;
         QStringList faults;
         int walked = 0;
-        for (QDialog *dialog : dialogs) {
+        // A file dialog a pressed button opened is closed, and counts as a fault.
+        QTimer fileDialogs;
+        fileDialogs.setInterval(10);
+        connect(&fileDialogs, &QTimer::timeout, this, [&faults] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *chooser = qobject_cast<QFileDialog *>(widget);
+                if (chooser && chooser->isVisible()) {
+                    faults << QStringLiteral("Return opened the file dialog \"%1\"").arg(chooser->windowTitle());
+                    chooser->reject();
+                }
+            }
+        });
+        fileDialogs.start();
+        for (const QPointer<QDialog> &dialog : qAsConst(dialogs)) {
+            if (!dialog)
+                continue;
             if (qobject_cast<QFileDialog *>(dialog) || qobject_cast<QMessageBox *>(dialog))
                 continue;
             const QString name = QString::fromLatin1(dialog->metaObject()->className()) + " \""
@@ -44,9 +62,11 @@ private slots:
             dialog->show();
             QCoreApplication::processEvents();
             QStringList pressed;
-            const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-            for (QPushButton *button : buttons) {
-                if (button->window() != dialog)
+            QList<QPointer<QPushButton>> buttons;
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                buttons << button;
+            for (QPushButton *button : qAsConst(buttons)) {
+                if (!button || button->window() != dialog)
                     continue;
                 if (button != natural && button->isDefault())
                     faults << name + ": \"" + button->text() + "\" is shown as the default";
@@ -55,8 +75,15 @@ private slots:
                             [&pressed, button] { pressed << button->text(); });
                 }
             }
-            const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
-            for (QWidget *widget : widgets) {
+            // Rows may be rebuilt while the walk goes on: what is gone is skipped.
+            QList<QPointer<QWidget>> widgets;
+            for (QWidget *widget : dialog->findChildren<QWidget *>())
+                widgets << widget;
+            for (const QPointer<QWidget> &widget : qAsConst(widgets)) {
+                if (!dialog)
+                    break;
+                if (!widget)
+                    continue;
                 if (!dialog->isVisible())
                     dialog->show();
                 const bool editor = qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
@@ -72,12 +99,14 @@ private slots:
             }
             if (!pressed.isEmpty())
                 faults << name + ": Return pressed " + pressed.join(", ");
-            for (QPushButton *button : buttons)
-                disconnect(button, &QPushButton::clicked, this, nullptr);
-            dialog->hide();
+            for (QPushButton *button : qAsConst(buttons))
+                if (button)
+                    disconnect(button, &QPushButton::clicked, this, nullptr);
+            if (dialog)
+                dialog->hide();
         }
         QVERIFY(walked > 20);
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
