@@ -625,9 +625,14 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         const quint16 start = rdU16(request, 12);
         const bool reverse = request.size() > 14 && request.at(14) != 0;
         const bool fromStart = request.size() > 15 && request.at(15) != 0;
+        // The start index is the first event wanted, itself included: forwards the events from it
+        // on, oldest first; backwards the events up to it, newest first. With the start flag the
+        // read begins at the oldest (forwards) or the newest (backwards) event held.
+        QList<Event> held = m_events;
+        std::stable_sort(held.begin(), held.end(), [](const Event &a, const Event &b) { return a.idx < b.idx; });
         QList<Event> picked;
-        for (const Event &e : m_events) {
-            if (fromStart || e.idx >= start)
+        for (const Event &e : qAsConst(held)) {
+            if (fromStart || (reverse ? e.idx <= start : e.idx >= start))
                 picked.append(e);
         }
         if (reverse)
