@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -512,13 +513,39 @@ void TestFtpDialog::browserDeleteSignalsOnce()
 {
     QVERIFY(startServer());
     QVERIFY(writeFile(remote(QStringLiteral("ftp/old.txt")), "o"));
+    QVERIFY(writeFile(remote(QStringLiteral("ftp/keep.txt")), "k"));
     QVERIFY(connectDialog());
     auto *list = m_dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidgetFileList"));
-    list->setCurrentItem(list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).value(0));
+    // The menu opened over a row acts on that row.
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTRY_VERIFY(!list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).isEmpty()
+        && !list->findItems(QStringLiteral("keep.txt"), Qt::MatchExactly).isEmpty());
+    QTreeWidgetItem *old = list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).value(0);
+    list->setCurrentItem(list->findItems(QStringLiteral("keep.txt"), Qt::MatchExactly).value(0));
+    const QPoint over = list->visualItemRect(old).center();
+    QVERIFY(list->itemAt(over) == old);
+    QMetaObject::invokeMethod(m_dialog.get(), "showContextMenu", Q_ARG(QPoint, over));
+    QCOMPARE(list->currentItem(), old);
+    auto *menu = m_dialog->findChild<QMenu *>();
+    QTRY_VERIFY(menu && menu->isVisible());
+    const QPoint at = list->viewport()->mapToGlobal(over);
+    QVERIFY2(qAbs(menu->pos().y() - at.y()) < 4,
+        qPrintable(QStringLiteral("menu %1,%2 pointer %3,%4").arg(menu->pos().x()).arg(menu->pos().y()).arg(at.x()).arg(at.y())));
+    menu->hide();
     QSignalSpy uploaded(m_dialog.get(), &FTPdialog::ftpFileUploaded);
+    // Nothing is removed without a Yes.
+    m_boxes->reset();
+    m_boxes->answer = QMessageBox::No;
+    m_dialog->findChild<QAction *>(QStringLiteral("actionDelete"))->trigger();
+    QCOMPARE(m_boxes->texts, QStringList {QStringLiteral("Delete old.txt from the relay?")});
+    QCOMPARE(uploaded.count(), 0);
+    QVERIFY(QFileInfo::exists(remote(QStringLiteral("ftp/old.txt"))));
+    m_boxes->answer = QMessageBox::Yes;
     m_dialog->findChild<QAction *>(QStringLiteral("actionDelete"))->trigger();
     QCOMPARE(uploaded.count(), 1);
     QVERIFY(!QFileInfo::exists(remote(QStringLiteral("ftp/old.txt"))));
+    QVERIFY(QFileInfo::exists(remote(QStringLiteral("ftp/keep.txt"))));
 }
 
 void TestFtpDialog::browserDownloadWithoutSelectionUsesTheShownFolder()
