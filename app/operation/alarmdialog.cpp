@@ -47,6 +47,13 @@ AlarmDialog::AlarmDialog(QWidget *parent, OperationHost *host)
     treeWidget_timers->setRootIsDecorated(false);
     pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
     pushButton_Close->setObjectName(QStringLiteral("pushButton_Close"));
+    // The check boxes are the lists' content: a mid-grey frame and a filled box when checked stand
+    // out on the light and the dark theme alike.
+    const QString indicators = QStringLiteral(
+        "QTreeView::indicator { width: 12px; height: 12px; border: 1px solid #9a9a9a; background: transparent; }"
+        "QTreeView::indicator:checked { border: 1px solid #3daee9; background: #3daee9; }");
+    treeWidget_eventList->setStyleSheet(indicators);
+    treeWidget_timers->setStyleSheet(indicators);
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));

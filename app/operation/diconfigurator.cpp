@@ -36,6 +36,7 @@ DiConfigurator::DiConfigurator(QWidget *parent)
     : QDialog(parent)
 {
     qRegisterMetaType<DiSettings>("DiSettings");
+    setWindowTitle(tr("Digital Input Settings"));
     listView.setModel(&model);
 
     auto *grid = new QGridLayout;

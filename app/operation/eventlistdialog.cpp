@@ -40,7 +40,8 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     initOperationResources();
     setObjectName(QStringLiteral("EventListDialog"));
     setWindowTitle(tr("Event List"));
-    resize(400, 474);
+    // Wide enough for its four columns; they fit their texts once the list is loaded.
+    resize(760, 474);
     toolButton->setObjectName(QStringLiteral("toolButton"));
     toolButton->setIcon(QIcon(QStringLiteral(":/images/save.png")));
     toolButton->setIconSize(QSize(32, 32));
@@ -95,6 +96,8 @@ void EventListDialog::loadEventList(const QStringList &lines)
         row->setText(2, text);
         row->setText(3, spaEvent(fields.at(0).toInt()));
     }
+    for (int c = 0; c < Columns; ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
 }
 
 void EventListDialog::clear()
