@@ -123,6 +123,8 @@ void AlarmDialog::setEventList(const QStringList &lines)
         row->setText(2, lastColon >= 0 ? description.mid(lastColon + 2) : description);
         setChecked(row, alarmCodes.contains(code));
     }
+    for (int c = 0; c < treeWidget_eventList->columnCount(); ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
 }
 
 void AlarmDialog::markEvents()

@@ -50,6 +50,8 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     treeWidget_eventList->setColumnCount(Columns);
     treeWidget_eventList->setHeaderLabels(headers());
     treeWidget_eventList->setRootIsDecorated(false);
+    for (int c = 0; c < Columns; ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
     pushButton_Close->setObjectName(QStringLiteral("pushButton_Close"));
 
     auto *layout = new QVBoxLayout(this);

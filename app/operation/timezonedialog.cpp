@@ -140,6 +140,10 @@ void TimeZoneDialog::selectZone(const QString &zone)
     m_unknownZone = found ? QString() : zone;
     if (!found) {
         m_zoneList->setCurrentRow(-1);
+        // Nothing is highlighted: no listed zone is the one of the file.
+        m_regionList->clearSelection();
+        m_countryList->clearSelection();
+        m_zoneList->clearSelection();
         m_selectedZone.clear();
         updateButtons();
     }

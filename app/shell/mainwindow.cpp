@@ -233,9 +233,10 @@ void MainWindow::guardDialogKeys()
         auto *box = m_dialogs.settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         DialogKeys::guard(m_dialogs.settings, box ? box->button(QDialogButtonBox::Ok) : nullptr);
     }
-    const QList<QDialog *> dialogs = findChildren<QDialog *>();
-    for (QDialog *dialog : dialogs) {
-        if (!DialogKeys::isGuarded(dialog) && !qobject_cast<QFileDialog *>(dialog))
+    QList<QDialog *> dialogs = findChildren<QDialog *>();
+    dialogs << m_dialogs.diSettings;
+    for (QDialog *dialog : qAsConst(dialogs)) {
+        if (dialog && !DialogKeys::isGuarded(dialog) && !qobject_cast<QFileDialog *>(dialog))
             DialogKeys::guard(dialog);
     }
 }

@@ -186,6 +186,8 @@ private slots:
             dialog.selectZone(unknown);
             QVERIFY(dialog.selectedZone().isEmpty());
             QCOMPARE(row(dialog, "listWidget_2"), -1);
+            for (const char *list : {"listWidget_0", "listWidget_1", "listWidget_2"})
+                QVERIFY(dialog.findChild<QListWidget *>(QString::fromLatin1(list))->selectedItems().isEmpty());
             QVERIFY2(dialog.noteText().contains('"' + unknown + '"'), qPrintable(dialog.noteText()));
             QVERIFY(!button(dialog, "save")->isEnabled());
         }

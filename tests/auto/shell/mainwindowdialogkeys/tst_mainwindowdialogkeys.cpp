@@ -3,6 +3,11 @@
 // its default).
 
 #include "messageboxcatcher.h"
+#include "operation/accessleveldialog.h"
+#include "operation/alarmdialog.h"
+#include "operation/diconfigurator.h"
+#include "operation/recorddialog.h"
+#include "operation/timezonedialog.h"
 #include "shell/base/dialogkeys.h"
 #include "shell/mainwindow.h"
 
@@ -32,6 +37,8 @@ private slots:
         QList<QPointer<QDialog>> dialogs;
         for (QDialog *dialog : window->findChildren<QDialog *>())
             dialogs << dialog;
+        // The digital-input settings are a window of their own, without the main window as parent.
+        dialogs << window->dialogs().diSettings;
         QVERIFY(dialogs.size() > 10);
         MessageBoxCatcher boxes;
         boxes.answer = QMessageBox::Cancel;
@@ -107,6 +114,43 @@ private slots:
         }
         QVERIFY(walked > 20);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // KX_SCREENSHOTS names a folder for a look by hand at the window's relay operation dialogs.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_SCREENSHOTS is not set");
+        auto window = std::make_unique<MainWindow>();
+        MessageBoxCatcher boxes;
+        QList<QDialog *> dialogs = window->findChildren<QDialog *>();
+        dialogs << window->dialogs().diSettings;
+        for (QDialog *dialog : qAsConst(dialogs)) {
+            const QString name = QString::fromLatin1(dialog->metaObject()->className());
+            if (qobject_cast<QFileDialog *>(dialog) || qobject_cast<QMessageBox *>(dialog))
+                continue;
+            // A few states worth a look.
+            if (auto *levels = qobject_cast<AccessLevelDialog *>(dialog))
+                levels->setOperatorLoginDisabled(true);
+            if (auto *zones = qobject_cast<TimeZoneDialog *>(dialog))
+                zones->selectZone(QStringLiteral("Mars/Olympus_Mons"));
+            if (auto *alarms = qobject_cast<AlarmDialog *>(dialog)) {
+                alarms->setTimerInputs({"1", "2"}, {"DI1_STATE", "DI2_STATE"});
+                alarms->setSelectedAlarms({"65"});
+                alarms->setEventList({"64|OC|TXT_209|TXT_210|0|", "65|OC|TXT_209|TXT_72|1|"});
+            }
+            if (qobject_cast<RecordDialog *>(dialog)) {
+                for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+                    field->setEnabled(false);
+            }
+            dialog->show();
+            if (!QTest::qWaitForWindowExposed(dialog))
+                continue;
+            QCoreApplication::processEvents();
+            dialog->grab().save(folder + '/' + name.toLower() + QStringLiteral(".png"));
+            dialog->hide();
+        }
     }
 };
 
