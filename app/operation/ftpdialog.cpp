@@ -108,6 +108,11 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     connect(ui->treeView_Local, &QTreeView::expanded, this, &FTPdialog::resizeLocalColumns);
     for (int column = 0; column < 4; ++column)
         ui->treeView_Local->resizeColumnToContents(column);
+    // A folder's entries arrive later than the expansion: the columns fit them once they are there.
+    connect(m_localModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        for (int column = 0; column < 4; ++column)
+            ui->treeView_Local->resizeColumnToContents(column);
+    });
 
     contextMenu = new QMenu(this);
     contextMenu->addAction(ui->actionDelete);

@@ -8,6 +8,8 @@
 #include "messageboxcatcher.h"
 #include "nullhost.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
@@ -119,6 +121,7 @@ private slots:
     void browserSendWithoutSpaceAnswerEnds();
     void browserDeleteSignalsOnce();
     void browserDownloadWithoutSelectionUsesTheShownFolder();
+    void localClicksKeepTheColumns();
     void settingsNoneListed();
     void settingsDamagedTwiceThenGood();
     void settingsAlwaysDamaged();
@@ -562,6 +565,35 @@ void TestFtpDialog::browserDownloadWithoutSelectionUsesTheShownFolder()
     m_dialog->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
     QCOMPARE(readFile(m_host->work + QStringLiteral("/get.txt")), QByteArray("got"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/get.txt")));
+}
+
+// A click in the local tree chooses; it does not change the columns.
+void TestFtpDialog::localClicksKeepTheColumns()
+{
+    makeDialog();
+    auto *tree = m_dialog->findChild<QTreeView *>(QStringLiteral("treeView_Local"));
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    // The model's gatherer fills the opened folders in its own thread: the test goes on once every
+    // folder above the work folder is in.
+    QStringList loaded;
+    QObject listening; // the connection ends with this function
+    connect(model, &QFileSystemModel::directoryLoaded, &listening, [&loaded](const QString &path) { loaded << path; });
+    const QModelIndex work = model->index(m_host->work);
+    tree->scrollTo(work);
+    QStringList above;
+    for (QDir dir(QFileInfo(m_host->work).path()); !dir.isRoot(); dir.cdUp())
+        above << dir.path();
+    QTRY_VERIFY(std::all_of(above.cbegin(), above.cend(), [&loaded](const QString &p) { return loaded.contains(p); }));
+    QTRY_VERIFY(tree->visualRect(work).isValid());
+    const int width = tree->columnWidth(0);
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell = tree->visualRect(work);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(tree->columnWidth(0), width);
+    }
+    QCOMPARE(m_dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_localPath"))->text(), m_host->work);
 }
 
 // ---- The settings file ----
