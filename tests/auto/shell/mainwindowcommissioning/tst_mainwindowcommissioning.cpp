@@ -148,6 +148,14 @@ private slots:
         // and one in J.
         QCOMPARE(panel->relayView()->cardAt(Panel::SlotN) != nullptr, caseSize == 1);
         QCOMPARE(panel->relayView()->cardAt(Panel::SlotJ) != nullptr, caseSize != 0);
+        // The sample's hardware text names its input, output and high-speed output cards: none is
+        // drawn as surplus.
+        for (AbstractCard *card : panel->relayView()->findChildren<AbstractCard *>())
+            QVERIFY2(card->cardState() != Card::Surplus, card->metaObject()->className());
+        // KX_SCREENSHOTS names a folder for a look by hand.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!folder.isEmpty() && QTest::qWaitForWindowExposed(panel))
+            panel->grab().save(folder + QStringLiteral("/rearpanel_case%1.png").arg(caseSize));
     }
 
     void calibrationInitAgainstTheRelay()
