@@ -133,6 +133,7 @@ void TimerDialog::on_toolButton_Add_clicked()
     connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
     updateCalendar();
+    QTimer::singleShot(0, this, &TimerDialog::shareHeight);
 }
 
 void TimerDialog::deleteWidget()
@@ -186,15 +187,20 @@ void TimerDialog::showEvent(QShowEvent *event)
     if (!m_minimized)
         rebuildRows();
     updateCalendar();
+    QTimer::singleShot(0, this, &TimerDialog::shareHeight);
 }
 
 void TimerDialog::shareHeight()
 {
-    // Until the user drags the handle, rows and calendar share the height evenly.
+    // Until the user drags the handle, the height is shared out again at every resize.
     if (m_splitterMoved)
         return;
+    // The rows take what they need, at least their minimum and at most half; the calendar the rest.
     const int height = m_splitter->height();
-    m_splitter->setSizes({height / 2, height - height / 2});
+    ui->scrollWidget->layout()->activate();
+    const int wanted = ui->scrollWidget->sizeHint().height() + 2 * ui->scrollArea->frameWidth() + 4;
+    const int rows = qBound(ui->scrollArea->minimumHeight(), wanted, qMax(ui->scrollArea->minimumHeight(), height / 2));
+    m_splitter->setSizes({rows, height - rows});
 }
 
 void TimerDialog::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -214,9 +215,24 @@ private slots:
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
         auto *rows = m_dialog->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-        QTRY_VERIFY2(rows->viewport()->height() >= 140, qPrintable(QString::number(rows->viewport()->height())));
-        m_dialog->resize(1300, 900);
-        QTRY_VERIFY2(rows->viewport()->height() >= 300, qPrintable(QString::number(rows->viewport()->height())));
+        TimerCalendar *calendar = m_dialog->calendar();
+        // Both rows whole at the opening size and enlarged; the calendar keeps the rest.
+        for (const QSize size : {QSize(813, 444), QSize(1300, 900)}) {
+            m_dialog->resize(size);
+            QTRY_COMPARE(rows->verticalScrollBar()->maximum(), 0);
+            QTRY_VERIFY(rows->height() >= 140);
+            QVERIFY(calendar->height() >= rows->height() / 2);
+        }
+        // Many rows take at most half of the height.
+        QString many;
+        for (int i = 0; i < 12; ++i)
+            many += QStringLiteral("1:1:-1:-1:-1:-1:8:0\n");
+        m_dialog->hide();
+        m_dialog->setTimerConfig(many.trimmed());
+        m_dialog->show();
+        QTRY_COMPARE(m_dialog->rows().size(), 12);
+        QTRY_VERIFY(rows->height() >= 300);
+        QVERIFY(calendar->height() >= rows->height() - 10);
     }
 
     // The calendar follows the rows on screen, edits included.
