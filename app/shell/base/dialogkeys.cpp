@@ -73,7 +73,8 @@ bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
         // What reaches the dialog was not taken by the focused widget: a line edit, a list, a
         // spin box. Only the natural default may answer it.
         QPushButton *button = m_default.data();
-        if (button && button->isVisible() && button->isEnabled() && key->modifiers() == Qt::NoModifier)
+        if (button && button->isVisible() && button->isEnabled()
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             button->click();
         key->accept();
         return true;
