@@ -62,8 +62,8 @@ private slots:
                 continue;
             if (qobject_cast<QFileDialog *>(dialog) || qobject_cast<QMessageBox *>(dialog))
                 continue;
-            const QString name = QString::fromLatin1(dialog->metaObject()->className()) + " \""
-                + dialog->windowTitle() + '"';
+            const QString name
+                = QString::fromLatin1(dialog->metaObject()->className()) + " \"" + dialog->windowTitle() + '"';
             QVERIFY2(DialogKeys::isGuarded(dialog), qPrintable(name));
             QPushButton *natural = DialogKeys::naturalDefault(dialog);
             dialog->show();
@@ -78,8 +78,7 @@ private slots:
                 if (button != natural && button->isDefault())
                     faults << name + ": \"" + button->text() + "\" is shown as the default";
                 if (button != natural) {
-                    connect(button, &QPushButton::clicked, this,
-                            [&pressed, button] { pressed << button->text(); });
+                    connect(button, &QPushButton::clicked, this, [&pressed, button] { pressed << button->text(); });
                 }
             }
             // Rows may be rebuilt while the walk goes on: what is gone is skipped.
