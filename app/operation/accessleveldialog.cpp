@@ -98,17 +98,15 @@ void AccessLevelDialog::setBannerText(const QString &banner)
 void AccessLevelDialog::setOperatorLoginDisabled(bool disabled)
 {
     ui->toolButton_OPER->setEnabled(!disabled);
-    ui->toolButton_OPER->setToolTip(disabled
-            ? tr("Operator login is switched off on the relay (DEV_ENABLE_UAC_OPER is 0).")
-            : QString());
+    ui->toolButton_OPER->setToolTip(
+        disabled ? tr("Operator login is switched off on the relay (DEV_ENABLE_UAC_OPER is 0).") : QString());
 }
 
 void AccessLevelDialog::setConfiguratorLoginDisabled(bool disabled)
 {
     ui->toolButton_CONF->setEnabled(!disabled);
-    ui->toolButton_CONF->setToolTip(disabled
-            ? tr("Configurator login is switched off on the relay (DEV_ENABLE_UAC_CONFIG is 0).")
-            : QString());
+    ui->toolButton_CONF->setToolTip(
+        disabled ? tr("Configurator login is switched off on the relay (DEV_ENABLE_UAC_CONFIG is 0).") : QString());
 }
 
 void AccessLevelDialog::updateLevels()

@@ -202,8 +202,8 @@ void CalibrationDialog::calibrate()
 
 bool CalibrationDialog::confirm(const QString &question)
 {
-    return QMessageBox::question(this, tr("Calibrations"), question, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::No)
+    return QMessageBox::question(
+               this, tr("Calibrations"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 

@@ -38,7 +38,8 @@ DrDialog::DrDialog(QWidget *parent)
         const char *tip;
     } table[] = {{&m_refreshButton, ":/images/refresh.png", &DrDialog::refreshRecords,
                      QT_TR_NOOP("Refresh the list from the relay")},
-        {&m_downloadButton, ":/images/download.png", &DrDialog::downloadRecord, QT_TR_NOOP("Download the chosen record")},
+        {&m_downloadButton, ":/images/download.png", &DrDialog::downloadRecord,
+            QT_TR_NOOP("Download the chosen record")},
         {&m_clearButton, ":/images/close_button.png", &DrDialog::clearRecord,
             QT_TR_NOOP("Delete the chosen record from the relay")}};
     setWindowTitle(tr("Disturbance Records"));

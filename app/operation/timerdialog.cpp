@@ -111,7 +111,8 @@ void TimerDialog::rebuildRows()
             unreadRows << tr("Row %1: %2").arg(m_rows.size()).arg(unread.join(QStringLiteral(", ")));
     }
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
-    m_unreadReport = unreadRows.isEmpty() ? QString()
+    m_unreadReport = unreadRows.isEmpty()
+        ? QString()
         : tr("Some values of the relay's timer program are not understood. They are marked and kept as they "
              "are until you choose others:\n%1")
               .arg(unreadRows.join(QLatin1Char('\n')));

@@ -88,7 +88,8 @@ TimerWidget::TimerWidget(QWidget *parent)
         ui->comboBox_MDAY, ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN};
     for (int i = 0; i < FieldCount; ++i) {
         if (boxes[i])
-            connect(boxes[i], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, i] { editorChanged(i); });
+            connect(
+                boxes[i], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, i] { editorChanged(i); });
     }
     connect(ui->lineEdit_YEAR, &QLineEdit::textEdited, this, [this] { editorChanged(Year); });
     connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, [this] { emit changedSignal(); });
@@ -175,10 +176,10 @@ void TimerWidget::showKept()
         ui->comboBox_MDAY, ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN};
     for (int i = 0; i < FieldCount; ++i) {
         const bool kept = i < m_kept.size() && !m_kept.at(i).isNull();
-        editors[i]->setToolTip(
-            kept ? tr("The loaded value \"%1\" is not understood; it is kept as it is until you choose another.")
-                       .arg(m_kept.at(i))
-                 : QString());
+        editors[i]->setToolTip(kept
+                ? tr("The loaded value \"%1\" is not understood; it is kept as it is until you choose another.")
+                      .arg(m_kept.at(i))
+                : QString());
         editors[i]->setStyleSheet(kept ? QStringLiteral("border: 1px solid red;") : QString());
     }
 }

@@ -3,8 +3,8 @@
 #include "shell/base/dialogkeys.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -58,8 +58,8 @@ TimeZoneDialog::TimeZoneDialog(QWidget *parent, const QString &tableFolder)
                           .arg(QDir::toNativeSeparators(folder));
     }
     // UTC is no country's zone, so the table does not list it; it is offered after the regions.
-    m_regions.append(ZoneTable::Region {QStringLiteral("UTC"),
-        {ZoneTable::Country {tr("Coordinated Universal Time"), {QStringLiteral("UTC")}}}});
+    m_regions.append(ZoneTable::Region {
+        QStringLiteral("UTC"), {ZoneTable::Country {tr("Coordinated Universal Time"), {QStringLiteral("UTC")}}}});
     for (const ZoneTable::Region &region : qAsConst(m_regions))
         m_regionList->addItem(region.name);
     clear();

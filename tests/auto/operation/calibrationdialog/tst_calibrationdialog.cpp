@@ -191,7 +191,8 @@ private slots:
         m_dialog->calibrateButton()->click();
         if (refused.isEmpty()) {
             QCOMPARE(boxes.texts.size(), 2);
-            QVERIFY2(boxes.texts.at(0).contains(coarse) && boxes.texts.at(0).contains(fine), qPrintable(boxes.texts.at(0)));
+            QVERIFY2(
+                boxes.texts.at(0).contains(coarse) && boxes.texts.at(0).contains(fine), qPrintable(boxes.texts.at(0)));
             QCOMPARE(boxes.texts.at(1),
                 QStringLiteral("The relay holds FREQS_CALIB = %1 and FREQS_CALIBFINE = %2.").arg(coarse, fine));
             QCOMPARE(m_host->writes, QStringList({"FREQS_CALIB=" + coarse, "FREQS_CALIBFINE=" + fine}));
@@ -229,7 +230,8 @@ private slots:
     {
         QTest::addColumn<QList<QString>>("held");
         QTest::addColumn<QString>("report");
-        QTest::newRow("refused") << QList<QString> {"1000", "0"} << "did not take the trims: it holds FREQS_CALIB = 1000";
+        QTest::newRow("refused") << QList<QString> {"1000", "0"}
+                                 << "did not take the trims: it holds FREQS_CALIB = 1000";
         QTest::newRow("no answer") << QList<QString> {} << "did not answer";
     }
 

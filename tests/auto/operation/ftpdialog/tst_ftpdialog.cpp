@@ -16,9 +16,9 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -534,7 +534,11 @@ void TestFtpDialog::browserDeleteSignalsOnce()
     QTRY_VERIFY(menu && menu->isVisible());
     const QPoint at = list->viewport()->mapToGlobal(over);
     QVERIFY2(qAbs(menu->pos().y() - at.y()) < 4,
-        qPrintable(QStringLiteral("menu %1,%2 pointer %3,%4").arg(menu->pos().x()).arg(menu->pos().y()).arg(at.x()).arg(at.y())));
+        qPrintable(QStringLiteral("menu %1,%2 pointer %3,%4")
+                       .arg(menu->pos().x())
+                       .arg(menu->pos().y())
+                       .arg(at.x())
+                       .arg(at.y())));
     menu->hide();
     QSignalSpy uploaded(m_dialog.get(), &FTPdialog::ftpFileUploaded);
     // Nothing is removed without a Yes.

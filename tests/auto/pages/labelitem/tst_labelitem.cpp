@@ -742,7 +742,7 @@ private slots:
         const QPoint at = box->rect().center();
         const auto turn = [box, at] {
             QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(box, &wheel);
             // Not taken by the box: the page scrolls.
             return wheel.isAccepted();

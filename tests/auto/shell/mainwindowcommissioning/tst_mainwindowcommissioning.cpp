@@ -2,7 +2,6 @@
 // settings in the main window: what a package load gives them, and their requests against the
 // simulated relay on 127.0.0.1.
 
-#include "testpaths.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/abstractcard.h"
 #include "operation/calibrationdialog.h"
@@ -16,6 +15,7 @@
 #include "settingsfile/settingspackage.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "testpaths.h"
 #include "ui_mainwindow.h"
 
 #include "messageboxcatcher.h"
@@ -172,8 +172,8 @@ private slots:
         calibration->initButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!calibration->initPending(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 6, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            calibration->lastReport(), QStringLiteral("The relay holds FREQS_CALIB = 0 and FREQS_CALIBFINE = 0."), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(calibration->lastReport(),
+            QStringLiteral("The relay holds FREQS_CALIB = 0 and FREQS_CALIBFINE = 0."), 15000);
         QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIB")), QStringLiteral("0"));
         QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIBFINE")), QStringLiteral("0"));
         QCOMPARE(relay()->valueText(QStringLiteral("SYS_FRESET")), QStringLiteral("1"));
