@@ -73,9 +73,9 @@ void RelaySession::takeEvents(const QList<db_event_t> &events, bool liveListEmpt
         m_backlogAtOldest = true;
 }
 
-void RelaySession::endBacklogIfDone(bool batchEmpty, int liveEventCount)
+void RelaySession::endBacklogIfDone(bool batchEmpty, int liveEventCount, bool cutOff)
 {
-    if (m_eventsBackwards && (batchEmpty || liveEventCount > 200 || m_backlogAtOldest)) {
+    if (m_eventsBackwards && (batchEmpty || liveEventCount > 200 || m_backlogAtOldest || cutOff)) {
         m_backlogAtOldest = false;
         m_eventsBackwards = false;
         m_eventReadSeq = m_newestEventSeq;

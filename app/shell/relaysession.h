@@ -63,7 +63,8 @@ public:
     void takeEvents(const QList<db_event_t> &events, bool liveListEmpty);
     // After the batch is shown: the backlog read ends on an empty batch or once more than 200
     // events are shown, and reading goes on forwards from the newest.
-    void endBacklogIfDone(bool batchEmpty, int liveEventCount);
+    // It also ends once the live list has stopped at a restart (`cutOff`): nothing older is shown.
+    void endBacklogIfDone(bool batchEmpty, int liveEventCount, bool cutOff = false);
     // The sequence number of the last event taken.
     int eventReadSeq() const { return m_eventReadSeq; }
     // Where the next read asks the relay to start: the event after the last one taken (before it,

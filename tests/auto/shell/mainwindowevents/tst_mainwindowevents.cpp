@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(live->topLevelItem(30)->text(3), QStringLiteral("30"));
         QCOMPARE(live->topLevelItem(1)->text(1), window()->paramDatabase().eventDescription(64 + 69 % 6));
 
-        // The backlog read goes on; nothing behind the restart comes in.
+        // The backlog read ends at the restart: nothing behind it comes in, and new events are read.
+        QVERIFY(!window()->session().eventsBackwards());
         QVERIFY(readEvents());
         QVERIFY(readEvents());
         QCOMPARE(events()->liveEventCount(), 31);

@@ -145,6 +145,14 @@ void tst_RelaySession::eventReading()
     QVERIFY(!session.eventsBackwards());
     QCOMPARE(session.eventRequestSeq(), 4);
 
+    // A live list that stopped at a restart ends the backlog read too.
+    shown = 0;
+    session.startEventReading();
+    session.takeEvents(events(90, 10), true);
+    session.endBacklogIfDone(false, 10, true);
+    QVERIFY(!session.eventsBackwards());
+    QCOMPARE(session.eventRequestSeq(), 91);
+
     // An empty batch ends the backward read too.
     shown = 0;
     session.startEventReading();
