@@ -17,8 +17,11 @@ AbstractCard::~AbstractCard() = default;
 
 void AbstractCard::setInputNames(const QStringList &inputNames)
 {
-    for (int i = 0; i < inputNames.size() && i < labels.size(); ++i)
+    for (int i = 0; i < inputNames.size() && i < labels.size(); ++i) {
         labels.at(i)->setText(inputNames.at(i));
+        if (auto *vertical = qobject_cast<QLabelVertical *>(labels.at(i)))
+            vertical->fitText();
+    }
 }
 
 void AbstractCard::setToolTips(const QStringList &toolTips)

@@ -1,5 +1,7 @@
 #include "accessleveldialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "bannereditor.h"
 #include "logindialog.h"
 #include "operationhost.h"
@@ -8,7 +10,7 @@
 
 #include "devicelink/datathread.h"
 
-#include <QBitmap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
@@ -27,6 +29,9 @@ AccessLevelDialog::AccessLevelDialog(QWidget *parent, OperationHost *host)
     m_buttons = {ui->toolButton_USER, ui->toolButton_OPER, ui->toolButton_CONF, ui->toolButton_SUPER};
     for (int i = 1; i <= LockedLevels; ++i)
         m_buttons[i]->setIcon(m_lockedIcon);
+    for (int i = 1; i <= 2; ++i)
+        m_buttons[i]->installEventFilter(this);
+    DialogKeys::guard(this);
 }
 
 AccessLevelDialog::~AccessLevelDialog()
@@ -34,24 +39,45 @@ AccessLevelDialog::~AccessLevelDialog()
     delete ui;
 }
 
-// The image as it is, and for the disabled form the same with every pixel that is not opaque black
-// painted grey.
+// The image as it is, and for the disabled form a faint grey copy: a switched-off level must not
+// look like one that can be clicked.
 QIcon AccessLevelDialog::lockIcon(const QString &path)
 {
     const QPixmap normal(path);
-    QPixmap disabled = normal;
+    QPixmap disabled(normal.size());
+    disabled.fill(Qt::transparent);
     if (!normal.isNull()) {
-        const QBitmap notBlack = QBitmap::fromImage(normal.toImage()
-                                                        .convertToFormat(QImage::Format_ARGB32)
-                                                        .createMaskFromColor(qRgba(0, 0, 0, 255), Qt::MaskInColor));
+        QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < grey.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+            for (int x = 0; x < grey.width(); ++x) {
+                // Black turns mid grey, lighter parts lighter grey.
+                const int g = 128 + qGray(line[x]) / 2;
+                line[x] = qRgba(g, g, g, qAlpha(line[x]));
+            }
+        }
         QPainter painter(&disabled);
-        painter.setPen(QColor(0x5d, 0x5d, 0x5d));
-        painter.drawPixmap(0, 0, notBlack);
+        painter.setOpacity(0.45);
+        painter.drawImage(0, 0, grey);
     }
     QIcon icon;
     icon.addPixmap(normal, QIcon::Normal);
     icon.addPixmap(disabled, QIcon::Disabled);
     return icon;
+}
+
+bool AccessLevelDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A switched-off level takes no click, but says why.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 1; i <= 2; ++i) {
+            if (watched == m_buttons[i] && !m_buttons[i]->isEnabled()) {
+                QMessageBox::information(this, windowTitle(), m_buttons[i]->toolTip());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QToolButton *AccessLevelDialog::lockButton(int level) const
@@ -72,11 +98,15 @@ void AccessLevelDialog::setBannerText(const QString &banner)
 void AccessLevelDialog::setOperatorLoginDisabled(bool disabled)
 {
     ui->toolButton_OPER->setEnabled(!disabled);
+    ui->toolButton_OPER->setToolTip(
+        disabled ? tr("Operator login is switched off on the relay (DEV_ENABLE_UAC_OPER is 0).") : QString());
 }
 
 void AccessLevelDialog::setConfiguratorLoginDisabled(bool disabled)
 {
     ui->toolButton_CONF->setEnabled(!disabled);
+    ui->toolButton_CONF->setToolTip(
+        disabled ? tr("Configurator login is switched off on the relay (DEV_ENABLE_UAC_CONFIG is 0).") : QString());
 }
 
 void AccessLevelDialog::updateLevels()

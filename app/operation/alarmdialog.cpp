@@ -1,5 +1,7 @@
 #include "alarmdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 
 #include "paramdb/paramdatabase.h"
@@ -45,6 +47,13 @@ AlarmDialog::AlarmDialog(QWidget *parent, OperationHost *host)
     treeWidget_timers->setRootIsDecorated(false);
     pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
     pushButton_Close->setObjectName(QStringLiteral("pushButton_Close"));
+    // The check boxes are the lists' content: a mid-grey frame and a filled box when checked stand
+    // out on the light and the dark theme alike.
+    const QString indicators = QStringLiteral(
+        "QTreeView::indicator { width: 12px; height: 12px; border: 1px solid #9a9a9a; background: transparent; }"
+        "QTreeView::indicator:checked { border: 1px solid #3daee9; background: #3daee9; }");
+    treeWidget_eventList->setStyleSheet(indicators);
+    treeWidget_timers->setStyleSheet(indicators);
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
@@ -56,6 +65,7 @@ AlarmDialog::AlarmDialog(QWidget *parent, OperationHost *host)
     verticalLayout->addWidget(treeWidget_timers);
     verticalLayout->addWidget(pushButton_Close);
     QMetaObject::connectSlotsByName(this);
+    DialogKeys::guard(this);
 }
 
 AlarmDialog::~AlarmDialog() = default;
@@ -113,6 +123,8 @@ void AlarmDialog::setEventList(const QStringList &lines)
         row->setText(2, lastColon >= 0 ? description.mid(lastColon + 2) : description);
         setChecked(row, alarmCodes.contains(code));
     }
+    for (int c = 0; c < treeWidget_eventList->columnCount(); ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
 }
 
 void AlarmDialog::markEvents()

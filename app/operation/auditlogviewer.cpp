@@ -1,5 +1,7 @@
 #include "auditlogviewer.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "auditlog.h"
 #include "operationresources.h"
 
@@ -84,6 +86,7 @@ AuditLogViewer::AuditLogViewer(QWidget *parent)
     auto *copy = new QShortcut(QKeySequence::Copy, m_view);
     copy->setContext(Qt::WindowShortcut);
     connect(copy, &QShortcut::activated, this, &AuditLogViewer::copySelection);
+    DialogKeys::guard(this);
 }
 
 void AuditLogViewer::setLogFile(const QString &path)

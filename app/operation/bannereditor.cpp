@@ -1,5 +1,7 @@
 #include "bannereditor.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +30,7 @@ BannerEditor::BannerEditor(QWidget *parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, &BannerEditor::textChanged);
     connect(m_ok, &QPushButton::clicked, this, &BannerEditor::okClicked);
     textChanged();
+    DialogKeys::guard(this);
 }
 
 QString BannerEditor::text() const

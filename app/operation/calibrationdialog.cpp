@@ -1,5 +1,7 @@
 #include "calibrationdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 
 #include "paramdb/paramdatabase.h"
@@ -50,6 +52,7 @@ CalibrationDialog::CalibrationDialog(QWidget *parent)
     connect(&pushButton_Read, &QPushButton::clicked, this, &CalibrationDialog::readFrequency);
     connect(&pushButton_Calibrate, &QPushButton::clicked, this, &CalibrationDialog::calibrate);
     connect(&pushButton_Init, &QPushButton::clicked, this, &CalibrationDialog::initCalibration);
+    DialogKeys::guard(this);
 }
 
 void CalibrationDialog::setMainWindow(OperationHost *mainWindow)
@@ -185,8 +188,55 @@ void CalibrationDialog::calibrate()
         fail(tr("Cannot calibrate. Fine calib is not a valid value of FREQS_CALIBFINE."));
         return;
     }
-    mainWindow->writeIdxParam(coarse, lineEdit_Coarse.text().trimmed());
-    mainWindow->writeIdxParam(fine, lineEdit_Fine.text().trimmed());
+    const QString coarseText = lineEdit_Coarse.text().trimmed();
+    const QString fineText = lineEdit_Fine.text().trimmed();
+    // The trims change the relay's frequency measurement, and so its protection: asked first.
+    if (!confirm(tr("Write the coarse trim %1 to FREQS_CALIB and the fine trim %2 to FREQS_CALIBFINE on the "
+                    "relay?")
+                     .arg(coarseText, fineText)))
+        return;
+    mainWindow->writeIdxParam(coarse, coarseText);
+    mainWindow->writeIdxParam(fine, fineText);
+    reportTrims(coarse, fine, coarseText, fineText);
+}
+
+bool CalibrationDialog::confirm(const QString &question)
+{
+    return QMessageBox::question(
+               this, tr("Calibrations"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+bool CalibrationDialog::sameValue(quint32 handle, const QString &a, const QString &b) const
+{
+    const ParamDatabase &db = mainWindow->paramDatabase();
+    bool okA = false;
+    bool okB = false;
+    const quint32 rawA = db.parseValue(handle, a.trimmed(), &okA);
+    const quint32 rawB = db.parseValue(handle, b.trimmed(), &okB);
+    return okA && okB ? rawA == rawB : a.trimmed() == b.trimmed();
+}
+
+void CalibrationDialog::reportTrims(quint32 coarse, quint32 fine, const QString &coarseText, const QString &fineText)
+{
+    // The writes are queued before the read, so the relay's answer to the read follows them.
+    const QList<QString> held = mainWindow->getFreshData({coarse, fine});
+    if (held.size() < 2) {
+        m_lastReport = tr("The relay did not answer when the trims were read back: check FREQS_CALIB and "
+                          "FREQS_CALIBFINE before relying on the frequency measurement.");
+        QMessageBox::warning(this, tr("Calibrations"), m_lastReport);
+        return;
+    }
+    if (sameValue(coarse, held.at(0), coarseText) && sameValue(fine, held.at(1), fineText)) {
+        m_lastReport = tr("The relay holds FREQS_CALIB = %1 and FREQS_CALIBFINE = %2.")
+                           .arg(held.at(0).trimmed(), held.at(1).trimmed());
+        QMessageBox::information(this, tr("Calibrations"), m_lastReport);
+        return;
+    }
+    m_lastReport = tr("The relay did not take the trims: it holds FREQS_CALIB = %1 and FREQS_CALIBFINE = %2 "
+                      "(%3 and %4 were written).")
+                       .arg(held.at(0).trimmed(), held.at(1).trimmed(), coarseText, fineText);
+    QMessageBox::critical(this, tr("Calibration failed"), m_lastReport);
 }
 
 void CalibrationDialog::initCalibration()
@@ -206,6 +256,11 @@ void CalibrationDialog::initCalibration()
         fail(tr("Cannot init calibration. Could not find parameter SYS_FRESET."));
         return;
     }
+    if (!confirm(tr("Init Calibration sets FREQS_CALIB and FREQS_CALIBFINE to 1 and resets the protection "
+                    "(SYS_FRESET), and %1 s later sets both trims to 0 and resets the protection again. The "
+                    "relay's present trims are lost. Go on?")
+                     .arg(initDelayMs / 1000.0)))
+        return;
     const QString one = QStringLiteral("1");
     mainWindow->writeIdxParam(coarse, one);
     mainWindow->writeIdxParam(fine, one);
@@ -216,7 +271,8 @@ void CalibrationDialog::initCalibration()
     QTimer::singleShot(initDelayMs, Qt::CoarseTimer, this, [this, coarse, fine, reset, generation] {
         // Offline, or on a link made since, the second writes would go nowhere or to another
         // session: they are dropped.
-        if (generation == linkGeneration && online) {
+        const bool sameLink = generation == linkGeneration && online;
+        if (sameLink) {
             const QString zero = QStringLiteral("0");
             mainWindow->writeIdxParam(coarse, zero);
             mainWindow->writeIdxParam(fine, zero);
@@ -224,5 +280,13 @@ void CalibrationDialog::initCalibration()
         }
         --pendingInits;
         setButtonsEnabled(online);
+        if (sameLink) {
+            reportTrims(coarse, fine, QStringLiteral("0"), QStringLiteral("0"));
+        } else {
+            m_lastReport = tr("The link to the relay changed before Init Calibration was finished: FREQS_CALIB "
+                              "and FREQS_CALIBFINE were not set back to 0, and the relay may still hold 1 in "
+                              "both. Check the trims on the relay.");
+            QMessageBox::warning(this, tr("Calibration failed"), m_lastReport);
+        }
     });
 }

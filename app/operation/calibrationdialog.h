@@ -33,6 +33,8 @@ public:
     QPushButton *initButton() { return &pushButton_Init; }
     QPushButton *readButton() { return &pushButton_Read; }
 
+    // What the dialog last told about the relay's trims after a write.
+    QString lastReport() const { return m_lastReport; }
     // The nearest integer to `value`, halves upwards.
     static int roundHalfUp(double value);
 
@@ -42,6 +44,10 @@ private:
     void initCalibration();
     void setButtonsEnabled(bool enabled);
     void fail(const QString &message);
+    bool confirm(const QString &question);
+    // Reads the two trims back and tells the user what the relay holds.
+    void reportTrims(quint32 coarse, quint32 fine, const QString &coarseText, const QString &fineText);
+    bool sameValue(quint32 handle, const QString &a, const QString &b) const;
     // The parameter's handle, 0 when the open package has no such parameter.
     quint32 handleOf(const char *name) const;
     // The text as a value of the parameter within its limits.
@@ -62,6 +68,7 @@ private:
     quint64 linkGeneration = 0;
     bool online = false;
     int pendingInits = 0;
+    QString m_lastReport;
 };
 
 #endif // CALIBRATIONDIALOG_H

@@ -1,5 +1,7 @@
 #include "confchangelog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 
 #include "paramdb/paramdatabase.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTextStream>
 #include <QToolButton>
@@ -84,11 +87,22 @@ ConfChangeLog::ConfChangeLog(ParamDatabase *db, QString logFile, QWidget *parent
     }
     row->addStretch();
     connect(m_refreshButton, &QToolButton::clicked, this, &ConfChangeLog::requestNewLogFile);
-    connect(m_clearButton, &QToolButton::clicked, this, &ConfChangeLog::requestClearLog);
+    connect(m_clearButton, &QToolButton::clicked, this, &ConfChangeLog::confirmClear);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
     layout->addLayout(row);
+    DialogKeys::guard(this);
+}
+
+void ConfChangeLog::confirmClear()
+{
+    // Erasing the relay's log cannot be undone: asked first, No the default.
+    const auto answer = QMessageBox::question(this, windowTitle(),
+        tr("Erase the relay's configuration change log? The log cannot be restored."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        emit requestClearLog();
 }
 
 void ConfChangeLog::setLogFile(const QString &path)
@@ -191,6 +205,10 @@ void ConfChangeLog::parseLines(const QStringList &lines, const ParamDatabase *db
                 settingGroup = desc->settingGroup();
             }
         }
+        // Without the parameter's text (no package open, or a name it does not know) the line's own
+        // name is shown: a change with no name says nothing.
+        if (display.isEmpty())
+            display = name.trimmed();
         QString change = lead + QLatin1String(" :") + QLatin1String("Setting change: ") + display;
         if (settingGroup)
             change += QLatin1String(" SG: ") + name.right(1) + QLatin1Char(' ');

@@ -60,6 +60,8 @@ public slots:
     void updateLog();
 
 private:
+    // Asks before the relay's log is erased.
+    void confirmClear();
     static void parseLines(const QStringList &lines, const ParamDatabase *db, QVector<Row> &rows);
 
     QTreeView *m_view;

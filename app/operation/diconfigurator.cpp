@@ -1,5 +1,7 @@
 #include "diconfigurator.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ DiConfigurator::DiConfigurator(QWidget *parent)
     : QDialog(parent)
 {
     qRegisterMetaType<DiSettings>("DiSettings");
+    setWindowTitle(tr("Digital Input Settings"));
     listView.setModel(&model);
 
     auto *grid = new QGridLayout;
@@ -69,6 +72,7 @@ DiConfigurator::DiConfigurator(QWidget *parent)
     outer->addLayout(row);
     outer->addWidget(write);
     resize(800, 800);
+    DialogKeys::guard(this);
 }
 
 void DiConfigurator::setInputs(const QVector<int> &inputs)

@@ -1,5 +1,7 @@
 #include "drdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 
 #include <QDateTime>
@@ -33,11 +35,17 @@ DrDialog::DrDialog(QWidget *parent)
         QToolButton **button;
         const char *icon;
         void (DrDialog::*slot)();
-    } table[] = {{&m_refreshButton, ":/images/refresh.png", &DrDialog::refreshRecords},
-        {&m_downloadButton, ":/images/download.png", &DrDialog::downloadRecord},
-        {&m_clearButton, ":/images/close_button.png", &DrDialog::clearRecord}};
+        const char *tip;
+    } table[] = {{&m_refreshButton, ":/images/refresh.png", &DrDialog::refreshRecords,
+                     QT_TR_NOOP("Refresh the list from the relay")},
+        {&m_downloadButton, ":/images/download.png", &DrDialog::downloadRecord,
+            QT_TR_NOOP("Download the chosen record")},
+        {&m_clearButton, ":/images/close_button.png", &DrDialog::clearRecord,
+            QT_TR_NOOP("Delete the chosen record from the relay")}};
+    setWindowTitle(tr("Disturbance Records"));
     for (const auto &entry : table) {
         auto *button = new QToolButton;
+        button->setToolTip(tr(entry.tip));
         button->setIcon(QIcon(QString::fromLatin1(entry.icon)));
         button->setIconSize(QSize(16, 16));
         connect(button, &QToolButton::clicked, this, entry.slot);
@@ -48,6 +56,7 @@ DrDialog::DrDialog(QWidget *parent)
     layout->addWidget(m_view);
     layout->addLayout(buttons);
     resize(600, 400);
+    DialogKeys::guard(this);
 }
 
 QList<DrDialog::Entry> DrDialog::readRecordInfo(QIODevice &list)

@@ -1,5 +1,7 @@
 #include "eventlistdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 
@@ -38,7 +40,8 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     initOperationResources();
     setObjectName(QStringLiteral("EventListDialog"));
     setWindowTitle(tr("Event List"));
-    resize(400, 474);
+    // Wide enough for its four columns; they fit their texts once the list is loaded.
+    resize(760, 474);
     toolButton->setObjectName(QStringLiteral("toolButton"));
     toolButton->setIcon(QIcon(QStringLiteral(":/images/save.png")));
     toolButton->setIconSize(QSize(32, 32));
@@ -47,6 +50,8 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     treeWidget_eventList->setColumnCount(Columns);
     treeWidget_eventList->setHeaderLabels(headers());
     treeWidget_eventList->setRootIsDecorated(false);
+    for (int c = 0; c < Columns; ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
     pushButton_Close->setObjectName(QStringLiteral("pushButton_Close"));
 
     auto *layout = new QVBoxLayout(this);
@@ -54,6 +59,7 @@ EventListDialog::EventListDialog(QWidget *parent, OperationHost *host)
     layout->addWidget(treeWidget_eventList);
     layout->addWidget(pushButton_Close);
     QMetaObject::connectSlotsByName(this);
+    DialogKeys::guard(this);
 }
 
 QString EventListDialog::spaEvent(int code)
@@ -92,6 +98,8 @@ void EventListDialog::loadEventList(const QStringList &lines)
         row->setText(2, text);
         row->setText(3, spaEvent(fields.at(0).toInt()));
     }
+    for (int c = 0; c < Columns; ++c)
+        treeWidget_eventList->resizeColumnToContents(c);
 }
 
 void EventListDialog::clear()

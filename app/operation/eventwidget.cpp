@@ -1,5 +1,7 @@
 #include "eventwidget.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 #include "ui_eventwidget.h"
@@ -96,6 +98,7 @@ EventWidget::EventWidget(QWidget *parent)
     ui->toolButton_minhist->hide();
     ui->label_hist->hide();
     ui->treeWidgetFile->hide();
+    DialogKeys::guard(this);
 }
 
 EventWidget::~EventWidget()
@@ -146,6 +149,7 @@ void EventWidget::dropMarks()
 
 void EventWidget::clearLiveRows()
 {
+    m_liveSeqs.clear();
     dropMarks();
     ui->treeWidgetEvents->clear();
 }
@@ -154,6 +158,9 @@ void EventWidget::addLiveEvents(const QList<db_event_t> &events)
 {
     const bool backlog = mainWindow && mainWindow->readingEventBacklog();
     for (const db_event_t &event : events) {
+        // A sequence number the list shows already is the same event read again.
+        if (m_liveSeqs.contains(event.idx))
+            continue;
         if (backlogCutOff) {
             // Everything of the backlog behind the restart is older than the restart itself.
             if (backlog)
@@ -166,6 +173,7 @@ void EventWidget::addLiveEvents(const QList<db_event_t> &events)
             else
                 clearLiveRows();
         }
+        m_liveSeqs.insert(event.idx);
         QTreeWidgetItem *row = makeRow(event);
         if (backlog)
             ui->treeWidgetEvents->addTopLevelItem(row);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 
@@ -83,6 +84,8 @@ private:
     OperationHost *mainWindow = nullptr;
     bool historyMinimised = false;
     bool backlogCutOff = false;
+    // The sequence numbers the live list shows.
+    QSet<quint16> m_liveSeqs;
     Ui_EventWidget *ui;
     QTreeWidgetItem *compareItem1 = nullptr;
     QTreeWidgetItem *compareItem2 = nullptr;

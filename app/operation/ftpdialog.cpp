@@ -1,5 +1,7 @@
 #include "ftpdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "devicelink/datathread.h"
 #include "devicelink/ftpclient.h"
 #include "operationhost.h"
@@ -97,13 +99,20 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     ui->treeView_Local->setModel(m_localModel);
     ui->treeView_Local->setCurrentIndex(m_localModel->index(QDir::homePath()));
     using IndexSignal = void (QAbstractItemView::*)(const QModelIndex &);
+    // A click only chooses; the columns fit their contents when a folder opens or closes, so that
+    // the name column does not grow with every click.
     for (IndexSignal signal : {IndexSignal(&QAbstractItemView::clicked), IndexSignal(&QAbstractItemView::activated),
              IndexSignal(&QAbstractItemView::pressed)})
-        connect(ui->treeView_Local, signal, this, &FTPdialog::resizeLocalColumns);
+        connect(ui->treeView_Local, signal, this, &FTPdialog::chooseLocalEntry);
     connect(ui->treeView_Local, &QTreeView::collapsed, this, &FTPdialog::resizeLocalColumns);
     connect(ui->treeView_Local, &QTreeView::expanded, this, &FTPdialog::resizeLocalColumns);
     for (int column = 0; column < 4; ++column)
         ui->treeView_Local->resizeColumnToContents(column);
+    // A folder's entries arrive later than the expansion: the columns fit them once they are there.
+    connect(m_localModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        for (int column = 0; column < 4; ++column)
+            ui->treeView_Local->resizeColumnToContents(column);
+    });
 
     contextMenu = new QMenu(this);
     contextMenu->addAction(ui->actionDelete);
@@ -111,6 +120,7 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     createFtpSession();
     idleTimer = new QTimer(this);
     connect(idleTimer, &QTimer::timeout, this, &FTPdialog::onIdleTimeout);
+    DialogKeys::guard(this);
 }
 
 FTPdialog::~FTPdialog()
@@ -930,6 +940,11 @@ void FTPdialog::resizeLocalColumns()
 {
     for (int column = 0; column < 4; ++column)
         ui->treeView_Local->resizeColumnToContents(column);
+    chooseLocalEntry();
+}
+
+void FTPdialog::chooseLocalEntry()
+{
     QSet<int> rows;
     const QModelIndexList selected = ui->treeView_Local->selectionModel()->selectedIndexes();
     for (const QModelIndex &index : selected) {
@@ -1029,17 +1044,26 @@ void FTPdialog::on_pushButtonSend_clicked()
 
 void FTPdialog::showContextMenu(const QPoint &point)
 {
-    if (!ui->treeWidgetFileList->itemAt(point))
+    QTreeWidgetItem *item = ui->treeWidgetFileList->itemAt(point);
+    if (!item)
         return;
-    QPoint at = ui->treeWidgetFileList->viewport()->mapToGlobal(point);
-    at.ry() += contextMenu->sizeHint().height();
-    contextMenu->popup(at);
+    // The menu acts on the row it was opened over, and opens at the pointer.
+    ui->treeWidgetFileList->setCurrentItem(item);
+    contextMenu->popup(ui->treeWidgetFileList->viewport()->mapToGlobal(point));
 }
 
 void FTPdialog::on_actionDelete_triggered()
 {
     QTreeWidgetItem *current = ui->treeWidgetFileList->currentItem();
     if (m_busy || !current)
+        return;
+    const QString name = current->text(0);
+    if (name == QLatin1String("..") || isDirectory.value(name))
+        return;
+    // A file removed from the relay cannot be brought back: asked first, No the default.
+    if (QMessageBox::question(this, windowTitle(), tr("Delete %1 from the relay?").arg(name),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     BusyScope busy(m_busy);
     removeRemote(current->text(0));

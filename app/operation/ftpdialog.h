@@ -116,6 +116,8 @@ private slots:
     void updateDataTransferProgress(qint64 done, qint64 total);
     void on_pushButtonDownload_clicked();
     void resizeLocalColumns();
+    // Takes the chosen local entry as the file to send and shows its folder.
+    void chooseLocalEntry();
     void showContextMenu(const QPoint &point);
     void on_actionDelete_triggered();
     void handleFtpStateChange(int state);

@@ -1,5 +1,7 @@
 #include "logindialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "accessleveldialog.h"
 #include "operationresources.h"
 #include "ui_logindialog.h"
@@ -33,6 +35,7 @@ LoginDialog::LoginDialog(AccessLevelDialog *parent, int level)
     ui->pushButton_Login->setDefault(false);
     connect(ui->lineEdit_password, &QLineEdit::returnPressed, this, &LoginDialog::login);
     connect(ui->pushButton_Login, &QPushButton::clicked, this, &LoginDialog::login);
+    DialogKeys::guard(this);
 }
 
 LoginDialog::~LoginDialog()

@@ -1,5 +1,7 @@
 #include "rearpaneldialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "relay.h"
 #include "relaycard.h"
 #include "relayview.h"
@@ -18,6 +20,7 @@ RearPanelDialog::RearPanelDialog(QWidget *parent)
     layout->addWidget(m_view);
     setLayout(layout);
     resize(600, 600);
+    DialogKeys::guard(this);
 }
 
 void RearPanelDialog::reset(int caseSize)

@@ -1,5 +1,7 @@
 #include "recorddialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationhost.h"
 #include "operationresources.h"
 #include "ui_recorddialog.h"
@@ -51,7 +53,12 @@ RecordDialog::RecordDialog(QWidget *parent)
     for (QToolButton *button : {ui->toolButton_rec, ui->toolButton_stop, ui->toolButton_RelayRec, ui->toolButton_RelayStop})
         button->setCheckable(true);
     ui->lineEdit_FileName->setText(QStringLiteral("records.txt"));
+    // While recording the two fields cannot be edited, and must not look as if they could.
+    for (QLineEdit *field : {ui->lineEdit_FileName, ui->lineEdit_Path})
+        field->setStyleSheet(QStringLiteral("QLineEdit:disabled { background: transparent; color: #8a8a8a; "
+                                            "border: 1px solid #8a8a8a; }"));
     ui->frame_Relay->hide();
+    DialogKeys::guard(this);
 }
 
 RecordDialog::~RecordDialog()

@@ -1,5 +1,7 @@
 #include "timerdialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 #include "timercalendar.h"
 #include "timerprogram.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTimer>
 
 const QString TimerDialog::FileName = QStringLiteral("timerconf.txt");
 
@@ -51,10 +54,17 @@ TimerDialog::TimerDialog(const QColor &textColor, QWidget *parent)
     m_splitter->addWidget(ui->scrollArea);
     m_calendar = new TimerCalendar(m_splitter);
     m_splitter->addWidget(m_calendar);
+    // The rows keep a share of the height at every size: the calendar's tables would take it all.
+    m_splitter->setChildrenCollapsible(false);
+    ui->scrollArea->setMinimumHeight(160);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_splitterMoved = true; });
     connect(m_calendar, &TimerCalendar::requestUpdate, this, &TimerDialog::updateCalendar);
     ui->verticalLayout->addWidget(m_splitter);
 
     m_calendar->setTextColor(textColor);
+    DialogKeys::guard(this);
 }
 
 TimerDialog::~TimerDialog()
@@ -77,6 +87,7 @@ TimerWidget *TimerDialog::appendRow()
     auto *row = new TimerWidget(ui->scrollWidget);
     m_rows << row;
     ui->verticalLayout_2_Timers->addWidget(row);
+    WheelFocusFilter::protect(row);
     return row;
 }
 
@@ -89,13 +100,29 @@ void TimerDialog::rebuildRows()
     m_rows.clear();
     // Every line of the program becomes a row, also beyond the 50 that can be added.
     const QVector<QStringList> lines = TimerProgram::rows(m_timerConfig);
+    QStringList unreadRows;
     for (const QStringList &fields : lines) {
         TimerWidget *row = appendRow();
         row->setValues(fields);
         connect(row, &TimerWidget::changedSignal, this, &TimerDialog::updateCalendar);
         connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
+        const QStringList unread = row->unreadFields();
+        if (!unread.isEmpty())
+            unreadRows << tr("Row %1: %2").arg(m_rows.size()).arg(unread.join(QStringLiteral(", ")));
     }
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
+    m_unreadReport = unreadRows.isEmpty()
+        ? QString()
+        : tr("Some values of the relay's timer program are not understood. They are marked and kept as they "
+             "are until you choose others:\n%1")
+              .arg(unreadRows.join(QLatin1Char('\n')));
+    // Told once the dialog is up, not from inside its show.
+    if (!m_unreadReport.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_unreadReport.isEmpty())
+                QMessageBox::warning(this, windowTitle(), m_unreadReport);
+        });
+    }
 }
 
 void TimerDialog::on_toolButton_Add_clicked()
@@ -107,6 +134,7 @@ void TimerDialog::on_toolButton_Add_clicked()
     connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
     updateCalendar();
+    QTimer::singleShot(0, this, &TimerDialog::shareHeight);
 }
 
 void TimerDialog::deleteWidget()
@@ -160,6 +188,27 @@ void TimerDialog::showEvent(QShowEvent *event)
     if (!m_minimized)
         rebuildRows();
     updateCalendar();
+    QTimer::singleShot(0, this, &TimerDialog::shareHeight);
+}
+
+void TimerDialog::shareHeight()
+{
+    // Until the user drags the handle, the height is shared out again at every resize.
+    if (m_splitterMoved)
+        return;
+    // The rows take what they need, at least their minimum and at most half; the calendar the rest.
+    const int height = m_splitter->height();
+    ui->scrollWidget->layout()->activate();
+    const int wanted = ui->scrollWidget->sizeHint().height() + 2 * ui->scrollArea->frameWidth() + 4;
+    const int rows = qBound(ui->scrollArea->minimumHeight(), wanted, qMax(ui->scrollArea->minimumHeight(), height / 2));
+    m_splitter->setSizes({rows, height - rows});
+}
+
+void TimerDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The splitter has its new height once the layout has run.
+    QTimer::singleShot(0, this, &TimerDialog::shareHeight);
 }
 
 void TimerDialog::changeEvent(QEvent *event)

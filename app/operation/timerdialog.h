@@ -35,6 +35,8 @@ public:
 
     QList<TimerWidget *> rows() const { return m_rows; }
     TimerCalendar *calendar() const { return m_calendar; }
+    // What the last shown program held that the rows could not show; empty when all was understood.
+    QString unreadReport() const { return m_unreadReport; }
 
 signals:
     void saveFileSignal(const QString &fileName, const QString &data);
@@ -50,15 +52,19 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuildRows();
+    void shareHeight();
     TimerWidget *appendRow();
 
     Ui_TimerDialog *ui;
     QList<TimerWidget *> m_rows;
     QString m_timerConfig;
     bool m_minimized = false;
+    QString m_unreadReport;
+    bool m_splitterMoved = false;
     QSplitter *m_splitter = nullptr;
     TimerCalendar *m_calendar = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "operationresources.h"
 #include "ui_timerwidget.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include <QEvent>
 #include <QValidator>
 
@@ -82,10 +84,17 @@ TimerWidget::TimerWidget(QWidget *parent)
     addNumbers(ui->comboBox_HOUR, 0, 23);
     addNumbers(ui->comboBox_MIN, 0, 59);
 
-    for (QComboBox *box : {ui->comboBox_Timer, ui->comboBox_STATE, ui->comboBox_MONTH, ui->comboBox_MDAY,
-             ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN})
-        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TimerWidget::changed);
-    connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, &TimerWidget::changed);
+    QComboBox *boxes[FieldCount] = {ui->comboBox_Timer, ui->comboBox_STATE, nullptr, ui->comboBox_MONTH,
+        ui->comboBox_MDAY, ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN};
+    for (int i = 0; i < FieldCount; ++i) {
+        if (boxes[i])
+            connect(
+                boxes[i], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, i] { editorChanged(i); });
+    }
+    connect(ui->lineEdit_YEAR, &QLineEdit::textEdited, this, [this] { editorChanged(Year); });
+    connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, [this] { emit changedSignal(); });
+    // The rows sit in a scrolling list: the wheel changes a value only in the editor with the focus.
+    WheelFocusFilter::protect(this);
 }
 
 TimerWidget::~TimerWidget()
@@ -99,37 +108,90 @@ void TimerWidget::fillWeekDayNames()
         tr("Sunday"), tr("Monday"), tr("Tuesday"), tr("Wednesday"), tr("Thursday"), tr("Friday"), tr("Saturday")};
 }
 
+namespace {
+
+// The editor's item for a field's value: first..last at `offset` on from item 0, -1 for every
+// (item 0) when `any` is set; -1 for a value the editor does not have.
+int itemFor(const QString &text, int first, int last, int offset, bool any)
+{
+    int value = 0;
+    if (!wholeNumber(text, &value))
+        return -1;
+    if (any && value == -1)
+        return 0;
+    return value >= first && value <= last ? value - first + offset : -1;
+}
+
+} // namespace
+
 void TimerWidget::setValues(const QStringList &fields)
 {
     if (fields.size() < FieldCount)
         return;
-    QStringList f = fields.mid(0, FieldCount);
-    for (int i : {int(Year), int(Month), int(MonthDay), int(WeekDay)}) {
-        if (f.at(i) == QLatin1String("-1"))
-            f[i] = AnyMarker;
+    const QStringList f = fields.mid(0, FieldCount);
+    m_loading = true;
+    m_kept = QStringList();
+    for (int i = 0; i < FieldCount; ++i)
+        m_kept << QString();
+    QComboBox *boxes[FieldCount] = {ui->comboBox_Timer, ui->comboBox_STATE, nullptr, ui->comboBox_MONTH,
+        ui->comboBox_MDAY, ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN};
+    // Value range, item of the first value, and whether -1 stands for every.
+    const int ranges[FieldCount][4] = {{1, 10, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 11, 1, 1}, {1, 31, 1, 1},
+        {0, 6, 1, 1}, {0, 23, 0, 0}, {0, 59, 0, 0}};
+    for (int i = 0; i < FieldCount; ++i) {
+        if (!boxes[i])
+            continue;
+        const int item = itemFor(f.at(i), ranges[i][0], ranges[i][1], ranges[i][2], ranges[i][3] != 0);
+        selectItem(boxes[i], item);
+        if (item < 0)
+            m_kept[i] = f.at(i);
     }
+
     int value = 0;
-    if (wholeNumber(f.at(Timer), &value))
-        selectItem(ui->comboBox_Timer, value - 1);
-    if (wholeNumber(f.at(State), &value))
-        selectItem(ui->comboBox_STATE, value);
-    if (wholeNumber(f.at(Month), &value))
-        selectItem(ui->comboBox_MONTH, value + 1);
-    if (wholeNumber(f.at(MonthDay), &value))
-        selectItem(ui->comboBox_MDAY, value);
-    if (wholeNumber(f.at(WeekDay), &value))
-        selectItem(ui->comboBox_WDAY, value + 1);
-
-    // A year the editor does not take stays empty, so that it is not written as every year.
-    if (!wholeNumber(f.at(Year), &value))
+    if (f.at(Year) == QLatin1String("-1")) {
         ui->lineEdit_YEAR->setText(AnyMarker);
-    else if (value >= FirstYear - 1900 && value <= LastYear - 1900)
+    } else if (wholeNumber(f.at(Year), &value) && value >= FirstYear - 1900 && value <= LastYear - 1900) {
         ui->lineEdit_YEAR->setText(QString::number(value + 1900));
-    else
+    } else {
         ui->lineEdit_YEAR->clear();
+        m_kept[Year] = f.at(Year);
+    }
+    m_loading = false;
+    showKept();
+}
 
-    selectItem(ui->comboBox_HOUR, wholeNumber(f.at(Hour), &value) ? value : 0);
-    selectItem(ui->comboBox_MIN, wholeNumber(f.at(Minute), &value) ? value : 0);
+QStringList TimerWidget::unreadFields() const
+{
+    QStringList names;
+    for (int i = 0; i < m_kept.size(); ++i) {
+        if (!m_kept.at(i).isNull())
+            names << tr("%1 \"%2\"").arg(fieldName(i), m_kept.at(i));
+    }
+    return names;
+}
+
+void TimerWidget::showKept()
+{
+    QWidget *editors[FieldCount] = {ui->comboBox_Timer, ui->comboBox_STATE, ui->lineEdit_YEAR, ui->comboBox_MONTH,
+        ui->comboBox_MDAY, ui->comboBox_WDAY, ui->comboBox_HOUR, ui->comboBox_MIN};
+    for (int i = 0; i < FieldCount; ++i) {
+        const bool kept = i < m_kept.size() && !m_kept.at(i).isNull();
+        editors[i]->setToolTip(kept
+                ? tr("The loaded value \"%1\" is not understood; it is kept as it is until you choose another.")
+                      .arg(m_kept.at(i))
+                : QString());
+        editors[i]->setStyleSheet(kept ? QStringLiteral("border: 1px solid red;") : QString());
+    }
+}
+
+void TimerWidget::editorChanged(int field)
+{
+    // A value the user chose replaces the one kept from the file.
+    if (field >= 0 && field < m_kept.size() && !m_kept.at(field).isNull() && !m_loading) {
+        m_kept[field] = QString();
+        showKept();
+    }
+    emit changedSignal();
 }
 
 QStringList TimerWidget::fields() const
@@ -154,6 +216,11 @@ QStringList TimerWidget::fields() const
     f << (weekDay < 0 ? QString() : QString::number(weekDay - 1));
 
     f << ui->comboBox_HOUR->currentText() << ui->comboBox_MIN->currentText();
+    // A value not understood on loading goes back as it came while its editor holds nothing.
+    for (int i = 0; i < m_kept.size() && i < f.size(); ++i) {
+        if (!m_kept.at(i).isNull() && f.at(i).isEmpty())
+            f[i] = m_kept.at(i);
+    }
     return f;
 }
 

@@ -8,7 +8,7 @@ class Ui_TimerWidget;
 
 // One switching time of the relay's timer program: timer, state, year, month, month day, week
 // day, hour and minute, each under its caption, read from and written as one "timerconf.txt"
-// line. A field its editor cannot show is left empty, and the row then writes it empty.
+// line. A loaded field its editor cannot show is marked, kept and written back as it came.
 class TimerWidget : public QWidget
 {
     Q_OBJECT
@@ -32,6 +32,9 @@ public:
     int emptyField() const;
     // The caption of a field, as shown.
     QString fieldName(int field) const;
+    // The loaded fields the editors could not show, as "caption "value"" texts; each is kept and
+    // written back as it came until the user chooses another value.
+    QStringList unreadFields() const;
 
 signals:
     void deleteSignal();
@@ -46,10 +49,15 @@ protected:
 
 private:
     void fillWeekDayNames();
+    void editorChanged(int field);
+    void showKept();
 
     Ui_TimerWidget *ui;
     // The translated names Sunday to Saturday; the index is the file's week-day code.
     QStringList weekDayNames;
+    // Per field, the loaded text its editor could not show (null when understood).
+    QStringList m_kept;
+    bool m_loading = false;
 };
 
 #endif // TIMERWIDGET_H

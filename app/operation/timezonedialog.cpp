@@ -1,8 +1,12 @@
 #include "timezonedialog.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +19,7 @@ TimeZoneDialog::TimeZoneDialog(QWidget *parent, const QString &tableFolder)
     , m_set(new QPushButton(this))
     , m_save(new QPushButton(this))
     , m_close(new QPushButton(this))
+    , m_note(new QLabel(this))
 {
     resize(577, 332);
     m_regionList->setObjectName(QStringLiteral("listWidget_0"));
@@ -34,6 +39,10 @@ TimeZoneDialog::TimeZoneDialog(QWidget *parent, const QString &tableFolder)
     lists->addWidget(m_zoneList);
     lists->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
+    m_note->setObjectName(QStringLiteral("label_note"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
     layout->addLayout(lists);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
@@ -42,10 +51,20 @@ TimeZoneDialog::TimeZoneDialog(QWidget *parent, const QString &tableFolder)
     retranslate();
     QMetaObject::connectSlotsByName(this);
 
-    m_regions = ZoneTable::read(tableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : tableFolder);
+    const QString folder = tableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : tableFolder;
+    m_regions = ZoneTable::read(folder);
+    if (m_regions.isEmpty()) {
+        m_tableNote = tr("The time zone table \"zone.tab\" could not be read in %1: only UTC can be chosen.")
+                          .arg(QDir::toNativeSeparators(folder));
+    }
+    // UTC is no country's zone, so the table does not list it; it is offered after the regions.
+    m_regions.append(ZoneTable::Region {
+        QStringLiteral("UTC"), {ZoneTable::Country {tr("Coordinated Universal Time"), {QStringLiteral("UTC")}}}});
     for (const ZoneTable::Region &region : qAsConst(m_regions))
         m_regionList->addItem(region.name);
     clear();
+    showNote();
+    DialogKeys::guard(this);
 }
 
 void TimeZoneDialog::retranslate()
@@ -78,8 +97,30 @@ void TimeZoneDialog::clear()
     updateButtons();
 }
 
+QString TimeZoneDialog::noteText() const
+{
+    return m_note->text();
+}
+
+void TimeZoneDialog::showNote()
+{
+    QStringList notes;
+    if (!m_tableNote.isEmpty())
+        notes << m_tableNote;
+    if (!m_unknownZone.isEmpty()) {
+        notes << tr("The time zone \"%1\" of the settings file is not in the zone table. It is kept as it is "
+                    "unless you choose another zone.")
+                     .arg(m_unknownZone);
+    }
+    m_note->setText(notes.join(QLatin1Char('\n')));
+    m_note->setVisible(!notes.isEmpty());
+}
+
 void TimeZoneDialog::selectZone(const QString &zone)
 {
+    if (zone.isEmpty())
+        return;
+    bool found = false;
     for (int r = 0; r < m_regions.size(); ++r) {
         const QVector<ZoneTable::Country> &countries = m_regions.at(r).countries;
         for (int c = 0; c < countries.size(); ++c) {
@@ -90,9 +131,23 @@ void TimeZoneDialog::selectZone(const QString &zone)
                 m_regionList->setCurrentRow(r);
                 m_countryList->setCurrentRow(c);
                 m_zoneList->setCurrentRow(z);
+                found = true;
             }
         }
     }
+    // A zone the table does not list is not shown as another one: no zone is chosen, and the
+    // dialog says which it was.
+    m_unknownZone = found ? QString() : zone;
+    if (!found) {
+        m_zoneList->setCurrentRow(-1);
+        // Nothing is highlighted: no listed zone is the one of the file.
+        m_regionList->clearSelection();
+        m_countryList->clearSelection();
+        m_zoneList->clearSelection();
+        m_selectedZone.clear();
+        updateButtons();
+    }
+    showNote();
 }
 
 void TimeZoneDialog::on_listWidget_0_currentRowChanged(int currentRow)
@@ -123,6 +178,10 @@ void TimeZoneDialog::on_listWidget_2_currentRowChanged(int currentRow)
     if (currentRow < 0)
         return;
     m_selectedZone = m_zoneList->item(currentRow)->text();
+    if (!m_unknownZone.isEmpty() && m_zoneList->hasFocus()) {
+        m_unknownZone.clear();
+        showNote();
+    }
     updateButtons();
 }
 

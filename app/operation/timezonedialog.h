@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -22,12 +23,15 @@ public:
     explicit TimeZoneDialog(QWidget *parent = nullptr, const QString &tableFolder = QString());
 
     void setOnline(bool online);
-    // Selects the rows that show `zone` (its last occurrence); an unknown name changes nothing.
+    // Selects the rows that show `zone` (its last occurrence); a name the table does not list
+    // leaves no zone chosen and is named in the dialog's note; an empty name changes nothing.
     void selectZone(const QString &zone);
     // Back to the choice at construction: the first zone of the first country of the first region.
     void clear();
 
     QString selectedZone() const { return m_selectedZone; }
+    // What the dialog tells above its lists (a missing table, a zone it does not list); empty when nothing.
+    QString noteText() const;
     QVector<ZoneTable::Region> regions() const { return m_regions; }
 
 signals:
@@ -47,6 +51,7 @@ protected:
 private:
     void retranslate();
     void updateButtons();
+    void showNote();
 
     QListWidget *m_regionList;
     QListWidget *m_countryList;
@@ -54,6 +59,9 @@ private:
     QPushButton *m_set;
     QPushButton *m_save;
     QPushButton *m_close;
+    QLabel *m_note;
+    QString m_tableNote;
+    QString m_unknownZone;
     QVector<ZoneTable::Region> m_regions;
     QString m_selectedZone;
     bool m_online = false;

@@ -1,5 +1,7 @@
 #include "vb70configurator.h"
 
+#include "shell/base/dialogkeys.h"
+
 #include "operationresources.h"
 #include "parameterfield.h"
 
@@ -28,6 +30,7 @@ VB70Configurator::VB70Configurator(QWidget *parent)
     layout->addWidget(scrollArea);
     connect(pushButton_Connect, &QPushButton::clicked, this, &VB70Configurator::connectRequested);
     disconnected();
+    DialogKeys::guard(this);
 }
 
 VB70Configurator::~VB70Configurator() = default;

@@ -9,6 +9,7 @@
 #include "valuetexts.h"
 
 #include "paramdb/paramdatabase.h"
+#include "shell/base/dialogkeys.h"
 #include "ui_labelitem.h"
 
 #include <QApplication>
@@ -234,6 +235,8 @@ void LabelItem::buildOptionBox(const QString &value)
     auto *box = new QComboBox(this);
     box->setMinimumWidth(200);
     box->installEventFilter(this);
+    // In the scrolling page the wheel changes the choice only of a box with the focus.
+    WheelFocusFilter::protectWidget(box);
     m_editor = box;
     ui->horizontalLayout->addWidget(box, 0, Qt::AlignTop);
     m_comboWriteTimer = new QTimer(this);
@@ -944,7 +947,10 @@ void LabelItem::leaveEvent(QEvent *event)
 
 bool LabelItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched == m_editor && !(m_host && m_host->allowScrollSetting()))
+    if (event->type() == QEvent::Wheel && watched == m_editor && !(m_host && m_host->allowScrollSetting())) {
+        // Ignored, the wheel goes on to the page, which scrolls.
+        event->ignore();
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }

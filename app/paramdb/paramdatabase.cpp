@@ -953,36 +953,18 @@ const EventRecord &ParamDatabase::eventAt(int position) const
     return position >= 0 && position < m_eventTable.size() ? m_eventTable.at(position) : empty;
 }
 
-// Bisection by code over the position-indexed table (events.txt lists codes in ascending order).
-// Returns the position found, or -1. Position eventCount stands for the empty record.
+// The position of the first record with `code`, or -1. events.txt need not list its codes in
+// order, so the table is searched from the start rather than bisected.
 int ParamDatabase::findEvent(quint16 code) const
 {
     const int n = m_eventTable.size();
     if (n == 0)
         return -1;
-    int lo = 0;
-    int hi = n;
-    int probe = n / 2;
-    for (;;) {
-        const quint16 probed = eventAt(probe).code;
-        if (probed == code)
-            return probe;
-        if (lo == hi)
-            return -1;
-        if (hi - lo >= 2) {
-            if (probed >= code)
-                hi = probe;
-            else
-                lo = probe;
-            probe = (lo + hi) / 2;
-        } else if (probed < code) {
-            lo = hi;
-            probe = hi;
-        } else {
-            hi = lo;
-            probe = lo;
-        }
+    for (int i = 0; i < n; ++i) {
+        if (m_eventTable.at(i).code == code)
+            return i;
     }
+    return -1;
 }
 
 QString ParamDatabase::eventDescription(quint16 code) const

@@ -2,12 +2,11 @@
 #include "programresources.h"
 
 #include "aboutdialog.h"
-#include "shell/base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "devicelink/devicelistdialog.h"
+#include "errordialog.h"
 #include "firmware/checkforupdates.h"
 #include "graphs/hmiview.h"
-#include "errordialog.h"
 #include "mimic450/carouseldesigner.h"
 #include "operation/diconfigurator.h"
 #include "operation/recorddialog.h"
@@ -19,10 +18,12 @@
 #include "protocolmaps/iec104map.h"
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
-#include "settingsfile/logichandler.h"
 #include "settingsdialog.h"
+#include "settingsfile/logichandler.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
+#include "shell/base/appglobals.h"
+#include "shell/base/dialogkeys.h"
 #include "warningdialog.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardresources.h"
@@ -41,6 +42,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -192,6 +194,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.transferProgress->hide();
 
     connectSignals();
+    guardDialogKeys();
     Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
@@ -219,6 +222,22 @@ MainWindow::MainWindow(QWidget *parent)
     if (m_options.sidebarMinimized) {
         m_options.sidebarMinimized = false;
         sidebarMinimizeClicked();
+    }
+}
+
+// Return presses no button the user did not choose in any dialog the window owns. The plain
+// settings dialog keeps OK as its natural default; Qt's file dialogs keep their own keys.
+void MainWindow::guardDialogKeys()
+{
+    if (m_dialogs.settings) {
+        auto *box = m_dialogs.settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        DialogKeys::guard(m_dialogs.settings, box ? box->button(QDialogButtonBox::Ok) : nullptr);
+    }
+    QList<QDialog *> dialogs = findChildren<QDialog *>();
+    dialogs << m_dialogs.diSettings;
+    for (QDialog *dialog : qAsConst(dialogs)) {
+        if (dialog && !DialogKeys::isGuarded(dialog) && !qobject_cast<QFileDialog *>(dialog))
+            DialogKeys::guard(dialog);
     }
 }
 

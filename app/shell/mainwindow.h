@@ -461,6 +461,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Return and Enter in the owned dialogs press no button the user did not choose.
+    void guardDialogKeys();
     // Empties the print selection, also of the entries still to list.
     void clearPrintSelection();
     // The narrow side bar: its device texts and button names hidden, its lamps and pictures kept.

@@ -999,7 +999,8 @@ void MainWindow::takeEvents(const QList<db_event_t> &events)
     EventWidget *eventWidget = m_dialogs.eventWidget;
     m_session.takeEvents(events, eventWidget->liveEventCount() == 0);
     eventWidget->addLiveEvents(events);
-    m_session.endBacklogIfDone(events.isEmpty(), eventWidget->liveEventCount());
+    // Behind a restart the window shows nothing of the backlog: reading on would only delay new events.
+    m_session.endBacklogIfDone(events.isEmpty(), eventWidget->liveEventCount(), eventWidget->isBacklogCutOff());
 }
 
 void MainWindow::irfSlot(int value)

@@ -611,7 +611,7 @@ void MainWindow::refreshViews()
         Steps<area::Views>::updateViewWidgets(*this, true);
     }
     if (worker && worker->isConnected())
-        emit readEventsSignal(64, m_session.eventReadSeq(), m_session.eventsBackwards());
+        emit readEventsSignal(64, m_session.eventRequestSeq(), m_session.eventsBackwards());
     updateDeviceInfo();
     updateLogicViewSignals();
     updateLogicView41xSignals();

@@ -36,26 +36,47 @@ void RelaySession::startEventReading()
     m_eventReadSeq = 0;
     m_newestEventSeq = 0;
     m_eventsBackwards = true;
+    m_eventTaken = false;
+    m_backlogAtOldest = false;
 }
 
 void RelaySession::restartEventReading()
 {
     m_eventReadSeq = 0;
     m_eventsBackwards = true;
+    m_eventTaken = false;
+    m_backlogAtOldest = false;
+}
+
+int RelaySession::eventRequestSeq() const
+{
+    // The relay answers from the sequence number asked for on, that event included; 0 asks for the
+    // newest (backwards) or the oldest (forwards) it holds.
+    if (!m_eventTaken)
+        return 0;
+    if (m_eventsBackwards)
+        return qMax(m_eventReadSeq - 1, 0);
+    const int next = (m_eventReadSeq + 1) & 0xFFFF;
+    return next == 0 ? 1 : next;
 }
 
 void RelaySession::takeEvents(const QList<db_event_t> &events, bool liveListEmpty)
 {
     for (int i = 0; i < events.size(); ++i) {
         m_eventReadSeq = events.at(i).idx;
+        m_eventTaken = true;
         if (m_eventsBackwards && i == 0 && liveListEmpty)
             m_newestEventSeq = m_eventReadSeq;
     }
+    // Below sequence 1 there is nothing older to ask for: 0 would ask for the newest again.
+    if (m_eventsBackwards && !events.isEmpty() && m_eventReadSeq <= 1)
+        m_backlogAtOldest = true;
 }
 
-void RelaySession::endBacklogIfDone(bool batchEmpty, int liveEventCount)
+void RelaySession::endBacklogIfDone(bool batchEmpty, int liveEventCount, bool cutOff)
 {
-    if (m_eventsBackwards && (batchEmpty || liveEventCount > 200)) {
+    if (m_eventsBackwards && (batchEmpty || liveEventCount > 200 || m_backlogAtOldest || cutOff)) {
+        m_backlogAtOldest = false;
         m_eventsBackwards = false;
         m_eventReadSeq = m_newestEventSeq;
     }

@@ -63,8 +63,13 @@ public:
     void takeEvents(const QList<db_event_t> &events, bool liveListEmpty);
     // After the batch is shown: the backlog read ends on an empty batch or once more than 200
     // events are shown, and reading goes on forwards from the newest.
-    void endBacklogIfDone(bool batchEmpty, int liveEventCount);
+    // It also ends once the live list has stopped at a restart (`cutOff`): nothing older is shown.
+    void endBacklogIfDone(bool batchEmpty, int liveEventCount, bool cutOff = false);
+    // The sequence number of the last event taken.
     int eventReadSeq() const { return m_eventReadSeq; }
+    // Where the next read asks the relay to start: the event after the last one taken (before it,
+    // backwards), so that no event is read twice; 0 before any was taken.
+    int eventRequestSeq() const;
     bool eventsBackwards() const { return m_eventsBackwards; }
 
     // One fresh read is with the device link at a time; its answer belongs to it alone.
@@ -124,6 +129,8 @@ private:
     int m_eventReadSeq = 0;
     int m_newestEventSeq = 0;
     bool m_eventsBackwards = true;
+    bool m_eventTaken = false;
+    bool m_backlogAtOldest = false;
 
     quint64 m_freshSerial = 0;
     quint64 m_freshInFlight = 0;

@@ -285,8 +285,11 @@ bool WizardItem::event(QEvent *event)
 bool WizardItem::eventFilter(QObject *watched, QEvent *event)
 {
     // Scrolling over a wizard page must never change a selection on the way.
-    if (watched == m_editor && event->type() == QEvent::Wheel)
+    // Ignored, the wheel goes on to the page, which scrolls.
+    if (watched == m_editor && event->type() == QEvent::Wheel) {
+        event->ignore();
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -625,9 +625,14 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
         const quint16 start = rdU16(request, 12);
         const bool reverse = request.size() > 14 && request.at(14) != 0;
         const bool fromStart = request.size() > 15 && request.at(15) != 0;
+        // The start index is the first event wanted, itself included: forwards the events from it
+        // on, oldest first; backwards the events up to it, newest first. With the start flag the
+        // read begins at the oldest (forwards) or the newest (backwards) event held.
+        QList<Event> held = m_events;
+        std::stable_sort(held.begin(), held.end(), [](const Event &a, const Event &b) { return a.idx < b.idx; });
         QList<Event> picked;
-        for (const Event &e : m_events) {
-            if (fromStart || e.idx >= start)
+        for (const Event &e : qAsConst(held)) {
+            if (fromStart || (reverse ? e.idx <= start : e.idx >= start))
                 picked.append(e);
         }
         if (reverse)
@@ -865,8 +870,10 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
     case 42: { // the accessory: one value; the number asked is the request's second word
         const quint32 id = quint32(rdI32(request, 12));
         if (!m_accessoryConnected || !m_accessoryValues.contains(id)) {
+            // An error answer carries a word before its text: the text starts at body offset 4.
             status = 1;
-            body = "no such value";
+            putI32(body, 0);
+            body += QByteArray("no such value") + '\0';
             break;
         }
         putI32(body, qint32(m_accessoryValues.value(id)));
@@ -877,7 +884,9 @@ QList<QByteArray> SimRelay::builtIn(const QByteArray &request)
             status = 1;
             break;
         }
-        m_accessoryValues.insert(quint32(rdI32(request, 12)), quint32(rdI32(request, 16)));
+        // A value's write command is its read command less 0x80 (write 0x403, read 0x483): the
+        // value is held where the read finds it.
+        m_accessoryValues.insert(quint32(rdI32(request, 12)) + AccessoryReadOffset, quint32(rdI32(request, 16)));
         break;
     default:
         break;

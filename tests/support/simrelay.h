@@ -174,8 +174,10 @@ public:
     void clearScripts();
 
     // The accessory behind the relay: code 41 connects it, 42 reads a numbered value (status 1 while
-    // not connected or for a number it does not hold), 43 writes one. Errors are scripted with
-    // scriptReply.
+    // not connected or for a number it does not hold, its text from body offset 4), 43 writes one
+    // with its write command, which is the read command less AccessoryReadOffset; values are kept
+    // by read command. Errors are scripted with scriptReply.
+    static constexpr quint32 AccessoryReadOffset = 0x80;
     void setAccessoryValue(quint32 id, quint32 value);
     quint32 accessoryValue(quint32 id) const;
     bool accessoryConnected() const;

@@ -673,7 +673,9 @@ text_words("DEV_NAME", "Device name", 32, "J07 Riverside", level="CONFIG", expor
 param("DEV_SERNO", "Serial number", "UINT32", "24071187", "0", "-1", "-", access="-", level="-", export=0)
 text_words("DEV_LOCATION", "Device location", 32, "Riverside, bay 7", level="CONFIG", export=0)
 text_words("NCOM1_IP", "Port 1 IP address", 32, "192.168.1.100", fmt="%sip", level="SUPER", export=0)
-text_words("DEV_HWCONF", "Hardware configuration", 32, "KX410-3A1B-0021", access="-", level="-", export=0)
+# The last part counts the option cards the rear panel shows: a digital-input (B), an output (C) and
+# a high-speed output card (R).
+text_words("DEV_HWCONF", "Hardware configuration", 32, "KX410-3A1B-BCR1", access="-", level="-", export=0)
 text_words("DEV_BRAND_LBL_TYPE", "Device type label", 32, "KX-410", access="-", level="-", export=0)
 text_words("DEV_SWVERMI", "Firmware version", 32, "3.12.4.2207", access="-", level="-", export=0)
 param("DEV_MINTDESK", "Lowest tool version accepted", "UINT32", "6", "0", "-1", "-", access="-", level="-",

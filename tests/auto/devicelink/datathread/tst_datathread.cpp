@@ -898,6 +898,14 @@ void tst_DataThread::queuedOutcomes()
     QTRY_VERIFY(m_rec->errors.contains(QStringLiteral("Setup logic error: no space")));
     QVERIFY(!status.contains(QStringLiteral("Logic has been set.")));
 
+    // An accessory read the relay refuses: a word, then the relay's text from body offset 4.
+    SimRelay::Reply unknownValue;
+    unknownValue.status = 1;
+    unknownValue.body = le32(7) + QByteArray("no such value") + '\0';
+    m_relay->scriptReply(TUNEDESK_REQ_VB_READ, unknownValue);
+    inWorker([&] { m_worker->vbRead(0x483u); });
+    QTRY_VERIFY(m_rec->errors.contains(QStringLiteral("VB read param error: no such value")));
+
     // A login text the relay cannot take is refused without echoing it anywhere.
     const QString secret = QString(130, QLatin1Char('s'));
     QList<int> logins;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,25 +162,51 @@ private slots:
         QVERIFY(!dialog.activeLogin());
     }
 
-    void disabledLockIsGreyWhereNotBlack()
+    // A switched-off level's lock is a faint grey copy: no pixel stays black or fully opaque.
+    void disabledLockIsFaint()
     {
         FakeHost host;
         AccessLevelDialog dialog(nullptr, &host);
         const QImage normal = imageOf(QStringLiteral(":/images/lock_l.png"));
-        const QImage grey = buttonImage(dialog.lockButton(1), QIcon::Disabled);
-        QCOMPARE(grey.size(), normal.size());
-        int black = 0;
+        const QImage faint = buttonImage(dialog.lockButton(1), QIcon::Disabled);
+        QCOMPARE(faint.size(), normal.size());
+        int drawn = 0;
         for (int y = 0; y < normal.height(); ++y) {
             for (int x = 0; x < normal.width(); ++x) {
-                if (normal.pixel(x, y) == qRgba(0, 0, 0, 255)) {
-                    ++black;
-                    QCOMPARE(grey.pixel(x, y), qRgba(0, 0, 0, 255));
-                } else {
-                    QCOMPARE(grey.pixel(x, y), qRgba(0x5d, 0x5d, 0x5d, 255));
+                const QRgb pixel = faint.pixel(x, y);
+                QVERIFY(qAlpha(pixel) <= qAlpha(normal.pixel(x, y)) / 2 + 1);
+                if (qAlpha(normal.pixel(x, y)) == 255) {
+                    ++drawn;
+                    QVERIFY(qGray(pixel) >= 120);
                 }
             }
         }
-        QVERIFY(black > 20);
+        QVERIFY(drawn > 20);
+    }
+
+    // A click on a switched-off level says why nothing happens.
+    void disabledLockSaysWhy()
+    {
+        FakeHost host;
+        AccessLevelDialog dialog(nullptr, &host);
+        dialog.setOperatorLoginDisabled(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QString told;
+        QTimer::singleShot(0, [&told] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    told = box->text();
+                    box->accept();
+                }
+            }
+        });
+        QTest::mouseClick(dialog.lockButton(1), Qt::LeftButton);
+        QVERIFY2(told.contains(QStringLiteral("DEV_ENABLE_UAC_OPER")), qPrintable(told));
+        QVERIFY(!dialog.activeLogin());
+        QVERIFY(dialog.lockButton(1)->toolTip().contains(QStringLiteral("switched off")));
+        dialog.setOperatorLoginDisabled(false);
+        QVERIFY(dialog.lockButton(1)->toolTip().isEmpty());
     }
 
     void loginDisableSwitches()

@@ -90,6 +90,29 @@ private slots:
         QCOMPARE(checkedTexts(m_dialog->popupList()), QStringList({"1:Digital input 2"}));
     }
 
+    // On a dark theme the check boxes stand out from the list: both states differ clearly from the
+    // list's background.
+    void checkBoxesVisibleOnDark()
+    {
+        fill();
+        m_dialog->setStyleSheet(QStringLiteral("QWidget { background: #1e1e1e; color: #e0e0e0; }"));
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        auto *tree = m_dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget_eventList"));
+        tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        tree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        const QImage shot = tree->viewport()->grab().toImage();
+        for (int r = 0; r < 2; ++r) {
+            const QRect cell = tree->visualItemRect(tree->topLevelItem(r));
+            int contrast = 0;
+            for (int x = cell.left(); x < cell.left() + 24; ++x) {
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    contrast = qMax(contrast, qAbs(qGray(shot.pixel(x, y)) - 0x1e));
+            }
+            QVERIFY2(contrast > 100, qPrintable(QString::number(contrast)));
+        }
+    }
+
     void nothingChecked()
     {
         fill();

@@ -185,10 +185,16 @@ private slots:
         QFETCH(QString, refused);
         m_dialog->coarseEdit()->setText(coarse);
         m_dialog->fineEdit()->setText(fine);
+        m_host->answers = {{coarse, fine}};
         MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::Yes;
         m_dialog->calibrateButton()->click();
         if (refused.isEmpty()) {
-            QCOMPARE(boxes.texts, QStringList());
+            QCOMPARE(boxes.texts.size(), 2);
+            QVERIFY2(
+                boxes.texts.at(0).contains(coarse) && boxes.texts.at(0).contains(fine), qPrintable(boxes.texts.at(0)));
+            QCOMPARE(boxes.texts.at(1),
+                QStringLiteral("The relay holds FREQS_CALIB = %1 and FREQS_CALIBFINE = %2.").arg(coarse, fine));
             QCOMPARE(m_host->writes, QStringList({"FREQS_CALIB=" + coarse, "FREQS_CALIBFINE=" + fine}));
         } else {
             QCOMPARE(boxes.texts.size(), 1);
@@ -197,18 +203,69 @@ private slots:
         }
     }
 
+    // Nothing is written unless the user says so; Return in a field presses no button.
+    void writesAskFirst()
+    {
+        m_dialog->show();
+        m_dialog->coarseEdit()->setText(QStringLiteral("20"));
+        m_dialog->fineEdit()->setText(QStringLiteral("100"));
+        m_dialog->targetEdit()->setText(QStringLiteral("50"));
+        MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::No;
+        for (QLineEdit *edit : {m_dialog->targetEdit(), m_dialog->coarseEdit(), m_dialog->fineEdit()}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+        QCOMPARE(boxes.texts, QStringList());
+        m_dialog->calibrateButton()->click();
+        m_dialog->initButton()->click();
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(m_host->writes, QStringList());
+        QVERIFY(!m_dialog->initPending());
+    }
+
+    // What the relay answers is told: trims it did not take, and no answer at all.
+    void relayAnswerReported_data()
+    {
+        QTest::addColumn<QList<QString>>("held");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("refused") << QList<QString> {"1000", "0"}
+                                 << "did not take the trims: it holds FREQS_CALIB = 1000";
+        QTest::newRow("no answer") << QList<QString> {} << "did not answer";
+    }
+
+    void relayAnswerReported()
+    {
+        QFETCH(QList<QString>, held);
+        QFETCH(QString, report);
+        m_dialog->coarseEdit()->setText(QStringLiteral("20"));
+        m_dialog->fineEdit()->setText(QStringLiteral("100"));
+        m_host->answers = {held};
+        MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::Yes;
+        m_dialog->calibrateButton()->click();
+        QCOMPARE(m_host->writes.size(), 2);
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts.at(1).contains(report), qPrintable(boxes.texts.at(1)));
+    }
+
     void initWritesTwice()
     {
         m_dialog->setInitDelay(0);
+        MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::Yes;
+        m_host->answers = {{"0", "0"}};
         m_dialog->initButton()->click();
         QCOMPARE(m_host->writes, QStringList({"FREQS_CALIB=1", "FREQS_CALIBFINE=1", "SYS_FRESET=1"}));
         QVERIFY(!m_dialog->initButton()->isEnabled());
         QVERIFY(!m_dialog->readButton()->isEnabled());
         QVERIFY(!m_dialog->calibrateButton()->isEnabled());
-        QCoreApplication::processEvents();
-        QCOMPARE(m_host->writes.size(), 6);
+        QTRY_COMPARE(m_host->writes.size(), 6);
         QCOMPARE(m_host->writes.mid(3), QStringList({"FREQS_CALIB=0", "FREQS_CALIBFINE=0", "SYS_FRESET=1"}));
         QVERIFY(m_dialog->initButton()->isEnabled());
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.at(1), QStringLiteral("The relay holds FREQS_CALIB = 0 and FREQS_CALIBFINE = 0."));
     }
 
     void initSecondWritesDroppedByALinkChange_data()
@@ -218,19 +275,24 @@ private slots:
         QTest::newRow("connected again") << true;
     }
 
+    // The second writes are dropped on a changed link, and the user is told so.
     void initSecondWritesDroppedByALinkChange()
     {
         QFETCH(bool, reconnect);
         // A zero delay fires at the next pass of the event loop.
         m_dialog->setInitDelay(0);
+        MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::Yes;
         m_dialog->initButton()->click();
         QCOMPARE(m_host->writes.size(), 3);
         m_dialog->setOnline(false);
         if (reconnect)
             m_dialog->setOnline(true);
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!m_dialog->initPending());
         QCOMPARE(m_host->writes.size(), 3);
         QCOMPARE(m_dialog->initButton()->isEnabled(), reconnect);
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts.at(1).contains(QStringLiteral("were not set back to 0")), qPrintable(boxes.texts.at(1)));
     }
 };
 

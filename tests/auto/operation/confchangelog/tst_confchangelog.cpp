@@ -4,6 +4,7 @@
 #include "testpaths.h"
 #include "operation/confchangelog.h"
 
+#include "messageboxcatcher.h"
 #include "operationtest.h"
 
 #include <QBuffer>
@@ -44,10 +45,11 @@ private slots:
             {"2024-05-06 10:00:03", "values.txt"},
             {"2024-05-06 10:00:02", ct + "500"},
             {"2024-05-06 10:00:01", sg},
-            // The older part, the line after the second end mark included; "CT_PRI " is no name.
+            // The older part, the line after the second end mark included; "CT_PRI " is no name the
+            // package knows, so the line's own name is shown.
             {"2024-05-06 09:00:03", ct + "700"},
-            {"2024-05-06 09:00:02", "Relay  :Setting change:  => 7"},
-            {"2024-05-06 09:00:01", "Relay  :Setting change:  => "},
+            {"2024-05-06 09:00:02", "Relay  :Setting change: NO_SUCH => 7"},
+            {"2024-05-06 09:00:01", "Relay  :Setting change: CT_PRI => "},
         };
         QStandardItemModel *model = log.model();
         QCOMPARE(model->rowCount(), expected.size());
@@ -152,6 +154,17 @@ private slots:
         QCOMPARE(log.model()->rowCount(), 0);
     }
 
+    // With no package open the line's own parameter name is shown.
+    void nameWithoutPackage()
+    {
+        QByteArray text("L (T) Setting change: G:CT_PRI=>600\n");
+        QBuffer log(&text);
+        QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QVector<ConfChangeLog::Row> rows = ConfChangeLog::readLog(log, nullptr);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().change, QStringLiteral("L  :Setting change: CT_PRI => 600"));
+    }
+
     void buttonsFollowTheLink()
     {
         ConfChangeLog log(&m_host->paramDatabase(), fixture());
@@ -164,6 +177,13 @@ private slots:
         QSignalSpy refresh(&log, &ConfChangeLog::requestNewLogFile);
         QSignalSpy clear(&log, &ConfChangeLog::requestClearLog);
         log.refreshButton()->click();
+        // The relay's log is erased only after a Yes.
+        MessageBoxCatcher boxes;
+        boxes.answer = QMessageBox::No;
+        log.clearButton()->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(clear.count(), 0);
+        boxes.answer = QMessageBox::Yes;
         log.clearButton()->click();
         QCOMPARE(refresh.count(), 1);
         QCOMPARE(clear.count(), 1);

@@ -47,6 +47,12 @@ private slots:
         QCOMPARE(values, QStringList({"88", "60", "0", "0.025", "88", "60", "0", "0.025"}));
     }
 
+    void windowTitle()
+    {
+        DiConfigurator dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Digital Input Settings"));
+    }
+
     void selectAllAndClear()
     {
         DiConfigurator dialog;

@@ -82,6 +82,16 @@ private slots:
         QCOMPARE(DrDialog::readRecordInfo(buffer).size(), DrDialog::MaxEntries);
     }
 
+    // The window and its three icons say what they are.
+    void titleAndToolTips()
+    {
+        DrDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Disturbance Records"));
+        QVERIFY(dialog.refreshButton()->toolTip().contains(QStringLiteral("Refresh")));
+        QVERIFY(dialog.downloadButton()->toolTip().contains(QStringLiteral("Download")));
+        QVERIFY(dialog.clearButton()->toolTip().contains(QStringLiteral("Delete")));
+    }
+
     void missingList()
     {
         MessageBoxCatcher boxes;

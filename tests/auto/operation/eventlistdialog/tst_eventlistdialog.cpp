@@ -95,6 +95,15 @@ private slots:
         QCOMPARE(row(tree, 6).mid(0, 1), QStringList({"abc"}));
         QCOMPARE(row(tree, 6).at(3), QStringLiteral("0E0"));
 
+        // Every column is as wide as its texts, and the dialog opens wide enough for them.
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+                QVERIFY2(tree->columnWidth(c) >= tree->fontMetrics().horizontalAdvance(tree->topLevelItem(r)->text(c)),
+                    qPrintable(tree->topLevelItem(r)->text(c)));
+            }
+        }
+        QVERIFY(m_dialog->width() >= 700);
+
         // Loading again appends; clear empties.
         m_dialog->loadEventList({QStringLiteral("64|OC|a|b|0|")});
         QCOMPARE(tree->topLevelItemCount(), 8);

@@ -136,6 +136,23 @@ private slots:
         QCOMPARE(column(live(), 2), QStringList({"31", "30", "29"}));
     }
 
+    // An event read again (the same sequence number) is not shown twice, in either mode; a
+    // restart that empties the list lets the numbers come again.
+    void sequenceShownOnce()
+    {
+        m_host->backlog = true;
+        m_widget->addLiveEvents({ev(65, 5), ev(66, 4)});
+        m_widget->addLiveEvents({ev(65, 5), ev(66, 4), ev(67, 3)});
+        QCOMPARE(column(live(), 2), QStringList({"5", "4", "3"}));
+        m_host->backlog = false;
+        m_widget->addLiveEvents({ev(65, 5)});
+        m_widget->addLiveEvents({ev(65, 5), ev(68, 6)});
+        QCOMPARE(column(live(), 2), QStringList({"6", "5", "4", "3"}));
+        m_widget->clearLiveEvents();
+        m_widget->addLiveEvents({ev(65, 5)});
+        QCOMPARE(column(live(), 2), QStringList({"5"}));
+    }
+
     void filter_data()
     {
         QTest::addColumn<QString>("text");

@@ -8,12 +8,15 @@
 #include "messageboxcatcher.h"
 #include "nullhost.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -118,6 +121,7 @@ private slots:
     void browserSendWithoutSpaceAnswerEnds();
     void browserDeleteSignalsOnce();
     void browserDownloadWithoutSelectionUsesTheShownFolder();
+    void localClicksKeepTheColumns();
     void settingsNoneListed();
     void settingsDamagedTwiceThenGood();
     void settingsAlwaysDamaged();
@@ -512,13 +516,43 @@ void TestFtpDialog::browserDeleteSignalsOnce()
 {
     QVERIFY(startServer());
     QVERIFY(writeFile(remote(QStringLiteral("ftp/old.txt")), "o"));
+    QVERIFY(writeFile(remote(QStringLiteral("ftp/keep.txt")), "k"));
     QVERIFY(connectDialog());
     auto *list = m_dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidgetFileList"));
-    list->setCurrentItem(list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).value(0));
+    // The menu opened over a row acts on that row.
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTRY_VERIFY(!list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).isEmpty()
+        && !list->findItems(QStringLiteral("keep.txt"), Qt::MatchExactly).isEmpty());
+    QTreeWidgetItem *old = list->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).value(0);
+    list->setCurrentItem(list->findItems(QStringLiteral("keep.txt"), Qt::MatchExactly).value(0));
+    const QPoint over = list->visualItemRect(old).center();
+    QVERIFY(list->itemAt(over) == old);
+    QMetaObject::invokeMethod(m_dialog.get(), "showContextMenu", Q_ARG(QPoint, over));
+    QCOMPARE(list->currentItem(), old);
+    auto *menu = m_dialog->findChild<QMenu *>();
+    QTRY_VERIFY(menu && menu->isVisible());
+    const QPoint at = list->viewport()->mapToGlobal(over);
+    QVERIFY2(qAbs(menu->pos().y() - at.y()) < 4,
+        qPrintable(QStringLiteral("menu %1,%2 pointer %3,%4")
+                       .arg(menu->pos().x())
+                       .arg(menu->pos().y())
+                       .arg(at.x())
+                       .arg(at.y())));
+    menu->hide();
     QSignalSpy uploaded(m_dialog.get(), &FTPdialog::ftpFileUploaded);
+    // Nothing is removed without a Yes.
+    m_boxes->reset();
+    m_boxes->answer = QMessageBox::No;
+    m_dialog->findChild<QAction *>(QStringLiteral("actionDelete"))->trigger();
+    QCOMPARE(m_boxes->texts, QStringList {QStringLiteral("Delete old.txt from the relay?")});
+    QCOMPARE(uploaded.count(), 0);
+    QVERIFY(QFileInfo::exists(remote(QStringLiteral("ftp/old.txt"))));
+    m_boxes->answer = QMessageBox::Yes;
     m_dialog->findChild<QAction *>(QStringLiteral("actionDelete"))->trigger();
     QCOMPARE(uploaded.count(), 1);
     QVERIFY(!QFileInfo::exists(remote(QStringLiteral("ftp/old.txt"))));
+    QVERIFY(QFileInfo::exists(remote(QStringLiteral("ftp/keep.txt"))));
 }
 
 void TestFtpDialog::browserDownloadWithoutSelectionUsesTheShownFolder()
@@ -535,6 +569,35 @@ void TestFtpDialog::browserDownloadWithoutSelectionUsesTheShownFolder()
     m_dialog->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
     QCOMPARE(readFile(m_host->work + QStringLiteral("/get.txt")), QByteArray("got"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/get.txt")));
+}
+
+// A click in the local tree chooses; it does not change the columns.
+void TestFtpDialog::localClicksKeepTheColumns()
+{
+    makeDialog();
+    auto *tree = m_dialog->findChild<QTreeView *>(QStringLiteral("treeView_Local"));
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    // The model's gatherer fills the opened folders in its own thread: the test goes on once every
+    // folder above the work folder is in.
+    QStringList loaded;
+    QObject listening; // the connection ends with this function
+    connect(model, &QFileSystemModel::directoryLoaded, &listening, [&loaded](const QString &path) { loaded << path; });
+    const QModelIndex work = model->index(m_host->work);
+    tree->scrollTo(work);
+    QStringList above;
+    for (QDir dir(QFileInfo(m_host->work).path()); !dir.isRoot(); dir.cdUp())
+        above << dir.path();
+    QTRY_VERIFY(std::all_of(above.cbegin(), above.cend(), [&loaded](const QString &p) { return loaded.contains(p); }));
+    QTRY_VERIFY(tree->visualRect(work).isValid());
+    const int width = tree->columnWidth(0);
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell = tree->visualRect(work);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(tree->columnWidth(0), width);
+    }
+    QCOMPARE(m_dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_localPath"))->text(), m_host->work);
 }
 
 // ---- The settings file ----

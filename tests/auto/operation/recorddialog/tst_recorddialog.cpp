@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -200,6 +201,13 @@ private slots:
         QVERIFY(d->form()->toolButton_rec->isHidden());
         QVERIFY(d->form()->toolButton_stop->isEnabled());
         QVERIFY(!d->form()->lineEdit_Path->isEnabled());
+        // Under a theme that paints fields white, the fixed fields do not look editable.
+        d->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+        for (QLineEdit *field : {d->form()->lineEdit_Path, d->form()->lineEdit_FileName}) {
+            const QImage look = field->grab().toImage();
+            QVERIFY(look.pixelColor(look.width() - 4, look.height() / 2) != QColor(Qt::white));
+        }
+        d->setStyleSheet(QString());
         QCOMPARE(m_host->recordingShown, QList<bool>{true});
         d->form()->toolButton_stop->click();
         QVERIFY(!d->isRecording());

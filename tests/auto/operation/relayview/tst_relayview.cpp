@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(card->cardLabels().last()->text(), QStringLiteral("N7"));
     }
 
+    // The output card's upright labels are as tall as their texts: "OUT10" is not cut.
+    void verticalLabelsFitTheirText()
+    {
+        RearPanelDialog dialog;
+        dialog.reset(0);
+        SlotInfo outputs = record(0, Card::DigitalOutputs);
+        for (int n = 6; n <= 10; ++n)
+            outputs.inputNames << QStringLiteral("OUT%1").arg(n);
+        dialog.setCardData(outputs);
+        AbstractCard *card = dialog.relayView()->cardAt(Panel::SlotA);
+        QVERIFY(card);
+        QCOMPARE(card->cardLabels().size(), 5);
+        for (QLabel *label : card->cardLabels()) {
+            QVERIFY2(label->height() >= label->fontMetrics().horizontalAdvance(label->text()),
+                qPrintable(label->text() + ' ' + QString::number(label->height())));
+            QVERIFY(label->height() >= 30);
+        }
+    }
+
     void surplusOverlayIsRed()
     {
         RearPanelDialog dialog;

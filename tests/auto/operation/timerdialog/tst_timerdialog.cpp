@@ -8,10 +8,14 @@
 #include "messageboxcatcher.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -136,24 +140,99 @@ private slots:
     void setRefusesEmptyField()
     {
         MessageBoxCatcher boxes;
-        const QString program = QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:25:0");
+        const QString program = QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:5:0");
         m_dialog->setTimerConfig(program);
         QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
         QSignalSpy sent(m_dialog.get(), &TimerDialog::setTimersSignal);
         m_dialog->show();
+        auto *year = m_dialog->rows().at(1)->findChild<QLineEdit *>(QStringLiteral("lineEdit_YEAR"));
+        year->setText(QStringLiteral("20"));
         setButton()->click();
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Row 2")), qPrintable(boxes.texts.at(0)));
-        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Hour")), qPrintable(boxes.texts.at(0)));
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Year")), qPrintable(boxes.texts.at(0)));
         QCOMPARE(saved.count(), 0);
         QCOMPARE(sent.count(), 0);
         QCOMPARE(m_dialog->timerConfig(), program);
 
         // Mended by hand, the row goes through.
-        m_dialog->rows().at(1)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(23);
+        year->setText(QStringLiteral("2030"));
         setButton()->click();
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(saved.at(0).at(1).toString(), QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:23:0"));
+        QCOMPARE(saved.at(0).at(1).toString(), QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:130:-1:-1:-1:5:0"));
+    }
+
+    // Values the rows cannot show are named once the dialog is up, and Set writes them back as
+    // they came.
+    void unreadValuesReportedAndKept()
+    {
+        MessageBoxCatcher boxes;
+        const QString program = QStringLiteral("1:1:abc:-1:0:-1:7:0\n1:0:-1:-1:-1:-1:25:0");
+        m_dialog->setTimerConfig(program);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        m_dialog->show();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        const QString text = boxes.texts.at(0);
+        QVERIFY2(text.contains(QStringLiteral("Row 1")) && text.contains(QStringLiteral("\"abc\""))
+                && text.contains(QStringLiteral("\"0\"")) && text.contains(QStringLiteral("Row 2"))
+                && text.contains(QStringLiteral("\"25\"")),
+            qPrintable(text));
+        setButton()->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), program);
+    }
+
+    // The wheel over a row's editor without the focus scrolls the list and changes nothing.
+    void wheelNeedsFocus()
+    {
+        QString program;
+        for (int i = 0; i < 12; ++i)
+            program += QStringLiteral("1:1:-1:-1:-1:-1:8:0\n");
+        m_dialog->setTimerConfig(program.trimmed());
+        m_dialog->resize(900, 600);
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        auto *hour = m_dialog->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"));
+        QCOMPARE(hour->currentIndex(), 8);
+        auto wheel = [hour] {
+            const QPoint at(hour->width() / 2, hour->height() / 2);
+            QWheelEvent event(at, hour->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(hour, &event);
+        };
+        wheel();
+        QCOMPARE(hour->currentIndex(), 8);
+        hour->setFocus();
+        QTRY_VERIFY(hour->hasFocus());
+        wheel();
+        QCOMPARE(hour->currentIndex(), 9);
+    }
+
+    // The rows keep a share of the height at the opening size and enlarged.
+    void rowsKeepHeight()
+    {
+        m_dialog->setTimerConfig(QStringLiteral("1:1:-1:-1:-1:-1:8:0\n1:0:-1:-1:-1:-1:9:0"));
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        auto *rows = m_dialog->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        TimerCalendar *calendar = m_dialog->calendar();
+        // Both rows whole at the opening size and enlarged; the calendar keeps the rest.
+        for (const QSize size : {QSize(813, 444), QSize(1300, 900)}) {
+            m_dialog->resize(size);
+            QTRY_COMPARE(rows->verticalScrollBar()->maximum(), 0);
+            QTRY_VERIFY(rows->height() >= 140);
+            QVERIFY(calendar->height() >= rows->height() / 2);
+        }
+        // Many rows take at most half of the height.
+        QString many;
+        for (int i = 0; i < 12; ++i)
+            many += QStringLiteral("1:1:-1:-1:-1:-1:8:0\n");
+        m_dialog->hide();
+        m_dialog->setTimerConfig(many.trimmed());
+        m_dialog->show();
+        QTRY_COMPARE(m_dialog->rows().size(), 12);
+        QTRY_VERIFY(rows->height() >= 300);
+        QVERIFY(calendar->height() >= rows->height() - 10);
     }
 
     // The calendar follows the rows on screen, edits included.

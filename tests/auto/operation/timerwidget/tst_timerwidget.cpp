@@ -147,8 +147,9 @@ private slots:
         QCOMPARE(row.emptyField(), int(TimerWidget::Year));
     }
 
-    // A loaded value no editor item shows leaves the field empty; a line with the field as it
-    // stands is never written.
+    // A loaded value no editor item shows is not turned into another (month day 0 or a year "abc"
+    // are not "every"): the editor holds nothing, the row names it, and the line keeps it as it came
+    // until the user chooses a value.
     void loadedOutside_data()
     {
         QTest::addColumn<QString>("line");
@@ -159,9 +160,12 @@ private slots:
         QTest::newRow("state 2") << "1:2:-1:-1:-1:-1:5:0" << int(TimerWidget::State);
         QTest::newRow("month 12") << "1:1:-1:12:-1:-1:5:0" << int(TimerWidget::Month);
         QTest::newRow("month day 32") << "1:1:-1:-1:32:-1:5:0" << int(TimerWidget::MonthDay);
+        QTest::newRow("month day 0") << "1:1:-1:-1:0:-1:5:0" << int(TimerWidget::MonthDay);
         QTest::newRow("week day 7") << "1:1:-1:-1:-1:7:5:0" << int(TimerWidget::WeekDay);
         QTest::newRow("year 1899") << "1:1:-2:-1:-1:-1:5:0" << int(TimerWidget::Year);
         QTest::newRow("year 2300") << "1:1:400:-1:-1:-1:5:0" << int(TimerWidget::Year);
+        QTest::newRow("year abc") << "1:1:abc:-1:-1:-1:5:0" << int(TimerWidget::Year);
+        QTest::newRow("month x") << "1:1:-1:x:-1:-1:5:0" << int(TimerWidget::Month);
     }
 
     void loadedOutside()
@@ -169,17 +173,29 @@ private slots:
         QFETCH(QString, line);
         QFETCH(int, field);
         TimerWidget row;
-        row.setValues(line.split(QLatin1Char(':')));
-        QCOMPARE(row.emptyField(), field);
-        QVERIFY(row.fields().at(field).isEmpty());
+        const QStringList loaded = line.split(QLatin1Char(':'));
+        row.setValues(loaded);
+        QCOMPARE(row.timerLine(), line);
+        QCOMPARE(row.unreadFields().size(), 1);
+        QVERIFY(row.unreadFields().first().contains(loaded.at(field)));
+        QVERIFY(row.findChildren<QWidget *>().size() > 0);
+        // A value the user chooses replaces the kept one.
+        if (field != TimerWidget::Year) {
+            const char *names[] = {"comboBox_Timer", "comboBox_STATE", "", "comboBox_MONTH", "comboBox_MDAY",
+                "comboBox_WDAY", "comboBox_HOUR", "comboBox_MIN"};
+            box(row, names[field])->setCurrentIndex(1);
+            QVERIFY(row.unreadFields().isEmpty());
+            QVERIFY(row.fields().at(field) != loaded.at(field));
+        }
     }
 
-    // Text that is no number keeps the editor's default; hour and minute fall to 0.
+    // Text that is no number is kept as it came, field by field.
     void loadedNonNumbers()
     {
         TimerWidget row;
         row.setValues(QStringLiteral("x:y:z:a:b:c:d:e").split(QLatin1Char(':')));
-        QCOMPARE(row.timerLine(), QStringLiteral("1:0:-1:-1:-1:-1:0:0"));
+        QCOMPARE(row.timerLine(), QStringLiteral("x:y:z:a:b:c:d:e"));
+        QCOMPARE(row.unreadFields().size(), 8);
     }
 
     void shortLineFillsNothing()

@@ -4,6 +4,7 @@
 #include "operation/timezonedialog.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,10 +87,11 @@ private slots:
     {
         TimeZoneDialog dialog(nullptr, folder("full", Countries, Zones));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Time Zones"));
-        // Capitals first, then small letters, accented letters last.
+        // Capitals first, then small letters, accented letters last; UTC, which no country has, after them.
         QCOMPARE(texts(dialog, "listWidget_0"),
             (QStringList {QStringLiteral("America"), QStringLiteral("Mid"), QStringLiteral("america"),
-                QString::fromUtf8("\xc3\x84ther")}));
+                QString::fromUtf8("\xc3\x84ther"), QStringLiteral("UTC")}));
+        QVERIFY(dialog.noteText().isEmpty());
         // The first zone of the first country of the first region is chosen.
         QCOMPARE(dialog.selectedZone(), QStringLiteral("America/Argentina/Salta"));
         QCOMPARE(texts(dialog, "listWidget_2"), QStringList {QStringLiteral("America/Argentina/Salta")});
@@ -119,7 +121,7 @@ private slots:
                 zones += country.zones.size();
             }
         }
-        QCOMPARE(zones, 8);
+        QCOMPARE(zones, 8 + 1); // and UTC
     }
 
     void noCountryTable()
@@ -130,19 +132,19 @@ private slots:
         QCOMPARE(texts(dialog, "listWidget_2").size(), 5);
     }
 
+    // Without a zone table the dialog says so, and UTC can still be chosen.
     void noZoneTable()
     {
         TimeZoneDialog dialog(nullptr, folder("countries only", Countries, nullptr));
         QSignalSpy chosen(&dialog, &TimeZoneDialog::tzSignal);
         dialog.setOnline(true);
-        for (const char *list : {"listWidget_0", "listWidget_1", "listWidget_2"})
-            QVERIFY(texts(dialog, list).isEmpty());
-        QVERIFY(dialog.selectedZone().isEmpty());
-        QVERIFY(!button(dialog, "pushButton_set")->isEnabled());
-        QVERIFY(!button(dialog, "save")->isEnabled());
+        QCOMPARE(texts(dialog, "listWidget_0"), QStringList {QStringLiteral("UTC")});
+        QCOMPARE(texts(dialog, "listWidget_2"), QStringList {QStringLiteral("UTC")});
+        QVERIFY2(dialog.noteText().contains(QStringLiteral("zone.tab")), qPrintable(dialog.noteText()));
+        QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("label_note"))->isHidden());
         dialog.on_pushButton_set_clicked();
-        dialog.on_save_clicked();
-        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0), (QVariantList {QStringLiteral("UTC"), false}));
     }
 
     void setAndSave()
@@ -176,11 +178,21 @@ private slots:
         QCOMPARE(
             texts(dialog, "listWidget_2"), (QStringList {QStringLiteral("Mid/Other"), QStringLiteral("Mid/Same")}));
 
-        for (const QString &unknown : {QStringLiteral("Mid/None"), QString(), QStringLiteral("Mid")}) {
+        // An empty name changes nothing.
+        dialog.selectZone(QString());
+        QCOMPARE(dialog.selectedZone(), QStringLiteral("Mid/Same"));
+        // A zone the table does not list is not shown as another one, and is named.
+        for (const QString &unknown : {QStringLiteral("Mid/None"), QStringLiteral("Mid")}) {
             dialog.selectZone(unknown);
-            QCOMPARE(dialog.selectedZone(), QStringLiteral("Mid/Same"));
-            QCOMPARE(row(dialog, "listWidget_1"), 1);
+            QVERIFY(dialog.selectedZone().isEmpty());
+            QCOMPARE(row(dialog, "listWidget_2"), -1);
+            for (const char *list : {"listWidget_0", "listWidget_1", "listWidget_2"})
+                QVERIFY(dialog.findChild<QListWidget *>(QString::fromLatin1(list))->selectedItems().isEmpty());
+            QVERIFY2(dialog.noteText().contains('"' + unknown + '"'), qPrintable(dialog.noteText()));
+            QVERIFY(!button(dialog, "save")->isEnabled());
         }
+        dialog.selectZone(QStringLiteral("Mid/Same"));
+        QVERIFY(dialog.noteText().isEmpty());
 
         dialog.clear();
         QCOMPARE(dialog.selectedZone(), QStringLiteral("East/One"));

@@ -863,9 +863,22 @@ private slots:
         QComboBox *box = r->comboBox();
         QCOMPARE(box->currentIndex(), 0);
         const QPoint at = box->rect().center();
-        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(box, &wheel);
+        const auto turn = [box, at] {
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(box, &wheel);
+            // Not taken by the box: the page scrolls.
+            return wheel.isAccepted();
+        };
+        // Without the focus the page scrolls and the choice stays, also when the setting allows it.
+        QVERIFY(!turn());
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+        r->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r->window()));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        turn();
         QCOMPARE(box->currentIndex(), allowed ? 1 : 0);
     }
 

@@ -464,6 +464,30 @@ private slots:
         QCOMPARE(db->eventMaskTexts("T50").size(), 51);
     }
 
+    // A file that does not list its codes in order: every listed code still finds its text.
+    void unsortedEvents()
+    {
+        const QByteArray lan = "TXT_1\tStage\nTXT_2\tStart\nTXT_3\tTrip\n";
+        QCOMPARE(db->loadTranslations(write("u.lan", lan)), 0);
+        const QByteArray file = "140|A|TXT_1|TXT_3|0|\n"
+                                "10|B|TXT_1|TXT_2|0|\n"
+                                "73|C|TXT_1|TXT_3|0|\n"
+                                "30|D|TXT_1|TXT_2|0|\n"
+                                "200|E|TXT_1|TXT_2|0|\n"
+                                "65|F|TXT_1|TXT_3|0|\n";
+        QCOMPARE(db->loadEventDescriptions(write("events.txt", file)), 0);
+        const struct
+        {
+            quint16 code;
+            const char *text;
+        } cases[] = {{140, "Stage: Trip"}, {10, "Stage: Start"}, {73, "Stage: Trip"}, {30, "Stage: Start"},
+            {200, "Stage: Start"}, {65, "Stage: Trip"}, {66, "Unknown event"}, {1, "Unknown event"}};
+        for (const auto &c : cases)
+            QCOMPARE(db->eventDescription(c.code), QString::fromLatin1(c.text));
+        QCOMPARE(db->setEventDescription(73, "x"), 0);
+        QCOMPARE(db->eventDescription(73), QString("Stage: Trip (x)"));
+    }
+
     void eventMaskStopsAtTheEnd()
     {
         QCOMPARE(db->loadEventDescriptions(write("events.txt", "66|LAST|TXT_1|TXT_2|0|\n")), 0);
@@ -471,7 +495,7 @@ private slots:
         QCOMPARE(db->eventMaskTexts("LAST"), QStringList({"-", "-", "Operate delay"}));
     }
 
-    void bisectionFindsEveryCode()
+    void everyListedCodeFound()
     {
         QByteArray file;
         for (int code = 1; code <= 97; code += 3)

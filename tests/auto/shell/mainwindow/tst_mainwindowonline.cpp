@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(f->label_serNum_Att->text(), QString("24071187"));
         QCOMPARE(f->label_Location_Att->text(), QString("Riverside, bay 7"));
         QCOMPARE(f->label_IP_Att->text(), QString("192.168.1.100"));
-        QCOMPARE(f->label_HWconf_att->text(), QString("KX410-3A1B-0021"));
+        QCOMPARE(f->label_HWconf_att->text(), QString("KX410-3A1B-BCR1"));
         QCOMPARE(f->label_FWver_att->text(), QString("3.12.4.2207"));
         QCOMPARE(w->readFirmwareVersion(), QString("3.12.4.2207"));
         QCOMPARE(w->readMinToolVersion(), 6u);

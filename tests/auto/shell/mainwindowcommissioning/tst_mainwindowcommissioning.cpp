@@ -2,7 +2,6 @@
 // settings in the main window: what a package load gives them, and their requests against the
 // simulated relay on 127.0.0.1.
 
-#include "testpaths.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "operation/abstractcard.h"
 #include "operation/calibrationdialog.h"
@@ -14,7 +13,9 @@
 #include "operation/vb70configurator.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/settingspackage.h"
+#include "shell/errordialog.h"
 #include "shell/mainwindow.h"
+#include "testpaths.h"
 #include "ui_mainwindow.h"
 
 #include "messageboxcatcher.h"
@@ -147,6 +148,14 @@ private slots:
         // and one in J.
         QCOMPARE(panel->relayView()->cardAt(Panel::SlotN) != nullptr, caseSize == 1);
         QCOMPARE(panel->relayView()->cardAt(Panel::SlotJ) != nullptr, caseSize != 0);
+        // The sample's hardware text names its input, output and high-speed output cards: none is
+        // drawn as surplus.
+        for (AbstractCard *card : panel->relayView()->findChildren<AbstractCard *>())
+            QVERIFY2(card->cardState() != Card::Surplus, card->metaObject()->className());
+        // KX_SCREENSHOTS names a folder for a look by hand.
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!folder.isEmpty() && QTest::qWaitForWindowExposed(panel))
+            panel->grab().save(folder + QStringLiteral("/rearpanel_case%1.png").arg(caseSize));
     }
 
     void calibrationInitAgainstTheRelay()
@@ -158,9 +167,13 @@ private slots:
         relay()->clearRequests();
         calibration->setInitDelay(0);
         window()->form()->actionCalibrations->trigger();
+        // Init asks first; afterwards the dialog reads the trims back and tells what the relay holds.
+        m_boxes->answer = QMessageBox::Yes;
         calibration->initButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!calibration->initPending(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 6, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(calibration->lastReport(),
+            QStringLiteral("The relay holds FREQS_CALIB = 0 and FREQS_CALIBFINE = 0."), 15000);
         QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIB")), QStringLiteral("0"));
         QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIBFINE")), QStringLiteral("0"));
         QCOMPARE(relay()->valueText(QStringLiteral("SYS_FRESET")), QStringLiteral("1"));
@@ -184,6 +197,8 @@ private slots:
         QVERIFY(!calibration->initButton()->isEnabled());
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 3);
         QCOMPARE(relay()->valueText(QStringLiteral("FREQS_CALIB")), QStringLiteral("1"));
+        QVERIFY2(calibration->lastReport().contains(QStringLiteral("were not set back to 0")),
+            qPrintable(calibration->lastReport()));
     }
 
     void vb70AgainstTheRelay()
@@ -207,11 +222,26 @@ private slots:
         QCOMPARE(appId->description(), QStringLiteral("GOOSE application ID"));
         appId->valueEdit()->setText(QStringLiteral("1a"));
         appId->writeButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(relay()->accessoryValue(0x403), 26u, 15000);
-
-        // A value the accessory does not hold: the device link reports it, the edit stays.
+        // Written with its write command, the value is read back with its read command.
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->accessoryValue(0x483), 26u, 15000);
+        appId->valueEdit()->clear();
         appId->readButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!relay()->requests(TUNEDESK_REQ_VB_READ).isEmpty(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(appId->valueEdit()->text(), QStringLiteral("1A"), 15000);
+
+        // A value the accessory does not hold: the device link reports the relay's whole text,
+        // the edit stays.
+        ParameterField *macHi = vb70->rows().at(15);
+        QCOMPARE(macHi->description(), QStringLiteral("mac hi"));
+        macHi->valueEdit()->setText(QStringLiteral("keep"));
+        const int before = window()->dialogs().errorHistory->messageCount();
+        macHi->readButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window()->dialogs().errorHistory->messageCount() > before, 15000);
+        QStringList told;
+        for (int i = before; i < window()->dialogs().errorHistory->messageCount(); ++i)
+            told << window()->dialogs().errorHistory->messageAt(i);
+        QVERIFY2(told.join('\n').contains(QStringLiteral("VB read param error: no such value")),
+            qPrintable(told.join('\n')));
+        QCOMPARE(macHi->valueEdit()->text(), QStringLiteral("keep"));
 
         relay()->dropClient();
         QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(live->topLevelItem(30)->text(3), QStringLiteral("30"));
         QCOMPARE(live->topLevelItem(1)->text(1), window()->paramDatabase().eventDescription(64 + 69 % 6));
 
-        // The backlog read goes on; nothing behind the restart comes in.
+        // The backlog read ends at the restart: nothing behind it comes in, and new events are read.
+        QVERIFY(!window()->session().eventsBackwards());
         QVERIFY(readEvents());
         QVERIFY(readEvents());
         QCOMPARE(events()->liveEventCount(), 31);
@@ -121,6 +123,30 @@ private slots:
         QCOMPARE(restart.first()->text(2), QStringLiteral("40"));
         qDeleteAll(restart);
         QCOMPARE(events()->liveEventCount(), 31);
+    }
+
+    // Refresh after refresh, each stored event is shown once; a new one comes once, on top, and
+    // the relay is asked from the event after the last one taken.
+    void eachEventOnce()
+    {
+        QList<SimRelay::Event> stored;
+        for (quint16 seq = 1; seq <= 90; ++seq)
+            stored.append({quint16(64 + seq % 6), seq, 0, 1700000000u + seq});
+        relay()->setEvents(stored);
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(readEvents());
+        QVERIFY(!window()->session().eventsBackwards());
+        QCOMPARE(events()->liveEventCount(), 90);
+        stored.append({65, 91, 0, 1700000091u});
+        relay()->setEvents(stored);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(readEvents());
+        QCOMPARE(events()->liveEventCount(), 91);
+        QCOMPARE(events()->liveList()->topLevelItem(0)->text(2), QStringLiteral("91"));
+        const QByteArray last = relay()->requests(5).last();
+        QCOMPARE(qFromLittleEndian<quint16>(last.constData() + 12), quint16(92));
+        QCOMPARE(int(last.at(14)), 0);
     }
 
     // An empty backlog ends the read; forwards, new events come on top.

@@ -149,7 +149,8 @@ private slots:
         QVERIFY(log->clearButton()->isEnabled());
         log->refreshButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(log->model()->rowCount(), 7, 15000);
-        // The relay marks its log at the end, in the older part: that part goes.
+        // The relay marks its log at the end, in the older part: that part goes. Asked first.
+        m_boxes->answer = QMessageBox::Yes;
         log->clearButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(log->model()->rowCount(), 4, 15000);
         window()->closeFile(false);

@@ -114,20 +114,44 @@ void tst_RelaySession::eventReading()
     };
     session.startEventReading();
     QCOMPARE(session.eventReadSeq(), 0);
+    QCOMPARE(session.eventRequestSeq(), 0);
     QVERIFY(session.eventsBackwards());
-    // Backwards from the newest: each batch continues after the last event taken.
+    // Backwards from the newest: each batch asks from the event before the last one taken (the
+    // relay's answer includes the event asked for).
     take(events(500, 64));
     QCOMPARE(session.eventReadSeq(), 437);
+    QCOMPARE(session.eventRequestSeq(), 436);
     QVERIFY(session.eventsBackwards());
     take(events(436, 64));
     take(events(372, 64));
     QVERIFY(session.eventsBackwards());
-    // More than 200 shown: forwards from the newest event of the first batch.
+    // More than 200 shown: forwards from the event after the newest of the first batch.
     take(events(308, 64));
     QVERIFY(!session.eventsBackwards());
     QCOMPARE(session.eventReadSeq(), 500);
+    QCOMPARE(session.eventRequestSeq(), 501);
     take(events(503, 1));
     QCOMPARE(session.eventReadSeq(), 503);
+    QCOMPARE(session.eventRequestSeq(), 504);
+    // Nothing new: the read stays where it was.
+    take({});
+    QCOMPARE(session.eventRequestSeq(), 504);
+
+    // A backlog that reaches the relay's oldest event ends there: asking for 0 would read the
+    // newest again.
+    shown = 0;
+    session.startEventReading();
+    take(events(3, 3));
+    QVERIFY(!session.eventsBackwards());
+    QCOMPARE(session.eventRequestSeq(), 4);
+
+    // A live list that stopped at a restart ends the backlog read too.
+    shown = 0;
+    session.startEventReading();
+    session.takeEvents(events(90, 10), true);
+    session.endBacklogIfDone(false, 10, true);
+    QVERIFY(!session.eventsBackwards());
+    QCOMPARE(session.eventRequestSeq(), 91);
 
     // An empty batch ends the backward read too.
     shown = 0;

@@ -367,6 +367,8 @@ private slots:
             QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(combo, &wheel);
+            // Not taken by the box: the page scrolls on.
+            QVERIFY(!wheel.isAccepted());
         }
         QCOMPARE(combo->currentIndex(), 1);
         QCOMPARE(changed.count(), 0);
