@@ -836,20 +836,7 @@ bool GenWizView::confirmExit()
 {
     if (!modified)
         return true;
-    int answer = QMessageBox::Cancel;
-    if (exitQuestion) {
-        answer = exitQuestion();
-    } else {
-        answer = QMessageBox::question(this, tr("Quit"),
-            tr("The generator wizard has unsaved changes. Do you want to save them before the program ends?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    }
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer != QMessageBox::Save)
-        return false;
-    // Saving is done when the model has said so; a refused name or a failed write keeps the program.
-    return saveFile() && !modified;
+    return WizardFiles::confirmExit(this, tr("generator"), exitQuestion, [this] { return saveFile() && !modified; });
 }
 
 void GenWizView::quitResult(int result)

@@ -284,21 +284,10 @@ bool ThermalWizView::confirmExit()
 {
     if (!m_modified)
         return true;
-    int answer = QMessageBox::Cancel;
-    if (exitQuestion) {
-        answer = exitQuestion();
-    } else {
-        answer = QMessageBox::question(this, tr("Quit"),
-            tr("The motor wizard has unsaved changes. Do you want to save them before the program ends?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    }
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer != QMessageBox::Save)
-        return false;
-    // Saving is done when the model has said so.
-    saveFile();
-    return !m_modified;
+    return WizardFiles::confirmExit(this, tr("motor"), exitQuestion, [this] {
+        saveFile();
+        return !m_modified;
+    });
 }
 
 void ThermalWizView::showError(const QString &message)

@@ -325,19 +325,7 @@ bool WizardView::confirmExit()
 {
     if (!m_modified)
         return true;
-    int answer = QMessageBox::Cancel;
-    if (exitQuestion) {
-        answer = exitQuestion();
-    } else {
-        answer = QMessageBox::question(this, tr("Quit"),
-            tr("The transformer wizard has unsaved changes. Do you want to save them before the program ends?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    }
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer != QMessageBox::Save)
-        return false;
-    return saveFile() && !m_modified;
+    return WizardFiles::confirmExit(this, tr("transformer"), exitQuestion, [this] { return saveFile() && !m_modified; });
 }
 
 void WizardView::quitResult(int result)
