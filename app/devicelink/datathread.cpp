@@ -691,7 +691,7 @@ const QueuedCode queuedCodes[] = {
     {30, 10000, MsgPrefixB, TR("Set iec103 error: "), TR("Set IEC103 request timeout"), TR("IEC103 has been set."), false},
     {31, 30000, MsgNone, nullptr, TR("Get log request timeout"), nullptr, false},
     {32, 10000, MsgFixed, TR("Error clearing general log"), TR("Clear general log request timeout"), TR("General log cleared."), false},
-    {33, 10000, MsgPrefixB, TR("Set DNP error: "), TR("Set DNP request timeout"), nullptr, false},
+    {33, 10000, MsgPrefixB, TR("Set DNP error: "), TR("Set DNP request timeout"), TR("DNP3 has been set."), false},
     {34, 10000, MsgPrefixB, TR("Set iec104 error: "), TR("Set IEC104 request timeout"), TR("IEC104 has been set."), false},
     {36, 10000, MsgArgB, TR("Error executing linux file read. %1"), TR("Execute linux file read request timeout"), nullptr, false},
     {37, 10000, MsgPrefixB, TR("Set modbus config error: "), TR("Set modbus config request timeout"), TR("Modbus config has been set."), false},

@@ -3,6 +3,7 @@
 // KX_GRAB_DIR set, the dialog is grabbed into that folder at the end of each (a look at what the user sees).
 
 #include "../boxtestpackage.h"
+#include "../configtest.h"
 #include "fetchtest.h"
 
 #include "devicelink/tunedeskprotocol.h"
@@ -21,14 +22,7 @@ using namespace fetchtest;
 
 namespace {
 
-QStringList logTexts(FirmwareDialog &dialog)
-{
-    QStringList texts;
-    QTreeWidget *log = dialog.form()->treeWidget_Errors;
-    for (int row = 0; row < log->topLevelItemCount(); ++row)
-        texts << qobject_cast<QLabel *>(log->itemWidget(log->topLevelItem(row), 3))->text();
-    return texts;
-}
+using configtest::logTexts;
 
 // A relay that runs the new firmware and takes files over the device protocol.
 const QVector<qint32> NewFirmware = {4, 3, 2, 62, 2};

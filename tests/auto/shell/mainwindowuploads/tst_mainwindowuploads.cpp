@@ -517,6 +517,8 @@ private slots:
         settleBriefly();
         QVERIFY2(history().isEmpty(), qPrintable(history().join('\n')));
         QCOMPARE(readFile(work("dnp3.cfg")), bytes);
+        // The relay's answer is confirmed as the other maps' are.
+        QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("DNP3 has been set.")));
 
         // A request without an upload of its own is not passed on.
         emit dnp->sendToRelay(QStringLiteral("dnp3.cfg"));
