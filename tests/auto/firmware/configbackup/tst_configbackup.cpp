@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(names.at(30), QString("M1CT1_IL1MCFTUNE_1"));
         QCOMPARE(names.at(141), QString("M1VT1_U4MCFTUNE_8"));
         // The hardware configuration text the write-back splits.
-        QVERIFY(dialog().savedValues.mid(0, 10).join(QString()).startsWith("KX410-3A1B-0021"));
+        QVERIFY(dialog().savedValues.mid(0, 10).join(QString()).startsWith("KX410-3A1B-BCR1"));
         QCOMPARE(dialog().savedValues.at(9), QString("24071187"));
         QVERIFY(dialog().brandLabelEnabled);
         QCOMPARE(dialog().vendorLabelText, QString("Tovenz"));
