@@ -5,7 +5,7 @@
 #include "tlssocketstate.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

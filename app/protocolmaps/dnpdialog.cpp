@@ -4,7 +4,7 @@
 #include "dnpmap.h"
 #include "dnpmodel.h"
 #include "protocolmapsresources.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "paramdb/paramdatabase.h"
 #include "protocolmapsresources.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDebug>
 #include <QDir>

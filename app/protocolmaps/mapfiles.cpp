@@ -1,7 +1,7 @@
 #include "mapfiles.h"
 
-#include "shell/base/checkedsave.h"
-#include "shell/base/memberlimits.h"
+#include "base/checkedsave.h"
+#include "base/memberlimits.h"
 
 #include <QDir>
 #include <QFile>
