@@ -1,7 +1,7 @@
 # Keeps ARCHITECTURE.md true where that is cheap: every path it names in backticks (a name with a slash, read
 # from the root; a trailing slash names a folder) exists, and every type it names in backticks (a capitalised
 # identifier, or the class of a `Class::member`) is declared by a header of the checkout or is a program. Patterns with <...>
-# placeholders and upper-case build names are not checked.
+# placeholders, commands (a name with a space) and upper-case build names are not checked.
 cmake_policy(SET CMP0057 NEW)
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "architecture.cmake: SOURCE_DIR is required")
@@ -16,7 +16,7 @@ set(paths)
 set(types)
 foreach(item IN LISTS quoted)
     string(REGEX REPLACE "^`(.*)`$" "\\1" name "${item}")
-    if(name MATCHES "[<>]")
+    if(name MATCHES "[<> *]")
         continue()
     elseif(name MATCHES "/")
         list(APPEND paths "${name}")
