@@ -1,5 +1,5 @@
 #include "devicelink/kxtlssocket.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
 #include "shell/mainwindow.h"

@@ -31,7 +31,7 @@
 <context>
     <name>CFGProperties</name>
     <message>
-        <location filename="../viewer/cfgproperties.cpp" line="+190"/>
+        <location filename="../viewer/cfgproperties.cpp" line="+194"/>
         <source>%1, line %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -41,13 +41,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+84"/>
-        <location line="+596"/>
+        <location line="+98"/>
+        <location line="+758"/>
         <source>cannot open the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-593"/>
+        <location line="-755"/>
         <source>the file is too large for a COMTRADE configuration file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -58,18 +58,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+610"/>
+        <location line="+772"/>
         <source>%1 fields where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-607"/>
-        <location line="+629"/>
+        <location line="-769"/>
+        <location line="+791"/>
         <source>field %1 is not a number: &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-621"/>
+        <location line="-783"/>
         <source>the station line</source>
         <translation type="unfinished"></translation>
     </message>
@@ -160,17 +160,17 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+105"/>
+        <location line="+113"/>
         <source>the sample file holds no samples</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-99"/>
+        <location line="-107"/>
         <source>cannot read the sample file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>the sample file has too many lines</source>
         <translation type="unfinished"></translation>
     </message>
@@ -199,12 +199,12 @@
     <message>
         <location line="+4"/>
         <location line="+32"/>
-        <location line="+248"/>
+        <location line="+402"/>
         <source>the time stamp goes back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-270"/>
+        <location line="-424"/>
         <source>value %1 is not a number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -215,12 +215,12 @@
     </message>
     <message>
         <location line="+11"/>
-        <location line="+50"/>
+        <location line="+89"/>
         <source>the sampling rates give times out of range</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-19"/>
         <source>the sample file ends inside sample %1 (%2 bytes per sample)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -230,12 +230,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+164"/>
         <source>sample %1 has no time stamp and there is no sampling rate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+2"/>
         <source>the time of sample %1 is out of range</source>
         <translation type="unfinished"></translation>
     </message>
@@ -245,7 +245,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location line="+106"/>
         <source>the header line with the channel names is missing</source>
         <translation type="unfinished"></translation>
     </message>
@@ -296,12 +296,18 @@
 <context>
     <name>ComtradeWriter</name>
     <message>
-        <location filename="../viewer/comtradewriter.cpp" line="+176"/>
+        <location filename="../viewer/comtradewriter.cpp" line="+122"/>
+        <source>The values of channel %1 are too large for a COMTRADE file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+144"/>
+        <location line="+10"/>
         <source>Cannot write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+19"/>
         <source>No record is loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -535,12 +541,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+148"/>
+        <location line="+158"/>
         <source>About KXviewer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-145"/>
+        <location line="-155"/>
         <location line="+15"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
@@ -604,7 +610,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+84"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+86"/>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -614,12 +620,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowdisplay.cpp" line="+208"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+200"/>
         <source>Per Unit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+328"/>
+        <location line="+352"/>
         <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
         <location line="+15"/>
         <source>Application</source>
@@ -699,7 +705,7 @@ Please select another file.</source>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+427"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+755"/>
         <source>Parameter</source>
         <translation type="unfinished"></translation>
     </message>
@@ -773,7 +779,7 @@ Please select another file.</source>
     <name>VectorDialog</name>
     <message>
         <location filename="../viewer/vectordialog.ui" line="+20"/>
-        <location filename="../viewer/vectordialog.cpp" line="+96"/>
+        <location filename="../viewer/vectordialog.cpp" line="+130"/>
         <source>Vectors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -781,6 +787,11 @@ Please select another file.</source>
         <location line="+27"/>
         <location filename="../viewer/vectordialog.cpp" line="+1"/>
         <source>Reference: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../viewer/vectordialog.cpp" line="-106"/>
+        <source>The phasors are drawn at the plot&apos;s cursors: click into the plot to place one.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -795,7 +806,7 @@ Please select another file.</source>
 <context>
     <name>ZipRecordExtractor</name>
     <message>
-        <location filename="../viewer/ziprecordextractor.cpp" line="+66"/>
+        <location filename="../viewer/ziprecordextractor.cpp" line="+57"/>
         <source>Cannot read file %1.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2,27 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>gateway::BridgePanel</name>
-    <message>
-        <source>Counter</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Integer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Measurement</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Single bit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Double bit</source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>BridgePanel</name>
     <message>
         <source>Gateway configuration</source>
         <translation type="unfinished"></translation>
@@ -73,7 +53,7 @@ At line %2
     </message>
 </context>
 <context>
-    <name>gateway::SlaveEditor</name>
+    <name>SlaveEditor</name>
     <message>
         <source>IP address</source>
         <translation type="unfinished"></translation>
@@ -124,7 +104,7 @@ At line %2
     </message>
 </context>
 <context>
-    <name>gateway::SlaveTree</name>
+    <name>SlaveTree</name>
     <message>
         <source>Slave </source>
         <translation type="unfinished"></translation>
@@ -155,7 +135,7 @@ At line %2
     </message>
 </context>
 <context>
-    <name>gateway::ToolBar</name>
+    <name>ToolBar</name>
     <message>
         <source>Open configuration file</source>
         <translation type="unfinished"></translation>
@@ -178,7 +158,7 @@ At line %2
     </message>
 </context>
 <context>
-    <name>gateway::VirtualInputEditor</name>
+    <name>VirtualInputEditor</name>
     <message>
         <source>Start bit</source>
         <translation type="unfinished"></translation>
@@ -281,6 +261,29 @@ At line %2
     </message>
     <message>
         <source>Scaling factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gateway::BridgePanel</name>
+    <message>
+        <source>Counter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double bit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

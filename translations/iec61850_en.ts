@@ -53,7 +53,7 @@
     </message>
 </context>
 <context>
-    <name>QDialog</name>
+    <name>sclpanel::AddFcdaDialog</name>
     <message>
         <source>Edit dataset</source>
         <translation type="unfinished"></translation>

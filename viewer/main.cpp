@@ -1,5 +1,5 @@
 #include "mainwindow.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "plotsettings.h"
 #include "plotter.h"
 #include "savedialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "vectordialog.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"

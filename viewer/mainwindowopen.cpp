@@ -8,7 +8,7 @@
 #include "plotsettings.h"
 #include "plotter.h"
 #include "plotterdg.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "vectordialog.h"
 #include "ziprecordextractor.h"
 

@@ -1,6 +1,6 @@
 #include "viewerstartup.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 

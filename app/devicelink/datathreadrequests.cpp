@@ -1,4 +1,4 @@
-// DataThread: the request builders that go through the queue, file transfer and the recorder file.
+// DataThread: the queued request builders, the file transfers they start and the recorder file.
 #include "datathread.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "devicelistdialog.h"
 
 #include "devicerecord.h"
-#include "shell/base/mainwindowservices.h"
+#include "base/mainwindowservices.h"
 #include "ui_devicelistdialog.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "ftpclient.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 #include "boxpackage.h"
 
 #include "devicelink/ftpclient.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include "common/kxerror.h"
 #include "zip/kxzip.h"

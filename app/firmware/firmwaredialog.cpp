@@ -4,7 +4,7 @@
 
 #include "devicelink/datathread.h"
 #include "devicelink/ftpclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QDir>
 #include <QEvent>

@@ -11,7 +11,7 @@
 
 #include "devicelink/datathread.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "serviceworker.h"
 
 #include "settingsfile/packagearchiver.h"
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <QDir>
 #include <QFile>

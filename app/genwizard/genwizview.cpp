@@ -18,7 +18,7 @@
 #include "wizard/wizardwindow.h"
 #include "wizard/wizardwritewatch.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCloseEvent>
 #include <QColor>

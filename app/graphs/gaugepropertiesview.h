@@ -1,7 +1,7 @@
 #ifndef GAUGEPROPERTIESVIEW_H
 #define GAUGEPROPERTIESVIEW_H
 
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 
 #include <QComboBox>
 #include <QGridLayout>

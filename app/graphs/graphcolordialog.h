@@ -1,7 +1,7 @@
 #ifndef GRAPHCOLORDIALOG_H
 #define GRAPHCOLORDIALOG_H
 
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QColor>
 #include <QDialog>

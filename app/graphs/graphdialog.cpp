@@ -4,8 +4,8 @@
 #include "graphresources.h"
 #include "ui_graphdialog.h"
 
-#include "shell/base/checkedsave.h"
-#include "shell/base/colorsettings.h"
+#include "base/checkedsave.h"
+#include "base/colorsettings.h"
 
 #include <QBuffer>
 

@@ -3,8 +3,8 @@
 #include "graphresources.h"
 #include "graphview.h"
 
-#include "shell/base/checkedsave.h"
-#include "shell/base/colorsettings.h"
+#include "base/checkedsave.h"
+#include "base/colorsettings.h"
 
 #include <QApplication>
 #include <QBuffer>

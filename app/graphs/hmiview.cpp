@@ -1,6 +1,6 @@
 #include "hmiview.h"
 
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "objects.h"
 
 #include "settingsfile/packagemembers.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "paramdb/guidescription.h"
 #include "settingsfile/packagemembers.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDir>
 #include <QDomDocument>

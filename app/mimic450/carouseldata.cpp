@@ -1,6 +1,6 @@
 #include "carouseldata.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

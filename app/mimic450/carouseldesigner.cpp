@@ -2,8 +2,8 @@
 
 #include "carouselview.h"
 #include "settingsfile/packagemembers.h"
-#include "shell/base/checkedsave.h"
-#include "shell/base/xmldepthlimit.h"
+#include "base/checkedsave.h"
+#include "base/xmldepthlimit.h"
 #include "ui_carouseldesigner.h"
 
 #include <QDebug>

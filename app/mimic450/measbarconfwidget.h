@@ -1,7 +1,7 @@
 #ifndef MEASBARCONFWIDGET_H
 #define MEASBARCONFWIDGET_H
 
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "mimicslotfile.h"
 #include "mimicview.h"
 #include "propertiesmenu.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
-#include "shell/base/colorbutton.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
+#include "base/colorbutton.h"
 
 #include <QBrush>
 #include <QBuffer>

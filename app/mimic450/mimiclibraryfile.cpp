@@ -1,6 +1,6 @@
 #include "mimiclibraryfile.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDataStream>
 #include <QFile>

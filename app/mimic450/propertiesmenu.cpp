@@ -9,7 +9,7 @@
 #include "measdelegate.h"
 #include "mimiceditorlists.h"
 #include "mimicitemlibrary.h"
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 #include "spinstyle.h"
 
 #include <QAction>

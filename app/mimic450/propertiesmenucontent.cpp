@@ -6,7 +6,7 @@
 
 #include "measbarconfwidget.h"
 #include "mimiceditorlists.h"
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "accessleveldialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "bannereditor.h"
 #include "logindialog.h"

@@ -1,12 +1,12 @@
 #include "alarmdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationhost.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include <QDir>
 #include <QHBoxLayout>

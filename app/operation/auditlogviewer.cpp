@@ -1,11 +1,11 @@
 #include "auditlogviewer.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "auditlog.h"
 #include "operationresources.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QApplication>
 #include <QClipboard>

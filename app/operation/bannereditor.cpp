@@ -1,6 +1,6 @@
 #include "bannereditor.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

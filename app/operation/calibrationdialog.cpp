@@ -1,6 +1,6 @@
 #include "calibrationdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationhost.h"
 

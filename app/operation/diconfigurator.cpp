@@ -1,6 +1,6 @@
 #include "diconfigurator.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "drdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationresources.h"
 

@@ -1,13 +1,13 @@
 #include "eventlistdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationhost.h"
 #include "operationresources.h"
 
 #include "pages/databaseclient.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,13 +1,13 @@
 #include "eventwidget.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationhost.h"
 #include "operationresources.h"
 #include "ui_eventwidget.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "ftpdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/ftpclient.h"
 #include "operationhost.h"
 #include "settingsfile/filereplace.h"
 #include "settingsfile/packagearchiver.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_ftpdialog.h"
 
 #include <QApplication>

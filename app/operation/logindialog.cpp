@@ -1,6 +1,6 @@
 #include "logindialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "accessleveldialog.h"
 #include "operationresources.h"

@@ -1,6 +1,6 @@
 #include "rearpaneldialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "relay.h"
 #include "relaycard.h"

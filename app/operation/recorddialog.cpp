@@ -1,6 +1,6 @@
 #include "recorddialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationhost.h"
 #include "operationresources.h"
@@ -8,7 +8,7 @@
 
 #include "devicelink/datathread.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "recordfetcher.h"
 
-#include "shell/base/sevenziplocator.h"
+#include "base/sevenziplocator.h"
 
 #include <QDir>
 #include <QEventLoop>

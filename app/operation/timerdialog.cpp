@@ -1,6 +1,6 @@
 #include "timerdialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationresources.h"
 #include "timercalendar.h"

@@ -3,7 +3,7 @@
 #include "operationresources.h"
 #include "ui_timerwidget.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include <QEvent>
 #include <QValidator>

@@ -1,6 +1,6 @@
 #include "timezonedialog.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "vb70configurator.h"
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include "operationresources.h"
 #include "parameterfield.h"

@@ -4,9 +4,9 @@
 
 #include "devicelink/datathread.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
-#include "shell/base/memberlimits.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
+#include "base/memberlimits.h"
 
 #include <QDebug>
 #include <QFile>

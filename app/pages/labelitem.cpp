@@ -9,7 +9,7 @@
 #include "valuetexts.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 #include "ui_labelitem.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "valuetexts.h"
 
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_registerview.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "menurecords.h"
 #include "paramdatabase.h"
 
-#include "shell/base/xmldepthlimit.h"
+#include "base/xmldepthlimit.h"
 
 #include <QDebug>
 

@@ -2,8 +2,8 @@
 
 #include "guidescription.h"
 
-#include "shell/base/memberlimits.h"
-#include "shell/base/xmldepthlimit.h"
+#include "base/memberlimits.h"
+#include "base/xmldepthlimit.h"
 
 #include <QDebug>
 #include <QDomElement>

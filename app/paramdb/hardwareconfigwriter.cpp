@@ -1,6 +1,6 @@
 #include "hardwareconfigwriter.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDebug>
 #include <QFile>

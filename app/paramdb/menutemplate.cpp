@@ -1,6 +1,6 @@
 #include "menutemplate.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "mkmenu.h"
 
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,9 @@
 #include "dnpdelegate.h"
 #include "dnpmap.h"
 #include "dnpmodel.h"
+#include "mapfiles.h"
 #include "protocolmapsresources.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDebug>
 #include <QDir>
@@ -78,11 +79,6 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
         m_views[kind]->setItemDelegate(m_delegates[kind]);
     }
 
-    using Slot = void (DnpDialog::*)();
-    const Slot adds[DnpFiles::KindCount]
-        = {&DnpDialog::addBi, &DnpDialog::addAi, &DnpDialog::addDbi, &DnpDialog::addCmd, &DnpDialog::addCounter};
-    const Slot removes[DnpFiles::KindCount] = {&DnpDialog::removeBi, &DnpDialog::removeAi, &DnpDialog::removeDbi,
-        &DnpDialog::removeCmd, &DnpDialog::removeCounter};
     for (int kind = 0; kind < DnpFiles::KindCount; ++kind) {
         const Cell cell = ListCells[kind];
         grid->addWidget(m_views[kind], cell.row, cell.column);
@@ -91,8 +87,10 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
         QToolButton *minus = toolButton(this, ":/images/minus.png", 16);
         plus->setObjectName(QStringLiteral("add") + DnpFiles::kindKey(kind));
         minus->setObjectName(QStringLiteral("remove") + DnpFiles::kindKey(kind));
-        connect(plus, &QToolButton::clicked, this, adds[kind]);
-        connect(minus, &QToolButton::clicked, this, removes[kind]);
+        // The same as the list's add and remove slots; a lambda rather than a table of member pointers, which
+        // GCC's undefined-behaviour sanitizer wrongly reports as indexed out of bounds.
+        connect(plus, &QToolButton::clicked, this, [this, kind] { addPoint(kind); });
+        connect(minus, &QToolButton::clicked, this, [this, kind] { removePoint(kind); });
         buttons->addWidget(plus);
         buttons->addWidget(minus);
         // The pair stays together under the left edge of its list.
@@ -148,7 +146,7 @@ bool DnpDialog::loadMasterMap(const QString &path)
 {
     QStringList lines;
     if (!DnpFiles::readLines(path, m_maxFileBytes, &lines, &m_error)) {
-        qDebug().noquote() << m_error;
+        MapFiles::reportUnread(path, m_error);
         return false;
     }
     const QVector<DnpFiles::MasterEntry> entries = DnpFiles::parseMasterMap(lines);

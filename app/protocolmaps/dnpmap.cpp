@@ -1,10 +1,10 @@
 #include "dnpmap.h"
 
 #include "paramdb/paramdatabase.h"
+#include "mapfiles.h"
 #include "protocolmapsresources.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -70,7 +70,7 @@ void DnpMap::loadMap(const QString &path)
     QStringList lines;
     QString error;
     if (!DnpFiles::readLines(path, DnpFiles::DefaultMaxFileBytes, &lines, &error)) {
-        qDebug().noquote() << error;
+        MapFiles::reportUnread(path, error);
         return;
     }
     setEntries(DnpFiles::parseMasterMap(lines));

@@ -99,7 +99,7 @@ bool Iec103Map::loadMap(const QString &path)
     QStringList lines;
     QString error;
     if (!MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
-        qDebug().noquote() << tr("Error opening %1:").arg(path) << error;
+        MapFiles::reportUnread(path, error);
         return false;
     }
     const QList<GiMapTables::Table> tables {
@@ -117,7 +117,7 @@ void Iec103Map::loadGI(const QString &path)
     QStringList lines;
     QString error;
     if (!MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
-        qDebug().noquote() << tr("Error opening %1:").arg(path) << error;
+        MapFiles::reportUnread(path, error);
         return;
     }
     const int rows = m_indicationsModel->rowCount();

@@ -132,7 +132,7 @@ bool Iec104Map::loadMap(const QString &path)
     QStringList lines;
     QString error;
     if (!MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
-        qDebug().noquote() << tr("Error opening %1:").arg(path) << error;
+        MapFiles::reportUnread(path, error);
         return false;
     }
     QList<GiMapTables::Table> tables;
@@ -150,7 +150,7 @@ void Iec104Map::loadGI(const QString &path)
     QStringList lines;
     QString error;
     if (!MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
-        qDebug().noquote() << tr("Error opening %1:").arg(path) << error;
+        MapFiles::reportUnread(path, error);
         return;
     }
     int block = -1;

@@ -1,10 +1,12 @@
 #include "mapfiles.h"
 
-#include "shell/base/checkedsave.h"
-#include "shell/base/memberlimits.h"
+#include "base/checkedsave.h"
+#include "base/memberlimits.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTextCodec>
@@ -59,6 +61,13 @@ bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *line
     }
     *lines = result;
     return true;
+}
+
+void MapFiles::reportUnread(const QString &path, const QString &error)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        qDebug().noquote() << error;
 }
 
 QByteArray MapFiles::composeLines(const QStringList &lines)

@@ -29,6 +29,11 @@ public:
     static bool readBytes(const QString &path, qint64 maxBytes, const QString &tooLarge, QByteArray *bytes,
         QString *error);
 
+    // Says on the diagnostics output why a map file of the package was not read (`error` from readLines or
+    // readBytes). A file that is not there is no news: the package's map members are optional, and an
+    // absent one is simply not shown. Only a file that is there and could not be read is named.
+    static void reportUnread(const QString &path, const QString &error);
+
     // Each line followed by CR LF, as UTF-8.
     static QByteArray composeLines(const QStringList &lines);
     // Writes `lines` to `path` through a temporary file; false with `error` when it could not.

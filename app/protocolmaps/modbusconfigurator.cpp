@@ -1,7 +1,7 @@
 #include "modbusconfigurator.h"
 
 #include "mapfiles.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QAction>
 #include <QDir>

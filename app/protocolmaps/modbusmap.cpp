@@ -5,7 +5,6 @@
 #include "protocolmapsresources.h"
 #include "ui_modbusmap.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -50,7 +49,7 @@ void ModbusMap::loadMap(const QString &path)
         m_mapPath = path;
         fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths, &m_refused);
     } else {
-        qDebug().noquote() << QStringLiteral("File %1 is missing").arg(path) << error;
+        MapFiles::reportUnread(path, error);
     }
     m_configurator->setRegisterLengths(m_lengths, m_refused);
     m_configurator->loadConfig();

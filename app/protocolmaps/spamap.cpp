@@ -4,7 +4,6 @@
 #include "modbusmap.h"
 #include "protocolmapsresources.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QFileDialog>
 #include <QPushButton>
@@ -44,7 +43,7 @@ bool SpaMap::loadMap(const QString &path)
     QStringList lines;
     QString error;
     if (!MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
-        qDebug().noquote() << QStringLiteral("File %1 is missing").arg(path) << error;
+        MapFiles::reportUnread(path, error);
         return false;
     }
     m_mapPath = path;

@@ -1,6 +1,6 @@
 #include "archivelisting.h"
 
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <QSet>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "filechooser.h"
 #include "settingspackage.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 #include "ui_comparedialog.h"
 
 #include <QDir>

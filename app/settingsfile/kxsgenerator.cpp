@@ -8,7 +8,7 @@
 #include "paramdb/hardwareconfigwriter.h"
 #include "paramdb/menutemplate.h"
 #include "paramdb/mkmenu.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCloseEvent>
 #include <QDebug>

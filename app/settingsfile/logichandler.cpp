@@ -3,7 +3,7 @@
 #include "logiceditor.h"
 #include "logicsections.h"
 #include "packagemembers.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "textmembers.h"
 
 #include <QBuffer>

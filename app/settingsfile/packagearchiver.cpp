@@ -1,8 +1,8 @@
 #include "packagearchiver.h"
 
 #include "packagemembers.h"
-#include "shell/base/memberlimits.h"
-#include "shell/base/sevenziplocator.h"
+#include "base/memberlimits.h"
+#include "base/sevenziplocator.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 #define PACKAGEARCHIVER_H
 
 #include "archivelisting.h"
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <QObject>
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "packagemembers.h"
 #include "pages/databaseclient.h"
 #include "pages/valuetexts.h"
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "packagemembers.h"
 
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <QDir>
 #include <QFile>

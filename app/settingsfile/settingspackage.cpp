@@ -6,8 +6,8 @@
 #include "pages/valuetexts.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/memberlimits.h"
+#include "base/appglobals.h"
+#include "base/memberlimits.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "textmembers.h"
 
 #include "packagemembers.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDir>
 #include <QFile>

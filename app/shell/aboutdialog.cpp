@@ -1,6 +1,6 @@
 #include "aboutdialog.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_aboutdialog.h"
 
 #ifndef KX_BUILD_TAG

@@ -3,6 +3,6 @@
 
 // ColorButton lives in the base layer so that the subsystems' editors can use it; this name stays for the
 // shell's own code.
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 
 #endif // SHELL_COLORBUTTON_H

@@ -1,6 +1,6 @@
 #include "editionlinks.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 namespace {
 

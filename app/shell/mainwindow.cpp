@@ -22,8 +22,9 @@
 #include "settingsfile/logichandler.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/dialogkeys.h"
+#include "settingsfile/workfolders.h"
+#include "base/appglobals.h"
+#include "base/dialogkeys.h"
 #include "warningdialog.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardresources.h"
@@ -301,20 +302,11 @@ void MainWindow::Steps<area::StartUp>::readStoredLanguage(MainWindow &mw)
     }
 }
 
-// The work directory holds the unpacked settings package. Its name is unique and the folder is
-// private to the user: it is created at once, atomically, with mode 0700, and a name that is
-// already taken (by an earlier run or by someone else) is never reused.
+// The work directory holds the unpacked settings package: a new, private folder, locked while the
+// program runs (see WorkFolders).
 QString MainWindow::Steps<area::StartUp>::newWorkDirectory(const QString &folder)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
-    QString path;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const quint32 random = QRandomGenerator::global()->generate() >> 4;
-        path = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QStringLiteral("%1").arg(random, 7, 16, QLatin1Char('0'));
-        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno != EEXIST)
-            break;
-    }
-    return path;
+    return WorkFolders::create(folder);
 }
 
 void MainWindow::Steps<area::StartUp>::createWorkDirectory(MainWindow &mw)
@@ -781,7 +773,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings.setValue(QStringLiteral("path"), m_dialogs.recorder->recordFolder());
         settings.setValue(QStringLiteral("filename"), m_dialogs.recorder->recordFileName());
         settings.endGroup();
-        removeDirectory(workDirectory(), true);
+        if (removeDirectory(workDirectory(), true))
+            WorkFolders::release(workDirectory());
         m_package.setFileOpen(false);
     }
     m_deviceThread->quit();
@@ -868,8 +861,8 @@ void MainWindow::readSettings()
         const QString previous = workDirectory();
         QDir().mkpath(m_options.tempPath);
         setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
-        if (previous != workDirectory())
-            QDir().rmdir(previous);
+        if (previous != workDirectory() && QDir().rmdir(previous))
+            WorkFolders::release(previous);
     }
     if (has("ud_interval"))
         m_options.updateInterval = value("ud_interval").toInt();
@@ -957,7 +950,8 @@ void MainWindow::applySettings()
     // closed, so that a later save still finds every member. Without a file a new, empty work
     // directory is made under the new folder.
     if (m_options.tempPath != previousTemp && !isFileOpen()) {
-        removeDirectory(workDirectory(), false);
+        if (removeDirectory(workDirectory(), false))
+            WorkFolders::release(workDirectory());
         QDir().mkpath(m_options.tempPath);
         setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
     }
@@ -1076,6 +1070,8 @@ void MainWindow::deleteOldFiles()
     QDir dir(m_options.tempPath);
     if (m_options.tempPath.isEmpty() || !dir.exists())
         return;
+    // The work folders of programs that were killed go at once.
+    WorkFolders::removeStale(m_options.tempPath);
     // Only work directories this program made (time stamp, then a random suffix) are removed;
     // whatever else the user keeps in the folder stays, and links are never followed.
     static const QRegularExpression ownName(QStringLiteral("^\\d{17}(_[0-9a-f]{7})?$"));
@@ -1085,7 +1081,7 @@ void MainWindow::deleteOldFiles()
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink() || !ownName.match(entry.fileName()).hasMatch())
             continue;
-        if (entry.absoluteFilePath() == current)
+        if (entry.absoluteFilePath() == current || WorkFolders::isInUse(entry.absoluteFilePath()))
             continue;
         if (entry.lastModified().secsTo(now) > 1296000) // older than 15 days
             removeDirectory(entry.filePath(), true);

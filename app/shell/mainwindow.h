@@ -15,7 +15,7 @@
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/relayseries.h"
 #include "settingsfile/writedialog.h"
-#include "shell/base/mainwindowservices.h"
+#include "base/mainwindowservices.h"
 #include "wizard/wizardhost.h"
 
 // The window's areas, each in its own header; they compile only through this one.

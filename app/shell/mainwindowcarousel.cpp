@@ -8,7 +8,7 @@
 #include "mimic450/carouseldesigner.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 namespace area {

@@ -12,7 +12,7 @@
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/relayfilename.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "warningdialog.h"
 
 #include <QDateTime>

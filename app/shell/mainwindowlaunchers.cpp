@@ -13,7 +13,7 @@
 #include "operation/relaycontroller.h"
 #include "pages/databaseclient.h"
 #include "settingsfile/matrixsection.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <view/logicview.h>

@@ -9,7 +9,7 @@
 #include "settingsfile/onepagelogiceditor.h"
 #include "settingsfile/signallocator.h"
 #include "settingsfile/tabbedlogiceditor.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <QFileDialog>

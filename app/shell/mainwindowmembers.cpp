@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 
 #include "settingsfile/packagemembers.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
 #include <sclpanel/panel/sclpanel.h>

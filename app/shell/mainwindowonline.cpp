@@ -29,8 +29,8 @@
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 #include "ui_mainwindow.h"
 #include "warningdialog.h"
 

@@ -20,7 +20,7 @@
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 #include "operation/vb70configurator.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 void MainWindow::setupOperation()

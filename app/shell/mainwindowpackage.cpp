@@ -29,7 +29,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/textmembers.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <bridgepanel/panel/bridgepanel.h>

@@ -4,7 +4,7 @@
 #include "mainwindow.h"
 
 #include "settingsfile/textmembers.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QFileInfo>
 

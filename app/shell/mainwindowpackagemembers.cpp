@@ -18,7 +18,7 @@
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <mbconfmapdialog.h>

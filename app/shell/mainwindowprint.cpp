@@ -18,7 +18,7 @@
 #include "paramdb/paramtypes.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "operation/eventfiles.h"
 #include "operation/ftpdialog.h"
 #include "operation/recordfetcher.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>

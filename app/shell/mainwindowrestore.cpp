@@ -7,7 +7,7 @@
 #include "devicelink/datathread.h"
 #include "settingsfile/restorevalues.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "settingsfile/kxsgenerator.h"
 #include "settingsfile/scriptfile.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -10,7 +10,7 @@
 #include "settingsfile/projectdialog.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/sgcopydialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "pages/databaseclient.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/relayfirmwareversion.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QDir>
 #include <QFile>

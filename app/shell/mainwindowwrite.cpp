@@ -11,8 +11,8 @@
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/writedialog.h"
 #include "settingsfile/writesteps.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include <sclpanel/panel/sclpanel.h>
 #include <uanodepanel.h>

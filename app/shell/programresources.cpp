@@ -5,7 +5,7 @@
 // Q_INIT_RESOURCE names its function in the current namespace; these are global.
 static void registerAll()
 {
-    Q_INIT_RESOURCE(shellbase);
+    Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(devicelink);
     Q_INIT_RESOURCE(pages);
     Q_INIT_RESOURCE(hmiview);

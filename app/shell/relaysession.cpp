@@ -1,6 +1,6 @@
 #include "relaysession.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QSettings>
 

@@ -2,8 +2,8 @@
 #include "devicelink/kxtlssocket.h"
 
 #include "devicelink/kxtls.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 #include "shortcutedit.h"
 #include "ui_settingsdialog.h"
 

@@ -1,7 +1,7 @@
 #ifndef SETTINGSDIALOG_H
 #define SETTINGSDIALOG_H
 
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 #include "shortcutlist.h"
 
 #include <QDialog>

@@ -8,7 +8,7 @@
 #endif
 
 #include "relaysession.h"
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QList>
 #include <QMap>

@@ -12,8 +12,8 @@
 #include "wizardwindow.h"
 #include "wizardwritewatch.h"
 
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "wizardresources.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCheckBox>
 #include <QPixmap>

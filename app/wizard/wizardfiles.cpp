@@ -1,6 +1,6 @@
 #include "wizardfiles.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "wizardresources.h"
 #include "writelistingwindow.h"
 
-#include "shell/base/checkedsave.h"
-#include "shell/base/memberlimits.h"
-#include "shell/base/textlines.h"
+#include "base/checkedsave.h"
+#include "base/memberlimits.h"
+#include "base/textlines.h"
 
 #include <QApplication>
 #include <QFile>

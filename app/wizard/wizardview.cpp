@@ -14,7 +14,7 @@
 #include "wizardwindow.h"
 #include "wizardwritewatch.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

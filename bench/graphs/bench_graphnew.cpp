@@ -10,7 +10,7 @@
 #include "paramdb/graphstruct.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <benchmark/benchmark.h>
 

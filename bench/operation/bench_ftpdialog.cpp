@@ -4,7 +4,7 @@
 #include "devicelink/ftpclient.h"
 #include "devicelink/ftpconnection.h"
 #include "operation/ftpdialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include "ftptestserver.h"
 #include "nullhost.h"

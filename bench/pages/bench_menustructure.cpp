@@ -10,7 +10,7 @@
 #include "pages/labelitem.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <benchmark/benchmark.h>
 

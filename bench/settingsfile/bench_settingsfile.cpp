@@ -8,7 +8,7 @@
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <benchmark/benchmark.h>
 

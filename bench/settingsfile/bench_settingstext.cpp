@@ -3,7 +3,7 @@
 
 #include "../../tests/auto/pages/pagestest.h"
 #include "settingsfile/exportsettings.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/sevenziplocator.h"
+#include "base/sevenziplocator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

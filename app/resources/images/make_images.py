@@ -63,8 +63,8 @@ def splash(path, title, colour):
 
 for name, (colour, glyph) in ICONS.items():
     tile(os.path.join(HERE, name + ".png"), colour, glyph)
-# The colour buttons' icons belong to the shell's base layer, which every subsystem may use.
-BASE_IMAGES = os.path.join(HERE, "..", "..", "shell", "base", "images")
+# The colour buttons' icons belong to the base layer (app/base), which every subsystem may use.
+BASE_IMAGES = os.path.join(HERE, "..", "..", "base", "images")
 for name, (colour, glyph) in {"textcolorwheel": ("#d4572a", "A"), "colorwheel": ("#2e9e4f", "\u25d0")}.items():
     tile(os.path.join(BASE_IMAGES, name + ".png"), colour, glyph)
 dot(os.path.join(HERE, "offline.png"), "#ee3b3b")

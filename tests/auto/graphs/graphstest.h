@@ -10,7 +10,7 @@
 #include "graphs/graph.h"
 #include "graphs/graphcolor.h"
 #include "paramdb/graphstruct.h"
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "devicelink/kxtlssocket.h"
 #include "pages/databaseclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "simrelay.h"

@@ -11,8 +11,8 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/checkedsave.h"
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "../pages/pagestest.h"
 #include "paramdb/guidescription.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include <QSettings>

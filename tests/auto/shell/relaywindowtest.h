@@ -4,7 +4,7 @@
 // What the main window's tests against the simulated relay share: the application's names, the
 // test CA the windows trust, a device discovery of their own, and the wait for the link.
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "messageboxcatcher.h"

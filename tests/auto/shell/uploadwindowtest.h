@@ -7,7 +7,7 @@
 
 #include "testpaths.h"
 #include "devicelink/datathread.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 

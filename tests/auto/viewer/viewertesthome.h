@@ -1,7 +1,7 @@
 #ifndef VIEWERTESTHOME_H
 #define VIEWERTESTHOME_H
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
-#include "shell/base/mainwindowservices.h"
+#include "base/mainwindowservices.h"
 
 #include <QNetworkInterface>
 #include <QTreeWidget>

@@ -7,7 +7,7 @@
 #include "firmware/boxfirmwareupdate.h"
 #include "firmware/boxpackage.h"
 #include "ftptestserver.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QSettings>
 #include <QThread>

@@ -4,7 +4,7 @@
 
 #include "firmware/boxfirmwareupdate.h"
 #include "firmware/boxpackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include "common/kxerror.h"
 

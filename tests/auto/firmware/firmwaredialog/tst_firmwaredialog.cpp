@@ -9,7 +9,7 @@
 #include "firmware/firmwaredialog.h"
 #include "firmware/firmwarehost.h"
 #include "ftptestserver.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_firmwaredialog.h"
 
 #include <QLabel>

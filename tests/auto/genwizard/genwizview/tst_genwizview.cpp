@@ -11,7 +11,7 @@
 #include "wizard/wizardproblemline.h"
 #include "wizard/wizardwritewatch.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include "messageboxcatcher.h"
 

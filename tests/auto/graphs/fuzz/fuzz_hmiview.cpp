@@ -5,7 +5,7 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "fuzzquiet.h"
 #include "graphs/hmiview.h"
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 
 #include "graphs/graphcolor.h"
 #include "graphs/graphcolordialog.h"
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

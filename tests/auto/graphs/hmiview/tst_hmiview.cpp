@@ -5,7 +5,7 @@
 
 #include "devicelink/tunedeskprotocol.h"
 #include "graphs/hmiview.h"
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>

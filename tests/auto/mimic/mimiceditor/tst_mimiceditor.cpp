@@ -7,7 +7,7 @@
 #include "mimic/mimicfile.h"
 #include "mimic/objectmenu.h"
 #include "mimic/objects.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_mimiceditor.h"
 
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "mimic450/propertiesmenu.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/colorbutton.h"
+#include "base/colorbutton.h"
 #include "shell/errordialog.h"
 #include "ui_mainwindow.h"
 

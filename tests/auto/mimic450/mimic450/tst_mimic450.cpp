@@ -7,8 +7,8 @@
 #include "mimic450/mimicslotfile.h"
 #include "mimic450/mimicview.h"
 #include "mimic450/propertiesmenu.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/colorbutton.h"
+#include "base/appglobals.h"
+#include "base/colorbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "pages/databaseclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

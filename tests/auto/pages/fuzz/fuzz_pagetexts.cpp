@@ -14,7 +14,7 @@
 #include "pages/pagecondition.h"
 #include "pages/rowcondition.h"
 #include "pages/valuetexts.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QApplication>
 #include <QThreadPool>

@@ -5,7 +5,7 @@
 #include "fuzzinput.h"
 
 #include "pages/databaseclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "devicelink/kxtlssocket.h"
 #include "pages/binaryselector.h"
 #include "pages/labelitem.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "simrelay.h"

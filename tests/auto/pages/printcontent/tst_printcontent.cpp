@@ -2,7 +2,7 @@
 
 #include "pages/printcontent.h"
 #include "pages/printrows.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "../pagestest.h"
 
 #include "pages/rowcondition.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "pages/shadowlabel.h"
 
-#include "shell/base/appglobals.h"
-#include "shell/base/colorsettings.h"
+#include "base/appglobals.h"
+#include "base/colorsettings.h"
 
 #include <QImage>
 #include <QSettings>

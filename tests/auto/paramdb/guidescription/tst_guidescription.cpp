@@ -3,8 +3,8 @@
 #include "paramdb/guidescription.h"
 #include "paramdb/menurecords.h"
 #include "paramdb/paramdatabase.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/xmldepthlimit.h"
+#include "base/appglobals.h"
+#include "base/xmldepthlimit.h"
 
 #include <QDir>
 #include <QFile>

@@ -77,10 +77,27 @@ QByteArray repeated(const QByteArray &line, int times)
 
 void add(DnpDialog &d, int kind)
 {
-    using Slot = void (DnpDialog::*)();
-    const Slot adds[DnpFiles::KindCount]
-        = {&DnpDialog::addBi, &DnpDialog::addAi, &DnpDialog::addDbi, &DnpDialog::addCmd, &DnpDialog::addCounter};
-    (d.*adds[kind])();
+    // A switch rather than a table of member pointers, which GCC's undefined-behaviour sanitizer wrongly
+    // reports as indexed out of bounds.
+    switch (kind) {
+    case DnpFiles::BinaryInput:
+        d.addBi();
+        break;
+    case DnpFiles::AnalogInput:
+        d.addAi();
+        break;
+    case DnpFiles::DoubleBitInput:
+        d.addDbi();
+        break;
+    case DnpFiles::Command:
+        d.addCmd();
+        break;
+    case DnpFiles::Counter:
+        d.addCounter();
+        break;
+    default:
+        QFAIL("no such point kind");
+    }
 }
 
 const QByteArray EightLines = "[BI]\r\n12,1\r\n7,2\r\n[AI]\r\n[DBI]\r\n[CMD]\r\n30\r\n[CNTR]\r\n";

@@ -10,7 +10,7 @@
 #include "protocolmaps/mapfiles.h"
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "protocolmaps/modbusconfigurator.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "../dnptest.h"
 #include "messageboxcatcher.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QAction>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "../dnptest.h"
 #include "fulldisk.h"
 #include "messageboxcatcher.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QLabel>
 #include <QPushButton>

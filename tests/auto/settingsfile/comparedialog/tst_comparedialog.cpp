@@ -8,7 +8,7 @@
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/filechooser.h"
 #include "settingsfile/packagecomparison.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_comparedialog.h"
 #include "ui_mainwindow.h"

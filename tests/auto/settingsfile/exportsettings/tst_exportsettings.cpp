@@ -5,7 +5,7 @@
 #include "../logictoolstest.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "ui_settingsdialog.h"
 #include "shell/settingsdialog.h"

@@ -5,7 +5,7 @@
 #include "fuzzquiet.h"
 
 #include "settingsfile/archivelisting.h"
-#include "shell/base/memberlimits.h"
+#include "base/memberlimits.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // meta.txt text and the package's file name. Built only with clang (-DKX_FUZZ=ON).
 #include "settingsfile/kxsgenerator.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "settingsfile/logichandler.h"
 #include "settingsfile/onepagelogiceditor.h"
 #include "settingsfile/tabbedlogiceditor.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include "view/logicview.h"
 #include "view/logicview41x.h"

@@ -6,7 +6,7 @@
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "settingsfile/exportsettings.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 
 #include "../packagetest.h"
 #include "paramdb/ordercode.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "validatorsbuilder.h"
 
 #include <QComboBox>

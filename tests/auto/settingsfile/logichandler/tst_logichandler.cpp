@@ -10,7 +10,7 @@
 #include "settingsfile/onepagelogiceditor.h"
 #include "settingsfile/signallocator.h"
 #include "settingsfile/tabbedlogiceditor.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "view/logicview.h"

@@ -2,8 +2,8 @@
 
 #include "settingsfile/archivelisting.h"
 #include "settingsfile/packagearchiver.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/memberlimits.h"
+#include "base/appglobals.h"
+#include "base/memberlimits.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "testpaths.h"
 #include "settingsfile/packagememberreaders.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "../packagetest.h"

@@ -7,7 +7,7 @@
 
 #include "settingsfile/filechooser.h"
 #include "settingsfile/projectdialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
 #include "ui_mainwindow.h"

@@ -5,7 +5,7 @@
 #include "settingsfile/packagefilenames.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include "fulldisk.h"
 

@@ -5,7 +5,7 @@
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/projectdialog.h"
 #include "settingsfile/sgcopydialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

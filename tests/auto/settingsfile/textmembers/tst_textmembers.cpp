@@ -2,7 +2,7 @@
 // window's members that use them, with their reports and the change marks of the selectors.
 
 #include "settingsfile/textmembers.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 

@@ -1,6 +1,6 @@
 #include "testpaths.h"
 #include "shell/aboutdialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ui_aboutdialog.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/base/checkedsave.h"
+#include "base/checkedsave.h"
 
 #include "fulldisk.h"
 

@@ -1,7 +1,7 @@
 // Return in a guarded dialog: only the natural default answers it, a focused button still takes it,
 // and the wheel over an unfocused box in a list passes on.
 
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 
 #include <QComboBox>
 #include <QDialog>

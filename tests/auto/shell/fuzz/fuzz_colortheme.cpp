@@ -1,7 +1,7 @@
 // libFuzzer target for colour themes (.kxc) as the main window reads an edition's theme and the
 // settings dialog loads one: only a whole theme of valid colours is taken, and it writes back as it was
 // read; anything else leaves the colours as they were. Seeds: tests/data/fuzz/shell/colortheme (generate.py).
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "testpaths.h"
 #include "devicelink/datathread.h"
-#include "shell/base/appglobals.h"
-#include "shell/base/colorsettings.h"
+#include "base/appglobals.h"
+#include "base/colorsettings.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
@@ -25,8 +25,11 @@
 #include <QAbstractAnimation>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -644,7 +647,28 @@ private slots:
         const struct timeval times[2] = {{time_t(now.toSecsSinceEpoch() - 1296000 - 60), 0},
                                          {time_t(now.toSecsSinceEpoch() - 1296000 - 60), 0}};
         QCOMPARE(utimes(QFile::encodeName(workDirectory()).constData(), times), 0);
+        // A young work folder whose program was killed (a lock that no program holds) goes at once; an old
+        // one whose program still runs (it holds the lock) stays.
+        const QString killedWork = "01012020101010126_0abcdef";
+        const QString busyWork = "01012020101010127_0abcdef";
+        for (const QString &name : {killedWork, busyWork})
+            MainWindow::removeDirectory(temp.filePath(name), true);
+        make(killedWork, 60, true);
+        make(busyWork, 1296000 + 60, true);
+        for (const QString &name : {killedWork, busyWork}) {
+            QFile lock(temp.filePath(name + ".lock"));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+        }
+        const int busy = ::open(QFile::encodeName(temp.filePath(busyWork + ".lock")).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(busy >= 0);
+        QCOMPARE(::flock(busy, LOCK_EX | LOCK_NB), 0);
         w->deleteOldFiles();
+        QVERIFY(!temp.exists(killedWork));
+        QVERIFY(!temp.exists(killedWork + ".lock"));
+        QVERIFY(temp.exists(busyWork + "/inner/f"));
+        ::close(busy);
+        MainWindow::removeDirectory(temp.filePath(busyWork), true);
+        QFile::remove(temp.filePath(busyWork + ".lock"));
         QVERIFY(!temp.exists(oldWork));
         QVERIFY(temp.exists(youngWork));
         QVERIFY(temp.exists("old_file"));

@@ -6,7 +6,7 @@
 #include "devicelink/devicelistdialog.h"
 #include "devicelink/devicerecord.h"
 #include "devicelink/kxtlssocket.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"

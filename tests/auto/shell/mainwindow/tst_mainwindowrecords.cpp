@@ -5,7 +5,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "operation/recordfetcher.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

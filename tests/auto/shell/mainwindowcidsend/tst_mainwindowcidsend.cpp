@@ -9,7 +9,7 @@
 #include "pages/databaseclient.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

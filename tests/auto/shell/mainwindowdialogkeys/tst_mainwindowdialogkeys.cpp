@@ -8,7 +8,7 @@
 #include "operation/diconfigurator.h"
 #include "operation/recorddialog.h"
 #include "operation/timezonedialog.h"
-#include "shell/base/dialogkeys.h"
+#include "base/dialogkeys.h"
 #include "shell/mainwindow.h"
 
 #include <QAbstractItemView>

@@ -6,7 +6,7 @@
 #include "mimic/objectlist.h"
 #include "mimic/objects.h"
 #include "pages/databaseclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

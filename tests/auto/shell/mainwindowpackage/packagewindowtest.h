@@ -19,7 +19,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/signallocator.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

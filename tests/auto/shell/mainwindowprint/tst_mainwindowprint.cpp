@@ -13,7 +13,7 @@
 #include "pages/tabviewmain.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/printselector.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

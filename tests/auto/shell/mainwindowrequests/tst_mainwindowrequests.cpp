@@ -6,7 +6,7 @@
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include "../relaywindowtest.h"

@@ -5,7 +5,7 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "settingsfile/kxsgenerator.h"
 #include "settingsfile/scriptfile.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 

@@ -19,7 +19,7 @@
 #include "protocolmaps/spamap.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/settingspackage.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"

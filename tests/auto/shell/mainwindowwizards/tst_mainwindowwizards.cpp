@@ -4,7 +4,7 @@
 #include "genwizard/genwizcontroller.h"
 #include "genwizard/genwizview.h"
 #include "pages/databaseclient.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "wizard/thermalgraph.h"

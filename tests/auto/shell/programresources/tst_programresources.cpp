@@ -5,7 +5,7 @@
 
 #include "testpaths.h"
 #include "devicelink/kxtlssocket.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
 #include <QDirIterator>

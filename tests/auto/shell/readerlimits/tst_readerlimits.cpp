@@ -1,5 +1,5 @@
-#include "shell/base/textlines.h"
-#include "shell/base/xmldepthlimit.h"
+#include "base/textlines.h"
+#include "base/xmldepthlimit.h"
 
 #include <QDomDocument>
 #include <QTextCodec>

@@ -1,7 +1,7 @@
 // The main window's session with the relay, without a window: the address history and its
 // settings, the event read position, the fresh read's bookkeeping and the relay's session values.
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/relaysession.h"
 
 #include <QSettings>

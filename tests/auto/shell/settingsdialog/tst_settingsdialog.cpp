@@ -1,5 +1,5 @@
-#include "shell/base/appglobals.h"
-#include "shell/base/colorsettings.h"
+#include "base/appglobals.h"
+#include "base/colorsettings.h"
 #include "devicelink/kxtlssocket.h"
 #include "shell/settingsdialog.h"
 #include "shell/shortcutedit.h"

@@ -2,7 +2,7 @@
 // fall-back of a stored language index the edition has no language for, and where an edition's colour
 // theme is read from.
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "shell/windowoptions.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 # Fails when a source outside the main window's own files includes one of its area headers. The area headers
 # are the headers of app/shell that carry the area guard; the main window's files are app/shell's own sources
-# (app/shell/base is a layer of its own and is checked like any subsystem).
+# (app/base, the layer below every subsystem, is checked like any of them).
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "areaincludes.cmake: SOURCE_DIR is required")
 endif()

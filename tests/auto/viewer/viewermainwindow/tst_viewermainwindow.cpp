@@ -4,7 +4,7 @@
 #include "ctvtdialog.h"
 #include "mainwindow.h"
 #include "messageboxcatcher.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "ziprecordextractor.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "../viewertesthome.h"
 #include "mainwindow.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QAction>

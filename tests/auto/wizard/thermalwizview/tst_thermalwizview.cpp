@@ -1,6 +1,6 @@
 #include "../motortest.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 #include "wizard/thermalgraph.h"
 #include "wizard/thermalwizview.h"
 #include "wizard/wizardgroup.h"

@@ -1,6 +1,6 @@
 #include "wizard/tosdialog.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "wizard/wizardselector.h"
 #include "wizard/wizardselectoritem.h"
 
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 #include <QPointer>
 #include <QPushButton>

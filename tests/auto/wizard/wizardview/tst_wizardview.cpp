@@ -1,8 +1,8 @@
 #include "testpaths.h"
 #include "../wizardtest.h"
 
-#include "shell/base/appglobals.h"
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
+#include "base/appglobals.h"
 #include "wizard/wizardfiles.h"
 #include "wizard/andoperator.h"
 #include "wizard/logicaloperator.h"

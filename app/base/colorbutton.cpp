@@ -1,13 +1,13 @@
 #include "colorbutton.h"
 
-#include "shellbaseresources.h"
+#include "baseresources.h"
 
 #include <QColorDialog>
 
 ColorButton::ColorButton(int kind, QWidget *parent)
     : QToolButton(parent)
 {
-    initShellBaseResources();
+    initBaseResources();
     if (kind == 0)
         setIcon(QIcon(QStringLiteral(":/images/textcolorwheel.png")));
     else if (kind == 1)

@@ -1,4 +1,4 @@
-#include "shell/base/sevenziplocator.h"
+#include "base/sevenziplocator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/base/colorsettings.h"
+#include "base/colorsettings.h"
 
 #include <QDataStream>
 

@@ -1,4 +1,4 @@
-#include "shell/base/appglobals.h"
+#include "base/appglobals.h"
 
 namespace {
 int g_edition = EditionOwn;

@@ -1,11 +1,11 @@
-#include "shellbaseresources.h"
+#include "baseresources.h"
 
 #include <QtGlobal>
 
-void initShellBaseResources()
+void initBaseResources()
 {
     static const bool registered = [] {
-        Q_INIT_RESOURCE(shellbase);
+        Q_INIT_RESOURCE(base);
         return true;
     }();
     Q_UNUSED(registered)
