@@ -3529,28 +3529,27 @@ f&lt;&lt; op.time: 3.0 s
     </message>
     <message>
         <location line="+64"/>
-        <location line="+178"/>
+        <location line="+165"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-165"/>
-        <location line="+17"/>
+        <location line="-152"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="+1"/>
         <source>You have some unsaved changes. Do you want to save before quitting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
-        <source>The generator wizard has unsaved changes. Do you want to save them before the program ends?</source>
+        <location line="+12"/>
+        <source>generator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+55"/>
         <source>The settings were not written: the connection to the relay was lost.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8961,17 +8960,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+55"/>
-        <source>Quit</source>
+        <location line="+51"/>
+        <source>motor</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>The motor wizard has unsaved changes. Do you want to save them before the program ends?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+8"/>
         <location line="+49"/>
         <location line="+33"/>
         <location line="+19"/>
@@ -9676,6 +9670,19 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
 </context>
 <context>
+    <name>WizardFiles</name>
+    <message>
+        <location filename="../app/wizard/wizardfiles.cpp" line="+32"/>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The %1 wizard has unsaved changes. Do you want to save them before the program ends?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WizardInfoDialog</name>
     <message>
         <location filename="../app/wizard/wizardinfodialog.cpp" line="+47"/>
@@ -9807,12 +9814,12 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+106"/>
-        <location line="+207"/>
+        <location line="+195"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location line="-174"/>
         <source>Open file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9823,22 +9830,21 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+51"/>
-        <location line="+26"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="+1"/>
         <source>You have some unsaved changes. Do you want to save before quitting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>The transformer wizard has unsaved changes. Do you want to save them before the program ends?</source>
+        <location line="+21"/>
+        <source>transformer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+124"/>
         <source>Writing data to the relay complete.</source>
         <translation type="unfinished"></translation>
     </message>
