@@ -13,7 +13,8 @@
 #                          filter), then runs each for the given time (default 600 s), its corpus seeded from
 #                          tests/data, its dictionary, where it has one, passed with -dict=, its largest input
 #                          with -max_len=, and each input held to KX_FUZZ_TIMEOUT seconds (default 10) and
-#                          KX_FUZZ_RSS_MB megabytes (default 2048): a slower or larger one counts as a fault
+#                          KX_FUZZ_RSS_MB megabytes (default 2048): a slower or larger one counts as a fault;
+#                          KX_JOBS targets run side by side
 #
 # KX_BUILD_DIR chooses the build folder (default: build/ in the source tree).
 # KX_JOBS sets how many jobs build and test at once (default: the number of processors), for shared machines
@@ -123,10 +124,11 @@ case "$mode" in
         if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
             export TMPDIR=/dev/shm
         fi
-        status=0
-        for f in "$build"/bin/fuzz_*; do
+        mkdir -p "$build/fuzz"
+        # One target: its corpus seeded, its options gathered, its verdict in $build/fuzz/<name>.result.
+        fuzz_one() {
+            local f=$1 name corpus seed log
             name=$(basename "$f")
-            [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
             corpus="$build/corpus/$name"
             mkdir -p "$corpus"
             if [ -f "$build/fuzz/$name.seeds" ]; then
@@ -140,20 +142,47 @@ case "$mode" in
                     fi
                 done < "$build/fuzz/$name.seeds"
             fi
-            options=(-max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0
-                     -timeout="${KX_FUZZ_TIMEOUT:-10}" -rss_limit_mb="${KX_FUZZ_RSS_MB:-2048}")
+            local options=(-max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0
+                           -timeout="${KX_FUZZ_TIMEOUT:-10}" -rss_limit_mb="${KX_FUZZ_RSS_MB:-2048}")
             [ -f "$build/fuzz/$name.dict" ] && options+=(-dict="$build/fuzz/$name.dict")
             [ -f "$build/fuzz/$name.options" ] && options+=($(cat "$build/fuzz/$name.options"))
-            echo "== $name: $seconds s"
-            mkdir -p "$build/fuzz"
             log="$build/fuzz/$name.log"
-            if (cd "$build" && "$f" "${options[@]}" "$corpus" > "$log" 2>&1); then
-                grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$log" || true
+            # Each target in a folder of its own: the targets write their scratch files beside them.
+            mkdir -p "$build/fuzz/run/$name"
+            if (cd "$build/fuzz/run/$name" && "$f" "${options[@]}" "$corpus" > "$log" 2>&1); then
+                { echo "== $name: clean, $seconds s"
+                  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$log" || true
+                } > "$build/fuzz/$name.result"
             else
-                echo "$name found a fault; see $log" >&2
-                grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || true
-                status=1
+                { echo "== $name: FOUND A FAULT; see $log"
+                  grep -E 'ERROR|SUMMARY|Test unit written|^fuzz_' "$log" || true
+                } > "$build/fuzz/$name.result"
+                return 1
             fi
+        }
+        # KX_JOBS targets run side by side (each one process); each prints its verdict as it ends.
+        status=0
+        running=0
+        for f in "$build"/bin/fuzz_*; do
+            name=$(basename "$f")
+            [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+            rm -f "$build/fuzz/$name.result"
+            echo "-- $name started"
+            fuzz_one "$f" &
+            running=$((running + 1))
+            if ((running >= jobs)); then
+                wait -n || status=1
+                running=$((running - 1))
+            fi
+        done
+        while ((running > 0)); do
+            wait -n || status=1
+            running=$((running - 1))
+        done
+        for f in "$build"/bin/fuzz_*; do
+            name=$(basename "$f")
+            [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+            [ -f "$build/fuzz/$name.result" ] && cat "$build/fuzz/$name.result"
         done
         exit $status
         ;;

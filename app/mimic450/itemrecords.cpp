@@ -152,6 +152,16 @@ void readItemColor(QDataStream &stream, QColor &color)
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
+    // Extended RGB keeps its components as half-precision floats: a NaN or an infinity is no colour, and a
+    // NaN would not even compare equal to itself once written back.
+    if (spec == QColor::ExtendedRgb) {
+        for (const quint16 bits : {alpha, red, green, blue}) {
+            if ((bits & 0x7c00) == 0x7c00) {
+                stream.setStatus(QDataStream::ReadCorruptData);
+                return;
+            }
+        }
+    }
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);

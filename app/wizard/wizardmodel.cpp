@@ -198,7 +198,13 @@ QString WizardModel::shapedValue(const WizardParam &param, const QString &value)
     } else if (s == 0.0) {
         candidate = QStringLiteral("0");
     } else {
-        const int n = qMax(scaleDigits(value), scaleDigits(param.step)) - 1;
+        // A value may carry more decimals than a double holds ("1.00545678901234567890"): it is then
+        // rounded at fewer of them, down to the step's own, rather than not at all, so that what comes
+        // out is on the step and shaping it again changes nothing.
+        const int stepDigits = scaleDigits(param.step) - 1;
+        int n = qMax(scaleDigits(value) - 1, stepDigits);
+        while (n > stepDigits && !fitsInt64(d * std::pow(10.0, n)))
+            --n;
         const double scale = std::pow(10.0, n);
         const double scaledValue = d * scale;
         const double scaledStep = s * scale;

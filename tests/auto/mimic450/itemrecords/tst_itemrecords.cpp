@@ -407,6 +407,47 @@ private slots:
         QCOMPARE(in.status(), QDataStream::ReadCorruptData);
         QVERIFY(!text.color.isValid());
     }
+
+    void extendedColoursMustBeFinite_data()
+    {
+        QTest::addColumn<quint16>("red");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("0.5") << quint16(0x3800) << true;
+        QTest::newRow("-1, outside sRGB") << quint16(0xbc00) << true;
+        QTest::newRow("infinity") << quint16(0x7c00) << false;
+        QTest::newRow("NaN") << quint16(0xfffd) << false;
+    }
+    void extendedColoursMustBeFinite()
+    {
+        QFETCH(quint16, red);
+        QFETCH(bool, taken);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            out << qint8(QColor::ExtendedRgb) << quint16(0x3c00) << red << quint16(0) << quint16(0x3c00) << quint16(0);
+        }
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        QColor color;
+        readItemColor(in, color);
+        QCOMPARE(in.status() == QDataStream::Ok, taken);
+        QCOMPARE(color.isValid(), taken);
+        if (!taken)
+            return;
+        // Written and read again, the same colour.
+        QByteArray again;
+        {
+            QDataStream out(&again, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            out << color;
+        }
+        QDataStream back(again);
+        back.setVersion(QDataStream::Qt_5_15);
+        QColor read;
+        readItemColor(back, read);
+        QCOMPARE(read, color);
+    }
 };
 
 QTEST_MAIN(tst_ItemRecords)

@@ -388,6 +388,9 @@ private slots:
         QTest::newRow("1e30 on the table") << "M1CT1_PRI" << "1e30" << "25000.0";
         QTest::newRow("step scales to 0") << "WIDE:1e-9" << "5" << "5";
         QTest::newRow("twenty digits at step 1") << "WIDE:1" << "12345678901234567890" << "12345678901234567168";
+        // More decimals than a double holds: rounded to the step all the same.
+        QTest::newRow("twenty decimals at step 1") << "_WIZ1_ALFACT_HV" << "1.00545678901234567890" << "1.00";
+        QTest::newRow("twenty decimals, rounds up") << "_WIZ1_ALFACT_HV" << "2.50545678901234567890" << "3.00";
         // Values that are not finite never reach the rounding.
         QTest::newRow("inf") << "M1CT1_PRI" << "inf" << "25000.0";
         QTest::newRow("-inf") << "M1CT1_PRI" << "-inf" << "1.0";
@@ -419,6 +422,9 @@ private slots:
         QCOMPARE(m->parameters()->value(name).value, stored);
         QCOMPARE(updated.size(), 1);
         QCOMPARE(WizardModel::shapedValue(m->parameters()->value(name), input), stored);
+        // What is stored is shaped already: shaping it again gives the same number.
+        const QString again = WizardModel::shapedValue(m->parameters()->value(name), stored);
+        QCOMPARE(again.toDouble(), stored.toDouble());
     }
 
     void unknownNameGetsARecord()
