@@ -52,6 +52,15 @@ void textElement(QXmlStreamWriter &xml, const QString &name, const QString &text
     xml.writeTextElement(name, contentText(text));
 }
 
+// An element the reader takes as absent when it is empty: left out when nothing of its text can be
+// written, so that reading the file back and writing it again gives the same bytes.
+void optionalTextElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    const QString clean = contentText(text);
+    if (!clean.isEmpty())
+        xml.writeTextElement(name, clean);
+}
+
 // A kept DOM node written through the stream writer. Attributes go out sorted by name: the DOM of
 // Qt 5 keeps them in hash order, which would change the bytes from one run to the next.
 void writeNode(QXmlStreamWriter &xml, const QDomNode &node)
@@ -139,10 +148,8 @@ QByteArray MimicFile::serialise(const MimicFileContent &c)
         xml.writeAttribute(QStringLiteral("place"), QString::number(p));
         if (d.code != 0)
             textElement(xml, QStringLiteral("r_id"), QString::number(d.code));
-        if (!d.relayName.isEmpty())
-            textElement(xml, QStringLiteral("r_name"), d.relayName);
-        if (!d.type.isEmpty())
-            textElement(xml, QStringLiteral("type"), d.type);
+        optionalTextElement(xml, QStringLiteral("r_name"), d.relayName);
+        optionalTextElement(xml, QStringLiteral("type"), d.type);
         if (d.code >= 25 && d.code <= 29)
             textElement(xml, QStringLiteral("cintype"), QString::number(d.cinType));
         if (d.hasText) {
@@ -160,8 +167,7 @@ QByteArray MimicFile::serialise(const MimicFileContent &c)
             textElement(xml, QStringLiteral("meas2param"), measurementName(c.measurementNames, d.meas2Index));
             textElement(xml, QStringLiteral("meas2text"), d.meas2Text);
         }
-        if (!d.name.isEmpty())
-            textElement(xml, QStringLiteral("name"), d.name);
+        optionalTextElement(xml, QStringLiteral("name"), d.name);
         xml.writeEndElement();
     }
     if (!c.carousel.isNull() && c.carousel.isElement())

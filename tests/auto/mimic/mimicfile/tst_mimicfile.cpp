@@ -386,6 +386,28 @@ private slots:
         QCOMPARE(MimicFile::serialise(again), bytes);
     }
 
+    void namesOfOnlyControlCharactersAreLeftOut()
+    {
+        MimicFileContent c;
+        ObjectData object = cell(40, "obj1");
+        object.type = QString::fromLatin1("\x04\x00", 2);
+        object.name = QStringLiteral(" \x01 ");
+        object.relayName = QStringLiteral("\x02");
+        c.cells << object;
+        c.occupied << true;
+        const QByteArray bytes = MimicFile::serialise(c);
+        QVERIFY2(!bytes.contains("<type") && !bytes.contains("<name") && !bytes.contains("<r_name"), bytes.constData());
+        QDomDocument document;
+        const MimicDescription d = GuiDescription::parseMimic(bytes, "mimic.xml", document);
+        QVERIFY2(d.ok, qPrintable(d.errorString));
+        QCOMPARE(d.objects.size(), 1);
+        MimicFileContent again = c;
+        again.cells[0].type = d.objects[0].type;
+        again.cells[0].name = d.objects[0].name;
+        again.cells[0].relayName = d.objects[0].rName;
+        QCOMPARE(MimicFile::serialise(again), bytes);
+    }
+
     void measurementIndicesOffTheListWriteEmpty()
     {
         MimicFileContent c;

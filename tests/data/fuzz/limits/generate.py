@@ -3,6 +3,7 @@
 and of many short ones, text files with a NUL byte, and wizard files in other encodings and line ends.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -36,6 +37,14 @@ def main():
     write('wizard_utf16be.kxwz', b'\xfe\xff' + text.decode('latin-1').encode('utf-16-be'))
     write('wizard_cr.kxwz', text.replace(b'\n', b'\r'))
     write('wizard_cut.kxwz', b'DIF1_DCALCMODE_1\t0\nTRF1_NOM')
+    # Values and records that read but did not come back the same once written.
+    write('wizard_decimals.kxwz', b'_WIZ1_ALFACT_HV\t1.00545678901234567890\nTRF1_NOMHZ\t50\n')
+    write('mimic_controltext.xml', b'<?xml version="1.0" encoding="UTF-8"?>\r\n<mimic charmap="1">\r\n'
+          b' <showname>0</showname>\r\n <object place="1">\r\n  <r_id>40</r_id>\r\n  <r_name>obj1</r_name>\r\n'
+          b'  <type>\x04\x00</type>\r\n  <name>\x01</name>\r\n </object>\r\n</mimic>\r\n')
+    # Version 11: grid, alarms shown, their place, then an extended-RGB background of NaN components.
+    write('kxmc_nan_colour.kxmc', struct.pack('>iBiBii', 11, 1, 8, 0, 190, 768)
+          + struct.pack('>bHHHHH', 5, 0x3c00, 0xfffd, 0xfffc, 0xff04, 0) + struct.pack('>i', 0))
 
 
 if __name__ == '__main__':
