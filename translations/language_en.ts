@@ -5693,6 +5693,11 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+35"/>
+        <source>The event history holds %1 events more than the %2 shown; the oldest were left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../app/shell/mainwindowrestore.cpp" line="+85"/>
         <source>The settings restore needs a connected relay.</source>
         <translation type="unfinished"></translation>
@@ -6221,7 +6226,7 @@ Continue?</source>
 <context>
     <name>MimicFile</name>
     <message>
-        <location filename="../app/mimic/mimicfile.cpp" line="+205"/>
+        <location filename="../app/mimic/mimicfile.cpp" line="+211"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9693,7 +9698,7 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>WizardModel</name>
     <message>
-        <location filename="../app/wizard/wizardmodel.cpp" line="+272"/>
+        <location filename="../app/wizard/wizardmodel.cpp" line="+278"/>
         <source>Could not save the file: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -125,16 +125,18 @@ void keepNewest(QList<db_event_t> &events, qint64 &omitted)
     ++omitted;
 }
 
-void sayOmitted(qint64 omitted)
+void sayOmitted(qint64 omitted, qint64 *count)
 {
     if (omitted > 0)
         qWarning("The event history holds %lld events more than the %d shown; the oldest were left out.",
             omitted, MaxHistoryEvents);
+    if (count)
+        *count = omitted;
 }
 
 } // namespace
 
-QList<db_event_t> readHistoryText(QIODevice &device)
+QList<db_event_t> readHistoryText(QIODevice &device, qint64 *omittedCount)
 {
     QList<db_event_t> events;
     QTextStream stream(&device);
@@ -148,11 +150,11 @@ QList<db_event_t> readHistoryText(QIODevice &device)
             keepNewest(events, omitted);
         }
     }
-    sayOmitted(omitted);
+    sayOmitted(omitted, omittedCount);
     return events;
 }
 
-QList<db_event_t> readHistoryData(QIODevice &device)
+QList<db_event_t> readHistoryData(QIODevice &device, qint64 *omittedCount)
 {
     constexpr int RecordSize = int(sizeof(db_event_t));
     QList<db_event_t> events;
@@ -171,18 +173,20 @@ QList<db_event_t> readHistoryData(QIODevice &device)
         events.append(event);
         keepNewest(events, omitted);
     }
-    sayOmitted(omitted);
+    sayOmitted(omitted, omittedCount);
     return events;
 }
 
-QList<db_event_t> readEventHistory(const QString &directory)
+QList<db_event_t> readEventHistory(const QString &directory, qint64 *omitted)
 {
     const QDir dir(directory);
+    const bool text = QFileInfo::exists(dir.filePath(HistoryText));
     QList<db_event_t> events;
-    if (QFileInfo::exists(dir.filePath(HistoryText)))
-        readFile<QList<db_event_t>>(dir.filePath(HistoryText), readHistoryText, &events);
-    else
-        readFile<QList<db_event_t>>(dir.filePath(HistoryData), readHistoryData, &events);
+    if (omitted)
+        *omitted = 0;
+    QFile file(dir.filePath(text ? HistoryText : HistoryData));
+    if (file.open(QIODevice::ReadOnly))
+        events = text ? readHistoryText(file, omitted) : readHistoryData(file, omitted);
     return events;
 }
 

@@ -45,14 +45,14 @@ bool readEventDefinitions(const QString &path, QStringList *definitions);
 // last ":". False for an empty line or one of fewer than three tokens.
 bool parseHistoryLine(const QString &line, db_event_t *event);
 // The readers keep the last this many events of a history (far more than a relay stores); the older ones
-// are left out while reading, with a warning that counts them.
+// are left out while reading, with a warning that counts them (in `omitted` too, when given).
 constexpr int MaxHistoryEvents = 100000;
-QList<db_event_t> readHistoryText(QIODevice &device);
+QList<db_event_t> readHistoryText(QIODevice &device, qint64 *omitted = nullptr);
 // "eventhistory.dat": 16-byte event records; a partial last record is dropped.
-QList<db_event_t> readHistoryData(QIODevice &device);
+QList<db_event_t> readHistoryData(QIODevice &device, qint64 *omitted = nullptr);
 // The history of the package in `directory`: "eventhistory.txt" when it exists (even when it
 // cannot be read), else "eventhistory.dat"; empty when neither gives an event.
-QList<db_event_t> readEventHistory(const QString &directory);
+QList<db_event_t> readEventHistory(const QString &directory, qint64 *omitted = nullptr);
 
 } // namespace EventFiles
 

@@ -189,7 +189,12 @@ void MainWindow::loadEventList()
 
 void MainWindow::loadEventHistory()
 {
-    const QList<db_event_t> events = EventFiles::readEventHistory(workDirectory());
+    qint64 omitted = 0;
+    const QList<db_event_t> events = EventFiles::readEventHistory(workDirectory(), &omitted);
     if (!events.isEmpty())
         emit eventHistoryLoaded(events);
+    if (omitted > 0)
+        setStatusText(tr("The event history holds %1 events more than the %2 shown; the oldest were left out.")
+                          .arg(omitted)
+                          .arg(EventFiles::MaxHistoryEvents));
 }

@@ -247,7 +247,9 @@ private slots:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QTest::ignoreMessage(QtWarningMsg,
             "The event history holds 3 events more than the 100000 shown; the oldest were left out.");
-        const QList<db_event_t> events = EventFiles::readHistoryData(buffer);
+        qint64 omitted = 0;
+        const QList<db_event_t> events = EventFiles::readHistoryData(buffer, &omitted);
+        QCOMPARE(omitted, 3);
         QCOMPARE(events.size(), EventFiles::MaxHistoryEvents);
         QCOMPARE(events.first().sec, 3u);
         QCOMPARE(events.last().sec, quint32(EventFiles::MaxHistoryEvents + 2));

@@ -4,6 +4,7 @@
 #include "testpaths.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
+#include "operation/eventfiles.h"
 #include "operation/recordfetcher.h"
 #include "base/appglobals.h"
 #include "shell/errordialog.h"
@@ -643,6 +644,17 @@ private slots:
         QCOMPARE(events.size(), 1);
         QCOMPARE(int(events.at(0).idx), 3);
         QCOMPARE(events.at(0).msec, 125u);
+        QVERIFY(w->statusBar()->currentMessage().isEmpty());
+        // More than the list keeps: the newest stay, and the status bar says how many older ones were left out.
+        QVERIFY(writeFile(work.filePath("eventhistory.txt"),
+            QByteArray("code:65 seq:3 t:2000.125\n").repeated(EventFiles::MaxHistoryEvents + 2)));
+        QTest::ignoreMessage(QtWarningMsg,
+            "The event history holds 2 events more than the 100000 shown; the oldest were left out.");
+        w->loadEventHistory();
+        QCOMPARE(history.count(), 3);
+        QCOMPARE(history.at(2).at(0).value<QList<db_event_t>>().size(), EventFiles::MaxHistoryEvents);
+        QCOMPARE(w->statusBar()->currentMessage(),
+            QStringLiteral("The event history holds 2 events more than the 100000 shown; the oldest were left out."));
     }
 };
 
