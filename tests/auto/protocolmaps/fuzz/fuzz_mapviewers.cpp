@@ -8,6 +8,7 @@
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "protocolmaps/mapfiles.h"
+#include "protocolmaps/modbusconfigurator.h"
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "base/appglobals.h"
@@ -74,8 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (line.startsWith(QLatin1String("HR")) && !line.startsWith(QLatin1String("Holding"))) {
             ++modbusRows;
             const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.size() > 3 && !fields.at(3).isEmpty())
-                lengths.insert(fields.at(0).mid(2).remove(QLatin1String("HR")).toInt(), fields.at(3).toInt());
+            // Only a plain register number with a plain length of at least one register that fits the
+            // register range is laid out; other rows are shown and refused.
+            bool keyOk = false;
+            bool lengthOk = false;
+            const int key = fields.size() > 3 ? ModbusConfigurator::plainNumber(fields.at(0).mid(2), &keyOk) : 0;
+            const int length = fields.size() > 3 ? ModbusConfigurator::plainNumber(fields.at(3), &lengthOk) : 0;
+            if (keyOk && lengthOk && length >= 1
+                && length <= ModbusConfigurator::LastRegister - ModbusConfigurator::FirstRegister + 1)
+                lengths.insert(key, length);
         }
     }
 
