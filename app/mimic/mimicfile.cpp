@@ -3,6 +3,7 @@
 #include "paramdb/guidescription.h"
 #include "settingsfile/packagemembers.h"
 #include "base/checkedsave.h"
+#include "base/xmltext.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -15,35 +16,11 @@
 
 namespace {
 
-// A text as XML 1.0 can hold it: characters the format forbids (control characters, lone surrogates,
-// U+FFFE and U+FFFF) are dropped, and line ends become LF, as any reader would turn them, so that what
-// is written reads back as written.
-QString xmlText(const QString &text)
-{
-    QString clean;
-    clean.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const ushort u = c.unicode();
-        if (u == '\r') {
-            clean += QLatin1Char('\n');
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            clean += c;
-            clean += text.at(++i);
-        } else if ((u >= 0x20 && !c.isSurrogate() && u != 0xfffe && u != 0xffff) || u == '\t' || u == '\n') {
-            clean += c;
-        }
-    }
-    return clean;
-}
-
 // The text of an element. A reader of XML drops text made only of blanks, so such a text is written
 // empty: what is written then reads back as written.
 QString contentText(const QString &text)
 {
-    const QString clean = xmlText(text);
+    const QString clean = XmlText::clean(text);
     return clean.trimmed().isEmpty() ? QString() : clean;
 }
 
@@ -76,23 +53,23 @@ void writeNode(QXmlStreamWriter &xml, const QDomNode &node)
         }
         std::sort(sorted.begin(), sorted.end());
         for (const auto &attribute : sorted)
-            xml.writeAttribute(attribute.first, xmlText(attribute.second));
+            xml.writeAttribute(attribute.first, XmlText::clean(attribute.second));
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
             writeNode(xml, child);
         xml.writeEndElement();
     } else if (node.isCDATASection()) {
-        xml.writeCDATA(xmlText(node.nodeValue()));
+        xml.writeCDATA(XmlText::clean(node.nodeValue()));
     } else if (node.isText()) {
         const QString text = contentText(node.nodeValue());
         if (!text.isEmpty())
             xml.writeCharacters(text);
     } else if (node.isComment()) {
         // A comment that XML could not hold again is left out; it carries no setting.
-        const QString comment = xmlText(node.nodeValue());
+        const QString comment = XmlText::clean(node.nodeValue());
         if (!comment.contains(QLatin1String("--")) && !comment.endsWith(QLatin1Char('-')))
             xml.writeComment(comment);
     } else if (node.isProcessingInstruction()) {
-        const QString data = xmlText(node.nodeValue());
+        const QString data = XmlText::clean(node.nodeValue());
         if (!data.contains(QLatin1String("?>")))
             xml.writeProcessingInstruction(node.nodeName(), data);
     }
@@ -175,7 +152,7 @@ QByteArray MimicFile::serialise(const MimicFileContent &c)
     xml.writeEndElement();
     xml.writeEndDocument();
 
-    // The relay's files end their lines in CR LF; the texts hold no CR of their own (xmlText).
+    // The relay's files end their lines in CR LF; the texts hold no CR of their own (XmlText::clean).
     bytes.replace('\n', "\r\n");
     return bytes;
 }

@@ -4,6 +4,7 @@
 
 #include "base/memberlimits.h"
 #include "base/xmldepthlimit.h"
+#include "base/xmltext.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -44,7 +45,7 @@ QString elementText(const QDomElement &element)
 // taken as one character up to U+00FF. Such a text is recognised by being made only of those
 // characters, holding at least one above ASCII, and forming valid UTF-8 as bytes; anything else is
 // already the plain text.
-QString undoByteStep(const QString &text)
+QString undoOneByteStep(const QString &text)
 {
     bool high = false;
     for (const QChar c : text) {
@@ -60,6 +61,20 @@ QString undoByteStep(const QString &text)
     if (decoded.contains(QChar::ReplacementCharacter) || decoded.toUtf8() != bytes)
         return text;
     return decoded;
+}
+
+// The text judged as the mimic writer would write it (without the characters XML cannot hold), and
+// undone until it no longer looks stepped: a text read here is then written and read back as it is.
+// Each step shortens the text, so this ends.
+QString undoByteStep(const QString &text)
+{
+    QString current = XmlText::clean(text);
+    for (;;) {
+        const QString decoded = XmlText::clean(undoOneByteStep(current));
+        if (decoded == current)
+            return current;
+        current = decoded;
+    }
 }
 
 void readObject(const QDomElement &element, MimicObjectEntry &entry)

@@ -918,7 +918,7 @@ void MainWindow::readSettings()
     worker->setAllowUnencrypted(d.allowUnencrypted());
     m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
 
-    qApp->setStyleSheet(styleSheetFor());
+    setApplicationStyleSheet(styleSheetFor());
     style()->unpolish(this);
     style()->polish(this);
     updateFileTools();
@@ -1010,6 +1010,14 @@ void MainWindow::applySettings()
     ensurePolished();
 }
 
+// Setting the application's style sheet polishes every widget there is again, the dialogs made at start-up
+// among them: only a sheet that differs from the one in force is set.
+void MainWindow::setApplicationStyleSheet(const QString &sheet)
+{
+    if (qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
+}
+
 void MainWindow::loadColorTheme()
 {
     m_options.colorSettings = ColorSettings::defaults();
@@ -1023,7 +1031,7 @@ void MainWindow::loadColorTheme()
         // The error history is made after the theme, which the window's style needs first.
         QTimer::singleShot(0, this, [this, text] { showErrorMessage(text, 1); });
     }
-    qApp->setStyleSheet(styleSheetFor() + styleSheet());
+    setApplicationStyleSheet(styleSheetFor() + styleSheet());
 
     auto *mainShadow = new QGraphicsDropShadowEffect(this);
     mainShadow->setOffset(2, 2);

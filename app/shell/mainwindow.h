@@ -555,6 +555,7 @@ private:
     // The window's own steps that its other files or its wiring call by name.
     void readSettings();
     void loadColorTheme();
+    static void setApplicationStyleSheet(const QString &sheet);
     void buildMainLayout();
     void setCommandEnabled(QAction *action, bool enabled);
     void setNetworkActionsEnabled(bool enabled);

@@ -7,14 +7,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "windowshowwatch.h"
+
 // Closes every message box the code under test opens, and keeps their texts.
 class MessageBoxCatcher : public QObject
 {
 public:
     MessageBoxCatcher()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        : m_watch([this] {
             const QWidgetList widgets = QApplication::topLevelWidgets();
             for (QWidget *widget : widgets) {
                 auto *box = qobject_cast<QMessageBox *>(widget);
@@ -29,8 +29,8 @@ public:
                         box->done(answer);
                 }
             }
-        });
-        m_timer.start();
+        })
+    {
     }
 
     void reset()
@@ -47,7 +47,7 @@ public:
     int answer = QMessageBox::Ok;
 
 private:
-    QTimer m_timer;
+    WindowShowWatch m_watch;
 };
 
 #endif // MESSAGEBOXCATCHER_H

@@ -16,6 +16,7 @@
 #include "onlinetest.h"
 #include "simrelay.h"
 #include "testca.h"
+#include "windowshowwatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,10 +58,8 @@ class Answers : public QObject
 {
 public:
     Answers()
+        : m_watch([this] { answer(); })
     {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &Answers::answer);
-        m_timer.start();
     }
 
     QHash<QString, QString> answers;
@@ -113,7 +112,7 @@ private:
         }
     }
 
-    QTimer m_timer;
+    WindowShowWatch m_watch;
 };
 
 // Settings of their own, the test CA as the trusted root, and the application's names.

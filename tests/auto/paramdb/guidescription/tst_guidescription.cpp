@@ -920,11 +920,19 @@ private slots:
         QCOMPARE(d.objects[0].switchData1, plain);
         // Characters that do not form UTF-8 as bytes were never stepped: they stay.
         QCOMPARE(d.objects[0].switchData2, QString::fromLatin1("\xe4\xfc"));
-        // A NUL inside does not hide the step.
+        // A NUL inside does not hide the step; it goes, as the writer would drop it.
         const MimicDescription nul
             = readMimic(QByteArray("<mimic><object place=\"0\"><r_id>39</r_id><switchdata1>/\0", 55) + stepped.toUtf8()
                 + "</switchdata1></object></mimic>");
-        QCOMPARE(nul.objects.value(0).switchData1, QString::fromUtf8("/\0", 2) + plain);
+        QCOMPARE(nul.objects.value(0).switchData1, QString("/") + plain);
+        // Nor between the bytes of one character; and a text stepped twice reads plain, so that what is
+        // read is written and read back as it is.
+        const QString split = QString::fromLatin1("\xc3\0\0\xa4", 4);
+        const QString twice = QString::fromLatin1(stepped.toUtf8());
+        const MimicDescription more = readMimic("<mimic><object place=\"0\"><r_id>39</r_id><switchdata1>"
+            + split.toUtf8() + "</switchdata1><switchdata2>" + twice.toUtf8() + "</switchdata2></object></mimic>");
+        QCOMPARE(more.objects.value(0).switchData1, QString::fromUtf8("\xc3\xa4"));
+        QCOMPARE(more.objects.value(0).switchData2, plain);
     }
 
     void mimicMalformedIsAnError_data()

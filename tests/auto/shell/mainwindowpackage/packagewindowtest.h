@@ -5,6 +5,7 @@
 // file dialog answers, and a window made and a package opened as a user would.
 
 #include "testpaths.h"
+#include "windowshowwatch.h"
 #include "mimic450/mimiceditorlists.h"
 #include "../../settingsfile/packagetest.h"
 
@@ -79,10 +80,8 @@ class Boxes : public QObject
 {
 public:
     Boxes()
+        : m_watch([this] { answer(); })
     {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &Boxes::answer);
-        m_timer.start();
     }
 
     QStringList answers;
@@ -118,7 +117,7 @@ private:
         }
     }
 
-    QTimer m_timer;
+    WindowShowWatch m_watch;
 };
 
 // Chooses `file` in the next file dialog that shows, or cancels it for an empty `file`; `title`
