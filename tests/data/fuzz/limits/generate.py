@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
-and of many short ones, text files with a NUL byte, and wizard files in other encodings and line ends.
+and of many short ones, text files with a NUL byte, wizard files in other encodings and line ends, and
+event, timer and map files of more lines (or fields) than their readers keep.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
 
@@ -36,6 +37,13 @@ def main():
     write('wizard_utf16be.kxwz', b'\xfe\xff' + text.decode('latin-1').encode('utf-16-be'))
     write('wizard_cr.kxwz', text.replace(b'\n', b'\r'))
     write('wizard_cut.kxwz', b'DIF1_DCALCMODE_1\t0\nTRF1_NOM')
+    # Past the event readers' 65536 lines, the timer window's 100 rows, and a map's 100000 lines and
+    # 64 fields of a line.
+    write('alarms_manylines.txt', b'\n' * 66000 + b'#Popups:\n1,TIMER1_IN\n')
+    write('events_manylines.txt', b'# code|tag\n' + b'1\n' * 66000)
+    write('timerconf_long.txt', b'1:1:-1:-1:-1:-1:7:5\n' * 150 + b'2:0:-1:-1:-1:-1:8:0')
+    write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
+          + b'\n' * 100005 + b'HR2\tx\n')
 
 
 if __name__ == '__main__':
