@@ -44,6 +44,7 @@ def main():
     write('timerconf_long.txt', b'1:1:-1:-1:-1:-1:7:5\n' * 150 + b'2:0:-1:-1:-1:-1:8:0')
     write('opcua_manylines.csv', b'x\n' * 20000 + b'NOCPTOC3\r\n' + b'IRFGGIO\n' * 100)
     write('values_manylines.txt', b'CRC 5\n' + b'x\n' * 20000 + b'RELE_MODE 2\r\n' + b'\n' * 1000)
+    write('timezone_manylines.txt', b'x\n' * 20000 + b'Europe/Helsinki\r\n\r\n\n')
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
           + b'\n' * 100005 + b'HR2\tx\n')
 
