@@ -45,6 +45,8 @@ def main():
     write('opcua_manylines.csv', b'x\n' * 20000 + b'NOCPTOC3\r\n' + b'IRFGGIO\n' * 100)
     write('values_manylines.txt', b'CRC 5\n' + b'x\n' * 20000 + b'RELE_MODE 2\r\n' + b'\n' * 1000)
     write('timezone_manylines.txt', b'x\n' * 20000 + b'Europe/Helsinki\r\n\r\n\n')
+    write('matrix_manylines.txt', b'x\n' * 20000 + b'#Matrix script:\nA=CONNECT(B)\r\n\n' + b'C=CONNECT(D)\n' * 100
+          + b'#Block script:\n')
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
           + b'\n' * 100005 + b'HR2\tx\n')
 
