@@ -47,6 +47,7 @@ def main():
     write('timezone_manylines.txt', b'x\n' * 20000 + b'Europe/Helsinki\r\n\r\n\n')
     write('matrix_manylines.txt', b'x\n' * 20000 + b'#Matrix script:\nA=CONNECT(B)\r\n\n' + b'C=CONNECT(D)\n' * 100
           + b'#Block script:\n')
+    write('logic_manylines.txt', b'#Logic script:\r\n' + b'x\n' * 20000 + b'A=NOT(B)\r\r\n\n#Matrix script:\n')
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
           + b'\n' * 100005 + b'HR2\tx\n')
 
