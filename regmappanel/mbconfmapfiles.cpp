@@ -162,6 +162,13 @@ void MbConfMapDialog::parseDefMap()
                                   .arg(kLastRegister));
                 return;
             }
+            // Each row takes at least one register: more rows than registers are no map, and every row
+            // would cost a row of the table (a file of short lines made hundreds of thousands).
+            if (rows.size() >= kLastRegister) {
+                showFileError(tr("The default map has more than %1 rows, more than there are registers.")
+                                  .arg(kLastRegister));
+                return;
+            }
             rows.append({hr, length, parts.at(2), parts.at(1), parts.at(4)});
             skip = length;
         }

@@ -123,12 +123,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+145"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Alarm events saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2020,6 +2020,14 @@ You must have explicit, authorized permission to access or configure this device
     <message>
         <location line="+60"/>
         <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventFiles</name>
+    <message>
+        <location filename="../app/operation/eventfiles.cpp" line="+107"/>
+        <source>%1 further lines of %2 are not shown: the lists keep the first %3.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5820,23 +5828,33 @@ Continue?</source>
     <name>MapFiles</name>
     <message>
         <location filename="../app/protocolmaps/mapfiles.cpp" line="+19"/>
-        <location line="+75"/>
+        <location line="+119"/>
         <source>Could not open %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-56"/>
-        <location line="+74"/>
+        <location line="-100"/>
+        <location line="+118"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-65"/>
+        <location line="-109"/>
         <source>%1 is larger than the %2 a map file may have.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+24"/>
+        <source>%1 further lines of %2 are not shown: a map keeps its first %3 lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>%1 lines of %2 have more than %3 fields; the fields after those are not shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
         <source>No map file has been opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6535,12 +6553,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/protocolmaps/modbusmap.cpp" line="+106"/>
+        <location filename="../app/protocolmaps/modbusmap.cpp" line="+110"/>
         <source>%1 (length &quot;%2&quot;)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Text file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7088,7 +7106,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+520"/>
+        <location line="+517"/>
         <source>Unknown event</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9091,7 +9109,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+72"/>
         <source>Row %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9102,7 +9120,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+6"/>
+        <source>The relay&apos;s timer program has %1 switching times more than the %2 shown. They are kept as they are and written after the rows on Set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
         <source>Row %1 has no valid value in &quot;%2&quot;. Nothing was written.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -253,5 +253,9 @@ The configuration made using the new dialog system will be discarded.
         <source>Save log file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The default map has more than %1 rows, more than there are registers.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

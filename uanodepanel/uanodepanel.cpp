@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMessageBox>
@@ -184,8 +185,13 @@ bool UaNodePanel::openConfigFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    for (int row = 0; row < m_rowCount; ++row)
+    // The rows by name, looked up once per line: comparing every line with every row took 10 s for a
+    // file of a million short lines.
+    QMultiHash<QString, int> rowsByName;
+    for (int row = 0; row < m_rowCount; ++row) {
         setChecked(row, false);
+        rowsByName.insert(m_model.item(row, 1)->text(), row);
+    }
     while (!file.atEnd()) {
         QString line = QString::fromUtf8(file.readLine());
         // Files saved on Windows end their lines in CR LF; the name is what comes before.
@@ -193,10 +199,8 @@ bool UaNodePanel::openConfigFile(const QString &path)
             line.chop(1);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        for (int row = 0; row < m_rowCount; ++row) {
-            if (m_model.item(row, 1)->text() == line)
-                setChecked(row, true);
-        }
+        for (auto it = rowsByName.constFind(line); it != rowsByName.constEnd() && it.key() == line; ++it)
+            setChecked(it.value(), true);
     }
     setFileName(path);
     file.close();

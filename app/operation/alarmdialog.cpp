@@ -75,9 +75,11 @@ void AlarmDialog::clear()
     treeWidget_eventList->clear();
     treeWidget_timers->clear();
     alarmCodes.clear();
+    alarmCodeSet.clear();
     timerInputKeys.clear();
     timerInputNames.clear();
     popupInputs.clear();
+    popupInputSet.clear();
 }
 
 void AlarmDialog::setTimerInputs(const QStringList &keys, const QStringList &names)
@@ -91,7 +93,7 @@ void AlarmDialog::setTimerInputs(const QStringList &keys, const QStringList &nam
         // An unknown name finds handle 0, which has no text.
         const db_param_handle_t handle = db ? db->handleByName(name) : 0;
         row->setText(0, handle ? db->nameOf(handle) : QString());
-        setChecked(row, popupInputs.contains(name));
+        setChecked(row, popupInputSet.contains(name));
     }
 }
 
@@ -100,12 +102,14 @@ void AlarmDialog::setSelectedPopups(const QStringList &lines)
     popupInputs.clear();
     for (const QString &line : lines)
         popupInputs << line.mid(line.lastIndexOf(QLatin1Char(',')) + 1);
+    popupInputSet = QSet<QString>(popupInputs.cbegin(), popupInputs.cend());
     markPopups();
 }
 
 void AlarmDialog::setSelectedAlarms(const QStringList &lines)
 {
     alarmCodes = lines;
+    alarmCodeSet = QSet<QString>(alarmCodes.cbegin(), alarmCodes.cend());
     markEvents();
 }
 
@@ -121,7 +125,7 @@ void AlarmDialog::setEventList(const QStringList &lines)
         row->setText(0, code);
         row->setText(1, colon >= 0 ? description.left(colon) : description);
         row->setText(2, lastColon >= 0 ? description.mid(lastColon + 2) : description);
-        setChecked(row, alarmCodes.contains(code));
+        setChecked(row, alarmCodeSet.contains(code));
     }
     for (int c = 0; c < treeWidget_eventList->columnCount(); ++c)
         treeWidget_eventList->resizeColumnToContents(c);
@@ -131,14 +135,14 @@ void AlarmDialog::markEvents()
 {
     for (int i = 0; i < treeWidget_eventList->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = treeWidget_eventList->topLevelItem(i);
-        setChecked(row, alarmCodes.contains(row->text(0)));
+        setChecked(row, alarmCodeSet.contains(row->text(0)));
     }
 }
 
 void AlarmDialog::markPopups()
 {
     for (int i = 0; i < treeWidget_timers->topLevelItemCount(); ++i)
-        setChecked(treeWidget_timers->topLevelItem(i), popupInputs.contains(timerInputNames.value(i)));
+        setChecked(treeWidget_timers->topLevelItem(i), popupInputSet.contains(timerInputNames.value(i)));
 }
 
 void AlarmDialog::showEvent(QShowEvent *event)
@@ -188,7 +192,9 @@ void AlarmDialog::on_pushButton_Set_clicked()
         return;
     }
     alarmCodes = alarms;
+    alarmCodeSet = QSet<QString>(alarmCodes.cbegin(), alarmCodes.cend());
     popupInputs = popups;
+    popupInputSet = QSet<QString>(popupInputs.cbegin(), popupInputs.cend());
     if (!mainWindow)
         return;
     mainWindow->setStatusText(tr("Alarm events saved."));

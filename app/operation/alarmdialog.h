@@ -2,6 +2,7 @@
 #define ALARMDIALOG_H
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 
 class OperationHost;
@@ -51,6 +52,10 @@ private:
     QStringList timerInputKeys;
     QStringList timerInputNames;
     QStringList popupInputs;
+    // The same as sets: every row asks whether it is marked, and a list searched once per row would
+    // take the product of the two lengths.
+    QSet<QString> alarmCodeSet;
+    QSet<QString> popupInputSet;
     QTreeWidget *treeWidget_eventList;
     QPushButton *pushButton_Set;
     QTreeWidget *treeWidget_timers;

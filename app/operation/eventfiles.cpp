@@ -1,5 +1,6 @@
 #include "eventfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ QString afterLastColon(const QString &token)
 }
 
 // Reads the file at `path` with `reader`; false, with `result` left alone, when it does not open.
-template<typename T> bool readFile(const QString &path, T (*reader)(QIODevice &), T *result)
+template<typename T, typename Reader> bool readFile(const QString &path, Reader reader, T *result)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -46,44 +47,68 @@ TimerInputs timerInputs(const QStringList &entries)
     return inputs;
 }
 
-AlarmSelection readAlarmSelection(QIODevice &device)
+AlarmSelection readAlarmSelection(QIODevice &device, qint64 *omitted)
 {
     AlarmSelection selection;
     QTextStream stream(&device);
     readAsUtf8(stream);
     QString line;
     bool popups = false;
+    qint64 left = 0;
     while (stream.readLineInto(&line)) {
         if (!popups && line.contains(QLatin1String("#Popups:"))) {
             popups = true;
             continue;
         }
-        (popups ? selection.popups : selection.alarms).append(line);
+        QStringList &list = popups ? selection.popups : selection.alarms;
+        if (list.size() < MaxEventLines)
+            list.append(line);
+        else
+            ++left;
     }
+    if (omitted)
+        *omitted = left;
     return selection;
 }
 
-bool readAlarmSelection(const QString &path, AlarmSelection *selection)
+bool readAlarmSelection(const QString &path, AlarmSelection *selection, qint64 *omitted)
 {
-    return readFile<AlarmSelection>(path, readAlarmSelection, selection);
+    return readFile(path, [omitted](QIODevice &device) { return readAlarmSelection(device, omitted); }, selection);
 }
 
-QStringList readEventDefinitions(QIODevice &device)
+QStringList readEventDefinitions(QIODevice &device, qint64 *omitted)
 {
     QStringList definitions;
     QTextStream stream(&device);
     readAsUtf8(stream);
     QString line;
+    qint64 left = 0;
     while (stream.readLineInto(&line)) {
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (definitions.size() < MaxEventLines)
             definitions.append(line);
+        else
+            ++left;
     }
+    if (omitted)
+        *omitted = left;
     return definitions;
 }
 
-bool readEventDefinitions(const QString &path, QStringList *definitions)
+bool readEventDefinitions(const QString &path, QStringList *definitions, qint64 *omitted)
 {
-    return readFile<QStringList>(path, readEventDefinitions, definitions);
+    return readFile(
+        path, [omitted](QIODevice &device) { return readEventDefinitions(device, omitted); }, definitions);
+}
+
+QString omittedLinesText(const QString &fileName, qint64 omitted)
+{
+    return QCoreApplication::translate(
+        "EventFiles", "%1 further lines of %2 are not shown: the lists keep the first %3.")
+        .arg(omitted)
+        .arg(fileName)
+        .arg(MaxEventLines);
 }
 
 bool parseHistoryLine(const QString &line, db_event_t *event)

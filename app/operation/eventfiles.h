@@ -32,13 +32,24 @@ struct AlarmSelection
     QStringList alarms;
     QStringList popups;
 };
-AlarmSelection readAlarmSelection(QIODevice &device);
-// False when the file does not open; `selection` is then left alone.
-bool readAlarmSelection(const QString &path, AlarmSelection *selection);
+// Event codes are 16 bits wide, so a relay defines at most this many events. The readers of
+// alarms.txt and events.txt keep the first this many lines of each list and count the rest: every
+// line becomes a row of the alarm and event-list windows, and a file of millions of short lines
+// would take the memory and the time of millions of rows.
+constexpr int MaxEventLines = 65536;
 
-// "events.txt": every line that is not empty and does not start with "#".
-QStringList readEventDefinitions(QIODevice &device);
-bool readEventDefinitions(const QString &path, QStringList *definitions);
+// `omitted`, when given, is set to the number of lines left out beyond MaxEventLines (alarm and
+// pop-up lines together).
+AlarmSelection readAlarmSelection(QIODevice &device, qint64 *omitted = nullptr);
+// False when the file does not open; `selection` is then left alone.
+bool readAlarmSelection(const QString &path, AlarmSelection *selection, qint64 *omitted = nullptr);
+
+// "events.txt": every line that is not empty and does not start with "#", up to MaxEventLines.
+QStringList readEventDefinitions(QIODevice &device, qint64 *omitted = nullptr);
+bool readEventDefinitions(const QString &path, QStringList *definitions, qint64 *omitted = nullptr);
+
+// "120 further lines of events.txt are not shown: the lists keep the first 65536."
+QString omittedLinesText(const QString &fileName, qint64 omitted);
 
 // One "eventhistory.txt" line: blank-separated tokens, of which the first gives the event code, the
 // second the sequence number and the last the time ("seconds.fraction"), each counted after its

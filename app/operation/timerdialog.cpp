@@ -98,8 +98,9 @@ void TimerDialog::rebuildRows()
         row->deleteLater();
     }
     m_rows.clear();
-    // Every line of the program becomes a row, also beyond the 50 that can be added.
-    const QVector<QStringList> lines = TimerProgram::rows(m_timerConfig);
+    // Every line of the program becomes a row, also beyond the 50 that can be added, up to
+    // MaxShownRows; the rest is kept as it is.
+    const QVector<QStringList> lines = TimerProgram::rows(m_timerConfig, MaxShownRows, &m_keptLines, &m_keptRows);
     QStringList unreadRows;
     for (const QStringList &fields : lines) {
         TimerWidget *row = appendRow();
@@ -116,6 +117,14 @@ void TimerDialog::rebuildRows()
         : tr("Some values of the relay's timer program are not understood. They are marked and kept as they "
              "are until you choose others:\n%1")
               .arg(unreadRows.join(QLatin1Char('\n')));
+    if (m_keptRows > 0) {
+        if (!m_unreadReport.isEmpty())
+            m_unreadReport += QLatin1String("\n\n");
+        m_unreadReport += tr("The relay's timer program has %1 switching times more than the %2 shown. They are "
+                             "kept as they are and written after the rows on Set.")
+                              .arg(m_keptRows)
+                              .arg(MaxShownRows);
+    }
     // Told once the dialog is up, not from inside its show.
     if (!m_unreadReport.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
@@ -163,7 +172,9 @@ void TimerDialog::on_pushButton_Set_clicked()
         }
         lines << row->timerLine();
     }
-    const QString text = lines.join(QLatin1Char('\n'));
+    QString text = lines.join(QLatin1Char('\n'));
+    if (m_keptRows > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptLines;
     emit saveFileSignal(FileName, text);
     emit setTimersSignal(FileName);
     m_timerConfig = text;

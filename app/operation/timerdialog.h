@@ -22,6 +22,11 @@ class TimerDialog : public QDialog
 
 public:
     static constexpr int MaxAddedRows = 50;
+    // The rows a stored program shows, twice what can be added. Every row is a widget of its own
+    // (about a megabyte and several milliseconds each), so a program of thousands of lines would
+    // take the memory and stop the window; the lines after these rows are kept as they came and
+    // written after the rows by Set.
+    static constexpr int MaxShownRows = 100;
     static const QString FileName;
 
     // `textColor` colours the calendar's day numbers and hour ruler.
@@ -62,6 +67,9 @@ private:
     Ui_TimerDialog *ui;
     QList<TimerWidget *> m_rows;
     QString m_timerConfig;
+    // The program's text after the shown rows, and how many switching times it holds.
+    QString m_keptLines;
+    int m_keptRows = 0;
     bool m_minimized = false;
     QString m_unreadReport;
     bool m_splitterMoved = false;

@@ -42,16 +42,41 @@ QVector<TimerProgram::Switch> TimerProgram::switches(const QStringList &lines, i
     return result;
 }
 
-QVector<QStringList> TimerProgram::rows(const QString &text)
+QVector<QStringList> TimerProgram::rows(const QString &text, int maxRows, QString *rest, int *restRows)
 {
     QVector<QStringList> result;
-    if (text.isEmpty())
-        return result;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        const QStringList f = fieldsOf(line);
+    if (rest)
+        rest->clear();
+    if (restRows)
+        *restRows = 0;
+    // Line by line, without a list of all lines: only the rows taken cost more than the text.
+    const int size = text.size();
+    int start = 0;
+    while (start <= size && !text.isEmpty()) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = size;
+        if (result.size() >= maxRows) {
+            if (rest)
+                *rest = text.mid(start);
+            if (restRows) {
+                // A line is a row when it has at least eight fields, that is seven ":".
+                int colons = 0;
+                for (int i = start; i <= size; ++i) {
+                    if (i == size || text.at(i) == QLatin1Char('\n')) {
+                        *restRows += colons >= FieldCount - 1 ? 1 : 0;
+                        colons = 0;
+                    } else if (text.at(i) == QLatin1Char(':')) {
+                        ++colons;
+                    }
+                }
+            }
+            break;
+        }
+        const QStringList f = fieldsOf(text.mid(start, end - start));
         if (f.size() >= FieldCount)
             result << f.mid(0, FieldCount);
+        start = end + 1;
     }
     return result;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <limits>
+
 // The relay's timer program ("timerconf.txt"): one switching time a line, eight ":"-separated whole
 // numbers (timer, state, year - 1900, month 0..11, month day, week day 0..6 from Sunday, hour,
 // minute; -1 is any). The readers never look past the fields a line has.
@@ -29,8 +31,11 @@ public:
     };
 
     // The first eight fields of every line of `text` (lines split at "\n", a line's "\r" end
-    // dropped); a line with fewer fields, an empty one included, is skipped.
-    static QVector<QStringList> rows(const QString &text);
+    // dropped); a line with fewer fields, an empty one included, is skipped. At most `maxRows` rows
+    // are taken: `rest`, when given, then receives the text after the last line taken (empty when
+    // the text ended first), and `restRows` the number of lines in it that would be rows.
+    static QVector<QStringList> rows(const QString &text, int maxRows = std::numeric_limits<int>::max(),
+        QString *rest = nullptr, int *restRows = nullptr);
     // The switching times of `timer` among `lines`, in line order; lines with fewer than eight
     // fields, or whose hour and minute are no time of the day, are skipped.
     static QVector<Switch> switches(const QStringList &lines, int timer);

@@ -728,6 +728,7 @@ void ParamDatabase::clear()
         m_textTable[i].text.clear();
     m_textCount = 0;
     m_eventTable.clear();
+    m_eventPositions.clear();
     for (quint32 i = 0; i < m_visibilityUsed; ++i)
         m_visibilityTable[i].text.clear();
     m_visibilityCount = 0;
@@ -896,6 +897,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
         return -1;
     SharedTableLock::WriteLocker writeLock(&tableLock);
     m_eventTable.clear();
+    m_eventPositions.clear();
 
     const auto textOf = [this](const QString &part) {
         quint32 n = 0;
@@ -909,7 +911,7 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
-    while (in.readLineInto(&line)) {
+    while (m_eventTable.size() < MaxEvents && in.readLineInto(&line)) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList parts = line.split(QLatin1Char('|'));
@@ -930,6 +932,8 @@ int ParamDatabase::loadEventDescriptions(const QString &path)
             record.auxCode = quint16(parts.at(4).trimmed().toUInt() & 0xFFFF);
         if (parts.size() > 5)
             record.nameParameter = parts.at(5);
+        if (!m_eventPositions.contains(record.code))
+            m_eventPositions.insert(record.code, m_eventTable.size());
         m_eventTable.append(record);
     }
     return 0;
@@ -954,17 +958,10 @@ const EventRecord &ParamDatabase::eventAt(int position) const
 }
 
 // The position of the first record with `code`, or -1. events.txt need not list its codes in
-// order, so the table is searched from the start rather than bisected.
+// order, so the positions are kept by code as the file is read rather than bisected.
 int ParamDatabase::findEvent(quint16 code) const
 {
-    const int n = m_eventTable.size();
-    if (n == 0)
-        return -1;
-    for (int i = 0; i < n; ++i) {
-        if (m_eventTable.at(i).code == code)
-            return i;
-    }
-    return -1;
+    return m_eventPositions.value(code, -1);
 }
 
 QString ParamDatabase::eventDescription(quint16 code) const

@@ -6,6 +6,7 @@
 #include "sharedtablelock.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRecursiveMutex>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,9 @@ public:
     static constexpr quint32 MaxParameters = 80000;
     static constexpr quint32 MaxTexts = 30000;
     static constexpr quint32 MaxVisibilityRules = 10000;
+    // Event codes are 16 bits wide: events.txt is read up to this many definitions, like the texts
+    // and the visibility rules up to theirs.
+    static constexpr int MaxEvents = 65536;
     static constexpr int LineBufferSize = 2048;
     // The largest language file read unless the caller names another limit: a relay's texts take a
     // few hundred kilobytes.
@@ -127,6 +131,9 @@ private:
     quint32 m_textCount = 0;
     quint32 m_textsUsed = 0; // entries from here on are as the constructor made them
     QVector<EventRecord> m_eventTable;
+    // The position of the first record of each code in m_eventTable: a lookup per row of an event
+    // list must not search the whole table.
+    QHash<quint16, int> m_eventPositions;
     std::unique_ptr<TextEntry[]> m_visibilityTable;
     quint32 m_visibilityCount = 0;
     quint32 m_visibilityUsed = 0; // the same for the rules

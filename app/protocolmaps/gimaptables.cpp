@@ -6,8 +6,9 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-void GiMapTables::read(const QStringList &lines, const QList<Table> &tables, const ParamDatabase *db, bool blockTexts)
+int GiMapTables::read(const QStringList &lines, const QList<Table> &tables, const ParamDatabase *db, bool blockTexts)
 {
+    int cutLines = 0;
     // A second map replaces the first: the tables hold one copy of every point, and a GI file saved
     // from them one line per point.
     for (const Table &table : tables)
@@ -29,7 +30,9 @@ void GiMapTables::read(const QStringList &lines, const QList<Table> &tables, con
         if (current < 0)
             continue;
         const Table &table = tables.at(current);
-        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool cut = false;
+        const QStringList fields = MapFiles::splitFields(line, QLatin1Char('\t'), &cut);
+        cutLines += cut ? 1 : 0;
         if (lineCount++ == 0) {
             table.model->setHorizontalHeaderLabels(fields);
             continue;
@@ -46,6 +49,7 @@ void GiMapTables::read(const QStringList &lines, const QList<Table> &tables, con
         }
         table.model->appendRow(row);
     }
+    return cutLines;
 }
 
 void GiMapTables::fitColumns(const QList<Table> &tables)

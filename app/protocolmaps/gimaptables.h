@@ -28,7 +28,9 @@ public:
     // in the same lines adds its rows after the earlier ones. A column titled "Description" holds
     // parameter names and shows their texts (`db` may be none: then the names). With `blockTexts`
     // the texts of the relay's open and close blocking objects read "Enabled" for "Block Input".
-    static void read(const QStringList &lines, const QList<Table> &tables, const ParamDatabase *db, bool blockTexts);
+    // A line's fields after the first MapFiles::MaxFields are not shown; the lines so cut are counted
+    // in the result.
+    static int read(const QStringList &lines, const QList<Table> &tables, const ParamDatabase *db, bool blockTexts);
     // Each column as wide as its contents, and at least 50 pixels.
     static void fitColumns(const QList<Table> &tables);
     // The text a Description cell shows for a field.

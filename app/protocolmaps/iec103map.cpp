@@ -107,7 +107,7 @@ bool Iec103Map::loadMap(const QString &path)
         {QStringLiteral("#General commands"), m_commandsModel, m_commandsView, {}},
         {QStringLiteral("#Measurands"), m_measurandsModel, m_measurandsView, {}},
     };
-    GiMapTables::read(lines, tables, m_db, false);
+    MapFiles::reportCutLines(path, GiMapTables::read(lines, tables, m_db, false));
     GiMapTables::fitColumns(tables);
     return true;
 }

@@ -140,7 +140,7 @@ bool Iec104Map::loadMap(const QString &path)
         const QList<int> editable = t < GiTableCount ? QList<int> {GiColumn, GroupColumn} : QList<int>();
         tables.append({QString::fromLatin1(Tables[t].section), m_models.at(t), m_views.at(t), editable});
     }
-    GiMapTables::read(lines, tables, m_db, true);
+    MapFiles::reportCutLines(path, GiMapTables::read(lines, tables, m_db, true));
     GiMapTables::fitColumns(tables);
     return true;
 }

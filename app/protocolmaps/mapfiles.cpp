@@ -51,16 +51,60 @@ bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *line
     QString text = codec->toUnicode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'));
-    // The line end of the last line ends it; it starts no empty line of its own.
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    for (QString &line : result) {
+    // Line by line up to MaxLines, as split() would give them: the line end of the last line ends
+    // it and starts no empty line of its own.
+    QStringList result;
+    const int size = text.size();
+    int start = 0;
+    while (start < size && result.size() < MaxLines) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = size;
+        QString line = text.mid(start, end - start);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        result << line;
+        start = end + 1;
+    }
+    if (start < size) {
+        const qint64 left = text.midRef(start).count(QLatin1Char('\n')) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
+        qWarning().noquote() << tr("%1 further lines of %2 are not shown: a map keeps its first %3 lines.")
+                                    .arg(left)
+                                    .arg(QDir::toNativeSeparators(path))
+                                    .arg(MaxLines);
     }
     *lines = result;
     return true;
+}
+
+QStringList MapFiles::splitFields(const QString &line, QChar separator, bool *cut)
+{
+    QStringList fields;
+    int start = 0;
+    for (;;) {
+        const int end = line.indexOf(separator, start);
+        if (fields.size() == MaxFields) {
+            if (cut)
+                *cut = true;
+            return fields;
+        }
+        fields << line.mid(start, end < 0 ? -1 : end - start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    if (cut)
+        *cut = false;
+    return fields;
+}
+
+void MapFiles::reportCutLines(const QString &path, int lines)
+{
+    if (lines > 0)
+        qWarning().noquote() << tr("%1 lines of %2 have more than %3 fields; the fields after those are not shown.")
+                                    .arg(lines)
+                                    .arg(QDir::toNativeSeparators(path))
+                                    .arg(MaxFields);
 }
 
 void MapFiles::reportUnread(const QString &path, const QString &error)

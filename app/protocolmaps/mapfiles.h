@@ -18,11 +18,23 @@ public:
     // The largest map file read: far above a relay's map of a few thousand points, small enough that
     // a hostile file cannot fill the memory with rows.
     static constexpr qint64 DefaultMaxFileBytes = 4 * 1024 * 1024;
+    // The lines of a map file read, and the fields of a line shown: a relay's map has a few thousand
+    // points of fewer than ten fields. Within the size limit, a file of short lines would otherwise
+    // make two million rows (some 430 bytes each), and a line of a million tabs as many columns, each
+    // measured to fit (minutes).
+    static constexpr int MaxLines = 100000;
+    static constexpr int MaxFields = 64;
 
     // Reads a text file whole as its lines (a CR before the LF dropped; a last empty line after the
-    // final line end is not a line). False with `error` when it cannot be opened, cannot be read, or
+    // final line end is not a line), the first MaxLines of them: the number of lines left out is said
+    // on the diagnostics output. False with `error` when it cannot be opened, cannot be read, or
     // holds more than `maxBytes`.
     static bool readLines(const QString &path, qint64 maxBytes, QStringList *lines, QString *error);
+    // The first MaxFields fields of `line` split at `separator`, as QString::split gives them;
+    // `cut` is set when the line has more.
+    static QStringList splitFields(const QString &line, QChar separator, bool *cut = nullptr);
+    // Says on the diagnostics output that `lines` lines of `path` had more fields than are shown.
+    static void reportCutLines(const QString &path, int lines);
     // Reads a file whole into `bytes`, refusing one of more than `maxBytes` (also one whose size is not
     // known before it is read: a pipe, a device). False with `error` when it cannot be opened or read,
     // or with `tooLarge` (%1 the file, %2 the limit) when it is larger.

@@ -47,7 +47,8 @@ void ModbusMap::loadMap(const QString &path)
     QString error;
     if (MapFiles::readLines(path, m_maxFileBytes, &lines, &error)) {
         m_mapPath = path;
-        fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths, &m_refused);
+        MapFiles::reportCutLines(path,
+            fillTable(ui->treeWidget_map, lines, QStringLiteral("Holding"), QStringLiteral("HR"), &m_lengths, &m_refused));
     } else {
         MapFiles::reportUnread(path, error);
     }
@@ -68,12 +69,15 @@ void ModbusMap::setNetworkActionsEnabled(bool online)
     m_configurator->setNetworkActionsEnabled(online);
 }
 
-void ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
+int ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
     const QString &pointStart, QMap<int, int> *lengths, QStringList *refused)
 {
     QList<QTreeWidgetItem *> items;
+    int cutLines = 0;
     for (const QString &line : lines) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool cut = false;
+        const QStringList fields = MapFiles::splitFields(line, QLatin1Char('\t'), &cut);
+        cutLines += cut ? 1 : 0;
         if (line.startsWith(headerStart)) {
             table->setHeaderLabels(fields);
             continue;
@@ -107,6 +111,7 @@ void ModbusMap::fillTable(QTreeWidget *table, const QStringList &lines, const QS
         }
     }
     table->addTopLevelItems(items);
+    return cutLines;
 }
 
 void ModbusMap::saveCopy(

@@ -45,8 +45,9 @@ public:
     // titles; point lines (all others, or only those beginning with `pointStart` when it is given)
     // become rows. Shared with the SPA map. With lengths given, each "HR<n>" row's length (fourth
     // field) is taken when both are plain numbers and the length is at least 1; the rows refused are
-    // named in refused.
-    static void fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
+    // named in refused. A line's fields after the first MapFiles::MaxFields are not shown; the result
+    // counts the lines so cut.
+    static int fillTable(QTreeWidget *table, const QStringList &lines, const QString &headerStart,
         const QString &pointStart, QMap<int, int> *lengths, QStringList *refused = nullptr);
     // The map rows whose length could not be taken.
     QStringList refusedRows() const { return m_refused; }

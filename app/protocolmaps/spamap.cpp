@@ -47,7 +47,7 @@ bool SpaMap::loadMap(const QString &path)
         return false;
     }
     m_mapPath = path;
-    ModbusMap::fillTable(treeWidget, lines, QStringLiteral("SPA"), QString(), nullptr);
+    MapFiles::reportCutLines(path, ModbusMap::fillTable(treeWidget, lines, QStringLiteral("SPA"), QString(), nullptr));
     for (int column = 0; column < treeWidget->columnCount(); ++column)
         treeWidget->resizeColumnToContents(column);
     return true;

@@ -1,5 +1,26 @@
 #include "logicsections.h"
 
+namespace {
+
+// Calls `each` with the lines of `text` as lines() gives them, one at a time: a list of all lines of a
+// logic file of short lines took many times its size.
+template<typename Each> void forEachLogicLine(const QString &text, Each each)
+{
+    const int size = text.size();
+    for (int start = 0; start < size;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = size;
+        int length = end - start;
+        while (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
+            --length;
+        each(text.mid(start, length));
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 QStringList LogicSections::lines(const QString &text)
 {
     QStringList result = text.split(QLatin1Char('\n'));
@@ -23,17 +44,16 @@ QString LogicSections::merged(const QString &fileText, const QString &script)
     QString result;
     bool inside = false;
     bool placed = false;
-    const QStringList fileLines = lines(fileText);
-    for (const QString &line : fileLines) {
+    forEachLogicLine(fileText, [&](const QString &line) {
         if (line.isEmpty())
-            continue;
+            return;
         if (line.startsWith(marker)) {
             // A second logic section (or a repeated marker) would get the script a second time;
             // its old script lines go and the one section keeps the script.
             if (!inside && !placed)
                 result += marker + QLatin1Char('\n');
             inside = true;
-            continue;
+            return;
         }
         if (inside && line.startsWith(QLatin1Char('#'))) {
             if (!placed)
@@ -41,12 +61,12 @@ QString LogicSections::merged(const QString &fileText, const QString &script)
             placed = true;
             inside = false;
             result += line + QLatin1Char('\n');
-            continue;
+            return;
         }
         if (inside && line.contains(QLatin1Char('=')))
-            continue;
+            return;
         result += line + QLatin1Char('\n');
-    }
+    });
     if (!placed) {
         if (!inside)
             result += marker + QLatin1Char('\n');
@@ -59,21 +79,21 @@ QString LogicSections::logicScript(const QString &fileText)
 {
     QString script;
     bool inside = false;
-    const QStringList fileLines = lines(fileText);
-    for (const QString &line : fileLines) {
+    const QString marker = logicMarker();
+    forEachLogicLine(fileText, [&](const QString &line) {
         if (line.isEmpty())
-            continue;
-        if (line.startsWith(logicMarker())) {
+            return;
+        if (line.startsWith(marker)) {
             inside = true;
-            continue;
+            return;
         }
         if (line.startsWith(QLatin1Char('#'))) {
             inside = false;
-            continue;
+            return;
         }
         if (inside)
             script += line + QLatin1Char('\n');
-    }
+    });
     return script;
 }
 

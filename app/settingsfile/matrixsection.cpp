@@ -2,13 +2,18 @@
 
 namespace {
 
-QStringList linesOf(const QString &text)
+// Calls `each` with every line of `text`, one at a time (the line end of the last line does not
+// start another one): a list of all lines of a logic file of short lines took many times its size.
+template<typename Each> void forEachLine(const QString &text, Each each)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // The line end of the last line does not start another one.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    const int size = text.size();
+    for (int start = 0; start < size;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = size;
+        each(text.mid(start, end - start));
+        start = end + 1;
+    }
 }
 
 // A line without the carriage returns before its line feed.
@@ -59,15 +64,15 @@ QVector<MatrixSection::Connection> MatrixSection::connections(const QString &log
 {
     QVector<Connection> result;
     bool inMatrix = false;
-    for (const QString &raw : linesOf(logicText)) {
+    forEachLine(logicText, [&](const QString &raw) {
         const QString line = withoutCr(raw);
         if (line.isEmpty())
-            continue;
+            return;
         if (startsSection(line))
             inMatrix = isHeader(line);
         else if (inMatrix)
             result.append(parse(line));
-    }
+    });
     return result;
 }
 
@@ -83,19 +88,19 @@ QString MatrixSection::withCell(
         result += line;
         result += QLatin1Char('\n');
     };
-    for (const QString &raw : linesOf(logicText)) {
+    forEachLine(logicText, [&](const QString &raw) {
         const QString line = withoutCr(raw);
         if (line.isEmpty())
-            continue;
+            return;
         if (isHeader(line)) {
             append(QLatin1String(Header));
             inMatrix = true;
             headerMet = true;
-            continue;
+            return;
         }
         if (!inMatrix) {
             append(line);
-            continue;
+            return;
         }
         if (startsSection(line)) {
             // A new connection goes at the end of the first section.
@@ -104,17 +109,17 @@ QString MatrixSection::withCell(
             written = true;
             append(line);
             inMatrix = false;
-            continue;
+            return;
         }
         const Connection c = parse(line);
         if (c.hasAssignment && c.source == source && targets.contains(c.target)) {
             if (!newLine.isEmpty())
                 append(newLine);
             written = true;
-            continue;
+            return;
         }
         append(line);
-    }
+    });
     if (!written) {
         if (!headerMet)
             append(QLatin1String(Header));
@@ -129,16 +134,16 @@ QString MatrixSection::withoutConnections(const QString &logicText, bool *change
     result.reserve(logicText.size() + 1);
     bool inMatrix = false;
     bool removed = false;
-    for (const QString &line : linesOf(logicText)) {
+    forEachLine(logicText, [&](const QString &line) {
         if (startsSection(line)) {
             inMatrix = isHeader(line);
         } else if (inMatrix) {
             removed = true;
-            continue;
+            return;
         }
         result += line;
         result += QLatin1Char('\n');
-    }
+    });
     if (changed)
         *changed = removed;
     return result;

@@ -24,16 +24,20 @@ QString PackageMemberReaders::timeZone(const QString &directory)
     QByteArray bytes;
     if (!readMember(directory, QStringLiteral("timezone.txt"), &bytes, nullptr))
         return QString();
-    // Every line selects its zone in turn, so the last non-empty one is the one that stays.
-    QString zone;
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.isEmpty())
-            zone = line;
+    // Every line selects its zone in turn, so the last non-empty one is the one that stays. It is
+    // found from the end, without a list of all lines (a file of short lines would make one many
+    // times its size).
+    int end = bytes.size();
+    while (end > 0) {
+        const int start = bytes.lastIndexOf('\n', end - 1) + 1;
+        int length = end - start;
+        if (length > 0 && bytes.at(start + length - 1) == '\r')
+            --length;
+        if (length > 0)
+            return QString::fromUtf8(bytes.constData() + start, length);
+        end = start - 1;
     }
-    return zone;
+    return QString();
 }
 
 QString PackageMemberReaders::timerConfig(const QString &directory, QString *error)

@@ -23,11 +23,15 @@ QByteArray RestoreValues::withoutRelayMode(const QByteArray &values, QString *mo
     QByteArray copy;
     copy.reserve(values.size() + 1);
     *found = false;
-    QList<QByteArray> lines = values.split('\n');
-    // A final line feed ends the last line; it starts no empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray line : qAsConst(lines)) {
+    // Line by line, without a list of all lines: a file of short lines would make a list many times
+    // its size. A final line feed ends the last line; it starts no empty one.
+    const int size = values.size();
+    for (int start = 0; start < size;) {
+        int end = values.indexOf('\n', start);
+        if (end < 0)
+            end = size;
+        QByteArray line = values.mid(start, end - start);
+        start = end + 1;
         while (line.endsWith('\r'))
             line.chop(1);
         // Only the mode itself: a parameter whose name merely begins like it is a value to restore.

@@ -178,13 +178,20 @@ void MainWindow::loadEventList()
     emit timerInputsLoaded(timers.names, timers.texts);
 
     const QDir work(workDirectory());
+    // Lines beyond what the lists keep are told, once per file.
+    qint64 omitted = 0;
     EventFiles::AlarmSelection selection;
-    if (EventFiles::readAlarmSelection(work.filePath(QStringLiteral("alarms.txt")), &selection))
+    if (EventFiles::readAlarmSelection(work.filePath(QStringLiteral("alarms.txt")), &selection, &omitted))
         emit alarmSelectionLoaded(selection.alarms, selection.popups);
+    if (omitted > 0)
+        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("alarms.txt"), omitted), 0);
 
+    omitted = 0;
     QStringList definitions;
-    if (EventFiles::readEventDefinitions(work.filePath(QStringLiteral("events.txt")), &definitions))
+    if (EventFiles::readEventDefinitions(work.filePath(QStringLiteral("events.txt")), &definitions, &omitted))
         emit eventDefinitionsLoaded(definitions);
+    if (omitted > 0)
+        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("events.txt"), omitted), 0);
 }
 
 void MainWindow::loadEventHistory()

@@ -7,6 +7,7 @@
 
 #include "fulldisk.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +112,34 @@ private slots:
             }
             QVERIFY2(contrast > 100, qPrintable(QString::number(contrast)));
         }
+    }
+
+    // Every row asks whether it is marked: with many alarm and event lines the marks are found in
+    // time linear in the lines, not in their product (65536 of each took 18 s before).
+    void manyLinesMarkInLinearTime()
+    {
+        const int lines = 65536; // the readers' cap
+        QStringList alarms;
+        QStringList events;
+        QStringList popups;
+        for (int i = 0; i < lines; ++i) {
+            alarms << QString::number(2 * i);
+            events << QString::number(i) + QStringLiteral("|OC|a|b|0|");
+            popups << QStringLiteral("%1,NAME_%1").arg(i);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        m_dialog->setTimerInputs({"1", "2"}, {"NAME_1", "NAME_X"});
+        m_dialog->setSelectedPopups(popups);
+        m_dialog->setSelectedAlarms(alarms);
+        m_dialog->setEventList(events);
+        m_dialog->show();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QTreeWidget *list = m_dialog->eventList();
+        QCOMPARE(list->topLevelItemCount(), lines);
+        QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Checked);
+        QCOMPARE(list->topLevelItem(3)->checkState(0), Qt::Unchecked);
+        QCOMPARE(checkedTexts(m_dialog->popupList()), QStringList({"0:"}));
     }
 
     void nothingChecked()

@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(definitions, QStringList());
     }
 
+    // A file of many short lines: the first MaxEventLines of each list are kept, the rest counted
+    // and told (CR LF ends and comments do not count as definitions).
+    void eventLinesBeyondTheCap()
+    {
+        const int cap = EventFiles::MaxEventLines;
+        QByteArray events = "# head\r\n" + QByteArray("7|T\r\n").repeated(cap + 4) + "# tail\r\n9|last\r\n";
+        QBuffer eventFile(&events);
+        QVERIFY(eventFile.open(QIODevice::ReadOnly));
+        qint64 omitted = -1;
+        const QStringList definitions = EventFiles::readEventDefinitions(eventFile, &omitted);
+        QCOMPARE(definitions.size(), cap);
+        QCOMPARE(definitions.last(), QStringLiteral("7|T"));
+        QCOMPARE(omitted, qint64(5));
+
+        QByteArray alarms = QByteArray("\n").repeated(cap + 2) + "#Popups:\n" + QByteArray("1,T\n").repeated(cap + 1);
+        QBuffer alarmFile(&alarms);
+        QVERIFY(alarmFile.open(QIODevice::ReadOnly));
+        const EventFiles::AlarmSelection selection = EventFiles::readAlarmSelection(alarmFile, &omitted);
+        QCOMPARE(selection.alarms.size(), cap);
+        QCOMPARE(selection.popups.size(), cap);
+        QCOMPARE(omitted, qint64(3));
+
+        // Within the cap nothing is omitted, and the count is set to 0.
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("events.txt"), "1|A\n"));
+        QStringList small;
+        QVERIFY(EventFiles::readEventDefinitions(dir.filePath("events.txt"), &small, &omitted));
+        QCOMPARE(small, QStringList {"1|A"});
+        QCOMPARE(omitted, qint64(0));
+        QCOMPARE(EventFiles::omittedLinesText(QStringLiteral("events.txt"), 5),
+            QStringLiteral("5 further lines of events.txt are not shown: the lists keep the first 65536."));
+    }
+
     void historyText_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const EventFiles::AlarmSelection selection = EventFiles::readAlarmSelection(buffer);
+    qint64 omitted = -1;
+    const EventFiles::AlarmSelection selection = EventFiles::readAlarmSelection(buffer, &omitted);
 
-    // Every line lands in one of the lists, except the first marker line.
+    // Every line lands in one of the lists or is counted beyond them, except the first marker line.
     QBuffer again(&bytes);
     again.open(QIODevice::ReadOnly);
     QTextStream stream(&again);
@@ -27,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++lines;
         marker = marker || line.contains(QLatin1String("#Popups:"));
     }
-    if (selection.alarms.size() + selection.popups.size() + (marker ? 1 : 0) != lines)
+    if (selection.alarms.size() + selection.popups.size() + (marker ? 1 : 0) + omitted != lines)
+        std::abort();
+    if (selection.alarms.size() > EventFiles::MaxEventLines || selection.popups.size() > EventFiles::MaxEventLines
+        || (omitted > 0 && selection.alarms.size() < EventFiles::MaxEventLines
+            && selection.popups.size() < EventFiles::MaxEventLines))
         std::abort();
     for (const QString &alarm : selection.alarms) {
         if (alarm.contains(QLatin1String("#Popups:")))

@@ -24,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (row.size() != TimerProgram::FieldCount)
             std::abort();
     }
+    // Taken up to a bound, the same first rows; the rest counts the others and starts a line.
+    const int bound = int(size % 7);
+    QString rest;
+    int restRows = -1;
+    const QVector<QStringList> first = TimerProgram::rows(text, bound, &rest, &restRows);
+    if (first.size() > bound || first != rows.mid(0, first.size()) || first.size() + restRows != rows.size()
+        || TimerProgram::rows(rest) != rows.mid(first.size()) || !text.endsWith(rest))
+        std::abort();
     for (int timer = 0; timer <= TimerProgram::TimerCount; ++timer) {
         for (const TimerProgram::Switch &s : TimerProgram::switches(lines, timer)) {
             if (s.timer != timer || s.hour < 0 || s.hour > 23 || s.minute < 0 || s.minute > 59)

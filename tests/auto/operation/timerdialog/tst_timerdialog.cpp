@@ -8,6 +8,7 @@
 #include "messageboxcatcher.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -180,6 +181,40 @@ private slots:
         setButton()->click();
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(1).toString(), program);
+    }
+
+    // A program of thousands of lines (each row a widget) shows its first MaxShownRows lines as rows;
+    // the rest is told, kept as it came, and written after the rows by Set. 3000 rows took 34 s and
+    // 1.2 GB before.
+    void longProgramShowsItsFirstRows()
+    {
+        MessageBoxCatcher boxes;
+        QStringList lines;
+        for (int i = 0; i < TimerDialog::MaxShownRows + 4900; ++i)
+            lines << QStringLiteral("%1:1:-1:-1:-1:-1:%2:%3").arg(i % 10 + 1).arg(i % 24).arg(i % 60);
+        lines.insert(TimerDialog::MaxShownRows + 5, QStringLiteral("short:line\r"));
+        const QString program = lines.join(QLatin1Char('\n'));
+        m_dialog->setTimerConfig(program);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QElapsedTimer timer;
+        timer.start();
+        m_dialog->show();
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(m_dialog->rows().size(), TimerDialog::MaxShownRows);
+        QCOMPARE(m_dialog->rows().last()->timerLine(), lines.at(TimerDialog::MaxShownRows - 1));
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("4900 switching times more than the 100 shown")),
+            qPrintable(boxes.texts.at(0)));
+        setButton()->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), program);
+
+        // Within the bound nothing is kept aside.
+        m_dialog->setTimerConfig(lines.mid(0, 3).join(QLatin1Char('\n')));
+        reopen();
+        QCOMPARE(m_dialog->rows().size(), 3);
+        setButton()->click();
+        QCOMPARE(saved.at(1).at(1).toString(), lines.mid(0, 3).join(QLatin1Char('\n')));
     }
 
     // The wheel over a row's editor without the focus scrolls the list and changes nothing.

@@ -2,10 +2,12 @@
 // its file, the send and the export.
 
 #include "protocolmaps/iec103map.h"
+#include "protocolmaps/mapfiles.h"
 
 #include "../dnptest.h"
 #include "messageboxcatcher.h"
 
+#include <QDir>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTreeView>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace dnptest;
@@ -112,6 +115,32 @@ private slots:
     }
 
     // Only the indications' GI cells edit, and their editor takes 0 and 1 alone.
+    // A file of many short lines and a line of many tabs: the first MaxLines lines and MaxFields
+    // fields of a line are shown, both told. A line of a million tabs held the window for more than
+    // five minutes; a million short lines took 430 MB.
+    void longFilesAreCut()
+    {
+        QByteArray bytes = "#Indications\nA\tB\tDescription\nwide" + QByteArray(300000, '\t') + "\n";
+        bytes += QByteArray("x\n").repeated(MapFiles::MaxLines);
+        QVERIFY(writeFile(path("long.txt"), bytes));
+        const QString shown = QDir::toNativeSeparators(path("long.txt"));
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("3 further lines of %1 are not shown: a map keeps its first 100000 lines.")
+                           .arg(shown)));
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("1 lines of %1 have more than 64 fields; the fields after those are not shown.")
+                           .arg(shown)));
+        Iec103Map map(&m_db);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(map.loadMap(path("long.txt")));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(map.indications()->rowCount(), MapFiles::MaxLines - 2);
+        QCOMPARE(map.indications()->columnCount(), MapFiles::MaxFields);
+        QCOMPARE(map.indications()->item(0, 0)->text(), QStringLiteral("wide"));
+        QCOMPARE(map.indications()->item(1, 0)->text(), QStringLiteral("x"));
+    }
+
     void onlyGiCellsEdit()
     {
         auto map = loaded();

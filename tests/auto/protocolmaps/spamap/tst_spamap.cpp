@@ -1,10 +1,12 @@
 // The SPA map viewer: header and point lines, empty lines as rows, and the copy of the file.
 
+#include "protocolmaps/mapfiles.h"
 #include "protocolmaps/spamap.h"
 
 #include "../dnptest.h"
 #include "messageboxcatcher.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,6 +26,23 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // The SPA and Modbus tables show a line's first MapFiles::MaxFields fields, and say how many lines
+    // had more.
+    void wideLinesAreCut()
+    {
+        const QByteArray wide = "S1" + QByteArray("\tv").repeated(100000);
+        QVERIFY(writeFile(path("wide.txt"), "SPA\tA\n" + wide + "\nS2\tw\n"));
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("1 lines of %1 have more than 64 fields; the fields after those are not shown.")
+                           .arg(QDir::toNativeSeparators(path("wide.txt")))));
+        SpaMap map;
+        QVERIFY(map.loadMap(path("wide.txt")));
+        QCOMPARE(map.table()->topLevelItemCount(), 2);
+        QCOMPARE(map.table()->topLevelItem(0)->columnCount(), MapFiles::MaxFields);
+        QCOMPARE(map.table()->topLevelItem(0)->text(MapFiles::MaxFields - 1), QStringLiteral("v"));
+        QCOMPARE(map.table()->topLevelItem(1)->text(1), QStringLiteral("w"));
+    }
 
     void rowsAndHeaders()
     {

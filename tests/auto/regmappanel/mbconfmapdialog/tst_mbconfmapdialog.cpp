@@ -244,13 +244,26 @@ void tst_MbConfMapDialog::malformedDefaultMap_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("four fields") << "modbusmap_shortline.txt" << "Unexpected line around HR10.";
     QTest::newRow("register above 65535") << "modbusmap_bigregister.txt" << "70000";
+    // One row more than there are registers, written by the test (repeating a register): refused
+    // before a row is stored. 40,000 such lines took 1.4 s and 57 MB, and the file's size alone
+    // set no bound.
+    QTest::newRow("more rows than registers") << "" << "more than 65535 rows";
 }
 
 void tst_MbConfMapDialog::malformedDefaultMap()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
-    load(file);
+    if (file.isEmpty()) {
+        QFile many(dir->filePath(QStringLiteral("many.txt")));
+        QVERIFY(many.open(QIODevice::WriteOnly));
+        many.write(QByteArray("HR1\tP\tR\t1\ti\n").repeated(65536));
+        many.close();
+        dialog->clear();
+        dialog->setDefMapFile(many.fileName());
+    } else {
+        load(file);
+    }
     QVERIFY2(fileError().contains(message), qPrintable(fileError()));
     QCOMPARE(count("DefaultMap"), 0);
     QCOMPARE(count("ConfigurableMap"), 0);

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <memory>
 
 using pagestest::readAll;
@@ -189,6 +191,24 @@ private slots:
     {
         QCOMPARE(LogicSections::merged(QStringLiteral("#Logic script:\n#Matrix script:\n"), QStringLiteral("X=NOT(A)")),
             QStringLiteral("#Logic script:\nX=NOT(A)\n#Matrix script:\n"));
+    }
+
+    // A logic file of short lines is merged and read line by line: the memory stays near the text's and
+    // the result's own (32 MB of two-byte lines took about 1 GB with a list of all lines).
+    void shortLinesWithoutAList()
+    {
+        const QString file = QString::fromLatin1(
+            QByteArray("#Logic script:\r\n") + QByteArray("x\n").repeated(16 * 1000 * 1000) + "#Matrix script:\n");
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const QString merged = LogicSections::merged(file, QStringLiteral("A=NOT(B)"));
+        QCOMPARE(LogicSections::logicScript(merged).right(9), QStringLiteral("A=NOT(B)\n"));
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QCOMPARE(merged.size(), file.size() + 8);
+        // ru_maxrss is in kilobytes; the merged text itself takes 64 MB.
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
     }
 
     void sectionReader_data()

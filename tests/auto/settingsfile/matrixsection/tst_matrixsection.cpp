@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 class tst_MatrixSection : public QObject
 {
     Q_OBJECT
@@ -215,6 +217,25 @@ private slots:
         // Clearing twice changes nothing more.
         QCOMPARE(MatrixSection::withoutConnections(expected, &removed), expected);
         QVERIFY(!removed);
+    }
+
+    // A logic file of short lines is gone through line by line: the memory stays near the text's and
+    // the result's own (32 MB of two-byte lines took 1 GB with a list of all lines).
+    void shortLinesWithoutAList()
+    {
+        const QString text
+            = QString::fromLatin1(QByteArray("x\n").repeated(16 * 1000 * 1000) + "#Matrix script:\nA=B(C)\n#END\n");
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        bool changed = false;
+        const QString out = MatrixSection::withoutConnections(text, &changed);
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QVERIFY(changed);
+        QCOMPARE(out.size(), text.size() - 7);
+        // ru_maxrss is in kilobytes; the result itself takes 64 MB.
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
     }
 };
 

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace packagetest;
 
 
@@ -81,6 +83,9 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("America/Bah\xc3\xad" "a_Banderas")
                                << QString::fromUtf8("America/Bahía_Banderas");
         QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("only line ends") << QByteArray("\r\n\n\r\n") << "";
+        QTest::newRow("a first line only, after empty ones") << QByteArray("Etc/GMT\n\n\r\n") << "Etc/GMT";
+        QTest::newRow("a line of two CRs is not empty") << QByteArray("UTC\n\r\r\n") << "\r";
     }
     void timeZone()
     {
@@ -89,6 +94,22 @@ private slots:
         QVERIFY(writeFile(dir + "/TimeZone.txt", content));
         QTEST(PackageMemberReaders::timeZone(dir), "zone");
         QVERIFY(PackageMemberReaders::timeZone(folder()).isEmpty());
+    }
+
+    // The last zone is found from the end, without a list of all lines: 32 MB of short lines took
+    // 1 GB that way.
+    void timeZoneOfManyLines()
+    {
+        const QString dir = folder();
+        QVERIFY(writeFile(dir + "/timezone.txt", QByteArray("x\n").repeated(16 * 1000 * 1000) + "UTC\r\n\r\n\n"));
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        QCOMPARE(PackageMemberReaders::timeZone(dir), QString("UTC"));
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        // ru_maxrss is in kilobytes; the file's bytes themselves take 32 MB.
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
     }
 
     void timerConfig()

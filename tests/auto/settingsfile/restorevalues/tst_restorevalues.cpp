@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 class tst_RestoreValues : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,26 @@ private slots:
         QCOMPARE(RestoreValues::withoutRelayMode(values, &gotMode, &gotFound), copy);
         QCOMPARE(gotFound, found);
         QCOMPARE(gotMode, mode);
+    }
+
+    // A values file of short lines is copied line by line: the copy's memory stays near the input's
+    // and the copy's own size (32 MB of two-byte lines took 968 MB with a list of all lines).
+    void shortLinesCopiedWithoutAList()
+    {
+        const QByteArray values = QByteArray("x\n").repeated(16 * 1000 * 1000) + "RELE_MODE 2\n";
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        QString mode;
+        bool found = false;
+        const QByteArray copy = RestoreValues::withoutRelayMode(values, &mode, &found);
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QCOMPARE(copy.size(), values.size() - 12);
+        QVERIFY(found);
+        QCOMPARE(mode, QStringLiteral("2"));
+        // ru_maxrss is in kilobytes: the copy itself takes 32 MB.
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "testpaths.h"
 #include "uanodepanel.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ private slots:
     void readSelection_data();
     void readSelection();
     void unmatchedAndMissing();
+    void manyLinesReadInLinearTime();
     void contentFollowsSortOrder();
     void saveRoundTrip();
     void saveFailureReported();
@@ -108,6 +110,24 @@ void tst_UaNodePanel::readSelection()
     QCOMPARE(checkedNames(panel), (QStringList{"IRFGGIO1", "NOCPTOC3", "OUPPDOP1", "DPERFLO10"}));
     QCOMPARE(panel.fileName(), file);
     QCOMPARE(panel.windowTitle(), QStringLiteral("OPCUA - ") + file);
+}
+
+// Each line of a selection is looked up by name, not compared with every row: a file of two million
+// junk lines took 20 s before.
+void tst_UaNodePanel::manyLinesReadInLinearTime()
+{
+    const QString file = m_dir.filePath(QStringLiteral("many.csv"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("x\n").repeated(2000000) + "NOCPTOC3\r\n" + QByteArray("IRFGGIO\n").repeated(1000));
+    out.close();
+    UaNodePanel panel;
+    check(panel, QStringLiteral("ALMGGIO2"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(panel.openConfigFile(file));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(checkedNames(panel), QStringList {"NOCPTOC3"});
 }
 
 void tst_UaNodePanel::unmatchedAndMissing()

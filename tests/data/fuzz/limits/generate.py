@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
-and of many short ones, text files with a NUL byte, and wizard files in other encodings and line ends.
+and of many short ones, text files with a NUL byte, wizard files in other encodings and line ends, and
+event, timer and map files of more lines (or fields) than their readers keep.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
 import struct
@@ -45,6 +46,21 @@ def main():
     # Version 11: grid, alarms shown, their place, then an extended-RGB background of NaN components.
     write('kxmc_nan_colour.kxmc', struct.pack('>iBiBii', 11, 1, 8, 0, 190, 768)
           + struct.pack('>bHHHHH', 5, 0x3c00, 0xfffd, 0xfffc, 0xff04, 0) + struct.pack('>i', 0))
+    # Past the event readers' 65536 lines, the timer window's 100 rows, and a map's 100000 lines and
+    # 64 fields of a line.
+    write('alarms_manylines.txt', b'\n' * 66000 + b'#Popups:\n1,TIMER1_IN\n')
+    write('events_manylines.txt', b'# code|tag\n' + b'1\n' * 66000)
+    write('timerconf_long.txt', b'1:1:-1:-1:-1:-1:7:5\n' * 150 + b'2:0:-1:-1:-1:-1:8:0')
+    write('opcua_manylines.csv', b'x\n' * 20000 + b'NOCPTOC3\r\n' + b'IRFGGIO\n' * 100)
+    write('values_manylines.txt', b'CRC 5\n' + b'x\n' * 20000 + b'RELE_MODE 2\r\n' + b'\n' * 1000)
+    write('timezone_manylines.txt', b'x\n' * 20000 + b'Europe/Helsinki\r\n\r\n\n')
+    write('matrix_manylines.txt', b'x\n' * 20000 + b'#Matrix script:\nA=CONNECT(B)\r\n\n' + b'C=CONNECT(D)\n' * 100
+          + b'#Block script:\n')
+    write('logic_manylines.txt', b'#Logic script:\r\n' + b'x\n' * 20000 + b'A=NOT(B)\r\r\n\n#Matrix script:\n')
+    # As many default-map rows as fit the fuzzer's 256 KiB; the bound itself (65535 rows) lies beyond.
+    write('regmap_manyrows.txt', b'Holding register\tParameter\tAccess\tLength\tInfo\n' + b'HR1\tP\tR\t1\ti\n' * 15000)
+    write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
+          + b'\n' * 100005 + b'HR2\tx\n')
 
 
 if __name__ == '__main__':
