@@ -291,18 +291,21 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 
     worker->reconfAfterWrite.store(false);
     bool settings = false;
+    bool linkLost = false;
     for (int i = 0; i < commands.size(); ++i) {
         const WriteDialog::Commands command = commands.at(i);
         if (command < WriteDialog::WriteSettings || command >= WriteDialog::CommandCount)
             continue;
         settings = settings || command == WriteDialog::WriteSettings;
         if (!Steps<area::Write>::writeCommand(*this, command)) {
+            linkLost = true;
             if (i + 1 < commands.size())
                 showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
             break;
         }
     }
-    if (settings && isOnline())
+    // A lost link may not have taken the window offline yet: no question for a relay that is gone.
+    if (settings && !linkLost && isOnline())
         reconfComSettings();
 
     if (m_dialogs.writeProgress)
