@@ -50,6 +50,7 @@ public:
     // feeds them without starting a client.
     bool checkReplies(const QString &output, const QStringList &expected);
     static QStringList nameList(QByteArray bytes);
+    static constexpr int MaxListedNames = 100000;
 
 private:
     bool transfer(bool isUpload, const QByteArray &data, const QString &remotePath, QByteArray *received);
