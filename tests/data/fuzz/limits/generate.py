@@ -69,6 +69,9 @@ def main():
           b'---> PASS XXXX\n230 Logged in.\n---> CWD "ftp"\n250 Directory changed.\n---> NLST .\n'
           b'150 Opening data connection.\n226 Transfer complete.\n---> QUIT\n221 Bye.\n\x1e'
           + b'a\n' * 100001 + b'last\r\n')
+    # The one-page logic import: the script, a NUL, the details with an older note over many lines.
+    write('import_manylines.txt', b'#Logic script:\r\nA=NOT(B)\n' + b'#c\n' * 20000 + b'\0' + b'10@20@\n#Notes\n'
+          + b'#c\n' * 20000 + b'1@2@older\r\n' + b'x\n' * 100 + b'end"\n3@4@"one"\n')
 
 
 if __name__ == '__main__':
