@@ -2202,7 +2202,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+96"/>
         <source>Could not import settings. %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2882,12 +2882,12 @@ Send it to the relay anyway?</source>
     <message>
         <location line="+21"/>
         <location line="+141"/>
-        <location line="+58"/>
+        <location line="+73"/>
         <source>Invalid character in host, folder or file name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-189"/>
+        <location line="-204"/>
         <source>Invalid FTP address: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2936,6 +2936,16 @@ Send it to the relay anyway?</source>
     <message>
         <location line="+2"/>
         <source>Listing the folder failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>The folder listing is longer than %1 bytes and was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The folder listing holds more than %1 names and was not read.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3959,7 +3969,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+117"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+132"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4594,12 +4604,12 @@ The background may appear black if transparency isn&apos;t supported by the view
     <message>
         <location line="-38"/>
         <location line="+25"/>
-        <location line="+42"/>
+        <location line="+39"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-57"/>
         <source>%1 was written by a newer version of the logic editor (%2) and cannot be read. The logic was not loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4619,7 +4629,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>The logic of %1 could not be loaded: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5191,7 +5201,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+373"/>
+        <location line="+381"/>
         <source>%1 is not a color theme (it is short or damaged); the program&apos;s own colors are used.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5468,7 +5478,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="-266"/>
+        <location filename="../app/shell/mainwindow.cpp" line="-274"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5701,7 +5711,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+42"/>
         <source>The event history holds %1 events more than the %2 shown; the oldest were left out.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6244,7 +6254,7 @@ Continue?</source>
 <context>
     <name>MimicFile</name>
     <message>
-        <location filename="../app/mimic/mimicfile.cpp" line="+211"/>
+        <location filename="../app/mimic/mimicfile.cpp" line="+188"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8750,13 +8760,13 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+117"/>
-        <location line="+28"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+108"/>
+        <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8787,14 +8797,14 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
-        <location line="+13"/>
+        <location line="+39"/>
+        <location line="+21"/>
         <source>Error opening %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-10"/>
-        <location line="+13"/>
+        <location line="-18"/>
+        <location line="+21"/>
         <source>%1 could not be read and was left as it was: %2</source>
         <translation type="unfinished"></translation>
     </message>

@@ -342,21 +342,36 @@ bool FtpClient::listDirectory(const QString &directory, QStringList &names)
         m_errorString = tr("Open error: (%1) ").arg(int(file.error())) + file.errorString();
         return false;
     }
-    names = nameList(file.readAll());
+    if (file.size() > MaxListingBytes) {
+        m_errorString = tr("The folder listing is longer than %1 bytes and was not read.").arg(MaxListingBytes);
+        return false;
+    }
+    names = nameList(file.read(MaxListingBytes));
+    if (names.size() > MaxListedNames) {
+        names.clear();
+        m_errorString = tr("The folder listing holds more than %1 names and was not read.").arg(MaxListedNames);
+        return false;
+    }
     return true;
 }
 
-QStringList FtpClient::nameList(QByteArray bytes)
+QStringList FtpClient::nameList(const QByteArray &bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+    int size = bytes.indexOf('\0');
+    if (size < 0)
+        size = bytes.size();
+    // Line by line, and no further than one name past the bound.
     QStringList names;
-    for (QString line : QString::fromLatin1(bytes).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.isEmpty())
-            names.append(line);
+    for (int start = 0; start < size && names.size() <= MaxListedNames;) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0 || end > size)
+            end = size;
+        int length = end - start;
+        if (length > 0 && bytes.at(start + length - 1) == '\r')
+            --length;
+        if (length > 0)
+            names.append(QString::fromLatin1(bytes.constData() + start, length));
+        start = end + 1;
     }
     return names;
 }

@@ -46,10 +46,16 @@ public:
 
     // What a run of the command-line client left: its output checked for the login and the replies to
     // the `expected` commands in order (false, with the error string set, when one failed or is
-    // missing), and the names of the list file that "nlist" wrote. Public for the fuzz target, which
-    // feeds them without starting a client.
+    // missing), and the names of the list file that "nlist" wrote, up to its first NUL byte and at
+    // most MaxListedNames + 1 of them (one more than a listing may hold, so that a longer one is
+    // told). Public for the fuzz target, which feeds them without starting a client.
     bool checkReplies(const QString &output, const QStringList &expected);
-    static QStringList nameList(QByteArray bytes);
+    static QStringList nameList(const QByteArray &bytes);
+
+    // A folder listing of more names, or a list file of more bytes, is refused: the relay's folders
+    // hold far fewer files, and the list would take many times the file's size.
+    static constexpr int MaxListedNames = 100000;
+    static constexpr qint64 MaxListingBytes = 8 * 1024 * 1024;
 
 private:
     bool transfer(bool isUpload, const QByteArray &data, const QString &remotePath, QByteArray *received);

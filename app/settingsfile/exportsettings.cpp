@@ -97,51 +97,62 @@ QString ExportSettings::exportText(const QString &logic, const QString &details)
     }
 
     out += QStringLiteral("\n\n\n#Logic\n#Output\tType\tInput1\tInput2\n");
-    const QStringList logicLines = LogicSections::lines(logic);
-    for (const QString &line : logicLines) {
+    // Both texts line by line: a list of all lines of a file of short lines takes many times its size.
+    LogicSections::forEachLine(logic, [&](const QString &line) {
         if (line.isEmpty())
-            continue;
+            return;
         if (line.startsWith(QLatin1Char('#'))) {
             if (line.startsWith(LogicSections::matrixMarker()) || line.startsWith(LogicSections::logicMarker())
                 || line.startsWith(LogicSections::blockMarker()))
                 out += line + Feed;
-            continue;
+            return;
         }
         out += logicRow(line);
-    }
+    });
 
     out += QStringLiteral("\n#Logic details\n#Gate pos x\tGate pos y\n");
-    const QStringList detailLines = LogicSections::lines(details);
     bool notes = false;
-    for (int i = 0; i < detailLines.size(); ++i) {
-        const QString &line = detailLines.at(i);
+    // A note whose text has not yet reached its closing quote takes the next lines as they are.
+    bool noteOpen = false;
+    LogicSections::forEachLine(details, [&](const QString &line) {
+        if (noteOpen) {
+            QString text = line;
+            text.replace(QLatin1Char('"'), QuoteMark);
+            out += BreakMark + text;
+            if (text.endsWith(QuoteMark)) {
+                out += Feed;
+                noteOpen = false;
+            }
+            return;
+        }
         if (line.isEmpty())
-            continue;
+            return;
         if (line.startsWith(QLatin1String("#Notes"))) {
             out += QStringLiteral("#Notes\n#Note pos x\tNote pos y\tNote text\n");
             notes = true;
-            continue;
+            return;
         }
         if (!notes) {
-            const QStringList fields = line.split(QLatin1Char('@'));
-            out += fields.first() + Tab + fields.last() + Feed;
-            continue;
+            // The text before the first "@" and the text after the last one.
+            out += line.left(line.indexOf(QLatin1Char('@'))) + Tab + line.mid(line.lastIndexOf(QLatin1Char('@')) + 1)
+                + Feed;
+            return;
         }
         // A note: x@y@ and its text, which may hold "@" itself and, in the older form, go on over
         // lines up to one that ends with the closing quote. A line without both places is no note.
         const int first = line.indexOf(QLatin1Char('@'));
         const int second = first < 0 ? -1 : line.indexOf(QLatin1Char('@'), first + 1);
         if (second < 0)
-            continue;
-        QString text = line.mid(second + 1).replace(QLatin1Char('"'), QuoteMark);
+            return;
+        const QString text = line.mid(second + 1).replace(QLatin1Char('"'), QuoteMark);
         out += line.left(first) + Tab + line.mid(first + 1, second - first - 1) + Tab + text;
-        while (!text.endsWith(QuoteMark) && i + 1 < detailLines.size()) {
-            text = detailLines.at(++i);
-            text.replace(QLatin1Char('"'), QuoteMark);
-            out += BreakMark + text;
-        }
+        if (text.endsWith(QuoteMark))
+            out += Feed;
+        else
+            noteOpen = true;
+    });
+    if (noteOpen)
         out += Feed;
-    }
     return out;
 }
 

@@ -288,12 +288,9 @@ bool LogicHandler::loadScriptAndDetails(const QString &scriptPath, const QString
     QString detailsText;
     if (!editor || !readText(scriptPath, true, &fileText) || !readText(detailsPath, true, &detailsText))
         return false;
-    QString details;
-    const QStringList detailLines = LogicSections::lines(detailsText);
-    for (const QString &line : detailLines)
-        details += line + QLatin1Char('\n');
     QString error;
-    if (!editor->generateLogicFromFiles(LogicSections::logicScript(fileText), details, &error)) {
+    if (!editor->generateLogicFromFiles(
+            LogicSections::logicScript(fileText), LogicSections::withLineFeeds(detailsText), &error)) {
         emit errorOccurred(tr("The logic of %1 could not be loaded: %2").arg(scriptPath, error));
         return false;
     }

@@ -1,26 +1,5 @@
 #include "logicsections.h"
 
-namespace {
-
-// Calls `each` with the lines of `text` as lines() gives them, one at a time: a list of all lines of a
-// logic file of short lines took many times its size.
-template<typename Each> void forEachLogicLine(const QString &text, Each each)
-{
-    const int size = text.size();
-    for (int start = 0; start < size;) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = size;
-        int length = end - start;
-        while (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
-            --length;
-        each(text.mid(start, length));
-        start = end + 1;
-    }
-}
-
-} // namespace
-
 QStringList LogicSections::lines(const QString &text)
 {
     QStringList result = text.split(QLatin1Char('\n'));
@@ -30,6 +9,17 @@ QStringList LogicSections::lines(const QString &text)
         while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    return result;
+}
+
+QString LogicSections::withLineFeeds(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 1);
+    forEachLine(text, [&](const QString &line) {
+        result += line;
+        result += QLatin1Char('\n');
+    });
     return result;
 }
 
@@ -44,7 +34,7 @@ QString LogicSections::merged(const QString &fileText, const QString &script)
     QString result;
     bool inside = false;
     bool placed = false;
-    forEachLogicLine(fileText, [&](const QString &line) {
+    forEachLine(fileText, [&](const QString &line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(marker)) {
@@ -80,7 +70,7 @@ QString LogicSections::logicScript(const QString &fileText)
     QString script;
     bool inside = false;
     const QString marker = logicMarker();
-    forEachLogicLine(fileText, [&](const QString &line) {
+    forEachLine(fileText, [&](const QString &line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(marker)) {
@@ -136,14 +126,35 @@ void LogicSections::timerParameters(const QVector<LogicTimerGate> &gates, QStrin
     }
 }
 
+namespace {
+
+// Whether a matrix line's output is in `outputs` and its input (everything between the first "(" and
+// the last ")", as a greedy "\((.*)\)" takes it) in `inputs`.
+bool keptInMatrix(const QString &part, const QStringList &outputs, const QStringList &inputs)
+{
+    const int open = part.indexOf(QLatin1Char('('));
+    const int close = part.lastIndexOf(QLatin1Char(')'));
+    const QString input = open >= 0 && close > open ? part.mid(open + 1, close - open - 1) : QString();
+    return outputs.contains(LogicSections::outputOf(part)) && inputs.contains(input);
+}
+
+} // namespace
+
 QString filterLogicScript(
     const QString &script, const QStringList &outputs, const QStringList &inputs, QStringList &removed)
 {
     enum Section { None, Logic, Matrix, Block };
     Section section = None;
     QString result;
-    const QStringList parts = script.split(QLatin1Char('\n'));
-    for (const QString &part : parts) {
+    // Every part between line feeds, the one after the last too, as split() would give them; taken
+    // one at a time, since a list of all parts of a script of short lines takes many times its size.
+    for (int start = 0;;) {
+        int end = script.indexOf(QLatin1Char('\n'), start);
+        const bool last = end < 0;
+        if (last)
+            end = script.size();
+        const QString part = script.mid(start, end - start);
+        start = end + 1;
         if (part.startsWith(QLatin1Char('#'))) {
             if (part == LogicSections::logicMarker())
                 section = Logic;
@@ -152,19 +163,13 @@ QString filterLogicScript(
             else if (part == LogicSections::blockMarker())
                 section = Block;
             result += part + QLatin1Char('\n');
-            continue;
+        } else if (section == Matrix && !keptInMatrix(part, outputs, inputs)) {
+            removed << part;
+        } else {
+            result += part + QLatin1Char('\n');
         }
-        if (section == Matrix) {
-            // Everything between the first "(" and the last ")", as a greedy "\((.*)\)" takes it.
-            const int open = part.indexOf(QLatin1Char('('));
-            const int close = part.lastIndexOf(QLatin1Char(')'));
-            const QString input = open >= 0 && close > open ? part.mid(open + 1, close - open - 1) : QString();
-            if (!outputs.contains(LogicSections::outputOf(part)) || !inputs.contains(input)) {
-                removed << part;
-                continue;
-            }
-        }
-        result += part + QLatin1Char('\n');
+        if (last)
+            break;
     }
     return result;
 }

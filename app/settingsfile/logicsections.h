@@ -20,6 +20,11 @@ public:
     // The lines of a text, split at line feeds; a final line feed ends the last line and CRs
     // before a line feed belong to the line end.
     static QStringList lines(const QString &text);
+    // Calls `each` with the lines of `text` as lines() gives them, one at a time: a list of all
+    // lines of a file of short lines takes many times the file's size.
+    template<typename Each> static void forEachLine(const QString &text, Each each);
+    // The lines of `text` as lines() gives them, each followed by a line feed.
+    static QString withLineFeeds(const QString &text);
 
     // `fileText` with its logic section replaced by `script`: empty lines are dropped everywhere,
     // old script lines (those with "=") of the section go, other lines of the section stay right
@@ -44,6 +49,21 @@ public:
     // the values as unsigned decimal texts.
     static void timerParameters(const QVector<LogicTimerGate> &gates, QStringList *names, QStringList *values);
 };
+
+template<typename Each> void LogicSections::forEachLine(const QString &text, Each each)
+{
+    const int size = text.size();
+    for (int start = 0; start < size;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = size;
+        int length = end - start;
+        while (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
+            --length;
+        each(text.mid(start, length));
+        start = end + 1;
+    }
+}
 
 // Drops the lines of the output-matrix section whose output is not in `outputs` or whose input
 // (everything between the first "(" and the last ")") is not in `inputs`, appending each dropped

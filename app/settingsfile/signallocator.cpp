@@ -28,13 +28,6 @@ bool isMarker(const QString &line, Section *section)
     return true;
 }
 
-QString joined(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QLatin1Char('\n');
-    return text;
-}
 
 } // namespace
 
@@ -90,18 +83,16 @@ bool SignalLocator::chosenSignal(QString *signal) const
     return true;
 }
 
-bool SignalLocator::readMember(const QString &name, QStringList *lines, QString *error) const
+bool SignalLocator::readMember(const QString &name, QString *text, QString *error) const
 {
-    QString text;
     const QString path = TextMembers::memberPath(m_workDirectory, name);
-    if (!TextMembers::readFile(path, true, &text, error)) {
+    if (!TextMembers::readFile(path, true, text, error)) {
         // A member the package does not have is no error: it simply names no signal.
         if (!error->isEmpty())
             qWarning().noquote() << "Cannot read" << path << *error;
-        lines->clear();
+        text->clear();
         return error->isEmpty();
     }
-    *lines = LogicSections::lines(text);
     return true;
 }
 
@@ -112,17 +103,18 @@ void SignalLocator::findSignal()
         return;
     QStringList problems;
     QString error;
-    QStringList lines;
-    if (!readMember(LogicMember, &lines, &error))
+    QString text;
+    if (!readMember(LogicMember, &text, &error))
         problems << tr("%1 could not be read: %2").arg(LogicMember, error);
 
     bool inLogic = false;
     bool inMatrix = false;
     QStringList blockInputs;
     Section section = Section::None;
-    for (const QString &line : qAsConst(lines)) {
+    // Line by line: a list of all lines of a file of short lines would take many times its size.
+    LogicSections::forEachLine(text, [&](const QString &line) {
         if (isMarker(line, &section))
-            continue;
+            return;
         switch (section) {
         case Section::Logic:
             if (!inLogic)
@@ -139,11 +131,12 @@ void SignalLocator::findSignal()
         case Section::None:
             break;
         }
-    }
+    });
 
-    if (!readMember(RecorderMember, &lines, &error))
+    if (!readMember(RecorderMember, &text, &error))
         problems << tr("%1 could not be read: %2").arg(RecorderMember, error);
-    const bool inRecorder = lines.contains(signal);
+    bool inRecorder = false;
+    LogicSections::forEachLine(text, [&](const QString &line) { inRecorder = inRecorder || line == signal; });
 
     const QString yes = tr("Yes");
     const QString no = tr("No");
@@ -169,23 +162,25 @@ void SignalLocator::clearSignal()
 
     // A member that cannot be read is left as it is: rewriting it from nothing would lose it.
     QString error;
-    QStringList lines;
-    if (readMember(LogicMember, &lines, &error)) {
-        QStringList kept;
+    QString text;
+    if (readMember(LogicMember, &text, &error)) {
+        QString kept;
+        bool dropped = false;
         Section section = Section::None;
-        for (const QString &line : qAsConst(lines)) {
-            if (isMarker(line, &section)) {
-                kept << line;
-                continue;
+        LogicSections::forEachLine(text, [&](const QString &line) {
+            const bool drop = !isMarker(line, &section)
+                && ((section == Section::Block && LogicSections::inputTextOf(line) == signal)
+                    || (section == Section::Matrix
+                        && (LogicSections::outputOf(line) == signal || LogicSections::inputTextOf(line) == signal)));
+            if (drop) {
+                dropped = true;
+            } else {
+                kept += line;
+                kept += QLatin1Char('\n');
             }
-            const bool drop = (section == Section::Block && LogicSections::inputTextOf(line) == signal)
-                || (section == Section::Matrix
-                    && (LogicSections::outputOf(line) == signal || LogicSections::inputTextOf(line) == signal));
-            if (!drop)
-                kept << line;
-        }
-        if (kept.size() != lines.size()) {
-            if (TextMembers::write(m_workDirectory, LogicMember, joined(kept), true, &error))
+        });
+        if (dropped) {
+            if (TextMembers::write(m_workDirectory, LogicMember, kept, true, &error))
                 emit logicChanged();
             else
                 problems << tr("Error opening %1: %2").arg(LogicMember, error);
@@ -194,11 +189,19 @@ void SignalLocator::clearSignal()
         problems << tr("%1 could not be read and was left as it was: %2").arg(LogicMember, error);
     }
 
-    if (readMember(RecorderMember, &lines, &error)) {
-        QStringList kept = lines;
-        kept.removeAll(signal);
-        if (kept.size() != lines.size()) {
-            if (TextMembers::write(m_workDirectory, RecorderMember, joined(kept), true, &error))
+    if (readMember(RecorderMember, &text, &error)) {
+        QString kept;
+        bool dropped = false;
+        LogicSections::forEachLine(text, [&](const QString &line) {
+            if (line == signal) {
+                dropped = true;
+            } else {
+                kept += line;
+                kept += QLatin1Char('\n');
+            }
+        });
+        if (dropped) {
+            if (TextMembers::write(m_workDirectory, RecorderMember, kept, true, &error))
                 emit recorderChanged();
             else
                 problems << tr("Error opening %1: %2").arg(RecorderMember, error);

@@ -46,8 +46,9 @@ signals:
 private:
     // The chosen signal; false when none is chosen.
     bool chosenSignal(QString *signal) const;
-    // A member's lines; false, with the reason in `error`, when it exists but cannot be read.
-    bool readMember(const QString &name, QStringList *lines, QString *error) const;
+    // A member's text (empty when it does not exist); false, with the reason in `error`, when it exists
+    // but cannot be read.
+    bool readMember(const QString &name, QString *text, QString *error) const;
     QString displayText(const QString &name) const;
 
     Ui::SignalLocator *ui;

@@ -38,14 +38,24 @@ double coordinate(const QString &text)
     return value;
 }
 
-QStringList splitLines(const QString &text)
+// Calls `each` with every part of `text` between line feeds, the one after the last too (as
+// split() gives them), without a CR at its end: one at a time, since a list of all lines of a text
+// of short lines takes many times its size.
+template<typename Each> void forEachLine(const QString &text, Each each)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (int start = 0;;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        const bool last = end < 0;
+        if (last)
+            end = text.size();
+        int length = end - start;
+        if (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
+            --length;
+        each(text.mid(start, length));
+        if (last)
+            return;
+        start = end + 1;
     }
-    return lines;
 }
 
 // The escaped form: a quoted text on one line, with \" \\ \n \r inside.
@@ -133,36 +143,57 @@ QVector<Place> readPlaces(const QString &field)
 
 void readDetails(const QString &details, QVector<Position> *positions, QVector<Note> *notes)
 {
-    const QStringList lines = splitLines(details);
     bool inNotes = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+    // A note of the older form goes on over lines until one ends with a double quote.
+    bool noteOpen = false;
+    Note note;
+    const auto closeNote = [&] {
+        note.text.remove(QLatin1Char('"'));
+        notes->append(note);
+        noteOpen = false;
+    };
+    forEachLine(details, [&](const QString &line) {
+        if (noteOpen) {
+            note.text += QLatin1Char('\n') + line;
+            if (line.endsWith(QLatin1Char('"')))
+                closeNote();
+            return;
+        }
         if (line.isEmpty())
-            continue;
+            return;
         if (!inNotes) {
             if (line.startsWith(QLatin1String("#Notes"))) {
                 inNotes = true;
-                continue;
+                return;
             }
-            const QStringList fields = line.split(QLatin1Char('@'));
-            Position position {QPointF(coordinate(fields.first()), coordinate(fields.last())), {}};
-            if (fields.size() == 3)
-                position.places = readPlaces(fields.at(1));
+            // The text before the first "@", between the first and a second one, after the last one.
+            const int first = line.indexOf(QLatin1Char('@'));
+            const int last = line.lastIndexOf(QLatin1Char('@'));
+            Position position {QPointF(coordinate(line.left(first)), coordinate(line.mid(last + 1))), {}};
+            if (first >= 0 && last > first && line.indexOf(QLatin1Char('@'), first + 1) == last)
+                position.places = readPlaces(line.mid(first + 1, last - first - 1));
             positions->append(position);
-            continue;
+            return;
         }
         const int first = line.indexOf(QLatin1Char('@'));
         const int second = first < 0 ? -1 : line.indexOf(QLatin1Char('@'), first + 1);
         // A line without both places is no note's first line (a broken older note): passed over.
         if (second < 0)
-            continue;
-        Note note;
+            return;
+        note = Note();
         note.pos = QPointF(coordinate(line.left(first)), coordinate(line.mid(first + 1, second - first - 1)));
-        int next = i + 1;
-        note.text = readNoteText(lines, &next, line.mid(second + 1));
-        i = next - 1;
-        notes->append(note);
-    }
+        const QString rest = line.mid(second + 1);
+        if (unescapeNote(rest, &note.text)) {
+            notes->append(note);
+            return;
+        }
+        note.text = rest;
+        noteOpen = true;
+        if (rest.endsWith(QLatin1Char('"')))
+            closeNote();
+    });
+    if (noteOpen)
+        closeNote();
 }
 
 enum class Form { Plain, Delay, Counter, CompareValue, CompareInputs };
@@ -487,22 +518,27 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
     // logic is the section of "#Logic script:", up to the next marker. The other sections' lines are
     // passed over where they stand, so that a line number is still the file's.
     QVector<Statement> statements;
-    const QStringList lines = splitLines(script);
-    const auto isMarker = [](const QString &line) { return line.startsWith(QLatin1Char('#')); };
-    const bool sectioned = std::any_of(lines.cbegin(), lines.cend(), isMarker);
+    const bool sectioned = script.startsWith(QLatin1Char('#')) || script.contains(QLatin1String("\n#"));
     bool inside = !sectioned;
     bool logicSection = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (sectioned && isMarker(lines.at(i))) {
-            inside = lines.at(i).startsWith(logicMarker);
+    bool failed = false;
+    int number = 0;
+    forEachLine(script, [&](const QString &line) {
+        ++number;
+        if (failed)
+            return;
+        if (sectioned && line.startsWith(QLatin1Char('#'))) {
+            inside = line.startsWith(logicMarker);
             logicSection = logicSection || inside;
-            continue;
+            return;
         }
-        if (!inside || lines.at(i).isEmpty())
-            continue;
+        if (!inside || line.isEmpty())
+            return;
         Statement statement;
-        if (!parseStatement(lines.at(i), i + 1, &statement, &result.error))
-            return result;
+        if (!parseStatement(line, number, &statement, &result.error)) {
+            failed = true;
+            return;
+        }
         const int index = statements.size();
         if (index < positions.size()) {
             statement.hasPosition = true;
@@ -510,7 +546,9 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
             statement.places = positions.at(index).places;
         }
         statements.append(statement);
-    }
+    });
+    if (failed)
+        return result;
     if (sectioned && !logicSection) {
         result.error = tr("Logic script: the text has sections but no \"%1\" section").arg(logicMarker);
         return result;

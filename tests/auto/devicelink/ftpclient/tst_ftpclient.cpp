@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace {
 const QString User = QStringLiteral("relayuser");
 const QString Password = QStringLiteral("s3cret-pw");
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void listDirectory_data();
     void listDirectory();
     void listFailures();
+    void longNameList();
     void removeFiles();
     void lineBreaksRefused();
     void scriptLines_data();
@@ -177,6 +180,23 @@ void tst_FtpClient::listFailures()
     client->setPort(1);
     QVERIFY(!client->listDirectory(QStringLiteral("ftp"), names));
     QVERIFY2(client->errorString().startsWith(QLatin1String("Cannot connect")), qPrintable(client->errorString()));
+}
+
+// A listing of ten million short names: the names are read line by line and stop one past the
+// bound, so that the listing is refused without a list of all of them.
+void tst_FtpClient::longNameList()
+{
+    const QByteArray listing = QByteArray("a\r\n").repeated(10 * 1000 * 1000) + "last\n";
+    rusage before {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+    const QStringList names = FtpClient::nameList(listing);
+    rusage after {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+    QCOMPARE(names.size(), FtpClient::MaxListedNames + 1);
+    QCOMPARE(names.first(), QStringLiteral("a"));
+    // ru_maxrss is in kilobytes.
+    const long grown = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grown < 50 * 1024, qPrintable(QString::number(grown)));
 }
 
 void tst_FtpClient::removeFiles()

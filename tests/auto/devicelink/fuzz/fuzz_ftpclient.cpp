@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!client.checkReplies(output, expected) && client.errorString().isEmpty())
         std::abort();
     const QStringList names = FtpClient::nameList(separator < 0 ? QByteArray() : rest.mid(separator + 1));
+    if (names.size() > FtpClient::MaxListedNames + 1)
+        std::abort();
     for (const QString &name : names) {
         if (name.isEmpty() || name.contains(QLatin1Char('\n')) || name.contains(QChar(0)))
             std::abort();

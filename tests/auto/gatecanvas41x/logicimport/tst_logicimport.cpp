@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace GC_NAMESPACE;
 
 namespace {
@@ -76,6 +78,7 @@ private slots:
     void unicode();
     void emptyTexts();
     void olderDetails();
+    void shortLinesWithoutAList();
 };
 
 // X=AND(A,B) with 96@48: X at (296, 48), A at (-104, 48), B at (-104, 98), AND at (96, 48).
@@ -400,6 +403,29 @@ void tst_LogicImport::olderDetails()
     for (const LogicGateData &note : ofType(result, Gate::Note))
         notes.append(note.noteText());
     QCOMPARE(notes, QStringList({QStringLiteral("Trip when both\ninputs are on"), QStringLiteral("x@y")}));
+}
+
+// A script and a details text of millions of lines that make nothing (marker and comment lines) are
+// read line by line: a list of all lines of each took many times their size.
+void tst_LogicImport::shortLinesWithoutAList()
+{
+    const QByteArray comments = QByteArray("#c\n").repeated(8 * 1000 * 1000);
+    const QString script = QString::fromLatin1("#Logic script:\nA=NOT(B)\n" + comments);
+    const QString details = QString::fromLatin1("10@20\n#Notes\n" + comments + "1@2@older\n" + comments + "form\"\n");
+    rusage before {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+    const LogicImport::Result result = import(script, details);
+    rusage after {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(ofType(result, Gate::Not).first().pos(), QPointF(10, 20));
+    const QVector<LogicGateData> notes = ofType(result, Gate::Note);
+    QCOMPARE(notes.size(), 1);
+    // The older form takes every line up to the closing quote.
+    QCOMPARE(notes.first().noteText().size(), 5 + 3 * 8 * 1000 * 1000 + 5);
+    // ru_maxrss is in kilobytes; the note's text alone takes 48 MB.
+    const long grown = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
 }
 
 QTEST_GUILESS_MAIN(tst_LogicImport)

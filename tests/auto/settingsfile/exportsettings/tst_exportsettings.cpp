@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 using pagestest::FakeHost;
 using pagestest::readAll;
 using pagestest::writeAll;
@@ -162,6 +164,26 @@ private slots:
         QVERIFY(tool->importText(text));
         QCOMPARE(logicSpy->last().at(0).toString(), readBack);
         QCOMPARE(logicSpy->last().at(1).toString(), QString());
+    }
+
+    // A logic text and a details text of 8 million short lines each are exported line by line: a
+    // list of all lines of each took many times their size.
+    void shortLinesWithoutAList()
+    {
+        QVERIFY(load("export"));
+        const QByteArray comments = QByteArray("#c\n").repeated(8 * 1000 * 1000);
+        const QString logic = QString::fromLatin1("#Logic script:\n" + comments + "X=NOT(A)\n");
+        const QString details = QString::fromLatin1("#Notes\n" + comments + "1@2@\"note\"\n");
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const QString text = tool->exportText(logic, details);
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QVERIFY2(text.endsWith(QStringLiteral("#Logic script:\nX\tNOT\tA\t\n") + DetailsHeading
+                     + "#Notes\n#Note pos x\tNote pos y\tNote text\n1\t2\t:::note:::\n"),
+            qPrintable(text.right(200)));
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
     }
 
     void matrixRowsTakeOneInput()

@@ -45,7 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (filtered.count(QLatin1Char('\n')) + removed.size() != file.count(QLatin1Char('\n')) + 1)
         fail("the filter lost or invented lines");
 
-    for (const QString &line : LogicSections::lines(file)) {
+    // The line scan gives the lines of lines(), and withLineFeeds() those lines each with a line feed.
+    const QStringList fileLines = LogicSections::lines(file);
+    int scanned = 0;
+    LogicSections::forEachLine(file, [&](const QString &line) {
+        if (scanned >= fileLines.size() || fileLines.at(scanned) != line)
+            fail("the line scan differs from lines()");
+        ++scanned;
+    });
+    if (scanned != fileLines.size())
+        fail("the line scan gave fewer lines than lines()");
+    if (LogicSections::withLineFeeds(file) != (fileLines.isEmpty() ? QString() : fileLines.join(QLatin1Char('\n')) + QLatin1Char('\n')))
+        fail("withLineFeeds differs from the lines of lines()");
+
+    for (const QString &line : fileLines) {
         (void)LogicSections::outputOf(line);
         (void)LogicSections::inputsOf(line);
         (void)LogicSections::keywordOf(line);

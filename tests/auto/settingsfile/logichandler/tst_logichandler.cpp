@@ -211,6 +211,41 @@ private slots:
         QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
     }
 
+    void lineFeeds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("no final line feed") << "96@48\n200@48" << "96@48\n200@48\n";
+        QTest::newRow("CR LF and CRs") << "96@48\r\n\r\n200@48\r\r\n" << "96@48\n\n200@48\n";
+        QTest::newRow("only a line feed") << "\n" << "\n";
+    }
+    void lineFeeds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LogicSections::withLineFeeds(text), expected);
+        QString joined;
+        for (const QString &line : LogicSections::lines(text))
+            joined += line + QLatin1Char('\n');
+        QCOMPARE(joined, expected);
+    }
+
+    // The details text that the one-page editor loads gets its line ends without a list of all lines.
+    void detailsOfShortLinesWithoutAList()
+    {
+        const QString details = QString::fromLatin1(QByteArray("1@2\r\n").repeated(10 * 1000 * 1000));
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const QString fed = LogicSections::withLineFeeds(details);
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QCOMPARE(fed.size(), details.size() - 10 * 1000 * 1000);
+        QVERIFY(fed.endsWith(QStringLiteral("1@2\n1@2\n")));
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
+    }
+
     void sectionReader_data()
     {
         QTest::addColumn<QString>("file");

@@ -16,6 +16,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using pagestest::readAll;
 using pagestest::writeAll;
 
@@ -256,6 +258,48 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&locator));
         locator.findSignal();
         QVERIFY(locator.grab().save(folder + "/signallocator.png"));
+    }
+
+    // A logic.txt and a drec.cfg of 16 million short lines each are read line by line: a list of
+    // all lines took many times the file's size.
+    void shortLinesWithoutAList()
+    {
+        QByteArray lines = QByteArray("x\n").repeated(16 * 1000 * 1000);
+        QVERIFY(writeAll(work("logic.txt"), "#Logic script:\n" + lines + "#Matrix script:\nLED1=CONNECT(DI1)\n"));
+        QVERIFY(writeAll(work("drec.cfg"), lines + "DI1\n"));
+        lines.clear();
+        lines.squeeze();
+        SignalLocator locator;
+        prepare(locator, "DI1");
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        locator.findSignal();
+        QCOMPARE(result(locator), QString("Used in logic: No\nUsed in matrix: Yes\nUsed in Drec: Yes\n\n"));
+        locator.clearSignal();
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        // The matrix line and the recorder channel went, every other line stayed.
+        QCOMPARE(QFileInfo(work("logic.txt")).size(), qint64(sizeof("#Logic script:\n#Matrix script:\n") - 1) + 32 * 1000 * 1000);
+        QCOMPARE(QFileInfo(work("drec.cfg")).size(), 32 * 1000 * 1000);
+        // ru_maxrss is in kilobytes; the file's text (64 MB as a QString) and what is kept of it
+        // (as much again) are the most a line scan needs.
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 300 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    void filterShortLinesWithoutAList()
+    {
+        const QString script = QString::fromLatin1("#Logic script:\n" + QByteArray("x\n").repeated(16 * 1000 * 1000));
+        QStringList removed;
+        rusage before {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const QString filtered = filterLogicScript(script, {"LED1"}, {"DI1"}, removed);
+        rusage after {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        QCOMPARE(filtered.size(), script.size() + 1);
+        QVERIFY(removed.isEmpty());
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
     }
 
     void filter_data()

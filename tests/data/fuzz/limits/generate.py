@@ -61,6 +61,17 @@ def main():
     write('regmap_manyrows.txt', b'Holding register\tParameter\tAccess\tLength\tInfo\n' + b'HR1\tP\tR\t1\ti\n' * 15000)
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
           + b'\n' * 100005 + b'HR2\tx\n')
+    # Details of many short lines with a note over several lines, for the export; a name listing one
+    # past the FTP client's 100000 names (command byte 0, the replies, 0x1E, the list).
+    write('details_manylines.txt', b'#Logic script:\r\nX=NOT(A)\n#Notes\n' + b'#c\n' * 20000 + b'1@2@"open\r\n'
+          + b'x\n' * 100 + b'end"\n' + b'3@4\n')
+    write('ftp_manynames.seed', b'\x00220 Relay FTP server ready.\n---> USER qxj\n331 Password required.\n'
+          b'---> PASS XXXX\n230 Logged in.\n---> CWD "ftp"\n250 Directory changed.\n---> NLST .\n'
+          b'150 Opening data connection.\n226 Transfer complete.\n---> QUIT\n221 Bye.\n\x1e'
+          + b'a\n' * 100001 + b'last\r\n')
+    # The one-page logic import: the script, a NUL, the details with an older note over many lines.
+    write('import_manylines.txt', b'#Logic script:\r\nA=NOT(B)\n' + b'#c\n' * 20000 + b'\0' + b'10@20@\n#Notes\n'
+          + b'#c\n' * 20000 + b'1@2@older\r\n' + b'x\n' * 100 + b'end"\n3@4@"one"\n')
 
 
 if __name__ == '__main__':
