@@ -11,6 +11,7 @@
 #include "dropsqlmodel.h"
 #include "modelcells.h"
 
+#include <QBitArray>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -136,6 +137,7 @@ void MbConfMapDialog::parseDefMap()
         QString info;
     };
     QList<DefRow> rows;
+    QBitArray taken(kLastRegister + 1);
     int skip = 0;
     int lineNumber = 0;
     const QRegularExpression tab(QStringLiteral("\t"));
@@ -168,6 +170,18 @@ void MbConfMapDialog::parseDefMap()
                 showFileError(tr("The default map has more than %1 rows, more than there are registers.")
                                   .arg(kLastRegister));
                 return;
+            }
+            // Each register belongs to one row: the configurable map finds its rows by register, and a
+            // register named twice would multiply them (a file repeating one register made the preview
+            // and the export hold the square of its rows).
+            for (int r = hr; r < hr + length; ++r) {
+                if (taken.testBit(r)) {
+                    showFileError(tr("Register %1 on line %2 of the default map belongs to an earlier row.")
+                                      .arg(r)
+                                      .arg(lineNumber));
+                    return;
+                }
+                taken.setBit(r);
             }
             rows.append({hr, length, parts.at(2), parts.at(1), parts.at(4)});
             skip = length;

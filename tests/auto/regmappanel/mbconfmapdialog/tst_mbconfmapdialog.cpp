@@ -244,23 +244,34 @@ void tst_MbConfMapDialog::malformedDefaultMap_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("four fields") << "modbusmap_shortline.txt" << "Unexpected line around HR10.";
     QTest::newRow("register above 65535") << "modbusmap_bigregister.txt" << "70000";
-    // One row more than there are registers, written by the test (repeating a register): refused
+    // One row more than there are registers, written by the test (registers 0 to 65535): refused
     // before a row is stored. 40,000 such lines took 1.4 s and 57 MB, and the file's size alone
     // set no bound.
     QTest::newRow("more rows than registers") << "" << "more than 65535 rows";
+    // A register named twice, or inside an earlier row's registers: 15,000 rows of one register made
+    // the export hold 225 million rows.
+    QTest::newRow("a register twice") << "HR1\tP\tR\t1\ti\nHR2\tQ\tR\t1\ti\nHR1\tS\tR\t1\ti\n"
+                                      << "Register 1 on line 3 of the default map belongs to an earlier row.";
+    QTest::newRow("inside an earlier row") << "HR10\tP\tR\t2\ti\nHR11\tx\tx\tx\tx\nHR8\tQ\tR\t3\ti\n"
+                                           << "Register 10 on line 3 of the default map belongs to an earlier row.";
 }
 
 void tst_MbConfMapDialog::malformedDefaultMap()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
-    if (file.isEmpty()) {
-        QFile many(dir->filePath(QStringLiteral("many.txt")));
-        QVERIFY(many.open(QIODevice::WriteOnly));
-        many.write(QByteArray("HR1\tP\tR\t1\ti\n").repeated(65536));
-        many.close();
+    if (file.isEmpty() || file.contains(QLatin1Char('\n'))) {
+        QFile written(dir->filePath(QStringLiteral("written.txt")));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        if (file.isEmpty()) {
+            for (int hr = 0; hr <= 65535; ++hr)
+                written.write(QStringLiteral("HR%1\tP\tR\t1\ti\n").arg(hr).toLatin1());
+        } else {
+            written.write(file.toLatin1());
+        }
+        written.close();
         dialog->clear();
-        dialog->setDefMapFile(many.fileName());
+        dialog->setDefMapFile(written.fileName());
     } else {
         load(file);
     }
