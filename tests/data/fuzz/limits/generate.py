@@ -57,9 +57,10 @@ def main():
     write('matrix_manylines.txt', b'x\n' * 20000 + b'#Matrix script:\nA=CONNECT(B)\r\n\n' + b'C=CONNECT(D)\n' * 100
           + b'#Block script:\n')
     write('logic_manylines.txt', b'#Logic script:\r\n' + b'x\n' * 20000 + b'A=NOT(B)\r\r\n\n#Matrix script:\n')
-    # As many default-map rows as fit the fuzzer's 256 KiB; the bound itself (65535 rows) lies beyond.
+    # Many default-map rows (each taking a few hundred microseconds under the sanitizers); the bound itself
+    # (65535 rows) lies beyond.
     write('regmap_manyrows.txt', b'Holding register\tParameter\tAccess\tLength\tInfo\n'
-          + b''.join(b'HR%d\tP\tR\t1\ti\n' % hr for hr in range(15000)))
+          + b''.join(b'HR%d\tP\tR\t1\ti\n' % hr for hr in range(4000)))
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
           + b'\n' * 100005 + b'HR2\tx\n')
     # Details of many short lines with a note over several lines, for the export; a name listing one
