@@ -257,5 +257,9 @@ The configuration made using the new dialog system will be discarded.
         <source>The default map has more than %1 rows, more than there are registers.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Register %1 on line %2 of the default map belongs to an earlier row.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
