@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 namespace {
 
 const QString LogicMember = QStringLiteral("logic.txt");
@@ -160,55 +162,46 @@ void SignalLocator::clearSignal()
         return;
     QStringList problems;
 
-    // A member that cannot be read is left as it is: rewriting it from nothing would lose it.
-    QString error;
-    QString text;
-    if (readMember(LogicMember, &text, &error)) {
+    // A member that cannot be read is left as it is: rewriting it from nothing would lose it. One that
+    // loses a line is written again without it, and the change is announced.
+    const auto removeLines = [&](const QString &member, const std::function<bool(const QString &)> &drop,
+                                 void (SignalLocator::*changed)()) {
+        QString error;
+        QString text;
+        if (!readMember(member, &text, &error)) {
+            problems << tr("%1 could not be read and was left as it was: %2").arg(member, error);
+            return;
+        }
         QString kept;
         bool dropped = false;
-        Section section = Section::None;
         LogicSections::forEachLine(text, [&](const QString &line) {
-            const bool drop = !isMarker(line, &section)
+            if (drop(line)) {
+                dropped = true;
+            } else {
+                kept += line;
+                kept += QLatin1Char('\n');
+            }
+        });
+        if (!dropped)
+            return;
+        if (TextMembers::write(m_workDirectory, member, kept, true, &error))
+            emit(this->*changed)();
+        else
+            problems << tr("Error opening %1: %2").arg(member, error);
+    };
+
+    Section section = Section::None;
+    removeLines(
+        LogicMember,
+        [&](const QString &line) {
+            return !isMarker(line, &section)
                 && ((section == Section::Block && LogicSections::inputTextOf(line) == signal)
                     || (section == Section::Matrix
                         && (LogicSections::outputOf(line) == signal || LogicSections::inputTextOf(line) == signal)));
-            if (drop) {
-                dropped = true;
-            } else {
-                kept += line;
-                kept += QLatin1Char('\n');
-            }
-        });
-        if (dropped) {
-            if (TextMembers::write(m_workDirectory, LogicMember, kept, true, &error))
-                emit logicChanged();
-            else
-                problems << tr("Error opening %1: %2").arg(LogicMember, error);
-        }
-    } else {
-        problems << tr("%1 could not be read and was left as it was: %2").arg(LogicMember, error);
-    }
-
-    if (readMember(RecorderMember, &text, &error)) {
-        QString kept;
-        bool dropped = false;
-        LogicSections::forEachLine(text, [&](const QString &line) {
-            if (line == signal) {
-                dropped = true;
-            } else {
-                kept += line;
-                kept += QLatin1Char('\n');
-            }
-        });
-        if (dropped) {
-            if (TextMembers::write(m_workDirectory, RecorderMember, kept, true, &error))
-                emit recorderChanged();
-            else
-                problems << tr("Error opening %1: %2").arg(RecorderMember, error);
-        }
-    } else {
-        problems << tr("%1 could not be read and was left as it was: %2").arg(RecorderMember, error);
-    }
+        },
+        &SignalLocator::logicChanged);
+    removeLines(
+        RecorderMember, [&](const QString &line) { return line == signal; }, &SignalLocator::recorderChanged);
 
     for (const QString &problem : qAsConst(problems))
         qDebug() << problem;
