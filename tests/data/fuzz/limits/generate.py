@@ -46,8 +46,7 @@ def main():
     # Version 11: grid, alarms shown, their place, then an extended-RGB background of NaN components.
     write('kxmc_nan_colour.kxmc', struct.pack('>iBiBii', 11, 1, 8, 0, 190, 768)
           + struct.pack('>bHHHHH', 5, 0x3c00, 0xfffd, 0xfffc, 0xff04, 0) + struct.pack('>i', 0))
-    # Past the event readers' 65536 lines, the timer window's 100 rows, and a map's 100000 lines and
-    # 64 fields of a line.
+    # Past the event readers' 65536 lines and the timer window's 100 rows.
     write('alarms_manylines.txt', b'\n' * 66000 + b'#Popups:\n1,TIMER1_IN\n')
     write('events_manylines.txt', b'# code|tag\n' + b'1\n' * 66000)
     write('timerconf_long.txt', b'1:1:-1:-1:-1:-1:7:5\n' * 150 + b'2:0:-1:-1:-1:-1:8:0')
@@ -61,8 +60,10 @@ def main():
     # (65535 rows) lies beyond.
     write('regmap_manyrows.txt', b'Holding register\tParameter\tAccess\tLength\tInfo\n'
           + b''.join(b'HR%d\tP\tR\t1\ti\n' % hr for hr in range(4000)))
+    # A line of more fields than a map shows, and many short lines. The line bound itself (100000) is left
+    # to the map tests: a hundred thousand rows take seconds under the sanitizers, near the fuzzers' limit.
     write('map_manylines.txt', b'#Indications\nSPA\tA\tDescription\nHR1' + b'\t1' * 100 + b'\n'
-          + b'\n' * 100005 + b'HR2\tx\n')
+          + b'\n' * 5000 + b'HR2\tx\n')
     # Details of many short lines with a note over several lines, for the export; a name listing one
     # past the FTP client's 100000 names (command byte 0, the replies, 0x1E, the list).
     write('details_manylines.txt', b'#Logic script:\r\nX=NOT(A)\n#Notes\n' + b'#c\n' * 20000 + b'1@2@"open\r\n'
