@@ -36,9 +36,16 @@ int placeNumber(const QString &text)
     return digits ? -1 : 0;
 }
 
+// The element's own text, all of it: an unknown entity reference or a CDATA section splits it into
+// several nodes, and the writer writes the whole text back.
 QString elementText(const QDomElement &element)
 {
-    return element.firstChild().nodeValue();
+    QString text;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() || child.isCDATASection())
+            text += child.nodeValue();
+    }
+    return text;
 }
 
 // Earlier writers stored the indicator texts through a byte step: the UTF-8 bytes of the text, each
@@ -179,10 +186,11 @@ MimicDescription GuiDescription::parseMimic(const QByteArray &bytes, const QStri
         }
     }
 
-    const QDomNodeList objects = root.elementsByTagName(QStringLiteral("object"));
-    for (int i = 0; i < objects.count(); ++i) {
+    // The mimic's own objects: the carousel's views, kept whole, may hold elements of that name too.
+    for (QDomElement object = root.firstChildElement(QStringLiteral("object")); !object.isNull();
+         object = object.nextSiblingElement(QStringLiteral("object"))) {
         MimicObjectEntry entry;
-        readObject(objects.at(i).toElement(), entry);
+        readObject(object, entry);
         // A place off the grid names no cell.
         if (entry.place < 0 || entry.place >= MimicDescription::Places)
             continue;

@@ -870,6 +870,21 @@ private slots:
         QCOMPARE(d.carousel.firstChild().firstChild().nodeValue(), QStringLiteral("Measurements"));
     }
 
+    // Only the mimic's own objects are its objects: one inside the carousel stays the carousel's (it was
+    // read as an object as well, and saving then wrote it twice). A text split by an unknown entity or a
+    // CDATA section is read whole.
+    void mimicObjectsAreTheMimicsOwn()
+    {
+        const MimicDescription d = readMimic(
+            "<mimic><object place=\"12\"><r_id>38</r_id><textdata>a &lt;1&gt; &unknown; b<![CDATA[ & c]]></textdata>"
+            "</object><carousel><type name=\"TXT_1\"><object place=\"11\"><r_id>38</r_id></object></type></carousel>"
+            "</mimic>");
+        QVERIFY2(d.ok, qPrintable(d.errorString));
+        QCOMPARE(d.objects.size(), 1);
+        QCOMPARE(d.objects[0].place, 12);
+        QCOMPARE(d.objects[0].textData, QStringLiteral("a <1>  b & c"));
+    }
+
     // The gauge's column as the writer stores it, an attribute; the child form is read too.
     void mimicGaugeColumn_data()
     {

@@ -56,9 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)version.part(i);
 
     write(QStringLiteral("timezone.txt"), bytes);
+    // The zone is the last line that is not empty (without its CR), decoded on its own: decoding the whole
+    // file at once may swallow what follows a byte that is no UTF-8.
     const QString zone = PackageMemberReaders::timeZone(folder()->path());
-    if (zone.contains(QLatin1Char('\n')) || (!zone.isEmpty() && !QString::fromUtf8(bytes).contains(zone)))
-        fail("a zone that is no line of the file");
+    QString lastLine;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lastLine = QString::fromUtf8(line.constData(), line.size());
+    }
+    if (zone != lastLine)
+        fail("a zone that is not the last line of the file");
 
     write(QStringLiteral("timerconf.txt"), bytes);
     QString error;
