@@ -589,7 +589,9 @@ bool DatabaseClient::loadValuesFile()
 {
     clearLists();
     QFile file(workDirectory() + QLatin1String("/values.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes: the line ends are dropped below. Qt's text mode drops a CR inside a line only at
+    // times, so that a value saved with one would not load back as it was.
+    if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "error reading values.txt";
         handToWorker();
         return false;

@@ -203,7 +203,7 @@ QString WizardModel::shapedValue(const WizardParam &param, const QString &value)
         // out is on the step and shaping it again changes nothing.
         const int stepDigits = scaleDigits(param.step) - 1;
         int n = qMax(scaleDigits(value) - 1, stepDigits);
-        while (n > stepDigits && !fitsInt64(d * std::pow(10.0, n)))
+        while (n > stepDigits && !(fitsInt64(d * std::pow(10.0, n)) && fitsInt64(s * std::pow(10.0, n))))
             --n;
         const double scale = std::pow(10.0, n);
         const double scaledValue = d * scale;

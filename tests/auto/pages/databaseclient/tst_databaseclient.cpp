@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(cached("CT_PRI"), QString("400 "));
     }
 
+    // A CR inside a line is part of its value, on every load: saved and loaded again, the same entries.
+    void aCrInsideALineLoadsBackAsItWas()
+    {
+        QStringList valueLines = lines(sampleValues());
+        const int ct = valueLines.indexOf(QRegularExpression("^CT_PRI .*"));
+        valueLines[ct] = QStringLiteral("CT_PRI 4\r00");
+        QVERIFY(writeValues(valueLines));
+        QVERIFY(m_cache->loadValuesFile());
+        QCOMPARE(cached("CT_PRI"), QString("4\r00"));
+        const QStringList loaded = m_cache->currentValues();
+        QVERIFY(m_cache->saveValuesFile());
+        m_cache->clearValues();
+        QVERIFY(m_cache->loadValuesFile());
+        QCOMPARE(m_cache->currentValues(), loaded);
+    }
+
     void failingLoadsLeaveTheCacheEmpty_data()
     {
         // clang-format off

@@ -391,6 +391,9 @@ private slots:
         // More decimals than a double holds: rounded to the step all the same.
         QTest::newRow("twenty decimals at step 1") << "_WIZ1_ALFACT_HV" << "1.00545678901234567890" << "1.00";
         QTest::newRow("twenty decimals, rounds up") << "_WIZ1_ALFACT_HV" << "2.50545678901234567890" << "3.00";
+        QTest::newRow("many decimals at step 10") << "WIZ1_HVCT6WIRE"
+                                                  << "1.0000000000000000000000000000000000000000000000000000000005"
+                                                  << "0";
         // Values that are not finite never reach the rounding.
         QTest::newRow("inf") << "M1CT1_PRI" << "inf" << "25000.0";
         QTest::newRow("-inf") << "M1CT1_PRI" << "-inf" << "1.0";

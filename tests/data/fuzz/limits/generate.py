@@ -39,7 +39,8 @@ def main():
     write('wizard_cr.kxwz', text.replace(b'\n', b'\r'))
     write('wizard_cut.kxwz', b'DIF1_DCALCMODE_1\t0\nTRF1_NOM')
     # Values and records that read but did not come back the same once written.
-    write('wizard_decimals.kxwz', b'_WIZ1_ALFACT_HV\t1.00545678901234567890\nTRF1_NOMHZ\t50\n')
+    write('wizard_decimals.kxwz', b'_WIZ1_ALFACT_HV\t1.00545678901234567890\nTRF1_NOMHZ\t50\n'
+          b'WIZ1_HVCT6WIRE\t1.' + b'0' * 56 + b'5\n')
     write('mimic_controltext.xml', b'<?xml version="1.0" encoding="UTF-8"?>\r\n<mimic charmap="1">\r\n'
           b' <showname>0</showname>\r\n <object place="1">\r\n  <r_id>40</r_id>\r\n  <r_name>obj1</r_name>\r\n'
           b'  <type>\x04\x00</type>\r\n  <name>\x01</name>\r\n </object>\r\n</mimic>\r\n')
