@@ -44,6 +44,7 @@ def main():
     write('mimic_controltext.xml', b'<?xml version="1.0" encoding="UTF-8"?>\r\n<mimic charmap="1">\r\n'
           b' <showname>0</showname>\r\n <object place="1">\r\n  <r_id>40</r_id>\r\n  <r_name>obj1</r_name>\r\n'
           b'  <type>\x04\x00</type>\r\n  <name>\x01</name>\r\n </object>\r\n</mimic>\r\n')
+    write('values_cr.txt', b'\n:\r\xff UN\xbdRCN\xfb')
     write('mimic_carouselobject.xml', b'<mimic><object place="12"><r_id>38</r_id><textdata>a &unknown; b</textdata>'
           b'</object><carousel><type name="TXT_1"><object place="11"><r_id>38</r_id></object></type></carousel></mimic>')
     # Version 11: grid, alarms shown, their place, then an extended-RGB background of NaN components.
