@@ -351,7 +351,10 @@ static int read_payload(kxbox *box)
     /* only the box's own bytes: a larger reused buffer may hold stale bytes past the end */
     box->archive.image_capacity = box->length;
     box->archive.flags &= ~ZIP_FLAG_OWN_IMAGE;
-    r = zip_read(&box->archive, NULL);
+    /* The zip's offsets count from the start of the file, but no signature covers the bytes before the
+     * payload (the header, the brand section, and the signature records when there is no brand
+     * section): an offset that led there would read what anyone may write. */
+    r = zip_read_payload(&box->archive, off + 8);
     if (r < 0)
         return r;
     box->state |= KXBOX_STATE_SEEN_PAYLOAD;

@@ -22,6 +22,8 @@ static const error_text texts[] = {
     {-509, "inconsistent zip archive"},
     {-510, "member not found"},
     {-511, "unsafe member name"},
+    {-512, "zip records lie outside the box payload, overlap, or leave bytes of it unaccounted for"},
+    {-513, "the box payload uses a zip feature the box writer never writes"},
     {-551, "malformed box section or inconsistent box state"},
     {-552, "invalid box argument"},
     {-553, "out of memory"},

@@ -44,6 +44,11 @@ static inline int kx_error_line(int32_t code) { return kx_is_packed(code) ? (int
 #define ZIP_ERR_INCONSISTENT (-509)
 #define ZIP_NO_FILE (-510)
 #define ZIP_ERR_UNSAFE_NAME (-511)
+/* A box payload's records lie outside it, overlap, or leave bytes of it unaccounted for. */
+#define ZIP_ERR_LAYOUT (-512)
+/* A box payload uses what the box writer never writes: extra fields, comments, data descriptors,
+ * encryption, several disks. */
+#define ZIP_ERR_FEATURE (-513)
 
 /* A short English text for the error number of code (packed or plain) of the zip, box, key and
  * device protocol modules (numbers -501 and below, which name one module each), or null. Small

@@ -448,15 +448,26 @@ int zip_write(zip_archive *a, const char *path)
 
 /* ---- reading -------------------------------------------------------------------------- */
 
-int zip_check_local(zip_archive *a, zip_entry *e, const uint8_t *central_name, uint32_t name_len)
+/* The records a box payload may hold: the payload is [lo, hi) of the image. A plain archive is the whole
+ * image and steps over what other writers add; a payload holds only what the box writer writes. */
+typedef struct zip_bounds
 {
-    if (!a || !e || !a->image)
-        return KX_ERR(ZIP_ERR_ARG);
+    uint32_t lo;
+    uint32_t hi;
+    int payload;
+} zip_bounds;
+
+/* Member flags a payload never carries: encryption (bits 0, 6 and 13) and a data descriptor (bit 3). */
+#define PAYLOAD_REFUSED_GP_FLAGS 0x2049u
+
+static int check_local(
+    zip_archive *a, zip_entry *e, const uint8_t *central_name, uint32_t name_len, const zip_bounds *b)
+{
     const uint8_t *img = a->image;
-    uint64_t cap = a->image_capacity;
-    uint64_t lo = e->local_offset;
-    if (lo > cap || cap - lo < LOCAL_LEN)
-        return KX_ERR(ZIP_ERR_ROOM);
+    /* In a payload a member lies before the directory (b->hi); in a plain archive, inside the image. */
+    const uint64_t lo = e->local_offset, hi = b->hi;
+    if (lo < b->lo || lo > hi || hi - lo < LOCAL_LEN)
+        return b->payload ? KX_ERR(ZIP_ERR_LAYOUT) : KX_ERR(ZIP_ERR_ROOM);
     const uint8_t *p = img + lo;
     if (kx_get_le32(p) != SIG_LOCAL)
         return KX_ERR(ZIP_ERR_SIGNATURE);
@@ -465,16 +476,26 @@ int zip_check_local(zip_archive *a, zip_entry *e, const uint8_t *central_name, u
         kx_get_le32(p + 22) != e->size)
         return KX_ERR(ZIP_ERR_INCONSISTENT);
     uint32_t ln = kx_get_le16(p + 26), lx = kx_get_le16(p + 28);
-    if ((uint64_t)LOCAL_LEN + ln + lx > cap - lo)
-        return KX_ERR(ZIP_ERR_ROOM);
+    if ((uint64_t)LOCAL_LEN + ln + lx > hi - lo)
+        return b->payload ? KX_ERR(ZIP_ERR_LAYOUT) : KX_ERR(ZIP_ERR_ROOM);
+    if (b->payload && lx != 0)
+        return KX_ERR(ZIP_ERR_FEATURE);
     /* The local name must be the central one, not merely a prefix of it. */
     if (ln != name_len || (central_name && memcmp(p + LOCAL_LEN, central_name, ln) != 0))
         return KX_ERR(ZIP_ERR_INCONSISTENT);
     uint64_t start = lo + LOCAL_LEN + ln + lx;
-    if ((uint64_t)e->compressed_size > cap - start)
-        return KX_ERR(ZIP_ERR_ROOM);
+    if ((uint64_t)e->compressed_size > hi - start)
+        return b->payload ? KX_ERR(ZIP_ERR_LAYOUT) : KX_ERR(ZIP_ERR_ROOM);
     e->compressed = a->image + start;
     return 0;
+}
+
+int zip_check_local(zip_archive *a, zip_entry *e, const uint8_t *central_name, uint32_t name_len)
+{
+    if (!a || !e || !a->image)
+        return KX_ERR(ZIP_ERR_ARG);
+    const zip_bounds whole = {0, a->image_capacity, 0};
+    return check_local(a, e, central_name, name_len, &whole);
 }
 
 static int load_image(zip_archive *a, const char *path)
@@ -497,6 +518,160 @@ static int load_image(zip_archive *a, const char *path)
     return 0;
 }
 
+/* Where a member's records lie in a payload: its local header up to the end of its data. */
+typedef struct zip_span
+{
+    uint32_t start;
+    uint32_t end;
+} zip_span;
+
+static int compare_spans(const void *x, const void *y)
+{
+    const zip_span *a = x, *b = y;
+    return a->start < b->start ? -1 : a->start > b->start;
+}
+
+/* In a payload the members, the directory and the end record fill [start, end of image) exactly: the
+ * members' spans, in the order of their offsets, follow one another from start to the directory. */
+static int check_tiling(zip_span *spans, uint32_t n, uint32_t start, uint32_t dir_offset)
+{
+    if (n > 1)
+        qsort(spans, n, sizeof *spans, compare_spans);
+    uint32_t at = start;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (spans[i].start != at)
+            return KX_ERR(ZIP_ERR_LAYOUT);
+        at = spans[i].end;
+    }
+    return at == dir_offset ? 0 : KX_ERR(ZIP_ERR_LAYOUT);
+}
+
+/* Reads the central directory of the image. A payload (start > 0 or not) is held to the box writer's
+ * layout: the end record is the image's last 22 bytes, the directory ends where it begins, and every
+ * offset the records hold lies at or after start, so that no byte before the payload is ever read. */
+static int read_directory(zip_archive *a, uint32_t start, int payload)
+{
+    const uint8_t *img = a->image;
+    const uint32_t cap = a->image_capacity;
+
+    /* The end record: searched backwards over the room a trailing comment may take, never at 0 and,
+     * in a payload, never before its start. */
+    uint32_t end = 0;
+    const uint32_t lowest = payload && start > 0 ? start : 1;
+    if (cap >= END_LEN && cap - END_LEN >= lowest) {
+        uint32_t pos = cap - END_LEN;
+        for (uint32_t tries = 0; tries < END_SEARCH_SPAN; ++tries, --pos) {
+            if (kx_get_le32(img + pos) == SIG_END) {
+                end = pos;
+                break;
+            }
+            if (pos == lowest)
+                break;
+        }
+    }
+    if (!end)
+        return KX_ERR(ZIP_ERR_SIGNATURE);
+    uint32_t total = kx_get_le16(img + end + 10);
+    uint32_t dsize = kx_get_le32(img + end + 12);
+    uint32_t doff = kx_get_le32(img + end + 16);
+    if (payload) {
+        if (end != cap - END_LEN)
+            return KX_ERR(ZIP_ERR_LAYOUT);
+        if (kx_get_le16(img + end + 20) != 0 || kx_get_le16(img + end + 4) != 0 || kx_get_le16(img + end + 6) != 0
+            || kx_get_le16(img + end + 8) != total)
+            return KX_ERR(ZIP_ERR_FEATURE);
+        if (doff < start || (uint64_t)doff + dsize != end)
+            return KX_ERR(ZIP_ERR_LAYOUT);
+    } else if (doff > cap) {
+        return KX_ERR(ZIP_ERR_ROOM);
+    }
+    const zip_bounds bounds = {payload ? start : 0, payload ? doff : cap, payload};
+
+    /* Every central record takes at least CENTRAL_LEN bytes: no more spans than that can be named. */
+    zip_span *spans = NULL;
+    if (payload && dsize >= CENTRAL_LEN) {
+        spans = malloc((size_t)(dsize / CENTRAL_LEN) * sizeof *spans);
+        if (!spans)
+            return KX_ERR(ZIP_ERR_MEMORY);
+    }
+    uint64_t pos = doff, dir_end = (uint64_t)doff + dsize;
+    uint32_t read = 0;
+    int rc = 0;
+    while (pos < dir_end) {
+        a->image_length = (uint32_t)pos;
+        /* In a payload a record never runs on into the end record. */
+        const uint64_t room = payload ? dir_end - pos : cap - pos;
+        if (room <= CENTRAL_LEN - 1) {
+            rc = payload ? KX_ERR(ZIP_ERR_LAYOUT) : KX_ERR(ZIP_ERR_ROOM);
+            break;
+        }
+        const uint8_t *p = img + pos;
+        if (kx_get_le32(p) != SIG_CENTRAL) {
+            rc = KX_ERR(ZIP_ERR_SIGNATURE);
+            break;
+        }
+        uint32_t nlen = kx_get_le16(p + 28), xlen = kx_get_le16(p + 30), clen = kx_get_le16(p + 32);
+        uint64_t rec = (uint64_t)CENTRAL_LEN + nlen + xlen + clen;
+        if (rec > room) {
+            rc = payload ? KX_ERR(ZIP_ERR_LAYOUT) : KX_ERR(ZIP_ERR_ROOM);
+            break;
+        }
+        const uint16_t gp_flags = kx_get_le16(p + 8);
+        if (payload && (xlen != 0 || clen != 0 || kx_get_le16(p + 34) != 0 || (gp_flags & PAYLOAD_REFUSED_GP_FLAGS))) {
+            rc = KX_ERR(ZIP_ERR_FEATURE);
+            break;
+        }
+        const uint8_t *name = p + CENTRAL_LEN;
+        if (!(a->flags & ZIP_FLAG_NO_NAME_CHECK) && !name_bytes_safe(name, nlen)) {
+            rc = KX_ERR(ZIP_ERR_UNSAFE_NAME);
+            break;
+        }
+        zip_entry *e = calloc(1, sizeof *e);
+        char *copy = malloc((size_t)nlen + 1);
+        if (!e || !copy) {
+            free(e);
+            free(copy);
+            rc = KX_ERR(ZIP_ERR_MEMORY);
+            break;
+        }
+        memcpy(copy, name, nlen);
+        copy[nlen] = 0;
+        e->archive = a;
+        e->name = copy;
+        e->gp_flags = gp_flags;
+        e->method = kx_get_le16(p + 10);
+        e->crc = kx_get_le32(p + 16);
+        e->compressed_size = kx_get_le32(p + 20);
+        e->size = kx_get_le32(p + 24);
+        e->local_offset = kx_get_le32(p + 42);
+        rc = check_local(a, e, name, nlen, &bounds);
+        if (rc) {
+            free_entry(e);
+            break;
+        }
+        if (spans) {
+            spans[read].start = e->local_offset;
+            spans[read].end = (uint32_t)(e->compressed - img) + e->compressed_size;
+        }
+        append_entry(a, e);
+        ++read;
+        pos += rec;
+    }
+    if (rc == 0) {
+        a->image_length = cap;
+        if (total != read)
+            rc = KX_ERR(ZIP_ERR_INCONSISTENT);
+        else if (payload)
+            rc = check_tiling(spans, read, start, doff);
+    }
+    free(spans);
+    if (rc)
+        return rc;
+    a->dir_offset = doff;
+    a->dir_size = dsize;
+    return 0;
+}
+
 int zip_read(zip_archive *a, const char *path)
 {
     if (!a)
@@ -510,76 +685,14 @@ int zip_read(zip_archive *a, const char *path)
     } else if (!a->image) {
         return KX_ERR(ZIP_ERR_ARG);
     }
-    const uint8_t *img = a->image;
-    const uint32_t cap = a->image_capacity;
+    return read_directory(a, 0, 0);
+}
 
-    /* The end record: searched backwards over the room a trailing comment may take. */
-    uint32_t end = 0;
-    if (cap > END_LEN) {
-        uint32_t pos = cap - END_LEN;
-        for (uint32_t tries = 0; tries < END_SEARCH_SPAN && pos > 0; ++tries, --pos) {
-            if (kx_get_le32(img + pos) == SIG_END) {
-                end = pos;
-                break;
-            }
-        }
-    }
-    if (!end)
-        return KX_ERR(ZIP_ERR_SIGNATURE);
-    uint32_t total = kx_get_le16(img + end + 10);
-    uint32_t dsize = kx_get_le32(img + end + 12);
-    uint32_t doff = kx_get_le32(img + end + 16);
-    if (doff > cap)
-        return KX_ERR(ZIP_ERR_ROOM);
-
-    uint64_t pos = doff, dir_end = (uint64_t)doff + dsize;
-    uint32_t read = 0;
-    while (pos < dir_end) {
-        a->image_length = (uint32_t)pos;
-        if (cap - pos <= CENTRAL_LEN - 1)
-            return KX_ERR(ZIP_ERR_ROOM);
-        const uint8_t *p = img + pos;
-        if (kx_get_le32(p) != SIG_CENTRAL)
-            return KX_ERR(ZIP_ERR_SIGNATURE);
-        uint32_t nlen = kx_get_le16(p + 28), xlen = kx_get_le16(p + 30), clen = kx_get_le16(p + 32);
-        uint64_t rec = (uint64_t)CENTRAL_LEN + nlen + xlen + clen;
-        if (rec > cap - pos)
-            return KX_ERR(ZIP_ERR_ROOM);
-        const uint8_t *name = p + CENTRAL_LEN;
-        if (!(a->flags & ZIP_FLAG_NO_NAME_CHECK) && !name_bytes_safe(name, nlen))
-            return KX_ERR(ZIP_ERR_UNSAFE_NAME);
-        zip_entry *e = calloc(1, sizeof *e);
-        char *copy = malloc((size_t)nlen + 1);
-        if (!e || !copy) {
-            free(e);
-            free(copy);
-            return KX_ERR(ZIP_ERR_MEMORY);
-        }
-        memcpy(copy, name, nlen);
-        copy[nlen] = 0;
-        e->archive = a;
-        e->name = copy;
-        e->gp_flags = kx_get_le16(p + 8);
-        e->method = kx_get_le16(p + 10);
-        e->crc = kx_get_le32(p + 16);
-        e->compressed_size = kx_get_le32(p + 20);
-        e->size = kx_get_le32(p + 24);
-        e->local_offset = kx_get_le32(p + 42);
-        int rc = zip_check_local(a, e, name, nlen);
-        if (rc) {
-            free_entry(e);
-            return rc;
-        }
-        append_entry(a, e);
-        ++read;
-        pos += rec;
-    }
-    a->image_length = cap;
-    if (total != read)
-        return KX_ERR(ZIP_ERR_INCONSISTENT);
-    a->dir_offset = doff;
-    a->dir_size = dsize;
-    return 0;
+int zip_read_payload(zip_archive *a, uint32_t start)
+{
+    if (!a || !a->image || start > a->image_capacity)
+        return KX_ERR(ZIP_ERR_ARG);
+    return read_directory(a, start, 1);
 }
 
 int zip_find_file(zip_archive *a, const char *name, zip_entry **entry)

@@ -2,7 +2,8 @@
  * bzip2-compressed (block size 9), each with a CRC-32. The image is little-endian.
  *
  * Only single-disk archives without comments, data descriptors, encryption or 64-bit
- * extensions are written; the reader steps over extra fields and comments of other writers.
+ * extensions are written; zip_read steps over extra fields and comments of other writers, while a
+ * box payload (zip_read_payload) is held to exactly what the writer writes.
  *
  * A box record begins with a zip_archive, so a box pointer may be passed as the archive.
  * Errors are packed codes (kxerror.h) except ZIP_NO_FILE, which is always plain. */
@@ -148,6 +149,15 @@ UPLINK_API int zip_name_is_safe(const char *name);
 
 /* MS-DOS time and date of a member time (local time); times before 1980 give 1980-01-01. */
 UPLINK_API void zip_dos_time(uint32_t time, uint16_t *dos_time, uint16_t *dos_date);
+
+/* Reads the directory of a box payload: the zip whose records fill the image from start (the payload's
+ * first data byte) to its end, image and image_capacity set by the caller. Offsets still count from the
+ * start of the image, but none may lead before start: the members, in the order of their offsets, follow
+ * one another from start, the directory follows the last of them and ends where the end record, the
+ * image's last 22 bytes, begins. Anything else is refused with ZIP_ERR_LAYOUT, extra fields, comments,
+ * data descriptors, encryption and several disks with ZIP_ERR_FEATURE, before any member is listed.
+ * 0 or an error. */
+int zip_read_payload(zip_archive *archive, uint32_t start);
 
 /* Steps of writing and reading, for the box layer. */
 int zip_compress_entry(zip_entry *entry);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../boxforgery.h"
 #include "../pki/pkitest.h"
 #include "box/kxbox.h"
 #include "crypto/blake3hash.h"
@@ -110,6 +111,7 @@ struct Writer
     int tts = 0;
     kxkey *brand_key = nullptr; // default: keys->brand
     bool members = true;
+    std::vector<Member> only {}; // when given: these members instead of the sample ones
 };
 
 const uint8_t box_key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
@@ -133,7 +135,7 @@ Bytes write_box(const Writer &w, uint32_t *sections = nullptr)
     if (w.chain) {
         EXPECT_EQ(kxbox_add_sign_key(&box, w.chain), 0);
     }
-    const auto &members = sample_members(); // lent to the box until it is written
+    const auto &members = w.only.empty() ? sample_members() : w.only; // lent until the box is written
     if (w.members) {
         for (const auto &m : members) {
             EXPECT_EQ(kxbox_add_file(&box, nullptr, m.name.c_str(), m.method, m.options, m.data.data(),
@@ -792,5 +794,336 @@ TEST_F(Box, FailedReadLeavesAnEmptyBox)
         zip_entry *e = nullptr;
         EXPECT_EQ(kxbox_find_file(&rb.box, "meta.txt", &e), ZIP_NO_FILE);
         EXPECT_EQ(rb.box.state & KXBOX_STATE_SEEN_PAYLOAD, 0u);
+    }
+}
+
+// ---- the payload's records: nothing of the zip may lie outside the payload's own bytes ----
+
+namespace {
+
+Bytes bytes_of(const std::string &s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+// The one member of a box and its contents, as a reader that follows every offset lists it.
+struct Listed
+{
+    uint32_t count = 0;
+    std::string name;
+    Bytes data;
+};
+
+Listed unbounded_zip_view(Bytes b)
+{
+    Listed l;
+    zip_archive z;
+    zip_init(&z);
+    z.image = b.data();
+    z.image_capacity = static_cast<uint32_t>(b.size());
+    if (zip_read(&z, nullptr) == 0 && z.first) {
+        l.count = z.count;
+        l.name = z.first->name;
+        uint8_t *d = nullptr;
+        uint32_t n = 0;
+        if (zip_get_contents(&z, z.first, 0, &d, &n) == 0)
+            l.data.assign(d, d + n);
+    }
+    zip_free(&z);
+    return l;
+}
+
+void expect_nothing_listed(ReadBox &rb)
+{
+    EXPECT_EQ(rb.box.archive.count, 0u);
+    EXPECT_EQ(rb.box.archive.first, nullptr);
+    zip_entry *e = nullptr;
+    EXPECT_EQ(kxbox_find_file(&rb.box, "default.lua", &e), ZIP_NO_FILE);
+    EXPECT_EQ(kxbox_find_file(&rb.box, "a.txt", &e), ZIP_NO_FILE);
+}
+
+} // namespace
+
+// A signed box changed without any key: records of an unknown key id added to the brand section (or a
+// brand section added to a box that has none) move the signed bytes intact, and the signed directory
+// offset then leads into the added records, to a directory and member of the forger's.
+TEST_F(Box, ForgedDirectoryInTheBrandSectionIsRefused)
+{
+    struct Case
+    {
+        const char *what;
+        Writer w;
+        Reader r;
+    } cases[] = {
+        {"brand signed, records added to its brand section", Writer {}, Reader {}},
+        {"record signed, a brand section added", Writer {false, keys->fw_chain, KXBOX_META_FLAG_SKIPPABLE_BRAND},
+            Reader {KXBOX_FLAG_SKIPPABLE_BRAND}},
+    };
+    const Bytes forged_script = bytes_of("print('forged')");
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes forged;
+        // The forged directory must sit between the added records' length fields: a longer script moves it.
+        for (size_t filler = 0; filler < 84 && forged.empty(); ++filler) {
+            c.w.only = {{"default.lua", 0, 0, bytes_of("print('signed') --" + std::string(filler, 'x'))}};
+            const Bytes good = write_box(c.w);
+            ASSERT_EQ(ReadBox(good, c.r).result, 0);
+            forged = boxforgery::forge(good, "default.lua", forged_script);
+        }
+        ASSERT_FALSE(forged.empty());
+        // What a reader that follows the offsets wherever they lead would run.
+        const Listed seen = unbounded_zip_view(forged);
+        ASSERT_EQ(seen.count, 1u);
+        EXPECT_EQ(seen.name, "default.lua");
+        EXPECT_EQ(seen.data, forged_script);
+
+        ReadBox rb(forged, c.r);
+        EXPECT_EQ(rb.error(), ZIP_ERR_LAYOUT);
+        expect_nothing_listed(rb);
+        EXPECT_NE(kx_error_text(rb.result), nullptr);
+    }
+}
+
+namespace {
+
+Bytes operator+(Bytes x, const Bytes &y)
+{
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+}
+
+// One member of a payload built record by record, for layouts the writer never makes.
+struct Rec
+{
+    std::string name;
+    Bytes data;
+    uint16_t gp = 0;
+    Bytes local_extra {}, central_extra {}, comment {};
+};
+
+Bytes zip_local(const Rec &r)
+{
+    Bytes h(30, 0);
+    const uint32_t crc = crc32_compute(r.data.data(), r.data.size());
+    boxforgery::put_le(h, 0, 0x04034B50u, 4);
+    boxforgery::put_le(h, 4, 46, 2);
+    boxforgery::put_le(h, 6, r.gp, 2);
+    boxforgery::put_le(h, 14, crc, 4);
+    boxforgery::put_le(h, 18, static_cast<uint32_t>(r.data.size()), 4);
+    boxforgery::put_le(h, 22, static_cast<uint32_t>(r.data.size()), 4);
+    boxforgery::put_le(h, 26, static_cast<uint32_t>(r.name.size()), 2);
+    boxforgery::put_le(h, 28, static_cast<uint32_t>(r.local_extra.size()), 2);
+    h.insert(h.end(), r.name.begin(), r.name.end());
+    h.insert(h.end(), r.local_extra.begin(), r.local_extra.end());
+    h.insert(h.end(), r.data.begin(), r.data.end());
+    if (r.gp & 8) { // a data descriptor after the data
+        Bytes d(16, 0);
+        boxforgery::put_le(d, 0, 0x08074B50u, 4);
+        boxforgery::put_le(d, 4, crc, 4);
+        boxforgery::put_le(d, 8, static_cast<uint32_t>(r.data.size()), 4);
+        boxforgery::put_le(d, 12, static_cast<uint32_t>(r.data.size()), 4);
+        h.insert(h.end(), d.begin(), d.end());
+    }
+    return h;
+}
+
+Bytes zip_central(const Rec &r, uint32_t local_offset)
+{
+    Bytes c(46, 0);
+    boxforgery::put_le(c, 0, 0x02014B50u, 4);
+    boxforgery::put_le(c, 4, 0x032E, 2);
+    boxforgery::put_le(c, 6, 46, 2);
+    boxforgery::put_le(c, 8, r.gp, 2);
+    boxforgery::put_le(c, 16, crc32_compute(r.data.data(), r.data.size()), 4);
+    boxforgery::put_le(c, 20, static_cast<uint32_t>(r.data.size()), 4);
+    boxforgery::put_le(c, 24, static_cast<uint32_t>(r.data.size()), 4);
+    boxforgery::put_le(c, 28, static_cast<uint32_t>(r.name.size()), 2);
+    boxforgery::put_le(c, 30, static_cast<uint32_t>(r.central_extra.size()), 2);
+    boxforgery::put_le(c, 32, static_cast<uint32_t>(r.comment.size()), 2);
+    boxforgery::put_le(c, 42, local_offset, 4);
+    c.insert(c.end(), r.name.begin(), r.name.end());
+    c.insert(c.end(), r.central_extra.begin(), r.central_extra.end());
+    c.insert(c.end(), r.comment.begin(), r.comment.end());
+    return c;
+}
+
+Bytes zip_end(uint32_t count, uint32_t dir_size, uint32_t dir_offset, uint32_t comment = 0, uint32_t disk = 0)
+{
+    Bytes e(22, 0);
+    boxforgery::put_le(e, 0, 0x06054B50u, 4);
+    boxforgery::put_le(e, 4, disk, 2);
+    boxforgery::put_le(e, 6, disk, 2);
+    boxforgery::put_le(e, 8, count, 2);
+    boxforgery::put_le(e, 10, count, 2);
+    boxforgery::put_le(e, 12, dir_size, 4);
+    boxforgery::put_le(e, 16, dir_offset, 4);
+    boxforgery::put_le(e, 20, comment, 2);
+    return e;
+}
+
+enum class Layout {
+    AsWritten,
+    MemberBeforePayload,
+    DirectoryInBrandSection,
+    OverlappingMembers,
+    SharedLocalHeader,
+    PrependedBytes,
+    BytesBetweenMembers,
+    Zip64Locator,
+    SecondEndRecord,
+    BytesAfterEndRecord,
+    EndRecordComment,
+    SecondDisk,
+    DataDescriptor,
+    LocalExtraField,
+    CentralExtraField,
+    CentralComment,
+};
+
+// A box signed by keys->brand whose payload holds the members a.txt and b.txt laid out as `layout`
+// says. The brand section carries a second record of an unknown key id, 64 bytes of which a layout may
+// use; the box is signed after its payload is in place.
+Bytes crafted_box(Layout layout)
+{
+    uint32_t sec[6];
+    Writer w;
+    w.members = false;
+    Bytes b = write_box(w, sec);
+    const uint32_t brand = sec[KXBOX_SEC_IDX_BRAND];
+    const uint32_t brand_end = brand + kx_get_be32(b.data() + brand);
+    Bytes spare_record(84, 0xE7);
+    boxforgery::put_be32(spare_record, 16, 64);
+    const uint32_t spare = brand_end + 20; // its signature bytes
+    b.insert(b.begin() + brand_end, spare_record.begin(), spare_record.end());
+    kx_put_be32(b.data() + brand, brand_end + 84 - brand);
+    const uint32_t hash = sec[KXBOX_SEC_IDX_HASH] + 84, payload = sec[KXBOX_SEC_IDX_PAYLOAD] + 84;
+    b.resize(payload + 8);
+    const uint32_t ps = payload + 8;
+
+    Rec a {"a.txt", bytes_of("first")}, c {"b.txt", bytes_of("second")};
+    if (layout == Layout::DataDescriptor)
+        a.gp = 8;
+    if (layout == Layout::LocalExtraField)
+        a.local_extra = {0xFE, 0xCA, 0, 0};
+    if (layout == Layout::CentralExtraField)
+        a.central_extra = {0xFE, 0xCA, 0, 0};
+    if (layout == Layout::CentralComment)
+        a.comment = bytes_of("note");
+    if (layout == Layout::OverlappingMembers)
+        a.data = zip_local(c); // b.txt's local header and data inside a.txt's data
+
+    Bytes zip;
+    const auto put = [&](const Bytes &x) {
+        const uint32_t at = ps + static_cast<uint32_t>(zip.size());
+        zip.insert(zip.end(), x.begin(), x.end());
+        return at;
+    };
+    const auto lay_spare = [&](const Bytes &x) {
+        EXPECT_LE(x.size(), 64u);
+        std::copy(x.begin(), x.end(), b.begin() + spare);
+        return spare;
+    };
+    if (layout == Layout::PrependedBytes)
+        put(Bytes(16, 0));
+    uint32_t oa = layout == Layout::MemberBeforePayload ? lay_spare(zip_local(a)) : put(zip_local(a));
+    if (layout == Layout::BytesBetweenMembers)
+        put(Bytes(8, 0));
+    uint32_t oc = 0;
+    if (layout == Layout::OverlappingMembers)
+        oc = oa + 30 + static_cast<uint32_t>(a.name.size());
+    else if (layout == Layout::SharedLocalHeader)
+        oc = oa;
+    else
+        oc = put(zip_local(c));
+    Bytes dir = zip_central(a, oa);
+    if (layout == Layout::SharedLocalHeader)
+        dir = dir + zip_central(a, oc);
+    else if (layout != Layout::DirectoryInBrandSection)
+        dir = dir + zip_central(c, oc);
+    const uint32_t count = layout == Layout::DirectoryInBrandSection ? 1 : 2;
+    const uint32_t doff = layout == Layout::DirectoryInBrandSection ? lay_spare(dir) : put(dir);
+    const uint32_t dsize = static_cast<uint32_t>(dir.size());
+    switch (layout) {
+    case Layout::Zip64Locator: {
+        Bytes locator(20, 0);
+        boxforgery::put_le(locator, 0, 0x07064B50u, 4);
+        boxforgery::put_le(locator, 8, doff, 4);
+        boxforgery::put_le(locator, 16, 1, 4);
+        put(locator);
+        put(zip_end(count, dsize, doff));
+        break;
+    }
+    case Layout::SecondEndRecord:
+        put(zip_end(count, dsize, doff, 22));
+        put(zip_end(count, dsize, doff));
+        break;
+    case Layout::BytesAfterEndRecord:
+        put(zip_end(count, dsize, doff));
+        put(Bytes(6, 0));
+        break;
+    case Layout::EndRecordComment:
+        put(zip_end(count, dsize, doff, 4));
+        put(bytes_of("note"));
+        break;
+    case Layout::SecondDisk:
+        put(zip_end(count, dsize, doff, 0, 1));
+        break;
+    default:
+        put(zip_end(count, dsize, doff));
+        break;
+    }
+    b.insert(b.end(), zip.begin(), zip.end());
+    kx_put_be32(b.data() + payload, static_cast<uint32_t>(b.size() - payload));
+    resign(b, brand, hash);
+    return b;
+}
+
+} // namespace
+
+// Signed or not, a payload whose records lead outside it, overlap, leave bytes unaccounted for or use
+// what the writer never writes is refused before any member is listed.
+TEST_F(Box, PayloadRecordsStayInsideThePayload)
+{
+    struct Case
+    {
+        const char *what;
+        Layout layout;
+        int error;
+    } cases[] = {
+        {"as the writer lays it out", Layout::AsWritten, 0},
+        {"a member before the payload", Layout::MemberBeforePayload, ZIP_ERR_LAYOUT},
+        {"the directory inside the brand section", Layout::DirectoryInBrandSection, ZIP_ERR_LAYOUT},
+        {"overlapping members", Layout::OverlappingMembers, ZIP_ERR_LAYOUT},
+        {"two members of one local header", Layout::SharedLocalHeader, ZIP_ERR_LAYOUT},
+        {"bytes before the first member", Layout::PrependedBytes, ZIP_ERR_LAYOUT},
+        {"bytes between two members", Layout::BytesBetweenMembers, ZIP_ERR_LAYOUT},
+        {"a 64-bit end locator before the end record", Layout::Zip64Locator, ZIP_ERR_LAYOUT},
+        {"a second end record in the first one's comment", Layout::SecondEndRecord, ZIP_ERR_LAYOUT},
+        {"bytes after the end record", Layout::BytesAfterEndRecord, ZIP_ERR_LAYOUT},
+        {"an end record comment", Layout::EndRecordComment, ZIP_ERR_LAYOUT},
+        {"a second disk", Layout::SecondDisk, ZIP_ERR_FEATURE},
+        {"a data descriptor", Layout::DataDescriptor, ZIP_ERR_FEATURE},
+        {"a local extra field", Layout::LocalExtraField, ZIP_ERR_FEATURE},
+        {"a central extra field", Layout::CentralExtraField, ZIP_ERR_FEATURE},
+        {"a central comment", Layout::CentralComment, ZIP_ERR_FEATURE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes b = crafted_box(c.layout);
+        for (const Reader &r : {Reader {}, Reader {KXBOX_POLICY_NO_SECURITY, false}}) {
+            ReadBox rb(b, r);
+            EXPECT_EQ(rb.error(), c.error) << kx_error_text(rb.result);
+            if (c.error) {
+                expect_nothing_listed(rb);
+                continue;
+            }
+            ASSERT_EQ(rb.box.archive.count, 2u);
+            zip_entry *e = nullptr;
+            ASSERT_EQ(kxbox_find_file(&rb.box, "b.txt", &e), 0);
+            uint8_t *data = nullptr;
+            uint32_t size = 0;
+            ASSERT_EQ(kxbox_get_contents(&rb.box, e, 0, &data, &size), 0);
+            EXPECT_EQ(Bytes(data, data + size), bytes_of("second"));
+        }
     }
 }

@@ -17,6 +17,7 @@
 
 #include <lua.hpp>
 
+#include "../boxforgery.h"
 #include "../pki/pkitest.h"
 #include "box/kxbox.h"
 #include "common/kxerror.h"
@@ -937,6 +938,41 @@ TEST_F(Runner, ScriptBoxes)
     o = runner({"-r", keys->troot_path, path});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("error -557, line ", 0), 0u) << o.out;
+}
+
+// A signed script box changed without any key (records of an unknown id added to its brand section, the
+// signed directory offset then leading to a directory and script of the forger's there) runs nothing,
+// neither as the box run nor as a box nested in a signed one.
+TEST_F(Runner, ForgedScriptBoxRunsNothing)
+{
+    const std::string forged_script = "print('forged')";
+    const boxforgery::Bytes forged_bytes(forged_script.begin(), forged_script.end());
+    std::string forged, filler;
+    // The forged directory must sit between the added records' length fields: a longer script moves it
+    // (letters that deflate cannot shorten, so that each one moves it).
+    for (uint32_t seed = 1; forged.empty() && filler.size() < 200;) {
+        seed = seed * 1103515245u + 12345u;
+        filler += char('a' + (seed >> 16) % 26);
+        const std::string box = box_bytes({{"default.lua", "print('signed') --" + filler}});
+        const boxforgery::Bytes out
+            = boxforgery::forge(boxforgery::Bytes(box.begin(), box.end()), "default.lua", forged_bytes);
+        forged.assign(out.begin(), out.end());
+    }
+    ASSERT_FALSE(forged.empty());
+    const std::string path = dir + "/forged.box";
+    const std::string text = "zip records lie outside the box payload, overlap, or leave bytes of it unaccounted for";
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "the box run");
+        if (nested)
+            ASSERT_EQ(write_box(path, {{"default.box", forged}}), 0);
+        else
+            spit(path, forged);
+        Outcome o = runner({path});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out.rfind("error -512, line ", 0), 0u) << o.out;
+        EXPECT_NE(o.out.find(text), std::string::npos) << o.out;
+        EXPECT_EQ(o.out.find("forged"), std::string::npos) << o.out;
+    }
 }
 
 // The installed runner program itself.
