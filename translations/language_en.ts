@@ -775,6 +775,16 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+3"/>
+        <source>the package&apos;s contents do not lie within its signed part: it was rearranged after it was signed or damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the package&apos;s archive uses zip features that packages never carry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>the package is of a newer format than this program reads</source>
         <translation type="unfinished"></translation>
     </message>

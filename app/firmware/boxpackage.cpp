@@ -211,6 +211,14 @@ QString errorText(int site, int code)
     case ZIP_ERR_INCONSISTENT:
         words = QT_TRANSLATE_NOOP("BoxPackage", "the package is cut short or damaged");
         break;
+    case ZIP_ERR_LAYOUT:
+        words = QT_TRANSLATE_NOOP("BoxPackage",
+            "the package's contents do not lie within its signed part: it was rearranged after it was signed "
+            "or damaged");
+        break;
+    case ZIP_ERR_FEATURE:
+        words = QT_TRANSLATE_NOOP("BoxPackage", "the package's archive uses zip features that packages never carry");
+        break;
     case KXBOX_ERR_VERSION:
         words = QT_TRANSLATE_NOOP("BoxPackage", "the package is of a newer format than this program reads");
         break;

@@ -1,5 +1,6 @@
 // The box package's readers: meta.txt, the relay's validation text, the menu-template filter, the code
 // suffix, and the update's package steps on packages written and signed at test time.
+#include "../../uplink/boxforgery.h"
 #include "../boxtestpackage.h"
 
 #include "firmware/boxfirmwareupdate.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
 
 private:
     QString writePackage(const boxtest::Package &package);
+    QString writeForgedPackage();
 
     std::unique_ptr<boxtest::Keys> keys;
     QTemporaryDir dir;
@@ -96,6 +98,32 @@ void tst_BoxPackage::cleanupTestCase()
 QString tst_BoxPackage::writePackage(const boxtest::Package &package)
 {
     return boxtest::writeNumbered(*keys, package, dir, written);
+}
+
+// A firmware package signed here, then changed without any key: records of an unknown key id added to its
+// brand section move the signed bytes, and the signed directory offset leads to a meta.txt of the forger's.
+QString tst_BoxPackage::writeForgedPackage()
+{
+    const QByteArray forgedMeta("PARCEL_VERSION 9\nDOWNGRADER 1\n");
+    boxforgery::Bytes forged;
+    // The forged directory must sit between the added records' length fields: a longer meta.txt moves it.
+    for (int filler = 0; filler < 84 && forged.empty(); ++filler) {
+        boxtest::Package package;
+        package.plain = {{QStringLiteral("meta.txt"), QByteArray("PARCEL_VERSION 3\n") + QByteArray(filler, '#')}};
+        const QString path = writePackage(package);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = file.readAll();
+        forged = boxforgery::forge(boxforgery::Bytes(bytes.begin(), bytes.end()), "meta.txt",
+            boxforgery::Bytes(forgedMeta.begin(), forgedMeta.end()));
+    }
+    const QString path = dir.filePath(QStringLiteral("forged%1.box").arg(++written));
+    QFile file(path);
+    if (forged.empty() || !file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(forged.data()), qint64(forged.size())) != qint64(forged.size()))
+        return QString();
+    return path;
 }
 
 void tst_BoxPackage::meta_data()
@@ -261,6 +289,13 @@ void tst_BoxPackage::errorWords_data()
                                << QStringLiteral("(335-9-558) the package is cut short or damaged.");
     QTest::newRow("unreadable") << int(kx_pack_error(KXBOX_ERR_FILE, 0, 4))
                                 << QStringLiteral("(335-4-554) the file cannot be read.");
+    QTest::newRow("laid out beyond its signed part")
+        << int(kx_pack_error(ZIP_ERR_LAYOUT, 0, 602))
+        << QStringLiteral("(335-602-512) the package's contents do not lie within its signed part: it was rearranged "
+                          "after it was signed or damaged.");
+    QTest::newRow("zip features a package never carries")
+        << int(kx_pack_error(ZIP_ERR_FEATURE, 0, 630))
+        << QStringLiteral("(335-630-513) the package's archive uses zip features that packages never carry.");
     QTest::newRow("no words for it") << int(kx_pack_error(KXBOX_ERR_AES, 0, 5)) << QStringLiteral("(335-5-577)");
     QTest::newRow("a plain status alone") << -3 << QStringLiteral("(335-0-3)");
 }
@@ -323,24 +358,30 @@ void tst_BoxPackage::refusedPackages_data()
     QTest::addColumn<boxtest::Signing>("signing");
     QTest::addColumn<bool>("firmwareMeta");
     QTest::addColumn<bool>("tamper");
+    QTest::addColumn<bool>("forged");
     QTest::addColumn<QString>("pattern");
 
     // The code for whoever looks it up, the words beside it for whoever reads the log.
     const QString signature = QStringLiteral("^Fail to read firmware file: No valid signature \\(333-\\d+%1\\) %2$");
     const QString other = QStringLiteral("^Fail to read firmware file: \\(335-\\d+%1\\) %2$");
     const QString untrusted = QStringLiteral("the package is not signed by a key this program trusts\\.");
-    QTest::newRow("unsigned") << boxtest::Signing::Unsigned << true << false
+    QTest::newRow("unsigned") << boxtest::Signing::Unsigned << true << false << false
                               << other.arg(KXBOX_ERR_NO_BRAND).arg(untrusted);
-    QTest::newRow("signed only by a brand key")
-        << boxtest::Signing::BrandOnly << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
+    QTest::newRow("signed only by a brand key") << boxtest::Signing::BrandOnly << true << false << false
+                                                << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
     QTest::newRow("signed by a data key")
-        << boxtest::Signing::DataKey << true << false << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
+        << boxtest::Signing::DataKey << true << false << false << signature.arg(KXBOX_ERR_NO_SIGNATURE).arg(untrusted);
     QTest::newRow("not marked firmware")
-        << boxtest::Signing::Firmware << false << false
+        << boxtest::Signing::Firmware << false << false << false
         << signature.arg(KXBOX_ERR_META_FLAG).arg(QStringLiteral("the package is signed, but not as firmware\\."));
-    QTest::newRow("tampered") << boxtest::Signing::Firmware << true << true
+    QTest::newRow("tampered") << boxtest::Signing::Firmware << true << true << false
                               << other.arg(KXBOX_ERR_ENVELOPE_HASH)
                                      .arg(QStringLiteral("the package was changed or damaged after it was signed\\."));
+    QTest::newRow("forged without a key")
+        << boxtest::Signing::Firmware << true << false << true
+        << other.arg(ZIP_ERR_LAYOUT)
+               .arg(QStringLiteral("the package's contents do not lie within its signed part: it was rearranged "
+                                   "after it was signed or damaged\\."));
 }
 
 void tst_BoxPackage::refusedPackages()
@@ -348,6 +389,7 @@ void tst_BoxPackage::refusedPackages()
     QFETCH(boxtest::Signing, signing);
     QFETCH(bool, firmwareMeta);
     QFETCH(bool, tamper);
+    QFETCH(bool, forged);
     QFETCH(QString, pattern);
 
     boxtest::Package package;
@@ -358,7 +400,7 @@ void tst_BoxPackage::refusedPackages()
     package.signing = signing;
     package.firmwareMeta = firmwareMeta;
     package.tamper = tamper;
-    const QString path = writePackage(package);
+    const QString path = forged ? writeForgedPackage() : writePackage(package);
     QVERIFY(!path.isEmpty());
 
     for (const bool newFirmware : {true, false}) {
