@@ -2838,6 +2838,11 @@ Send it to the relay anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+8"/>
+        <source>Firmware upgrade failed. The relay gave no IPv4 address of its own (&quot;%1&quot;): the upload was not started, as the firmware&apos;s file server answers the relay&apos;s address alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+12"/>
         <source>Failed to load flashport.dll lib.</source>
         <translation type="unfinished"></translation>

@@ -150,6 +150,14 @@ bool isDottedIpv4(const QString &text)
     return true;
 }
 
+bool isHostIpv4(const QString &text)
+{
+    if (!isDottedIpv4(text))
+        return false;
+    const uint first = text.section(QLatin1Char('.'), 0, 0).toUInt();
+    return first != 0 && first < 224;
+}
+
 bool isMacAddress(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));

@@ -67,6 +67,9 @@ Environment parsePrintenv(const QByteArray &content, bool series450);
 // is the relay's variable and `value` what it gave.
 bool checkEnvironment(const Environment &environment, bool series450, QString *name, QString *value);
 bool isDottedIpv4(const QString &text);
+// A dotted IPv4 address that names one host: not 0.x.x.x (no address), not multicast, not from 240 up
+// (reserved, and the broadcast address).
+bool isHostIpv4(const QString &text);
 bool isMacAddress(const QString &text);
 // The boot loader's temporary variables, one command line each.
 QStringList setenvCommands(const Environment &environment, const QString &serverIp, bool series450);

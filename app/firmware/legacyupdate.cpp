@@ -400,6 +400,14 @@ void FirmwareDialog::runLegacyUpdate()
         return;
     }
 
+    // The firmware's file server answers the relay's address alone: without one there is nobody to serve.
+    if (!LegacyFirmware::isHostIpv4(ui->lineEdit_Rip->text())) {
+        failLegacy(tr("Firmware upgrade failed. The relay gave no IPv4 address of its own (\"%1\"): the upload was "
+                      "not started, as the firmware's file server answers the relay's address alone.")
+                       .arg(shortened(ui->lineEdit_Rip->text())));
+        return;
+    }
+
     logStep(QStringLiteral(": load dll"));
     unloadFlashport();
     UpgradeEntry upgrade = &startServiceUpgrade;

@@ -282,7 +282,9 @@ void serviceUpgradeThread(ServiceUpgradeArguments *arguments)
     if (result == ServiceUpgradeDone) {
         const QByteArray servedFolder = QFile::encodeName(served + QLatin1Char('/'));
         const TftpServerOptions tftp = serviceTftpOptions(*arguments, options);
-        if (tftp.addresses.empty() || startTftpServer(servedFolder.constData(), tftp) != 0)
+        if (tftp.clients.empty())
+            qWarning("TFTP server not started: no relay address to answer");
+        if (tftp.addresses.empty() || tftp.clients.empty() || startTftpServer(servedFolder.constData(), tftp) != 0)
             result = ServiceUpgradeNoTftpServer;
     }
     if (result == ServiceUpgradeDone) {

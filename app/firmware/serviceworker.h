@@ -76,7 +76,8 @@ extern "C" void startServiceUpgrade(uint32_t relayAddress, const uint8_t *mac, u
 
 // The server the worker starts for these arguments: unless the options name them, it listens only on this
 // computer's address on the relay's network (the server address) and answers only the relay (its service
-// and back addresses). No address to listen on: no addresses, and the worker refuses to start the server.
+// and back addresses). No address to listen on, or none of the relay's to answer: the worker refuses to
+// start the server.
 TftpServerOptions serviceTftpOptions(const ServiceUpgradeArguments &arguments, const ServiceUpgradeOptions &options);
 
 // The thread body: calls the callback exactly once and frees the block.

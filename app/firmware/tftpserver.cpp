@@ -401,9 +401,8 @@ void tftpHandleDatagram(
 {
     if (size < TftpHeaderSize)
         return;
-    // Only the relay may fetch, or tell the worker by its last ACK that it is done.
-    if (!engine->clients.empty()
-        && std::find(engine->clients.begin(), engine->clients.end(), from.sin_addr.s_addr) == engine->clients.end()) {
+    // Only the relay may fetch, or tell the worker by its last ACK that it is done; no relay: nobody.
+    if (std::find(engine->clients.begin(), engine->clients.end(), from.sin_addr.s_addr) == engine->clients.end()) {
         if (engine->status)
             engine->status("Ignored a packet from " + dotted(from.sin_addr.s_addr));
         return;

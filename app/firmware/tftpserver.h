@@ -35,7 +35,7 @@ struct TftpServerOptions
     // IPv4 addresses to listen on, in network byte order; empty: tftpInterfaceAddresses().
     std::vector<uint32_t> addresses;
     // The only client addresses answered, network byte order; a datagram from anywhere else is dropped
-    // unanswered. Empty: every client.
+    // unanswered. Empty: nobody (a server that knows no relay serves no one).
     std::vector<uint32_t> clients;
     int defaultTimeout = 3; // seconds, for transfers that ask for none
     // The length of one of the protocol's seconds in milliseconds: tests shorten it.

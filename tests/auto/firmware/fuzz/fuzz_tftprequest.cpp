@@ -108,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TftpEngine engine;
     engine.secondMs = SecondMs;
     engine.send = checkSent;
+    // The four clients share one address; a server answers only the addresses it is given.
+    engine.clients = {htonl(INADDR_LOOPBACK)};
     if (!tftpEngineOpen(&engine, folder.path))
         std::abort();
     tftpTransferPending = true;

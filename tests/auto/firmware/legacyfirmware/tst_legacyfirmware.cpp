@@ -287,6 +287,28 @@ private slots:
             QStringList {"fw_setenv serverip_back 10.0.0.2"});
     }
 
+    void hostAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("host");
+        QTest::newRow("a relay") << "10.0.0.5" << true;
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("the highest unicast") << "223.255.255.254" << true;
+        QTest::newRow("none: 0.0.0.0") << "0.0.0.0" << false;
+        QTest::newRow("this network") << "0.1.2.3" << false;
+        QTest::newRow("multicast") << "224.0.0.1" << false;
+        QTest::newRow("broadcast") << "255.255.255.255" << false;
+        QTest::newRow("reserved") << "240.0.0.1" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a name") << "relay.local" << false;
+        QTest::newRow("IPv6") << "fe80::1" << false;
+    }
+    void hostAddress()
+    {
+        QFETCH(QString, text);
+        QTEST(LegacyFirmware::isHostIpv4(text), "host");
+    }
+
     void uploadArguments_data()
     {
         QTest::addColumn<QString>("address");

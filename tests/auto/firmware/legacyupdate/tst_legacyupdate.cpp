@@ -184,6 +184,39 @@ private slots:
         QVERIFY(linesSent(relay().requests()).isEmpty());
     }
 
+    // An environment that names no address of the relay itself (0.0.0.0; the other addresses that name no
+    // single host are LegacyFirmware's table): the upload is not started, nothing of it reaches the relay,
+    // and no file server is opened.
+    void noRelayAddressNoUpload()
+    {
+        const QString address = QStringLiteral("0.0.0.0");
+        ServicePort service;
+        QVERIFY(service.start());
+        ServiceUpgradeOptions options;
+        options.servicePort = service.port();
+        options.fallbackPort = service.port();
+        options.tftp.port = tftptest::freeUdpPort();
+        options.tftp.addresses = {tftptest::loopback()};
+        options.pollCount = 5;
+        options.pollIntervalMs = 10;
+        setServiceUpgradeOptions(options);
+        tftpTransferPending = false;
+        QVERIFY(connectWindow(1));
+        answerCommands(QByteArray("netmask_back=255.0.0.0\ngatewayip_back=127.0.0.1\nipaddr_back=") + address.toLatin1()
+            + "\nserverip_back=10.0.0.2\n");
+        update(
+            QStringLiteral("KX450.zip"), {packagetest::file(QStringLiteral("fw_45x_1.1.0.zip"))}, [] { return false; });
+        setServiceUpgradeOptions(ServiceUpgradeOptions());
+        QCOMPARE(logTexts(dialog()).constLast(),
+            QStringLiteral("Firmware upgrade failed. The relay gave no IPv4 address of its own (\"%1\"): the upload "
+                           "was not started, as the firmware's file server answers the relay's address alone.")
+                .arg(address));
+        QCOMPARE(linesSent(relay().requests()), QStringList {LegacyFirmware::printenvCommand(true)});
+        QCOMPARE(writesOf(relay().requests(), QStringLiteral("LOGIC_COMMAND")), 0);
+        QCOMPARE(service.connections, 0);
+        QVERIFY(!tftpTransferPending);
+    }
+
     // A value the relay's environment gives that is no address sends nothing further.
     void hostileEnvironment()
     {

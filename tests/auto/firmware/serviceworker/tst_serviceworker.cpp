@@ -384,6 +384,25 @@ private slots:
         QCOMPARE(second.connections, 0);
     }
 
+    // No relay address at all (none for the service port, none as the back address): the server would know
+    // nobody to answer, and is not started.
+    void noClientNoServer()
+    {
+        ServiceUpgradeOptions o = options(0, 0);
+        o.tftp.clients.clear();
+        o.pollCount = 5;
+        setServiceUpgradeOptions(o);
+        tftpTransferPending = false;
+        QTest::ignoreMessage(QtWarningMsg, "TFTP server not started: no relay address to answer");
+        const uint8_t mac[6] = {};
+        const std::u16string path = archive_.toStdU16String();
+        startServiceUpgrade(0, mac, 0, address("10.0.0.2"), address("255.255.255.0"), address("10.0.0.1"), path.c_str(),
+            resultCallback);
+        expectResult(-3, 5000);
+        QVERIFY(!tftpTransferPending);
+        QVERIFY(!tftpServerRunning);
+    }
+
     void badArchives_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: made from the members

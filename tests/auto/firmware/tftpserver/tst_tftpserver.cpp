@@ -75,6 +75,7 @@ private:
         port_ = freeUdpPort();
         options.port = port_;
         options.addresses = {loopback()};
+        options.clients = {loopback()};
         options.secondMs = secondMs;
         options.defaultTimeout = defaultTimeout;
         return startTftpServer(QFile::encodeName(folder_).constData(), options) == 0;
@@ -124,7 +125,7 @@ private slots:
         QTest::newRow("the relay") << QStringList {"10.0.0.5"} << "10.0.0.5" << true;
         QTest::newRow("its second address") << QStringList {"10.0.0.5", "10.0.0.6"} << "10.0.0.6" << true;
         QTest::newRow("another host") << QStringList {"10.0.0.5"} << "10.0.0.9" << false;
-        QTest::newRow("no list: anyone") << QStringList() << "10.0.0.9" << true;
+        QTest::newRow("no list: nobody") << QStringList() << "10.0.0.9" << false;
     }
     void onlyTheRelayIsAnswered()
     {
@@ -541,6 +542,7 @@ private slots:
         TftpServerOptions options;
         options.port = port_;
         options.addresses = {loopback()};
+        options.clients = {loopback()};
         QCOMPARE(startTftpServer(QFile::encodeName(folder_).constData(), options), 0);
         QVERIFY(client.send(port_, request(1, "a.bin")));
         QCOMPARE(next(client).number(), uint16_t(1));
