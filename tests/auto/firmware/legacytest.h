@@ -97,6 +97,16 @@ public:
         return m_server.listen(QHostAddress::LocalHost, 0);
     }
     uint16_t port() const { return m_server.serverPort(); }
+    // The service worker's options for this port (also its fallback) and a free TFTP port on 127.0.0.1.
+    ServiceUpgradeOptions workerOptions() const
+    {
+        ServiceUpgradeOptions options;
+        options.servicePort = port();
+        options.fallbackPort = port();
+        options.tftp.port = tftptest::freeUdpPort();
+        options.tftp.addresses = {tftptest::loopback()};
+        return options;
+    }
 
 private:
     QTcpServer m_server;

@@ -192,11 +192,7 @@ private slots:
         const QString address = QStringLiteral("0.0.0.0");
         ServicePort service;
         QVERIFY(service.start());
-        ServiceUpgradeOptions options;
-        options.servicePort = service.port();
-        options.fallbackPort = service.port();
-        options.tftp.port = tftptest::freeUdpPort();
-        options.tftp.addresses = {tftptest::loopback()};
+        ServiceUpgradeOptions options = service.workerOptions();
         options.pollCount = 5;
         options.pollIntervalMs = 10;
         setServiceUpgradeOptions(options);

@@ -117,11 +117,7 @@ private slots:
             QSKIP("tftp-hpa is not installed (tools/setup.sh installs it)");
         ServicePort service;
         QVERIFY(service.start());
-        ServiceUpgradeOptions options;
-        options.servicePort = service.port();
-        options.fallbackPort = service.port();
-        options.tftp.port = tftptest::freeUdpPort();
-        options.tftp.addresses = {tftptest::loopback()};
+        ServiceUpgradeOptions options = service.workerOptions();
         options.pollIntervalMs = 20;
         options.pollCount = 500;
         options.connectTimeoutMs = 3000;
