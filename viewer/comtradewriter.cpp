@@ -1,7 +1,7 @@
 #include "comtradewriter.h"
 
 #include "cfgproperties.h"
-#include "base/checkedsave.h"
+#include "checkedsave.h"
 
 #include <QSaveFile>
 #include <QTime>

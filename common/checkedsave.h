@@ -1,6 +1,8 @@
 #ifndef CHECKEDSAVE_H
 #define CHECKEDSAVE_H
 
+#include "kxcommon_global.h"
+
 #include <QFileDevice>
 #include <QString>
 
@@ -11,7 +13,7 @@ class QSaveFile;
 // new one is complete, but Qt 5's commit() does not notice when flushing its own buffer fails (a full
 // disk): it would rename a truncated file into place and report success. These functions flush first,
 // check every step, and cancel the write on any failure, so the old file stays and the error is told.
-class CheckedSave
+class KXCOMMON_EXPORT CheckedSave
 {
 public:
     // Writes `bytes` to `path` in one step. `extraMode` adds open flags (QIODevice::Text); a non-empty

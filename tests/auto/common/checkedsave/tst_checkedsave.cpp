@@ -1,4 +1,4 @@
-#include "base/checkedsave.h"
+#include "checkedsave.h"
 
 #include "fulldisk.h"
 
