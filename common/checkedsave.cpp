@@ -32,14 +32,25 @@ bool CheckedSave::write(const QString &path, const QByteArray &bytes, QString *e
         file.commit();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = reason(file);
-        file.cancelWriting();
-        file.commit();
-        return false;
+    return write(file, bytes, error) && commit(file, error);
+}
+
+bool CheckedSave::write(QSaveFile &file, const QByteArray &bytes, QString *error)
+{
+    // A short write sets no error of its own; the next one meets the full disk and says so.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            if (error)
+                *error = reason(file);
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
+        done += written;
     }
-    return commit(file, error);
+    return true;
 }
 
 bool CheckedSave::commit(QSaveFile &file, QString *error)

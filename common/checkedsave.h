@@ -21,6 +21,11 @@ public:
     static bool write(const QString &path, const QByteArray &bytes, QString *error,
                       QIODevice::OpenMode extraMode = QIODevice::NotOpen, QFileDevice::Permissions permissions = {});
 
+    // Writes `bytes` to a QSaveFile that the caller opened, to their end. A disk that takes only part of
+    // them is asked again for the rest, so that `error` holds its own refusal ("No space left on
+    // device"); on failure the write is cancelled and the old file stays.
+    static bool write(QSaveFile &file, const QByteArray &bytes, QString *error);
+
     // Finishes a QSaveFile that the caller opened and wrote to (through a stream, say): flushes,
     // checks that nothing failed on the way, and commits; on any failure the write is cancelled, the
     // old file stays, and `error` says why.

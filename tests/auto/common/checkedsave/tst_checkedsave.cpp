@@ -40,23 +40,27 @@ void tst_CheckedSave::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<bool>("streamed");
     QTest::addColumn<int>("size");
+    QTest::addColumn<int>("room");
     // Smaller than QSaveFile's buffer: only the flush meets the full disk, which commit() alone misses.
-    QTest::newRow("buffered, one write") << false << 3000;
-    QTest::newRow("streamed, small") << true << 3000;
-    QTest::newRow("larger than the disk") << false << 200000;
+    QTest::newRow("buffered, one write") << false << 3000 << 0;
+    QTest::newRow("streamed, small") << true << 3000 << 0;
+    QTest::newRow("larger than the disk") << false << 200000 << 0;
+    // The disk takes the first page and then refuses the rest.
+    QTest::newRow("first page fits") << false << 200000 << 4096;
 }
 
 void tst_CheckedSave::fullDiskKeepsOldFile()
 {
     QFETCH(bool, streamed);
     QFETCH(int, size);
+    QFETCH(int, room);
     FullDisk disk;
     if (!disk.isValid())
         QSKIP("No right to mount a small file system here");
     const QString path = disk.filePath(QStringLiteral("values.txt"));
     QString error;
     QVERIFY(CheckedSave::write(path, "old\n", &error));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(room));
 
     const QByteArray bytes(size, 'x');
     bool ok;
@@ -69,7 +73,8 @@ void tst_CheckedSave::fullDiskKeepsOldFile()
         ok = CheckedSave::write(path, bytes, &error);
     }
     QVERIFY(!ok);
-    QVERIFY(!error.isEmpty());
+    // The disk's own word, also where it took the first part of a large write.
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
     QCOMPARE(readAll(path), QByteArray("old\n"));
     // No temporary file of the failed write is left behind.
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
