@@ -90,6 +90,7 @@ private slots:
 
     void saveWithoutPathActsAsSaveAs();
     void failedSaveReportsInStatus();
+    void saveOnFullDiskKeepsOldFile();
     void saveAsRemovesOnlyMaxOne();
     void cancelledSaveAsRestores();
     void addressWords_data();
@@ -103,6 +104,7 @@ private slots:
     void exports_data();
     void exports();
     void exportToMissingFolderWarns();
+    void exportToFullDiskWarns_data();
     void exportToFullDiskWarns();
 
 private:
@@ -160,6 +162,26 @@ void tst_SclPanelSend::failedSaveReportsInStatus()
     QCOMPARE(status.first().first().toString(), QStringLiteral("Cannot open file"));
     QCOMPARE(panel.fileName(), path);
     QVERIFY(boxes->texts.isEmpty());
+}
+
+void tst_SclPanelSend::saveOnFullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("no small file system to fill");
+    const QString path = disk.filePath(QStringLiteral("relay.CID"));
+    const QByteArray old = scltest::readAll(scltest::dataPath(QStringLiteral("relay_ed1.cid")));
+    QVERIFY(scltest::writeAll(path, old));
+    SclPanel panel;
+    panel.openCidFile(path);
+    QCOMPARE(panel.fileName(), path);
+    QVERIFY(disk.fill());
+    QSignalSpy status(&panel, &SclPanel::newStatusText);
+    panel.saveHandler();
+    QCOMPARE(status.count(), 1);
+    const QString shown = status.first().first().toString();
+    QVERIFY2(shown.contains(QLatin1String("No space left on device")), qPrintable(shown));
+    QCOMPARE(scltest::readAll(path), old);
 }
 
 void tst_SclPanelSend::saveAsRemovesOnlyMaxOne()
@@ -378,13 +400,23 @@ void tst_SclPanelSend::exportToMissingFolderWarns()
     panel.exportDatasetHandler();
     panel.exportLogicalNodeHandler();
     QCOMPARE(status.count(), 0);
-    const QString warning = QStringLiteral("Error trying to save file %1").arg(path);
+    // With the cause after the file's name.
+    const QString warning = QStringLiteral("Error trying to save file %1: No such file or directory").arg(path);
     QCOMPARE(boxes->texts, QStringList({warning, warning}));
     QCOMPARE(boxes->titles.value(0), QStringLiteral("IEC61860 dialog"));
 }
 
+void tst_SclPanelSend::exportToFullDiskWarns_data()
+{
+    QTest::addColumn<bool>("datasets");
+    QTest::newRow("logical nodes") << false;
+    // A short text that lies in the file's buffer until the very end.
+    QTest::newRow("datasets") << true;
+}
+
 void tst_SclPanelSend::exportToFullDiskWarns()
 {
+    QFETCH(bool, datasets);
     FullDisk disk;
     if (!disk.isValid())
         QSKIP("no small file system to fill");
@@ -395,9 +427,15 @@ void tst_SclPanelSend::exportToFullDiskWarns()
     panel.openCidFile(scltest::dataPath(QStringLiteral("relay_ed2.cid")));
     panel.setFileChooser([path](const FileRequest &) { return path; });
     QSignalSpy status(&panel, &SclPanel::newStatusText);
-    panel.exportLogicalNodeHandler();
+    if (datasets)
+        panel.exportDatasetHandler();
+    else
+        panel.exportLogicalNodeHandler();
     QCOMPARE(status.count(), 0);
-    QCOMPARE(boxes->texts, QStringList({QStringLiteral("Error trying to save file %1").arg(path)}));
+    QCOMPARE(boxes->texts.size(), 1);
+    QVERIFY2(boxes->texts.first().startsWith(QStringLiteral("Error trying to save file %1").arg(path)),
+             qPrintable(boxes->texts.first()));
+    QVERIFY2(boxes->texts.first().contains(QLatin1String("No space left on device")), qPrintable(boxes->texts.first()));
     QCOMPARE(scltest::readAll(path), QByteArray("earlier export"));
 }
 
