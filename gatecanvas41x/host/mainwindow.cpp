@@ -1,5 +1,7 @@
 #include "host/mainwindow.h"
 
+#include "checkedsave.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QEvent>
@@ -31,11 +33,13 @@ bool readText(const QString &fileName, QString *text, QString *error)
 }
 #endif
 
+// The last buffered bytes reach the disk here: a full disk keeps the old file and is told.
 bool commit(QSaveFile &file, QString *error)
 {
-    if (file.commit())
+    QString why;
+    if (CheckedSave::commit(file, &why))
         return true;
-    *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), file.errorString());
+    *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), why);
     return false;
 }
 
@@ -98,8 +102,9 @@ bool MainWindow::saveLogic(const QString &fileName, QString *error)
     QDataStream out(&file);
     out << editor->logicData();
     if (out.status() != QDataStream::Ok) {
+        *error = file.error() != QFileDevice::NoError ? tr("Cannot write %1: %2").arg(fileName, file.errorString())
+                                                      : tr("Cannot write %1").arg(fileName);
         file.cancelWriting();
-        *error = tr("Cannot write %1").arg(fileName);
         return false;
     }
     return commit(file, error);

@@ -1,5 +1,7 @@
 #include "view/viewpdf.h"
 
+#include "checkedsave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -74,9 +76,10 @@ bool write(const QString &fileName, const QVector<QGraphicsView *> &views, const
         }
     }
     painter.end();
-    if (!file.commit()) {
+    QString why;
+    if (!CheckedSave::commit(file, &why)) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+            *error = tr("Cannot write %1: %2").arg(fileName, why);
         return false;
     }
     return true;
