@@ -7,7 +7,9 @@
 #include <QString>
 
 class QByteArray;
+class QDataStream;
 class QSaveFile;
+class QTextStream;
 
 // The one way files that users and relays rely on are written. QSaveFile keeps the old file until the
 // new one is complete, but Qt 5's commit() does not notice when flushing its own buffer fails (a full
@@ -30,6 +32,11 @@ public:
     // checks that nothing failed on the way, and commits; on any failure the write is cancelled, the
     // old file stays, and `error` says why.
     static bool commit(QSaveFile &file, QString *error);
+
+    // The same for a file written through a stream. A write that the disk takes only in part sets no
+    // error on the file, but the stream remembers it and drops the rest: its status fails the save too.
+    static bool commit(QSaveFile &file, QTextStream &stream, QString *error);
+    static bool commit(QSaveFile &file, const QDataStream &stream, QString *error);
 };
 
 #endif // CHECKEDSAVE_H
