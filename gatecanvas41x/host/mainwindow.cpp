@@ -34,10 +34,11 @@ bool readText(const QString &fileName, QString *text, QString *error)
 #endif
 
 // The last buffered bytes reach the disk here: a full disk keeps the old file and is told.
-bool commit(QSaveFile &file, QString *error)
+template<typename Stream>
+bool commit(QSaveFile &file, Stream &stream, QString *error)
 {
     QString why;
-    if (CheckedSave::commit(file, &why))
+    if (CheckedSave::commit(file, stream, &why))
         return true;
     *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), why);
     return false;
@@ -101,13 +102,7 @@ bool MainWindow::saveLogic(const QString &fileName, QString *error)
     }
     QDataStream out(&file);
     out << editor->logicData();
-    if (out.status() != QDataStream::Ok) {
-        *error = file.error() != QFileDevice::NoError ? tr("Cannot write %1: %2").arg(fileName, file.errorString())
-                                                      : tr("Cannot write %1").arg(fileName);
-        file.cancelWriting();
-        return false;
-    }
-    return commit(file, error);
+    return commit(file, out, error);
 }
 
 // A script whose test failed is never written: the editor has already said why.
@@ -127,8 +122,7 @@ bool MainWindow::saveScript(const QString &fileName, QString *error)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << script;
-    out.flush();
-    return commit(file, error);
+    return commit(file, out, error);
 }
 
 // A damaged or newer file is refused with a message; the diagram stays as it is.

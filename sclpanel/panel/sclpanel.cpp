@@ -697,13 +697,7 @@ bool SclPanel::writeTextFile(const QString &path, const QString &text, QString *
     }
     QTextStream stream(&file);
     stream << text;
-    stream.flush();
-    if (stream.status() != QTextStream::Ok) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return CheckedSave::commit(file, error);
+    return CheckedSave::commit(file, stream, error);
 }
 
 void SclPanel::exportText(const QString &caption, const QString &text, const QString &savedStatus)

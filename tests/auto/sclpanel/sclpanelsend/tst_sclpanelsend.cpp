@@ -409,22 +409,30 @@ void tst_SclPanelSend::exportToMissingFolderWarns()
 void tst_SclPanelSend::exportToFullDiskWarns_data()
 {
     QTest::addColumn<bool>("datasets");
-    QTest::newRow("logical nodes") << false;
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("document");
+    const QString relay = scltest::dataPath(QStringLiteral("relay_ed2.cid"));
+    QTest::newRow("logical nodes") << false << 0 << relay;
     // A short text that lies in the file's buffer until the very end.
-    QTest::newRow("datasets") << true;
+    QTest::newRow("datasets") << true << 0 << relay;
+    // The disk takes the first page of a long text (the relay's whole model) and refuses the rest.
+    QTest::newRow("logical nodes, first page fits") << false << 4096 << QStringLiteral(":/files/mSERVER_ED2.CID");
 }
 
 void tst_SclPanelSend::exportToFullDiskWarns()
 {
     QFETCH(bool, datasets);
+    QFETCH(int, room);
+    QFETCH(QString, document);
     FullDisk disk;
     if (!disk.isValid())
         QSKIP("no small file system to fill");
     const QString path = disk.filePath(QStringLiteral("ln.txt"));
     QVERIFY(scltest::writeAll(path, "earlier export"));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(room));
     SclPanel panel;
-    panel.openCidFile(scltest::dataPath(QStringLiteral("relay_ed2.cid")));
+    panel.openCidFile(document);
+    QVERIFY(panel.document());
     panel.setFileChooser([path](const FileRequest &) { return path; });
     QSignalSpy status(&panel, &SclPanel::newStatusText);
     if (datasets)
