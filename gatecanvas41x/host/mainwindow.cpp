@@ -34,8 +34,7 @@ bool readText(const QString &fileName, QString *text, QString *error)
 #endif
 
 // The last buffered bytes reach the disk here: a full disk keeps the old file and is told.
-template<typename Stream>
-bool commit(QSaveFile &file, Stream &stream, QString *error)
+template<typename Stream> bool commit(QSaveFile &file, Stream &stream, QString *error)
 {
     QString why;
     if (CheckedSave::commit(file, stream, &why))

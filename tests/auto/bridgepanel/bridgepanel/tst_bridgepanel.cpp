@@ -610,8 +610,8 @@ void tst_BridgePanel::saveOnFullDiskKeepsOldFile()
     panel.saveActionHandler();
     QCOMPARE(status.count(), 0);
     QCOMPARE(m_boxes->texts.size(), 1);
-    QVERIFY2(m_boxes->texts.first().contains(QStringLiteral("No space left on device")),
-             qPrintable(m_boxes->texts.first()));
+    QVERIFY2(
+        m_boxes->texts.first().contains(QStringLiteral("No space left on device")), qPrintable(m_boxes->texts.first()));
     QFile kept(path);
     QFile fixture(dataFile(QStringLiteral("gateway.csv")));
     QVERIFY(kept.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));

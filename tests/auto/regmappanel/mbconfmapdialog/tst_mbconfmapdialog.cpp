@@ -360,7 +360,7 @@ void tst_MbConfMapDialog::failedSaveStopsSend()
     dialog->sendClicked();
     QCOMPARE(sends.count(), 0);
     QVERIFY2(label("statusLabel").startsWith(QStringLiteral("Error creating/opening file to save: ")),
-             qPrintable(label("statusLabel")));
+        qPrintable(label("statusLabel")));
     auto *box = dialog->findChild<QMessageBox *>(QStringLiteral("sendErrorBox"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -409,7 +409,8 @@ void tst_MbConfMapDialog::fullDiskKeepsOldFile()
         ok = dialog->saveLogTo(path);
     }
     QVERIFY(!ok);
-    QVERIFY2(label("statusLabel").contains(QStringLiteral("No space left on device")), qPrintable(label("statusLabel")));
+    QVERIFY2(
+        label("statusLabel").contains(QStringLiteral("No space left on device")), qPrintable(label("statusLabel")));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

@@ -442,7 +442,7 @@ void tst_SclPanelSend::exportToFullDiskWarns()
     QCOMPARE(status.count(), 0);
     QCOMPARE(boxes->texts.size(), 1);
     QVERIFY2(boxes->texts.first().startsWith(QStringLiteral("Error trying to save file %1").arg(path)),
-             qPrintable(boxes->texts.first()));
+        qPrintable(boxes->texts.first()));
     QVERIFY2(boxes->texts.first().contains(QLatin1String("No space left on device")), qPrintable(boxes->texts.first()));
     QCOMPARE(scltest::readAll(path), QByteArray("earlier export"));
 }

@@ -19,8 +19,8 @@
 #include <panel/goosesubscriptioneditdialog.h>
 #include <sclpanel/panel/sclpanel.h>
 
-#include "fulldisk.h"
 #include "../uploadwindowtest.h"
+#include "fulldisk.h"
 
 #include <QCheckBox>
 #include <QDir>

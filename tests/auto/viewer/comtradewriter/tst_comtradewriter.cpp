@@ -1,7 +1,7 @@
 #include "../recordfixtures.h"
-#include "fulldisk.h"
 #include "cfgproperties.h"
 #include "comtradewriter.h"
+#include "fulldisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -459,7 +459,7 @@ void tst_ComtradeWriter::fullDiskKeepsOldPair()
     QTemporaryDir probe;
     QString error;
     QVERIFY2(ComtradeWriter::writeSpan(m, probe.filePath(QStringLiteral("x.cfg")), 0, 100, {}, {}, &error),
-             qPrintable(error));
+        qPrintable(error));
     const qint64 page = 4096;
     const qint64 datPages = (QFileInfo(probe.filePath(QStringLiteral("x.dat"))).size() + page - 1) / page;
 
