@@ -103,6 +103,8 @@ private:
     bool loadConfigFile(const QString &path, bool emptyMeansDefault);
     void copyDefaultLayout();
     void showFileError(const QString &text);
+    // Written through the checked save; a failure is shown in the status with its cause.
+    bool writeTextFile(const QString &path, const QString &text);
     void retranslate();
     bool confirmOverlapDeletion(const QList<CmdDelete *> &cmds);
 

@@ -1,6 +1,7 @@
 // MbConfMapDialog: the default map, the configuration files, preview, export and log.
 #include "mbconfmapdialog.h"
 
+#include "checkedsave.h"
 #include "cmdchangehr.h"
 #include "cmddrop.h"
 #include "cmdfill.h"
@@ -13,6 +14,7 @@
 
 #include <QBitArray>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QSqlQuery>
@@ -69,18 +70,6 @@ QString decodeLine(QByteArray raw)
     while (raw.endsWith('\n') || raw.endsWith('\r'))
         raw.chop(1);
     return QString::fromLatin1(raw);
-}
-
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QList<QUrl> sideBar()
@@ -358,8 +347,9 @@ bool MbConfMapDialog::saveTo(const QString &path)
             bytes = joined.join(QLatin1Char('\n')).toLatin1();
         }
     }
-    if (saveError.isEmpty() && !writeWholeFile(path, bytes))
-        saveError = tr("Error creating/opening file to save");
+    QString cause;
+    if (saveError.isEmpty() && !CheckedSave::write(path, bytes, &cause))
+        saveError = tr("Error creating/opening file to save: %1").arg(cause);
     if (!saveError.isEmpty()) {
         setStatusLabel(saveError);
         return false;
@@ -610,7 +600,7 @@ bool MbConfMapDialog::exportTo(const QString &path)
             cells.append(model->index(row, column).data(Qt::DisplayRole).toString());
         lines.append(cells.join(QLatin1Char('\t')));
     }
-    return writeWholeFile(path, lines.join(QStringLiteral("\r\n")).toLatin1());
+    return writeTextFile(path, lines.join(QStringLiteral("\r\n")));
 }
 
 void MbConfMapDialog::logButtonClicked()
@@ -629,7 +619,16 @@ bool MbConfMapDialog::saveLogTo(const QString &path)
         text += undoStack->text(i) + QStringLiteral("\r\n");
     if (!limitLabel->text().isEmpty())
         text += limitLabel->text() + QStringLiteral("\r\n");
-    return writeWholeFile(path, text.toLatin1());
+    return writeTextFile(path, text);
+}
+
+bool MbConfMapDialog::writeTextFile(const QString &path, const QString &text)
+{
+    QString error;
+    if (CheckedSave::write(path, text.toLatin1(), &error))
+        return true;
+    setStatusLabel(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error));
+    return false;
 }
 
 } // namespace regmappanel

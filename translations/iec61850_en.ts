@@ -51,6 +51,10 @@
         <source>No ConnectedAP for IED %1 and access point %2: the GOOSE addresses of %3 were not written</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Fail to write canonical XML: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sclpanel::AddFcdaDialog</name>
@@ -827,10 +831,6 @@ No more than 2 GOOSE control block in total.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error trying to save file %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Export datasets info</source>
         <translation type="unfinished"></translation>
     </message>
@@ -918,6 +918,10 @@ Edit the datasets all the same?</source>
     </message>
     <message>
         <source>LDevice %1 already exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error trying to save file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1238,7 +1238,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>CheckedSave</name>
     <message>
-        <location filename="../app/base/checkedsave.cpp" line="+14"/>
+        <location filename="../common/checkedsave.cpp" line="+14"/>
         <source>The file could not be written completely.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5947,7 +5947,7 @@ Continue?</source>
 <context>
     <name>MemberLimits</name>
     <message>
-        <location filename="../app/base/memberlimits.cpp" line="+42"/>
+        <location filename="../common/memberlimits.cpp" line="+42"/>
         <source>%1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10122,7 +10122,7 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>XmlDepthLimit</name>
     <message numerus="yes">
-        <location filename="../app/base/xmldepthlimit.cpp" line="+81"/>
+        <location filename="../common/xmldepthlimit.cpp" line="+81"/>
         <source>Elements are nested too deeply (more than %n level(s))</source>
         <translation type="unfinished">
             <numerusform></numerusform>

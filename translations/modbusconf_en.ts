@@ -188,10 +188,6 @@ Do you want to delete the old data?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error creating/opening file to save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Saved at </source>
         <translation type="unfinished"></translation>
     </message>
@@ -259,6 +255,14 @@ The configuration made using the new dialog system will be discarded.
     </message>
     <message>
         <source>Register %1 on line %2 of the default map belongs to an earlier row.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error creating/opening file to save: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

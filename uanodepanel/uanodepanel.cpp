@@ -1,6 +1,7 @@
 #include "uanodepanel.h"
 
 #include "centercheckboxdelegate.h"
+#include "checkedsave.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -245,18 +245,13 @@ void UaNodePanel::loadFromFile()
 
 bool UaNodePanel::writeSelection(const QString &path)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.write(getConfigFileContent().toUtf8());
-        ok = file.commit();
-    }
-    if (!ok) {
+    QString error;
+    if (!CheckedSave::write(path, getConfigFileContent().toUtf8(), &error)) {
         QMessageBox::warning(this, tr("OPCUA"),
-                             tr("The file %1 could not be saved.\n\n%2")
-                                 .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+            tr("The file %1 could not be saved.\n\n%2").arg(QFileInfo(path).absoluteFilePath(), error));
+        return false;
     }
-    return ok;
+    return true;
 }
 
 void UaNodePanel::saveFile()

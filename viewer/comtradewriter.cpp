@@ -1,7 +1,7 @@
 #include "comtradewriter.h"
 
 #include "cfgproperties.h"
-#include "base/checkedsave.h"
+#include "checkedsave.h"
 
 #include <QSaveFile>
 #include <QTime>
@@ -237,6 +237,10 @@ public:
     {
         if (!flush())
             return false;
+        // Both files whole on the disk before either replaces its old one: a disk that filled up on the
+        // configuration would leave new samples beside the old configuration.
+        if (!flushOne(dat_) || !flushOne(cfg_))
+            return false;
         // The sample file first: a configuration file never points at samples that are not there.
         QString why;
         if (!CheckedSave::commit(dat_, &why))
@@ -249,7 +253,13 @@ public:
 private:
     bool openOne(QSaveFile &f) { return f.open(QIODevice::WriteOnly) || failed(f); }
 
-    bool writeOne(QSaveFile &f, const QByteArray &data) { return f.write(data) == data.size() || failed(f); }
+    bool writeOne(QSaveFile &f, const QByteArray &data)
+    {
+        QString why;
+        return CheckedSave::write(f, data, &why) || failedWith(f, why);
+    }
+
+    bool flushOne(QSaveFile &f) { return (f.flush() && f.error() == QFileDevice::NoError) || failed(f); }
 
     bool flush()
     {
@@ -269,7 +279,7 @@ private:
         return false;
     }
 
-    // After CheckedSave::commit: the write is already cancelled.
+    // After CheckedSave's write or commit: the write is already cancelled.
     bool failedWith(const QSaveFile &f, const QString &why)
     {
         if (error_ && error_->isEmpty())

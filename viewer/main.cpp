@@ -1,5 +1,5 @@
+#include "appglobals.h"
 #include "mainwindow.h"
-#include "base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 #include "ui_mainwindow.h"
 
 #include "addplotterdialog.h"
+#include "appglobals.h"
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
 #include "plotsettings.h"
 #include "plotter.h"
 #include "savedialog.h"
-#include "base/appglobals.h"
 #include "vectordialog.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"

@@ -3,12 +3,12 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "appglobals.h"
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
 #include "plotsettings.h"
 #include "plotter.h"
 #include "plotterdg.h"
-#include "base/appglobals.h"
 #include "vectordialog.h"
 #include "ziprecordextractor.h"
 

@@ -1,6 +1,6 @@
 #include "viewerstartup.h"
 
-#include "base/appglobals.h"
+#include "appglobals.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "ziprecordextractor.h"
 
-#include "base/sevenziplocator.h"
+#include "sevenziplocator.h"
 
 #include <QDir>
 #include <QDirIterator>

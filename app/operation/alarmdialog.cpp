@@ -180,8 +180,7 @@ void AlarmDialog::on_pushButton_Set_clicked()
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         QTextStream out(&file);
         out << content;
-        out.flush();
-        saved = CheckedSave::commit(file, &error);
+        saved = CheckedSave::commit(file, out, &error);
     } else {
         error = file.errorString();
     }

@@ -127,8 +127,7 @@ void EventListDialog::on_toolButton_clicked()
                 columns << row->text(c);
             out << columns.join(QLatin1Char('\t')) << '\n';
         }
-        out.flush();
-        saved = CheckedSave::commit(file, &error);
+        saved = CheckedSave::commit(file, out, &error);
     } else {
         error = file.errorString();
     }

@@ -251,8 +251,7 @@ void EventWidget::saveEvents()
             for (int i = 0; i < ui->treeWidgetFile->topLevelItemCount(); ++i)
                 out << rowText(ui->treeWidgetFile->topLevelItem(i), QStringLiteral(", ")) << '\n';
         }
-        out.flush();
-        saved = CheckedSave::commit(file, &error);
+        saved = CheckedSave::commit(file, out, &error);
     } else {
         error = file.errorString();
     }

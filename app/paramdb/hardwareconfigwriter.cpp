@@ -269,7 +269,9 @@ void HardwareConfigWriter::writeValues(const QString &outputPath, ValidatorFlags
         if (name == QLatin1String("DEV_DI_OPTIONS"))
             set(name, QStringLiteral("1"));
 
-        output.write(line.toUtf8());
+        // A long line goes to the disk at once, and one that found room only in part sets no error.
+        if (!CheckedSave::write(output, line.toUtf8(), nullptr))
+            break;
     }
     input.close();
     // A full disk shows only when the buffer is flushed; the old file then stays.

@@ -147,8 +147,9 @@ bool MapFiles::copyFile(const QString &source, const QString &destination, QStri
         const QByteArray block = in.read(64 * 1024);
         if (block.isEmpty())
             break;
-        if (out.write(block) != block.size())
-            break;
+        // A block the disk takes only in part ends the copy with the disk's own error, the old file kept.
+        if (!CheckedSave::write(out, block, error))
+            return false;
     }
     if (in.error() != QFileDevice::NoError) {
         out.cancelWriting();

@@ -2,6 +2,8 @@
 
 #include "bridgepanel/records/slave.h"
 
+#include "checkedsave.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
@@ -758,16 +759,10 @@ void BridgePanel::openFileActionHandler()
 
 bool BridgePanel::writeConfigFile(const QString &path)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.write(configurationText().toUtf8());
-        ok = file.commit();
-    }
-    if (!ok) {
+    QString error;
+    if (!CheckedSave::write(path, configurationText().toUtf8(), &error)) {
         QMessageBox::warning(this, tr("Gateway configuration"),
-                             tr("Could not save %1\n\n%2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()),
-                             QMessageBox::Ok);
+            tr("Could not save %1\n\n%2").arg(QFileInfo(path).absoluteFilePath(), error), QMessageBox::Ok);
         return false;
     }
     m_configSource = path;

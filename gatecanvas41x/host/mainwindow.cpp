@@ -1,5 +1,7 @@
 #include "host/mainwindow.h"
 
+#include "checkedsave.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QEvent>
@@ -31,11 +33,13 @@ bool readText(const QString &fileName, QString *text, QString *error)
 }
 #endif
 
-bool commit(QSaveFile &file, QString *error)
+// The last buffered bytes reach the disk here: a full disk keeps the old file and is told.
+template<typename Stream> bool commit(QSaveFile &file, Stream &stream, QString *error)
 {
-    if (file.commit())
+    QString why;
+    if (CheckedSave::commit(file, stream, &why))
         return true;
-    *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), file.errorString());
+    *error = QCoreApplication::translate("MainWindow", "Cannot write %1: %2").arg(file.fileName(), why);
     return false;
 }
 
@@ -97,12 +101,7 @@ bool MainWindow::saveLogic(const QString &fileName, QString *error)
     }
     QDataStream out(&file);
     out << editor->logicData();
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        *error = tr("Cannot write %1").arg(fileName);
-        return false;
-    }
-    return commit(file, error);
+    return commit(file, out, error);
 }
 
 // A script whose test failed is never written: the editor has already said why.
@@ -122,8 +121,7 @@ bool MainWindow::saveScript(const QString &fileName, QString *error)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << script;
-    out.flush();
-    return commit(file, error);
+    return commit(file, out, error);
 }
 
 // A damaged or newer file is refused with a message; the diagram stays as it is.

@@ -1,5 +1,8 @@
 #include "view/viewpdf.h"
 
+#include "checkedsave.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -43,19 +45,17 @@ QString askFileName(QWidget *parent)
 
 bool write(const QString &fileName, const QVector<QGraphicsView *> &views, const QColor &background, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    QPdfWriter writer(&file);
+    // The PDF writer does not tell when its device refuses bytes: the document is made in memory and
+    // written in one checked step.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
     writer.setResolution(screenResolution());
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
         if (error)
             *error = tr("Cannot write %1: the PDF could not be started").arg(fileName);
         return false;
@@ -74,9 +74,10 @@ bool write(const QString &fileName, const QVector<QGraphicsView *> &views, const
         }
     }
     painter.end();
-    if (!file.commit()) {
+    QString why;
+    if (!CheckedSave::write(fileName, bytes, &why)) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+            *error = tr("Cannot write %1: %2").arg(fileName, why);
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include "ied.h"
 #include "logicalnode.h"
 
+#include "checkedsave.h"
+
+#include <QBuffer>
 #include <QCollator>
 #include <QFile>
 #include <QSaveFile>
@@ -372,7 +375,12 @@ bool DomNode::saveToFile(const QString &fileName, QString &errorText) const
         return false;
     }
 
-    QXmlStreamWriter writer(&file);
+    // The document is put together in memory and written in one checked step: what the disk refuses
+    // is then told by its own cause, and only a complete file replaces the old one.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(-1);
     writer.writeStartDocument();
@@ -408,9 +416,15 @@ bool DomNode::saveToFile(const QString &fileName, QString &errorText) const
         }
     }
 
-    if (writer.hasError() || !file.commit()) {
+    // The writer fails only on characters that XML cannot carry.
+    if (writer.hasError()) {
         file.cancelWriting();
         errorText = QObject::tr("Fail to write canonical XML.");
+        return false;
+    }
+    QString cause;
+    if (!CheckedSave::write(file, bytes, &cause) || !CheckedSave::commit(file, &cause)) {
+        errorText = QObject::tr("Fail to write canonical XML: %1").arg(cause);
         return false;
     }
     return true;

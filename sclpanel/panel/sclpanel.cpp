@@ -9,6 +9,8 @@
 #include "logicalnodeexport.h"
 #include "saveasdialog.h"
 
+#include "checkedsave.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -684,21 +686,18 @@ void SclPanel::saveAsHandler()
     }
 }
 
-bool SclPanel::writeTextFile(const QString &path, const QString &text)
+bool SclPanel::writeTextFile(const QString &path, const QString &text, QString *error)
 {
     // Written beside the target and renamed over it only when complete: a full disk or a lost folder
     // leaves any earlier export as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return false;
-    QTextStream stream(&file);
-    stream << text;
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        *error = file.errorString();
         return false;
     }
-    return file.commit();
+    QTextStream stream(&file);
+    stream << text;
+    return CheckedSave::commit(file, stream, error);
 }
 
 void SclPanel::exportText(const QString &caption, const QString &text, const QString &savedStatus)
@@ -710,8 +709,9 @@ void SclPanel::exportText(const QString &caption, const QString &text, const QSt
     const QString path = chooseFile(request);
     if (path.isEmpty())
         return;
-    if (!writeTextFile(path, text)) {
-        warn(tr("Error trying to save file %1").arg(path));
+    QString error;
+    if (!writeTextFile(path, text, &error)) {
+        warn(tr("Error trying to save file %1: %2").arg(path, error));
         return;
     }
     emit newStatusText(savedStatus);

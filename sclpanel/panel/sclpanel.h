@@ -122,7 +122,7 @@ private:
     QSharedPointer<DomNode> loadTemplate(const QString &fileName, const QString &resource);
     void dropDocument();
     void reviewExtractedGoose();
-    bool writeTextFile(const QString &path, const QString &text);
+    bool writeTextFile(const QString &path, const QString &text, QString *error);
     void exportText(const QString &caption, const QString &text, const QString &savedStatus);
     void refuseDocument();
     bool checkFileSize(const QString &path);

@@ -42,17 +42,20 @@ foreach(path IN LISTS paths)
     endif()
 endforeach()
 
-file(GLOB_RECURSE headers "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/viewer/*.h" "${SOURCE_DIR}/tests/support/*.h")
+file(GLOB_RECURSE headers "${SOURCE_DIR}/common/*.h" "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/viewer/*.h"
+    "${SOURCE_DIR}/tests/support/*.h")
 set(declared)
 foreach(header IN LISTS headers)
+    # A library's class carries its export macro before the name.
     file(STRINGS "${header}" lines REGEX "^(class|struct) [A-Za-z0-9_]+")
     foreach(line IN LISTS lines)
-        string(REGEX REPLACE "^(class|struct) ([A-Za-z0-9_]+).*$" "\\2" type "${line}")
+        string(REGEX REPLACE "^(class|struct) ([A-Z0-9_]+_EXPORT )?([A-Za-z0-9_]+).*$" "\\3" type "${line}")
         list(APPEND declared "${type}")
     endforeach()
 endforeach()
 # Programs are named like types: a target of a CMakeLists.txt counts as declared.
-file(GLOB_RECURSE cmake_files "${SOURCE_DIR}/app/CMakeLists.txt" "${SOURCE_DIR}/viewer/CMakeLists.txt")
+file(GLOB_RECURSE cmake_files "${SOURCE_DIR}/common/CMakeLists.txt" "${SOURCE_DIR}/app/CMakeLists.txt"
+    "${SOURCE_DIR}/viewer/CMakeLists.txt")
 foreach(cmake_file IN LISTS cmake_files)
     file(STRINGS "${cmake_file}" lines REGEX "^add_(executable|library)\\([A-Za-z0-9_]+")
     foreach(line IN LISTS lines)

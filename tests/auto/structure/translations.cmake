@@ -7,7 +7,7 @@ if(NOT SOURCE_DIR OR NOT LUPDATE OR NOT WORK_DIR)
 endif()
 # Each translation file and the folders its texts come from.
 set(sets
-    "language_en.ts=app"
+    "language_en.ts=app,common"
     "drv_en.ts=viewer"
     "gateway_en.ts=bridgepanel"
     "iec61850_en.ts=sclpanel"

@@ -1,7 +1,7 @@
 #ifndef VIEWERTESTHOME_H
 #define VIEWERTESTHOME_H
 
-#include "base/appglobals.h"
+#include "appglobals.h"
 #include "viewerstartup.h"
 
 #include <QApplication>

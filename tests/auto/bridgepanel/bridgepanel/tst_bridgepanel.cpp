@@ -1,4 +1,5 @@
 #include "testpaths.h"
+#include "fulldisk.h"
 #include "messageboxcatcher.h"
 
 #include "bridgepanel/panel/bridgepanel.h"
@@ -44,6 +45,7 @@ private slots:
     void badReadKeepsLastGood();
     void saveFile();
     void saveFailureReported();
+    void saveOnFullDiskKeepsOldFile();
 
 private:
     QString dataFile(const QString &name) const
@@ -589,6 +591,32 @@ void tst_BridgePanel::saveFailureReported()
     QCOMPARE(status.count(), 0);
     QCOMPARE(m_boxes->texts.size(), 1);
     QVERIFY(m_boxes->texts.first().startsWith(QStringLiteral("Could not save ")));
+}
+
+// Qt's own commit would rename an empty file into place and the panel would call it saved.
+void tst_BridgePanel::saveOnFullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString path = disk.filePath(QStringLiteral("gateway.csv"));
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("gateway.csv")), path));
+    BridgePanel panel;
+    panel.setCurrentConfigFile(path);
+    QVERIFY(panel.openConfigFile());
+    panel.slaveAddClicked();
+    QVERIFY(disk.fill());
+    QSignalSpy status(&panel, &BridgePanel::setStatusText);
+    panel.saveActionHandler();
+    QCOMPARE(status.count(), 0);
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(
+        m_boxes->texts.first().contains(QStringLiteral("No space left on device")), qPrintable(m_boxes->texts.first()));
+    QFile kept(path);
+    QFile fixture(dataFile(QStringLiteral("gateway.csv")));
+    QVERIFY(kept.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fixture.readAll());
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_MAIN(tst_BridgePanel)

@@ -1,5 +1,6 @@
 // The stand-alone editor window: sample signals, saving the logic and the script, loading texts.
 #include "diagram.h"
+#include "fulldisk.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
 
@@ -35,6 +36,8 @@ private slots:
     void sampleSignals();
     void saveAndRead();
     void saveFailure();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void failedScriptNotWritten();
     void loadTexts();
     void loadPackageLogic();
@@ -95,6 +98,34 @@ void tst_EditorWindow::saveFailure()
     QVERIFY(!window.saveLogic(file, &error));
     QVERIFY(error.contains(file));
     QVERIFY(!QFile::exists(file));
+}
+
+void tst_EditorWindow::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("script");
+    QTest::newRow("logic") << false;
+    QTest::newRow("script") << true;
+}
+
+void tst_EditorWindow::fullDiskKeepsOldFile()
+{
+    QFETCH(bool, script);
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    MainWindow window;
+    QString error;
+    QVERIFY(window.editorWidget()->generateLogicFromFiles(
+        QStringLiteral("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n"), QStringLiteral("240@48\n#Notes\n"), &error));
+    const QString file = disk.filePath(QStringLiteral("saved"));
+    write(file, "old\n");
+    QVERIFY(disk.fill());
+    QVERIFY(!(script ? window.saveScript(file, &error) : window.saveLogic(file, &error)));
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old\n"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void tst_EditorWindow::failedScriptNotWritten()

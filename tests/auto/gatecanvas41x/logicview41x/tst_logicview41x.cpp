@@ -1,5 +1,6 @@
 // The one-page editor widget: host interface, import round trip, middle-button panning, PDF.
 #include "diagram.h"
+#include "fulldisk.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
 #include "testgate.h"
@@ -115,6 +116,7 @@ private slots:
     void emptyCanvasHint();
     void pdf();
     void pdfUnwritable();
+    void pdfOnFullDiskKeepsOldFile();
 };
 
 void tst_LogicView41x::toolBar()
@@ -411,6 +413,25 @@ void tst_LogicView41x::pdfUnwritable()
     QVERIFY(!QFile::exists(target));
     QVERIFY(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_LogicView41x::pdfOnFullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString file = disk.filePath(QStringLiteral("view.pdf"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old pdf") == 7);
+    old.close();
+    QVERIFY(disk.fill());
+    LogicView41x view;
+    QString error;
+    QVERIFY(!view.exportViewPdf(file, &error));
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old pdf"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_MAIN(tst_LogicView41x)

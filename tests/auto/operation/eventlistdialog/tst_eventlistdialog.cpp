@@ -5,6 +5,8 @@
 
 #include "operationtest.h"
 
+#include "fulldisk.h"
+
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -137,6 +139,27 @@ private slots:
                            "64\tOvercurrent\tI> start\t1E0\n"
                            "27\tUnknown event\tUnknown event\t0E50\n"));
         QVERIFY(m_host->errors.isEmpty());
+    }
+
+    // A list longer than the file's buffer, on a disk with room for its first page: the old file stays
+    // and the error names the cause.
+    void saveOnFullDiskKeepsOldFile()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        const QString path = disk.filePath(QStringLiteral("list.txt"));
+        QVERIFY(pagestest::writeAll(path, "old list\n"));
+        QVERIFY(disk.fill(4096));
+        m_dialog->loadEventList(QVector<QString>(1000, QStringLiteral("64|OC|a|b|0|")).toList());
+        m_dialog->setFileChooser([&] { return path; });
+        m_dialog->on_toolButton_clicked();
+        QCOMPARE(m_host->errors.size(), 1);
+        QVERIFY2(m_host->errors.first().contains(QStringLiteral("No space left on device")),
+            qPrintable(m_host->errors.first()));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old list\n"));
     }
 
     void saveFailureReported()

@@ -5,6 +5,8 @@
 
 #include "operationtest.h"
 
+#include "fulldisk.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,6 +324,30 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({written}));
         QCOMPARE(readText(folder + QLatin1Char('/') + written), expected);
         QVERIFY(m_host->errors.isEmpty());
+    }
+
+    // More events than the file's buffer holds, on a disk with room for the first page only: the old
+    // file stays and the error names the cause.
+    void saveOnFullDiskKeepsOldFile()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        const QString path = disk.filePath(QStringLiteral("events.txt"));
+        QVERIFY(pagestest::writeAll(path, "old events\n"));
+        QVERIFY(disk.fill(4096));
+        QList<db_event_t> events;
+        for (int i = 0; i < 1000; ++i)
+            events.append(ev(64, quint16(i + 1), BaseSec + quint32(i)));
+        m_widget->addLiveEvents(events);
+        m_widget->setFileChooser([&] { return path; });
+        m_widget->saveEvents();
+        QCOMPARE(m_host->errors.size(), 1);
+        QVERIFY2(m_host->errors.first().contains(QStringLiteral("No space left on device")),
+            qPrintable(m_host->errors.first()));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old events\n"));
     }
 
     void saveFailureReported()

@@ -1,4 +1,5 @@
 #include "testpaths.h"
+#include "fulldisk.h"
 #include "paramdb/hardwareconfigwriter.h"
 #include "paramdb/ordercode.h"
 #include "validatorsbuilder.h"
@@ -160,6 +161,33 @@ private slots:
         QCOMPARE(validators.size(), 1);
         // A failed run leaves the earlier output alone.
         QCOMPARE(readValues(base + "out.txt").value("SYS_FRAME_SIZE"), QString("0"));
+    }
+
+    // A line longer than the file's buffer goes to the disk at once; one that finds room for its first
+    // page only is a failed write, and the earlier output stays.
+    void longLineOnFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        QTemporaryDir dir;
+        const QString base = dir.path() + '/';
+        QFile in(base + "values.txt");
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        // The long line last: nothing written after it would meet the full disk.
+        in.write("OTHER 1\nUNRELATED_PARAM " + QByteArray(40000, 'x') + "\n");
+        in.close();
+        const QString target = disk.filePath("out.txt");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+        old.close();
+        QVERIFY(disk.fill(4096));
+        ValidatorFlags validators;
+        QString errors;
+        HardwareConfigWriter(base, OrderCode("KX-KXL4-A-")).writeValues(target, validators, &errors, {});
+        QCOMPARE(errors, "Cannot write output file " + target + "\n");
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old\n"));
     }
 
     // A NUL byte ends a line's text, not the line: the lines after it stay lines of their own.

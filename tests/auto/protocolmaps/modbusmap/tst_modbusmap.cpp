@@ -163,14 +163,22 @@ private slots:
     }
 
     // A full disk: the copy fails, is told, and the old file stays whole.
+    void copyOnFullDisk_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("full") << 0;
+        // The disk takes the first page of the copy and refuses the rest.
+        QTest::newRow("first page fits") << 4096;
+    }
     void copyOnFullDisk()
     {
+        QFETCH(int, room);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no small file system to fill");
         const QString target = disk.filePath("copy.txt");
         QVERIFY(writeFile(target, "old copy"));
-        QVERIFY(disk.fill());
+        QVERIFY(disk.fill(room));
         ModbusMap map;
         map.setFileChooser([&](QWidget *, const QString &, const QString &) { return target; });
         QVERIFY(writeFile(path("big.txt"), "Holding\tA\n" + QByteArray(16 * 1024, 'x') + "\n"));
@@ -178,6 +186,7 @@ private slots:
         MessageBoxCatcher boxes;
         map.findChild<QToolButton *>("toolButton_Save")->click();
         QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains("No space left on device"), qPrintable(boxes.texts.first()));
         QCOMPARE(readFile(target), QByteArray("old copy"));
     }
 

@@ -1,4 +1,5 @@
 #include "testpaths.h"
+#include "fulldisk.h"
 #include "mbconfmapdialog.h"
 
 #include <QAbstractItemModel>
@@ -99,6 +100,8 @@ private slots:
     void importOlderList();
     void malformedOlderListChangesNothing();
     void failedSaveStopsSend();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void dropAppendsBehindLastRow();
     void editOntoOccupiedRegister_data();
     void editOntoOccupiedRegister();
@@ -356,7 +359,8 @@ void tst_MbConfMapDialog::failedSaveStopsSend()
     dialog->setConfMapDirectory(dir->filePath("no/such/folder"));
     dialog->sendClicked();
     QCOMPARE(sends.count(), 0);
-    QCOMPARE(label("statusLabel"), QStringLiteral("Error creating/opening file to save"));
+    QVERIFY2(label("statusLabel").startsWith(QStringLiteral("Error creating/opening file to save: ")),
+        qPrintable(label("statusLabel")));
     auto *box = dialog->findChild<QMessageBox *>(QStringLiteral("sendErrorBox"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -366,6 +370,49 @@ void tst_MbConfMapDialog::failedSaveStopsSend()
     dialog->sendClicked();
     QCOMPARE(sends.count(), 1);
     QVERIFY(QFile::exists(dir->filePath("mbd.cfg")));
+}
+
+void tst_MbConfMapDialog::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("file");
+    // The map's own file goes through Send, which must then send nothing.
+    QTest::newRow("send") << QStringLiteral("mbd.cfg");
+    QTest::newRow("export") << QStringLiteral("export.txt");
+    QTest::newRow("log") << QStringLiteral("log.txt");
+}
+
+void tst_MbConfMapDialog::fullDiskKeepsOldFile()
+{
+    QFETCH(QString, file);
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QByteArray old("100,1,4,0");
+    const QString path = disk.filePath(file);
+    writeFile(path, old);
+    load();
+    dialog->setConfMapDirectory(disk.path());
+    dialog->newDropData(0, 0);
+    QVERIFY(disk.fill());
+    QSignalSpy sends(dialog.get(), &MbConfMapDialog::sendRequested);
+    bool ok = false;
+    if (file == QLatin1String("mbd.cfg")) {
+        dialog->sendClicked();
+        ok = sends.count() > 0;
+        auto *box = dialog->findChild<QMessageBox *>(QStringLiteral("sendErrorBox"));
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("No space left on device")), qPrintable(box->text()));
+        box->close();
+    } else if (file == QLatin1String("export.txt")) {
+        ok = dialog->exportTo(path);
+    } else {
+        ok = dialog->saveLogTo(path);
+    }
+    QVERIFY(!ok);
+    QVERIFY2(
+        label("statusLabel").contains(QStringLiteral("No space left on device")), qPrintable(label("statusLabel")));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void tst_MbConfMapDialog::dropAppendsBehindLastRow()

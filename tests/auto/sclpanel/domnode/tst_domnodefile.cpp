@@ -2,6 +2,7 @@
 #include "ied.h"
 
 #include "../common/scltestutil.h"
+#include "fulldisk.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -33,6 +34,8 @@ private slots:
     void deepNestingRefused();
     void cannotOpen();
     void failedSaveKeepsOldFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void saveNodeCanonically();
 
 private:
@@ -290,6 +293,37 @@ void tst_DomNodeFile::failedSaveKeepsOldFile()
     QCOMPARE(error, QStringLiteral("Fail to write canonical XML."));
     QCOMPARE(readAll(target), QByteArray("old content\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("keep.cid")});
+}
+
+void tst_DomNodeFile::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("headerText");
+    QTest::addColumn<int>("room");
+    // All of it still in the file's buffer when the disk is found full: Qt's commit alone would call
+    // an empty file saved. A larger one finds room for its first page only.
+    QTest::newRow("buffered") << 0 << 0;
+    QTest::newRow("cut after a page") << 40000 << 4096;
+}
+
+void tst_DomNodeFile::fullDiskKeepsOldFile()
+{
+    QFETCH(int, headerText);
+    QFETCH(int, room);
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString target = disk.filePath(QStringLiteral("SERVER.CID"));
+    QVERIFY(scltest::writeAll(target, "old content\n"));
+    QString error;
+    QScopedPointer<DomNode> doc(DomNode::parseFile(dataPath(QStringLiteral("relay_ed1.cid")), error));
+    QVERIFY(doc);
+    if (headerText > 0)
+        doc->firstChildNamedRecursively(QStringLiteral("Header"))->setText(QString(headerText, QLatin1Char('x')));
+    QVERIFY(disk.fill(room));
+    QVERIFY(!doc->saveToFile(target, error));
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+    QCOMPARE(readAll(target), QByteArray("old content\n"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void tst_DomNodeFile::saveNodeCanonically()

@@ -90,6 +90,7 @@ private slots:
 
     void saveWithoutPathActsAsSaveAs();
     void failedSaveReportsInStatus();
+    void saveOnFullDiskKeepsOldFile();
     void saveAsRemovesOnlyMaxOne();
     void cancelledSaveAsRestores();
     void addressWords_data();
@@ -103,6 +104,7 @@ private slots:
     void exports_data();
     void exports();
     void exportToMissingFolderWarns();
+    void exportToFullDiskWarns_data();
     void exportToFullDiskWarns();
 
 private:
@@ -160,6 +162,26 @@ void tst_SclPanelSend::failedSaveReportsInStatus()
     QCOMPARE(status.first().first().toString(), QStringLiteral("Cannot open file"));
     QCOMPARE(panel.fileName(), path);
     QVERIFY(boxes->texts.isEmpty());
+}
+
+void tst_SclPanelSend::saveOnFullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("no small file system to fill");
+    const QString path = disk.filePath(QStringLiteral("relay.CID"));
+    const QByteArray old = scltest::readAll(scltest::dataPath(QStringLiteral("relay_ed1.cid")));
+    QVERIFY(scltest::writeAll(path, old));
+    SclPanel panel;
+    panel.openCidFile(path);
+    QCOMPARE(panel.fileName(), path);
+    QVERIFY(disk.fill());
+    QSignalSpy status(&panel, &SclPanel::newStatusText);
+    panel.saveHandler();
+    QCOMPARE(status.count(), 1);
+    const QString shown = status.first().first().toString();
+    QVERIFY2(shown.contains(QLatin1String("No space left on device")), qPrintable(shown));
+    QCOMPARE(scltest::readAll(path), old);
 }
 
 void tst_SclPanelSend::saveAsRemovesOnlyMaxOne()
@@ -378,26 +400,50 @@ void tst_SclPanelSend::exportToMissingFolderWarns()
     panel.exportDatasetHandler();
     panel.exportLogicalNodeHandler();
     QCOMPARE(status.count(), 0);
-    const QString warning = QStringLiteral("Error trying to save file %1").arg(path);
+    // With the cause after the file's name.
+    const QString warning = QStringLiteral("Error trying to save file %1: No such file or directory").arg(path);
     QCOMPARE(boxes->texts, QStringList({warning, warning}));
     QCOMPARE(boxes->titles.value(0), QStringLiteral("IEC61860 dialog"));
 }
 
+void tst_SclPanelSend::exportToFullDiskWarns_data()
+{
+    QTest::addColumn<bool>("datasets");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("document");
+    const QString relay = scltest::dataPath(QStringLiteral("relay_ed2.cid"));
+    QTest::newRow("logical nodes") << false << 0 << relay;
+    // A short text that lies in the file's buffer until the very end.
+    QTest::newRow("datasets") << true << 0 << relay;
+    // The disk takes the first page of a long text (the relay's whole model) and refuses the rest.
+    QTest::newRow("logical nodes, first page fits") << false << 4096 << QStringLiteral(":/files/mSERVER_ED2.CID");
+}
+
 void tst_SclPanelSend::exportToFullDiskWarns()
 {
+    QFETCH(bool, datasets);
+    QFETCH(int, room);
+    QFETCH(QString, document);
     FullDisk disk;
     if (!disk.isValid())
         QSKIP("no small file system to fill");
     const QString path = disk.filePath(QStringLiteral("ln.txt"));
     QVERIFY(scltest::writeAll(path, "earlier export"));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(room));
     SclPanel panel;
-    panel.openCidFile(scltest::dataPath(QStringLiteral("relay_ed2.cid")));
+    panel.openCidFile(document);
+    QVERIFY(panel.document());
     panel.setFileChooser([path](const FileRequest &) { return path; });
     QSignalSpy status(&panel, &SclPanel::newStatusText);
-    panel.exportLogicalNodeHandler();
+    if (datasets)
+        panel.exportDatasetHandler();
+    else
+        panel.exportLogicalNodeHandler();
     QCOMPARE(status.count(), 0);
-    QCOMPARE(boxes->texts, QStringList({QStringLiteral("Error trying to save file %1").arg(path)}));
+    QCOMPARE(boxes->texts.size(), 1);
+    QVERIFY2(boxes->texts.first().startsWith(QStringLiteral("Error trying to save file %1").arg(path)),
+        qPrintable(boxes->texts.first()));
+    QVERIFY2(boxes->texts.first().contains(QLatin1String("No space left on device")), qPrintable(boxes->texts.first()));
     QCOMPARE(scltest::readAll(path), QByteArray("earlier export"));
 }
 

@@ -20,6 +20,7 @@
 #include <sclpanel/panel/sclpanel.h>
 
 #include "../uploadwindowtest.h"
+#include "fulldisk.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -104,6 +105,28 @@ private slots:
         QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
         QVERIFY2(historyHas("The relay refused the IEC 61850 CID file."), qPrintable(history().join('\n')));
         QVERIFY(!QFile::exists(work("tmp.CID")));
+    }
+
+    // A CID that cannot be written whole is not sent: neither the file nor its apply request goes.
+    void fullDiskSendsNoCid()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        QVERIFY(connectWindow());
+        MainWindow *w = m_window.get();
+        w->dialogs().sclPanel->openCidFile(sclData(QStringLiteral("relay_ed1.cid")));
+        const QString work = workDirectory();
+        setWorkDirectory(disk.path());
+        QVERIFY(disk.fill());
+        w->dialogs().sclPanel->emitSendToRelay();
+        settleBriefly();
+        setWorkDirectory(work);
+        QVERIFY2(historyHas(QStringLiteral("No space left on device")), qPrintable(history().join('\n')));
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SEND_FILE_START).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_IEC61850).isEmpty());
+        QVERIFY(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).isEmpty());
+        QVERIFY(!QFile::exists(disk.filePath(QStringLiteral("tmp.CID"))));
     }
 
     void edition2CidRefusedByOldFirmware()

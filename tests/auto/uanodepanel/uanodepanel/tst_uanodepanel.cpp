@@ -1,4 +1,6 @@
 #include "testpaths.h"
+#include "fulldisk.h"
+#include "messageboxcatcher.h"
 #include "uanodepanel.h"
 
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@ private slots:
     void contentFollowsSortOrder();
     void saveRoundTrip();
     void saveFailureReported();
+    void saveOnFullDiskKeepsOldFile();
     void search();
     void filters();
     void selectAllWithSearch();
@@ -191,6 +194,27 @@ void tst_UaNodePanel::saveFailureReported()
     QVERIFY(!panel.writeSelection(m_dir.filePath(QStringLiteral("no/such/folder/opcua.csv"))));
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().contains(QStringLiteral("could not be saved")));
+}
+
+void tst_UaNodePanel::saveOnFullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString path = disk.filePath(QStringLiteral("opcua.csv"));
+    UaNodePanel panel;
+    check(panel, QStringLiteral("OUPPDOP1"));
+    QVERIFY(panel.writeSelection(path));
+    check(panel, QStringLiteral("DPEPDIS10"));
+    QVERIFY(disk.fill());
+    MessageBoxCatcher boxes;
+    QVERIFY(!panel.writeSelection(path));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QStringLiteral("No space left on device")), qPrintable(boxes.texts.first()));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("OUPPDOP1\n"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void tst_UaNodePanel::search()

@@ -1,6 +1,7 @@
 #include "../recordfixtures.h"
 #include "cfgproperties.h"
 #include "comtradewriter.h"
+#include "fulldisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,6 +94,7 @@ private slots:
     void fractionalValues_data();
     void fractionalValues();
     void writeFailure();
+    void fullDiskKeepsOldPair();
 };
 
 void tst_ComtradeWriter::fileNames_data()
@@ -444,6 +446,33 @@ void tst_ComtradeWriter::writeFailure()
     CFGProperties empty;
     QVERIFY(!ComtradeWriter::writeSpan(empty, dir.filePath(QStringLiteral("z.cfg")), 0, 1, {}, {}, &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("z.cfg"))));
+}
+
+// Room for the new sample file but not for its configuration: neither file of the old pair is replaced.
+void tst_ComtradeWriter::fullDiskKeepsOldPair()
+{
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    CFGProperties m;
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    QTemporaryDir probe;
+    QString error;
+    QVERIFY2(ComtradeWriter::writeSpan(m, probe.filePath(QStringLiteral("x.cfg")), 0, 100, {}, {}, &error),
+        qPrintable(error));
+    const qint64 page = 4096;
+    const qint64 datPages = (QFileInfo(probe.filePath(QStringLiteral("x.dat"))).size() + page - 1) / page;
+
+    const QString cfg = disk.filePath(QStringLiteral("x.cfg"));
+    const QString dat = disk.filePath(QStringLiteral("x.dat"));
+    writeFile(cfg, "old cfg");
+    writeFile(dat, "old dat");
+    QVERIFY(disk.fill(datPages * page));
+    QVERIFY(!ComtradeWriter::writeSpan(m, cfg, 0, 100, {}, {}, &error));
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+    QCOMPARE(readAll(cfg), QByteArray("old cfg"));
+    QCOMPARE(readAll(dat), QByteArray("old dat"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_ComtradeWriter)

@@ -1,10 +1,10 @@
 #include "../recordfixtures.h"
 #include "../viewertesthome.h"
+#include "appglobals.h"
 #include "cfgproperties.h"
 #include "ctvtdialog.h"
 #include "mainwindow.h"
 #include "messageboxcatcher.h"
-#include "base/appglobals.h"
 #include "ziprecordextractor.h"
 
 #include <QAction>

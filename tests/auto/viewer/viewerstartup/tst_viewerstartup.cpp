@@ -1,6 +1,6 @@
 #include "../viewertesthome.h"
+#include "appglobals.h"
 #include "mainwindow.h"
-#include "base/appglobals.h"
 #include "viewerstartup.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "base/sevenziplocator.h"
+#include "sevenziplocator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

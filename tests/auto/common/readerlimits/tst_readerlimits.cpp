@@ -1,5 +1,5 @@
-#include "base/textlines.h"
-#include "base/xmldepthlimit.h"
+#include "textlines.h"
+#include "xmldepthlimit.h"
 
 #include <QDomDocument>
 #include <QTextCodec>

@@ -1,6 +1,8 @@
 #ifndef MEMBERLIMITS_H
 #define MEMBERLIMITS_H
 
+#include "kxcommon_global.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +11,7 @@
 // (a relay, a colleague, a download): one that unpacks to more would fill the disk and, read whole, end
 // the program. Real relays' packages stay far below the defaults; the user may set other limits in the
 // settings group "SettingsDialog" ("maxMemberMB", "maxPackageMB", whole megabytes).
-class MemberLimits
+class KXCOMMON_EXPORT MemberLimits
 {
     Q_DECLARE_TR_FUNCTIONS(MemberLimits)
 

@@ -1,6 +1,8 @@
 #ifndef XMLDEPTHLIMIT_H
 #define XMLDEPTHLIMIT_H
 
+#include "kxcommon_global.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -12,7 +14,7 @@ class QDomDocument;
 // of levels would end the program; every such file is measured first with a stream reader, which keeps
 // no stack of its own. Real files stay below a dozen levels. The user may set another limit in the
 // settings group "SettingsDialog" ("maxXmlDepth", a whole number from 1 to 100000).
-class XmlDepthLimit
+class KXCOMMON_EXPORT XmlDepthLimit
 {
     Q_DECLARE_TR_FUNCTIONS(XmlDepthLimit)
 

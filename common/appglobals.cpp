@@ -1,4 +1,4 @@
-#include "base/appglobals.h"
+#include "appglobals.h"
 
 namespace {
 int g_edition = EditionOwn;

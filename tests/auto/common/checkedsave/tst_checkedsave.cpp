@@ -1,11 +1,13 @@
-#include "base/checkedsave.h"
+#include "checkedsave.h"
 
 #include "fulldisk.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 class tst_CheckedSave : public QObject
 {
@@ -36,40 +38,60 @@ void tst_CheckedSave::writesAndReplaces()
     QVERIFY(error.isEmpty());
 }
 
+enum Writer { Whole, Raw, Text, Data };
+
 void tst_CheckedSave::fullDiskKeepsOldFile_data()
 {
-    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<int>("writer");
     QTest::addColumn<int>("size");
+    QTest::addColumn<int>("room");
     // Smaller than QSaveFile's buffer: only the flush meets the full disk, which commit() alone misses.
-    QTest::newRow("buffered, one write") << false << 3000;
-    QTest::newRow("streamed, small") << true << 3000;
-    QTest::newRow("larger than the disk") << false << 200000;
+    QTest::newRow("buffered, one write") << int(Whole) << 3000 << 0;
+    QTest::newRow("streamed, small") << int(Raw) << 3000 << 0;
+    QTest::newRow("larger than the disk") << int(Whole) << 200000 << 0;
+    // The disk takes the first page and then refuses the rest; a stream drops the rest without an
+    // error on the file.
+    QTest::newRow("first page fits") << int(Whole) << 200000 << 4096;
+    QTest::newRow("text stream, first page fits") << int(Text) << 40000 << 4096;
+    QTest::newRow("data stream, first page fits") << int(Data) << 40000 << 4096;
 }
 
 void tst_CheckedSave::fullDiskKeepsOldFile()
 {
-    QFETCH(bool, streamed);
+    QFETCH(int, writer);
     QFETCH(int, size);
+    QFETCH(int, room);
     FullDisk disk;
     if (!disk.isValid())
         QSKIP("No right to mount a small file system here");
     const QString path = disk.filePath(QStringLiteral("values.txt"));
     QString error;
     QVERIFY(CheckedSave::write(path, "old\n", &error));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(room));
 
     const QByteArray bytes(size, 'x');
-    bool ok;
-    if (streamed) {
+    bool ok = false;
+    if (writer == Whole) {
+        ok = CheckedSave::write(path, bytes, &error);
+    } else {
         QSaveFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        ok = CheckedSave::commit(file, &error);
-    } else {
-        ok = CheckedSave::write(path, bytes, &error);
+        if (writer == Raw) {
+            file.write(bytes);
+            ok = CheckedSave::commit(file, &error);
+        } else if (writer == Text) {
+            QTextStream out(&file);
+            out << QString::fromLatin1(bytes);
+            ok = CheckedSave::commit(file, out, &error);
+        } else {
+            QDataStream out(&file);
+            out.writeRawData(bytes.constData(), bytes.size());
+            ok = CheckedSave::commit(file, out, &error);
+        }
     }
     QVERIFY(!ok);
-    QVERIFY(!error.isEmpty());
+    // The disk's own word, also where it took the first part of a large write.
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
     QCOMPARE(readAll(path), QByteArray("old\n"));
     // No temporary file of the failed write is left behind.
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);

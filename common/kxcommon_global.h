@@ -1,0 +1,12 @@
+#ifndef KXCOMMON_GLOBAL_H
+#define KXCOMMON_GLOBAL_H
+
+#include <QtGlobal>
+
+#if defined(KXCOMMON_LIBRARY)
+#define KXCOMMON_EXPORT Q_DECL_EXPORT
+#else
+#define KXCOMMON_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // KXCOMMON_GLOBAL_H
