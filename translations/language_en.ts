@@ -3969,7 +3969,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+132"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+139"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3979,7 +3979,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+72"/>
         <location line="+21"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
@@ -4279,9 +4279,107 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
 </context>
 <context>
+    <name>KxCertificateInfo</name>
+    <message>
+        <location filename="../app/devicelink/kxcertificateinfo.cpp" line="+110"/>
+        <source>an unreadable date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>an unreadable key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, %2 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>a certificate of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the relay&apos;s certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>the relay&apos;s certificate &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the CA certificate at depth %1 of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the CA certificate &quot;%1&quot; of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Certificate error: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 expired on %2 (%3). Check the computer&apos;s clock and the relay&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not valid before %2 (%3). Check the computer&apos;s clock and the relay&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 does not lead to the root certificate in use, &quot;%2&quot; (%3). If the relay is to be trusted, name the relays&apos; root certificate as the CA file in Settings (Encryption).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 names the relay outside the names that its issuing CA may certify (%2). The relay needs a certificate issued within its CA&apos;s name constraints.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 is not a CA certificate that may issue the certificates below it (%2). The relay needs a chain of CA certificates up to the root.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is not meant for the relay&apos;s side of a connection: its key usage does not allow a TLS server (%2). The relay needs a server certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 has a key too weak for this program (%2; %3). RSA keys need at least 3072 bits; Ed25519, Ed448 and EC keys of 256 bits or more are accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 is signed with a digest too weak for this program (%2; %3). Certificates must be signed with SHA-256 or stronger, or with Ed25519 or Ed448.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the signature on %1 does not verify (%2): the certificate is damaged or forged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 does not verify (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+137"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+138"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4301,7 +4399,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Certificate error: the root certificate could not be loaded %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4316,12 +4414,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
-        <source>Certificate error: the relay&apos;s certificate does not verify against the root certificate in use (%1); name the relays&apos; root certificate as the CA file in Settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+82"/>
+        <location line="+106"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -5306,7 +5399,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+67"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+70"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5804,17 +5897,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-69"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-72"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
         <source>The connection to the relay was lost: the rest of the write was skipped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8760,7 +8853,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+108"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+110"/>
         <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
@@ -8797,14 +8890,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location line="+21"/>
+        <location line="+41"/>
         <source>Error opening %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="-18"/>
-        <location line="+21"/>
         <source>%1 could not be read and was left as it was: %2</source>
         <translation type="unfinished"></translation>
     </message>

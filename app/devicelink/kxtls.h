@@ -68,6 +68,11 @@ typedef struct kxtls_conn
     struct x509_st *verify_cert;
     int verify_code;
     int verify_depth;
+    /* The certificate OpenSSL refused (a reference held until kxtls_conn_free), its X.509 code
+     * (0 when none was refused) and its depth (-1 when none). */
+    struct x509_st *verify_fail_cert;
+    int verify_fail_code;
+    int verify_fail_depth;
 } kxtls_conn;
 
 int kxtls_init(void);

@@ -1,4 +1,5 @@
 #include "kxtlssocket.h"
+#include "kxcertificateinfo.h"
 #include "tlsnet.h"
 
 #include <openssl/ssl.h>
@@ -193,6 +194,7 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
         emit errorOccurred(m_error);
         return false;
     }
+    m_rootName = KxCertificateInfo::pemCommonName(ca);
     r = kxtls_ctx_load_ca(&m_ctx, reinterpret_cast<const unsigned char *>(ca.constData()), ca.size(), 0);
     if (r != 0) {
         fail(QAbstractSocket::SslInvalidUserDataError,
@@ -270,17 +272,11 @@ bool KxTlsSocket::handshake()
     const QString prefix = tr("TLS handshake failed: ");
     auto failure = [&](int site, int code) {
         fail(QAbstractSocket::SslHandshakeFailedError, prefix + codeGroup(site, code));
+        const QString refusal = certificateRefusal();
         close();
         // A certificate that did not verify is said to be one, with the check that refused it.
-        for (const int verify : qAsConst(m_verifyResults)) {
-            if (verify == 0)
-                continue;
-            m_errorText += QStringLiteral(". ")
-                + tr("Certificate error: the relay's certificate does not verify against the root certificate in "
-                     "use (%1); name the relays' root certificate as the CA file in Settings")
-                      .arg(QString::fromLatin1(X509_verify_cert_error_string(verify)));
-            break;
-        }
+        if (!refusal.isEmpty())
+            m_errorText += QStringLiteral(". ") + refusal;
         emit errorOccurred(m_error);
         return false;
     };
@@ -313,6 +309,27 @@ bool KxTlsSocket::handshake()
     if (r == KXTLS_E_TIMEOUT)
         return failure(422, r);
     return failure(427, r);
+}
+
+QString KxTlsSocket::certificateRefusal()
+{
+    const int code = m_conn.verify_fail_code;
+    const int depth = m_conn.verify_fail_depth;
+    if (code != X509_V_OK && depth >= 0) {
+        // The results hold one code a depth from the lowest depth paused at (the leaf once all
+        // were seen); the refusal replaces its depth's code or, below them, comes first.
+        const int lowest = m_conn.verify_depth;
+        if (!m_verifyResults.isEmpty() && depth >= lowest && depth - lowest < m_verifyResults.size())
+            m_verifyResults[depth - lowest] = code;
+        else
+            m_verifyResults.prepend(code);
+        return KxCertificateInfo::refusalText(code, depth, m_conn.verify_fail_cert, m_rootName);
+    }
+    for (const int verify : qAsConst(m_verifyResults)) {
+        if (verify != X509_V_OK)
+            return KxCertificateInfo::refusalText(verify, -1, nullptr, m_rootName);
+    }
+    return {};
 }
 
 bool KxTlsSocket::waitForReadyRead(int msecs)

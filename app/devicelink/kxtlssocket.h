@@ -70,6 +70,9 @@ private:
     bool tcpConnect(const QString &host, quint16 port);
     bool handshake();
     bool loadCaCertificate(QByteArray *out);
+    // The words for a certificate that OpenSSL refused during this handshake; empty when none
+    // was. Read before the connection is closed: the certificate belongs to it.
+    QString certificateRefusal();
     bool onDataAvailable();
 
     kxtls_ctx m_ctx;
@@ -87,6 +90,7 @@ private:
     QHostAddress m_localAddress;
     bool m_closed = true;
     QByteArray m_caCertificate;
+    QString m_rootName; // common name of the root certificate of this connect
 };
 
 #endif // KXTLSSOCKET_H
