@@ -121,8 +121,9 @@ int kxtls_ctx_use_tls13(kxtls_ctx *ctx)
     SSL_CTX_set_verify(ctx->ctx, SSL_VERIFY_PEER, verify_callback);
     if (SSL_CTX_set1_groups_list(ctx->ctx, "X25519:X448:ffdhe3072:ffdhe4096:ffdhe2048") != 1)
         return KXERR(KXTLS_E_OPENSSL);
-    if (SSL_CTX_set1_sigalgs_list(ctx->ctx, "ed25519:ed448:RSA+SHA256") != 1
-        || SSL_CTX_set1_client_sigalgs_list(ctx->ctx, "ed25519:ed448:RSA+SHA256") != 1)
+    /* TLS 1.3 signs the handshake with RSA only in the PSS form (RFC 8446, 4.2.3). */
+    if (SSL_CTX_set1_sigalgs_list(ctx->ctx, KXTLS_SIGALGS) != 1
+        || SSL_CTX_set1_client_sigalgs_list(ctx->ctx, KXTLS_SIGALGS) != 1)
         return KXTLS_E_OPENSSL;
     ctx->flags |= KXTLS_CTX_TLS13;
     return 0;

@@ -36,6 +36,9 @@ struct evp_pkey_st;
 
 #define KXTLS_CTX_TLS13 4
 
+/* Signature algorithms offered for the handshake, in order of preference. */
+#define KXTLS_SIGALGS "ed25519:ed448:rsa_pss_rsae_sha256"
+
 #define KXTLS_F_ESTABLISHED 0x10
 #define KXTLS_F_WANT_READ 0x20
 #define KXTLS_F_WANT_WRITE 0x40

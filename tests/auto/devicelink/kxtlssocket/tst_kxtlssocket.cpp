@@ -80,6 +80,7 @@ private slots:
     void openSslServer();
     void refusedChains_data();
     void refusedChains();
+    void rsaRelayConnects();
     void closedPortIsRefused();
     void plainPeerGivesWrongVersionMarker();
     void nonIpv4HostIsRefused();
@@ -270,6 +271,10 @@ void tst_KxTlsSocket::refusedChains_data()
                                              "name the relays' root certificate as the CA file in Settings"};
     variant("SHA-1 signature", TestCa::Sha1SignedLeaf, X509_V_ERR_CA_MD_TOO_WEAK,
         {"the relay's certificate \"127.0.0.1\" is signed with a digest too weak for this program (SHA1;"});
+    variant("RSA-1024 key", TestCa::Rsa1024Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
+        {"has a key too weak for this program (RSA, 1024 bits;", "RSA keys need at least 3072 bits"});
+    variant("RSA-2048 key", TestCa::Rsa2048Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
+        {"has a key too weak for this program (RSA, 2048 bits;", "RSA keys need at least 3072 bits"});
 }
 
 void tst_KxTlsSocket::refusedChains()
@@ -301,6 +306,22 @@ void tst_KxTlsSocket::refusedChains()
     const QString refusal = text.mid(text.indexOf(QLatin1String("Certificate error: ")));
     QVERIFY2(!m_refusals.contains(refusal), qPrintable(refusal));
     m_refusals.insert(refusal);
+}
+
+// RSA relays sign the TLS 1.3 handshake with RSA-PSS; a 3072-bit key meets the security level.
+void tst_KxTlsSocket::rsaRelayConnects()
+{
+    SimRelay relay;
+    QVERIFY2(relay.startTls(m_ca->variantChainPath(TestCa::Rsa3072Leaf), m_ca->variantKeyPath(TestCa::Rsa3072Leaf)),
+        qPrintable(relay.errorString()));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(socket.tlsVerifyErrors(), QVector<int>({0, 0, 0}));
+    const QString info = socket.tlsConnectionInfo();
+    QVERIFY2(info.contains(QLatin1String("RSA-3072 (128)")), qPrintable(info));
+    socket.close();
 }
 
 void tst_KxTlsSocket::closedPortIsRefused()
