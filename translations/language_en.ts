@@ -4321,7 +4321,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Certificate error: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4371,7 +4371,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>%1 does not verify (%2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4379,7 +4379,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+138"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+116"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4394,7 +4394,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+79"/>
         <source>TCP connect failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -8431,7 +8431,7 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/shell/settingsdialog.cpp" line="+540"/>
+        <location filename="../app/shell/settingsdialog.cpp" line="+580"/>
         <source>Save Colors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8462,7 +8462,7 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/settingsdialog.cpp" line="-515"/>
+        <location filename="../app/shell/settingsdialog.cpp" line="-554"/>
         <source>Get Kxs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8610,12 +8610,12 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+140"/>
-        <location line="+514"/>
+        <location line="+554"/>
         <source>TLS cipher suites</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-489"/>
+        <location line="-529"/>
         <source>Allow unencrypted connections</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8630,12 +8630,17 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Built-in root certificate</source>
+        <location line="+57"/>
+        <source>For this run: %1 (--ca-file)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>Built-in root certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-55"/>
         <source>A PEM file holding the root certificate that the relays&apos; certificates are checked against. Leave empty for the built-in one.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8655,18 +8660,18 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+19"/>
         <source>TLS connection parameters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+456"/>
+        <location line="+491"/>
         <source>No connection parameters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-453"/>
+        <location line="-488"/>
         <source>Certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8681,7 +8686,42 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+220"/>
+        <location line="+20"/>
+        <source>given to the program for this run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>from %1, given with --ca-file for this run only; the CA file above is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>from the CA file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>built into the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Root certificate in use: none, %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>(no common name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Root certificate in use: &quot;%1&quot;, %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+217"/>
         <location line="+25"/>
         <source>Export color settings</source>
         <translation type="unfinished"></translation>
@@ -8715,7 +8755,7 @@ Change this directory only if you know what you are doing!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+135"/>
         <source>At least one cipher suite must be chosen.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -35,6 +35,12 @@ QByteArray &defaultCa()
     return pem;
 }
 
+QString &defaultCaPath()
+{
+    static QString path;
+    return path;
+}
+
 qint64 nowSeconds()
 {
     return QDateTime::currentSecsSinceEpoch();
@@ -81,9 +87,41 @@ KxTlsSocket::~KxTlsSocket()
     }
 }
 
-void KxTlsSocket::setDefaultCaCertificate(const QByteArray &pem)
+void KxTlsSocket::setDefaultCaCertificate(const QByteArray &pem, const QString &path)
 {
     defaultCa() = pem;
+    defaultCaPath() = pem.isEmpty() ? QString() : path;
+}
+
+KxTlsSocket::CaSource KxTlsSocket::defaultCaSource()
+{
+    CaSource source;
+    if (!defaultCa().isEmpty()) {
+        source.origin = CaReplaced;
+        source.path = defaultCaPath();
+        source.pem = defaultCa();
+        return source;
+    }
+    registerCaResource();
+    source.path = QSettings().value(QLatin1String(CaSettingKey)).toString();
+    source.origin = source.path.isEmpty() ? CaBuiltIn : CaSettingFile;
+    const bool builtIn = source.origin == CaBuiltIn;
+    if (builtIn)
+        source.path = QLatin1String(CaResource);
+    QFile file(source.path);
+    // A certificate file is a few kilobytes; a bigger one is no certificate.
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
+        const QString why
+            = file.error() != QFileDevice::NoError && !builtIn ? file.errorString() : tr("it holds no PEM certificate");
+        source.error = builtIn
+            ? tr("Certificate error: the built-in root certificate cannot be read (495).")
+            : tr("Certificate error: cannot use the root certificate file %1 (Settings, CA file): %2 (495).")
+                  .arg(QDir::toNativeSeparators(source.path), why);
+        return source;
+    }
+    source.pem = pem;
+    return source;
 }
 
 QString KxTlsSocket::codeGroup(int site, int code)
@@ -120,29 +158,12 @@ bool KxTlsSocket::loadCaCertificate(QByteArray *out)
         *out = m_caCertificate;
         return true;
     }
-    if (!defaultCa().isEmpty()) {
-        *out = defaultCa();
-        return true;
-    }
-    registerCaResource();
-    QString path = QSettings().value(QLatin1String(CaSettingKey)).toString();
-    const bool builtIn = path.isEmpty();
-    if (builtIn)
-        path = QLatin1String(CaResource);
-    QFile file(path);
-    // A certificate file is a few kilobytes; a bigger one is no certificate.
-    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
-    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
-        const QString why = file.error() != QFileDevice::NoError && !builtIn
-            ? file.errorString()
-            : tr("it holds no PEM certificate");
-        fail(QAbstractSocket::SslInvalidUserDataError,
-            builtIn ? tr("Certificate error: the built-in root certificate cannot be read (495).")
-                    : tr("Certificate error: cannot use the root certificate file %1 (Settings, CA file): %2 (495).")
-                          .arg(QDir::toNativeSeparators(path), why));
+    const CaSource source = defaultCaSource();
+    if (source.pem.isEmpty()) {
+        fail(QAbstractSocket::SslInvalidUserDataError, source.error);
         return false;
     }
-    *out = pem;
+    *out = source.pem;
     return true;
 }
 

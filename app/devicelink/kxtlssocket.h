@@ -52,8 +52,20 @@ public:
     // The root CA this socket trusts: an explicit certificate when set, otherwise the file named
     // by the setting, otherwise the built-in resource.
     void setCaCertificate(const QByteArray &pem) { m_caCertificate = pem; }
-    // Process-wide replacement of the built-in CA (used before the setting is consulted).
-    static void setDefaultCaCertificate(const QByteArray &pem);
+    // Process-wide replacement of the built-in CA (used before the setting is consulted); `path`
+    // names the file it came from (the command line's --ca-file), if any.
+    static void setDefaultCaCertificate(const QByteArray &pem, const QString &path = QString());
+
+    // The root certificate that a socket without one of its own trusts, and where it comes from.
+    enum CaOrigin { CaReplaced, CaSettingFile, CaBuiltIn };
+    struct CaSource
+    {
+        CaOrigin origin = CaBuiltIn;
+        QString path; // the file, empty for a replacement given without one
+        QByteArray pem; // empty when it cannot be used
+        QString error; // why it cannot be used
+    };
+    static CaSource defaultCaSource();
 
     static QString codeGroup(int site, int code);
 
