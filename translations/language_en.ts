@@ -1385,6 +1385,34 @@ You must have explicit, authorized permission to access or configure this device
     </message>
 </context>
 <context>
+    <name>ConnectionInfoPopup</name>
+    <message>
+        <location filename="../app/shell/connectioninfopopup.cpp" line="+49"/>
+        <source>Issued to: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Issued by: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Certificate serial number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Valid from %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The certificate belongs to the relay with serial number %1, but this relay reports serial number %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DataThread</name>
     <message>
         <location filename="../app/devicelink/datathread.cpp" line="+77"/>
@@ -2008,7 +2036,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/errordialog.cpp" line="+34"/>
+        <location filename="../app/shell/errordialog.cpp" line="+50"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2018,7 +2046,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+86"/>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4763,7 +4791,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+611"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+616"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5201,7 +5229,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+120"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-101"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-106"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5319,17 +5347,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Connection is encrypted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Certificate is valid</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation type="unfinished"></translation>
     </message>

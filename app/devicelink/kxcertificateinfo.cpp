@@ -19,8 +19,8 @@ QString nameText(X509_NAME *name)
     BIO *bio = BIO_new(BIO_s_mem());
     if (!bio)
         return {};
-    // Common name first; UTF-8 kept as it is instead of escaped.
-    const unsigned long flags = (XN_FLAG_ONELINE | XN_FLAG_DN_REV) & ~ASN1_STRFLGS_ESC_MSB;
+    // In the certificate's order, as openssl prints it; UTF-8 kept as it is instead of escaped.
+    const unsigned long flags = XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB;
     QString text;
     if (X509_NAME_print_ex(bio, name, 0, flags) >= 0) {
         char *data = nullptr;

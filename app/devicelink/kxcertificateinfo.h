@@ -17,7 +17,7 @@ class KxCertificateInfo
 public:
     // The subject's common name, empty when it has none.
     static QString commonName(x509_st *cert);
-    // The subject and issuer names on one line, most significant attribute last ("CN=..., O=...").
+    // The subject and issuer names on one line, in the certificate's order ("O = ..., CN = ...").
     static QString subject(x509_st *cert);
     static QString issuer(x509_st *cert);
     // The certificate's serial number in hexadecimal, bytes joined by ":".
