@@ -1387,7 +1387,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>ConnectionInfoPopup</name>
     <message>
-        <location filename="../app/shell/connectioninfopopup.cpp" line="+49"/>
+        <location filename="../app/shell/connectioninfopopup.cpp" line="+51"/>
         <source>Issued to: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4407,7 +4407,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+116"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+117"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4442,7 +4442,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+108"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <arpa/inet.h>
+#include <climits>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -302,6 +303,7 @@ bool KxTlsSocket::handshake()
         return false;
     };
     const int sock = m_conn.sock;
+    m_pausedDepth = INT_MAX;
     int r = kxtls_conn_attach(&m_conn, &m_ctx, sock);
     if (r != 0)
         return failure(374, r);
@@ -315,6 +317,7 @@ bool KxTlsSocket::handshake()
             return failure(422, KXTLS_E_TIMEOUT);
         if (r == KXTLS_E_VERIFY_PAUSE) {
             m_verifyResults.prepend(m_conn.verify_code);
+            m_pausedDepth = m_conn.verify_depth;
         } else if (m_conn.sock != -1) {
             // Waiting on the socket costs nothing and spares a busy loop.
             tlsnet_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
@@ -337,10 +340,10 @@ QString KxTlsSocket::certificateRefusal()
     const int code = m_conn.verify_fail_code;
     const int depth = m_conn.verify_fail_depth;
     if (code != X509_V_OK && depth >= 0) {
-        // The results hold one code a depth from the lowest depth paused at (the leaf once all
-        // were seen); the refusal replaces its depth's code or, below them, comes first.
-        const int lowest = m_conn.verify_depth;
-        if (!m_verifyResults.isEmpty() && depth >= lowest && depth - lowest < m_verifyResults.size())
+        // The results start with one code a depth from the lowest depth paused at (the leaf once
+        // all were seen); the refusal replaces its depth's code or, below them, comes first.
+        const int lowest = m_pausedDepth;
+        if (lowest != INT_MAX && depth >= lowest && depth - lowest < m_verifyResults.size())
             m_verifyResults[depth - lowest] = code;
         else
             m_verifyResults.prepend(code);

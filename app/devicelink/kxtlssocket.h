@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <climits>
+
 class QSocketNotifier;
 
 // A QTcpSocket-like object whose bytes travel over TLS 1.3 through the kxtls module. Connects to
@@ -103,6 +105,7 @@ private:
     bool m_closed = true;
     QByteArray m_caCertificate;
     QString m_rootName; // common name of the root certificate of this connect
+    int m_pausedDepth = INT_MAX; // the lowest depth this handshake paused at; INT_MAX before the first
 };
 
 #endif // KXTLSSOCKET_H

@@ -18,6 +18,8 @@ ConnectionInfoPopup::ConnectionInfoPopup(QWidget *parent)
     details.setTextFormat(Qt::PlainText);
     details.setTextInteractionFlags(Qt::TextSelectableByMouse);
     details.setContentsMargins(6, 2, 6, 2);
+    // The popup keeps the light background of its buttons whatever the colour theme gives labels.
+    details.setStyleSheet(QStringLiteral("QLabel{color: #303030;}"));
     details.hide();
     warning.setObjectName(QStringLiteral("serialWarning"));
     warning.setTextFormat(Qt::PlainText);

@@ -295,8 +295,8 @@ void tst_KxTlsSocket::refusedChains()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
     const QString text = socket.errorString();
-    // OpenSSL's own code stands among the results, and its words in the text.
-    QVERIFY2(socket.tlsVerifyErrors().contains(code), qPrintable(text));
+    // OpenSSL's own code leads the results, and its words stand in the text.
+    QVERIFY2(!socket.tlsVerifyErrors().isEmpty() && socket.tlsVerifyErrors().first() == code, qPrintable(text));
     QVERIFY2(
         text.contains(
             QStringLiteral("OpenSSL: %1, %2)").arg(QString::fromLatin1(X509_verify_cert_error_string(code))).arg(code)),
