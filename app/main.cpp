@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
                                .arg(QDir::toNativeSeparators(caFile.fileName()))));
             return EXIT_FAILURE;
         }
-        KxTlsSocket::setDefaultCaCertificate(pem);
+        KxTlsSocket::setDefaultCaCertificate(pem, caFile.fileName());
     }
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 

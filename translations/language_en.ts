@@ -1395,6 +1395,34 @@ You must have explicit, authorized permission to access or configure this device
     </message>
 </context>
 <context>
+    <name>ConnectionInfoPopup</name>
+    <message>
+        <location filename="../app/shell/connectioninfopopup.cpp" line="+51"/>
+        <source>Issued to: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Issued by: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Certificate serial number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Valid from %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The certificate belongs to the relay with serial number %1, but this relay reports serial number %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DataThread</name>
     <message>
         <location filename="../app/devicelink/datathread.cpp" line="+77"/>
@@ -2018,7 +2046,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/errordialog.cpp" line="+34"/>
+        <location filename="../app/shell/errordialog.cpp" line="+50"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2028,7 +2056,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+86"/>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3984,7 +4012,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+132"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+139"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3994,7 +4022,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+72"/>
         <location line="+21"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
@@ -4294,9 +4322,107 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
 </context>
 <context>
+    <name>KxCertificateInfo</name>
+    <message>
+        <location filename="../app/devicelink/kxcertificateinfo.cpp" line="+110"/>
+        <source>an unreadable date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>an unreadable key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, %2 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>a certificate of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the relay&apos;s certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>the relay&apos;s certificate &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the CA certificate at depth %1 of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the CA certificate &quot;%1&quot; of the relay&apos;s chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Certificate error: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 expired on %2 (%3). Check the computer&apos;s clock and the relay&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not valid before %2 (%3). Check the computer&apos;s clock and the relay&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 does not lead to the root certificate in use, &quot;%2&quot; (%3). If the relay is to be trusted, name the relays&apos; root certificate as the CA file in Settings (Encryption).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 names the relay outside the names that its issuing CA may certify (%2). The relay needs a certificate issued within its CA&apos;s name constraints.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 is not a CA certificate that may issue the certificates below it (%2). The relay needs a chain of CA certificates up to the root.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is not meant for the relay&apos;s side of a connection: its key usage does not allow a TLS server (%2). The relay needs a server certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 has a key too weak for this program (%2; %3). RSA keys need at least 3072 bits; Ed25519, Ed448 and EC keys of 256 bits or more are accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 is signed with a digest too weak for this program (%2; %3). Certificates must be signed with SHA-256 or stronger, or with Ed25519 or Ed448.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the signature on %1 does not verify (%2): the certificate is damaged or forged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 does not verify (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+137"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+117"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4311,12 +4437,12 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+79"/>
         <source>TCP connect failed: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Certificate error: the root certificate could not be loaded %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4331,12 +4457,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
-        <source>Certificate error: the relay&apos;s certificate does not verify against the root certificate in use (%1); name the relays&apos; root certificate as the CA file in Settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+82"/>
+        <location line="+108"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4685,7 +4806,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+611"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+616"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5123,7 +5244,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+120"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-101"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-106"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5241,17 +5362,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Connection is encrypted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Certificate is valid</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5321,7 +5442,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+67"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+70"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5819,17 +5940,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-69"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-72"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
         <source>The connection to the relay was lost: the rest of the write was skipped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8353,7 +8474,7 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/shell/settingsdialog.cpp" line="+540"/>
+        <location filename="../app/shell/settingsdialog.cpp" line="+580"/>
         <source>Save Colors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8384,7 +8505,7 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/settingsdialog.cpp" line="-515"/>
+        <location filename="../app/shell/settingsdialog.cpp" line="-554"/>
         <source>Get Kxs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8532,12 +8653,12 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+140"/>
-        <location line="+514"/>
+        <location line="+554"/>
         <source>TLS cipher suites</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-489"/>
+        <location line="-529"/>
         <source>Allow unencrypted connections</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8552,12 +8673,17 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Built-in root certificate</source>
+        <location line="+57"/>
+        <source>For this run: %1 (--ca-file)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>Built-in root certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-55"/>
         <source>A PEM file holding the root certificate that the relays&apos; certificates are checked against. Leave empty for the built-in one.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8577,18 +8703,18 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+19"/>
         <source>TLS connection parameters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+456"/>
+        <location line="+491"/>
         <source>No connection parameters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-453"/>
+        <location line="-488"/>
         <source>Certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8603,7 +8729,42 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+220"/>
+        <location line="+20"/>
+        <source>given to the program for this run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>from %1, given with --ca-file for this run only; the CA file above is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>from the CA file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>built into the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Root certificate in use: none, %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>(no common name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Root certificate in use: &quot;%1&quot;, %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+217"/>
         <location line="+25"/>
         <source>Export color settings</source>
         <translation type="unfinished"></translation>
@@ -8637,7 +8798,7 @@ Change this directory only if you know what you are doing!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+135"/>
         <source>At least one cipher suite must be chosen.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8775,7 +8936,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+108"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+110"/>
         <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
@@ -8812,14 +8973,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location line="+21"/>
+        <location line="+41"/>
         <source>Error opening %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="-18"/>
-        <location line="+21"/>
         <source>%1 could not be read and was left as it was: %2</source>
         <translation type="unfinished"></translation>
     </message>

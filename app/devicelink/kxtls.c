@@ -121,8 +121,9 @@ int kxtls_ctx_use_tls13(kxtls_ctx *ctx)
     SSL_CTX_set_verify(ctx->ctx, SSL_VERIFY_PEER, verify_callback);
     if (SSL_CTX_set1_groups_list(ctx->ctx, "X25519:X448:ffdhe3072:ffdhe4096:ffdhe2048") != 1)
         return KXERR(KXTLS_E_OPENSSL);
-    if (SSL_CTX_set1_sigalgs_list(ctx->ctx, "ed25519:ed448:RSA+SHA256") != 1
-        || SSL_CTX_set1_client_sigalgs_list(ctx->ctx, "ed25519:ed448:RSA+SHA256") != 1)
+    /* TLS 1.3 signs the handshake with RSA only in the PSS form (RFC 8446, 4.2.3). */
+    if (SSL_CTX_set1_sigalgs_list(ctx->ctx, KXTLS_SIGALGS) != 1
+        || SSL_CTX_set1_client_sigalgs_list(ctx->ctx, KXTLS_SIGALGS) != 1)
         return KXTLS_E_OPENSSL;
     ctx->flags |= KXTLS_CTX_TLS13;
     return 0;
@@ -167,6 +168,7 @@ int kxtls_conn_attach(kxtls_conn *conn, kxtls_ctx *ctx, int sock)
         return KXERR(KXTLS_E_NULL);
     kxtls_conn_clear(conn);
     conn->verify_depth = INT_MAX;
+    conn->verify_fail_depth = -1;
     conn->close_mask = KXTLS_F_ALERT_SENT | KXTLS_F_ALERT_RECEIVED;
     conn->sock = sock;
     conn->ssl = SSL_new(ctx->ctx);
@@ -188,40 +190,54 @@ void kxtls_conn_free(kxtls_conn *conn)
         return;
     SSL_free(conn->ssl);
     conn->ssl = NULL;
+    X509_free(conn->verify_fail_cert);
+    conn->verify_fail_cert = NULL;
     tlsnet_close(conn->sock);
     conn->sock = -1;
 }
 
+/* Keeps the certificate OpenSSL refused (and its code and depth) for the caller's report. */
+static void record_refusal(kxtls_conn *conn, X509 *cert, int code, int depth)
+{
+    if (cert && X509_up_ref(cert) != 1)
+        cert = NULL;
+    X509_free(conn->verify_fail_cert);
+    conn->verify_fail_cert = cert;
+    conn->verify_fail_code = code;
+    conn->verify_fail_depth = depth;
+}
+
+/* The verdict is OpenSSL's at every call: the callback only pauses the handshake at each new
+ * depth so that the caller can see it, and records a refusal. Checks OpenSSL makes after the
+ * signatures (name constraints, policies) call again at a depth already seen; their failures
+ * stand like any other. */
 static int verify_callback(int preverify_ok, X509_STORE_CTX *store)
 {
     SSL *ssl = (SSL *)X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx());
     kxtls_conn *conn = ssl && g_conn_idx >= 0 ? (kxtls_conn *)SSL_get_ex_data(ssl, g_conn_idx) : NULL;
     int depth;
-    int code;
 
-    if (!conn)
+    if (!conn || !(conn->flags & KXTLS_F_CAPTURE_VERIFY))
         return preverify_ok;
+    depth = X509_STORE_CTX_get_error_depth(store);
+    if (!preverify_ok) {
+        record_refusal(conn, X509_STORE_CTX_get_current_cert(store), X509_STORE_CTX_get_error(store), depth);
+        return 0;
+    }
+    /* A pass that is to pause runs on to its end (OpenSSL pauses only after it) and is then run
+     * again from the start; nothing it accepts counts. */
     if (conn->flags & KXTLS_F_PAUSE_PENDING)
         return SSL_set_retry_verify(ssl);
-    if (!(conn->flags & KXTLS_F_CAPTURE_VERIFY))
-        return preverify_ok;
-
-    depth = X509_STORE_CTX_get_error_depth(store);
-    code = X509_STORE_CTX_get_error(store);
-    if (depth > conn->verify_depth)
-        return 1; /* decided on an earlier pass */
-    if (depth == conn->verify_depth) {
-        X509_STORE_CTX_set_error(store, conn->verify_code);
-        return conn->verify_code == X509_V_OK;
+    if (depth < conn->verify_depth) {
+        conn->verify_depth = depth;
+        conn->verify_cert = X509_STORE_CTX_get_current_cert(store);
+        conn->verify_code = X509_STORE_CTX_get_error(store);
+        if (conn->flags & KXTLS_F_PAUSE_EVERY_DEPTH) {
+            conn->flags |= KXTLS_F_PAUSE_PENDING;
+            return SSL_set_retry_verify(ssl);
+        }
     }
-    conn->verify_depth = depth;
-    conn->verify_cert = X509_STORE_CTX_get_current_cert(store);
-    conn->verify_code = code;
-    if ((conn->flags & KXTLS_F_PAUSE_EVERY_DEPTH) || !preverify_ok) {
-        conn->flags |= KXTLS_F_PAUSE_PENDING;
-        return SSL_set_retry_verify(ssl);
-    }
-    return preverify_ok;
+    return 1;
 }
 
 static int handshake_step(kxtls_conn *conn, int first)

@@ -36,6 +36,9 @@ struct evp_pkey_st;
 
 #define KXTLS_CTX_TLS13 4
 
+/* Signature algorithms offered for the handshake, in order of preference. */
+#define KXTLS_SIGALGS "ed25519:ed448:rsa_pss_rsae_sha256"
+
 #define KXTLS_F_ESTABLISHED 0x10
 #define KXTLS_F_WANT_READ 0x20
 #define KXTLS_F_WANT_WRITE 0x40
@@ -68,6 +71,11 @@ typedef struct kxtls_conn
     struct x509_st *verify_cert;
     int verify_code;
     int verify_depth;
+    /* The certificate OpenSSL refused (a reference held until kxtls_conn_free), its X.509 code
+     * (0 when none was refused) and its depth (-1 when none). */
+    struct x509_st *verify_fail_cert;
+    int verify_fail_code;
+    int verify_fail_depth;
 } kxtls_conn;
 
 int kxtls_init(void);

@@ -1,4 +1,5 @@
 #include "kxtlssocket.h"
+#include "kxcertificateinfo.h"
 #include "tlsnet.h"
 
 #include <openssl/ssl.h>
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <arpa/inet.h>
+#include <climits>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,6 +34,12 @@ QByteArray &defaultCa()
 {
     static QByteArray pem;
     return pem;
+}
+
+QString &defaultCaPath()
+{
+    static QString path;
+    return path;
 }
 
 qint64 nowSeconds()
@@ -80,9 +88,41 @@ KxTlsSocket::~KxTlsSocket()
     }
 }
 
-void KxTlsSocket::setDefaultCaCertificate(const QByteArray &pem)
+void KxTlsSocket::setDefaultCaCertificate(const QByteArray &pem, const QString &path)
 {
     defaultCa() = pem;
+    defaultCaPath() = pem.isEmpty() ? QString() : path;
+}
+
+KxTlsSocket::CaSource KxTlsSocket::defaultCaSource()
+{
+    CaSource source;
+    if (!defaultCa().isEmpty()) {
+        source.origin = CaReplaced;
+        source.path = defaultCaPath();
+        source.pem = defaultCa();
+        return source;
+    }
+    registerCaResource();
+    source.path = QSettings().value(QLatin1String(CaSettingKey)).toString();
+    source.origin = source.path.isEmpty() ? CaBuiltIn : CaSettingFile;
+    const bool builtIn = source.origin == CaBuiltIn;
+    if (builtIn)
+        source.path = QLatin1String(CaResource);
+    QFile file(source.path);
+    // A certificate file is a few kilobytes; a bigger one is no certificate.
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
+        const QString why
+            = file.error() != QFileDevice::NoError && !builtIn ? file.errorString() : tr("it holds no PEM certificate");
+        source.error = builtIn
+            ? tr("Certificate error: the built-in root certificate cannot be read (495).")
+            : tr("Certificate error: cannot use the root certificate file %1 (Settings, CA file): %2 (495).")
+                  .arg(QDir::toNativeSeparators(source.path), why);
+        return source;
+    }
+    source.pem = pem;
+    return source;
 }
 
 QString KxTlsSocket::codeGroup(int site, int code)
@@ -119,29 +159,12 @@ bool KxTlsSocket::loadCaCertificate(QByteArray *out)
         *out = m_caCertificate;
         return true;
     }
-    if (!defaultCa().isEmpty()) {
-        *out = defaultCa();
-        return true;
-    }
-    registerCaResource();
-    QString path = QSettings().value(QLatin1String(CaSettingKey)).toString();
-    const bool builtIn = path.isEmpty();
-    if (builtIn)
-        path = QLatin1String(CaResource);
-    QFile file(path);
-    // A certificate file is a few kilobytes; a bigger one is no certificate.
-    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
-    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
-        const QString why = file.error() != QFileDevice::NoError && !builtIn
-            ? file.errorString()
-            : tr("it holds no PEM certificate");
-        fail(QAbstractSocket::SslInvalidUserDataError,
-            builtIn ? tr("Certificate error: the built-in root certificate cannot be read (495).")
-                    : tr("Certificate error: cannot use the root certificate file %1 (Settings, CA file): %2 (495).")
-                          .arg(QDir::toNativeSeparators(path), why));
+    const CaSource source = defaultCaSource();
+    if (source.pem.isEmpty()) {
+        fail(QAbstractSocket::SslInvalidUserDataError, source.error);
         return false;
     }
-    *out = pem;
+    *out = source.pem;
     return true;
 }
 
@@ -193,6 +216,7 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
         emit errorOccurred(m_error);
         return false;
     }
+    m_rootName = KxCertificateInfo::pemCommonName(ca);
     r = kxtls_ctx_load_ca(&m_ctx, reinterpret_cast<const unsigned char *>(ca.constData()), ca.size(), 0);
     if (r != 0) {
         fail(QAbstractSocket::SslInvalidUserDataError,
@@ -270,21 +294,16 @@ bool KxTlsSocket::handshake()
     const QString prefix = tr("TLS handshake failed: ");
     auto failure = [&](int site, int code) {
         fail(QAbstractSocket::SslHandshakeFailedError, prefix + codeGroup(site, code));
+        const QString refusal = certificateRefusal();
         close();
         // A certificate that did not verify is said to be one, with the check that refused it.
-        for (const int verify : qAsConst(m_verifyResults)) {
-            if (verify == 0)
-                continue;
-            m_errorText += QStringLiteral(". ")
-                + tr("Certificate error: the relay's certificate does not verify against the root certificate in "
-                     "use (%1); name the relays' root certificate as the CA file in Settings")
-                      .arg(QString::fromLatin1(X509_verify_cert_error_string(verify)));
-            break;
-        }
+        if (!refusal.isEmpty())
+            m_errorText += QStringLiteral(". ") + refusal;
         emit errorOccurred(m_error);
         return false;
     };
     const int sock = m_conn.sock;
+    m_pausedDepth = INT_MAX;
     int r = kxtls_conn_attach(&m_conn, &m_ctx, sock);
     if (r != 0)
         return failure(374, r);
@@ -298,6 +317,7 @@ bool KxTlsSocket::handshake()
             return failure(422, KXTLS_E_TIMEOUT);
         if (r == KXTLS_E_VERIFY_PAUSE) {
             m_verifyResults.prepend(m_conn.verify_code);
+            m_pausedDepth = m_conn.verify_depth;
         } else if (m_conn.sock != -1) {
             // Waiting on the socket costs nothing and spares a busy loop.
             tlsnet_wait(m_conn.sock, (m_conn.flags & KXTLS_F_WANT_WRITE) != 0, 10);
@@ -313,6 +333,27 @@ bool KxTlsSocket::handshake()
     if (r == KXTLS_E_TIMEOUT)
         return failure(422, r);
     return failure(427, r);
+}
+
+QString KxTlsSocket::certificateRefusal()
+{
+    const int code = m_conn.verify_fail_code;
+    const int depth = m_conn.verify_fail_depth;
+    if (code != X509_V_OK && depth >= 0) {
+        // The results start with one code a depth from the lowest depth paused at (the leaf once
+        // all were seen); the refusal replaces its depth's code or, below them, comes first.
+        const int lowest = m_pausedDepth;
+        if (lowest != INT_MAX && depth >= lowest && depth - lowest < m_verifyResults.size())
+            m_verifyResults[depth - lowest] = code;
+        else
+            m_verifyResults.prepend(code);
+        return KxCertificateInfo::refusalText(code, depth, m_conn.verify_fail_cert, m_rootName);
+    }
+    for (const int verify : qAsConst(m_verifyResults)) {
+        if (verify != X509_V_OK)
+            return KxCertificateInfo::refusalText(verify, -1, nullptr, m_rootName);
+    }
+    return {};
 }
 
 bool KxTlsSocket::waitForReadyRead(int msecs)

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <climits>
+
 class QSocketNotifier;
 
 // A QTcpSocket-like object whose bytes travel over TLS 1.3 through the kxtls module. Connects to
@@ -52,8 +54,20 @@ public:
     // The root CA this socket trusts: an explicit certificate when set, otherwise the file named
     // by the setting, otherwise the built-in resource.
     void setCaCertificate(const QByteArray &pem) { m_caCertificate = pem; }
-    // Process-wide replacement of the built-in CA (used before the setting is consulted).
-    static void setDefaultCaCertificate(const QByteArray &pem);
+    // Process-wide replacement of the built-in CA (used before the setting is consulted); `path`
+    // names the file it came from (the command line's --ca-file), if any.
+    static void setDefaultCaCertificate(const QByteArray &pem, const QString &path = QString());
+
+    // The root certificate that a socket without one of its own trusts, and where it comes from.
+    enum CaOrigin { CaReplaced, CaSettingFile, CaBuiltIn };
+    struct CaSource
+    {
+        CaOrigin origin = CaBuiltIn;
+        QString path; // the file, empty for a replacement given without one
+        QByteArray pem; // empty when it cannot be used
+        QString error; // why it cannot be used
+    };
+    static CaSource defaultCaSource();
 
     static QString codeGroup(int site, int code);
 
@@ -70,6 +84,9 @@ private:
     bool tcpConnect(const QString &host, quint16 port);
     bool handshake();
     bool loadCaCertificate(QByteArray *out);
+    // The words for a certificate that OpenSSL refused during this handshake; empty when none
+    // was. Read before the connection is closed: the certificate belongs to it.
+    QString certificateRefusal();
     bool onDataAvailable();
 
     kxtls_ctx m_ctx;
@@ -87,6 +104,8 @@ private:
     QHostAddress m_localAddress;
     bool m_closed = true;
     QByteArray m_caCertificate;
+    QString m_rootName; // common name of the root certificate of this connect
+    int m_pausedDepth = INT_MAX; // the lowest depth this handshake paused at; INT_MAX before the first
 };
 
 #endif // KXTLSSOCKET_H

@@ -22,6 +22,22 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     ui->treeWidget->setColumnWidth(2, 150);
     ui->treeWidget->header()->setStretchLastSection(true);
     connect(ui->treeWidget, &QWidget::customContextMenuRequested, this, &ErrorDialog::showContextMenu);
+    // The message column takes what the others leave: its rows grow or shrink with it, whether the
+    // user drags a column or the window changes (the header stretches it without a signal).
+    connect(ui->treeWidget->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 3)
+            QMetaObject::invokeMethod(this, &ErrorDialog::fitRows, Qt::QueuedConnection);
+    });
+    ui->treeWidget->viewport()->installEventFilter(this);
+    // A scroll bar that came and went with the rows' heights would narrow and widen the column in turn.
+    ui->treeWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+bool ErrorDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->treeWidget->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &ErrorDialog::fitRows, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
 }
 
 ErrorDialog::~ErrorDialog()
@@ -58,9 +74,35 @@ void ErrorDialog::addMessage(const QString &time, const QString &message, int ty
     label->setTextFormat(Qt::PlainText);
     ui->treeWidget->setItemWidget(item, 3, label);
     messageLabels.append(label);
+    fitRow(item);
     // The locale's short date and time must stay readable.
     ui->treeWidget->setColumnWidth(2, qMax(ui->treeWidget->columnWidth(2), ui->treeWidget->fontMetrics().horizontalAdvance(time) + 20));
     ui->treeWidget->scrollToBottom();
+}
+
+// A message wraps onto as many lines as it needs: the row is as tall as its label at the column's
+// width (by itself the row would be one line high and cut the rest of the message off).
+bool ErrorDialog::fitRow(QTreeWidgetItem *item)
+{
+    auto *label = qobject_cast<QLabel *>(ui->treeWidget->itemWidget(item, 3));
+    if (!label)
+        return false;
+    const int width = ui->treeWidget->columnWidth(3);
+    const QSize hint(width, qMax(label->heightForWidth(width), label->sizeHint().height()));
+    if (item->sizeHint(3) == hint)
+        return false;
+    item->setSizeHint(3, hint);
+    return true;
+}
+
+void ErrorDialog::fitRows()
+{
+    bool changed = false;
+    for (int row = 0; row < ui->treeWidget->topLevelItemCount(); ++row)
+        changed |= fitRow(ui->treeWidget->topLevelItem(row));
+    // The view takes the new heights, but moves the labels only when it lays its rows out again.
+    if (changed)
+        ui->treeWidget->doItemsLayout();
 }
 
 int ErrorDialog::messageCount() const

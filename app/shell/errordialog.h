@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPoint;
+class QTreeWidgetItem;
 class Ui_ErrorDialog;
 
 // The history of errors and warnings of this run. Rows accumulate until Clear; closing only hides
@@ -32,9 +33,12 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setHeaderLabels();
+    bool fitRow(QTreeWidgetItem *item);
+    void fitRows();
 
     Ui_ErrorDialog *ui;
     QList<QLabel *> messageLabels;

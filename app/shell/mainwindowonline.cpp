@@ -549,6 +549,7 @@ void MainWindow::updateConnectionSecurity()
         iconPath = QStringLiteral(":/images/lock_lv1.png");
         m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
         m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
+        m_indicators.connectionInfo.setCertificate(nullptr, QString());
     } else {
         // The handshake records one code per depth, leaf first, including the trusted root that
         // the relay does not send; the page lists the sent chain, so it gets the codes of those
@@ -563,9 +564,13 @@ void MainWindow::updateConnectionSecurity()
                 break;
             }
         }
+        // Whose certificate it is; the relay's serial number was read just before.
+        m_indicators.connectionInfo.setCertificate(certificates.first(), ui->label_serNum_Att->text());
         if (code == 0) {
             m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
-            iconPath = QStringLiteral(":/images/lock_lv3.png");
+            // A certificate made out to another relay is no sign of full trust.
+            iconPath = m_indicators.connectionInfo.serialWarning().isEmpty() ? QStringLiteral(":/images/lock_lv3.png")
+                                                                             : QStringLiteral(":/images/lock_lv2.png");
         } else {
             QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
             if (text.isEmpty())

@@ -1,4 +1,5 @@
 #include "settingsdialog.h"
+#include "devicelink/kxcertificateinfo.h"
 #include "devicelink/kxtlssocket.h"
 
 #include "devicelink/kxtls.h"
@@ -264,7 +265,6 @@ void SettingsDialog::buildEncryptionPage()
     auto *caLabel = new QLabel(tr("CA file:"), ui->tab_Encryption);
     caCertEdit = new QLineEdit(ui->tab_Encryption);
     caCertEdit->setObjectName(QStringLiteral("lineEdit_caCertFile"));
-    caCertEdit->setPlaceholderText(tr("Built-in root certificate"));
     caCertEdit->setToolTip(tr("A PEM file holding the root certificate that the relays' certificates are checked "
                               "against. Leave empty for the built-in one."));
     caLabel->setBuddy(caCertEdit);
@@ -281,9 +281,15 @@ void SettingsDialog::buildEncryptionPage()
     caRow->addWidget(caCertEdit, 1);
     caRow->addWidget(caBrowse);
     layout->addLayout(caRow);
+    caInUseLabel = new QLabel(ui->tab_Encryption);
+    caInUseLabel->setObjectName(QStringLiteral("label_caInUse"));
+    caInUseLabel->setWordWrap(true);
+    caInUseLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(caInUseLabel);
     caCertCommitted = QSettings().value(QLatin1String(KxTlsSocket::CaSettingKey)).toString();
     caCertEdit->setText(caCertCommitted);
     connect(caCertEdit, &QLineEdit::textChanged, this, &SettingsDialog::enableApply);
+    showCaInUse();
 
     layout->addSpacing(10);
     layout->addWidget(new QLabel(tr("TLS connection parameters"), ui->tab_Encryption));
@@ -304,6 +310,39 @@ void SettingsDialog::buildEncryptionPage()
         layout->addLayout(grid, 6);
     }
     layout->addStretch();
+}
+
+void SettingsDialog::showCaInUse()
+{
+    const KxTlsSocket::CaSource source = KxTlsSocket::defaultCaSource();
+    const QString path = QDir::toNativeSeparators(source.path);
+    // A certificate given on the command line overrides the field for this run; the field is what
+    // the next start without it uses.
+    caCertEdit->setPlaceholderText(source.origin == KxTlsSocket::CaReplaced && !source.path.isEmpty()
+            ? tr("For this run: %1 (--ca-file)").arg(path)
+            : tr("Built-in root certificate"));
+    QString where;
+    switch (source.origin) {
+    case KxTlsSocket::CaReplaced:
+        where = source.path.isEmpty()
+            ? tr("given to the program for this run")
+            : tr("from %1, given with --ca-file for this run only; the CA file above is not used").arg(path);
+        break;
+    case KxTlsSocket::CaSettingFile:
+        where = tr("from the CA file %1").arg(path);
+        break;
+    case KxTlsSocket::CaBuiltIn:
+        where = tr("built into the program");
+        break;
+    }
+    if (source.pem.isEmpty()) {
+        caInUseLabel->setText(tr("Root certificate in use: none, %1. %2").arg(where, source.error));
+        return;
+    }
+    QString name = KxCertificateInfo::pemCommonName(source.pem);
+    if (name.isEmpty())
+        name = tr("(no common name)");
+    caInUseLabel->setText(tr("Root certificate in use: \"%1\", %2.").arg(name, where));
 }
 
 void SettingsDialog::enableApply()
@@ -450,6 +489,7 @@ void SettingsDialog::storeValues()
         QSettings().remove(QLatin1String(KxTlsSocket::CaSettingKey));
     else
         QSettings().setValue(QLatin1String(KxTlsSocket::CaSettingKey), caCertCommitted);
+    showCaInUse();
     for (int p = 0; p < ShortcutList::Count; ++p)
         shortcuts[kShortcutIndex[p]] = shortcutEdits.at(p)->text();
 }
@@ -625,6 +665,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     ui->comboBox_showUAC->setCurrentIndex(showUac);
     ui->comboBox_GaugeType->setCurrentIndex(gaugeType);
     setColors(committedColors);
+    showCaInUse();
     applyButton->setEnabled(false);
 }
 

@@ -13,6 +13,7 @@
 #include <QVector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -121,6 +122,8 @@ protected:
 private:
     void buildShortcutPage();
     void buildEncryptionPage();
+    // Which root certificate the link trusts now, and from where.
+    void showCaInUse();
     void moveCipherSuite(int step);
     void cipherSuiteChanged(QListWidgetItem *item);
     QString chooseFolder(const QString &current);
@@ -145,6 +148,7 @@ private:
     bool allowUnencryptedCommitted = false;
     // The setting "SettingsDialog/ca_cert_file": a root certificate file replacing the built-in one.
     QLineEdit *caCertEdit = nullptr;
+    QLabel *caInUseLabel = nullptr;
     QString caCertCommitted;
 };
 

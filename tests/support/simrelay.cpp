@@ -152,6 +152,10 @@ bool SimRelay::start(Transport transport, const QString &chainPath, const QStrin
     m_transport = transport;
     if (transport == Tls) {
         SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+        // A relay may present what the program must refuse (SHA-1 signatures, short keys): the
+        // refusing is the client's.
+        if (ctx)
+            SSL_CTX_set_security_level(ctx, 0);
         if (!ctx || SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION) != 1
             || SSL_CTX_use_certificate_chain_file(ctx, chainPath.toLocal8Bit().constData()) != 1
             || SSL_CTX_use_PrivateKey_file(ctx, keyPath.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1) {

@@ -6,13 +6,38 @@
 
 // A throw-away certificate hierarchy for tests, written into a folder the test owns (a
 // QTemporaryDir): root CA -> intermediate CA -> relay leaf, all Ed25519, plus an expired leaf
-// under the same intermediate and a leaf from an unrelated CA.
+// under the same intermediate and a leaf from an unrelated CA. The relay leaf names the sample
+// relay's serial number in its subject.
 class TestCa
 {
 public:
+    // Chains that each break one rule a relay's chain must keep (and RSA leaves of three sizes),
+    // under the same root; made by generateVariants() after generate(). Each chain file holds the
+    // leaf and its issuer, each key file the leaf's key.
+    enum Variant {
+        NameOutsideConstraints, // the issuer permits names under .relays.test only
+        NotYetValidLeaf,
+        ExpiredIntermediate,
+        NotYetValidIntermediate,
+        IntermediateNotCa, // may sign certificates by its key usage, but is no CA
+        ClientOnlyLeaf, // extended key usage: TLS client only
+        Sha1SignedLeaf, // signed by an EC intermediate with ECDSA-SHA1
+        Rsa1024Leaf,
+        Rsa2048Leaf,
+        Rsa3072Leaf,
+        OtherRelaySerial, // valid, but names another relay's serial number
+        VariantCount
+    };
+    static constexpr const char *RelaySerialNumber = "24071187";
+
     explicit TestCa(const QString &directory);
 
     bool generate();
+    // Takes a second or two for the RSA keys; only the tests that use the chains ask for them.
+    bool generateVariants();
+    static QString variantName(Variant variant);
+    QString variantChainPath(Variant variant) const;
+    QString variantKeyPath(Variant variant) const;
     QString errorString() const { return m_error; }
 
     QString rootCertPath() const { return path("root.pem"); }

@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -77,6 +78,9 @@ private slots:
     void linkClosedInConnectedHandler();
     void openSslServer_data();
     void openSslServer();
+    void refusedChains_data();
+    void refusedChains();
+    void rsaRelayConnects();
     void closedPortIsRefused();
     void plainPeerGivesWrongVersionMarker();
     void nonIpv4HostIsRefused();
@@ -90,6 +94,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TestCa> m_ca;
+    QSet<QString> m_refusals; // the words of every refused chain, each its own
 };
 
 void tst_KxTlsSocket::initTestCase()
@@ -97,6 +102,7 @@ void tst_KxTlsSocket::initTestCase()
     QVERIFY(m_dir.isValid());
     m_ca = std::make_unique<TestCa>(m_dir.path());
     QVERIFY2(m_ca->generate(), qPrintable(m_ca->errorString()));
+    QVERIFY2(m_ca->generateVariants(), qPrintable(m_ca->errorString()));
 }
 
 void tst_KxTlsSocket::connectsToSimulatedRelay()
@@ -214,8 +220,8 @@ void tst_KxTlsSocket::openSslServer()
     QVERIFY2(socket.errorString().contains(QLatin1String("error:")), qPrintable(socket.errorString()));
     const QVector<int> results = socket.tlsVerifyErrors();
     // A certificate that did not verify is named as the failure.
-    QCOMPARE(socket.errorString().contains(QLatin1String("Certificate error: the relay's certificate does not verify")),
-        leafCode != -2);
+    QCOMPARE(
+        socket.errorString().contains(QLatin1String("Certificate error: the relay's certificate")), leafCode != -2);
     if (leafCode == -2) {
         QVERIFY(results.isEmpty()); // never got as far as a certificate
     } else {
@@ -226,6 +232,96 @@ void tst_KxTlsSocket::openSslServer()
             QVERIFY(results.first() != 0);
     }
     QVERIFY(socket.peerCertificateChain().isEmpty());
+}
+
+// Every chain that OpenSSL refuses is refused, whichever check refuses it (also those OpenSSL makes
+// after the signatures, such as name constraints), and the words say what is wrong with which
+// certificate and what to do.
+void tst_KxTlsSocket::refusedChains_data()
+{
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("words");
+    const auto variant = [this](const char *row, TestCa::Variant v, int code, const QStringList &words) {
+        QTest::newRow(row) << m_ca->variantChainPath(v) << m_ca->variantKeyPath(v) << code << words;
+    };
+    const QString clock = QStringLiteral("Check the computer's clock and the relay's certificate.");
+    const QString dated = QStringLiteral("the CA certificate \"Test Relay Dated CA\" of the relay's chain");
+    variant("name outside the issuer's constraints", TestCa::NameOutsideConstraints, X509_V_ERR_PERMITTED_VIOLATION,
+        {"the relay's certificate \"127.0.0.1\" names the relay outside the names that its issuing CA may certify",
+            "permitted subtree violation"});
+    QTest::newRow("expired leaf") << m_ca->expiredChainPath() << m_ca->expiredKeyPath()
+                                  << int(X509_V_ERR_CERT_HAS_EXPIRED)
+                                  << QStringList {"the relay's certificate \"127.0.0.1\" expired on ", clock};
+    variant("leaf not yet valid", TestCa::NotYetValidLeaf, X509_V_ERR_CERT_NOT_YET_VALID,
+        {"the relay's certificate \"127.0.0.1\" is not valid before ", clock});
+    variant("expired intermediate", TestCa::ExpiredIntermediate, X509_V_ERR_CERT_HAS_EXPIRED,
+        {dated + " expired on ", clock});
+    variant("intermediate not yet valid", TestCa::NotYetValidIntermediate, X509_V_ERR_CERT_NOT_YET_VALID,
+        {dated + " is not valid before ", clock});
+    variant("intermediate that is no CA", TestCa::IntermediateNotCa, X509_V_ERR_INVALID_CA,
+        {"the CA certificate \"Test Relay Not-A-CA\" of the relay's chain is not a CA certificate"});
+    variant("leaf for TLS clients only", TestCa::ClientOnlyLeaf, X509_V_ERR_INVALID_PURPOSE,
+        {"the relay's certificate \"127.0.0.1\" is not meant for the relay's side of a connection"});
+    QTest::newRow("root not trusted") << m_ca->foreignChainPath() << m_ca->foreignKeyPath()
+                                      << int(X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN)
+                                      << QStringList {
+                                             "does not lead to the root certificate in use, \"Test Relay Root CA\"",
+                                             "name the relays' root certificate as the CA file in Settings"};
+    variant("SHA-1 signature", TestCa::Sha1SignedLeaf, X509_V_ERR_CA_MD_TOO_WEAK,
+        {"the relay's certificate \"127.0.0.1\" is signed with a digest too weak for this program (SHA1;"});
+    variant("RSA-1024 key", TestCa::Rsa1024Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
+        {"has a key too weak for this program (RSA, 1024 bits;", "RSA keys need at least 3072 bits"});
+    variant("RSA-2048 key", TestCa::Rsa2048Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
+        {"has a key too weak for this program (RSA, 2048 bits;", "RSA keys need at least 3072 bits"});
+}
+
+void tst_KxTlsSocket::refusedChains()
+{
+    QFETCH(QString, chain);
+    QFETCH(QString, key);
+    QFETCH(int, code);
+    QFETCH(QStringList, words);
+    SimRelay relay;
+    QVERIFY2(relay.startTls(chain, key), qPrintable(relay.errorString()));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    QSignalSpy connectedSpy(&socket, &KxTlsSocket::connected);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(connectedSpy.count(), 0);
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
+    const QString text = socket.errorString();
+    // OpenSSL's own code leads the results, and its words stand in the text.
+    QVERIFY2(!socket.tlsVerifyErrors().isEmpty() && socket.tlsVerifyErrors().first() == code, qPrintable(text));
+    QVERIFY2(
+        text.contains(
+            QStringLiteral("OpenSSL: %1, %2)").arg(QString::fromLatin1(X509_verify_cert_error_string(code))).arg(code)),
+        qPrintable(text));
+    for (const QString &w : qAsConst(words))
+        QVERIFY2(text.contains(w), qPrintable(text));
+    const QString refusal = text.mid(text.indexOf(QLatin1String("Certificate error: ")));
+    QVERIFY2(!m_refusals.contains(refusal), qPrintable(refusal));
+    m_refusals.insert(refusal);
+}
+
+// RSA relays sign the TLS 1.3 handshake with RSA-PSS; a 3072-bit key meets the security level.
+void tst_KxTlsSocket::rsaRelayConnects()
+{
+    SimRelay relay;
+    QVERIFY2(relay.startTls(m_ca->variantChainPath(TestCa::Rsa3072Leaf), m_ca->variantKeyPath(TestCa::Rsa3072Leaf)),
+        qPrintable(relay.errorString()));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(socket.tlsVerifyErrors(), QVector<int>({0, 0, 0}));
+    const QString info = socket.tlsConnectionInfo();
+    QVERIFY2(info.contains(QLatin1String("RSA-3072 (128)")), qPrintable(info));
+    socket.close();
 }
 
 void tst_KxTlsSocket::closedPortIsRefused()

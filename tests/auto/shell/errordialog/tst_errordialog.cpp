@@ -53,6 +53,32 @@ private slots:
         QCOMPARE(!d.findChild<QTreeWidget *>()->topLevelItem(0)->icon(1).isNull(), icon);
     }
 
+    // A long message, such as a certificate error with its advice, shows whole: its row is as tall
+    // as the wrapped text, also after the column has become narrower.
+    void longMessagesShowWhole()
+    {
+        ErrorDialog d;
+        d.resize(700, 400);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.addMessage("t", "short", 1);
+        const QString longText = QString("TLS handshake failed: (427-276-1708). Certificate error: the relay's "
+                                         "certificate \"127.0.0.1\" expired on 2026-01-01 10:00 UTC. ")
+                                     .repeated(4);
+        d.addMessage("t", longText, 1);
+        const QList<QLabel *> labels = d.findChildren<QLabel *>("messageLabel");
+        QCOMPARE(labels.size(), 2);
+        for (const int width : {700, 450}) {
+            d.resize(width, 400);
+            QTRY_VERIFY2(labels.at(1)->height() >= labels.at(1)->heightForWidth(labels.at(1)->width()),
+                qPrintable(QString("%1 < %2")
+                               .arg(labels.at(1)->height())
+                               .arg(labels.at(1)->heightForWidth(labels.at(1)->width()))));
+            QVERIFY(labels.at(1)->height() > 2 * labels.at(0)->height());
+        }
+        QCOMPARE(d.messageAt(1), longText);
+    }
+
     void copyTakesTheRowUnderThePointer()
     {
         ErrorDialog d;
@@ -123,6 +149,10 @@ private slots:
             b->click();
         QCOMPARE(clicked.size(), 2);
         QVERIFY(p.windowFlags() & Qt::Popup);
+        // Without a certificate (a plain link) there is nobody to name.
+        p.setCertificate(nullptr, "24071187");
+        QVERIFY(p.certificateDetails().isEmpty());
+        QVERIFY(p.serialWarning().isEmpty());
     }
 };
 

@@ -200,6 +200,14 @@ private slots:
         QCOMPARE(w->dialogs().settings->certificates().item(0, 1)->text(), QString("(0) Ok"));
         QCOMPARE(w->dialogs().settings->certificates().item(1, 1)->text(), QString("(0) Ok"));
         QVERIFY(w->dialogs().settings->connectionParametersText().startsWith("TLSv1.3"));
+        // The popup says whose certificate it is; it names the relay's serial number, which the relay reports too.
+        const QString details = w->indicators().connectionInfo.certificateDetails();
+        for (const char *line : {"Issued to: O = Kalvento Test, CN = 127.0.0.1, serialNumber = 24071187",
+                 "Issued by: O = Kalvento Test, CN = Test Relay Intermediate CA", "Certificate serial number: 03",
+                 "Valid from "})
+            QVERIFY2(details.contains(line), qPrintable(details));
+        QCOMPARE(f->label_serNum_Att->text(), QString(TestCa::RelaySerialNumber));
+        QVERIFY(w->indicators().connectionInfo.serialWarning().isEmpty());
         QVERIFY(f->actionSync_Time->isEnabled());
         QVERIFY(f->actionUpgrade_Firmware->isEnabled()); // no settings file open
         QVERIFY(!f->actionWrite_Settings->isEnabled());
@@ -428,14 +436,52 @@ private slots:
         QCOMPARE(w->indicators().connectionInfoLock.toolTip(), QString("Connection is not encrypted"));
     }
 
-    void certificateFromAnotherCaIsRefused()
+    // A refused certificate is reported whole, with the advice that fits what is wrong with it.
+    void refusedCertificateGetsFittingAdvice_data()
     {
-        QVERIFY(m_relay->startTls(m_ca->foreignChainPath(), m_ca->foreignKeyPath()));
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("notAdvice");
+        const QString clock = "Check the computer's clock and the relay's certificate.";
+        const QString caFile = "name the relays' root certificate as the CA file in Settings";
+        QTest::newRow("root not trusted") << m_ca->foreignChainPath() << m_ca->foreignKeyPath() << caFile << clock;
+        QTest::newRow("expired") << m_ca->expiredChainPath() << m_ca->expiredKeyPath() << clock << caFile;
+    }
+    void refusedCertificateGetsFittingAdvice()
+    {
+        QFETCH(QString, chain);
+        QFETCH(QString, key);
+        QFETCH(QString, advice);
+        QFETCH(QString, notAdvice);
+        QVERIFY(m_relay->startTls(chain, key));
         MainWindow *w = make();
         QVERIFY(!connectFromBar(w));
         QTRY_VERIFY_WITH_TIMEOUT(!history(w).isEmpty(), 10000);
         QVERIFY(!w->isOnline());
         QVERIFY(w->dialogs().errorHistory->isVisible());
+        const QString text = history(w).join('\n');
+        QVERIFY2(text.contains("Certificate error: "), qPrintable(text));
+        QVERIFY2(text.contains(advice), qPrintable(text));
+        QVERIFY2(!text.contains(notAdvice), qPrintable(text));
+    }
+
+    // A relay whose certificate names another relay's serial number connects (relays are dialled by
+    // address; nothing in their certificates names one), but the popup says so and the lock shows less trust.
+    void certificateOfAnotherRelayIsPointedOut()
+    {
+        QVERIFY2(m_ca->generateVariants(), qPrintable(m_ca->errorString()));
+        QVERIFY(m_relay->startTls(
+            m_ca->variantChainPath(TestCa::OtherRelaySerial), m_ca->variantKeyPath(TestCa::OtherRelaySerial)));
+        MainWindow *w = make();
+        QVERIFY(connectFromBar(w));
+        QCOMPARE(w->indicators().connectionInfo.certificateText(), QString("Certificate is valid"));
+        QVERIFY2(w->indicators().connectionInfo.certificateDetails().contains("serialNumber = 99000001"),
+            qPrintable(w->indicators().connectionInfo.certificateDetails()));
+        QCOMPARE(w->indicators().connectionInfo.serialWarning(),
+            QString("The certificate belongs to the relay with serial number 99000001, but this relay reports "
+                    "serial number %1.")
+                .arg(TestCa::RelaySerialNumber));
     }
 
     void writeAndReadBackFresh()

@@ -6,15 +6,17 @@
 #include "ui_settingsdialog.h"
 
 #include <QDataStream>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QSettings>
-#include <QLineEdit>
 #include <QtTest>
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 namespace {
@@ -211,6 +213,62 @@ private slots:
         field->clear();
         d.storeValues();
         QVERIFY(!QSettings().contains(key));
+    }
+
+    // The page says which root certificate the link trusts for this run: one given with --ca-file
+    // overrides the setting's file and the built-in one, and the page must not claim otherwise.
+    void caCertificateInUse()
+    {
+        QTemporaryDir dir;
+        X509 *root = makeCertificate("Relays Root");
+        BIO *bio = BIO_new(BIO_s_mem());
+        QVERIFY(PEM_write_bio_X509(bio, root) == 1);
+        char *data = nullptr;
+        const long length = BIO_get_mem_data(bio, &data);
+        const QByteArray rootPem(data, int(length));
+        BIO_free(bio);
+        X509_free(root);
+        const QString settingFile = dir.filePath("setting-root.pem");
+        QFile file(settingFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rootPem) == rootPem.size());
+        file.close();
+        const QString key = QLatin1String(KxTlsSocket::CaSettingKey);
+
+        struct Case
+        {
+            QString setting;
+            QString commandLine;
+            QString placeholder;
+            QStringList words;
+        };
+        const Case cases[] = {
+            {QString(), QString(), "Built-in root certificate",
+                {"Root certificate in use: ", "built into the program"}},
+            {settingFile, QString(), "Built-in root certificate",
+                {"Root certificate in use: \"Relays Root\", from the CA file " + settingFile}},
+            {settingFile, "/run/given-root.pem", "For this run: /run/given-root.pem (--ca-file)",
+                {"Root certificate in use: \"Relays Root\", from /run/given-root.pem, given with --ca-file for this "
+                 "run "
+                 "only"}},
+            {dir.filePath("missing.pem"), QString(), "Built-in root certificate",
+                {"Root certificate in use: none", "missing.pem"}},
+        };
+        for (const Case &c : cases) {
+            if (c.setting.isEmpty())
+                QSettings().remove(key);
+            else
+                QSettings().setValue(key, c.setting);
+            KxTlsSocket::setDefaultCaCertificate(c.commandLine.isEmpty() ? QByteArray() : rootPem, c.commandLine);
+            SettingsDialog d;
+            auto *field = d.findChild<QLineEdit *>("lineEdit_caCertFile");
+            auto *inUse = d.findChild<QLabel *>("label_caInUse");
+            QVERIFY(field && inUse);
+            QCOMPARE(field->placeholderText(), c.placeholder);
+            for (const QString &w : c.words)
+                QVERIFY2(inUse->text().contains(w), qPrintable(inUse->text()));
+        }
+        KxTlsSocket::setDefaultCaCertificate(QByteArray());
+        QSettings().remove(key);
     }
 
     void languageChangeKeepsTheUsersValues_data()

@@ -11,6 +11,7 @@
   ftpclient/      fuzz_ftpclient: a byte choosing the commands to answer (0 CWD and NLST, n CWD and
                   n - 1 DELE), the command-line client's output, 0x1E, then the NLST list file
   cafile/         fuzz_cafile: the bytes of a --ca-file (PEM, or DER), made with openssl
+  certificate/    fuzz_certificateinfo: a relay's certificate (DER, or PEM), made with openssl
 
 The operation numbers are those of run() in tests/auto/devicelink/fuzz/fuzz_datathread.cpp, and the
 argument of operations 14 and 15 numbers the queued requests as queuedOperation() lists them.
@@ -207,3 +208,18 @@ with tempfile.TemporaryDirectory() as tmp:
         text = f.read()
     write("cafile", "two.pem", text + text)
     write("cafile", "text_around.pem", b"Root of the test relay\n" + text + b"trailing text\n")
+
+# ---- a relay's certificate ----------------------------------------------------------------------
+
+with tempfile.TemporaryDirectory() as tmp:
+    key, pem, der = (os.path.join(tmp, n) for n in ("relay.key", "relay.pem", "relay.der"))
+    # Names the relay's serial number, a name with UTF-8 and a serial number of many bytes.
+    subprocess.run(["openssl", "req", "-x509", "-nodes", "-newkey", "ed25519", "-keyout", key, "-out", pem,
+                    "-days", "30", "-utf8", "-subj", "/CN=127.0.0.1/O=Kalvento Prüf/serialNumber=24071187",
+                    "-set_serial", "0x0123456789abcdef0123456789abcdef", "-addext", "extendedKeyUsage=serverAuth"],
+                   check=True, capture_output=True)
+    subprocess.run(["openssl", "x509", "-in", pem, "-outform", "DER", "-out", der], check=True)
+    with open(pem, "rb") as f:
+        write("certificate", "relay.pem", f.read())
+    with open(der, "rb") as f:
+        write("certificate", "relay.der", f.read())
