@@ -3969,7 +3969,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+132"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+139"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3979,7 +3979,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+72"/>
         <location line="+21"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
@@ -5306,7 +5306,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+67"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+70"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5804,17 +5804,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-69"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-72"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
         <source>The connection to the relay was lost: the rest of the write was skipped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6984,55 +6984,59 @@ Continue?</source>
 <context>
     <name>PackageArchiver</name>
     <message>
-        <location filename="../app/settingsfile/packagearchiver.cpp" line="+89"/>
-        <location line="+397"/>
+        <location filename="../app/settingsfile/packagearchiver.cpp" line="+95"/>
+        <location line="+429"/>
         <source>The file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-392"/>
+        <location line="-424"/>
         <source>The folder &quot;%1&quot; cannot take the unpacked files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+264"/>
+        <location line="+296"/>
         <location line="+43"/>
         <source>The folder %1 cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-303"/>
-        <location line="+355"/>
+        <location line="-335"/>
+        <location line="+387"/>
         <source>The 7-Zip program (%1) was not found.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-263"/>
-        <location line="+315"/>
+        <location line="-265"/>
+        <location line="+317"/>
         <source>The 7-Zip program %1 cannot be started: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-307"/>
-        <location line="+320"/>
+        <location line="-309"/>
+        <location line="+322"/>
         <source>7-Zip did not end within %1 s and was stopped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
-        <location line="+318"/>
+        <location line="-315"/>
+        <location line="+320"/>
         <source>7-Zip stopped unexpectedly.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
-        <location line="+319"/>
+        <location line="-342"/>
         <source>7-Zip ended with exit code %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
+        <location line="+1"/>
+        <source>%1 (7-Zip ended with exit code %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>the archive lists too many members</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7047,7 +7051,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>No folder for unpacking can be made in %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8760,7 +8764,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+108"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+110"/>
         <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
@@ -8797,14 +8801,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location line="+21"/>
+        <location line="+41"/>
         <source>Error opening %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="-18"/>
-        <location line="+21"/>
         <source>%1 could not be read and was left as it was: %2</source>
         <translation type="unfinished"></translation>
     </message>
