@@ -368,6 +368,7 @@ bool SettingsPackage::save(const QString &target)
         m_error = tr("The settings file %1 was not saved: %2").arg(QDir::toNativeSeparators(finalPath), why);
         return false;
     }
+    m_values.savedToPackage();
     return true;
 }
 
