@@ -8669,7 +8669,7 @@ Change this directory only if you know what you are doing!</source>
 <context>
     <name>SettingsPackage</name>
     <message>
-        <location filename="../app/settingsfile/settingspackage.cpp" line="+205"/>
+        <location filename="../app/settingsfile/settingspackage.cpp" line="+228"/>
         <source>The values file cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8706,33 +8706,35 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+153"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+10"/>
+        <source>%1 was not saved: there is a folder of that name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+4"/>
-        <source>values.txt could not be written; the settings file was not saved.</source>
+        <source>%1 was not saved: values.txt could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <source>The settings file holds no files to save.</source>
+        <source>%1 was not saved: the settings file holds no files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <source>%1 is a folder.</source>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>%1 was not saved: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>The settings file %1 was not saved. %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>The settings file %1 was not saved: %2</source>
+        <location line="-21"/>
+        <source>No file can be made in %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
