@@ -5125,7 +5125,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+330"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
         <location filename="../app/shell/mainwindowwrite.cpp" line="+278"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
@@ -5701,7 +5701,23 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+0"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="-222"/>
+        <source>The file could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+3"/>
+        <source>%1 (the temporary folder %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the PDF could not be made in the temporary folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+210"/>
         <source>Saving PDF-file...</source>
         <translation type="unfinished"></translation>
     </message>
