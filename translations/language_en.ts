@@ -1663,7 +1663,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+493"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+508"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1683,7 +1683,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+56"/>
         <source>Could not save values.txt: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5261,7 +5261,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+330"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
         <location filename="../app/shell/mainwindowwrite.cpp" line="+278"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
@@ -5552,32 +5552,37 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+167"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+175"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>%1 is not a complete settings file: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>%1 cannot be opened: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Error when trying to unzip/zip file: %1</source>
+        <location line="-84"/>
+        <source>%1 is also open in another %2 window.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+79"/>
+        <source>%1 could not be unpacked into %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Saved!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+163"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5832,7 +5837,23 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+0"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="-222"/>
+        <source>The file could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+3"/>
+        <source>%1 (the temporary folder %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the PDF could not be made in the temporary folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+210"/>
         <source>Saving PDF-file...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7120,55 +7141,59 @@ Continue?</source>
 <context>
     <name>PackageArchiver</name>
     <message>
-        <location filename="../app/settingsfile/packagearchiver.cpp" line="+89"/>
-        <location line="+397"/>
+        <location filename="../app/settingsfile/packagearchiver.cpp" line="+95"/>
+        <location line="+429"/>
         <source>The file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-392"/>
+        <location line="-424"/>
         <source>The folder &quot;%1&quot; cannot take the unpacked files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+264"/>
+        <location line="+296"/>
         <location line="+43"/>
         <source>The folder %1 cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-303"/>
-        <location line="+355"/>
+        <location line="-335"/>
+        <location line="+387"/>
         <source>The 7-Zip program (%1) was not found.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-263"/>
-        <location line="+315"/>
+        <location line="-265"/>
+        <location line="+317"/>
         <source>The 7-Zip program %1 cannot be started: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-307"/>
-        <location line="+320"/>
+        <location line="-309"/>
+        <location line="+322"/>
         <source>7-Zip did not end within %1 s and was stopped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
-        <location line="+318"/>
+        <location line="-315"/>
+        <location line="+320"/>
         <source>7-Zip stopped unexpectedly.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
-        <location line="+319"/>
+        <location line="-342"/>
         <source>7-Zip ended with exit code %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-313"/>
+        <location line="+1"/>
+        <source>%1 (7-Zip ended with exit code %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>the archive lists too many members</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7183,7 +7208,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>No folder for unpacking can be made in %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8841,7 +8866,7 @@ Change this directory only if you know what you are doing!</source>
 <context>
     <name>SettingsPackage</name>
     <message>
-        <location filename="../app/settingsfile/settingspackage.cpp" line="+205"/>
+        <location filename="../app/settingsfile/settingspackage.cpp" line="+228"/>
         <source>The values file cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8878,33 +8903,35 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+153"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+10"/>
+        <source>%1 was not saved: there is a folder of that name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+4"/>
-        <source>values.txt could not be written; the settings file was not saved.</source>
+        <source>%1 was not saved: values.txt could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <source>The settings file holds no files to save.</source>
+        <source>%1 was not saved: the settings file holds no files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <source>%1 is a folder.</source>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>%1 was not saved: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>The settings file %1 was not saved. %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>The settings file %1 was not saved: %2</source>
+        <location line="-21"/>
+        <source>No file can be made in %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 #include "databaseclient.h"
 
 #include "pagehost.h"
+#include "valuetexts.h"
 
 #include "devicelink/datathread.h"
 #include "paramdb/paramdatabase.h"
@@ -381,9 +382,11 @@ QList<db_param_handle_t> DatabaseClient::packageHandles() const
 
 void DatabaseClient::takeRelayValues(const QList<db_param_handle_t> &handles, const QList<QString> &texts)
 {
-    // The saved list follows the current one where a failed load left them of other lengths.
+    // The saved lists follow the current one where a failed load left them of other lengths.
     if (m_saved.size() != m_current.size())
         m_saved = m_current;
+    if (m_stored.size() != m_current.size())
+        m_stored = m_current;
     const int n = qMin(handles.size(), texts.size());
     for (int i = 0; i < n; ++i) {
         const db_param_handle_t h = handles.at(i);
@@ -391,6 +394,8 @@ void DatabaseClient::takeRelayValues(const QList<db_param_handle_t> &handles, co
             continue;
         m_current[int(h)] = texts.at(i);
         m_saved[int(h)] = texts.at(i);
+        if (int(h) < m_stored.size())
+            m_stored[int(h)] = texts.at(i);
     }
     handToWorker();
 }
@@ -405,6 +410,7 @@ void DatabaseClient::updateValuesSlot(const QList<QString> &values)
 {
     m_current = values;
     m_saved = values;
+    m_stored = values;
 }
 
 QStringList DatabaseClient::getChanges()
@@ -432,6 +438,12 @@ QStringList DatabaseClient::getChanges()
 bool DatabaseClient::compareEntry(const db_param_desc_t &desc, int position, int n, QString *current, QString *saved,
     int *lastPosition) const
 {
+    return compareWith(m_saved, false, desc, position, n, current, saved, lastPosition);
+}
+
+bool DatabaseClient::compareWith(const QList<QString> &reference, bool ownForms, const db_param_desc_t &desc,
+    int position, int n, QString *current, QString *saved, int *lastPosition) const
+{
     *lastPosition = position;
     if (desc.type() == PARAM_STRING) {
         const int words = qMax(desc.step.i, 1);
@@ -444,11 +456,14 @@ bool DatabaseClient::compareEntry(const db_param_desc_t &desc, int position, int
             return t.replace(EscapedSpace, QLatin1String(" "));
         };
         *current = cut(joinedWords(int(desc.handle), shared, false, m_current));
-        *saved = cut(joinedWords(int(desc.handle), shared, false, m_saved));
+        *saved = cut(joinedWords(int(desc.handle), shared, false, reference));
         *lastPosition = qMax(position, int(desc.handle) + words - 1);
+    } else if (ownForms) {
+        *current = ValueTexts::ownForm(desc, m_current.at(position));
+        *saved = ValueTexts::ownForm(desc, reference.at(position));
     } else {
         *current = m_current.at(position);
-        *saved = m_saved.at(position);
+        *saved = reference.at(position);
     }
     if (*current == *saved)
         return false;
@@ -465,14 +480,14 @@ bool DatabaseClient::compareEntry(const db_param_desc_t &desc, int position, int
 
 bool DatabaseClient::isChanged(db_param_handle_t idx) const
 {
-    const int n = qMin(m_current.size(), m_saved.size());
+    const int n = qMin(m_current.size(), m_stored.size());
     const db_param_desc_t *desc = descriptorOf(idx);
     if (!desc || int(idx) >= n)
         return false;
     QString current;
     QString saved;
     int last = 0;
-    return compareEntry(*desc, int(idx), n, &current, &saved, &last);
+    return compareWith(m_stored, true, *desc, int(idx), n, &current, &saved, &last);
 }
 
 QStringList DatabaseClient::getUnformattedChanges()
@@ -541,6 +556,7 @@ void DatabaseClient::clearLists()
     m_names.clear();
     m_current.clear();
     m_saved.clear();
+    m_stored.clear();
     m_handles.clear();
 }
 
@@ -559,6 +575,14 @@ void DatabaseClient::clearValues()
 void DatabaseClient::acceptChanges()
 {
     m_saved = m_current;
+    m_stored = m_current;
+}
+
+void DatabaseClient::savedToPackage()
+{
+    m_stored = m_current;
+    if (!m_host->isOnline())
+        m_host->emitSaved();
 }
 
 bool DatabaseClient::saveValuesFile()
@@ -568,9 +592,12 @@ bool DatabaseClient::saveValuesFile()
     QByteArray content;
     content.reserve(m_names.size() * 24);
     for (int i = 0; i < m_names.size(); ++i) {
+        // The relay reads the numbers of its own form: "25." as typed goes as the format writes it.
+        const db_param_desc_t *desc = descriptorOf(db_param_handle_t(m_handles.value(i)));
+        const QString &text = m_current.value(i);
         content += m_names.at(i).toUtf8();
         content += ' ';
-        content += escapeValueText(m_current.value(i)).toUtf8();
+        content += escapeValueText(desc && m_handles.value(i) == i ? ValueTexts::ownForm(*desc, text) : text).toUtf8();
         content += '\n';
     }
     // Flushed and checked before it replaces the old file: a full disk is a failure, never an
@@ -580,8 +607,6 @@ bool DatabaseClient::saveValuesFile()
         m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), 1);
         return false;
     }
-    if (!m_host->isOnline())
-        m_host->emitSaved();
     return true;
 }
 
@@ -635,5 +660,6 @@ bool DatabaseClient::loadValuesFile()
     }
     handToWorker();
     m_saved = m_current;
+    m_stored = m_current;
     return true;
 }

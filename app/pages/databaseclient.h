@@ -38,10 +38,14 @@ public:
     // the value of its own parameter.
     QList<QString> valuesOf(const QList<db_param_handle_t> &handles);
     void clearValues();
-    // Writes "values.txt" into the work directory; false (and reported) when it could not be
-    // written, in which case the old file stays and no saved notification follows. False without
-    // a report when no settings file is open.
+    // Writes "values.txt" into the work directory, each value in its parameter's own form
+    // (ValueTexts::ownForm); false (and reported) when it could not be written, in which case the old
+    // file stays. False without a report when no settings file is open. The pages are not told: the
+    // values are saved only once the package is (savedToPackage).
     bool saveValuesFile();
+    // The package file now holds the current values: the pages' changed marks are measured from them
+    // (isChanged), and offline the pages are told to take their values as saved.
+    void savedToPackage();
     // Reads "values.txt" of the work directory; true when the whole file was read. A failed read
     // leaves the cache empty.
     bool loadValuesFile();
@@ -75,9 +79,10 @@ public:
     // does not hold. Such a text is not written (writeValue stores and sends nothing of it): a word
     // without a handle has no place in the cache or on the relay. Empty for every other parameter.
     QStringList missingTextWords(db_param_handle_t idx) const;
-    // True while the parameter's current value differs from its saved one, as the list of changes
-    // compares them (a text parameter by all its words, FLOAT values as numbers): a value typed,
-    // imported or copied from another setting group and not saved yet.
+    // True while the parameter's current value differs from the one the package file holds, as
+    // loaded, last saved or taken from the relay (a text parameter by all its words, numbers in their
+    // parameter's own form): a value typed, imported or copied from another setting group and not
+    // saved yet. A difference only of form ("0.0000" and "0") is none.
     bool isChanged(db_param_handle_t idx) const;
 
     // The cache positions that hold a parameter of the relay (every entry but the first, the
@@ -112,6 +117,10 @@ private:
     // shows them; true when they differ. `lastPosition` gets the last cache position it covers.
     bool compareEntry(const db_param_desc_t &desc, int position, int n, QString *current, QString *saved,
         int *lastPosition) const;
+    // The same against `reference` instead of the saved values; with `ownForms` numbers are compared
+    // in their parameter's own form.
+    bool compareWith(const QList<QString> &reference, bool ownForms, const db_param_desc_t &desc, int position, int n,
+        QString *current, QString *saved, int *lastPosition) const;
     // Joins `words` cached words from `start`; with `stopAtEmpty` an empty word ends the text.
     QString joinedWords(int start, int words, bool stopAtEmpty, const QList<QString> &list) const;
     void handToWorker();
@@ -122,6 +131,8 @@ private:
     QStringList m_names;
     QList<QString> m_current;
     QList<QString> m_saved;
+    // The values as the package file holds them: the pages' changed marks follow them.
+    QList<QString> m_stored;
     QList<qint32> m_handles;
     int m_nameRefreshDelayMs = 1000;
 };

@@ -387,4 +387,30 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
     return QString();
 }
 
+QString ownForm(const db_param_desc_t &desc, const QString &value)
+{
+    const quint16 type = desc.type();
+    if (type == PARAM_STRING || type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT)
+        return value;
+    QString number = value.trimmed();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double x = number.toDouble(&ok);
+    if (number.isEmpty() || !ok || !std::isfinite(x))
+        return value;
+    if (type != PARAM_FLOAT) {
+        // A fraction is no value of the parameter: it stays as held, to be seen and mended.
+        if (std::floor(x) != x || std::fabs(x) > 9.0e15)
+            return value;
+        return QString::number(qint64(x));
+    }
+    const QString format = QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
+    const int decimals = formatDecimals(format);
+    if (!format.contains(QLatin1Char('f')) || decimals > 8 || std::fabs(x) > double(std::numeric_limits<float>::max()))
+        return number;
+    // The relay keeps a single-precision number: a form that would change it is not used.
+    const QString formed = QString::number(x, 'f', decimals);
+    return float(formed.toDouble()) == float(x) ? formed : number;
+}
+
 } // namespace ValueTexts

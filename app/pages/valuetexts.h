@@ -41,6 +41,12 @@ QString shownUnit(const db_param_desc_t &desc);
 // The texts of a bit field in bit order; the keys are ignored, empty texts are skipped.
 QStringList parseBitTexts(const QString &options);
 
+// A value text in its parameter's own form, as the relay's values are written: a "FLOAT" number with
+// the decimals of its display format (when that keeps its single-precision value), any other number
+// whole and without decimals, a decimal comma as a point. What is no number, a number that the form
+// would change, and texts and signal references stay as they are.
+QString ownForm(const db_param_desc_t &desc, const QString &value);
+
 // A descriptor field (minimum, maximum, step, default) as a number, read by the parameter's type.
 double numberOf(const db_param_desc_t &desc, const db_param_word_t &word);
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Puts one file in the place of another in one step, so that the old file stays until the new
-// one is there. Both lie in one folder.
+// one is there. Both lie on one file system (a folder beside the target will do).
 class FileReplace
 {
 public:

@@ -1,5 +1,6 @@
 #include "packagearchiver.h"
 
+#include "childprocess.h"
 #include "packagemembers.h"
 #include "base/memberlimits.h"
 #include "base/sevenziplocator.h"
@@ -10,7 +11,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -68,6 +73,7 @@ void PackageArchiver::reset()
     m_failure = NoFailure;
     m_exitCode = -1;
     m_error.clear();
+    m_cause.clear();
     m_private.reset();
 }
 
@@ -129,7 +135,7 @@ bool PackageArchiver::unpack(const QString &archive, const QString &target, Layo
 void PackageArchiver::run(const QStringList &arguments)
 {
     dropProcess();
-    m_process = new QProcess(this);
+    m_process = new ChildProcess(this);
     m_process->setProgram(m_program);
     m_process->setArguments(arguments);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -189,6 +195,36 @@ void PackageArchiver::appendOutput(const QByteArray &bytes)
         m_output.remove(0, m_output.size() - MaxOutputBytes);
 }
 
+QString PackageArchiver::systemCause(const QString &output)
+{
+    // 7-Zip names what the system refused in a line of its own, as "errno=28 : No space left on device".
+    static const QRegularExpression line(QStringLiteral("errno\\s*=\\s*(\\d{1,4})\\s*:\\s*([^\\r\\n]*)"));
+    QRegularExpressionMatchIterator it = line.globalMatch(output);
+    QString cause;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int code = match.captured(1).toInt();
+        // In the user's language where the system has the text; 7-Zip's own words otherwise.
+        const QString text = code > 0 ? qt_error_string(code) : QString();
+        cause = !text.isEmpty() ? text : match.captured(2).trimmed();
+    }
+    return cause;
+}
+
+QString PackageArchiver::exitText(int exitCode)
+{
+    m_cause = systemCause(output());
+    // An unpack that met a full disk without saying so: the target's room tells.
+    if (m_cause.isEmpty() && m_stage == Extracting) {
+        const QStorageInfo storage(QFileInfo(m_target).absolutePath());
+        if (storage.isValid() && storage.bytesAvailable() < qMax<qint64>(m_listing.totalSize(), 1))
+            m_cause = qt_error_string(ENOSPC);
+    }
+    if (m_cause.isEmpty())
+        return tr("7-Zip ended with exit code %1.").arg(exitCode);
+    return tr("%1 (7-Zip ended with exit code %2).").arg(m_cause).arg(exitCode);
+}
+
 void PackageArchiver::onStartFailed()
 {
     const QString why = m_process ? m_process->errorString() : QString();
@@ -212,7 +248,7 @@ void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus statu
     }
     m_exitCode = exitCode;
     if (exitCode != 0) {
-        finish(false, ArchiverFailed, tr("7-Zip ended with exit code %1.").arg(exitCode));
+        finish(false, ArchiverFailed, exitText(exitCode));
         return;
     }
     if (m_stage == Listing) {
@@ -253,6 +289,8 @@ void PackageArchiver::startExtraction()
     m_private = std::make_unique<QTemporaryDir>(parent + QLatin1String("/.kxunpack-XXXXXX"));
     if (!m_private->isValid() || !QDir(m_private->path()).mkdir(ExtractedFolder)
         || !QDir(m_private->path()).mkdir(ReplacedFolder)) {
+        // A full disk or a folder without rights: the system's reason is the cause.
+        m_cause = m_private->isValid() ? QString() : m_private->errorString();
         finish(false, FileError,
             tr("No folder for unpacking can be made in %1: %2")
                 .arg(QDir::toNativeSeparators(parent), m_private->errorString()));
@@ -493,7 +531,7 @@ bool PackageArchiver::test(const QString &archive)
 
 bool PackageArchiver::runToEnd(const QStringList &arguments, const QString &folder)
 {
-    QProcess process;
+    ChildProcess process;
     process.setProgram(m_program);
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
@@ -531,7 +569,7 @@ bool PackageArchiver::runToEnd(const QStringList &arguments, const QString &fold
     m_exitCode = process.exitCode();
     if (m_exitCode != 0) {
         m_failure = ArchiverFailed;
-        m_error = tr("7-Zip ended with exit code %1.").arg(m_exitCode);
+        m_error = exitText(m_exitCode);
         return false;
     }
     return true;

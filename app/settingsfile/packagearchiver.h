@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class ChildProcess;
 class QTemporaryDir;
 
 // The one way the program runs 7-Zip on packages: an argument list with every switch before "--",
@@ -85,8 +86,13 @@ public:
     Failure failure() const { return m_failure; }
     // 7-Zip's exit code of the last run, -1 when it did not end by itself.
     int exitCode() const { return m_exitCode; }
-    // Why the last job failed, in a sentence.
+    // Why the last job failed, in a sentence; the system's reason first when 7-Zip named one.
     QString errorString() const { return m_error; }
+    // What the system refused 7-Zip in the last job ("No space left on device", "Permission denied"),
+    // read from its output; empty when it named nothing.
+    QString cause() const { return m_cause; }
+    // The system's reason that 7-Zip's output names last, in the user's language; empty when none.
+    static QString systemCause(const QString &output);
     // What 7-Zip printed last (its latest, at most 64 KB), read as UTF-8 up to a zero byte.
     QString output() const;
     // After an unpack: the files it put into the target, relative to it.
@@ -103,6 +109,8 @@ private:
     void failLater(Failure failure, const QString &error);
     void onProcessFinished(int exitCode, QProcess::ExitStatus status);
     void onStartFailed();
+    // The message of a non-zero exit, with the cause found for it.
+    QString exitText(int exitCode);
     void onTimeout();
     void readProcess();
     void appendOutput(const QByteArray &bytes);
@@ -130,7 +138,7 @@ private:
 
     QString m_program;
     int m_timeoutMs = DefaultTimeoutMs;
-    QProcess *m_process = nullptr;
+    ChildProcess *m_process = nullptr;
     QTimer m_timer;
     quint64 m_job = 0;
     bool m_running = false;
@@ -151,6 +159,7 @@ private:
     Failure m_failure = NoFailure;
     int m_exitCode = -1;
     QString m_error;
+    QString m_cause;
 };
 
 #endif // PACKAGEARCHIVER_H

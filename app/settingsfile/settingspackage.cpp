@@ -2,6 +2,8 @@
 
 #include "filereplace.h"
 #include "packagemembers.h"
+#include "savefolder.h"
+#include "workfolders.h"
 #include "pages/databaseclient.h"
 #include "pages/valuetexts.h"
 #include "paramdb/guidescription.h"
@@ -9,11 +11,15 @@
 #include "base/appglobals.h"
 #include "base/memberlimits.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 const QString SettingsPackage::TemporaryFolder = QStringLiteral("fwtmp");
 const QString SettingsPackage::ProjectsFolder = QStringLiteral("projects");
@@ -23,6 +29,13 @@ namespace {
 
 // The error box shows the end of what 7-Zip printed, where its complaint is.
 constexpr int MaxShownOutput = 2000;
+
+// A reason as the end of a sentence.
+QString sentence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('.')) ? trimmed : trimmed + QLatin1Char('.');
+}
 
 } // namespace
 
@@ -63,6 +76,13 @@ bool SettingsPackage::open(const QString &filePath, bool tmp, bool fw)
         emptyDirectory(work);
     m_zipMode = UnpackMode;
     m_currentFilePath = filePath;
+    // A later save asks before it replaces what was saved over this file meanwhile; other programs
+    // learn from the work folder's lock which package is open here.
+    if (tmp)
+        m_knownPath.clear();
+    else
+        rememberDiskState(filePath);
+    WorkFolders::setPackage(work, tmp ? QString() : QFileInfo(filePath).absoluteFilePath());
     if (tmp) {
         QDir().mkpath(work);
         m_loadAfterUnzip = false;
@@ -89,6 +109,8 @@ bool SettingsPackage::extractMember(const QString &zipFile, const QString &membe
     emptyDirectory(work);
     m_zipMode = UnpackMode;
     m_currentFilePath = zipFile;
+    m_knownPath.clear();
+    WorkFolders::setPackage(work, QString());
     QDir().mkpath(work);
     m_loadAfterUnzip = false;
     startMain(zipFile, work + QLatin1Char('/') + TemporaryFolder, PackageArchiver::Flat, false,
@@ -130,6 +152,7 @@ void SettingsPackage::mainFinished(bool ok)
     m_zipOutput = ok ? m_archiver.output() : failureText(m_archiver);
     m_zipFailure = ok ? QString() : m_archiver.errorString();
     m_zipFailureKind = ok ? PackageArchiver::NoFailure : m_archiver.failure();
+    m_zipCause = ok ? QString() : m_archiver.cause();
     emit zipOutputChanged();
     const int state = ok                                                                        ? 0
         : m_archiver.failure() == PackageArchiver::ArchiverFailed && m_archiver.exitCode() != 0 ? m_archiver.exitCode()
@@ -294,13 +317,64 @@ bool SettingsPackage::replaceFile(const QString &from, const QString &to, QStrin
 
 QString SettingsPackage::temporaryBeside(const QString &target)
 {
+    // Short whatever the target's name: a name near the system's limit leaves no room for more.
     const QFileInfo info(target);
     QString temporary;
     do {
-        temporary = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+        temporary = info.absolutePath() + QLatin1String("/.kx")
             + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp");
     } while (QFileInfo(temporary).isSymLink() || QFileInfo::exists(temporary));
     return temporary;
+}
+
+SettingsPackage::DiskState SettingsPackage::diskState(const QString &path, bool withHash)
+{
+    DiskState state;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return state;
+    state.exists = true;
+    state.size = qint64(info.st_size);
+    state.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    state.inode = quint64(info.st_ino);
+    if (withHash) {
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            state.hash = hash.result();
+    }
+    return state;
+}
+
+void SettingsPackage::rememberDiskState(const QString &path)
+{
+    m_knownPath = QFileInfo(path).absoluteFilePath();
+    m_knownState = diskState(m_knownPath, true);
+}
+
+bool SettingsPackage::changedOnDisk(const QString &target) const
+{
+    if (m_knownPath.isEmpty() || !m_knownState.exists)
+        return false;
+    const QFileInfo info(target);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QFileInfo known(m_knownPath);
+    const QString knownPath = known.isSymLink() && known.exists() ? known.canonicalFilePath() : m_knownPath;
+    if (path != knownPath)
+        return false;
+    const DiskState now = diskState(path, false);
+    // A file that went away is replaced by nothing: the save makes it anew.
+    if (!now.exists)
+        return false;
+    if (now.size != m_knownState.size || now.modifiedMs != m_knownState.modifiedMs || now.inode != m_knownState.inode)
+        return true;
+    // Rewritten in place within the same moment and to the same size: only the content tells.
+    return diskState(path, true).hash != m_knownState.hash;
+}
+
+bool SettingsPackage::isOpenElsewhere(const QString &path) const
+{
+    return WorkFolders::isPackageOpenElsewhere(workDirectory(), QFileInfo(path).absoluteFilePath());
 }
 
 QString SettingsPackage::saveTarget(const QString &path)
@@ -327,30 +401,41 @@ QStringList SettingsPackage::packableFiles() const
 bool SettingsPackage::save(const QString &target)
 {
     m_error.clear();
+    m_errorDetails.clear();
     if (target.isEmpty()) {
         m_error = tr("No file name was given.");
-        return false;
-    }
-    if (!m_values.saveValuesFile()) {
-        m_error = tr("values.txt could not be written; the settings file was not saved.");
-        return false;
-    }
-    const QStringList files = packableFiles();
-    if (files.isEmpty()) {
-        m_error = tr("The settings file holds no files to save.");
         return false;
     }
     // A link to the package is followed: the file it names is replaced, the link stays.
     QFileInfo info(target);
     const QString finalPath = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     info = QFileInfo(finalPath);
+    const QString name = info.fileName();
+    m_errorDetails = QDir::toNativeSeparators(finalPath);
     if (info.isDir()) {
-        m_error = tr("%1 is a folder.").arg(QDir::toNativeSeparators(finalPath));
+        m_error = tr("%1 was not saved: there is a folder of that name.").arg(name);
         return false;
     }
-    // 7-Zip adds to an archive that exists: the package is made anew beside the old one.
-    const QString temporary = temporaryBeside(finalPath);
-
+    if (!m_values.saveValuesFile()) {
+        m_error = tr("%1 was not saved: values.txt could not be written.").arg(name);
+        return false;
+    }
+    const QStringList files = packableFiles();
+    if (files.isEmpty()) {
+        m_error = tr("%1 was not saved: the settings file holds no files.").arg(name);
+        return false;
+    }
+    SaveFolder::removeLeftovers(finalPath, LeftoverAgeSecs, qMax<qint64>(m_timeoutMs / 1000, LeftoverAgeSecs));
+    // 7-Zip adds to an archive that exists: the package is made anew in a folder of its own beside the
+    // old one, which it replaces in one step.
+    const SaveFolder folder(info.absolutePath());
+    if (!folder.isValid()) {
+        m_error = tr("%1 was not saved: %2").arg(name, sentence(folder.errorString()));
+        m_errorDetails
+            += QLatin1Char('\n') + tr("No file can be made in %1.").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    const QString temporary = folder.filePath(QStringLiteral("new.kxs"));
     PackageArchiver packer;
     packer.setProgram(m_program);
     packer.setTimeout(m_timeoutMs);
@@ -358,16 +443,22 @@ bool SettingsPackage::save(const QString &target)
     m_zipOutput = packed ? packer.output() : failureText(packer);
     emit zipOutputChanged();
     if (!packed) {
-        QFile::remove(temporary);
-        m_error = tr("The settings file %1 was not saved. %2").arg(QDir::toNativeSeparators(finalPath), m_zipOutput);
+        m_error = tr("%1 was not saved: %2")
+                      .arg(name, sentence(packer.cause().isEmpty() ? packer.errorString() : packer.cause()));
+        m_errorDetails += QLatin1Char('\n') + packer.errorString();
+        const QString printed = packer.output().trimmed();
+        if (!printed.isEmpty())
+            m_errorDetails += QLatin1String("\n\n") + printed;
         return false;
     }
     QString why;
     if (!FileReplace::replace(temporary, finalPath, &why)) {
-        QFile::remove(temporary);
-        m_error = tr("The settings file %1 was not saved: %2").arg(QDir::toNativeSeparators(finalPath), why);
+        m_error = tr("%1 was not saved: %2").arg(name, sentence(why));
         return false;
     }
+    m_errorDetails.clear();
+    rememberDiskState(finalPath);
+    m_values.savedToPackage();
     return true;
 }
 
@@ -397,6 +488,7 @@ void SettingsPackage::unload()
     m_values.clearValues();
     m_db.clearCrc();
     emptyDirectory(workDirectory());
+    WorkFolders::setPackage(workDirectory(), QString());
     m_fileOpen = NoFile;
 }
 

@@ -60,6 +60,9 @@ public:
     // The last failed job's reason in one sentence (without 7-Zip's listing) and its kind.
     QString zipFailure() const { return m_zipFailure; }
     PackageArchiver::Failure zipFailureKind() const { return m_zipFailureKind; }
+    // What the system refused the last failed job ("No space left on device"); empty when it said
+    // nothing of the kind.
+    QString zipCause() const { return m_zipCause; }
     // While a package is being loaded (its pages are built with events running between them),
     // opening, closing, saving and leaving the program are refused.
     bool isLoading() const { return m_loading; }
@@ -121,12 +124,25 @@ public:
     // What a save packs: the plain files at the top of the work directory, those whose names begin
     // with "." included. Folders ("fwtmp", "projects", "kxs_gen") and links are no members.
     QStringList packableFiles() const;
-    // Writes "values.txt", packs the members into a new archive beside `target` and renames it
-    // over `target` after 7-Zip ended with 0. False, with errorString(), when anything failed;
-    // the old file is then as it was.
+    // Writes "values.txt", packs the members into a new archive in a private folder beside `target`
+    // and renames it over `target` after 7-Zip ended with 0; the pages are then told that their values
+    // are saved. What earlier saves left beside `target` goes first. False, with errorString() and
+    // errorDetails(), when anything failed; the old file is then as it was.
     bool save(const QString &target);
+    // Why the last save failed, in one sentence that names the cause first.
     QString errorString() const { return m_error; }
-    // A free hidden name beside `target` for a new file that is to replace it.
+    // What else is known of it: the full path and what 7-Zip printed.
+    QString errorDetails() const { return m_errorDetails; }
+    // Whether `target` is the package as opened or last saved here and has been changed on disk since
+    // (its size, time or content differ): a save would replace what another window or program saved.
+    bool changedOnDisk(const QString &target) const;
+    // Whether another running program has the package at `path` open, as its work folder's lock says.
+    bool isOpenElsewhere(const QString &path) const;
+    // Leftovers of saves: how long a save folder that no program holds must have stood untouched
+    // (60 s; a file system that passes no locks on may hide a save in progress), and the older
+    // temporary files (the archiver's time limit: no save lasts longer).
+    static constexpr qint64 LeftoverAgeSecs = 60;
+    // A free hidden name beside `target`, short whatever its name, for a new file that is to replace it.
     static QString temporaryBeside(const QString &target);
     // Puts `from` in the place of `to` in one step; false, with the reason in `error`, when it fails.
     static bool replaceFile(const QString &from, const QString &to, QString *error);
@@ -162,6 +178,18 @@ signals:
     void unzipEnded(bool ok);
 
 private:
+    // What a package file was like when it was opened or saved here.
+    struct DiskState
+    {
+        bool exists = false;
+        qint64 size = -1;
+        qint64 modifiedMs = 0;
+        quint64 inode = 0;
+        QByteArray hash;
+    };
+    static DiskState diskState(const QString &path, bool withHash);
+    void rememberDiskState(const QString &path);
+
     void startMain(const QString &archive, const QString &target, PackageArchiver::Layout layout, bool keepExisting,
         const QStringList &members, const MemberLimits &limits);
     void mainFinished(bool ok);
@@ -184,8 +212,12 @@ private:
     QString m_zipOutput;
     QString m_zipFailure;
     PackageArchiver::Failure m_zipFailureKind = PackageArchiver::NoFailure;
+    QString m_zipCause;
     bool m_loading = false;
     QString m_error;
+    QString m_errorDetails;
+    QString m_knownPath;
+    DiskState m_knownState;
 };
 
 #endif // SETTINGSPACKAGE_H

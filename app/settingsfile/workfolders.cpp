@@ -102,6 +102,55 @@ bool WorkFolders::isInUse(const QString &path)
     return locked;
 }
 
+namespace {
+// A package path is the whole content of the lock file.
+QByteArray lockContent(const QString &package)
+{
+    return package.isEmpty() ? QByteArray() : QFile::encodeName(QDir::cleanPath(package));
+}
+} // namespace
+
+void WorkFolders::setPackage(const QString &path, const QString &package)
+{
+    const auto it = heldLocks().constFind(QDir::cleanPath(path));
+    if (it == heldLocks().constEnd())
+        return;
+    const QByteArray content = lockContent(package);
+    // Only a note for other programs: when it cannot be written they merely know less.
+    if (::ftruncate(it.value(), 0) == 0 && !content.isEmpty())
+        (void)!::pwrite(it.value(), content.constData(), size_t(content.size()), 0);
+}
+
+bool WorkFolders::isPackageOpenElsewhere(const QString &path, const QString &package)
+{
+    const QByteArray wanted = lockContent(package);
+    if (wanted.isEmpty())
+        return false;
+    const QDir dir(QFileInfo(path).absolutePath());
+    const QString own = QDir::cleanPath(path);
+    const QStringList locks = dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::NoSymLinks);
+    for (const QString &lockName : locks) {
+        const QString folder = QDir::cleanPath(dir.filePath(lockName.chopped(5)));
+        if (!isWorkFolderName(lockName.chopped(5)) || folder == own || heldLocks().contains(folder))
+            continue;
+        const int fd = ::open(QFile::encodeName(dir.filePath(lockName)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A lock that can be had belongs to no running program.
+        bool same = false;
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            // One byte more than the path: a longer content is another path.
+            QByteArray content(wanted.size() + 1, '\0');
+            const ssize_t n = ::pread(fd, content.data(), size_t(content.size()), 0);
+            same = n == wanted.size() && content.left(int(n)) == wanted;
+        }
+        ::close(fd);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 int WorkFolders::removeStale(const QString &parent)
 {
     const QDir dir(parent);

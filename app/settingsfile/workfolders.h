@@ -8,7 +8,8 @@
 // name of its start time and a random part. Beside it lies its lock file ("<name>.lock"), which the
 // program that made the folder keeps locked while it runs; the system drops that lock when the
 // program ends, however it ends. A work folder whose lock no program holds is left from a program
-// that was killed, and the next start removes it.
+// that was killed, and the next start removes it. The lock file holds the path of the package open in
+// its folder, so that a program can tell when another has the same package open.
 class WorkFolders
 {
 public:
@@ -25,6 +26,13 @@ public:
 
     // Whether a program holds the lock of the work folder at path (this one or another).
     static bool isInUse(const QString &path);
+
+    // Notes in the lock of a work folder made by create which package is open in it (its absolute
+    // path), or with an empty `package` that none is. Nothing for a path that create did not make.
+    static void setPackage(const QString &path, const QString &package);
+    // Whether another running program has `package` (an absolute path) open in one of the work
+    // folders beside `path`, as their locks say. Locks no program holds say nothing.
+    static bool isPackageOpenElsewhere(const QString &path, const QString &package);
 
     // "<path>.lock".
     static QString lockPath(const QString &path);

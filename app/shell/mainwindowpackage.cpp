@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 
 namespace area {
 struct Package;
@@ -63,6 +64,8 @@ template<> struct MainWindow::Steps<area::Package>
     static bool loadPackageTexts(MainWindow &mw);
     static void loadPackage(MainWindow &mw);
     static void setLoadedActions(MainWindow &mw);
+    // Whether a save may replace `target`: asked when it has been changed on disk meanwhile.
+    static bool confirmOverwrite(MainWindow &mw, const QString &target);
     static bool packTo(MainWindow &mw, const QString &target, bool saveAs);
     static bool writePackageMember(MainWindow &mw, const QString &name, const QString &text);
     // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
@@ -150,6 +153,11 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
     clearPrintSelection();
     if (!tmp)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
+    if (!tmp && settingsPackage->isOpenElsewhere(filePath)) {
+        // A save over what the other saved asks first (confirmOverwrite).
+        showErrorMessage(
+            tr("%1 is also open in another %2 window.").arg(QFileInfo(filePath).fileName(), productName()), 0);
+    }
     settingsPackage->open(filePath, tmp, fw);
 }
 
@@ -219,24 +227,25 @@ void MainWindow::zipFinished(bool ok)
 void MainWindow::endZip(int state)
 {
     switch (settingsPackage->endAction(state)) {
-    case SettingsPackage::ReportFailure:
-        if (settingsPackage->zipMode() == SettingsPackage::UnpackMode) {
-            // One sentence; 7-Zip's listing goes into the box's details, which scroll. The window's
-            // title no longer names the file that did not open.
-            const QString name = QFileInfo(settingsPackage->currentFilePath()).fileName();
-            const QString why = settingsPackage->zipFailure();
-            const QString text = settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed
-                ? tr("%1 is not a complete settings file: %2").arg(name, why)
-                : tr("%1 cannot be opened: %2").arg(name, why);
-            if (settingsPackage->loadAfterUnzip())
-                setWindowTitle(productName());
-            Steps<area::Package>::showPackageError(*this, text, settingsPackage->zipOutput());
-        } else {
-            Steps<area::Package>::showPackageError(
-                *this, tr("Error when trying to unzip/zip file: %1").arg(settingsPackage->zipFailure()),
-                settingsPackage->zipOutput());
-        }
+    case SettingsPackage::ReportFailure: {
+        // One sentence; 7-Zip's listing goes into the box's details, which scroll. The window's title
+        // no longer names the file that did not open. A cause the system named (a full disk, a folder
+        // without rights) is the disk's, not the package's.
+        const QString name = QFileInfo(settingsPackage->currentFilePath()).fileName();
+        const QString cause = settingsPackage->zipCause();
+        QString text;
+        if (!cause.isEmpty()) {
+            text = tr("%1 could not be unpacked into %2: %3.")
+                       .arg(name, QDir::toNativeSeparators(QFileInfo(workDirectory()).absolutePath()), cause);
+        } else if (settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
+            text = tr("%1 is not a complete settings file: %2").arg(name, settingsPackage->zipFailure());
+        else
+            text = tr("%1 cannot be opened: %2").arg(name, settingsPackage->zipFailure());
+        if (settingsPackage->zipMode() == SettingsPackage::UnpackMode && settingsPackage->loadAfterUnzip())
+            setWindowTitle(productName());
+        Steps<area::Package>::showPackageError(*this, text, settingsPackage->zipOutput());
         break;
+    }
     case SettingsPackage::FinishSave:
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
         m_central.refreshTimer->start(m_options.updateInterval);
@@ -343,12 +352,31 @@ void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
 
 // ---- Saving ----
 
+bool MainWindow::Steps<area::Package>::confirmOverwrite(MainWindow &mw, const QString &target)
+{
+    if (!mw.settingsPackage->changedOnDisk(target))
+        return true;
+    QMessageBox box(QMessageBox::Warning, tr("Save"),
+        tr("%1 has been changed on disk since it was opened or saved here, by another window or program.")
+            .arg(QFileInfo(target).fileName()),
+        QMessageBox::NoButton, &mw);
+    box.setInformativeText(tr("Saving now replaces those changes with the settings of this window."));
+    box.setStyleSheet(mw.styleSheetFor());
+    QAbstractButton *overwrite = box.addButton(tr("Save Anyway"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
 bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
 {
+    if (!confirmOverwrite(mw, target))
+        return false;
     mw.m_central.refreshTimer->stop();
     mw.setStatusText(tr("Saving..."));
     if (!mw.settingsPackage->save(target)) {
-        showPackageError(mw, tr("Error when trying to unzip/zip file: %1").arg(mw.settingsPackage->errorString()));
+        mw.statusBar()->clearMessage();
+        showPackageError(mw, mw.settingsPackage->errorString(), mw.settingsPackage->errorDetails());
         // The package stays loaded: its pages go on refreshing.
         if (mw.isFileOpen())
             mw.m_central.refreshTimer->start(mw.m_options.updateInterval);

@@ -29,8 +29,11 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace area {
 struct Printing;
@@ -40,8 +43,9 @@ struct Printing;
 template<> struct MainWindow::Steps<area::Printing>
 {
     static QString choosePrintFile(MainWindow &mw);
-    // "Could not write" when a document failed, else "Print complete." when `announce`.
-    static void reportPrint(MainWindow &mw, bool written, const QString &fileName, bool announce);
+    // "... was not written" with the reason when a document failed, else "Print complete." when `announce`.
+    static void reportPrint(
+        MainWindow &mw, bool written, const QString &fileName, const QString &reason, bool announce);
     static void printHeader(ViewPrinter &layout, QWidget *widget, bool lists);
     static void printWidgetContent(ViewPrinter &layout, QWidget *widget);
     // The page on screen as shown, or with `listing` its parameters by internal name.
@@ -78,7 +82,7 @@ private:
 
 // A PDF document for one print command. The printer writes a temporary file, which replaces the
 // chosen file only when the document is complete: a failed printout leaves an older file of that
-// name as it was, and no half-written one.
+// name as it was, and no half-written one. errorString() says why a step failed.
 class PdfDocument
 {
 public:
@@ -92,43 +96,85 @@ public:
     bool begin(bool a4)
     {
         if (!m_target.open(QIODevice::WriteOnly))
-            return false;
+            return fail(targetReason());
         m_pdf.setFileTemplate(QDir::tempPath() + QStringLiteral("/kalvento_print_XXXXXX.pdf"));
         if (!m_pdf.open())
-            return false;
+            return fail(temporaryReason(m_pdf.errorString()));
         m_pdf.close();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdf.fileName());
         if (a4)
             printer.setPageSize(QPageSize(QPageSize::A4));
-        return painter.begin(&printer);
+        if (!painter.begin(&printer))
+            return fail(temporaryReason(QString()));
+        return true;
     }
 
     // Ends the document and puts it in place; false when any step failed.
     bool finish()
     {
         if (painter.isActive() && !painter.end())
-            return false;
+            return fail(temporaryReason(QString()));
         if (printer.printerState() == QPrinter::Error)
-            return false;
+            return fail(temporaryReason(QString()));
         QFile pdf(m_pdf.fileName());
         if (!pdf.open(QIODevice::ReadOnly))
-            return false;
+            return fail(temporaryReason(pdf.errorString()));
+        // The printer does not report a write that found no room: a whole document ends with its
+        // end-of-file mark.
+        if (pdf.size() < 6 || !pdf.seek(pdf.size() - 16 > 0 ? pdf.size() - 16 : 0) || !pdf.read(16).contains("%%EOF")
+            || !pdf.seek(0))
+            return fail(temporaryReason(QString()));
         while (!pdf.atEnd()) {
             const QByteArray chunk = pdf.read(1 << 16);
-            if (chunk.isEmpty() || m_target.write(chunk) != chunk.size())
-                return false;
+            if (chunk.isEmpty())
+                return fail(temporaryReason(pdf.errorString()));
+            if (m_target.write(chunk) != chunk.size())
+                return fail(targetReason());
         }
         // Flushed and checked first: a full disk must not leave a cut document in place.
-        return pdf.error() == QFileDevice::NoError && CheckedSave::commit(m_target, nullptr);
+        QString why;
+        if (!CheckedSave::commit(m_target, &why))
+            return fail(why);
+        return true;
     }
+
+    QString errorString() const { return m_error; }
 
     QPrinter printer;
     QPainter painter;
 
 private:
+    bool fail(const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = why;
+        return false;
+    }
+    QString targetReason() const
+    {
+        const QString why = m_target.errorString();
+        return m_target.error() != QFileDevice::NoError && !why.isEmpty()
+            ? why
+            : QCoreApplication::translate("MainWindow", "The file could not be written.");
+    }
+    // The temporary document lies in the system's temporary folder: a full one is named as such.
+    QString temporaryReason(const QString &why) const
+    {
+        const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+        const QStorageInfo storage(QDir::tempPath());
+        if (storage.isValid() && storage.bytesAvailable() < 64 * 1024)
+            return QCoreApplication::translate("MainWindow", "%1 (the temporary folder %2)")
+                .arg(qt_error_string(ENOSPC), folder);
+        if (!why.isEmpty())
+            return QCoreApplication::translate("MainWindow", "%1 (the temporary folder %2)").arg(why, folder);
+        return QCoreApplication::translate("MainWindow", "the PDF could not be made in the temporary folder %1")
+            .arg(folder);
+    }
+
     QSaveFile m_target;
     QTemporaryFile m_pdf;
+    QString m_error;
 };
 
 } // namespace
@@ -167,11 +213,15 @@ QString MainWindow::Steps<area::Printing>::choosePrintFile(MainWindow &mw)
 }
 
 void MainWindow::Steps<area::Printing>::reportPrint(
-    MainWindow &mw, bool written, const QString &fileName, bool announce)
+    MainWindow &mw, bool written, const QString &fileName, const QString &reason, bool announce)
 {
-    if (!written)
-        mw.showErrorMessage(tr("Could not write %1").arg(QDir::toNativeSeparators(fileName)), 1);
-    else if (announce)
+    if (!written) {
+        // The cause first: a long folder would push it out of sight.
+        QString why = reason.isEmpty() ? tr("no further page could be begun") : reason;
+        if (!why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        mw.showErrorMessage(tr("%1 was not written: %2").arg(QFileInfo(fileName).fileName(), why), 1);
+    } else if (announce)
         mw.setStatusText(tr("Print complete."));
 }
 
@@ -279,7 +329,7 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
     PdfDocument document(fileName);
     // The listing keeps the printer's own page size.
     if (!document.begin(!listing)) {
-        reportPrint(mw, false, fileName, false);
+        reportPrint(mw, false, fileName, document.errorString(), false);
         return;
     }
     ViewPrinter layout(&document.painter);
@@ -303,7 +353,8 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
         else if (auto *view = qobject_cast<View *>(w))
             layout.parameterListing(view->printContent(), lookup);
     }
-    reportPrint(mw, document.finish() && layout.ok(), fileName, true);
+    const bool written = layout.ok() && document.finish();
+    reportPrint(mw, written, fileName, document.errorString(), true);
 }
 
 void MainWindow::printSelectedView()
@@ -321,7 +372,7 @@ void MainWindow::printSelectedView()
     PollPause pause(worker);
     PdfDocument document(fileName);
     if (!document.begin(true)) {
-        Steps<area::Printing>::reportPrint(*this, false, fileName, false);
+        Steps<area::Printing>::reportPrint(*this, false, fileName, document.errorString(), false);
         return;
     }
     ViewPrinter layout(&document.painter);
@@ -342,10 +393,10 @@ void MainWindow::printSelectedView()
     }
     if (guard)
         guard->setValue(paths.size());
-    const bool written = document.finish() && layout.ok();
+    const bool written = layout.ok() && document.finish();
     if (guard) {
         guard->hide();
         guard->close();
     }
-    Steps<area::Printing>::reportPrint(*this, written, fileName, false);
+    Steps<area::Printing>::reportPrint(*this, written, fileName, document.errorString(), false);
 }

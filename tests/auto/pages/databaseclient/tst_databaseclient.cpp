@@ -382,18 +382,101 @@ private slots:
         QVERIFY(!QFile::exists(valuesPath()));
         QCOMPARE(m_host->savedCount, 0);
 
+        // values.txt alone is no saved package: the pages are told only when the package is.
         m_host->fileOpen = true;
         QVERIFY(m_cache->saveValuesFile());
-        QCOMPARE(m_host->savedCount, 1);
+        QCOMPARE(m_host->savedCount, 0);
+        QVERIFY(m_cache->isChanged(h("CT_PRI")));
         QCOMPARE(line("CT_PRI"), QString("CT_PRI 500"));
         QCOMPARE(lines(pagestest::readAll(valuesPath())).size(), m_cache->count());
+        m_cache->savedToPackage();
+        QCOMPARE(m_host->savedCount, 1);
+        QVERIFY(!m_cache->isChanged(h("CT_PRI")));
         // Online the relay's report of applied settings tells the pages instead.
         m_host->online = true;
         QVERIFY(m_cache->saveValuesFile());
+        m_cache->savedToPackage();
         QCOMPARE(m_host->savedCount, 1);
         QVERIFY(m_host->errors.isEmpty());
-        // Saving renews nothing: the edit still counts as changed.
+        // The list of changes for the relay is measured from what was loaded: the edit is still one.
         QCOMPARE(m_cache->getUnformattedChanges(), QStringList({"CT_PRI 500"}));
+    }
+
+    // A value goes into values.txt in its parameter's own form, whatever form it was typed in.
+    void valuesAreSavedInTheirOwnForm_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        // clang-format off
+        QTest::newRow("%.0f with a point") << QByteArray("CT_PRI") << "25." << "CT_PRI 25";
+        QTest::newRow("%.0f with decimals") << QByteArray("CT_PRI") << "25.000" << "CT_PRI 25";
+        QTest::newRow("%.1f whole") << QByteArray("VT_PRI") << "20" << "VT_PRI 20.0";
+        QTest::newRow("%.1f with a comma") << QByteArray("VT_PRI") << "20,5" << "VT_PRI 20.5";
+        QTest::newRow("more decimals than the format, kept") << QByteArray("VT_PRI") << "20.25" << "VT_PRI 20.25";
+        QTest::newRow("%.3f") << QByteArray("OC1_DELAY_1") << "0.1" << "OC1_DELAY_1 0.100";
+        QTest::newRow("INT32 with a point") << QByteArray("TCP_PORT") << "1551." << "TCP_PORT 1551";
+        QTest::newRow("INT32 with zeros") << QByteArray("TCP_PORT") << "0080" << "TCP_PORT 80";
+        QTest::newRow("UINT32 large") << QByteArray("IP_ADDRESS") << "4294967040" << "IP_ADDRESS 4294967040";
+        QTest::newRow("no number, held as it is") << QByteArray("CT_PRI") << "abc" << "CT_PRI abc";
+        QTest::newRow("a fraction of a whole number, held") << QByteArray("TCP_PORT") << "15.5" << "TCP_PORT 15.5";
+        QTest::newRow("nan") << QByteArray("CT_PRI") << "nan" << "CT_PRI nan";
+        QTest::newRow("text") << QByteArray("UNIT_NAME_1") << "A 1." << "UNIT_NAME_1 A\\201.";
+        // clang-format on
+    }
+
+    void valuesAreSavedInTheirOwnForm()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h(name.constData()), typed);
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line(QString::fromLatin1(name)), saved);
+        // The cache keeps what was typed: only the file takes the form.
+        QVERIFY(m_cache->loadValuesFile());
+        QCOMPARE(line(QString::fromLatin1(name)), saved);
+    }
+
+    // The pages' changed marks follow the package file: a value differs from it until the package is
+    // saved, and a difference only of form is none.
+    void changesAreMeasuredFromThePackageFile_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("changed");
+        // clang-format off
+        QTest::newRow("another number") << QByteArray("CT_PRI") << "400" << "500" << true;
+        QTest::newRow("float, only the form") << QByteArray("CT_PRI") << "0.0000" << "0" << false;
+        QTest::newRow("whole number, only the form") << QByteArray("ACTIVE_GROUP") << "1.0000" << "1" << false;
+        QTest::newRow("whole number, another") << QByteArray("ACTIVE_GROUP") << "1.0000" << "2" << true;
+        QTest::newRow("text") << QByteArray("UNIT_NAME_1") << "FEED" << "FEEDS" << true;
+        // clang-format on
+    }
+
+    void changesAreMeasuredFromThePackageFile()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, held);
+        QFETCH(QString, typed);
+        QFETCH(bool, changed);
+        QStringList valueLines = lines(sampleValues());
+        const int at = valueLines.indexOf(QRegularExpression("^" + QString::fromLatin1(name) + " .*"));
+        QVERIFY(at > 0);
+        valueLines[at] = QString::fromLatin1(name) + ' ' + held;
+        QVERIFY(writeValues(valueLines));
+        QVERIFY(m_cache->loadValuesFile());
+        const db_param_handle_t handle = h(name.constData());
+        QVERIFY(!m_cache->isChanged(handle));
+        m_cache->writeValue(handle, typed);
+        QCOMPARE(m_cache->isChanged(handle), changed);
+        // A values.txt written for another use is no saved package.
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(m_cache->isChanged(handle), changed);
+        m_cache->savedToPackage();
+        QVERIFY(!m_cache->isChanged(handle));
     }
 
     void saveFailureIsReported_data()

@@ -1,10 +1,13 @@
 // libFuzzer target for the reader of 7-Zip's technical listing ("l -slt"), which decides whether an
 // archive may be unpacked. A listing that reads gives members whose check agrees with the check of
 // each member, whose size check lets through only sizes within the limits, and reads again to the
-// same members when printed back in 7-Zip's form. Built only with clang (-DKX_FUZZ=ON).
+// same members when printed back in 7-Zip's form. The same bytes, taken as what 7-Zip printed when it
+// failed, give a system cause of one line at most, and none without an "errno" line. Built only with
+// clang (-DKX_FUZZ=ON).
 #include "fuzzquiet.h"
 
 #include "settingsfile/archivelisting.h"
+#include "settingsfile/packagearchiver.h"
 #include "base/memberlimits.h"
 
 #include <cstdint>
@@ -30,6 +33,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QString cause = PackageArchiver::systemCause(QString::fromUtf8(input));
+    if (cause.contains(QLatin1Char('\n')) || cause.contains(QLatin1Char('\r')))
+        fail("a cause runs over more than one line");
+    if (!cause.isEmpty() && !input.contains("errno"))
+        fail("a cause came from no errno line");
     ArchiveListing listing;
     if (!listing.parse(input)) {
         if (!listing.entries().isEmpty() || listing.errorString().isEmpty())

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "../packagetest.h"
 
 #include "settingsfile/archivelisting.h"
@@ -5,17 +6,66 @@
 #include "base/appglobals.h"
 #include "base/memberlimits.h"
 
+#include "fulldisk.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
 #include <limits>
+
+#include <sys/types.h>
 
 using namespace packagetest;
 
 Q_DECLARE_METATYPE(QVector<packagetest::Member>)
+
+namespace {
+
+// The start of a stand-in 7-Zip whose listing shows one file, a.txt.
+const char listsOneFile[]
+    = "case \"$1\" in\n"
+      "l) printf -- '----------\\nPath = a.txt\\nFolder = -\\nAttributes =  -rw-r--r--\\n\\n'; exit 0;;\n"
+      "esac\n";
+
+// Whether the process runs: it exists and is no zombie waiting to be reaped.
+bool alive(qint64 pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && stat.size() > close + 2 && stat.at(close + 2) != 'Z';
+}
+
+// Kills a process when it goes out of scope, whatever the test's end.
+struct KillAtEnd
+{
+    qint64 pid = 0;
+    ~KillAtEnd()
+    {
+        if (pid > 0 && alive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+};
+
+// The program that dies in the test: it packs a.txt of the folder with the archiver named in
+// KX_TINY_PARENT, which never ends by itself.
+int tinyParent(int argc, char **argv, const QString &program)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    PackageArchiver archiver;
+    archiver.setProgram(program);
+    archiver.setTimeout(60000);
+    return archiver.pack(folder + QStringLiteral("/p.zip"), folder, {QStringLiteral("a.txt")}) ? 0 : 1;
+}
+
+} // namespace
 
 class tst_PackageArchiver : public QObject
 {
@@ -89,11 +139,11 @@ private slots:
         QTest::newRow("nested folders open flat")
             << QVector<Member> {file("a.txt"), Member {"dir/", "", 040755}, file("dir/b.txt"), file("dir/sub/c.txt")}
             << true << QStringList {"a.txt", "b.txt", "c.txt"} << "";
-        QTest::newRow("symlink") << QVector<Member> {file("a.txt"), link("lnk", "/etc")} << false << QStringList()
-                                 << "\"lnk\", which is a link";
+        QTest::newRow("symlink") << QVector<Member> {file("a.txt"), packagetest::link("lnk", "/etc")} << false
+                                 << QStringList() << "\"lnk\", which is a link";
         QTest::newRow("a link, then a file through it")
-            << QVector<Member> {link("out", root_.path().toUtf8()), file("out/beside.txt", "overwritten")} << false
-            << QStringList() << "\"out\", which is a link";
+            << QVector<Member> {packagetest::link("out", root_.path().toUtf8()), file("out/beside.txt", "overwritten")}
+            << false << QStringList() << "\"out\", which is a link";
         QTest::newRow("dot-dot") << QVector<Member> {file("a.txt"), file("../beside.txt", "overwritten")} << false
                                  << QStringList() << "\"../beside.txt\", which leads out of the folder";
         QTest::newRow("dot-dot inside") << QVector<Member> {file("x/../../beside.txt", "overwritten")} << false
@@ -346,11 +396,8 @@ private slots:
     {
         const QString zip = root_.filePath(QStringLiteral("a.zip"));
         QVERIFY(makeZip(zip, {file("a.txt")}));
-        const QByteArray script
-            = "case \"$1\" in\n"
-              "l) printf -- '----------\\nPath = a.txt\\nFolder = -\\nAttributes =  -rw-r--r--\\n\\n'; exit 0;;\n"
-              "esac\n"
-              "for a; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
+        const QByteArray script = QByteArray(listsOneFile)
+            + "for a; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
               "ln -s \"$KX_LINK_TARGET\" \"$out/a.txt\"\n";
         qputenv("KX_LINK_TARGET", beside().toUtf8());
         PackageArchiver archiver;
@@ -611,6 +658,91 @@ private slots:
         QFile::remove(zip);
     }
 
+    // What the system refused 7-Zip (its "errno=" line) is the first thing the message says.
+    void systemCauseComesFirst_data()
+    {
+        QTest::addColumn<QByteArray>("printed");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << QByteArray("\n\n\nSystem ERROR:\nerrno=28 : No space left on device\n")
+                                   << qt_error_string(ENOSPC);
+        QTest::newRow("read-only, named twice")
+            << QByteArray("Error:\ncannot open file\n/x/p.kxs\nerrno=30 : Read-only file system\n\n\nSystem "
+                          "ERROR:\nerrno=30 : Read-only file system\n")
+            << qt_error_string(EROFS);
+        QTest::newRow("the last one counts")
+            << QByteArray("errno=13 : Permission denied\nerrno=28 : No space left on device\n")
+            << qt_error_string(ENOSPC);
+        QTest::newRow("no number") << QByteArray("errno=x : nothing\nERROR: Data Error : a.txt\n") << QString();
+        QTest::newRow("none") << QByteArray("ERROR: Data Error : a.txt\n") << QString();
+    }
+
+    void systemCauseComesFirst()
+    {
+        QFETCH(QByteArray, printed);
+        QFETCH(QString, cause);
+        QCOMPARE(PackageArchiver::systemCause(QString::fromUtf8(printed)), cause);
+        // The listing passes; the extraction and the packing end as 7-Zip does when the system refuses.
+        const QByteArray script = QByteArray(listsOneFile) + "printf '%s' \"$KX_PRINTED\" >&2\nexit 2\n";
+        qputenv("KX_PRINTED", printed);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/refused7z"), script));
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.cause(), cause);
+        const QString expected
+            = cause.isEmpty() ? QString("7-Zip ended with exit code 2.") : cause + " (7-Zip ended with exit code 2).";
+        QCOMPARE(archiver.errorString(), expected);
+        QVERIFY(writeFile(work() + "/a.txt", "a"));
+        QVERIFY(!archiver.pack(root_.filePath("p.zip"), work(), {"a.txt"}));
+        QCOMPARE(archiver.cause(), cause);
+        QCOMPARE(archiver.errorString(), expected);
+        QFile::remove(zip);
+    }
+
+    // The real 7-Zip on a full disk: the message says so, and nothing is left there.
+    void fullDiskIsNamed()
+    {
+        FullDisk disk(256);
+        if (!disk.isValid())
+            QSKIP("no small file system can be mounted here");
+        const QString target = disk.filePath("work");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(disk.fill());
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(kxTestData("/relay/sample.kxs"), target, PackageArchiver::Flat));
+        QCOMPARE(archiver.cause(), qt_error_string(ENOSPC));
+        QVERIFY2(archiver.errorString().startsWith(qt_error_string(ENOSPC)), qPrintable(archiver.errorString()));
+        QCOMPARE(tree(disk.path()), (QStringList {".filler", "work/"}));
+        QVERIFY(writeFile(work() + "/values.txt", QByteArray(8192, 'v')));
+        QVERIFY(!archiver.pack(disk.filePath("p.zip"), work(), {"values.txt"}));
+        QCOMPARE(archiver.cause(), qt_error_string(ENOSPC));
+        QVERIFY(!QFileInfo::exists(disk.filePath("p.zip")));
+    }
+
+    // Should the program die while 7-Zip runs, 7-Zip ends with it instead of writing on.
+    void archiverEndsWithTheProgram()
+    {
+        const QString pidFile = root_.filePath("scripts/child.pid");
+        const QString stuck
+            = makeScript(root_.filePath("scripts/stuck7z"), "echo $$ > \"$KX_CHILD_PID\"\nexec sleep 60\n");
+        QVERIFY(writeFile(work() + "/a.txt", "a"));
+        QProcess parent;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KX_TINY_PARENT", stuck);
+        environment.insert("KX_CHILD_PID", pidFile);
+        parent.setProcessEnvironment(environment);
+        parent.start(QCoreApplication::applicationFilePath(), {work()});
+        QVERIFY(parent.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed().toLongLong() > 0, 10000);
+        KillAtEnd child {readFile(pidFile).trimmed().toLongLong()};
+        QVERIFY(alive(child.pid));
+        parent.kill();
+        QVERIFY(parent.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(child.pid), 10000);
+        QFile::remove(pidFile);
+    }
+
     void listing()
     {
         QFETCH(QByteArray, text);
@@ -635,5 +767,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PackageArchiver)
+int main(int argc, char **argv)
+{
+    const QByteArray program = qgetenv("KX_TINY_PARENT");
+    if (!program.isEmpty())
+        return tinyParent(argc, argv, QString::fromLocal8Bit(program));
+    QCoreApplication app(argc, argv);
+    tst_PackageArchiver test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_packagearchiver.moc"

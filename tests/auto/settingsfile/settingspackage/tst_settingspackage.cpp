@@ -4,6 +4,7 @@
 
 #include "settingsfile/packagefilenames.h"
 #include "settingsfile/packagemembers.h"
+#include "settingsfile/savefolder.h"
 #include "settingsfile/settingspackage.h"
 #include "base/appglobals.h"
 
@@ -14,6 +15,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace packagetest;
 
@@ -28,6 +37,46 @@ QString sample()
 {
     return kxTestData("/relay/sample.kxs");
 }
+
+// Sets the time of the file or folder `secs` seconds back, without following a link.
+bool age(const QString &path, qint64 secs)
+{
+    const struct timespec then = {time_t(QDateTime::currentSecsSinceEpoch() - secs), 0};
+    const struct timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Where a save goes wrong for the superuser too: a folder that is a file, a full disk, a read-only one.
+struct SaveTrap
+{
+    QString how;
+    std::unique_ptr<FullDisk> disk;
+    QString folder;
+
+    // False when this machine cannot make the trap (no right to mount).
+    bool make(const QString &root)
+    {
+        if (how == "under a file") {
+            folder = root + "/plain.txt";
+            return writeFile(folder, "a file, no folder");
+        }
+        disk = std::make_unique<FullDisk>(256);
+        if (!disk->isValid())
+            return false;
+        folder = disk->path();
+        return true;
+    }
+    // Once the old package lies there.
+    bool spring() const
+    {
+        if (how == "full disk")
+            return disk->fill();
+        if (how == "read-only")
+            return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+                == 0;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -465,6 +514,154 @@ private slots:
         QCOMPARE(QDir(root_.path()).entryList({".a.kxs*"}, QDir::Files | QDir::Hidden), QStringList());
         QFile::remove(old);
         QFile::remove(path("fake7z"));
+    }
+
+    // A failed save says why in one sentence, the system's reason first, keeps the old file and leaves
+    // nothing beside it; the pages are not told that their values are saved.
+    void failedSaveNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("archiverRan");
+        QTest::newRow("under a file") << "under a file" << int(ENOTDIR) << false;
+        QTest::newRow("full disk") << "full disk" << int(ENOSPC) << true;
+        QTest::newRow("read-only") << "read-only" << int(EROFS) << false;
+    }
+
+    void failedSaveNamesTheCause()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, error);
+        QFETCH(bool, archiverRan);
+        SaveTrap trap {how, nullptr, QString()};
+        if (!trap.make(root_.path()))
+            QSKIP("no small file system can be mounted here");
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        host_->cache->writeValue(host_->h("CT_PRI"), "500");
+        const QString target = trap.folder + "/a.kxs";
+        if (how != "under a file")
+            QVERIFY(QFile::copy(sample(), target));
+        QVERIFY(trap.spring());
+        QVERIFY(!package_->save(target));
+        QCOMPARE(package_->errorString(), "a.kxs was not saved: " + qt_error_string(error) + ".");
+        QVERIFY2(package_->errorDetails().startsWith(target), qPrintable(package_->errorDetails()));
+        if (archiverRan)
+            QVERIFY2(package_->errorDetails().contains("errno="), qPrintable(package_->errorDetails()));
+        QCOMPARE(host_->savedCount, 0);
+        QVERIFY(host_->cache->isChanged(host_->h("CT_PRI")));
+        if (how != "under a file") {
+            QCOMPARE(readFile(target), readFile(sample()));
+            QStringList left = QDir(trap.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            left.removeAll(".filler");
+            QCOMPARE(left, QStringList {"a.kxs"});
+        }
+        // Saved elsewhere, the values are saved.
+        QVERIFY2(package_->save(path("b.kxs")), qPrintable(package_->errorString()));
+        QCOMPARE(host_->savedCount, 1);
+        QVERIFY(!host_->cache->isChanged(host_->h("CT_PRI")));
+        QFile::remove(path("b.kxs"));
+        QFile::remove(root_.filePath("plain.txt"));
+    }
+
+    // The temporary file's name is short: a package whose name is near the system's limit saves.
+    void savesUnderALongName()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        const QString target = path(QString(246, 'n') + ".kxs");
+        QCOMPARE(QFileInfo(target).fileName().size(), 250);
+        QVERIFY(QFile::copy(sample(), target));
+        QVERIFY2(package_->save(target), qPrintable(package_->errorString()));
+        QCOMPARE(listZip(PackageArchiver::defaultProgram(), target).size(), SampleMembers.size());
+        QCOMPARE(QDir(root_.path()).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        QFile::remove(target);
+    }
+
+    // What killed saves left beside the package goes at its next save; what another program's save
+    // is making now, and anything not made by a save, stays.
+    void leftoversOfEarlierSavesGo()
+    {
+        QCOMPARE(openAndWait(sample()), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        const QString folder = path("bay");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/big.kxs";
+        QVERIFY(QFile::copy(sample(), target));
+        const auto saveFolder = [&](const QString &name, qint64 secs) {
+            return QDir(folder).mkdir(name) && writeFile(folder + "/" + name + "/new.kxs", QByteArray(4096, 'z'))
+                && age(folder + "/" + name + "/new.kxs", secs) && age(folder + "/" + name, secs);
+        };
+        const auto leftover = [&](const QString &name, qint64 secs) {
+            return writeFile(folder + "/" + name, QByteArray(4096, 'z')) && age(folder + "/" + name, secs);
+        };
+        // Killed saves: one of this program, two of earlier versions.
+        QVERIFY(saveFolder(".kxsave-0killed0", 3600));
+        QVERIFY(leftover(".big.kxs.1x003ap.tmp", 3600));
+        QVERIFY(leftover(".big.kxs.z.tmp", 3600));
+        // Saves that may still run: locked by their program, or written a moment ago.
+        QVERIFY(saveFolder(".kxsave-00locked", 3600));
+        const int lock = ::open(QFile::encodeName(folder + "/.kxsave-00locked").constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
+        QVERIFY(saveFolder(".kxsave-00recent", 0));
+        QVERIFY(leftover(".big.kxs.1x003aq.tmp", 0));
+        // Not a save's: another package's, other patterns, a folder in a save folder.
+        QVERIFY(leftover(".other.kxs.1x003ap.tmp", 3600));
+        QVERIFY(leftover(".big.kxs.1x003ap.tmp.keep", 3600));
+        QVERIFY(leftover(".big.kxs.TOOLONG99.tmp", 3600));
+        QVERIFY(leftover(".kxsave-0notadir", 3600));
+        QVERIFY(saveFolder(".kxsave-00nested", 3600));
+        QVERIFY(QDir(folder).mkdir(".kxsave-00nested/inner"));
+        QVERIFY(age(folder + "/.kxsave-00nested/inner", 3600) && age(folder + "/.kxsave-00nested", 3600));
+
+        QVERIFY2(package_->save(target), qPrintable(package_->errorString()));
+        ::close(lock);
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left,
+            (QStringList {".big.kxs.1x003ap.tmp.keep", ".big.kxs.1x003aq.tmp", ".big.kxs.TOOLONG99.tmp",
+                ".kxsave-00locked", ".kxsave-00nested", ".kxsave-00recent", ".kxsave-0notadir",
+                ".other.kxs.1x003ap.tmp", "big.kxs"}));
+        QCOMPARE(readFile(folder + "/.kxsave-00locked/new.kxs"), QByteArray(4096, 'z'));
+        SettingsPackage::removeDirectory(folder, true);
+    }
+
+    // A save asks before it replaces a package that was saved over since it was opened or saved here.
+    void changesOnDiskAreNoticed()
+    {
+        const QString a = path("a.kxs");
+        QVERIFY(QFile::copy(sample(), a));
+        QCOMPARE(openAndWait(a), 0);
+        QVERIFY(package_->loadEnglishTexts());
+        QCOMPARE(package_->loadDescription(), QString());
+        QVERIFY(!package_->changedOnDisk(a));
+        QVERIFY(!package_->changedOnDisk(path("other.kxs")));
+        // Another window saved it: a new file in its place.
+        QVERIFY(makePackage(path("b.kxs"), {{"values.txt", valuesWith("UNIT_LOC_1", "BBB")}}));
+        QVERIFY(QFile::rename(a, path("a.old")) && QFile::rename(path("b.kxs"), a));
+        QVERIFY(package_->changedOnDisk(a));
+        // Once saved here, the file on disk is this window's again.
+        QVERIFY2(package_->save(a), qPrintable(package_->errorString()));
+        QVERIFY(!package_->changedOnDisk(a));
+        // Rewritten in place to the same size and time: the content tells.
+        const QFileInfo before(a);
+        QByteArray content = readFile(a);
+        content[content.size() / 2] = char(content.at(content.size() / 2) ^ 0x55);
+        QFile file(a);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        QVERIFY(file.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(QFileInfo(a).lastModified(), before.lastModified());
+        QVERIFY(package_->changedOnDisk(a));
+        // Gone: nothing is replaced.
+        QVERIFY(QFile::remove(a));
+        QVERIFY(!package_->changedOnDisk(a));
+        QFile::remove(path("a.old"));
     }
 
     // A member whose name begins with "." is unpacked with the others and saved with them.

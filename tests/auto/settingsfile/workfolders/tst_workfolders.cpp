@@ -43,6 +43,7 @@ private slots:
     void createMakesPrivateLockedFolder();
     void releaseUnlocksAndRemovesLock();
     void removeStaleRemovesOnlyFoldersOfGonePrograms();
+    void locksTellWhichPackageIsOpen();
 };
 
 void tst_WorkFolders::names_data()
@@ -155,6 +156,42 @@ void tst_WorkFolders::removeStaleRemovesOnlyFoldersOfGonePrograms()
     QCOMPARE(WorkFolders::removeStale(parent.path()), 1);
     QVERIFY(!QFileInfo::exists(other));
     QVERIFY(QFileInfo::exists(mine));
+    WorkFolders::release(mine);
+}
+
+// A program notes its open package in its lock; another finds it there while the lock is held.
+void tst_WorkFolders::locksTellWhichPackageIsOpen()
+{
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString package = parent.path() + "/plants/bay 1.kxs";
+    const QString mine = WorkFolders::create(parent.path());
+    // This program's own lock is no other program's.
+    WorkFolders::setPackage(mine, package);
+    QCOMPARE(QFile(WorkFolders::lockPath(mine)).size(), qint64(QFile::encodeName(package).size()));
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, package));
+
+    // Another program's lock, held through a descriptor of its own, naming the package.
+    const QString other = parent.path() + "/01012026000000000_0000002";
+    QVERIFY(QDir().mkdir(other));
+    QFile lock(WorkFolders::lockPath(other));
+    QVERIFY(lock.open(QIODevice::WriteOnly) && lock.write(QFile::encodeName(package)) > 0 && lock.flush());
+    QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    QVERIFY(WorkFolders::isPackageOpenElsewhere(mine, package));
+    QVERIFY(WorkFolders::isPackageOpenElsewhere(mine, parent.path() + "/plants/../plants/bay 1.kxs"));
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, package + ".bak"));
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, parent.path() + "/plants/bay 1"));
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, QString()));
+    // That program closed the package, or ended.
+    QVERIFY(lock.resize(0) && lock.seek(0));
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, package));
+    QVERIFY(lock.write(QFile::encodeName(package)) > 0 && lock.flush());
+    lock.close();
+    QVERIFY(!WorkFolders::isPackageOpenElsewhere(mine, package));
+
+    // Closing the package here empties the note.
+    WorkFolders::setPackage(mine, QString());
+    QCOMPARE(QFile(WorkFolders::lockPath(mine)).size(), qint64(0));
     WorkFolders::release(mine);
 }
 

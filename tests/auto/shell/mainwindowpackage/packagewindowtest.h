@@ -87,6 +87,8 @@ public:
     QStringList answers;
     QStringList texts;
     QStringList titles;
+    // What each box kept in its scrolling details.
+    QStringList details;
 
 private:
     void answer()
@@ -98,6 +100,7 @@ private:
             box->setProperty("answered", true);
             texts << box->text();
             titles << box->windowTitle();
+            details << box->detailedText();
             const QList<QAbstractButton *> buttons = box->buttons();
             QAbstractButton *chosen = nullptr;
             const QStringList wanted

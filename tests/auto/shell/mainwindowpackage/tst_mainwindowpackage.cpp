@@ -246,9 +246,9 @@ private slots:
         QVERIFY(!w->closeFile(true));
         QVERIFY(waitFor([&] { return m_boxes->texts.size() >= 2; }));
         QCOMPARE(m_boxes->texts.first(), CloseQuestion);
-        QVERIFY2(
-            m_boxes->texts.at(1).startsWith("Error when trying to unzip/zip file: "), qPrintable(m_boxes->texts.at(1)));
-        QVERIFY(w->statusBar()->currentMessage() != QString("Saved!"));
+        QCOMPARE(m_boxes->texts.at(1), QString("a.kxs was not saved: 7-Zip ended with exit code 2."));
+        QVERIFY2(m_boxes->details.at(1).contains("no room"), qPrintable(m_boxes->details.at(1)));
+        QCOMPARE(w->statusBar()->currentMessage(), QString());
         QCOMPARE(readFile(path("a.kxs")), before);
         QVERIFY(w->isFileOpen());
         QVERIFY(hasPages(*w));

@@ -18,6 +18,8 @@
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "fulldisk.h"
+
 #include <QFileDialog>
 #include <QHostAddress>
 #include <QProgressDialog>
@@ -30,6 +32,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using PrintTest::Word;
@@ -560,18 +563,40 @@ private slots:
     void unwritablePlaceIsReported_data()
     {
         QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("place"); // "missing": a folder that is not there; "folder": a folder's name
+        // "missing": a folder that is not there; "folder": a folder's name; "full": a full disk; "temporary":
+        // the system's temporary folder full, where the printer writes first.
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        const QStringList reasons {"No such file or directory", "Filename refers to a directory"};
+        int i = 0;
         for (const char *place : {"missing", "folder"}) {
-            QTest::addRow("active view, %s", place) << 0 << place;
-            QTest::addRow("selection, %s", place) << 1 << place;
-            QTest::addRow("listing, %s", place) << 2 << place;
+            QTest::addRow("active view, %s", place) << 0 << place << reasons.at(i);
+            QTest::addRow("selection, %s", place) << 1 << place << reasons.at(i);
+            QTest::addRow("listing, %s", place) << 2 << place << reasons.at(i);
+            ++i;
         }
+        // The three commands write their documents alike: one of them is enough for the disks.
+        QTest::newRow("selection, full") << 1 << "full" << qt_error_string(ENOSPC);
+        QTest::newRow("active view, temporary")
+            << 0 << "temporary" << qt_error_string(ENOSPC) + " (the temporary folder %1)";
     }
 
     void unwritablePlaceIsReported()
     {
         QFETCH(int, command);
         QFETCH(QString, place);
+        QFETCH(QString, reason);
+        FullDisk disk(256);
+        const bool onDisk = place == "full" || place == "temporary";
+        if (onDisk && !disk.isValid())
+            QSKIP("no small file system can be mounted here");
+        const QByteArray temporaryFolder = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            if (temporaryFolder.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", temporaryFolder);
+        });
         MainWindow *w = window();
         QVERIFY(w);
         w->setActiveViewPath("1.0");
@@ -580,6 +605,14 @@ private slots:
         if (place == "folder") {
             file = m_dir.filePath("taken.pdf");
             QVERIFY(QDir().mkpath(file));
+        } else if (place == "full") {
+            file = disk.filePath("out.pdf");
+            QVERIFY(disk.fill());
+        } else if (place == "temporary") {
+            file = m_dir.filePath("out.pdf");
+            reason = reason.arg(QDir::toNativeSeparators(disk.path()));
+            qputenv("TMPDIR", QFile::encodeName(disk.path()));
+            QVERIFY(disk.fill());
         }
         m_chosen << file;
         if (command == 1) {
@@ -589,14 +622,21 @@ private slots:
             command == 0 ? w->printActiveView() : w->printActiveParams();
         }
         QCOMPARE(newMessages(), 1);
-        QCOMPARE(w->dialogs().errorHistory->messageAt(m_messages), "Could not write " + QDir::toNativeSeparators(file));
+        QCOMPARE(w->dialogs().errorHistory->messageAt(m_messages),
+            QFileInfo(file).fileName() + " was not written: " + reason + ".");
         QVERIFY(w->dialogs().errorHistory->isVisible());
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QVERIFY(!w->dataThread()->livePaused.load());
-        QVERIFY(m_seen.paths.isEmpty());
+        // A place that cannot be opened is known before anything is printed; a full disk only at the end.
+        QCOMPARE(m_seen.paths.isEmpty(), !onDisk);
         // The window's own progress is gone (the FTP dialog keeps one of its own).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w->findChildren<QProgressDialog *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        QVERIFY(!QFileInfo(file).isFile());
         QDir(file).removeRecursively();
+        if (onDisk)
+            QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList {".filler"});
     }
 
     void failureAtTheEndKeepsTheOldFile()
@@ -611,7 +651,8 @@ private slots:
         m_chosen << folder + "/out.pdf";
         w->printActiveView();
         QCOMPARE(newMessages(), 1);
-        QVERIFY(w->dialogs().errorHistory->messageAt(m_messages).startsWith("Could not write "));
+        QVERIFY2(w->dialogs().errorHistory->messageAt(m_messages).startsWith("out.pdf was not written: "),
+            qPrintable(w->dialogs().errorHistory->messageAt(m_messages)));
         QVERIFY(w->statusBar()->currentMessage() != QStringLiteral("Print complete."));
         QVERIFY(!w->dataThread()->livePaused.load());
         QVERIFY(!QFile::exists(folder + "/out.pdf"));
