@@ -3584,6 +3584,16 @@ f&lt;&lt; op.time: 3.0 s
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/graphs/graphcharacdrawers.cpp" line="+499"/>
+        <source>Current (x pick-up)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Operate time (s)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>GraphColorDialog</name>
