@@ -3929,7 +3929,37 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>GraphNew</name>
     <message>
-        <location filename="../app/graphs/graphnew.cpp" line="+694"/>
+        <location filename="../app/graphs/graphnew.cpp" line="+351"/>
+        <source>Frequency difference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage difference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Re</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Im</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+379"/>
         <source>Remove </source>
         <translation type="unfinished"></translation>
     </message>

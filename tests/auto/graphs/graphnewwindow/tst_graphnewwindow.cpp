@@ -194,6 +194,47 @@ private slots:
         QCOMPARE(edited->circleItem(0)->rect(), QRectF(-0.1f, -0.1f, 0.2f, 0.2f));
     }
 
+    // Each axis is titled with its quantity and the unit of the parameters drawn on it, on the
+    // screen and in print.
+    void axesTitled_data()
+    {
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("directional") << "Directional earth fault" << QStringList({"Re (xI0n)", "Im (xI0n)"});
+        QTest::newRow("phasors") << "Phasors" << QStringList({"Re (A)", "Im (A)"});
+        QTest::newRow("synchro-check window") << "Voltage and frequency difference"
+                                              << QStringList({"Frequency difference (Hz)", "Voltage difference (%)"});
+    }
+
+    void axesTitled()
+    {
+        QFETCH(QString, graph);
+        QFETCH(QStringList, titles);
+        std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
+        QVERIFY(w);
+        GraphNew *g = nullptr;
+        for (GraphNew *candidate : w->findChildren<GraphNew *>()) {
+            if (candidate->title() == graph)
+                g = candidate;
+        }
+        QVERIFY(g);
+        QCOMPARE(g->graphView()->axisTitles(), titles);
+        const auto painted = [g] {
+            QStringList texts;
+            for (const auto &label : g->graphView()->tickLabels())
+                texts << label.second;
+            return texts;
+        };
+        g->graphView()->viewport()->grab();
+        for (const QString &t : titles)
+            QVERIFY2(painted().contains(t), qPrintable(painted().join(QLatin1Char('|'))));
+        auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
+        QVERIFY(group);
+        QVERIFY(!group->printContent().images.isEmpty());
+        for (const QString &t : titles)
+            QVERIFY2(painted().contains(t), qPrintable(painted().join(QLatin1Char('|'))));
+    }
+
     void sampleRelaySynchroCheckPage()
     {
         std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
