@@ -277,11 +277,7 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
     const PlotScale scale = elementScale();
     const bool square = graphStruct && graphStruct->gridmax != 0;
     if (!square && characScale.valid) {
-        TimeMark mark;
-        mark.kind = VLineElement;
-        mark.index = index;
-        mark.x = value;
-        addTimeMark(mark, colors);
+        addTimeMark(TimeMark {VLineElement, index, value, 0.0f, QString(), QString()}, colors);
         return;
     }
     const GraphShapes::Segment line = square
@@ -308,11 +304,7 @@ void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &col
     const PlotScale scale = elementScale();
     const bool square = graphStruct && graphStruct->gridmax != 0;
     if (!square && characScale.valid) {
-        TimeMark mark;
-        mark.kind = HLineElement;
-        mark.index = index;
-        mark.y = value;
-        addTimeMark(mark, colors);
+        addTimeMark(TimeMark {HLineElement, index, 0.0f, value, QString(), QString()}, colors);
         return;
     }
     const GraphShapes::Segment line = square
