@@ -3627,6 +3627,16 @@ f&lt;&lt; op.time: 3.0 s
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/graphs/graphcharacdrawers.cpp" line="+499"/>
+        <source>Current (x pick-up)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Operate time (s)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>GraphColorDialog</name>
@@ -3962,7 +3972,37 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>GraphNew</name>
     <message>
-        <location filename="../app/graphs/graphnew.cpp" line="+694"/>
+        <location filename="../app/graphs/graphnew.cpp" line="+351"/>
+        <source>Frequency difference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage difference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Re</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Im</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+379"/>
         <source>Remove </source>
         <translation type="unfinished"></translation>
     </message>

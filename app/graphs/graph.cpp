@@ -145,6 +145,8 @@ void Graph::runPass(bool setUp, bool live, const GraphColor &colors)
     if (!d || !host)
         return;
     characScale = PlotScale();
+    timePlot.clear();
+    timeMarks.clear();
     if (!passBackground(*d, setUp, live, colors) || !self)
         return;
 
@@ -495,6 +497,8 @@ void Graph::paintBackground(GridKind kind, float xmin, float ymin, float xmax, f
     const int nx = xTickCount;
     const int ny = yTickCount;
     const GridLabels labels = gridLabels(kind, xmin, ymin, xmax, ymax, nx, ny);
+    backgroundColumns = nx;
+    backgroundRows = ny;
     const QColor text = colors.color(GraphColor::Text);
     const QColor grid = colors.color(GraphColor::GridLine);
 

@@ -1,6 +1,7 @@
 #ifndef GRAPH_H
 #define GRAPH_H
 
+#include "graphcharacteristics.h"
 #include "graphcolor.h"
 #include "graphgeometry.h"
 
@@ -185,10 +186,11 @@ public:
     // counts. False, with nothing changed, when a range is not finite or too large.
     bool roundUpRanges(float &xRange, float &yRange);
 
-    // The scale of the time characteristic drawn in the pass (multiples across `width` pixels,
-    // seconds up the plot): the picture's one scale while it shows. The background's own grid
-    // and labels step aside for it, and points and the reference lines of an axes graph stand on
-    // it. Not valid when no time characteristic is drawn.
+    // The scale of the time characteristics drawn in the pass (multiples across `width` pixels,
+    // seconds up the plot): one scale for all of them, wide enough for each, and the picture's one
+    // scale while it shows. The background's own grid and labels step aside for it, and points and
+    // the reference lines of an axes graph stand on it (and widen it when they would leave it). Not
+    // valid when no time characteristic is drawn.
     struct PlotScale
     {
         bool valid = false;
@@ -197,8 +199,14 @@ public:
         float xmax = 0.0f;
         float ymax = 0.0f;
         int width = 0;
+        int columns = 0;
+        int rows = 0;
     };
     const PlotScale &characteristicScale() const { return characScale; }
+    // The time characteristics on that scale, in drawing order, as the pass read them.
+    const QList<GraphCharacteristics::TimeStage> &timeStages() const { return timePlot; }
+    // The titles of the x and the y axis as drawn, empty where the drawing has none.
+    QStringList axisTitles() const { return drawnTitles; }
     // The scale points and axis lines are placed on: the time characteristic's while one is drawn,
     // else the axes'.
     PlotScale elementScale() const;
@@ -237,6 +245,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A reference line or point of an axes graph standing on the time characteristics' scale, in
+    // values; a keyword ("MINX", "MAXY", ...) stands at the scale's edge.
+    struct TimeMark
+    {
+        ElementKind kind = VLineElement;
+        int index = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        QString xKeyword;
+        QString yKeyword;
+    };
+    // Adds a time characteristic to the pass's plot and draws the plot anew with all of them; a
+    // drawer called outside a pass draws its own alone.
+    void addTimeStage(const GraphCharacteristics::TimeStage &stage, const GraphColor &colors);
+    // Places a reference line or point on the plot, drawing the plot and the others anew when it
+    // widens the scale.
+    void addTimeMark(const TimeMark &mark, const GraphColor &colors);
+    // The plot's one picture: grid, labels, axis titles and every stage; then every mark on it.
+    void paintTimePlot();
+    void placeTimeMark(const TimeMark &mark);
+
     // What a background was built from; an unchanged default-axes background is kept, so that a
     // live redraw that ends early keeps its pictures.
     struct BackgroundKey
@@ -281,6 +310,13 @@ private:
     float yMinimum = 0.0f;
     QGraphicsPixmapItem *backgroundItem = nullptr;
     PlotScale characScale;
+    QList<GraphCharacteristics::TimeStage> timePlot;
+    QList<TimeMark> timeMarks;
+    GraphColor timeColors;
+    QStringList drawnTitles;
+    // The grid of the background on the screen; a time characteristic alone takes its cells.
+    int backgroundColumns = 10;
+    int backgroundRows = 10;
     QGraphicsPixmapItem *characPicture = nullptr;
     QGraphicsPixmapItem *readoutPicture = nullptr;
     QGraphicsPixmapItem *diffPicture = nullptr;

@@ -52,34 +52,6 @@ int handleList(const QList<HandlePair> &pairs, bool first, QList<db_param_handle
     return out->size();
 }
 
-// The grid of the time characteristics (columns of `width` pixels in all), as both drawers paint it.
-void paintTimeGrid(QPainter &painter, const GraphGeometry::Layout &l, int width, int n, int r,
-    const QStringList &columnLabels, const QStringList &rowLabels, const QString &lastColumn, const GraphColor &colors)
-{
-    const int S = l.plotSize;
-    const int L = l.leftMargin;
-    const int T = l.topMargin;
-    const QPen text(colors.color(GraphColor::Text), 1, Qt::SolidLine);
-    const QPen grid(colors.color(GraphColor::GridLine), 1, Qt::DotLine);
-    for (int i = 0; i < n; ++i) {
-        painter.setPen(text);
-        painter.drawText(
-            QRect(L + width * i / n, S + T + (i % 2 ? 10 : 0), L, 10), Qt::AlignLeft, columnLabels.value(i));
-        for (int j = 0; j < r; ++j) {
-            painter.setPen(grid);
-            painter.drawRect(
-                QRect(QPoint(L + width * i / n, T + S * j / r), QPoint(L + width * (i + 1) / n, T + S * (j + 1) / r)));
-            if (i == 0) {
-                painter.setPen(text);
-                painter.drawText(QRect(0, T + S * j / r - 1 - 10, L, 10), Qt::AlignRight, rowLabels.value(j));
-            }
-        }
-    }
-    painter.setPen(text);
-    painter.drawText(QRect(L + width, S + T, L, 10), Qt::AlignLeft, lastColumn);
-    painter.drawText(QRect(0, S + T - 10, L, 10), Qt::AlignRight, QString::number(0.0, 'f', 2));
-}
-
 } // namespace
 
 // ---- Biased differential ----
@@ -361,49 +333,20 @@ void Graph::drawTimeCharacteristic(CharacRecord charac, const GraphColor &colors
     if (charac.OPTIMESET != 0 && (!readValue(db_param_handle_t(charac.OPTIMESET), liveData, &Y) || !self))
         return;
     const GC::TimeCurve curve = GC::timeCurve(s);
-    const GraphGeometry::Layout l = layout();
-    const int S = l.plotSize;
-    const int n = xTickCount;
-    const int r = yTickCount;
-    if (n <= 0 || r <= 0 || n > S || r > S)
-        return;
-    QStringList rows;
-    const int decimals = GC::timeLabelDecimals(curve.Tmax / float(r));
-    for (int j = 0; j < r; ++j)
-        rows << QString::number(curve.Tmax - j * curve.Tmax / r, 'f', decimals);
-    const QStringList columns = GC::timeColumnLabels(n);
-    QPixmap picture(S + 120, S + 35);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(boldTen());
-        paintTimeGrid(painter, l, S, n, r, columns, rows, columns.last(), colors);
-        painter.setPen(QPen(colors.color(GraphColor::Charac), 2, Qt::SolidLine));
-        for (const QList<QPointF> &run : curve.runs) {
-            QVector<QPointF> points;
-            for (const QPointF &p : run)
-                points << GC::timePoint(l, curve.Tmax, float(p.x()), float(p.y()));
-            painter.drawPolyline(points.constData(), points.size());
-        }
-        const QPointF corner = GC::timePoint(l, curve.Tmax, X, Y);
-        const QPointF left = GC::timePoint(l, curve.Tmax, 0.0f, Y);
-        const QPointF foot = GC::timePoint(l, curve.Tmax, X, 0.0f);
-        // Without a multiple and an operate time the marker would be a dot at the origin.
-        const bool marker = charac.UMUSET != 0 || charac.IMISET != 0 || charac.OPTIMESET != 0;
-        if (marker && std::isfinite(corner.x()) && std::isfinite(corner.y()) && qAbs(corner.x()) < 1e6
-            && qAbs(corner.y()) < 1e6) {
-            painter.drawLine(left.toPoint(), corner.toPoint());
-            painter.drawLine(corner.toPoint(), foot.toPoint());
-        }
-    }
-    characScale.valid = true;
-    characScale.xmin = 0.0f;
-    characScale.ymin = 0.0f;
-    characScale.xmax = 40.0f;
-    characScale.ymax = curve.Tmax;
-    characScale.width = S;
-    placePicture(CharacElement, 0, picture, QPointF(0, 0));
+    GC::TimeStage stage;
+    stage.xRange = 40.0f;
+    stage.yRange = curve.Tmax;
+    // Alone, the grid of the background it stands on.
+    stage.columns = backgroundColumns;
+    stage.rows = backgroundRows;
+    stage.xReach = 40.0f;
+    stage.yReach = curve.Tmax;
+    stage.fromSettings = true;
+    stage.settings = s;
+    // Without a multiple and an operate time the marker would be a dot at the origin.
+    stage.marker = charac.UMUSET != 0 || charac.IMISET != 0 || charac.OPTIMESET != 0;
+    stage.markerAt = QPointF(X, Y);
+    addTimeStage(stage, colors);
 }
 
 bool Graph::roundUpRanges(float &xRange, float &yRange)
@@ -466,68 +409,178 @@ void Graph::drawColCharacteristic(ColCharRecord colchar, const GraphColor &color
     s.IM = f(34);
     s.OT = f(35);
     const GC::ColGeometry g = GC::colGeometry(s);
-    const GraphGeometry::Layout l = layout();
-    const int S = l.plotSize;
+    const int S = plotSize;
     if (!g.ok || g.columns <= 0 || g.rows <= 0 || g.columns > S || g.rows > S)
         return;
     xTickCount = g.columns;
     yTickCount = g.rows;
+    GC::TimeStage stage;
+    stage.pointDefined = true;
+    stage.xRange = g.X;
+    stage.yRange = g.Y;
+    stage.columns = g.columns;
+    stage.rows = g.rows;
+    if (s.D != 0) {
+        stage.path = g.path;
+    } else {
+        stage.corner = true;
+        stage.cornerAt = QPointF(s.P, s.DT);
+    }
+    // A marker without its parameters would stand at the origin, its values over the axes' zeros.
+    stage.marker = colchar.IMISET != 0 || colchar.OPTIMESET != 0;
+    QList<QPointF> reached = stage.corner ? QList<QPointF> {stage.cornerAt} : stage.path;
+    if (stage.marker)
+        reached << QPointF(s.IM, s.OT);
+    for (const QPointF &p : qAsConst(reached)) {
+        stage.xReach = qMax(stage.xReach, 1.1f * float(p.x()));
+        stage.yReach = qMax(stage.yReach, 1.1f * float(p.y()));
+    }
+    stage.labelled = stage.marker;
+    stage.markerAt = QPointF(s.IM, s.OT);
+    addTimeStage(stage, colors);
+}
+
+// ---- The time plot ----
+
+void Graph::addTimeStage(const GC::TimeStage &stage, const GraphColor &colors)
+{
+    if (!passRunning) {
+        // A drawer called on its own draws its characteristic alone.
+        timePlot.clear();
+        timeMarks.clear();
+    }
+    timePlot << stage;
+    timeColors = colors;
+    paintTimePlot();
+}
+
+void Graph::addTimeMark(const TimeMark &mark, const GraphColor &colors)
+{
+    bool replaced = false;
+    for (TimeMark &m : timeMarks) {
+        if (m.kind == mark.kind && m.index == mark.index) {
+            m = mark;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        timeMarks << mark;
+    timeColors = colors;
+    paintTimePlot();
+}
+
+void Graph::paintTimePlot()
+{
+    QList<float> xs;
+    QList<float> ys;
+    for (const TimeMark &m : qAsConst(timeMarks)) {
+        if (m.kind != HLineElement && m.xKeyword.isEmpty())
+            xs << m.x;
+        if (m.kind != VLineElement && m.yKeyword.isEmpty())
+            ys << m.y;
+    }
+    const GC::TimeScale scale = GC::timeScale(timePlot, xs, ys);
+    const GraphGeometry::Layout l = layout();
+    const int S = l.plotSize;
+    if (!scale.ok || scale.columns > S || scale.rows > S)
+        return; // what shows stays
     const int L = l.leftMargin;
     const int T = l.topMargin;
-    const int W = 4 * S;
-    const double xScale = double(W) / g.X;
-    const double yScale = double(S) / g.Y;
-    const auto at = [&](double m, double time) { return QPointF(L + m * xScale, T + S - time * yScale); };
-    const int n = g.columns;
-    const int r = g.rows;
-    QStringList columns;
-    for (int i = 0; i < n; ++i)
-        columns << QString::number(g.X / n * i, 'f', 2);
-    QStringList rows;
-    for (int j = 0; j < r; ++j)
-        rows << QString::number(g.Y - j * g.Y / r, 'f', 2);
-    QPixmap picture(W + 120, S + 35);
+    const int W = GC::timePlotWidth(l, scale);
+    const int n = scale.columns;
+    const int r = scale.rows;
+    const auto at = [&](double m, double t) { return GC::timePlotPoint(l, scale, W, m, t); };
+    const auto pen = [this](GraphColor::Component c) {
+        return QPen(QBrush(timeColors.color(c), Qt::SolidPattern), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    };
+    const auto onPicture = [](const QPointF &p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y()) && qAbs(p.x()) < 1e6 && qAbs(p.y()) < 1e6;
+    };
+    const QString xTitle = tr("Current (x pick-up)");
+    const QString yTitle = tr("Operate time (s)");
+
+    QPixmap picture(W + 120, GC::timePlotHeight(l));
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(boldTen());
-        paintTimeGrid(painter, l, W, n, r, columns, rows, QString::number(g.X, 'f', 2), colors);
-        painter.setPen(QPen(colors.color(GraphColor::Text), 1, Qt::SolidLine));
-        const double otY = S - s.OT * yScale - 10;
-        const double imX = std::trunc(L + s.IM * xScale);
-        if (std::isfinite(otY) && std::isfinite(imX) && qAbs(otY) < 1e6 && qAbs(imX) < 1e6) {
-            painter.drawText(QRect(L + 10, int(otY), L, 10), Qt::AlignLeft, QString::number(s.OT, 'f', 2));
-            painter.drawText(QRect(int(imX), T + S - 10, L, 10), Qt::AlignLeft, QString::number(s.IM, 'f', 2));
-        }
-        const auto pen = [&colors](GraphColor::Component c) {
-            return QPen(QBrush(colors.color(c), Qt::SolidPattern), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        };
-        painter.setPen(pen(GraphColor::ColCharac_1));
+        // The grid, each line once.
+        painter.setPen(QPen(timeColors.color(GraphColor::GridLine), 1, Qt::DotLine));
+        for (int i = 0; i <= n; ++i)
+            painter.drawLine(L + W * i / n, T, L + W * i / n, T + S);
+        for (int j = 0; j <= r; ++j)
+            painter.drawLine(L, T + S * j / r, L + W, T + S * j / r);
+        // Every stage in its colours.
         painter.setBrush(Qt::NoBrush);
-        if (s.D != 0) {
-            QPainterPath path;
-            for (int i = 0; i < g.path.size(); ++i) {
-                const QPointF p = at(g.path.at(i).x(), g.path.at(i).y());
-                if (i == 0)
-                    path.moveTo(p);
-                else
-                    path.lineTo(p);
+        for (const GC::TimeStage &stage : qAsConst(timePlot)) {
+            painter.setPen(pen(stage.pointDefined ? GraphColor::ColCharac_1 : GraphColor::Charac));
+            if (stage.fromSettings) {
+                for (const QList<QPointF> &run : GC::timeRuns(stage.settings, scale.Y)) {
+                    QVector<QPointF> points;
+                    for (const QPointF &p : run)
+                        points << at(p.x(), p.y());
+                    painter.drawPolyline(points.constData(), points.size());
+                }
+            } else if (stage.corner) {
+                // The definite time from the pick-up on, across the plot; the pick-up up its height.
+                const QPointF corner = at(stage.cornerAt.x(), stage.cornerAt.y());
+                if (onPicture(corner)) {
+                    painter.drawLine(corner, at(scale.X, stage.cornerAt.y()));
+                    painter.drawLine(at(stage.cornerAt.x(), 0.0), at(stage.cornerAt.x(), scale.Y));
+                }
+            } else if (!stage.path.isEmpty()) {
+                QPainterPath path;
+                for (int i = 0; i < stage.path.size(); ++i) {
+                    const QPointF p = at(stage.path.at(i).x(), stage.path.at(i).y());
+                    if (i == 0)
+                        path.moveTo(p);
+                    else
+                        path.lineTo(p);
+                }
+                painter.drawPath(path);
             }
-            painter.drawPath(path);
-        } else {
-            for (const QLineF &line : g.lines)
-                painter.drawLine(at(line.x1(), line.y1()), at(line.x2(), line.y2()));
+            if (!stage.marker)
+                continue;
+            const QPointF corner = at(stage.markerAt.x(), stage.markerAt.y());
+            if (!onPicture(corner))
+                continue;
+            const QPointF left = at(0.0, stage.markerAt.y());
+            const QPointF foot = at(stage.markerAt.x(), 0.0);
+            if (stage.pointDefined) {
+                painter.setPen(pen(GraphColor::ColCharac_2));
+                painter.drawLine(foot, corner);
+                painter.drawLine(left, corner);
+            } else {
+                painter.drawLine(left.toPoint(), corner.toPoint());
+                painter.drawLine(corner.toPoint(), foot.toPoint());
+            }
         }
-        painter.setPen(pen(GraphColor::ColCharac_2));
-        painter.drawLine(at(s.IM, 0), at(s.IM, s.OT));
-        painter.drawLine(at(0, s.OT), at(s.IM, s.OT));
+        // The texts, none over another.
+        painter.setPen(QPen(timeColors.color(GraphColor::Text), 1, Qt::SolidLine));
+        for (const GC::TimeLabel &label :
+            GC::timePlotLabels(scale, timePlot, l, QFontMetrics(painter.font()), xTitle, yTitle)) {
+            if (label.upright) {
+                painter.save();
+                painter.translate(label.box.left(), label.box.bottom() + 1);
+                painter.rotate(-90);
+                painter.drawText(QRect(0, 0, label.box.height(), label.box.width()), Qt::AlignCenter, label.text);
+                painter.restore();
+            } else {
+                painter.drawText(label.box, Qt::AlignLeft, label.text);
+            }
+        }
     }
     characScale.valid = true;
     characScale.xmin = 0.0f;
     characScale.ymin = 0.0f;
-    characScale.xmax = g.X;
-    characScale.ymax = g.Y;
+    characScale.xmax = scale.X;
+    characScale.ymax = scale.Y;
     characScale.width = W;
-    placePicture(ColCharElement, 0, picture, QPointF(0, 0));
+    characScale.columns = n;
+    characScale.rows = r;
+    drawnTitles = QStringList {xTitle, yTitle};
+    placePicture(CharacElement, 0, picture, QPointF(0, 0));
+    for (const TimeMark &m : qAsConst(timeMarks))
+        placeTimeMark(m);
 }

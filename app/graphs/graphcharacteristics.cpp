@@ -365,25 +365,32 @@ TimeCurve timeCurve(const TimeSettings &s)
     }
     if (!finite(curve.Tmax))
         curve.Tmax = 0.012f;
+    curve.runs = timeRuns(s, curve.Tmax);
+    return curve;
+}
+
+QList<QList<QPointF>> timeRuns(const TimeSettings &s, float ceiling)
+{
     // The curve over the whole axis, from the pick-up (multiple 1) to 40, each time at its own
     // multiple and finely enough that straight pieces stay on the curve: a definite time from 1,
     // an inverse curve from where it comes down into the plot. A time that is not finite, or
     // above the plot, breaks the curve there.
+    QList<QList<QPointF>> runs;
     QList<QPointF> run;
     for (int j = 0; j <= 39 * TimeSamplesPerMultiple; ++j) {
         const float M = float(TimeSamplesPerMultiple + j) / float(TimeSamplesPerMultiple);
         const float t = s.type == 1 || s.type == 2 ? operateTime(s, M) : 0.0f;
-        if (!finite(t) || t > curve.Tmax) {
+        if (!finite(t) || t > ceiling) {
             if (!run.isEmpty())
-                curve.runs << run;
+                runs << run;
             run.clear();
             continue;
         }
         run << QPointF(double(M), double(t));
     }
     if (!run.isEmpty())
-        curve.runs << run;
-    return curve;
+        runs << run;
+    return runs;
 }
 
 int timeLabelDecimals(float step)
@@ -478,6 +485,188 @@ ColGeometry colGeometry(const ColSettings &s)
     g.Y = Y;
     g.ok = true;
     return g;
+}
+
+// ---- The time plot ----
+
+namespace {
+
+// Widens one axis of a time plot for the values of its reference lines and points; false, with
+// nothing changed, when the largest value beyond the axis cannot be rounded.
+bool widenFor(const QList<float> &values, float *range, int *cells)
+{
+    float largest = *range;
+    for (float v : values) {
+        if (finite(v) && v > largest)
+            largest = v;
+    }
+    if (largest <= *range)
+        return true;
+    float widened = 1.1f * largest;
+    int n = 0;
+    if (!roundUpRange(&widened, &n) || n <= 0)
+        return false;
+    *range = widened;
+    *cells = n;
+    return true;
+}
+
+} // namespace
+
+int timePlotWidth(const GraphGeometry::Layout &layout, const TimeScale &scale)
+{
+    return scale.wide ? 2 * layout.plotSize : layout.plotSize;
+}
+
+TimeScale timeScale(const QList<TimeStage> &stages, const QList<float> &x, const QList<float> &y)
+{
+    TimeScale scale;
+    for (const TimeStage &stage : stages) {
+        if (!finite(stage.xRange) || !finite(stage.yRange) || stage.columns <= 0 || stage.rows <= 0)
+            return TimeScale();
+        if (scale.columns == 0 || stage.xRange > scale.X) {
+            scale.X = stage.xRange;
+            scale.columns = stage.columns;
+        }
+        if (scale.rows == 0 || stage.yRange > scale.Y) {
+            scale.Y = stage.yRange;
+            scale.rows = stage.rows;
+        }
+        scale.wide = scale.wide || stage.pointDefined;
+    }
+    if (scale.columns == 0 || scale.rows == 0)
+        return TimeScale();
+    if (stages.size() == 1) {
+        // A value that cannot be rounded keeps the stage's scale; its line is then left out.
+        widenFor(x, &scale.X, &scale.columns);
+        widenFor(y, &scale.Y, &scale.rows);
+        scale.ok = scale.X > 0.0f && scale.Y > 0.0f;
+        return scale;
+    }
+    // Together: as far as the farthest reaches, no stage's floors squeezing the others.
+    float X = 0.0f;
+    float Y = 0.0f;
+    for (const TimeStage &stage : stages) {
+        if (finite(stage.xReach))
+            X = qMax(X, stage.xReach);
+        if (finite(stage.yReach))
+            Y = qMax(Y, stage.yReach);
+    }
+    const auto reach = [](const QList<float> &values, float *to) {
+        for (float v : values) {
+            if (finite(v) && finite(1.1f * v))
+                *to = qMax(*to, 1.1f * v);
+        }
+    };
+    reach(x, &X);
+    reach(y, &Y);
+    const GraphGeometry::AxisScale xs = GraphGeometry::axisScale(0.0f, X > 0.0f ? X : 5.0f);
+    const GraphGeometry::AxisScale ys = GraphGeometry::axisScale(0.0f, Y > 0.0f ? Y : 0.012f);
+    if (!xs.valid || !ys.valid || xs.cells <= 0 || ys.cells <= 0)
+        return TimeScale();
+    scale.X = xs.maximum;
+    scale.columns = xs.cells;
+    scale.Y = ys.maximum;
+    scale.rows = ys.cells;
+    scale.ok = true;
+    return scale;
+}
+
+int timePlotHeight(const GraphGeometry::Layout &layout)
+{
+    return layout.topMargin + layout.plotSize + 36;
+}
+
+QPointF timePlotPoint(
+    const GraphGeometry::Layout &layout, const TimeScale &scale, int width, double multiple, double time)
+{
+    const double S = layout.plotSize;
+    return QPointF(
+        layout.leftMargin + multiple * (width / double(scale.X)), layout.topMargin + S - time * (S / double(scale.Y)));
+}
+
+QList<TimeLabel> timePlotLabels(const TimeScale &scale, const QList<TimeStage> &stages,
+    const GraphGeometry::Layout &layout, const QFontMetrics &metrics, const QString &xTitle, const QString &yTitle)
+{
+    QList<TimeLabel> labels;
+    if (!scale.ok)
+        return labels;
+    const int S = layout.plotSize;
+    const int L = layout.leftMargin;
+    const int T = layout.topMargin;
+    const int W = timePlotWidth(layout, scale);
+    const int n = scale.columns;
+    const int r = scale.rows;
+    const int h = metrics.height();
+    const auto advance = [&metrics](const QString &text) { return metrics.horizontalAdvance(text) + 1; };
+
+    // The titles first: they always stay.
+    QList<QRect> titles;
+    if (!xTitle.isEmpty()) {
+        const int w = advance(xTitle);
+        labels << TimeLabel {QRect(L + W / 2 - w / 2, T + S + 21, w, h), xTitle, false};
+        titles << labels.last().box;
+    }
+    if (!yTitle.isEmpty()) {
+        const int w = advance(yTitle);
+        labels << TimeLabel {QRect(0, qMax(0, T + S / 2 - w / 2), h, w), yTitle, true};
+        titles << labels.last().box;
+    }
+
+    // The ticks: the rows' right-aligned just above their lines, the columns' left-aligned under
+    // theirs, odd ones a row lower.
+    QList<QRect> boxes;
+    QStringList texts;
+    const int decimals = timeLabelDecimals(scale.Y / float(r));
+    for (int j = 0; j < r; ++j) {
+        const QString text = QString::number(scale.Y - j * scale.Y / r, 'f', decimals);
+        const int w = advance(text);
+        boxes << QRect(L - w, T + S * j / r - 11, w, 10);
+        texts << text;
+    }
+    const QString zero = QString::number(0.0, 'f', decimals);
+    boxes << QRect(L - advance(zero), S + T - 10, advance(zero), 10);
+    texts << zero;
+    for (int i = 0; i < n; ++i) {
+        const QString text = QString::number(scale.X / n * i, 'f', 2);
+        boxes << QRect(L + W * i / n, S + T + (i % 2 ? 10 : 0), advance(text), 10);
+        texts << text;
+    }
+    const QString last = QString::number(scale.X, 'f', 2);
+    boxes << QRect(L + W, S + T, advance(last), 10);
+    texts << last;
+    QList<QRect> taken = titles;
+    for (int k : GraphGeometry::placeLabels(boxes, titles, 0)) {
+        labels << TimeLabel {boxes.at(k), texts.at(k), false};
+        taken << boxes.at(k);
+    }
+
+    // The markers' values inside the plot: the time above its line (below it at the top), the
+    // multiple right of its line (left of it at the right edge), both clear of every other text.
+    QList<QRect> values;
+    QStringList valueTexts;
+    for (const TimeStage &stage : stages) {
+        if (!stage.marker || !stage.labelled)
+            continue;
+        const QPointF corner = timePlotPoint(layout, scale, W, stage.markerAt.x(), stage.markerAt.y());
+        if (!finite(corner.x()) || !finite(corner.y()) || qAbs(corner.x()) > 1e6 || qAbs(corner.y()) > 1e6)
+            continue;
+        const QString time = QString::number(stage.markerAt.y(), 'f', 2);
+        int y = int(corner.y()) - 11;
+        if (y < T)
+            y = int(corner.y()) + 2;
+        values << QRect(L + 4, y, advance(time), 10);
+        valueTexts << time;
+        const QString multiple = QString::number(stage.markerAt.x(), 'f', 2);
+        int x = int(corner.x()) + 3;
+        if (x + advance(multiple) > L + W)
+            x = int(corner.x()) - 3 - advance(multiple);
+        values << QRect(x, T + S - 11, advance(multiple), 10);
+        valueTexts << multiple;
+    }
+    for (int k : GraphGeometry::placeLabels(values, taken, 2))
+        labels << TimeLabel {values.at(k), valueTexts.at(k), false};
+    return labels;
 }
 
 } // namespace GraphCharacteristics

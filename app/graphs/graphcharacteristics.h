@@ -168,6 +168,8 @@ struct TimeCurve
     QList<QList<QPointF>> runs;
 };
 TimeCurve timeCurve(const TimeSettings &s);
+// The curve's pieces as timeCurve draws them, up to `ceiling` seconds instead of its own Tmax.
+QList<QList<QPointF>> timeRuns(const TimeSettings &s, float ceiling);
 // The multiple of the time at `index`.
 int timeMultiple(int type, int index);
 // Decimals of the time axis' row labels for rows `step` seconds apart: two, or more where two
@@ -213,6 +215,78 @@ struct ColGeometry
     int points = 0;
 };
 ColGeometry colGeometry(const ColSettings &s);
+
+// ---- The time plot: every time characteristic of a graph on one scale ----
+
+// One stage of a time plot, in values: multiples of the pick-up across, seconds up.
+struct TimeStage
+{
+    // A point-defined characteristic: its own colours, and a plot twice as wide as high.
+    bool pointDefined = false;
+    // The scale the stage has when it is drawn alone, and its grid.
+    float xRange = 0.0f;
+    float yRange = 0.0f;
+    int columns = 0;
+    int rows = 0;
+    // How far it reaches beside others: a time characteristic over its whole range of multiples
+    // up to its Tmax, a point-defined one a tenth beyond its corner, points and marker.
+    float xReach = 0.0f;
+    float yReach = 0.0f;
+    // A time characteristic: its curve from its settings, up to the top of whatever scale it is
+    // drawn on.
+    bool fromSettings = false;
+    TimeSettings settings;
+    // A point-defined curve: its path. A definite-time corner: its pick-up multiple and time.
+    QList<QPointF> path;
+    bool corner = false;
+    QPointF cornerAt;
+    // The marker at the set multiple and operate time; its values are written beside it when
+    // `labelled`.
+    bool marker = false;
+    bool labelled = false;
+    QPointF markerAt;
+};
+
+struct TimeScale
+{
+    bool ok = false;
+    float X = 0.0f;
+    float Y = 0.0f;
+    int columns = 0;
+    int rows = 0;
+    // Twice as wide, for a point-defined stage.
+    bool wide = false;
+};
+// The one scale of a time plot. A stage drawn alone keeps its own scale and grid; the values of
+// the reference lines and points on it (`x`, `y`) widen an axis they would leave to 1.1 times the
+// largest of them, rounded as roundUpRange rounds. Several stages share the scale that reaches
+// the farthest of them and 1.1 times the lines and points, each axis rounded to whole and even
+// steps as the axes are (GraphGeometry::axisScale). Not ok without a stage or with a range that is
+// not finite.
+TimeScale timeScale(const QList<TimeStage> &stages, const QList<float> &x, const QList<float> &y);
+
+// The texts of a time plot with `columns` x `rows` cells, `width` pixels across, and where they go:
+// the tick labels of both axes, the axis titles (`xTitle` centred on a row of its own below the
+// ticks, `yTitle` written upwards at the left edge) and the markers' values inside the plot, next
+// to their lines. No label runs into another: a tick label that would is left out, and a marker's
+// value that would is left out too.
+struct TimeLabel
+{
+    QRect box;
+    QString text;
+    // Written upwards (the y title).
+    bool upright = false;
+};
+QList<TimeLabel> timePlotLabels(const TimeScale &scale, const QList<TimeStage> &stages,
+    const GraphGeometry::Layout &layout, const QFontMetrics &metrics, const QString &xTitle, const QString &yTitle);
+// The plot's width in pixels: two plot sizes when wide, so that the page shows it whole with its
+// readouts beside it.
+int timePlotWidth(const GraphGeometry::Layout &layout, const TimeScale &scale);
+// The height of a time plot's picture: the plot, two rows of staggered tick labels and the x title.
+int timePlotHeight(const GraphGeometry::Layout &layout);
+// A multiple and a time in picture coordinates, on a plot `width` pixels across.
+QPointF timePlotPoint(
+    const GraphGeometry::Layout &layout, const TimeScale &scale, int width, double multiple, double time);
 
 } // namespace GraphCharacteristics
 

@@ -168,6 +168,9 @@ void Graph::drawReadouts(const QList<int> &items, const GraphColor &colors, bool
         if (item)
             widestVector = qMax(widestVector, item->pixmap().width());
     }
+    // Right of the time characteristics' plot too, which may be wider than the plot size.
+    if (characScale.valid)
+        widestVector = qMax(widestVector, characScale.width + 15); // clear of its last tick label
     placePicture(ReadoutElement, 0, picture, QPointF(GraphShapes::readoutColumnX(l, widestVector), 0));
 }
 
@@ -273,6 +276,10 @@ void Graph::drawVLine(db_param_handle_t handle, int index, const GraphColor &col
     // corner, and the line stands at its value there.
     const PlotScale scale = elementScale();
     const bool square = graphStruct && graphStruct->gridmax != 0;
+    if (!square && characScale.valid) {
+        addTimeMark(TimeMark {VLineElement, index, value, 0.0f, QString(), QString()}, colors);
+        return;
+    }
     const GraphShapes::Segment line = square
         ? GraphShapes::verticalLine(l, xExtent, value)
         : GraphShapes::axesVerticalLine(l, {scale.xmin, scale.ymin, scale.xmax, scale.ymax}, scale.width, value);
@@ -296,6 +303,10 @@ void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &col
     // The square grid has one scale for both axes: the x maximum's. Axes have their own y scale.
     const PlotScale scale = elementScale();
     const bool square = graphStruct && graphStruct->gridmax != 0;
+    if (!square && characScale.valid) {
+        addTimeMark(TimeMark {HLineElement, index, 0.0f, value, QString(), QString()}, colors);
+        return;
+    }
     const GraphShapes::Segment line = square
         ? GraphShapes::horizontalLine(l, xExtent, value)
         : GraphShapes::axesHorizontalLine(l, {scale.xmin, scale.ymin, scale.xmax, scale.ymax}, scale.width, value);
@@ -307,6 +318,25 @@ void Graph::drawHLine(db_param_handle_t handle, int index, const GraphColor &col
         linePicture(l, line, colors.color(GraphColor::HorizontalLine), square ? l.plotSize : scale.width),
         QPointF(0, 0));
 }
+
+namespace {
+
+// A point's picture: its ring alone on the plot's transparent picture.
+QPixmap pointPicture(const GraphGeometry::Layout &l, int width, const QPointF &at, const GraphColor &colors, int index)
+{
+    QPixmap picture(width + 120, l.plotSize + 35);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setPen(
+            QPen(familyColor(colors, GraphColor::Vector_1, GraphShapes::pointColorIndex(index)), 2, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+    }
+    return picture;
+}
+
+} // namespace
 
 void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &colors, bool liveData)
 {
@@ -326,7 +356,18 @@ void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &col
         return;
     if (values.size() != handles.size())
         return;
-    // On the time characteristic's scale while one is drawn: one scale per picture.
+    if (characScale.valid) {
+        // On the time characteristics' scale: one scale per picture, wide enough for the point.
+        TimeMark mark;
+        mark.kind = PointElement;
+        mark.index = index;
+        mark.xKeyword = xKeyword ? point.x : QString();
+        mark.yKeyword = yKeyword ? point.y : QString();
+        mark.x = xKeyword ? 0.0f : values.first();
+        mark.y = yKeyword ? 0.0f : values.last();
+        addTimeMark(mark, colors);
+        return;
+    }
     const PlotScale scale = elementScale();
     const Limits limits {scale.xmin, scale.ymin, scale.xmax, scale.ymax};
     const float xv = point.x == QLatin1String("MINX") ? scale.xmin
@@ -339,16 +380,38 @@ void Graph::drawPoint(const PointRecord &point, int index, const GraphColor &col
     QPointF at;
     if (!GraphShapes::pointPosition(l, limits, scale.width, xv, yv, &at))
         return; // no axes yet, or a coordinate off every scale
-    QPixmap picture(scale.width + 120, l.plotSize + 35);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setPen(
-            QPen(familyColor(colors, GraphColor::Vector_1, GraphShapes::pointColorIndex(index)), 2, Qt::SolidLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(at.x() - 5, at.y() - 5, 10, 10));
+    placePicture(PointElement, index, pointPicture(l, scale.width, at, colors, index), QPointF(0, 0));
+}
+
+void Graph::placeTimeMark(const TimeMark &mark)
+{
+    const GraphGeometry::Layout l = layout();
+    const PlotScale &scale = characScale;
+    const Limits limits {scale.xmin, scale.ymin, scale.xmax, scale.ymax};
+    if (mark.kind == VLineElement || mark.kind == HLineElement) {
+        const bool vertical = mark.kind == VLineElement;
+        const GraphShapes::Segment line = vertical ? GraphShapes::axesVerticalLine(l, limits, scale.width, mark.x)
+                                                   : GraphShapes::axesHorizontalLine(l, limits, scale.width, mark.y);
+        if (!line.ok) {
+            removePicture(mark.kind, mark.index); // off the scale: not drawn at a wrong place
+            return;
+        }
+        const QColor color = timeColors.color(vertical ? GraphColor::VerticalLine : GraphColor::HorizontalLine);
+        placePicture(mark.kind, mark.index, linePicture(l, line, color, scale.width), QPointF(0, 0));
+        return;
     }
-    placePicture(PointElement, index, picture, QPointF(0, 0));
+    const float xv = mark.xKeyword == QLatin1String("MINX") ? scale.xmin
+        : mark.xKeyword == QLatin1String("MAXX")            ? scale.xmax
+                                                            : mark.x;
+    const float yv = mark.yKeyword == QLatin1String("MINY") ? scale.ymin
+        : mark.yKeyword == QLatin1String("MAXY")            ? scale.ymax
+                                                            : mark.y;
+    QPointF at;
+    if (!GraphShapes::pointPosition(l, limits, scale.width, xv, yv, &at)) {
+        removePicture(PointElement, mark.index);
+        return;
+    }
+    placePicture(PointElement, mark.index, pointPicture(l, scale.width, at, timeColors, mark.index), QPointF(0, 0));
 }
 
 // ---- Polylines and ride-through curves ----

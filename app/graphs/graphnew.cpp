@@ -312,9 +312,60 @@ void GraphNew::runUpdate(bool live)
         || !drawCharac(d->syncCharacs, SyncWindow, &GraphNew::drawSyncCharacteristic))
         return;
 
+    if (d->diffCharacs.isEmpty()) {
+        const QStringList titles = axisTitles();
+        view->setAxisTitles(titles.value(0), titles.value(1));
+    }
     if (!diffPath && !lvrtPath && !syncPath)
         fitView(fitRect());
     stretchLines();
+}
+
+QStringList GraphNew::axisTitles() const
+{
+    if (!description || !host)
+        return {QString(), QString()};
+    const GraphStruct &d = *description;
+    const ParamDatabase &db = host->paramDatabase();
+    // The one unit of the parameters that have one, or none when they differ.
+    const auto unitOf = [&](const QList<int> &handles) {
+        QString unit;
+        for (int h : handles) {
+            const db_param_desc_t *desc = nullptr;
+            if (h <= 0 || db.descriptor(stageHandle(db_param_handle_t(h)), desc) != 0 || !desc)
+                continue;
+            const QString u = desc->unitText().trimmed();
+            if (u.isEmpty() || u == QLatin1String("-"))
+                continue;
+            if (!unit.isEmpty() && u != unit)
+                return QString();
+            unit = u;
+        }
+        return unit;
+    };
+    const auto titled = [](const QString &quantity, const QString &unit) {
+        return unit.isEmpty() ? quantity : QStringLiteral("%1 (%2)").arg(quantity, unit);
+    };
+    if (!d.syncCharacs.isEmpty()) {
+        const GraphLineRecord &r = d.syncCharacs.first();
+        return {titled(tr("Frequency difference"), unitOf({r.flimsethi, r.flimsetlo})),
+            titled(tr("Voltage difference"), unitOf({r.ulimsethi, r.ulimsetlo}))};
+    }
+    if (!d.lvrtGraphs.isEmpty()) {
+        const GraphPointRecord &r = d.lvrtGraphs.first();
+        return {titled(tr("Time"), unitOf({r.varx})), titled(tr("Voltage"), unitOf({r.vary}))};
+    }
+    // Phasors and circles: the complex plane of their quantity.
+    if (!d.vectors.isEmpty() || !d.circles.isEmpty()) {
+        QList<int> handles;
+        for (const VectorRecord &v : d.vectors)
+            handles << v.X2 << v.Y2;
+        for (const CircleRecord &c : d.circles)
+            handles << c.r;
+        const QString unit = unitOf(handles);
+        return {titled(tr("Re"), unit), titled(tr("Im"), unit)};
+    }
+    return {QString(), QString()};
 }
 
 void GraphNew::removeElementItem(ElementTable table, const QString &letter, int i)

@@ -118,6 +118,9 @@ public:
     void showRect(const QRectF &r);
     // Vertical lines across the visible height, horizontal lines across the plot half.
     void stretchLines();
+    // The axes' titles of what the description draws: a quantity, with the unit of its parameters
+    // where they share one. The differential characteristic's drawer titles its own axes.
+    QStringList axisTitles() const;
     // Takes a vector, polyline or circle item and its legend entry ("(<letter><i + 1>) ...") off
     // the screen; a vertical or horizontal line is only hidden, until its condition holds again.
     void removeElementItem(ElementTable table, const QString &letter, int i);

@@ -864,6 +864,7 @@ void GraphView::drawTickLabels(QPainter *painter, const QRectF &plot)
         if (!yTitle.isEmpty()) {
             painter->setPen(titleColor);
             painter->drawText(QPoint(4, fh + top), yTitle);
+            paintedTickLabels << qMakePair(QRect(4, fh + top - fm.ascent(), fm.horizontalAdvance(yTitle), fh), yTitle);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QFontMetrics;
@@ -106,6 +107,7 @@ public:
     void setNegativeLabelsHidden(bool hidden);
     void setHorizontalXLabels(bool horizontal);
     void setAxisTitles(const QString &x, const QString &y);
+    QStringList axisTitles() const { return {xTitle, yTitle}; }
     void setMajorSteps(int x, int y);
     void setSnapDisabled(bool disabled);
     void setMouseInteraction(bool on);

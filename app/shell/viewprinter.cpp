@@ -131,6 +131,8 @@ void ViewPrinter::beginView()
     m_bodyFont.setStyleStrategy(QFont::PreferNoShaping);
     m_headerDrawn = false;
     m_row = 1;
+    m_lastBand.clear();
+    m_lastBandRow = -1;
     // Every view starts on a page of its own, also one without a header band; a page that holds
     // only the previous view's header is used again. The page is begun with the view's first
     // band, so a view that has nothing to print leaves no empty page behind.
@@ -237,6 +239,9 @@ void ViewPrinter::band(const QString &text, const QColor &fill)
     m_painter->setPen(BandTextColor);
     m_painter->drawText(rect.adjusted(BandInset, 0, -BandInset, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     ++m_row;
+    m_lastBand = text;
+    m_lastBandRow = m_row;
+    m_lastBandPage = m_pageBreaks;
 }
 
 void ViewPrinter::labelRow(const QString &left, const QString &right, const QColor &color)
@@ -271,7 +276,11 @@ void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
     // The caption goes with its image.
     if (m_row > 0 && g.top + m_row * g.rowHeight + g.rowHeight + size.height() > g.bottom)
         newPage();
-    band(caption, SubColor);
+    // A graph that is all its section holds has the section's title: the title band right above
+    // names it already, a caption band would say it twice.
+    const bool named = caption == m_lastBand && m_row == m_lastBandRow && m_pageBreaks == m_lastBandPage;
+    if (!named)
+        band(caption, SubColor);
     if (!size.isEmpty())
         m_painter->drawPixmap(QRect(QPoint(g.left, g.top + m_row * g.rowHeight), size), pixmap);
     m_row += size.height() / qMax(1, g.rowHeight) + 1;

@@ -139,6 +139,11 @@ private:
     bool m_pageFresh = true; // the current page holds at most a header band
     bool m_breakPending = false; // the view goes to a new page with its first band
     bool m_headerDrawn = false;
+    // The last band's text and where it ended (row and page), so that a caption that would only
+    // repeat the band right above it is left out.
+    QString m_lastBand;
+    int m_lastBandRow = -1;
+    int m_lastBandPage = -1;
     QString m_pageLeft;
     QString m_pageRight;
     bool m_firstPageHeaderDrawn = false;

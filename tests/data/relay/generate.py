@@ -368,10 +368,12 @@ def graph_time_current(depth, g):
     out(depth, "</graph>")
 
 
-def graph_directional(depth, g):
-    out(depth, '<graph name="%s">' % T("Directional earth fault"))
-    # The group to edit picks the stage settings drawn: its per-group parameters are remapped.
-    out(depth + 1, "<sgsa>%s</sgsa>" % P("SG_EDIT"))
+def graph_directional(depth, g, title="Directional earth fault", group_to_edit=False):
+    out(depth, '<graph name="%s">' % T(title))
+    # Each group's page draws its own group's stages, named with the group. The overview's graph
+    # names group 1 and follows the group to edit: its per-group parameters are remapped.
+    if group_to_edit:
+        out(depth + 1, "<sgsa>%s</sgsa>" % P("SG_EDIT"))
     for tag, value in (("defaultxmin", "-0.2"), ("defaultxmax", "0.2"), ("defaultymin", "-0.2"),
                        ("defaultymax", "0.2")):
         out(depth + 1, "<%s>%s</%s>" % (tag, value, tag))
@@ -1133,6 +1135,18 @@ xml[close:close] = wizard_tabs
 for name in re.findall(r">([A-Z0-9_]+)</", "".join(xml)):
     if name.rsplit("_", 1)[0].endswith(DEFINED_LATER):
         assert name in handles, "menustruct.xml names an unknown parameter " + name
+
+# --- The overview's directional earth fault of the group to edit, beside its breaker failure of the group
+# to edit: the graph names group 1 and follows SG_EDIT. Last, so that the texts above keep their numbers.
+overview = xml.index("  " * 4 + '<view header="%s">' % T("Setting overview"))
+close = xml.index("  " * 4 + "</view>", overview)
+start = len(xml)
+out(5, '<group header="%s">' % T("Directional earth fault of the group to edit"))
+graph_directional(6, "_1", "Directional earth fault of the group to edit", group_to_edit=True)
+out(5, "</group>")
+added = xml[start:]
+del xml[start:]
+xml[close:close] = added
 
 # --- Write the files ---------------------------------------------------------------------------
 body = "".join(line + "\n" for line in params)

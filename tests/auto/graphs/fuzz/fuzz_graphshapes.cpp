@@ -146,7 +146,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     col.IM = in.next();
     col.OT = in.next();
-    GC::colGeometry(col);
+    const GC::ColGeometry colShape = GC::colGeometry(col);
+
+    // The time plot of both stages, with a reference line and point.
+    GC::TimeStage timeStage;
+    timeStage.xRange = 40.0f;
+    timeStage.yRange = curve.Tmax;
+    timeStage.columns = in.small() % 12;
+    timeStage.rows = in.small() % 12;
+    timeStage.xReach = 40.0f;
+    timeStage.yReach = curve.Tmax;
+    GC::TimeStage colStage;
+    colStage.pointDefined = true;
+    colStage.xRange = colShape.X;
+    colStage.yRange = colShape.Y;
+    colStage.columns = colShape.columns;
+    colStage.rows = colShape.rows;
+    colStage.xReach = 1.1f * col.P;
+    colStage.yReach = 1.1f * col.DT;
+    const QList<float> marksX {in.next()};
+    const QList<float> marksY {in.next()};
+    for (const QList<GC::TimeStage> &stages :
+        {QList<GC::TimeStage> {timeStage}, QList<GC::TimeStage> {colStage}, {timeStage, colStage}}) {
+        const GC::TimeScale scale = GC::timeScale(stages, marksX, marksY);
+        if (!scale.ok)
+            continue;
+        if (!std::isfinite(scale.X) || !std::isfinite(scale.Y) || scale.X <= 0.0f || scale.Y <= 0.0f
+            || scale.columns <= 0 || scale.rows <= 0)
+            __builtin_trap();
+        GC::timePlotPoint(layout, scale, GC::timePlotWidth(layout, scale), in.next(), in.next());
+        GC::timeRuns(time, scale.Y);
+    }
 
     // The newer graph.
     const GC::DiffCorners corners = GC::diffCorners(diff, {in.next(), in.next()});

@@ -64,6 +64,7 @@ TimeSettings timeSettings(int type, int delaytype, float dt, int series, int cur
 } // namespace
 
 Q_DECLARE_METATYPE(GraphCharacteristics::TimeSettings)
+Q_DECLARE_METATYPE(QList<QList<float>>)
 
 class tst_GraphCharacteristics : public QObject
 {
@@ -616,6 +617,126 @@ private slots:
         QCOMPARE(g.path, QList<QPointF>({QPointF(1.5, 3), QPointF(4, 3), QPointF(4, 1)}));
     }
 
+    // ---- The time plot ----
+
+    // Stages as {x range, y range, columns, rows, x reach, y reach, point-defined}.
+    void timePlotScale_data()
+    {
+        QTest::addColumn<QList<QList<float>>>("stages");
+        QTest::addColumn<QList<float>>("x"); // reference lines and points
+        QTest::addColumn<QList<float>>("y");
+        QTest::addColumn<QList<float>>("expected"); // X, Y, columns, rows, wide; empty: not ok
+        const QList<float> charac {40, 0.6f, 8, 10, 40, 0.6f, 0};
+        const QList<float> inverse {40, 1.2035f, 8, 10, 40, 1.2035f, 0};
+        const QList<float> corner {6, 6, 6, 6, 1.32f, 0.33f, 1};
+        QTest::newRow("time alone") << QList<QList<float>> {charac} << QList<float>() << QList<float>()
+                                    << QList<float> {40, 0.6f, 8, 10, 0};
+        QTest::newRow("time alone, a line within") << QList<QList<float>> {charac} << QList<float> {8}
+                                                   << QList<float> {0.05f} << QList<float> {40, 0.6f, 8, 10, 0};
+        QTest::newRow("corner alone, a line beyond")
+            << QList<QList<float>> {corner} << QList<float> {8} << QList<float>() << QList<float> {10, 6, 10, 6, 1};
+        QTest::newRow("corner alone, a time beyond")
+            << QList<QList<float>> {corner} << QList<float>() << QList<float> {7} << QList<float> {6, 8, 6, 8, 1};
+        QTest::newRow("inverse and corner") << QList<QList<float>> {inverse, corner} << QList<float> {8}
+                                            << QList<float> {0.05f} << QList<float> {40, 1.6f, 8, 8, 1};
+        QTest::newRow("together, a line beyond") << QList<QList<float>> {inverse, corner} << QList<float> {50}
+                                                 << QList<float>() << QList<float> {60, 1.6f, 6, 8, 1};
+        QTest::newRow("no stage") << QList<QList<float>>() << QList<float> {8} << QList<float>() << QList<float>();
+        QTest::newRow("not finite") << QList<QList<float>> {{Inf, 1, 8, 10, Inf, 1, 0}} << QList<float>()
+                                    << QList<float>() << QList<float>();
+    }
+    void timePlotScale()
+    {
+        QFETCH(QList<QList<float>>, stages);
+        QFETCH(QList<float>, x);
+        QFETCH(QList<float>, y);
+        QFETCH(QList<float>, expected);
+        QList<TimeStage> list;
+        for (const QList<float> &v : stages) {
+            TimeStage s;
+            s.xRange = v.at(0);
+            s.yRange = v.at(1);
+            s.columns = int(v.at(2));
+            s.rows = int(v.at(3));
+            s.xReach = v.at(4);
+            s.yReach = v.at(5);
+            s.pointDefined = v.at(6) != 0;
+            list << s;
+        }
+        const TimeScale scale = timeScale(list, x, y);
+        QCOMPARE(scale.ok, !expected.isEmpty());
+        if (expected.isEmpty())
+            return;
+        QVERIFY2(qAbs(scale.X - expected.at(0)) < 1e-5f, qPrintable(QString::number(double(scale.X))));
+        QVERIFY2(qAbs(scale.Y - expected.at(1)) < 1e-5f, qPrintable(QString::number(double(scale.Y))));
+        QCOMPARE(scale.columns, int(expected.at(2)));
+        QCOMPARE(scale.rows, int(expected.at(3)));
+        QCOMPARE(scale.wide, expected.at(4) != 0);
+    }
+
+    // The texts of a time plot stay apart: the ticks of both axes, the titles, and the values of
+    // markers, also of one at the origin (0.00 beside the axes' own zeros).
+    void timePlotLabelsApart()
+    {
+        TimeScale scale;
+        scale.ok = true;
+        scale.X = 40;
+        scale.Y = 1.6f;
+        scale.columns = 8;
+        scale.rows = 8;
+        scale.wide = true;
+        TimeStage origin;
+        origin.pointDefined = true;
+        origin.marker = origin.labelled = true;
+        TimeStage set = origin;
+        set.markerAt = QPointF(3, 0.5);
+        TimeStage high = origin;
+        high.markerAt = QPointF(39.5, 1.6); // at the top right corner
+        const GraphGeometry::Layout l = plot250();
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(10);
+        font.setWeight(75);
+        const QList<TimeLabel> labels = timePlotLabels(
+            scale, {origin, set, high}, l, QFontMetrics(font), QStringLiteral("Current"), QStringLiteral("Time"));
+        QStringList texts;
+        for (const TimeLabel &label : labels)
+            texts << label.text;
+        QVERIFY(texts.contains("Current") && texts.contains("Time"));
+        QCOMPARE(texts.count("40.00"), 1);
+        QVERIFY(texts.contains("0.50") && texts.contains("3.00")); // the set marker's values
+        const QRect picture(0, -1, timePlotWidth(l, scale) + 120, timePlotHeight(l) + 1);
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY2(picture.contains(labels.at(i).box), qPrintable(labels.at(i).text));
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels.at(i).box.intersects(labels.at(j).box),
+                    qPrintable(labels.at(i).text + " / " + labels.at(j).text));
+        }
+        // The marker's values stand inside the plot, the titles outside it.
+        const QRect plot(l.leftMargin, l.topMargin, timePlotWidth(l, scale), l.plotSize);
+        for (const TimeLabel &label : labels) {
+            if (label.text == QLatin1String("0.50") || label.text == QLatin1String("3.00"))
+                QVERIFY(plot.contains(label.box));
+            if (label.text == QLatin1String("Current") || label.text == QLatin1String("Time"))
+                QVERIFY(!plot.intersects(label.box));
+        }
+    }
+
+    // A graph with a time characteristic and a point-defined one draws both, on one scale, its axes
+    // titled with their quantity and unit.
+    void everyTimeStageDrawn()
+    {
+        Graph *g = make(graph("TXT_67"));
+        QCOMPARE(g->timeStages().size(), 2);
+        QVERIFY(!g->timeStages().at(0).pointDefined);
+        QVERIFY(g->timeStages().at(1).pointDefined);
+        QVERIFY(g->characteristicScale().valid);
+        QCOMPARE(g->characteristicScale().xmax, 40.0f);
+        QCOMPARE(g->axisTitles(), QStringList({"Current (x pick-up)", "Operate time (s)"}));
+        // Redrawn, the same two.
+        g->updateGraph();
+        QCOMPARE(g->timeStages().size(), 2);
+    }
+
     // For a look by hand: KX_SCREENSHOTS names a folder for pictures of each kind.
     void pictures()
     {
@@ -645,11 +766,12 @@ private slots:
 
     void order()
     {
-        // A colchar replaces a charac picture.
+        // A colchar and a charac share one picture, twice as wide as high for the colchar.
         Graph *g = make(graph("TXT_67"));
         QGraphicsPixmapItem *picture = g->pictureItem(Graph::CharacElement);
         QVERIFY(picture);
-        QCOMPARE(picture->pixmap().width(), 4 * 250 + 120);
+        QCOMPARE(g->pictureItem(Graph::ColCharElement), picture);
+        QCOMPARE(picture->pixmap().width(), 2 * 250 + 120);
         // A synchro-check window drawn after a differential removes the earlier pictures.
         auto d = std::make_shared<GraphStruct>(*graph("TXT_66"));
         d->diffCharacs = graph("TXT_65")->diffCharacs;

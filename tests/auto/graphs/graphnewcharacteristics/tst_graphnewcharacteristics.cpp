@@ -383,6 +383,8 @@ void tst_GraphNewCharacteristics::lvrtCurve()
             qPrintable(pointsText(drawn)));
     }
     QCOMPARE(f.graph->lvrtPathItem()->pen().color(), f.graph->colors()->color(GraphColor::Polyline_1));
+    // The fixture's parameters carry no unit.
+    QCOMPARE(f.graph->graphView()->axisTitles(), QStringList({"Time", "Voltage"}));
     if (N == QLatin1String("0"))
         QVERIFY(nearTransform(f.graph->graphView()->transform(), placedOn(QRectF(0, 0, 3, 0.85f))));
 }
@@ -448,6 +450,7 @@ void tst_GraphNewCharacteristics::syncWindow()
     QCOMPARE(window->path().boundingRect(), expected);
     QCOMPARE(window->pen().color(), f.graph->colors()->color(GraphColor::SyncCharac_6));
     QVERIFY(nearTransform(f.graph->graphView()->transform(), placedOn(expected)));
+    QCOMPARE(f.graph->graphView()->axisTitles(), QStringList({"Frequency difference", "Voltage difference"}));
 
     QCOMPARE(f.graph->syncPointCount(), 7);
     const QList<QColor> colours = f.graph->colors()->colors(GraphColor::SyncCharac_1);

@@ -1,6 +1,7 @@
 // The newer graph in the main window: the window makes one for every graph section that is not of
 // the first generation, on its own host and colour theme; the pages refresh and print it; the sample
-// relay's directional and phasor graphs draw from its values, remapped to the group to edit, and its
+// relay's directional and phasor graphs draw from its values, each page's of its own group and the
+// overview's of the group to edit, and its
 // synchro-check group shows the window with the measured differences and the angle.
 
 #include "testpaths.h"
@@ -99,10 +100,10 @@ private slots:
             names << e.name;
         QCOMPARE(names, QStringList({"(V1) Phase current IL1", "(V2) Phase current IL2", "(V3) Phase current IL3"}));
 
-        // The residual current, and the characteristic line of the group to edit (stage 1 of
-        // SG_EDIT 0), hidden until its eye is clicked.
+        // The residual current, and the page's characteristic line, hidden until its eye is
+        // clicked. Each page names its own group: no group to edit remaps it.
         for (GraphNew *g : directional) {
-            QCOMPARE(g->stageNumber(), 1);
+            QCOMPARE(g->stageNumber(), -1);
             QVERIFY(g->vectorItem(0));
             QCOMPARE(g->vectorItem(0)->line(), QLineF(0, 0, 0.12f, -0.07f));
             QGraphicsPathItem *line = g->polylineItem(0);
@@ -113,14 +114,125 @@ private slots:
             QCOMPARE(g->circleItem(0)->rect(), QRectF(-0.1f, -0.1f, 0.2f, 0.2f));
         }
 
-        // Another group to edit: every page's graph draws that group's line.
+        // Another group to edit: only the group 3 page's graph draws group 3's line.
         setCached(w.get(), "SG_EDIT", QStringLiteral("2"));
         setCached(w.get(), "EF1_ULINE_RE_3", QStringLiteral("0.5"));
         for (GraphNew *g : directional) {
             g->updateGraph(false);
-            QCOMPARE(g->stageNumber(), 3);
-            QCOMPARE(g->polylineItem(0)->path().currentPosition(), QPointF(0.5, -0.14f));
+            const bool third = g->graphStruct()->polylines.first().x.last() == QLatin1String("EF1_ULINE_RE_3");
+            QCOMPARE(g->polylineItem(0)->path().currentPosition(), QPointF(third ? 0.5 : 0.14f, -0.14f));
         }
+    }
+
+    // With the group to edit at 4, each group's page draws its own group's earth-fault stage, on
+    // the screen and in print; the overview's graph of the group to edit draws group 4's.
+    void eachPageItsOwnGroup()
+    {
+        std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
+        QVERIFY(w);
+        setCached(w.get(), "EF1_PICKUP_4", QStringLiteral("0.050"));
+        setCached(w.get(), "EF1_UANGLE_4", QStringLiteral("60"));
+        setCached(w.get(), "SG_EDIT", QStringLiteral("3"));
+        // The second stage off, so that it hides nothing of the first.
+        setCached(w.get(), "EF2_DIR_1", QStringLiteral("0"));
+        setCached(w.get(), "EF2_DIR_4", QStringLiteral("0"));
+        const auto graphOf = [&](const QString &title, const QString &pickup) -> GraphNew * {
+            const int r = int(w->paramDatabase().handleByName(pickup));
+            for (GraphNew *g : w->findChildren<GraphNew *>()) {
+                if (g->title() == title && g->graphStruct()->circles.first().r == r)
+                    return g;
+            }
+            return nullptr;
+        };
+        GraphNew *first = graphOf("Directional earth fault", "EF1_PICKUP_1");
+        GraphNew *fourth = graphOf("Directional earth fault", "EF1_PICKUP_4");
+        GraphNew *edited = graphOf("Directional earth fault of the group to edit", "EF1_PICKUP_1");
+        QVERIFY(first && fourth && edited);
+        // Whether the picture has the stage's sector on the circle of `radius`: its colour at some
+        // angles of it, away from the residual current's vector (at -30 degrees).
+        const auto shows = [](GraphNew *g, const QImage &image, double radius, const QColor &color) {
+            int hits = 0;
+            for (int degrees = 0; degrees < 360; degrees += 5) {
+                if (qAbs(degrees - 330) <= 15)
+                    continue;
+                const double a = degrees * M_PI / 180.0;
+                const QPoint p = g->graphView()->mapFromScene(QPointF(radius * std::cos(a), radius * std::sin(a)));
+                bool hit = false;
+                for (int dy = -1; dy <= 1 && !hit; ++dy) {
+                    for (int dx = -1; dx <= 1 && !hit; ++dx) {
+                        const QColor c = image.pixelColor(p + QPoint(dx, dy));
+                        hit = qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40
+                            && qAbs(c.blue() - color.blue()) < 40;
+                    }
+                }
+                hits += hit ? 1 : 0;
+            }
+            return hits >= 5;
+        };
+        const QColor printed = GraphColor(1).colors(GraphColor::Circle_1).first();
+        const QList<QPair<GraphNew *, QRectF>> cases {{first, QRectF(-0.1f, -0.1f, 0.2f, 0.2f)},
+            {fourth, QRectF(-0.05f, -0.05f, 0.1f, 0.1f)}, {edited, QRectF(-0.05f, -0.05f, 0.1f, 0.1f)}};
+        for (const auto &c : cases) {
+            GraphNew *g = c.first;
+            g->updateGraph(false);
+            QVERIFY(g->circleItem(0));
+            QCOMPARE(g->circleItem(0)->rect(), c.second);
+            auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
+            QVERIFY(group);
+            const PrintContent content = group->printContent();
+            QCOMPARE(content.images.size(), 1);
+            const QImage image = content.images.first().toImage();
+            const bool own4 = c.second.width() < 0.15;
+            QVERIFY2(shows(g, image, own4 ? 0.05 : 0.1, printed), qPrintable(g->title()));
+            QVERIFY2(!shows(g, image, own4 ? 0.1 : 0.05, printed), qPrintable(g->title()));
+        }
+        // Back to group 1 to edit: the pages keep theirs, the overview follows.
+        setCached(w.get(), "SG_EDIT", QStringLiteral("0"));
+        for (GraphNew *g : {first, fourth, edited})
+            g->updateGraph(false);
+        QCOMPARE(fourth->circleItem(0)->rect(), QRectF(-0.05f, -0.05f, 0.1f, 0.1f));
+        QCOMPARE(edited->circleItem(0)->rect(), QRectF(-0.1f, -0.1f, 0.2f, 0.2f));
+    }
+
+    // Each axis is titled with its quantity and the unit of the parameters drawn on it, on the
+    // screen and in print.
+    void axesTitled_data()
+    {
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("directional") << "Directional earth fault" << QStringList({"Re (xI0n)", "Im (xI0n)"});
+        QTest::newRow("phasors") << "Phasors" << QStringList({"Re (A)", "Im (A)"});
+        QTest::newRow("synchro-check window") << "Voltage and frequency difference"
+                                              << QStringList({"Frequency difference (Hz)", "Voltage difference (%)"});
+    }
+
+    void axesTitled()
+    {
+        QFETCH(QString, graph);
+        QFETCH(QStringList, titles);
+        std::unique_ptr<MainWindow> w = window(kxTestData("/relay"));
+        QVERIFY(w);
+        GraphNew *g = nullptr;
+        for (GraphNew *candidate : w->findChildren<GraphNew *>()) {
+            if (candidate->title() == graph)
+                g = candidate;
+        }
+        QVERIFY(g);
+        QCOMPARE(g->graphView()->axisTitles(), titles);
+        const auto painted = [g] {
+            QStringList texts;
+            for (const auto &label : g->graphView()->tickLabels())
+                texts << label.second;
+            return texts;
+        };
+        g->graphView()->viewport()->grab();
+        for (const QString &t : titles)
+            QVERIFY2(painted().contains(t), qPrintable(painted().join(QLatin1Char('|'))));
+        auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
+        QVERIFY(group);
+        QVERIFY(!group->printContent().images.isEmpty());
+        for (const QString &t : titles)
+            QVERIFY2(painted().contains(t), qPrintable(painted().join(QLatin1Char('|'))));
     }
 
     void sampleRelaySynchroCheckPage()

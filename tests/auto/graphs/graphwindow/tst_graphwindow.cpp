@@ -454,6 +454,91 @@ private slots:
         }
     }
 
+    // The sample relay's time-current graph with I> (IEC normal inverse, k 0.1), I>> (a corner at
+    // 1.2 and 0.3 s) and I>>> (8 x at 0.05 s) all on: every stage on one scale that holds them all,
+    // the readouts beside the plot, on the screen and in print. With I> off the scale still
+    // reaches the I>>> stage.
+    void sampleEveryStage_data()
+    {
+        QTest::addColumn<bool>("inverse"); // I> on
+        QTest::addColumn<float>("xmax");
+        QTest::addColumn<float>("ymax");
+        // With I>: its 40 multiples; its Tmax 1.2 x 1.003 s rounded to steps of 0.2.
+        QTest::newRow("three stages") << true << 40.0f << 1.6f;
+        // I>> alone has 0 ... 6 in both; I>>> at 8 widens x to 1.1 x 8, rounded: 10.
+        QTest::newRow("I> off") << false << 10.0f << 6.0f;
+    }
+    void sampleEveryStage()
+    {
+        QFETCH(bool, inverse);
+        QFETCH(float, xmax);
+        QFETCH(float, ymax);
+        std::unique_ptr<MainWindow> w = window(pagestest::relayDir());
+        QVERIFY(w);
+        w->resize(1200, 800);
+        w->dialogs().errorHistory->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->central().viewButtons.at(1)->click();
+        Graph *g = timeCurrentGraph(w.get(), 1);
+        QVERIFY(g);
+        g->show();
+        setCached(w.get(), "OC1_ENABLE_1", inverse ? "1" : "0");
+        setCached(w.get(), "OC1_DELAYTYPE_1", "1");
+        setCached(w.get(), "OC1_TMS_1", "0.10");
+        setCached(w.get(), "OC2_ENABLE_1", "1");
+        setCached(w.get(), "OC3_ENABLE_1", "1");
+        setCached(w.get(), "OC3_PICKUP_1", "8.00");
+        setCached(w.get(), "OC3_DELAY_1", "0.050");
+        g->updateGraph(false);
+
+        const Graph::PlotScale &scale = g->characteristicScale();
+        QVERIFY(scale.valid);
+        QCOMPARE(scale.xmax, xmax);
+        QVERIFY2(qAbs(scale.ymax - ymax) < 1e-5f, qPrintable(QString::number(double(scale.ymax))));
+        // A point-defined stage makes the plot twice as wide as high.
+        QCOMPARE(scale.width, 500);
+        const auto at = [&](double multiple, double seconds) {
+            return QPointF(80.0 + 500.0 * multiple / xmax, 10.0 + 250.0 - 250.0 * seconds / ymax);
+        };
+        const auto inverseTime = [](double m) { return 0.1 * 0.14 / (std::pow(m, 0.02) - 1.0); };
+        const auto stagesShown = [&](const QImage &image, const GraphColor &colors) {
+            const QColor curve = colors.color(GraphColor::Charac);
+            const QColor corner = colors.color(GraphColor::ColCharac_1);
+            const QColor vline = colors.color(GraphColor::VerticalLine);
+            const QColor hline = colors.color(GraphColor::HorizontalLine);
+            QStringList missing;
+            if (inverse) {
+                for (double m : {3.0, 5.0, 10.0, 30.0}) {
+                    if (!showsNear(g, image, at(m, inverseTime(m)), curve))
+                        missing << QStringLiteral("I> at %1").arg(m);
+                }
+            }
+            if (!showsNear(g, image, at(1.2, 0.6 * ymax), corner) || !showsNear(g, image, at(0.7 * xmax, 0.3), corner))
+                missing << QStringLiteral("I>> corner");
+            if (!showsNear(g, image, at(8, 0.6 * ymax), vline) || !showsNear(g, image, at(0.8 * xmax, 0.05), hline))
+                missing << QStringLiteral("I>>> lines");
+            return missing.join(QLatin1String(", "));
+        };
+        const QImage shown = g->graphView()->viewport()->grab().toImage();
+        QCOMPARE(stagesShown(shown, GraphColor()), QString());
+        // The readout column stands right of the plot and its last tick label.
+        QVERIFY(g->pictureItem(Graph::ReadoutElement));
+        QVERIFY(g->pictureItem(Graph::ReadoutElement)->pos().x() >= 80 + 500 + 30);
+
+        // Printed through the page's group, in the print colours, the same.
+        auto *group = qobject_cast<Group *>(g->parentWidget()->parentWidget());
+        QVERIFY(group);
+        const PrintContent content = group->printContent();
+        QCOMPARE(content.images.size(), 1);
+        QCOMPARE(stagesShown(content.images.first().toImage(), GraphColor(1)), QString());
+        const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QVERIFY(shown.save(folder + QStringLiteral("/sample_stages_%1.png").arg(inverse)));
+            QVERIFY(content.images.first().save(folder + QStringLiteral("/sample_stages_%1_printed.png").arg(inverse)));
+        }
+    }
+
     // For a look by hand: KX_SCREENSHOTS names a folder for the grabbed window; KX_HOLD_MS keeps the
     // window on the screen that long for an outside screenshot.
     void picture()

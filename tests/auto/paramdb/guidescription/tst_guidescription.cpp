@@ -451,7 +451,7 @@ private slots:
         QVERIFY(d->circles[0].ignoreBoundingRect);
         QCOMPARE(d->circles[1].conditionOperator, QString(">="));
         QCOMPARE(d->circles[0].sectsize, h("EF1_SECTOR_1"));
-        QCOMPARE(d->sgsa, h("SG_EDIT"));
+        QCOMPARE(d->sgsa, 0); // each group's page draws its own group
         QCOMPARE(d->vectors[0].X1, h("PHASOR_ORIGIN_RE"));
         QCOMPARE(d->vectors[0].Y1, h("PHASOR_ORIGIN_IM"));
         QCOMPARE(d->vectors[0].X2, h("MEAS_I0_RE"));
@@ -473,6 +473,14 @@ private slots:
         QCOMPARE(phasors->vectors.size(), 3);
         QCOMPARE(phasors->vectors[1].X2, h("MEAS_IL2_RE"));
         QCOMPARE(phasors->vectors[1].Y2, h("MEAS_IL2_IM"));
+
+        // The overview's graph of the group to edit names group 1 and follows SG_EDIT.
+        const auto overview = relay->parseMenu("9");
+        const auto edited = overview->pageGroups.last()->graphs.value(0);
+        QVERIFY(edited);
+        QCOMPARE(edited->title, QString("Directional earth fault of the group to edit"));
+        QCOMPARE(edited->sgsa, h("SG_EDIT"));
+        QCOMPARE(edited->circles[0].r, h("EF1_PICKUP_1"));
     }
 
     void relayInputsAndOutputs()

@@ -127,6 +127,8 @@ private slots:
     void headerBand();
     void blockTexts();
     void captionAndImageMoveTogether();
+    void graphTitleOnce_data();
+    void graphTitleOnce();
     void wideImageIsScaledToTheContent();
     void registerColumnsInGroupsOfFour();
     void longHeaderTakesALineAWord();
@@ -325,6 +327,43 @@ void tst_ViewPrinter::captionAndImageMoveTogether()
             pages << fields.at(0) + ":" + fields.at(3) + "x" + fields.at(4);
     }
     QCOMPARE(pages, QStringList({"1:20x10", "2:100x500"}));
+}
+
+void tst_ViewPrinter::graphTitleOnce_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::addColumn<int>("imageHeight");
+    QTest::addColumn<QList<int>>("pages"); // where the title is printed
+    // A section holding only its graph, of the section's name: one title band.
+    QTest::newRow("graph alone") << 0 << 60 << QList<int> {1};
+    // Rows between the section's title and its graph: the graph's caption names it again.
+    QTest::newRow("rows between") << 2 << 60 << QList<int> {1, 1};
+    // The graph moved to a page of its own: its caption goes with it.
+    QTest::newRow("next page") << 0 << 3000 << QList<int> {1, 2};
+}
+
+void tst_ViewPrinter::graphTitleOnce()
+{
+    QFETCH(int, rowsBefore);
+    QFETCH(int, imageHeight);
+    QFETCH(QList<int>, pages);
+    PdfDocument doc(pdfPath("t.pdf"));
+    doc.layout->beginView();
+    PrintContent c = rows(rowsBefore);
+    c.title = QStringLiteral("Timecurrent");
+    // 3000 pixels are taller than the paper: made as large as fits an empty page, below its caption.
+    QPixmap graph(100, imageHeight);
+    graph.fill(Qt::darkBlue);
+    c.images << graph;
+    c.imageTitles << QStringLiteral("Timecurrent");
+    doc.layout->parameterBlock(c);
+    doc.finish();
+    QList<int> printed;
+    for (const Word &w : PrintTest::words(doc.file)) {
+        if (w.text == QLatin1String("Timecurrent"))
+            printed << w.page;
+    }
+    QCOMPARE(printed, pages);
 }
 
 void tst_ViewPrinter::wideImageIsScaledToTheContent()
