@@ -847,6 +847,12 @@ DomNode *SclWriter::inputsElement(const GooseSettings &settings, const DomNode *
         const QString number = QString::number(s.inputNumber());
         extRef->setAttribute(
             QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/stVal").arg(ldInst, giName, number));
+        const QPair<const char *, QString> sources[] = {{"srcLDInst", e.srcLDInst()}, {"srcPrefix", e.srcPrefix()},
+            {"srcLNClass", e.srcLNClass()}, {"srcLNInst", e.srcLNInst()}, {"srcCBName", e.srcCBName()}};
+        for (const auto &source : sources) {
+            if (!source.second.isEmpty())
+                extRef->setAttribute(QLatin1String(source.first), source.second);
+        }
         if (s.field3().nextIndexQuality()) {
             DomNode *quality = extRef->clone(true);
             quality->setAttribute(QStringLiteral("daName"), QStringLiteral("q"));
@@ -907,10 +913,17 @@ bool SclWriter::writeGooseSettings(
         if (DomNode *inputs = firstChild(ln0, "Inputs"))
             ln0->removeChild(inputs);
     }
-    for (DomNode *old : ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI")))
+    const QList<DomNode *> oldGis
+        = ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+    // Dataset members, the substation's LNode and the inputs' addresses name the node by its instance:
+    // the rebuilt node keeps the one the file gave it.
+    const QString oldInst = oldGis.isEmpty() ? QString() : attr(oldGis.first(), "inst");
+    for (DomNode *old : oldGis)
         ld->removeChild(old);
     if (!gi)
         return true;
+    if (!oldInst.isEmpty())
+        gi->setAttribute(QStringLiteral("inst"), oldInst);
     insertInSchemaOrder(ld, gi, schemaOrder("LDevice", edition));
 
     if (edition != 1) {
