@@ -590,10 +590,13 @@ void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
     if (!ied || !scl || oldInst == inst)
         return;
     const QString iedName = attr(ied, "name");
-    // Inside the IED: dataset members and the internal addresses of its inputs.
-    for (DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
-        if (attr(fcda, "ldInst") == oldInst)
-            fcda->setAttribute(QStringLiteral("ldInst"), inst);
+    // Inside the IED: dataset members, the devices that hold the logs and the internal addresses of
+    // its inputs.
+    for (const char *name : {"FCDA", "LogControl"}) {
+        for (DomNode *e : ied->findChildNodesRecursively(QLatin1String(name))) {
+            if (attr(e, "ldInst") == oldInst)
+                e->setAttribute(QStringLiteral("ldInst"), inst);
+        }
     }
     for (DomNode *extRef : ied->findChildNodesRecursively(QStringLiteral("ExtRef")))
         renameAddress(extRef, oldInst + QLatin1Char('/'), inst + QLatin1Char('/'));
