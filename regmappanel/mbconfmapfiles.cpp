@@ -161,8 +161,8 @@ void MbConfMapDialog::parseDefMap()
         // Each row takes at least one register: more rows than registers are no map, and every row
         // would cost a row of the table (a file of short lines made hundreds of thousands).
         if (rows.size() >= kLastRegister) {
-            showFileError(tr("The default map has more than %1 rows, more than there are registers.")
-                              .arg(kLastRegister));
+            showFileError(
+                tr("The default map has more than %1 rows, more than there are registers.").arg(kLastRegister));
             return;
         }
         // Each register belongs to one row: the configurable map finds its rows by register, and a
@@ -170,9 +170,8 @@ void MbConfMapDialog::parseDefMap()
         // and the export hold the square of its rows).
         for (int r = hr; r < hr + length; ++r) {
             if (taken.testBit(r)) {
-                showFileError(tr("Register %1 on line %2 of the default map belongs to an earlier row.")
-                                  .arg(r)
-                                  .arg(lineNumber));
+                showFileError(
+                    tr("Register %1 on line %2 of the default map belongs to an earlier row.").arg(r).arg(lineNumber));
                 return;
             }
             taken.setBit(r);

@@ -64,8 +64,8 @@ void KxsGenerator::updateGenerateButton()
 {
     // The order-code row is hidden for older packages, and its Validate button with it.
     if (olderPackageRead) {
-        form->pushButton_Generate->setEnabled(!form->comboBox_types->currentText().isEmpty()
-            && !form->lineEdit_destination->text().trimmed().isEmpty());
+        form->pushButton_Generate->setEnabled(
+            !form->comboBox_types->currentText().isEmpty() && !form->lineEdit_destination->text().trimmed().isEmpty());
     }
 }
 

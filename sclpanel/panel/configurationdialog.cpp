@@ -223,10 +223,10 @@ void ConfigurationDialog::setEdition(int edition)
 
 QStringList ConfigurationDialog::refusedFields() const
 {
-    const QPair<const QLineEdit *, const QLabel *> rows[] = {{&apTitleEdit, &apTitleLabel},
-        {&aeQualifierEdit, &aeQualifierLabel}, {&pSelectorEdit, &pSelectorLabel}, {&sSelectorEdit, &sSelectorLabel},
-        {&tSelectorEdit, &tSelectorLabel}, {&ipEdit, &ipLabel}, {&subnetMaskEdit, &subnetMaskLabel},
-        {&gatewayEdit, &gatewayLabel}, {&macAddressEdit, &macAddressLabel}};
+    const QPair<const QLineEdit *, const QLabel *> rows[]
+        = {{&apTitleEdit, &apTitleLabel}, {&aeQualifierEdit, &aeQualifierLabel}, {&pSelectorEdit, &pSelectorLabel},
+            {&sSelectorEdit, &sSelectorLabel}, {&tSelectorEdit, &tSelectorLabel}, {&ipEdit, &ipLabel},
+            {&subnetMaskEdit, &subnetMaskLabel}, {&gatewayEdit, &gatewayLabel}, {&macAddressEdit, &macAddressLabel}};
     QStringList names;
     for (const auto &row : rows) {
         const QLineEdit *field = row.first;

@@ -287,11 +287,11 @@ void tst_ConfigurationDialog::okRefusedWhileInvalid_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("named");
-    QTest::newRow("empty AP title") << QStringList{"AP title:"} << QStringList{""} << "AP title";
-    QTest::newRow("odd P selector") << QStringList{"P selector:"} << QStringList{"123"} << "P selector";
-    QTest::newRow("both") << QStringList{"AP title:", "P selector:"} << QStringList{"", "123"}
+    QTest::newRow("empty AP title") << QStringList {"AP title:"} << QStringList {""} << "AP title";
+    QTest::newRow("odd P selector") << QStringList {"P selector:"} << QStringList {"123"} << "P selector";
+    QTest::newRow("both") << QStringList {"AP title:", "P selector:"} << QStringList {"", "123"}
                           << "AP title, P selector";
-    QTest::newRow("three address groups") << QStringList{"Gateway:"} << QStringList{"10.0.0"} << "Gateway";
+    QTest::newRow("three address groups") << QStringList {"Gateway:"} << QStringList {"10.0.0"} << "Gateway";
 }
 
 // OK keeps the dialog open and the stored configuration while a field shown red can be corrected.

@@ -553,7 +553,8 @@ void tst_GooseSubscriptions::rebuildKeepsReferences()
     SclReader reader;
     reader.setRootNode(panel.document());
     DomNode *ld = reader.mainLDevice();
-    const QList<DomNode *> gis = ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+    const QList<DomNode *> gis
+        = ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
     QCOMPARE(gis.size(), 1);
     QCOMPARE(attr(gis.first(), "inst"), QStringLiteral("2"));
     // The dataset member and the substation's node still name an existing logical node.
