@@ -590,9 +590,9 @@ void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
     if (!ied || !scl || oldInst == inst)
         return;
     const QString iedName = attr(ied, "name");
-    // Inside the IED: dataset members, the devices that hold the logs and the internal addresses of
-    // its inputs.
-    for (const char *name : {"FCDA", "LogControl"}) {
+    // Inside the IED: dataset members (data and control blocks), the devices that hold the logs and
+    // the internal addresses of its inputs.
+    for (const char *name : {"FCDA", "FCCB", "LogControl"}) {
         for (DomNode *e : ied->findChildNodesRecursively(QLatin1String(name))) {
             if (attr(e, "ldInst") == oldInst)
                 e->setAttribute(QStringLiteral("ldInst"), inst);
@@ -620,9 +620,15 @@ void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
                 e->setAttribute(QStringLiteral("ldInst"), inst);
         }
     }
-    // Control block IDs made of the IED's name and the device's inst.
+    // Control block IDs made of the IED's name and the device's inst, and values of the IED that hold
+    // an object reference into the device (a GOOSE input fed by the relay's own control block).
     const QString oldStem = iedName + oldInst + QLatin1Char('/');
     const QString newStem = iedName + inst + QLatin1Char('/');
+    for (DomNode *value : ied->findChildNodesRecursively(QStringLiteral("Val"))) {
+        const QString text = value->text();
+        if (text.startsWith(oldStem))
+            value->setText(newStem + text.mid(oldStem.size()));
+    }
     const QPair<const char *, const char *> ids[]
         = {{"ReportControl", "rptID"}, {"GSEControl", "appID"}, {"SampledValueControl", "smvID"}};
     for (const auto &id : ids) {

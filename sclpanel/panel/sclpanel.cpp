@@ -817,9 +817,9 @@ bool SclPanel::documentHoldsSubscriptions(const GooseSettings &before, const Goo
         = ld && !ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI")).isEmpty();
     if (fileEdition() != 1)
         return anyValid ? reader.gooseSettings() == after : !hasInputNode;
-    // Edition 1 files keep the relay's list in its parameters and not in a form that reads back:
-    // an unchanged list leaves the document alone once it holds the input node.
-    return before == after && hasInputNode == anyValid;
+    // Edition 1 files keep the relay's list in its parameters and not in a form that reads back: an
+    // unchanged list leaves the document alone, unless it has no input node for the subscriptions.
+    return before == after && (hasInputNode || !anyValid);
 }
 
 QVector<QPair<QStringList, QStringList>> SclPanel::gooseParameterChanges(

@@ -500,23 +500,23 @@ void tst_GooseSubscriptions::refusedWriteSendsNothing()
 void tst_GooseSubscriptions::unchangedOkKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("relayList");
-    QTest::newRow("edition 2") << "relay_ed2.cid" << false;
-    QTest::newRow("edition 2, node instance 2, named sources") << "goose_gi2.cid" << false;
+    QTest::addColumn<GooseSettings>("relayList");
+    QTest::newRow("edition 2") << "relay_ed2.cid" << GooseSettings();
+    QTest::newRow("edition 2, node instance 2, named sources") << "goose_gi2.cid" << GooseSettings();
     // The document already holds its input node; the list comes from the relay.
-    QTest::newRow("edition 1") << "goose_ed1.cid" << true;
+    QTest::newRow("edition 1") << "goose_ed1.cid" << gs({input(12, 10, 2)});
+    QTest::newRow("edition 1, relay without subscriptions") << "goose_ed1.cid" << GooseSettings();
 }
 
 // OK without an edit leaves the document byte for byte as it was.
 void tst_GooseSubscriptions::unchangedOkKeepsTheDocument()
 {
     QFETCH(QString, file);
-    QFETCH(bool, relayList);
+    QFETCH(GooseSettings, relayList);
     SclPanel panel;
     panel.openCidFile(scltest::dataPath(file));
     QVERIFY(panel.document());
-    if (relayList)
-        panel.setGooseSubscriptionInfo(gs({input(12, 10, 2)}));
+    panel.setGooseSubscriptionInfo(relayList);
     const QByteArray before = documentText(panel);
     QVERIFY(!before.isEmpty());
     QSignalSpy params(&panel, &SclPanel::writeToDatabase);

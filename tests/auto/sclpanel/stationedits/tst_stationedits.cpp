@@ -139,7 +139,8 @@ void tst_StationEdits::renameCarriesReferences_data()
         << "LD0"
         << QStringList{"<LogControl datSet=\"StatUrg\" ldInst=\"LD0\"", "intAddr=\"LD0/GIGGIO2/ST/Ind3/stVal\"",
                "iedName=\"KXx4xx\" ldInst=\"LD0\" lnClass=\"GGIO\" lnInst=\"2\"",
-               "ldInst=\"LD0\" lnClass=\"GGIO\" lnInst=\"2\" prefix=\"GI\""}
+               "ldInst=\"LD0\" lnClass=\"GGIO\" lnInst=\"2\" prefix=\"GI\"",
+               "<FCCB cbName=\"GCB1\" ldInst=\"LD0\"", "<Val>KXx4xxLD0/LLN0$GO$GCB1</Val>"}
         << QStringList{"ldInst=\"Relay\"", "Relay/GIGGIO2"};
     QTest::newRow("switch") << "relay_two_aps.cid"
                             << "LN"
