@@ -127,7 +127,11 @@ void MbConfMapDialog::parseDefMap()
     };
     QList<DefRow> rows;
     QBitArray taken(kLastRegister + 1);
-    int skip = 0;
+    // Registers of the last data point after its first: "HR" lines naming one of them describe that
+    // point's further registers and are passed over. Any other line is a data point of its own, also
+    // when the point before it has no lines for its further registers.
+    int furtherFirst = 0;
+    int furtherLast = -1;
     int lineNumber = 0;
     const QRegularExpression tab(QStringLiteral("\t"));
     // The whole file is checked before anything is stored, so a bad line leaves the maps untouched.
@@ -136,46 +140,45 @@ void MbConfMapDialog::parseDefMap()
         ++lineNumber;
         if (!line.startsWith(QLatin1String("HR")))
             continue;
-        if (skip == 0) {
-            const QStringList parts = line.trimmed().split(tab, Qt::SkipEmptyParts);
-            bool registerOk = false;
-            bool lengthOk = false;
-            const int hr = parts.isEmpty() ? 0 : QString(parts.at(0)).remove(QStringLiteral("HR")).toInt(&registerOk);
-            const int length = parts.size() < 4 ? 0 : parts.at(3).toInt(&lengthOk);
-            if (parts.size() < 5 || !registerOk || !lengthOk || hr < 0 || length < 1) {
-                showFileError(tr("Unexpected line around %1.").arg(parts.value(0)));
-                return;
-            }
-            if (hr + length - 1 > kLastRegister) {
-                showFileError(tr("Register %1 on line %2 of the default map lies above %3.")
-                                  .arg(hr + length - 1)
-                                  .arg(lineNumber)
-                                  .arg(kLastRegister));
-                return;
-            }
-            // Each row takes at least one register: more rows than registers are no map, and every row
-            // would cost a row of the table (a file of short lines made hundreds of thousands).
-            if (rows.size() >= kLastRegister) {
-                showFileError(tr("The default map has more than %1 rows, more than there are registers.")
-                                  .arg(kLastRegister));
-                return;
-            }
-            // Each register belongs to one row: the configurable map finds its rows by register, and a
-            // register named twice would multiply them (a file repeating one register made the preview
-            // and the export hold the square of its rows).
-            for (int r = hr; r < hr + length; ++r) {
-                if (taken.testBit(r)) {
-                    showFileError(tr("Register %1 on line %2 of the default map belongs to an earlier row.")
-                                      .arg(r)
-                                      .arg(lineNumber));
-                    return;
-                }
-                taken.setBit(r);
-            }
-            rows.append({hr, length, parts.at(2), parts.at(1), parts.at(4)});
-            skip = length;
+        const QStringList parts = line.trimmed().split(tab, Qt::SkipEmptyParts);
+        bool registerOk = false;
+        const int hr = parts.isEmpty() ? 0 : QString(parts.at(0)).remove(QStringLiteral("HR")).toInt(&registerOk);
+        if (registerOk && hr >= furtherFirst && hr <= furtherLast)
+            continue;
+        bool lengthOk = false;
+        const int length = parts.size() < 4 ? 0 : parts.at(3).toInt(&lengthOk);
+        if (parts.size() < 5 || !registerOk || !lengthOk || hr < 0 || length < 1) {
+            showFileError(tr("Unexpected line around %1.").arg(parts.value(0)));
+            return;
         }
-        --skip;
+        if (hr + length - 1 > kLastRegister) {
+            showFileError(tr("Register %1 on line %2 of the default map lies above %3.")
+                              .arg(hr + length - 1)
+                              .arg(lineNumber)
+                              .arg(kLastRegister));
+            return;
+        }
+        // Each row takes at least one register: more rows than registers are no map, and every row
+        // would cost a row of the table (a file of short lines made hundreds of thousands).
+        if (rows.size() >= kLastRegister) {
+            showFileError(
+                tr("The default map has more than %1 rows, more than there are registers.").arg(kLastRegister));
+            return;
+        }
+        // Each register belongs to one row: the configurable map finds its rows by register, and a
+        // register named twice would multiply them (a file repeating one register made the preview
+        // and the export hold the square of its rows).
+        for (int r = hr; r < hr + length; ++r) {
+            if (taken.testBit(r)) {
+                showFileError(
+                    tr("Register %1 on line %2 of the default map belongs to an earlier row.").arg(r).arg(lineNumber));
+                return;
+            }
+            taken.setBit(r);
+        }
+        rows.append({hr, length, parts.at(2), parts.at(1), parts.at(4)});
+        furtherFirst = hr + 1;
+        furtherLast = hr + length - 1;
     }
     file.close();
 

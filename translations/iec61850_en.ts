@@ -218,6 +218,15 @@ Characters shall be limited to 0 to 9 and A to F.</source>
 Characters shall be limited to 0 to 9 and A to F.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The MAC address cannot be edited here: relays of edition 1 take it from their hardware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These fields are not valid: %1.
+Correct them, or press Cancel to keep the configuration as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sclpanel::DatasetEditDialog</name>

@@ -56,6 +56,17 @@ KxsGenerator::KxsGenerator(QWidget *parent)
     connect(form->pushButton_validate_ordercode, &QPushButton::clicked, this, &KxsGenerator::validateOC);
     connect(form->pushButton_Generate, &QPushButton::clicked, this, &KxsGenerator::generateKxs);
     connect(process, &PackageArchiver::finished, this, &KxsGenerator::onArchiverFinished);
+    connect(form->comboBox_types, &QComboBox::currentTextChanged, this, &KxsGenerator::updateGenerateButton);
+    connect(form->lineEdit_destination, &QLineEdit::textChanged, this, &KxsGenerator::updateGenerateButton);
+}
+
+void KxsGenerator::updateGenerateButton()
+{
+    // The order-code row is hidden for older packages, and its Validate button with it.
+    if (olderPackageRead) {
+        form->pushButton_Generate->setEnabled(
+            !form->comboBox_types->currentText().isEmpty() && !form->lineEdit_destination->text().trimmed().isEmpty());
+    }
 }
 
 void KxsGenerator::showBusy(const QString &label)
@@ -225,6 +236,7 @@ void KxsGenerator::zipFinished()
 
 void KxsGenerator::readUnpackedPackage()
 {
+    olderPackageRead = false;
     deviceTypes.clear();
     form->comboBox_types->clear();
     mkmenuVersionValue = 0;
@@ -240,7 +252,7 @@ void KxsGenerator::readUnpackedPackage()
     if (files.contains(QStringLiteral("meta.txt")))
         mkmenuVersionValue = mkmenuVersion(readMetaFile(workDir + QStringLiteral("/meta.txt")));
 
-    const bool orderCodeMode = mkmenuVersionValue >= 1;
+    const bool orderCodeMode = this->orderCodeMode();
     form->label_ordercode->setVisible(orderCodeMode);
     form->lineEdit_ordercode->setVisible(orderCodeMode);
     form->pushButton_validate_ordercode->setVisible(orderCodeMode);
@@ -266,6 +278,10 @@ void KxsGenerator::readUnpackedPackage()
                 type = type.section(QLatin1Char('-'), 0, 0);
         }
         form->comboBox_types->addItems(displayNames(&deviceTypes, edition()));
+        olderPackageRead = true;
+        updateGenerateButton();
+    } else {
+        form->pushButton_Generate->setEnabled(codeValidated);
     }
     hideBusy();
 }
@@ -274,7 +290,8 @@ bool KxsGenerator::validateOC()
 {
     orderCode = OrderCode(form->lineEdit_ordercode->text().trimmed());
     orderCode.logFields();
-    if (orderCode.isValid()) {
+    codeValidated = orderCode.isValid();
+    if (codeValidated) {
         form->pushButton_Generate->setEnabled(true);
         return true;
     }
@@ -292,11 +309,12 @@ void KxsGenerator::generateKxs()
     destination = form->lineEdit_destination->text();
     if (destination.isEmpty())
         return refuse(tr("Please select the destination."));
-    if (form->comboBox_types->currentText().isEmpty() && mkmenuVersionValue == 0)
+    if (form->comboBox_types->currentText().isEmpty() && !orderCodeMode())
         return refuse(tr("Please select device type."));
     if (!QFileInfo::exists(form->lineEdit_fwPath->text()))
         return refuse(tr("File does not exist."));
-    if (!validateOC())
+    // An older package names its device by type: the order code, hidden then, is not asked for.
+    if (orderCodeMode() && !validateOC())
         return;
     showBusy(tr("Generating kxs..."));
     runGeneration();
@@ -325,7 +343,7 @@ void KxsGenerator::runGeneration()
     QString menuSource;
     const int index = form->comboBox_types->currentIndex();
 
-    if (mkmenuVersionValue != 0) {
+    if (orderCodeMode()) {
         const HardwareConfigWriter writer(filesDir + QLatin1Char('/'), orderCode);
         const QString newValues = filesDir + QStringLiteral("/values_new.txt");
         ValidatorFlags validators;
@@ -464,6 +482,8 @@ void KxsGenerator::closeEvent(QCloseEvent *event)
     form->lineEdit_fwPath->clear();
     form->lineEdit_destination->clear();
     form->lineEdit_ordercode->clear();
+    olderPackageRead = false;
+    codeValidated = false;
     form->pushButton_Generate->setEnabled(false);
     QDialog::closeEvent(event);
 }

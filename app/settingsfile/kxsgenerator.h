@@ -68,6 +68,9 @@ private:
     void fail(const QString &text);
     void showBusy(const QString &label);
     void hideBusy();
+    // Whether the unpacked package is of the current kind, which derives the device from an order code.
+    bool orderCodeMode() const { return mkmenuVersionValue >= 1; }
+    void updateGenerateButton();
     bool clearWorkDir();
     bool packMembers(const QStringList &members, QString *error);
 
@@ -82,6 +85,9 @@ private:
     bool templateMode = false;
     int mkmenuVersionValue = 0;
     bool unpackOk = false;
+    // An older package has been read: its device type row, not an order code, enables Generate.
+    bool olderPackageRead = false;
+    bool codeValidated = false;
 };
 
 #endif // KXSGENERATOR_H

@@ -37,6 +37,22 @@ public:
     void setServiceType(const QString &v) { m_serviceType = v; }
     void setDescription(const QString &v) { m_description = v; }
 
+    // The control block that publishes the value (edition 2): kept as the file names it, so that a
+    // rewrite of the inputs still says which message each one comes from.
+    const QString &srcLDInst() const { return m_srcLDInst; }
+    const QString &srcPrefix() const { return m_srcPrefix; }
+    const QString &srcLNClass() const { return m_srcLNClass; }
+    const QString &srcLNInst() const { return m_srcLNInst; }
+    const QString &srcCBName() const { return m_srcCBName; }
+    void setSrcLDInst(const QString &v) { m_srcLDInst = v; }
+    void setSrcPrefix(const QString &v) { m_srcPrefix = v; }
+    void setSrcLNClass(const QString &v) { m_srcLNClass = v; }
+    void setSrcLNInst(const QString &v) { m_srcLNInst = v; }
+    void setSrcCBName(const QString &v) { m_srcCBName = v; }
+
+    bool operator==(const ExtRef &other) const;
+    bool operator!=(const ExtRef &other) const { return !(*this == other); }
+
     // The input number in an address of the form ldInst/LN/ST/Ind<n>/stVal; -1 when there is none.
     int gooseInputNumber() const;
 
@@ -51,6 +67,11 @@ private:
     QString m_internalAddress;
     QString m_serviceType;
     QString m_description;
+    QString m_srcLDInst;
+    QString m_srcPrefix;
+    QString m_srcLNClass;
+    QString m_srcLNInst;
+    QString m_srcCBName;
 };
 
 } // namespace sclpanel

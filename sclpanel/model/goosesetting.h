@@ -28,6 +28,14 @@ public:
 
     bool isValid() const { return m_field3.value() != 0; }
 
+    bool operator==(const GooseSetting &other) const
+    {
+        return m_inputNumber == other.m_inputNumber && m_field3.value() == other.m_field3.value()
+            && m_field4.confRev() == other.m_field4.confRev() && m_extRef == other.m_extRef
+            && m_gooseControlBlockRef == other.m_gooseControlBlockRef;
+    }
+    bool operator!=(const GooseSetting &other) const { return !(*this == other); }
+
     // The relay's inputs are 1 to 64; the end is one past the last.
     static int inputNumberBegin() { return 1; }
     static int inputNumberEnd() { return 65; }

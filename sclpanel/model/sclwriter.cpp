@@ -590,10 +590,13 @@ void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
     if (!ied || !scl || oldInst == inst)
         return;
     const QString iedName = attr(ied, "name");
-    // Inside the IED: dataset members and the internal addresses of its inputs.
-    for (DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
-        if (attr(fcda, "ldInst") == oldInst)
-            fcda->setAttribute(QStringLiteral("ldInst"), inst);
+    // Inside the IED: dataset members (data and control blocks), the devices that hold the logs and
+    // the internal addresses of its inputs.
+    for (const char *name : {"FCDA", "FCCB", "LogControl"}) {
+        for (DomNode *e : ied->findChildNodesRecursively(QLatin1String(name))) {
+            if (attr(e, "ldInst") == oldInst)
+                e->setAttribute(QStringLiteral("ldInst"), inst);
+        }
     }
     for (DomNode *extRef : ied->findChildNodesRecursively(QStringLiteral("ExtRef")))
         renameAddress(extRef, oldInst + QLatin1Char('/'), inst + QLatin1Char('/'));
@@ -617,9 +620,15 @@ void SclWriter::renameLogicalDevice(DomNode *ld, const QString &oldInst)
                 e->setAttribute(QStringLiteral("ldInst"), inst);
         }
     }
-    // Control block IDs made of the IED's name and the device's inst.
+    // Control block IDs made of the IED's name and the device's inst, and values of the IED that hold
+    // an object reference into the device (a GOOSE input fed by the relay's own control block).
     const QString oldStem = iedName + oldInst + QLatin1Char('/');
     const QString newStem = iedName + inst + QLatin1Char('/');
+    for (DomNode *value : ied->findChildNodesRecursively(QStringLiteral("Val"))) {
+        const QString text = value->text();
+        if (text.startsWith(oldStem))
+            value->setText(newStem + text.mid(oldStem.size()));
+    }
     const QPair<const char *, const char *> ids[]
         = {{"ReportControl", "rptID"}, {"GSEControl", "appID"}, {"SampledValueControl", "smvID"}};
     for (const auto &id : ids) {
@@ -847,6 +856,12 @@ DomNode *SclWriter::inputsElement(const GooseSettings &settings, const DomNode *
         const QString number = QString::number(s.inputNumber());
         extRef->setAttribute(
             QStringLiteral("intAddr"), QStringLiteral("%1/%2/ST/Ind%3/stVal").arg(ldInst, giName, number));
+        const QPair<const char *, QString> sources[] = {{"srcLDInst", e.srcLDInst()}, {"srcPrefix", e.srcPrefix()},
+            {"srcLNClass", e.srcLNClass()}, {"srcLNInst", e.srcLNInst()}, {"srcCBName", e.srcCBName()}};
+        for (const auto &source : sources) {
+            if (!source.second.isEmpty())
+                extRef->setAttribute(QLatin1String(source.first), source.second);
+        }
         if (s.field3().nextIndexQuality()) {
             DomNode *quality = extRef->clone(true);
             quality->setAttribute(QStringLiteral("daName"), QStringLiteral("q"));
@@ -907,10 +922,17 @@ bool SclWriter::writeGooseSettings(
         if (DomNode *inputs = firstChild(ln0, "Inputs"))
             ln0->removeChild(inputs);
     }
-    for (DomNode *old : ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI")))
+    const QList<DomNode *> oldGis
+        = ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+    // Dataset members, the substation's LNode and the inputs' addresses name the node by its instance:
+    // the rebuilt node keeps the one the file gave it.
+    const QString oldInst = oldGis.isEmpty() ? QString() : attr(oldGis.first(), "inst");
+    for (DomNode *old : oldGis)
         ld->removeChild(old);
     if (!gi)
         return true;
+    if (!oldInst.isEmpty())
+        gi->setAttribute(QStringLiteral("inst"), oldInst);
     insertInSchemaOrder(ld, gi, schemaOrder("LDevice", edition));
 
     if (edition != 1) {

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -53,6 +54,8 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     okButton.setText(tr("OK"));
     cancelButton.setText(tr("Cancel"));
     titleLabel.setStyleSheet(titleLabel.styleSheet() + QStringLiteral("font-weight: bold;"));
+    macAddressNote.setWordWrap(true);
+    macAddressNote.setHidden(true);
     retranslate();
 
     auto *form = new QFormLayout;
@@ -73,6 +76,7 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     auto *column = new QVBoxLayout;
     column->addWidget(&titleLabel);
     column->addLayout(form);
+    column->addWidget(&macAddressNote);
     auto *main = new QHBoxLayout;
     main->setSpacing(10);
     main->addLayout(column);
@@ -132,6 +136,8 @@ void ConfigurationDialog::retranslate()
     objectControlModelLabel.setText(tr("Object control model:"));
     configVersionLabel.setText(tr("Config version:"));
     titleLabel.setText(tr("MAIN CONFIG"));
+    macAddressNote.setText(tr("The MAC address cannot be edited here: relays of edition 1 take it from their "
+                              "hardware."));
     apTitleEdit.setToolTip(tr("The character set shall be limited to 0 to 9 and comma(,)."));
     aeQualifierEdit.setToolTip(tr("No more than 5 characters.\nCharacters shall be limited to 0 to 9"));
     const QString selector = tr("No more than 16 characters.\nThe value shall contain an even number of visible "
@@ -210,6 +216,41 @@ void ConfigurationDialog::setEdition(int edition)
     }
     macAddressLabel.setHidden(edition != 1);
     macAddressEdit.setHidden(edition != 1);
+    // What is typed there would not last: the panel sets the address again on every load.
+    macAddressEdit.setReadOnly(edition == 1);
+    macAddressNote.setHidden(edition != 1);
+}
+
+QStringList ConfigurationDialog::refusedFields() const
+{
+    const QPair<const QLineEdit *, const QLabel *> rows[]
+        = {{&apTitleEdit, &apTitleLabel}, {&aeQualifierEdit, &aeQualifierLabel}, {&pSelectorEdit, &pSelectorLabel},
+            {&sSelectorEdit, &sSelectorLabel}, {&tSelectorEdit, &tSelectorLabel}, {&ipEdit, &ipLabel},
+            {&subnetMaskEdit, &subnetMaskLabel}, {&gatewayEdit, &gatewayLabel}, {&macAddressEdit, &macAddressLabel}};
+    QStringList names;
+    for (const auto &row : rows) {
+        const QLineEdit *field = row.first;
+        if (field->isHidden() || field->isReadOnly() || !field->styleSheet().contains(QLatin1String(InvalidColour)))
+            continue;
+        QString name = row.second->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        names.append(name);
+    }
+    return names;
+}
+
+void ConfigurationDialog::accept()
+{
+    // An invalid value would go into the document and from there to the relay as it stands.
+    const QStringList refused = refusedFields();
+    if (!refused.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+            tr("These fields are not valid: %1.\nCorrect them, or press Cancel to keep the configuration as it was.")
+                .arg(refused.join(QStringLiteral(", "))));
+        return;
+    }
+    QDialog::accept();
 }
 
 QString ConfigurationDialog::ipv4Pattern()

@@ -33,8 +33,14 @@ public:
     bool isIpConfigToRelayChecked() const;
     // Whether the address fields' validator accepts the text as an IPv4 address.
     static bool isIpv4Address(const QString &text);
-    // How many validated fields are shown red now; OK accepts them all the same.
+    // How many validated fields are shown red now.
     int invalidFields() const { return invalidFieldCount; }
+    // The labels of the fields OK refuses: shown red, editable and in the form.
+    QStringList refusedFields() const;
+
+public slots:
+    // OK: refused, naming the fields, while one that can be edited is shown invalid.
+    void accept() override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -74,6 +80,7 @@ private:
     QLabel subnetMaskLabel;
     QLabel gatewayLabel;
     QLabel macAddressLabel;
+    QLabel macAddressNote;
     QFormLayout *m_form = nullptr;
     QLabel iedNameLabel;
     QLabel objectControlModelLabel;

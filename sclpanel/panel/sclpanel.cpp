@@ -797,7 +797,8 @@ void SclPanel::gooseSetttingHandler()
     const GooseSettings after = gooseDialog.gooseSettings();
     const int edition = fileEdition();
     QString error;
-    if (!writer.writeGooseSettings(after, editionTemplate, &error)) {
+    // The document is rebuilt only when it would change: an OK without edits leaves it as it is.
+    if (!documentHoldsSubscriptions(before, after) && !writer.writeGooseSettings(after, editionTemplate, &error)) {
         // The relay would otherwise subscribe to what the document does not hold.
         warn(error);
         return;
@@ -806,6 +807,19 @@ void SclPanel::gooseSetttingHandler()
         return;
     for (const auto &batch : gooseParameterChanges(before, after))
         emit writeToDatabase(batch.first, batch.second);
+}
+
+bool SclPanel::documentHoldsSubscriptions(const GooseSettings &before, const GooseSettings &after) const
+{
+    const bool anyValid = std::any_of(after.cbegin(), after.cend(), [](const GooseSetting &s) { return s.isValid(); });
+    const DomNode *ld = reader.mainLDevice();
+    const bool hasInputNode
+        = ld && !ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI")).isEmpty();
+    if (fileEdition() != 1)
+        return anyValid ? reader.gooseSettings() == after : !hasInputNode;
+    // Edition 1 files keep the relay's list in its parameters and not in a form that reads back: an
+    // unchanged list leaves the document alone, unless it has no input node for the subscriptions.
+    return before == after && (hasInputNode || !anyValid);
 }
 
 QVector<QPair<QStringList, QStringList>> SclPanel::gooseParameterChanges(

@@ -127,6 +127,8 @@ private:
     void refuseDocument();
     bool checkFileSize(const QString &path);
     bool haveTemplate(int edition);
+    // Whether the document already carries the list the subscription editor accepted.
+    bool documentHoldsSubscriptions(const GooseSettings &before, const GooseSettings &after) const;
     void warn(const QString &text);
     void showNodeAttributes(DomNode *node);
     QString logicalNodeRuleError(

@@ -40,6 +40,15 @@ Rows confRows()
     return rows;
 }
 
+Rows defaultRows()
+{
+    Rows rows;
+    QSqlQuery query(QStringLiteral("SELECT hr, data, length FROM DefaultMap ORDER BY hr"));
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()});
+    return rows;
+}
+
 int count(const QString &table)
 {
     QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM ") + table);
@@ -92,6 +101,8 @@ private slots:
     void blockRoundTrip();
     void defaultLayoutSavesEmpty();
     void emptiedMapIsNotSaved();
+    void defaultMapPoints_data();
+    void defaultMapPoints();
     void malformedDefaultMap_data();
     void malformedDefaultMap();
     void malformedConfigFile_data();
@@ -239,6 +250,34 @@ void tst_MbConfMapDialog::emptiedMapIsNotSaved()
     QVERIFY(!dialog->saveClicked());
     QVERIFY(label("statusLabel").contains(QStringLiteral("empty")));
     QCOMPARE(readAll(dir->filePath("mbd.cfg")), readAll(fixtures + "mbd.cfg"));
+}
+
+void tst_MbConfMapDialog::defaultMapPoints_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<Rows>("expected");
+    // The relay's own sample lists no lines for the further registers of its 2-register points.
+    QTest::newRow("sample relay") << readAll(kxTestData("/relay/modbusmap.txt"))
+                                  << Rows({{1, 1, 1}, {2, 2, 2}, {4, 4, 1}, {10, 10, 2}, {20, 20, 1}});
+    QTest::newRow("further lines listed") << readAll(fixtures + "modbusmap.txt") << defaultLayout;
+    QTest::newRow("point right after a 3-register point")
+        << QByteArray("HR1\tA\tR\t3\ti\nHR4\tB\tR\t1\ti\n") << Rows({{1, 1, 3}, {4, 4, 1}});
+    QTest::newRow("only some further lines")
+        << QByteArray("HR1\tA\tR\t3\ti\nHR3\t\t\t\t\nHR4\tB\tR\t2\ti\nHR9\tC\tR\t1\ti\n")
+        << Rows({{1, 1, 3}, {4, 4, 2}, {9, 9, 1}});
+}
+
+void tst_MbConfMapDialog::defaultMapPoints()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(Rows, expected);
+    writeFile(dir->filePath(QStringLiteral("modbusmap.txt")), map);
+    dialog->clear();
+    dialog->setDefMapFile(dir->filePath(QStringLiteral("modbusmap.txt")));
+    QVERIFY2(fileError().isEmpty(), qPrintable(fileError()));
+    QCOMPARE(defaultRows(), expected);
+    // Every point is offered in the configurable map's default layout as well.
+    QCOMPARE(confRows(), expected);
 }
 
 void tst_MbConfMapDialog::malformedDefaultMap_data()

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,6 +31,15 @@ QWidget *field(const ConfigurationDialog &dialog, const QString &label)
 QLineEdit *edit(const ConfigurationDialog &dialog, const QString &label)
 {
     return qobject_cast<QLineEdit *>(field(dialog, label));
+}
+
+QPushButton *okButton(const ConfigurationDialog &dialog)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+        if (b->text() == QLatin1String("OK"))
+            return b;
+    }
+    return nullptr;
 }
 
 bool isRed(const QLineEdit *e)
@@ -80,14 +91,21 @@ private slots:
     void upperCaseAndTrimmed();
     void cancelRestores();
     void macRowFollowsEdition();
+    void okRefusedWhileInvalid_data();
+    void okRefusedWhileInvalid();
+    void edition1MacIsReadOnly();
     void okWritesDocument();
     void cancelWritesNothing();
+
+private:
+    MessageBoxCatcher *boxes = nullptr;
 };
 
 void tst_ConfigurationDialog::init()
 {
     static MessageBoxCatcher catcher;
     catcher.reset();
+    boxes = &catcher;
 }
 
 void tst_ConfigurationDialog::validators_data()
@@ -262,6 +280,78 @@ void tst_ConfigurationDialog::macRowFollowsEdition()
     QCOMPARE(macRow, gatewayRow + 1);
     dialog.setEdition(1);
     QCOMPARE(form->rowCount(), rows);
+}
+
+void tst_ConfigurationDialog::okRefusedWhileInvalid_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("empty AP title") << QStringList {"AP title:"} << QStringList {""} << "AP title";
+    QTest::newRow("odd P selector") << QStringList {"P selector:"} << QStringList {"123"} << "P selector";
+    QTest::newRow("both") << QStringList {"AP title:", "P selector:"} << QStringList {"", "123"}
+                          << "AP title, P selector";
+    QTest::newRow("three address groups") << QStringList {"Gateway:"} << QStringList {"10.0.0"} << "Gateway";
+}
+
+// OK keeps the dialog open and the stored configuration while a field shown red can be corrected.
+void tst_ConfigurationDialog::okRefusedWhileInvalid()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, named);
+    ConfigurationDialog dialog;
+    dialog.setEdition(2);
+    dialog.setMainConfig(sample());
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    for (int i = 0; i < labels.size(); ++i)
+        edit(dialog, labels.at(i))->setText(texts.at(i));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    okButton(dialog)->click();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(boxes->texts.size(), 1);
+    QVERIFY2(boxes->texts.first().contains(named + QLatin1Char('.')), qPrintable(boxes->texts.first()));
+    QCOMPARE(dialog.refusedFields().join(QStringLiteral(", ")), named);
+    dialog.reject();
+    QCOMPARE(dialog.mainConfig().apTitle(), sample().apTitle());
+    QCOMPARE(dialog.mainConfig().pSelector(), QStringLiteral("0A0B"));
+
+    // Corrected, the same OK is accepted.
+    edit(dialog, "AP title:")->setText("1,2");
+    edit(dialog, "P selector:")->setText("12");
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(boxes->texts.size(), 1);
+    QCOMPARE(dialog.mainConfig().pSelector(), QStringLiteral("12"));
+}
+
+// Edition 1 relays take the MAC address from their hardware: the field shows it and says why it
+// cannot be changed; edition 2 hides the row and the note.
+void tst_ConfigurationDialog::edition1MacIsReadOnly()
+{
+    ConfigurationDialog dialog;
+    dialog.setEdition(1);
+    dialog.setMainConfig(sample());
+    QLineEdit *mac = edit(dialog, "MAC adrress:");
+    QVERIFY(mac);
+    QVERIFY(mac->isReadOnly());
+    QLabel *note = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("MAC address")))
+            note = label;
+    }
+    QVERIFY(note);
+    QVERIFY(!note->isHidden());
+    QVERIFY(note->text().contains(QLatin1String("hardware")));
+    // Not refused for a field the user cannot change.
+    mac->setText(QString());
+    QVERIFY(dialog.refusedFields().isEmpty());
+    dialog.setEdition(2);
+    QVERIFY(note->isHidden());
+    QVERIFY(mac->isHidden());
 }
 
 void tst_ConfigurationDialog::okWritesDocument()

@@ -76,6 +76,21 @@ QStringList column(QDialog &dialog, int col)
     return result;
 }
 
+QByteArray documentText(const SclPanel &panel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.cid"));
+    QString error;
+    if (!panel.document() || !panel.document()->saveToFile(path, error))
+        return QByteArray();
+    return scltest::readAll(path);
+}
+
+QString attr(const DomNode *node, const char *name)
+{
+    return node ? node->attributes().value(QLatin1String(name)) : QString();
+}
+
 // Runs the modal dialog that code opens, handing it to act once its loop runs.
 void whenModal(const std::function<void(QDialog *)> &act)
 {
@@ -114,6 +129,9 @@ private slots:
     void handlerEdition1();
     void handlerEdition2NeverEmits();
     void refusedWriteSendsNothing();
+    void unchangedOkKeepsTheDocument_data();
+    void unchangedOkKeepsTheDocument();
+    void rebuildKeepsReferences();
     void relayInfoOnlyForEdition1();
     void extractedIedReview_data();
     void extractedIedReview();
@@ -477,6 +495,94 @@ void tst_GooseSubscriptions::refusedWriteSendsNothing()
     QCOMPARE(params.count(), 0);
     QCOMPARE(boxes->texts.size(), 1);
     QVERIFY2(boxes->texts.first().contains(QLatin1String("GOOSE")), qPrintable(boxes->texts.first()));
+}
+
+void tst_GooseSubscriptions::unchangedOkKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<GooseSettings>("relayList");
+    QTest::newRow("edition 2") << "relay_ed2.cid" << GooseSettings();
+    QTest::newRow("edition 2, node instance 2, named sources") << "goose_gi2.cid" << GooseSettings();
+    // The document already holds its input node; the list comes from the relay.
+    QTest::newRow("edition 1") << "goose_ed1.cid" << gs({input(12, 10, 2)});
+    QTest::newRow("edition 1, relay without subscriptions") << "goose_ed1.cid" << GooseSettings();
+}
+
+// OK without an edit leaves the document byte for byte as it was.
+void tst_GooseSubscriptions::unchangedOkKeepsTheDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(GooseSettings, relayList);
+    SclPanel panel;
+    panel.openCidFile(scltest::dataPath(file));
+    QVERIFY(panel.document());
+    panel.setGooseSubscriptionInfo(relayList);
+    const QByteArray before = documentText(panel);
+    QVERIFY(!before.isEmpty());
+    QSignalSpy params(&panel, &SclPanel::writeToDatabase);
+    whenModal([](QDialog *d) { button(*d, QStringLiteral("OK"))->click(); });
+    panel.gooseSetttingHandler();
+    QCOMPARE(params.count(), 0);
+    QVERIFY(boxes->texts.isEmpty());
+    QCOMPARE(documentText(panel), before);
+}
+
+// A change rebuilds the input node; what names it and what the inputs say of their sources stays valid.
+void tst_GooseSubscriptions::rebuildKeepsReferences()
+{
+    SclPanel panel;
+    panel.openCidFile(scltest::dataPath(QStringLiteral("goose_gi2.cid")));
+    QVERIFY(panel.document());
+    GooseSettings edited = panel.gooseEditor()->gooseSettings();
+    QCOMPARE(numbers(edited), QList<int>({1, 3}));
+    GooseSetting added = input(9, 0x99, 1);
+    added.extRef().setIedName(QStringLiteral("BAY4"));
+    added.extRef().setLdInst(QStringLiteral("CTRL"));
+    added.extRef().setLnClass(QStringLiteral("GGIO"));
+    added.extRef().setLnInst(QStringLiteral("1"));
+    added.extRef().setDoName(QStringLiteral("Ind1"));
+    added.extRef().setDaName(QStringLiteral("stVal"));
+    edited << added;
+    whenModal([edited](QDialog *d) {
+        qobject_cast<GooseSubscriptionEditDialog *>(d)->setGooseSettings(edited);
+        button(*d, QStringLiteral("OK"))->click();
+    });
+    panel.gooseSetttingHandler();
+    QVERIFY2(boxes->texts.isEmpty(), qPrintable(boxes->texts.join('\n')));
+
+    SclReader reader;
+    reader.setRootNode(panel.document());
+    DomNode *ld = reader.mainLDevice();
+    const QList<DomNode *> gis
+        = ld->findChildNodes(QStringLiteral("LN"), QStringLiteral("prefix"), QStringLiteral("GI"));
+    QCOMPARE(gis.size(), 1);
+    QCOMPARE(attr(gis.first(), "inst"), QStringLiteral("2"));
+    // The dataset member and the substation's node still name an existing logical node.
+    const DomNode *root = panel.document().data();
+    int named = 0;
+    for (const char *element : {"FCDA", "LNode"}) {
+        for (const DomNode *e : root->findChildNodesRecursively(QLatin1String(element))) {
+            if (attr(e, "prefix") != QLatin1String("GI"))
+                continue;
+            ++named;
+            QCOMPARE(attr(e, "lnInst"), attr(gis.first(), "inst"));
+            QCOMPARE(attr(e, "lnClass"), attr(gis.first(), "lnClass"));
+        }
+    }
+    QCOMPARE(named, 2);
+    // Every input: its internal address names the node, its sources are those the file gave.
+    const QList<DomNode *> extRefs = ld->firstChildNamedRecursively(QStringLiteral("Inputs"))
+                                         ->findChildNodes(QStringLiteral("ExtRef"), QString(), QString());
+    QCOMPARE(extRefs.size(), 4);
+    for (const DomNode *e : extRefs)
+        QVERIFY2(attr(e, "intAddr").startsWith(QLatin1String("Relay/GIGGIO2/ST/Ind")), qPrintable(attr(e, "intAddr")));
+    const QStringList cbNames = {"GCB1", "GCB1", "GCB7", ""};
+    for (int i = 0; i < extRefs.size(); ++i) {
+        QCOMPARE(attr(extRefs.at(i), "srcCBName"), cbNames.at(i));
+        QCOMPARE(attr(extRefs.at(i), "srcLDInst"), i < 3 ? QStringLiteral("CTRL") : QString());
+        QCOMPARE(attr(extRefs.at(i), "srcLNClass"), i < 3 ? QStringLiteral("LLN0") : QString());
+    }
+    QCOMPARE(numbers(reader.gooseSettings()), QList<int>({1, 3, 9}));
 }
 
 void tst_GooseSubscriptions::relayInfoOnlyForEdition1()

@@ -129,6 +129,19 @@ void tst_StationEdits::renameCarriesReferences_data()
                                       << QStringList{"intAddr=\"Relay/GIGGIO2/ST/Ind1/stVal\"",
                                              "intAddr=\"Relay/GIGGIO2/ST/Ind1/q\""}
                                       << QStringList{"GIGGIO1"};
+    // The device's log, its GOOSE input node in the substation and a dataset, and named sources.
+    QTest::newRow("logical device with a log")
+        << "goose_gi2.cid"
+        << "LDevice"
+        << "inst"
+        << "Relay"
+        << "inst"
+        << "LD0"
+        << QStringList{"<LogControl datSet=\"StatUrg\" ldInst=\"LD0\"", "intAddr=\"LD0/GIGGIO2/ST/Ind3/stVal\"",
+               "iedName=\"KXx4xx\" ldInst=\"LD0\" lnClass=\"GGIO\" lnInst=\"2\"",
+               "ldInst=\"LD0\" lnClass=\"GGIO\" lnInst=\"2\" prefix=\"GI\"",
+               "<FCCB cbName=\"GCB1\" ldInst=\"LD0\"", "<Val>KXx4xxLD0/LLN0$GO$GCB1</Val>"}
+        << QStringList{"ldInst=\"Relay\"", "Relay/GIGGIO2"};
     QTest::newRow("switch") << "relay_two_aps.cid"
                             << "LN"
                             << "lnClass"

@@ -118,6 +118,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(QVector<packagetest::Member>)
+
 class tst_KxsGenerator : public QObject
 {
     Q_OBJECT
@@ -170,6 +172,8 @@ private slots:
     void orderCodeMode();
     void templateMode();
     void prebuiltMode();
+    void olderPackageGenerates_data();
+    void olderPackageGenerates();
     void markersInCapitals();
     void failingArchiver();
     void oldDestinationReplaced();
@@ -393,6 +397,58 @@ void tst_KxsGenerator::prebuiltMode()
     Answerer again(true);
     gen.generateKxs();
     QCOMPARE(again.texts, QStringList {QStringLiteral("Failed to create .kxs file. Cannot rename menustruct.")});
+}
+
+void tst_KxsGenerator::olderPackageGenerates_data()
+{
+    QTest::addColumn<QVector<Member>>("package");
+    QTest::addColumn<QByteArray>("menu");
+    QTest::newRow("template") << templatePackage() << QByteArray("DI1_STATE");
+    QTest::newRow("prebuilt") << prebuiltPackage() << QByteArray("prebuilt");
+    QVector<Member> negative = templatePackage();
+    negative.append(file(QStringLiteral("meta.txt"), "MKMENU_VERSION -1\n"));
+    QTest::newRow("negative version") << negative << QByteArray("DI1_STATE");
+}
+
+// An older package has no order-code row: a found device type and a destination are all that
+// Generate needs, in a freshly opened dialog and without any order code.
+void tst_KxsGenerator::olderPackageGenerates()
+{
+    QFETCH(QVector<Member>, package);
+    QFETCH(QByteArray, menu);
+    KxsGenerator gen;
+    QVERIFY(open(gen, package, QStringLiteral("older.zip")));
+    auto *generate = child<QPushButton>(gen, "pushButton_Generate");
+    auto *destination = child<QLineEdit>(gen, "lineEdit_destination");
+    QVERIFY(child<QLineEdit>(gen, "lineEdit_ordercode")->isHidden());
+    QVERIFY(child<QLineEdit>(gen, "lineEdit_ordercode")->text().isEmpty());
+    QVERIFY(!generate->isEnabled());
+
+    const QString kxs = path(QStringLiteral("older-%1.kxs").arg(QTest::currentDataTag()).replace(' ', '-'));
+    destination->setText(kxs);
+    QVERIFY(generate->isEnabled());
+    destination->clear();
+    QVERIFY(!generate->isEnabled());
+    destination->setText(kxs);
+
+    QSignalSpy opened(&gen, &KxsGenerator::openFileRequested);
+    Answerer answer(true);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QCOMPARE(answer.texts, QStringList {QStringLiteral("Kxs file generated. Open this file now?")});
+    QCOMPARE(opened.count(), 1);
+    const QString out = unpacked(kxs);
+    QVERIFY(!out.isEmpty());
+    const QByteArray written = readFile(out + QStringLiteral("/menustruct.xml"));
+    QVERIFY2(written.contains(menu), written.constData());
+    // The default three DI: what needs sixteen is gone.
+    QVERIFY(!written.contains("DI16_STATE"));
+
+    // No device type found: nothing to generate.
+    gen.close();
+    QVERIFY(open(gen, {file(QStringLiteral("fw.zip"), "marker"), file(QStringLiteral("files/values.txt"), "X 1\n")},
+        QStringLiteral("notypes.zip")));
+    destination->setText(kxs);
+    QVERIFY(!generate->isEnabled());
 }
 
 void tst_KxsGenerator::markersInCapitals()
