@@ -38,6 +38,7 @@ void VectorDialog::updateCursorHint()
 
 void VectorDialog::showEvent(QShowEvent *event)
 {
+    applyChannels();
     updateCursorHint();
     QDialog::showEvent(event);
 }
@@ -78,8 +79,30 @@ void VectorDialog::setChannels(const QStringList &names)
     ui->comboBox_reference->clear();
     ui->comboBox_reference->addItem(QStringLiteral("-"));
     ui->comboBox_reference->addItems(names);
+    channelsPending = true;
+    if (isVisible())
+        applyChannels();
+}
+
+void VectorDialog::applyChannels() const
+{
+    if (!channelsPending || !firstWidget)
+        return;
+    channelsPending = false;
     for (VectorWidget *w : diagrams())
-        w->setChannels(names);
+        w->setChannels(channelNames);
+}
+
+VectorWidget *VectorDialog::first() const
+{
+    applyChannels();
+    return firstWidget;
+}
+
+QList<VectorWidget *> VectorDialog::extras() const
+{
+    applyChannels();
+    return extraWidgets;
 }
 
 QString VectorDialog::referenceName() const
