@@ -21,6 +21,7 @@ private slots:
     void referenceEntries();
     void addAndRemove();
     void cursorHint();
+    void boxesWhenShown();
 
 private:
     CFGProperties model;
@@ -113,6 +114,24 @@ void tst_VectorDialog::addAndRemove()
     QTRY_COMPARE(d.findChildren<VectorWidget *>().size(), 3);
     d.deleteWidgetSlot(d.first());
     QVERIFY(d.first());
+}
+
+// A record of many channels makes no check boxes while the dialog stays closed; shown, it
+// offers every channel.
+void tst_VectorDialog::boxesWhenShown()
+{
+    VectorDialog d;
+    d.setMainWindow(&host);
+    QStringList names;
+    for (int i = 0; i < 3000; ++i)
+        names << QStringLiteral("M%1").arg(i + 1);
+    d.setChannels(names);
+    QCOMPARE(d.findChildren<QCheckBox *>().size(), 0);
+    d.show();
+    QCOMPARE(d.findChildren<QCheckBox *>().size(), 3000);
+    // The next record while shown: its boxes at once.
+    d.setChannels(model.analogIds);
+    QCOMPARE(d.first()->boxes().size(), 2);
 }
 
 QTEST_MAIN(tst_VectorDialog)
