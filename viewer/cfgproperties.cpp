@@ -771,7 +771,7 @@ template<typename StampAt> void CFGProperties::noteStampsAgainstRates(const Stam
         if (std::isfinite(stamp) && std::fabs(stamp - t) <= period / 2.0 + 1e-9 * qMax(1.0, std::fabs(t)))
             continue;
         notes << tr("The time stamps disagree with the sampling rate from sample %1 on (%2 ms where the rate "
-                    "gives %3 ms); the time axis follows the sampling rate.")
+                    "gives %3 ms); the times follow the sampling rate.")
                      .arg(i + 1)
                      .arg(stamp, 0, 'g', 9)
                      .arg(t, 0, 'g', 9);

@@ -423,9 +423,10 @@ void MainWindow::rescalePlots()
     QList<Plotter *> plots {mainPlot};
     plots += extraPlots;
     for (Plotter *p : qAsConst(plots)) {
-        // What the plot shows now, in the units now chosen, whether or not it has been drawn since.
-        p->maxAbsValue = p->visibleMagnitude();
-        const double m = double(p->maxAbsValue);
+        // What the plot shows now, in the units now chosen, whether or not it has been drawn since;
+        // beyond any 64-bit number too (the largest floats of a FLOAT32 record).
+        const double m = std::trunc(p->visibleExtent());
+        p->maxAbsValue = m < 9.0e18 ? qint64(m) : qint64(9.0e18);
         if (!(m > 0))
             continue;
         sharedYZoom = 1.0;

@@ -115,6 +115,8 @@ public:
     // factors decide it, not the value range), whether or not the plot is laid out yet. Unchanged
     // when the plot has no time window yet.
     qint64 visibleMagnitude() const;
+    // The same magnitude unbounded (visibleMagnitude stops at 9e18): what the value axis fits.
+    double visibleExtent() const;
 
     const QPixmap &staticPixmap() const { return staticLayer; }
     const QPixmap &overlayPixmap() const { return overlayLayer; }

@@ -495,10 +495,16 @@ void Plotter::drawCurves(QPainter *painter)
 
 qint64 Plotter::visibleMagnitude() const
 {
+    const double largest = visibleExtent();
+    return largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+}
+
+double Plotter::visibleExtent() const
+{
     // The values of the time window only: a plot that is not laid out yet (a record just opened)
     // is scaled to the same values as one on the screen.
     if (zoomStack.isEmpty())
-        return maxAbsValue;
+        return double(maxAbsValue);
     const PlotSettings s = visibleSettings();
     const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
     const int analog = record ? record->analogCount : 0;
@@ -537,7 +543,7 @@ qint64 Plotter::visibleMagnitude() const
                 break;
         }
     }
-    return largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+    return largest;
 }
 
 void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s)

@@ -555,6 +555,10 @@ void tst_RecordDisplay::samplesThatAreNoNumber()
     Plotter *main = w.mainPlotter();
     QVERIFY(std::isfinite(main->homeSettings.maxY));
     QVERIFY(std::isfinite(main->homeSettings.minY));
+    // With UA, the largest floats (1.7e36 kV as secondary values), the axis holds them.
+    QCOMPARE(main->curveMap.keys(), (QList<int> {0, 1}));
+    QVERIFY2(main->visibleSettings().maxY >= 1.7e36 && main->visibleSettings().maxY <= 3.4e36 * 2,
+        qPrintable(QString::number(main->visibleSettings().maxY)));
     // IA alone: its finite values fit, the infinities are left out.
     click(analogList(w), 1);
     QCOMPARE(main->curveMap.keys(), QList<int> {0});
