@@ -484,6 +484,23 @@ double residentMB()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0.0;
 }
 
+// The wide record read by the model alone: what its channel records and lists cost.
+void BM_WideRecordRead(benchmark::State &state)
+{
+    static WideRecord *wide = new WideRecord;
+    auto model = std::make_unique<CFGProperties>();
+    const double before = residentMB();
+    for (auto _ : state) {
+        model->path = wide->cfg;
+        model->init();
+        if (!model->loaded)
+            state.SkipWithError(qPrintable(model->errorString));
+    }
+    state.counters["resident_MB"] = residentMB() - before;
+    state.counters["arrays_MB"] = arrayBytes(*model) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WideRecordRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // Opening the wide record in the window: the read, the lists, the plots and the dialogs refilled
 // for it. Run it on its own (--benchmark_filter=WideRecord): the peak memory is the process's.
 void BM_WideRecordOpen(benchmark::State &state)
