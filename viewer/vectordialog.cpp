@@ -76,9 +76,8 @@ void VectorDialog::setPlotter(Plotter *p)
 void VectorDialog::setChannels(const QStringList &names)
 {
     channelNames = names;
+    // A new record: no reference until the dialog offers its channels.
     ui->comboBox_reference->clear();
-    ui->comboBox_reference->addItem(QStringLiteral("-"));
-    ui->comboBox_reference->addItems(names);
     channelsPending = true;
     if (isVisible())
         applyChannels();
@@ -89,6 +88,9 @@ void VectorDialog::applyChannels() const
     if (!channelsPending || !firstWidget)
         return;
     channelsPending = false;
+    ui->comboBox_reference->clear();
+    ui->comboBox_reference->addItem(QStringLiteral("-"));
+    ui->comboBox_reference->addItems(channelNames);
     for (VectorWidget *w : diagrams())
         w->setChannels(channelNames);
 }

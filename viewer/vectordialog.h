@@ -25,8 +25,8 @@ public:
     // Once, after construction: makes the first diagram.
     void setMainWindow(PlotHost *host);
     void setPlotter(Plotter *plotter);
-    // The channels the diagrams offer; their check boxes are made when the dialog is shown (or a
-    // diagram is asked for), not for every record opened.
+    // The channels the diagrams offer; their check boxes and the reference entries are made when
+    // the dialog is shown (or a diagram is asked for), not for every record opened.
     void setChannels(const QStringList &names);
     QString referenceName() const;
     void scheduleRedraw();

@@ -52,6 +52,9 @@ void tst_VectorDialog::referenceEntries()
     d.setMainWindow(&host);
     d.setChannels(model.analogIds);
     auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_reference"));
+    // The entries are made when the dialog shows.
+    QCOMPARE(combo->count(), 0);
+    d.show();
     QCOMPARE(combo->count(), 3);
     QCOMPARE(combo->itemText(0), QStringLiteral("-"));
     QCOMPARE(d.referenceName(), QStringLiteral("-"));
@@ -127,8 +130,11 @@ void tst_VectorDialog::boxesWhenShown()
         names << QStringLiteral("M%1").arg(i + 1);
     d.setChannels(names);
     QCOMPARE(d.findChildren<QCheckBox *>().size(), 0);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_reference"));
+    QCOMPARE(combo->count(), 0);
     d.show();
     QCOMPARE(d.findChildren<QCheckBox *>().size(), 3000);
+    QCOMPARE(combo->count(), 3001);
     // The next record while shown: its boxes at once.
     d.setChannels(model.analogIds);
     QCOMPARE(d.first()->boxes().size(), 2);

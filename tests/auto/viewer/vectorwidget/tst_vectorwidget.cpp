@@ -108,6 +108,7 @@ void tst_VectorWidget::referenceOnTheAxis()
     dialog.setMainWindow(&host);
     dialog.setPlotter(&plot);
     dialog.setChannels(model.analogIds);
+    dialog.show();
     dialog.findChild<QComboBox *>(QStringLiteral("comboBox_reference"))->setCurrentIndex(2); // UA
     VectorWidget *w = dialog.first();
     w->boxes().at(1)->setChecked(true); // UA itself
