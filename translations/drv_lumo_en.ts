@@ -31,7 +31,7 @@
 <context>
     <name>CFGProperties</name>
     <message>
-        <location filename="../viewer/cfgproperties.cpp" line="+194"/>
+        <location filename="../viewer/cfgproperties.cpp" line="+224"/>
         <source>%1, line %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -41,13 +41,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+98"/>
-        <location line="+758"/>
+        <location line="+99"/>
+        <location line="+806"/>
         <source>cannot open the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-755"/>
+        <location line="-803"/>
         <source>the file is too large for a COMTRADE configuration file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -58,18 +58,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+772"/>
+        <location line="+820"/>
         <source>%1 fields where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-769"/>
-        <location line="+791"/>
+        <location line="-817"/>
+        <location line="+839"/>
         <source>field %1 is not a number: &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-783"/>
+        <location line="-831"/>
         <source>the station line</source>
         <translation type="unfinished"></translation>
     </message>
@@ -160,12 +160,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+113"/>
+        <location line="+115"/>
         <source>the sample file holds no samples</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-107"/>
+        <location line="-109"/>
         <source>cannot read the sample file: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -175,36 +175,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
-        <location line="+26"/>
+        <location line="+43"/>
+        <location line="+21"/>
         <location line="+9"/>
         <source>%1 values where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-32"/>
+        <location line="-27"/>
         <source>the time stamp is not a number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>no time stamp and no sampling rate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+3"/>
         <source>the time of the sample is out of range</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
-        <location line="+32"/>
-        <location line="+402"/>
+        <location line="+2"/>
+        <location line="+479"/>
         <source>the time stamp goes back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-424"/>
+        <location line="-471"/>
         <source>value %1 is not a number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -214,13 +213,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+89"/>
+        <location line="+12"/>
+        <location line="+127"/>
         <source>the sampling rates give times out of range</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-103"/>
+        <source>The time stamps disagree with the sampling rate from sample %1 on (%2 ms where the rate gives %3 ms); the times follow the sampling rate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The configuration gives %1 samples, the sample file holds %2; all %2 are shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+72"/>
         <source>the sample file ends inside sample %1 (%2 bytes per sample)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -230,7 +239,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+164"/>
+        <location line="+156"/>
         <source>sample %1 has no time stamp and there is no sampling rate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -245,7 +254,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+119"/>
         <source>the header line with the channel names is missing</source>
         <translation type="unfinished"></translation>
     </message>
@@ -268,22 +277,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../viewer/ctvtdialog.cpp" line="+33"/>
         <source>Signal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+0"/>
         <source>Primary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+0"/>
         <source>Secondary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../viewer/ctvtdialog.ui" line="+31"/>
         <source>Set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -301,7 +310,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+154"/>
         <location line="+10"/>
         <source>Cannot write %1: %2</source>
         <translation type="unfinished"></translation>
@@ -360,7 +369,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+83"/>
         <source>Analog Channels:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -610,7 +619,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+86"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+87"/>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -620,14 +629,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowdisplay.cpp" line="+200"/>
+        <location filename="../viewer/mainwindowdisplay.cpp" line="+211"/>
         <source>Per Unit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+352"/>
-        <location filename="../viewer/mainwindowopen.cpp" line="+7"/>
-        <location line="+15"/>
+        <location line="+364"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+19"/>
+        <location line="+16"/>
         <source>Application</source>
         <translation type="unfinished"></translation>
     </message>
@@ -659,18 +668,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="-6"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="-7"/>
         <source>A record is still being opened.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cannot read file %1:
 %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -705,7 +714,7 @@ Please select another file.</source>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+755"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+778"/>
         <source>Parameter</source>
         <translation type="unfinished"></translation>
     </message>
@@ -779,7 +788,7 @@ Please select another file.</source>
     <name>VectorDialog</name>
     <message>
         <location filename="../viewer/vectordialog.ui" line="+20"/>
-        <location filename="../viewer/vectordialog.cpp" line="+130"/>
+        <location filename="../viewer/vectordialog.cpp" line="+153"/>
         <source>Vectors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -790,7 +799,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/vectordialog.cpp" line="-106"/>
+        <location filename="../viewer/vectordialog.cpp" line="-129"/>
         <source>The phasors are drawn at the plot&apos;s cursors: click into the plot to place one.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -8,9 +8,10 @@
 void AnalogChannel::appendValue(float raw, float a, float b)
 {
     const float v = float(static_cast<long double>(a) * raw + b);
-    if (v > maxValue_)
+    // A value that is no finite number is kept (drawn as a gap) but gives no range.
+    if (std::isfinite(v) && v > maxValue_)
         maxValue_ = v;
-    if (v < minValue_)
+    if (std::isfinite(v) && v < minValue_)
         minValue_ = v;
     scaledValues.append(v);
 }

@@ -56,6 +56,21 @@ bool parseDouble(const QString &text, double *value)
     return ok && std::isfinite(*value);
 }
 
+// The range of a channel's codes only describes it: recorders also write it with decimals
+// ("-289.065002"). It is kept as whole codes that still hold the range, the lower end rounded
+// down and the upper end up, within the range of int.
+bool parseRangeCode(const QString &text, bool upper, int *value)
+{
+    if (parseInt(text, value))
+        return true;
+    double d = 0;
+    if (!parseDouble(text, &d))
+        return false;
+    d = upper ? std::ceil(d) : std::floor(d);
+    *value = int(qBound(double(std::numeric_limits<int>::min()), d, double(std::numeric_limits<int>::max())));
+    return true;
+}
+
 // Count fields carry their letter ("2A", "1D"); a missing letter is tolerated.
 bool parseCount(QString text, QChar letter, int *value)
 {
@@ -184,6 +199,21 @@ bool CFGProperties::applyRatings(int index, double primary, double secondary)
     return true;
 }
 
+bool CFGProperties::timeCodeOffset(const QString &code, int *seconds)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,2})(?:[hH](\\d{2})?)?$"));
+    const QRegularExpressionMatch m = re.match(code.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int hours = m.captured(2).toInt();
+    const int minutes = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (hours > 14 || minutes > 59)
+        return false;
+    const int offset = hours * 3600 + minutes * 60;
+    *seconds = m.captured(1) == QLatin1String("-") ? -offset : offset;
+    return true;
+}
+
 double CFGProperties::effectiveTimeMultiplier() const
 {
     return (std::isfinite(timeMultiplier) && timeMultiplier > 0.0) ? timeMultiplier : 1.0;
@@ -281,6 +311,7 @@ void CFGProperties::clearConfig()
     localCode.clear();
     tmqCode.clear();
     leapSecond.clear();
+    notes.clear();
     sampleFormat = Ascii;
     analogChannels.clear();
     digitalChannels.clear();
@@ -391,9 +422,9 @@ bool CFGProperties::readConfgFile()
             return notNumber(7, f.at(6));
         if (!f.at(7).trimmed().isEmpty() && !parseDouble(f.at(7), &skew))
             return notNumber(8, f.at(7));
-        if (!parseInt(f.at(8), &minCode))
+        if (!parseRangeCode(f.at(8), false, &minCode))
             return notNumber(9, f.at(8));
-        if (!parseInt(f.at(9), &maxCode))
+        if (!parseRangeCode(f.at(9), true, &maxCode))
             return notNumber(10, f.at(9));
         QString ps = QStringLiteral("P");
         // Some writers leave out the year but still write the later, longer channel lines.
@@ -639,9 +670,15 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
     numbers.reserve(int(capacity));
 
     const double multiplier = effectiveTimeMultiplier();
-    // Time stamps that are all 0 or empty are missing: the rates then give the time axis.
+    // Where the configuration gives the sampling rates, they are the time axis and the stamps
+    // are only compared with them (recorders count stamps in too few bits and let them wrap).
+    // Without a rate the stamps are the time axis and must not go back.
+    const bool byRates = !rateSegments.isEmpty();
+    // Time stamps that are all 0 or empty are missing.
     bool stampsMissing = true;
-    int backLine = 0;
+    QVector<double> stampMs;
+    if (byRates)
+        stampMs.reserve(int(capacity));
     int lineNo = 0;
     const char *p = data;
     while (p < end) {
@@ -671,21 +708,16 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         if (!noStamp && stamp != 0.0)
             stampsMissing = false;
         double t = 0;
-        if (noStamp) {
-            if (rateSegments.isEmpty())
-                return fail(file, lineNo, tr("no time stamp and no sampling rate"));
-            t = rateTime(sampleCount + 1);
+        if (byRates) {
+            stampMs.append(noStamp ? qQNaN() : stamp * multiplier / 1000.0);
         } else {
+            if (noStamp)
+                return fail(file, lineNo, tr("no time stamp and no sampling rate"));
             t = stamp * multiplier / 1000.0;
-        }
-        if (!std::isfinite(t))
-            return fail(file, lineNo, tr("the time of the sample is out of range"));
-        if (!times.isEmpty() && t < times.last()) {
-            // Zeros between empty stamps go back, yet the rates will replace them all.
-            if (!stampsMissing || rateSegments.isEmpty())
+            if (!std::isfinite(t))
+                return fail(file, lineNo, tr("the time of the sample is out of range"));
+            if (!times.isEmpty() && t < times.last())
                 return fail(file, lineNo, tr("the time stamp goes back"));
-            if (backLine == 0)
-                backLine = lineNo;
         }
         for (int j = 0; j < analogCount; ++j) {
             float v = 0;
@@ -705,20 +737,59 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
                 return fail(file, lineNo, tr("value %1 is not a whole number").arg(found));
             digital[d].append(v);
         }
-        times.append(t);
+        if (!byRates)
+            times.append(t);
         numbers.append(number);
         ++sampleCount;
     }
     if (sampleCount == 0)
         return fail(file, tr("the sample file holds no samples"));
-    if (stampsMissing && !rateSegments.isEmpty()) {
+    if (byRates) {
         if (!timesFromRates(numbers))
             return fail(file, tr("the sampling rates give times out of range"));
-    } else if (backLine != 0) {
-        return fail(file, backLine, tr("the time stamp goes back"));
+        if (!stampsMissing)
+            noteStampsAgainstRates([&](int i) { return stampMs.at(i); });
     }
+    noteSampleCount();
     buildChannels(raw, digital);
     return true;
+}
+
+// One line under the record when the stamps tell another time than the rates: the first sample
+// whose stamp lies more than half a sampling period from its time by the rates.
+template<typename StampAt> void CFGProperties::noteStampsAgainstRates(const StampAt &stampAt)
+{
+    const int n = times.size();
+    for (int i = 0; i < n; ++i) {
+        const double stamp = stampAt(i);
+        if (std::isnan(stamp))
+            continue; // no stamp written for this sample
+        const double t = times.at(i);
+        const double next = i + 1 < n ? times.at(i + 1) : t;
+        const double before = i > 0 ? times.at(i - 1) : t;
+        const double period = qMax(next - t, t - before);
+        if (std::isfinite(stamp) && std::fabs(stamp - t) <= period / 2.0 + 1e-9 * qMax(1.0, std::fabs(t)))
+            continue;
+        notes << tr("The time stamps disagree with the sampling rate from sample %1 on (%2 ms where the rate "
+                    "gives %3 ms); the times follow the sampling rate.")
+                     .arg(i + 1)
+                     .arg(stamp, 0, 'g', 9)
+                     .arg(t, 0, 'g', 9);
+        return;
+    }
+}
+
+// One line under the record when the sample file holds another number of samples than the
+// configuration's last rate line gives; the samples that are there are shown.
+void CFGProperties::noteSampleCount()
+{
+    if ((rateCount <= 0 && lastSample <= 0) || lastSample == sampleCount)
+        return;
+    notes << tr("The configuration gives %1 samples, the sample file holds %2; all %2 are shown.")
+                 .arg(lastSample)
+                 .arg(sampleCount);
+    if (!times.isEmpty())
+        durationMs = wholeMs(qMax(0.0, times.last()));
 }
 
 namespace {
@@ -740,14 +811,17 @@ inline float scaledValue(float a, float raw, float b)
     return float(static_cast<long double>(a) * raw + b);
 }
 
-// Scales `count` samples and keeps the largest and smallest value (from 0 on).
+// Scales `count` samples and keeps the largest and smallest value (from 0 on). A sample that is no
+// finite number (an infinity or NaN of a FLOAT32 file, or a product beyond float) stays in the
+// channel, to be drawn as a gap, but gives no range.
 void scaleSamples(const float *in, float *out, int count, float a, float b, float *hi, float *lo)
 {
+    constexpr float Largest = std::numeric_limits<float>::max();
     float high = *hi, low = *lo;
     for (int i = 0; i < count; ++i) {
         const float v = scaledValue(a, in[i], b);
-        high = v > high ? v : high;
-        low = v < low ? v : low;
+        high = v > high && v <= Largest ? v : high;
+        low = v < low && v >= -Largest ? v : low;
         out[i] = v;
     }
     *hi = high;
@@ -790,13 +864,10 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
     const double multiplier = effectiveTimeMultiplier();
     const auto *base = reinterpret_cast<const uchar *>(data);
 
-    // Time stamps that are all 0 or all marked missing: the rates give the time axis.
-    bool stampsMissing = true;
-    for (int i = 0; i < n && stampsMissing; ++i) {
-        const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
-        stampsMissing = stamp == 0 || stamp == MissingTimeStamp;
-    }
-    const bool timesFromRateLines = stampsMissing && !rateSegments.isEmpty();
+    // Where the configuration gives the sampling rates they are the time axis, as in an ASCII
+    // file; the stamps then only count where no rate is given.
+    const bool timesFromRateLines = !rateSegments.isEmpty();
+    auto stampAt = [&](int i) { return qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4); };
     if (timesFromRateLines) {
         QVector<qint64> numbers(n);
         for (int i = 0; i < n; ++i)
@@ -869,16 +940,11 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
             if (!timesFromRateLines) {
                 for (int i = first; i < first + count; ++i) {
                     const quint32 stamp = qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4);
-                    double t = 0;
                     if (stamp == MissingTimeStamp) {
-                        if (rateSegments.isEmpty()) {
-                            r.faultAt = i, r.fault = NoStampNoRate;
-                            return;
-                        }
-                        t = rateTime(i + 1);
-                    } else {
-                        t = double(stamp) * multiplier / 1000.0;
+                        r.faultAt = i, r.fault = NoStampNoRate;
+                        return;
                     }
+                    const double t = double(stamp) * multiplier / 1000.0;
                     if (!std::isfinite(t)) {
                         r.faultAt = i, r.fault = OutOfRange;
                         return;
@@ -976,6 +1042,19 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
         ch.allZero = std::none_of(results.cbegin(), results.cend(), [d](const PartResult &r) { return r.anySet[size_t(d)]; });
     }
     sampleCount = n;
+    if (timesFromRateLines) {
+        // Stamps that are all 0 or all marked missing were not written: nothing to compare.
+        bool stampsMissing = true;
+        for (int i = 0; i < n && stampsMissing; ++i)
+            stampsMissing = stampAt(i) == 0 || stampAt(i) == MissingTimeStamp;
+        if (!stampsMissing) {
+            noteStampsAgainstRates([&](int i) {
+                const quint32 stamp = stampAt(i);
+                return stamp == MissingTimeStamp ? qQNaN() : double(stamp) * multiplier / 1000.0;
+            });
+        }
+    }
+    noteSampleCount();
     return true;
 }
 

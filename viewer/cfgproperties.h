@@ -37,6 +37,10 @@ public:
     // non-zero number or the channel's values are neither primary nor secondary ones.
     bool applyRatings(int index, double primary, double secondary);
 
+    // The offset of the record's clock from UTC that a time code such as "+2h", "-4h30" or "0"
+    // gives, in seconds; false for an empty, "x" or unreadable code (the clock is then UTC).
+    static bool timeCodeOffset(const QString &code, int *seconds);
+
     // Multiplier that turns .dat time stamps into microseconds; the stored timemult when usable.
     double effectiveTimeMultiplier() const;
 
@@ -44,6 +48,9 @@ public:
     bool loaded = false;
     // Why the last init failed: file, line and what is wrong; empty after a good read.
     QString errorString;
+    // What a good read found that does not match (the stamps against the rates, the samples
+    // against the configuration's count), one line each, for the window to show under the record.
+    QStringList notes;
 
     int lineNumber = 0;
     int sampleCount = 0;
@@ -135,6 +142,8 @@ private:
     void describeAnalogChannel(int index);
     double rateTime(qint64 sampleNumber) const;
     bool timesFromRates(const QVector<qint64> &numbers);
+    template<typename StampAt> void noteStampsAgainstRates(const StampAt &stampAt);
+    void noteSampleCount();
 
     // Empty unless every rate line gives a usable rate.
     QVector<RateSegment> rateSegments;

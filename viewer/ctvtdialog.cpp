@@ -3,22 +3,34 @@
 
 #include "cfgproperties.h"
 
+#include "ratingtablemodel.h"
+
+#include <QApplication>
 #include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
+#include <QHeaderView>
+#include <QTableView>
 
 CTVTDialog::CTVTDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::CTVTDialog)
+    , ratingModel(new RatingTableModel(this))
 {
     ui->setupUi(this);
-    // The rows stay together under their header however tall the dialog is.
-    ui->horizontalLayout->setAlignment(ui->gridLayout, Qt::AlignTop);
+    ui->tableView_ratings->setModel(ratingModel);
+    ui->tableView_ratings->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Rows of one height: the view then never asks every row for its size.
+    ui->tableView_ratings->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    retranslateHeaders();
 }
 
 CTVTDialog::~CTVTDialog()
 {
     delete ui;
+}
+
+void CTVTDialog::retranslateHeaders()
+{
+    ratingModel->setHeaders({tr("Signal"), tr("Primary"), tr("Secondary")});
 }
 
 void CTVTDialog::setChannels(const QStringList &names, const QStringList &primaries, const QStringList &secondaries)
@@ -30,27 +42,12 @@ void CTVTDialog::setChannels(const QStringList &names, const QStringList &primar
         primaryTexts.append(QString());
     while (secondaryTexts.size() < names.size())
         secondaryTexts.append(QString());
-    for (int i = 0; i < names.size(); ++i) {
-        auto *label = new QLabel(names.at(i), this);
-        auto *primary = new QLineEdit(primaries.value(i), this);
-        auto *secondary = new QLineEdit(secondaries.value(i), this);
-        ui->gridLayout->addWidget(label, i + 1, 0);
-        ui->gridLayout->addWidget(primary, i + 1, 1);
-        ui->gridLayout->addWidget(secondary, i + 1, 2);
-        rowLabels.append(label);
-        primaryEdits.append(primary);
-        secondaryEdits.append(secondary);
-    }
+    ratingModel->setRows(names, primaryTexts, secondaryTexts);
 }
 
 void CTVTDialog::clearChannels()
 {
-    qDeleteAll(rowLabels);
-    qDeleteAll(primaryEdits);
-    qDeleteAll(secondaryEdits);
-    rowLabels.clear();
-    primaryEdits.clear();
-    secondaryEdits.clear();
+    ratingModel->clear();
     channelNames.clear();
     primaryTexts.clear();
     secondaryTexts.clear();
@@ -59,17 +56,16 @@ void CTVTDialog::clearChannels()
 void CTVTDialog::showEvent(QShowEvent *event)
 {
     // Edits that were never applied are dropped.
-    for (int i = 0; i < primaryEdits.size(); ++i) {
-        primaryEdits.at(i)->setText(primaryTexts.value(i));
-        secondaryEdits.at(i)->setText(secondaryTexts.value(i));
-    }
+    ratingModel->resetEdits(primaryTexts, secondaryTexts);
     QDialog::showEvent(event);
 }
 
 void CTVTDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        retranslateHeaders();
+    }
     QDialog::changeEvent(event);
 }
 
@@ -77,16 +73,21 @@ void CTVTDialog::changeEvent(QEvent *event)
 // a ratio of zero or infinity would make the plots meaningless and a saved span unreadable.
 void CTVTDialog::on_pushButton_Set_clicked()
 {
-    for (int i = 0; i < primaryEdits.size(); ++i) {
+    // An edit still open in the table is taken as typed.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && ui->tableView_ratings->isAncestorOf(focus))
+        ui->pushButton_Set->setFocus();
+    for (int i = 0; i < ratingModel->rowCount(); ++i) {
+        const QString primary = ratingModel->primaryText(i);
+        const QString secondary = ratingModel->secondaryText(i);
         bool okP = false, okS = false;
-        const double p = primaryEdits.at(i)->text().trimmed().toDouble(&okP);
-        const double s = secondaryEdits.at(i)->text().trimmed().toDouble(&okS);
+        const double p = primary.trimmed().toDouble(&okP);
+        const double s = secondary.trimmed().toDouble(&okS);
         if (okP && okS && model_ && model_->applyRatings(i, p, s)) {
-            primaryTexts[i] = primaryEdits.at(i)->text();
-            secondaryTexts[i] = secondaryEdits.at(i)->text();
+            primaryTexts[i] = primary;
+            secondaryTexts[i] = secondary;
         } else {
-            primaryEdits.at(i)->setText(primaryTexts.value(i));
-            secondaryEdits.at(i)->setText(secondaryTexts.value(i));
+            ratingModel->setRatingTexts(i, primaryTexts.value(i), secondaryTexts.value(i));
         }
     }
     emit scaleChanged();

@@ -6,8 +6,7 @@
 #include <QStringList>
 
 class CFGProperties;
-class QLabel;
-class QLineEdit;
+class RatingTableModel;
 
 namespace Ui {
 class CTVTDialog;
@@ -15,7 +14,8 @@ class CTVTDialog;
 
 // Lists the analog channels with their transformer ratings; "Set" recomputes the channels'
 // primary and secondary display factors from the entered ratings. The entered ratings are also
-// the ones a saved span carries.
+// the ones a saved span carries. The rows are a table model under one view, so that a record of
+// many channels costs their texts, not widgets.
 class CTVTDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     void setModel(CFGProperties *model) { model_ = model; }
     void setChannels(const QStringList &names, const QStringList &primaries, const QStringList &secondaries);
     void clearChannels();
+    // The rows as the view shows and edits them.
+    RatingTableModel *ratings() const { return ratingModel; }
 
     QStringList primaryTexts;
     QStringList secondaryTexts;
@@ -44,10 +46,10 @@ private slots:
 
 private:
     Ui::CTVTDialog *ui;
+    void retranslateHeaders();
+
     CFGProperties *model_ = nullptr;
-    QList<QLineEdit *> primaryEdits;
-    QList<QLineEdit *> secondaryEdits;
-    QList<QLabel *> rowLabels;
+    RatingTableModel *ratingModel = nullptr;
     QStringList channelNames;
 };
 

@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     MainWindow window;
     const QString file = ViewerStartup::fileToOpen(QCoreApplication::arguments());
     if (!file.isEmpty()) {
+        window.setSplashScreen(splash);
         window.loadFile(file);
     } else {
         QElapsedTimer shown;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ class QLabel;
 class QMenu;
 class QThread;
 class QScrollBar;
+class QSplashScreen;
 class QToolBar;
 class QTranslator;
 class QVBoxLayout;
@@ -48,6 +50,9 @@ public:
     // Opens one record: a COMTRADE .cfg, a text recording .txt or a zip holding a COMTRADE
     // record. Reports to the user itself; a refused file leaves the shown record alone.
     void loadFile(const QString &path);
+    // The start-up splash while a record named on the command line is opened: it is closed
+    // before any message box, which it would otherwise cover.
+    void setSplashScreen(QSplashScreen *splash);
     void clearView();
     void setCurrentFile(const QString &fileName);
     // Deletes a file, or a folder with everything in it; a symbolic link is removed, not
@@ -139,6 +144,7 @@ private:
     bool startZip(const QString &zipPath);
     bool waitForModel();
     void showWarning(const QString &text, const QString &details = QString());
+    void closeSplashScreen();
     QStringList offeredChannels() const;
     void setTimeFields();
     void connectPlot(Plotter *plot, bool timeZoom, bool valueZoom);
@@ -148,6 +154,7 @@ private:
     void setPlotStyle(bool forImage);
 
     Ui::MainWindow *ui;
+    QPointer<QSplashScreen> splashScreen;
     AddPlotterDialog *addPlotterDialog = nullptr;
     VectorDialog *vectorDialog = nullptr;
     SaveDialog *saveDialog = nullptr;

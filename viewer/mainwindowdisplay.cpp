@@ -96,8 +96,16 @@ void MainWindow::setTimeFields()
         fields[3]->setText(properties->triggerTime);
         return;
     }
-    const QDateTime start = recordTime(properties->startDate, properties->startTime);
-    const QDateTime trigger = recordTime(properties->triggerDate, properties->triggerTime);
+    // The record's clock runs at its time code from UTC; without one it is taken as UTC.
+    QDateTime start = recordTime(properties->startDate, properties->startTime);
+    QDateTime trigger = recordTime(properties->triggerDate, properties->triggerTime);
+    int offset = 0;
+    if (CFGProperties::timeCodeOffset(properties->timeCode, &offset)) {
+        for (QDateTime *t : {&start, &trigger}) {
+            if (t->isValid())
+                *t = QDateTime(t->date(), t->time(), Qt::OffsetFromUTC, offset);
+        }
+    }
     const QDateTime times[] = {start, trigger};
     for (int i = 0; i < 2; ++i) {
         const QDateTime local = times[i].isValid() ? times[i].toLocalTime() : QDateTime();
@@ -143,6 +151,9 @@ void MainWindow::setupRecordView()
     ui->label4->setText(properties->stationName);
     ui->label5->setText(properties->recDevId);
     setTimeFields();
+    // What the read found that does not match, under the device fields.
+    ui->recordNotes->setText(properties->notes.join(QLatin1Char('\n')));
+    ui->recordNotes->setVisible(!properties->notes.isEmpty());
     ui->listWidget->addItems(offeredChannels());
     ui->listWidget2->addItems(properties->digitalIds);
 
@@ -242,7 +253,8 @@ void MainWindow::plotChannel(Plotter *plot, int curveKey, int channel)
     const AnalogChannel *ch = properties->analogChannel(channel + 1);
     if (!ch)
         return;
-    plot->setCurveData(curveKey, ch->times(), ch->values(), qMin(properties->lastSample, ch->values().size()));
+    // Every sample the file holds, whatever count the configuration gives.
+    plot->setCurveData(curveKey, ch->times(), ch->values(), ch->values().size());
 }
 
 void MainWindow::plotDigital(int row, bool shown)
@@ -251,7 +263,7 @@ void MainWindow::plotDigital(int row, bool shown)
     if (!ch || !digitalPlot)
         return;
     if (shown)
-        digitalPlot->setCurveData(row, ch->times(), ch->values(), qMin(properties->lastSample, ch->values().size()));
+        digitalPlot->setCurveData(row, ch->times(), ch->values(), ch->values().size());
     else
         digitalPlot->clearCurve(row);
 }
@@ -411,7 +423,10 @@ void MainWindow::rescalePlots()
     QList<Plotter *> plots {mainPlot};
     plots += extraPlots;
     for (Plotter *p : qAsConst(plots)) {
-        const double m = double(p->maxAbsValue);
+        // What the plot shows now, in the units now chosen, whether or not it has been drawn since;
+        // beyond any 64-bit number too (the largest floats of a FLOAT32 record).
+        const double m = std::trunc(p->visibleExtent());
+        p->maxAbsValue = m < 9.0e18 ? qint64(m) : qint64(9.0e18);
         if (!(m > 0))
             continue;
         sharedYZoom = 1.0;
@@ -430,7 +445,15 @@ void MainWindow::rescalePlots()
         };
         store();
         const double centre = (s.minY + s.maxY) / 2.0;
+        // Far from what is shown (a record of a few huge samples, or other units), the passes
+        // start from the power of two near the fit, so that their bounded steps reach it.
         double f = 1.0;
+        const double home = std::fmax(std::fabs(p->homeSettings.minY), std::fabs(p->homeSettings.maxY));
+        if (home > 0.0 && std::isfinite(home)) {
+            const int e = std::ilogb(home / m);
+            if (e > 8 || e < -8)
+                f = std::ldexp(1.0, 2 - e);
+        }
         auto fit = [&] {
             s.minY = f * p->homeSettings.minY;
             s.maxY = f * p->homeSettings.maxY;

@@ -23,6 +23,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSplashScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
@@ -88,8 +89,20 @@ void MainWindow::open()
         loadFile(fileName);
 }
 
+void MainWindow::setSplashScreen(QSplashScreen *splash)
+{
+    splashScreen = splash;
+}
+
+void MainWindow::closeSplashScreen()
+{
+    if (splashScreen && splashScreen->isVisible())
+        splashScreen->close();
+}
+
 void MainWindow::showWarning(const QString &text, const QString &details)
 {
+    closeSplashScreen();
     QMessageBox box(QMessageBox::Warning, tr("Application"), text, QMessageBox::Ok, this);
     box.setInformativeText(details);
     box.exec();
@@ -105,6 +118,7 @@ void MainWindow::loadFile(const QString &path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            closeSplashScreen();
             QMessageBox::warning(this, tr("Application"),
                 tr("Cannot read file %1:\n%2.").arg(QDir::toNativeSeparators(path), file.errorString()));
             return;
@@ -120,6 +134,7 @@ void MainWindow::loadFile(const QString &path)
             return;
         if (!extractOk) {
             if (extractArchiveBad) {
+                closeSplashScreen();
                 QMessageBox box(QMessageBox::Critical, tr("Error"),
                     tr("The zip file is not valid.\nPlease select another file."), QMessageBox::Close, this);
                 box.setInformativeText(extractError);
@@ -230,8 +245,9 @@ void MainWindow::endZip(int exitcode)
 void MainWindow::clearView()
 {
     showAnglesBox->setEnabled(false);
-    for (QLabel *l : {ui->label4, ui->label5, ui->label9, ui->label10, ui->label11, ui->label12})
+    for (QLabel *l : {ui->label4, ui->label5, ui->label9, ui->label10, ui->label11, ui->label12, ui->recordNotes})
         l->clear();
+    ui->recordNotes->hide();
     ui->listWidget->clear();
     ui->listWidget2->clear();
     if (recordLoaded) {

@@ -112,8 +112,11 @@ public:
 
     // What a redraw leaves in maxAbsValue, found without drawing: the largest magnitude of the
     // shown values among the samples the curves' walks visit (the time window and the display
-    // factors decide it, not the value range). Unchanged when the plot has nothing to draw on.
+    // factors decide it, not the value range), whether or not the plot is laid out yet. Unchanged
+    // when the plot has no time window yet.
     qint64 visibleMagnitude() const;
+    // The same magnitude unbounded (visibleMagnitude stops at 9e18): what the value axis fits.
+    double visibleExtent() const;
 
     const QPixmap &staticPixmap() const { return staticLayer; }
     const QPixmap &overlayPixmap() const { return overlayLayer; }
@@ -123,7 +126,11 @@ public:
     // The texts of the grid: values with the zeros after the point dropped ("12.5", "10", "0"),
     // times with six significant digits.
     static QString valueText(double value);
+    static QString tickValueText(double value, double span);
     static QString timeText(double ms);
+    // The factor from a recorded value to the value shown (primary, secondary, per unit); the
+    // phasor diagrams read their magnitudes in the same units.
+    double displayFactor(int channel) const;
 
     static constexpr int MaxCursors = 20;
     static constexpr int SummaryBlock = 32;
@@ -222,8 +229,6 @@ protected:
     void updateScrollBar(const PlotSettings &s);
     // Whether a modifier is held for the wheel: the last key pressed, or the event's own state.
     bool held(int key, Qt::KeyboardModifiers modifiers) const;
-    // The factor from a recorded value to the value shown (primary, secondary, per unit).
-    double displayFactor(int channel) const;
     void dropRubberBand();
     bool drawTimeTicks(QPainter *painter);
     static bool bandIsLarge(const QRect &band);

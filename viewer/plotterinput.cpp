@@ -68,7 +68,7 @@ void Plotter::handleMouseMove(QMouseEvent *event)
 // The read-out of cursorTime beside the time line at x, wide enough for its text.
 void Plotter::placeTimeReadout(int x)
 {
-    const QString text = QStringLiteral("t = ") + QString::number(cursorTime, 'g', 6);
+    const QString text = QStringLiteral("t = ") + timeText(cursorTime);
     timeLabel->setText(text);
     const int width = qMax(70, timeLabel->fontMetrics().horizontalAdvance(text) + 4);
     timeLabel->setGeometry(QRect(QPoint(x + 15, 45), QSize(width, 20)));

@@ -268,11 +268,21 @@ private:
 
 QString Plotter::valueText(double value)
 {
+    // From a million on, the short exponent form: the label keeps its sign and its digits in the
+    // column's width for any finite range.
+    if (std::fabs(value) >= 1.0e6)
+        return QString::number(value, 'g', 4);
     static const QRegularExpression zeros(QStringLiteral("[0]*$"));
     QString text = QString::number(value, 'f', 6).remove(zeros);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+// A tick's value; what rounding leaves of zero in a wide range is zero.
+QString Plotter::tickValueText(double value, double span)
+{
+    return valueText(std::fabs(value) < 1.0e-9 * std::fabs(span) ? 0.0 : value);
 }
 
 QString Plotter::timeText(double ms)
@@ -431,7 +441,7 @@ void Plotter::drawGrid(QPainter *painter)
         painter->setPen(white);
         painter->drawLine(95, y, 100, y);
         painter->drawText(QRect(QPoint(50, y - 10), QPoint(94, y + 9)), Qt::AlignRight | Qt::AlignVCenter,
-            valueText(s.minY + j * s.spanY() / yTicks));
+            tickValueText(s.minY + j * s.spanY() / yTicks, s.spanY()));
     }
     painter->drawRect(QRect(QPoint(100, 60), QPoint(right, bottom)));
 }
@@ -485,8 +495,16 @@ void Plotter::drawCurves(QPainter *painter)
 
 qint64 Plotter::visibleMagnitude() const
 {
-    if (gridBottom() <= 59 || width() - 100 - cursorMargin <= 0 || zoomStack.isEmpty())
-        return maxAbsValue;
+    const double largest = visibleExtent();
+    return largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+}
+
+double Plotter::visibleExtent() const
+{
+    // The values of the time window only: a plot that is not laid out yet (a record just opened)
+    // is scaled to the same values as one on the screen.
+    if (zoomStack.isEmpty())
+        return double(maxAbsValue);
     const PlotSettings s = visibleSettings();
     const CFGProperties *record = mainWindow ? mainWindow->record() : nullptr;
     const int analog = record ? record->analogCount : 0;
@@ -516,19 +534,16 @@ qint64 Plotter::visibleMagnitude() const
                 continue;
             }
         }
-        // As the walks go: a waveform's walk passes over a sample that is no number without
-        // asking whether it lies beyond the window, the fundamental's does not.
+        // As the walks go: up to the first sample beyond the window, which counts.
         for (int i = first; i < curve.count; ++i) {
             const double v = curve.value(i) * f;
             if (std::isfinite(v))
                 largest = qMax(largest, std::fabs(v));
-            else if (!fft)
-                continue;
             if (curve.times[i] - s.minX > span)
                 break;
         }
     }
-    return largest < 9.0e18 ? qint64(largest) : qint64(9.0e18);
+    return largest;
 }
 
 void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel, const PlotSettings &s)
@@ -556,22 +571,30 @@ void Plotter::drawPlainCurve(QPainter *painter, const Curve &curve, int channel,
             return;
         }
     }
+    painter->setPen(QPen(colours.at(((channel % 13) + 13) % 13), 1));
     {
+        // A sample that is no number ends the line: the curve has a gap there.
         ColumnReducer reducer(line);
         for (int i = first; i < curve.count; ++i) {
             const double t = curve.times[i];
             const double v = curve.value(i) * f;
-            if (!std::isfinite(v))
+            if (!std::isfinite(v)) {
+                reducer.flush();
+                painter->drawPolyline(line);
+                line.clear();
+                if (t - s.minX > span)
+                    break;
                 continue;
+            }
             const double magnitude = std::fabs(v);
             if (magnitude > double(maxAbsValue))
                 maxAbsValue = magnitude < 9.0e18 ? qint64(magnitude) : qint64(9.0e18);
-            reducer.add(100.0 + (t - s.minX) * xScale, bottom - (v - s.minY) * yScale);
+            // Far outside the plot a point is drawn at its edge's side, never at an overflowing pixel.
+            reducer.add(100.0 + (t - s.minX) * xScale, qBound(-1.0e7, bottom - (v - s.minY) * yScale, 1.0e7));
             if (t - s.minX > span)
                 break;
         }
     }
-    painter->setPen(QPen(colours.at(((channel % 13) + 13) % 13), 1));
     painter->drawPolyline(line);
 }
 

@@ -38,6 +38,7 @@ void VectorDialog::updateCursorHint()
 
 void VectorDialog::showEvent(QShowEvent *event)
 {
+    applyChannels();
     updateCursorHint();
     QDialog::showEvent(event);
 }
@@ -75,11 +76,35 @@ void VectorDialog::setPlotter(Plotter *p)
 void VectorDialog::setChannels(const QStringList &names)
 {
     channelNames = names;
+    // A new record: no reference until the dialog offers its channels.
+    ui->comboBox_reference->clear();
+    channelsPending = true;
+    if (isVisible())
+        applyChannels();
+}
+
+void VectorDialog::applyChannels() const
+{
+    if (!channelsPending || !firstWidget)
+        return;
+    channelsPending = false;
     ui->comboBox_reference->clear();
     ui->comboBox_reference->addItem(QStringLiteral("-"));
-    ui->comboBox_reference->addItems(names);
+    ui->comboBox_reference->addItems(channelNames);
     for (VectorWidget *w : diagrams())
-        w->setChannels(names);
+        w->setChannels(channelNames);
+}
+
+VectorWidget *VectorDialog::first() const
+{
+    applyChannels();
+    return firstWidget;
+}
+
+QList<VectorWidget *> VectorDialog::extras() const
+{
+    applyChannels();
+    return extraWidgets;
 }
 
 QString VectorDialog::referenceName() const

@@ -25,6 +25,8 @@ public:
     // Once, after construction: makes the first diagram.
     void setMainWindow(PlotHost *host);
     void setPlotter(Plotter *plotter);
+    // The channels the diagrams offer; their check boxes and the reference entries are made when
+    // the dialog is shown (or a diagram is asked for), not for every record opened.
     void setChannels(const QStringList &names);
     QString referenceName() const;
     void scheduleRedraw();
@@ -32,8 +34,8 @@ public:
     QString cursorHint() const;
     bool cursorHintShown() const;
 
-    VectorWidget *first() const { return firstWidget; }
-    QList<VectorWidget *> extras() const { return extraWidgets; }
+    VectorWidget *first() const;
+    QList<VectorWidget *> extras() const;
 
 public slots:
     void on_comboBox_reference_currentIndexChanged(int index);
@@ -47,9 +49,11 @@ protected:
 private:
     QList<VectorWidget *> diagrams() const;
     void updateCursorHint();
+    void applyChannels() const;
 
     Ui::VectorDialog *ui;
     QStringList channelNames;
+    mutable bool channelsPending = false;
     VectorWidget *firstWidget = nullptr;
     PlotHost *mainWindow = nullptr;
     QList<VectorWidget *> extraWidgets;

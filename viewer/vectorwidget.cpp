@@ -156,13 +156,16 @@ void VectorWidget::drawAll()
             if (index >= 0)
                 ticked.append(index + 1);
         }
+        // Magnitudes in the units the plots show (primary, secondary or per unit), as the cursor
+        // table gives them.
+        auto shownFactor = [&](int c) { return std::fabs(plotter->displayFactor(c - 1)); };
         double a = 0.0, b = 0.0;
         for (int c : qAsConst(ticked)) {
             AnalogChannel *ch = record->analogChannel(c);
             if (ch) {
                 ch->ensurePhasors();
-                a = qMax(a, double(ch->maxReal));
-                b = qMax(b, double(ch->maxImag));
+                a = qMax(a, double(ch->maxReal) * shownFactor(c));
+                b = qMax(b, double(ch->maxImag) * shownFactor(c));
             }
         }
         const double g = scaleMaximum(a > b ? 1.05 * a : 1.05 * b);
@@ -218,8 +221,9 @@ void VectorWidget::drawAll()
                     const QColor colour = colours.at((c - 1) % colours.size());
                     painter.setPen(colour);
                     legend.setPen(colour);
-                    float angle = 0, m = 0;
-                    ch->phasorAt(t, angle, m, false);
+                    float angle = 0, rms = 0;
+                    ch->phasorAt(t, angle, rms, false);
+                    const double m = double(rms) * shownFactor(c);
                     const double d = angle - reference;
                     painter.drawLine(0, 0, pixel(std::cos(d) * m * k), pixel(std::sin(d) * m * k));
                     ++lastPhasors;

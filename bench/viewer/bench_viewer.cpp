@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -438,6 +439,91 @@ void BM_CursorDragStep(benchmark::State &state)
     QApplication::sendEvent(main, &release);
 }
 BENCHMARK(BM_CursorDragStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A wide record: 100,000 analog channels of 10 samples each, ASCII (about 9 MB with its
+// configuration), as a recorder of many measured values writes it.
+struct WideRecord
+{
+    static constexpr int Channels = 100000;
+    static constexpr int WideSamples = 10;
+    QTemporaryDir dir;
+    QString cfg;
+
+    WideRecord()
+    {
+        if (!dir.isValid())
+            qFatal("no temporary folder");
+        cfg = dir.filePath(QStringLiteral("wide.cfg"));
+        QByteArray text = "WIDE,KX,1999\n" + QByteArray::number(Channels) + "," + QByteArray::number(Channels) + "A,0D\n";
+        for (int j = 0; j < Channels; ++j)
+            text += QByteArray::number(j + 1) + ",M" + QByteArray::number(j + 1) + ",,,V,0.01,0,0,-32767,32767,1,1,P\n";
+        text += "50\n1\n1000," + QByteArray::number(WideSamples)
+            + "\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.005000\nASCII\n1\n";
+        QByteArray samples;
+        for (int i = 0; i < WideSamples; ++i) {
+            samples += QByteArray::number(i + 1) + "," + QByteArray::number(i * 1000);
+            for (int j = 0; j < Channels; ++j)
+                samples += "," + QByteArray::number((i * 37 + j) % 2000 - 1000);
+            samples += "\n";
+        }
+        QFile c(cfg);
+        QFile d(dir.filePath(QStringLiteral("wide.dat")));
+        if (!c.open(QIODevice::WriteOnly) || c.write(text) != text.size() || !d.open(QIODevice::WriteOnly)
+            || d.write(samples) != samples.size())
+            qFatal("cannot write the wide record");
+    }
+};
+
+// The process's resident memory now, in MB.
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0.0;
+}
+
+// The wide record read by the model alone: what its channel records and lists cost.
+void BM_WideRecordRead(benchmark::State &state)
+{
+    static WideRecord *wide = new WideRecord;
+    auto model = std::make_unique<CFGProperties>();
+    const double before = residentMB();
+    for (auto _ : state) {
+        model->path = wide->cfg;
+        model->init();
+        if (!model->loaded)
+            state.SkipWithError(qPrintable(model->errorString));
+    }
+    state.counters["resident_MB"] = residentMB() - before;
+    state.counters["arrays_MB"] = arrayBytes(*model) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WideRecordRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Opening the wide record in the window: the read, the lists, the plots and the dialogs refilled
+// for it. Run it on its own (--benchmark_filter=WideRecord): the peak memory is the process's.
+void BM_WideRecordOpen(benchmark::State &state)
+{
+    static WideRecord *wide = new WideRecord;
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    QCoreApplication::processEvents();
+    const double before = residentMB();
+    for (auto _ : state) {
+        w.loadFile(wide->cfg);
+        if (!w.isRecordLoaded())
+            state.SkipWithError("the wide record did not load");
+        QCoreApplication::processEvents();
+    }
+    state.counters["resident_MB"] = residentMB() - before;
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["arrays_MB"] = arrayBytes(*w.model()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WideRecordOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

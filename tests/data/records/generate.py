@@ -20,6 +20,13 @@ in these forms:
   onesample.cfg/.dat     1999 layout, ASCII, a single sample of a flat channel and a digital one
   span.cfg/.dat          1999 layout, ASCII, one sample every 1 ms from 0 to 100 ms: IA recorded as
                          secondary values (CT 1000/5, a = 1, raw 123 + j) and the digital BLOCK
+  wrapstamps*.cfg/.dat   1999 layout, 400 samples at 5760 per second (one rate line), the time stamps
+                         counted in microseconds in 16 bits, so that they wrap (sample 379 is stamped
+                         89 after 65451): ASCII, BINARY (bin), BINARY32 (32) and FLOAT32 (float)
+  decimalrange.cfg/.dat  1999 layout, ASCII, the sine record with min and max written as decimals
+  extremes.cfg/.dat      1999 layout, FLOAT32, 60 samples of IA (+inf at sample 11, -inf at 21) and UA
+                         (+-3.4e38), with the digital TRIP
+  timecode.cfg/.dat      2013 layout, ASCII, started 15/01/2024 12:00:00.000 with the time code +2h
   relay.txt              the relay's comma-separated text recording of two channels
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
                          COMTRADE reader's fuzz target, with two records of absurd numbers and two
@@ -143,6 +150,63 @@ SPAN = "\r\n".join([
     "50", "1", "1000,101", "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.050000", "ASCII", "1"]) + "\r\n"
 record("span", SPAN, "".join("%d,%d,%d,%d\r\n" % (j + 1, j * 1000, 123 + j, 1 if 40 <= j < 60 else 0)
                              for j in range(101)))
+
+# Stamps that wrap: a recorder that counts microseconds in 16 bits, while the rate line holds.
+WRAP_SAMPLES = 400
+WRAP_RATE = 5760
+WRAP_N = WRAP_RATE // 50
+WRAP_IA = [round(1000 * math.cos(2 * math.pi * j / WRAP_N)) for j in range(WRAP_SAMPLES)]
+WRAP_STAMPS = [round(j * 1e6 / WRAP_RATE) % 65536 for j in range(WRAP_SAMPLES)]
+assert WRAP_STAMPS[377] == 65451 and WRAP_STAMPS[378] == 89
+
+
+def wrap_cfg(ft):
+    return "\r\n".join([
+        "SUBSTATION 2,OTHER-REC,1999", "2,1A,1D", "1,IA,A,Bay 3,A,0.01,0,0,-32767,32767,400,1,S",
+        "1,TRIP,,Bay 3,0", "50", "1", "%d,%d" % (WRAP_RATE, WRAP_SAMPLES),
+        "01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.020000", ft, "1"]) + "\r\n"
+
+
+def wrap_dat(kind):
+    if kind == "ASCII":
+        return "".join("%d,%d,%d,%d\r\n" % (j + 1, WRAP_STAMPS[j], WRAP_IA[j], 1 if j >= 200 else 0)
+                       for j in range(WRAP_SAMPLES))
+    out = bytearray()
+    for j in range(WRAP_SAMPLES):
+        out += struct.pack("<II", j + 1, WRAP_STAMPS[j])
+        out += struct.pack({"BINARY": "<h", "BINARY32": "<i", "FLOAT32": "<f"}[kind], WRAP_IA[j])
+        out += struct.pack("<H", 1 if j >= 200 else 0)
+    return bytes(out)
+
+
+for suffix, kind in (("", "ASCII"), ("bin", "BINARY"), ("32", "BINARY32"), ("float", "FLOAT32")):
+    record("wrapstamps" + suffix, wrap_cfg(kind), wrap_dat(kind))
+
+# A plant's recorder writes the range of the codes with decimals.
+record("decimalrange", cfg(1999, "ASCII").replace("-32767,32767", "-289.065002,289.065002"), ascii_dat())
+
+# Samples at and beyond the ends of float: infinities in one channel, the largest floats in another.
+EXT_IA = [float(IA[j]) for j in range(SAMPLES)]
+EXT_IA[10] = float("inf")
+EXT_IA[20] = float("-inf")
+EXT_UA = [3.4e38 if j % 2 else -3.4e38 for j in range(SAMPLES)]
+
+
+def extremes_dat():
+    out = bytearray()
+    for j in range(SAMPLES):
+        out += struct.pack("<II", j + 1, STAMPS[j]) + struct.pack("<ff", EXT_IA[j], EXT_UA[j])
+        out += struct.pack("<H", TRIP[j])
+    return bytes(out)
+
+
+record("extremes", cfg(1999, "FLOAT32").replace("1,0.01,0,0", "1,1,0,0").replace(",0.01,0,0,", ",1,0,0,"),
+       extremes_dat())
+
+# A record in local time two hours ahead of UTC, as its time code says.
+TIMECODE = cfg(2013, "ASCII").replace("01/02/2024,10:15:30.123456", "15/01/2024,12:00:00.000000") \
+    .replace("01/02/2024,10:15:30.153456", "15/01/2024,12:00:00.030000").replace("+1h,+1h", "+2h,+2h")
+record("timecode", TIMECODE, ascii_dat())
 
 # Numbers that once overflowed a conversion and asked for gigabytes of DFT windows.
 seed("absurdrate", cfg(1999, "ASCII").replace("1000,60", "1e-300,60").encode(), ascii_dat().encode())

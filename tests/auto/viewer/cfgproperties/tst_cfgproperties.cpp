@@ -129,6 +129,13 @@ private slots:
     void rateAndTimeVariants();
     void missingTimeStamps_data();
     void missingTimeStamps();
+    void ratesGiveTheTimeAxis_data();
+    void ratesGiveTheTimeAxis();
+    void stampsGiveTheTimeAxisWithoutRates_data();
+    void stampsGiveTheTimeAxisWithoutRates();
+    void decimalCodeRange();
+    void sampleCountAgainstConfig_data();
+    void sampleCountAgainstConfig();
     void latin1Config();
     void numbersOutOfRange();
     void malformedConfig_data();
@@ -306,8 +313,14 @@ void tst_CFGProperties::rateAndTimeVariants()
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.samplesPerCycle, 17);
 
-    // timemult scales the time stamps.
-    writeFile(cfg, withLine(13, "2"));
+    // timemult scales the time stamps, where they are the time axis (no rate).
+    {
+        QList<QByteArray> lines = templateLines();
+        lines[7] = "0";
+        lines[8] = "0,60";
+        lines[12] = "2";
+        writeFile(cfg, lines.join("\n"));
+    }
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.times.at(3), 6.0);
 
@@ -395,9 +408,9 @@ void tst_CFGProperties::missingTimeStamps_data()
         QTest::newRow("rates out of order") << lines.join("\r\n") + "\r\n"
                                             << asciiSamples(plain, zero) << QVector<double>(60, 0.0);
     }
-    // Where the stamps are given they hold, whatever the rate says.
+    // Where the rate is given it holds, whatever the stamps say.
     QTest::newRow("stamps given") << cfg << asciiSamples(plain, [](int j) { return QByteArray::number(j * 2000); })
-                                  << msAxis(60, [](int j) { return 2.0 * j; });
+                                  << everyMs;
     {
         // Without a rate there is nothing to take the time axis from: the zeros stay.
         QList<QByteArray> lines = templateLines();
@@ -426,6 +439,122 @@ void tst_CFGProperties::missingTimeStamps()
     QVERIFY(load(reference, fixture(QStringLiteral("sine1999.cfg"))));
     QCOMPARE(m.analogChannels.at(0).values(), reference.analogChannels.at(0).values());
     QCOMPARE(m.digitalChannels.at(0).values(), reference.digitalChannels.at(0).values());
+}
+
+void tst_CFGProperties::ratesGiveTheTimeAxis_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"wrapstamps", "wrapstampsbin", "wrapstamps32", "wrapstampsfloat"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Stamps counted in 16 bits wrap at sample 379 (stamped 89 after 65451); the one rate line holds,
+// in every sample format, and a line says where the stamps part from it.
+void tst_CFGProperties::ratesGiveTheTimeAxis()
+{
+    QFETCH(QString, name);
+    CFGProperties m;
+    QVERIFY2(load(m, fixture(name + QStringLiteral(".cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.sampleCount, 400);
+    QCOMPARE(m.times.size(), 400);
+    for (int i : {0, 1, 377, 378, 399})
+        QCOMPARE(m.times.at(i), i * 1000.0 / 5760.0);
+    QCOMPARE(m.analogChannels.at(0).times(), m.times);
+    QCOMPARE(m.digitalChannels.at(0).times(), m.times);
+    QCOMPARE(m.analogChannels.at(0).rawSamples.at(378), -230.0f);
+    QCOMPARE(m.notes.size(), 1);
+    QVERIFY2(m.notes.at(0).contains(QLatin1String("from sample 379 on")), qPrintable(m.notes.at(0)));
+    // Stamps that keep to the rate say nothing.
+    QVERIFY(load(m, fixture(QStringLiteral("sine1999.cfg"))));
+    QVERIFY(m.notes.isEmpty());
+}
+
+void tst_CFGProperties::stampsGiveTheTimeAxisWithoutRates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ascii") << QStringLiteral("wrapstamps") << QStringLiteral("r.dat, line 379: the time stamp goes back");
+    for (const char *name : {"wrapstampsbin", "wrapstamps32", "wrapstampsfloat"})
+        QTest::newRow(name) << QString::fromLatin1(name)
+                            << QStringLiteral("r.dat: the time stamp of sample 379 goes back");
+}
+
+// Without a rate (nrates 0, or a rate of 0) the stamps are the time axis, and one that goes back
+// refuses the record.
+void tst_CFGProperties::stampsGiveTheTimeAxisWithoutRates()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = readAll(fixture(name + QStringLiteral(".cfg")));
+    const QByteArray dat = readAll(fixture(name + QStringLiteral(".dat")));
+    writeFile(dir.filePath(QStringLiteral("r.dat")), dat);
+    for (const QByteArray &rates : {QByteArray("\r\n0\r\n0,400\r\n"), QByteArray("\r\n1\r\n0,400\r\n")}) {
+        QByteArray edited = cfg;
+        edited.replace("\r\n1\r\n5760,400\r\n", rates);
+        QVERIFY(edited != cfg);
+        writeFile(dir.filePath(QStringLiteral("r.cfg")), edited);
+        CFGProperties m;
+        QVERIFY(!load(m, dir.filePath(QStringLiteral("r.cfg"))));
+        QCOMPARE(m.errorString, expected);
+    }
+}
+
+// A plant's recorder writes min and max with decimals: the record is read, its codes' range kept
+// as whole codes that hold it.
+void tst_CFGProperties::decimalCodeRange()
+{
+    CFGProperties m;
+    QVERIFY2(load(m, fixture(QStringLiteral("decimalrange.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.minCodes, (QVector<int> {-290, -290}));
+    QCOMPARE(m.maxCodes, (QVector<int> {290, 290}));
+    QCOMPARE(m.sampleCount, 60);
+    // What is no number at all is still refused.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = readAll(fixture(QStringLiteral("decimalrange.cfg")));
+    cfg.replace("-289.065002,289.065002,1000", "-289.065002,29x,1000");
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(QStringLiteral("decimalrange.dat"))));
+    QVERIFY(!load(m, dir.filePath(QStringLiteral("r.cfg"))));
+    QCOMPARE(m.errorString, QStringLiteral("r.cfg, line 3: field 10 is not a number: \"29x\""));
+}
+
+void tst_CFGProperties::sampleCountAgainstConfig_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("rateLine");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::newRow("fewer promised, ascii") << QStringLiteral("sine1999") << QByteArray("1000,20") << qint64(59);
+    QTest::newRow("more promised, ascii") << QStringLiteral("sine1999") << QByteArray("1000,200") << qint64(59);
+    QTest::newRow("fewer promised, binary") << QStringLiteral("sine1999bin") << QByteArray("1000,20") << qint64(59);
+    QTest::newRow("more promised, float32") << QStringLiteral("sine2013") << QByteArray("1000,2000") << qint64(59);
+}
+
+// The configuration's sample count against what the sample file holds: every sample there is
+// read, and one line says what did not match.
+void tst_CFGProperties::sampleCountAgainstConfig()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, rateLine);
+    QFETCH(qint64, durationMs);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = readAll(fixture(name + QStringLiteral(".cfg")));
+    cfg.replace("\r\n1000,60\r\n", "\r\n" + rateLine + "\r\n");
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(name + QStringLiteral(".dat"))));
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("r.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.sampleCount, 60);
+    QCOMPARE(m.times.size(), 60);
+    QCOMPARE(m.times.last(), 59.0);
+    QCOMPARE(m.analogChannels.at(0).values().size(), 60);
+    QCOMPARE(m.durationMs, durationMs);
+    QCOMPARE(m.notes,
+        QStringList {QStringLiteral("The configuration gives %1 samples, the sample file holds 60; all 60 are shown.")
+                         .arg(QString::fromLatin1(rateLine.mid(5)))});
 }
 
 void tst_CFGProperties::latin1Config()
@@ -470,7 +599,8 @@ void tst_CFGProperties::numbersOutOfRange()
     writeFile(dat, samples);
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.durationMs, std::numeric_limits<qint64>::max());
-    QCOMPARE(m.times.at(2), 2.0); // the stamps hold
+    QVERIFY(qFuzzyCompare(m.times.at(2), 2e303)); // the rate holds, however absurd
+    QCOMPARE(m.notes.size(), 1);
 
     // Without stamps the same kind of rate gives no finite time axis.
     writeFile(cfg, withLine(9, "1e-306,60"));
@@ -478,11 +608,23 @@ void tst_CFGProperties::numbersOutOfRange()
     QVERIFY(!load(m, cfg));
     QVERIFY2(m.errorString.startsWith(QStringLiteral("r.dat: ")), qPrintable(m.errorString));
 
-    // A time multiplier that makes the stamps infinite.
+    // A time multiplier that makes the stamps infinite: beside a rate they are only noted ...
     writeFile(cfg, withLine(13, "1e308"));
     writeFile(dat, samples);
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.times.at(2), 2.0);
+    QVERIFY2(m.notes.value(0).contains(QLatin1String("sample 2 ")), qPrintable(m.notes.join(QLatin1Char('|'))));
+    // ... without one they refuse the record.
+    {
+        QList<QByteArray> lines = templateLines();
+        lines[7] = "0";
+        lines[8] = "0,60";
+        lines[12] = "1e308";
+        writeFile(cfg, lines.join("\n"));
+    }
     QVERIFY(!load(m, cfg));
     QVERIFY2(m.errorString.startsWith(QStringLiteral("r.dat, line 2: ")), qPrintable(m.errorString));
+    writeFile(cfg, withLine(13, "1"));
 
     // A line frequency that makes one cycle 100,000,000 samples long: no phasors.
     writeFile(cfg, withLine(7, "0.00001"));
@@ -593,9 +735,6 @@ void tst_CFGProperties::malformedSamples_data()
     QByteArray garbage = good;
     garbage.replace("2,1000,95,31", "2,1000,9x,31");
     QTest::newRow("value not a number") << ascii << garbage << QStringLiteral("bad.dat, line 2:");
-    QByteArray back = good;
-    back.replace("4,3000,", "4,1500,");
-    QTest::newRow("time goes back") << ascii << back << QStringLiteral("bad.dat, line 4:");
     QTest::newRow("not comma separated") << ascii << QByteArray("1 0 100 0 0 0\r\n")
                                          << QStringLiteral("bad.dat, line 1:");
     QTest::newRow("empty") << ascii << QByteArray() << QStringLiteral("bad.dat:");
@@ -821,8 +960,22 @@ void tst_CFGProperties::largeBinaryRecord()
     QVERIFY2(m.readConfgFile() && m.setChannelsPoints(), qPrintable(m.errorString));
     QCOMPARE(m.sampleCount, record.count);
     QCOMPARE(m.times.size(), record.count);
+    // The rate line gives the time axis; the stamps, within a few microseconds of it, agree.
     for (int i = 0; i < record.count; ++i)
-        QCOMPARE(m.times.at(i), double(record.stamp(i)) / 1000.0);
+        QCOMPARE(m.times.at(i), double(i));
+    QVERIFY2(m.notes.isEmpty(), qPrintable(m.notes.join(QLatin1Char('|'))));
+    {
+        // Without a rate the stamps, decoded in parts, are the time axis.
+        QByteArray cfg = record.cfg();
+        cfg.replace("\n1\n1000,100003\n", "\n0\n0,100003\n");
+        writeFile(dir.filePath(QStringLiteral("stamps.cfg")), cfg);
+        writeFile(dir.filePath(QStringLiteral("stamps.dat")), record.dat());
+        CFGProperties byStamps;
+        QVERIFY2(load(byStamps, dir.filePath(QStringLiteral("stamps.cfg"))), qPrintable(byStamps.errorString));
+        QCOMPARE(byStamps.times.size(), record.count);
+        for (int i = 0; i < record.count; ++i)
+            QCOMPARE(byStamps.times.at(i), double(record.stamp(i)) / 1000.0);
+    }
     for (int j = 0; j < 3; ++j) {
         const AnalogChannel &ch = m.analogChannels.at(j);
         const float a = m.factorsA.at(j), b = m.offsetsB.at(j);

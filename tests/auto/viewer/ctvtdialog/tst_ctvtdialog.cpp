@@ -3,9 +3,11 @@
 #include "comtradewriter.h"
 #include "ctvtdialog.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,30 @@ bool load(CFGProperties &m)
     m.path = kxTestData("/records/sine1999.cfg");
     m.init();
     return m.loaded;
+}
+
+QTableView *table(CTVTDialog &d)
+{
+    return d.findChild<QTableView *>(QStringLiteral("tableView_ratings"));
+}
+
+QString cell(CTVTDialog &d, int row, int column)
+{
+    QAbstractItemModel *m = table(d)->model();
+    return m->data(m->index(row, column)).toString();
+}
+
+// Types into a cell as the user does: the cell's editor opens, takes the text and stays open.
+void type(CTVTDialog &d, int row, int column, const QString &text)
+{
+    QTableView *view = table(d);
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
 }
 
 QStringList ratingTexts(const QVector<double> &ratings)
@@ -38,6 +64,7 @@ private slots:
     void factors();
     void dialog();
     void savedSpanCarriesRatings();
+    void manyChannelsNoWidgets();
 };
 
 // Channel 0 of the record holds secondary values (1000/5), channel 1 primary ones (20000/100).
@@ -91,11 +118,16 @@ void tst_CTVTDialog::dialog()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
 
-    const QList<QLineEdit *> edits = d.findChildren<QLineEdit *>();
-    QCOMPARE(edits.size(), 4);
-    QLineEdit *p0 = edits.at(0), *s0 = edits.at(1), *p1 = edits.at(2), *s1 = edits.at(3);
-    QCOMPARE(p0->text(), QStringLiteral("1000"));
-    QCOMPARE(s1->text(), QStringLiteral("100"));
+    QAbstractItemModel *rows = table(d)->model();
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->columnCount(), 3);
+    QCOMPARE(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Signal"));
+    QCOMPARE(rows->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Primary"));
+    QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Secondary"));
+    QCOMPARE(cell(d, 0, 0), QStringLiteral("IA"));
+    QVERIFY(!(rows->flags(rows->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(cell(d, 0, 1), QStringLiteral("1000"));
+    QCOMPARE(cell(d, 1, 2), QStringLiteral("100"));
     auto *set = d.findChild<QPushButton *>(QStringLiteral("pushButton_Set"));
     auto *close = d.findChild<QPushButton *>(QStringLiteral("pushButton_Close"));
     QVERIFY(set && close);
@@ -106,27 +138,27 @@ void tst_CTVTDialog::dialog()
     QCOMPARE(m.analogChannels.at(0).toPrimary, 200.0);
     QCOMPARE(m.analogChannels.at(1).toSecondary, 0.005);
 
-    p0->setText(QStringLiteral("400"));
-    s0->setText(QStringLiteral("1"));
-    p1->setText(QStringLiteral("abc")); // not a number: the row keeps its last ratings
+    type(d, 0, 1, QStringLiteral("400"));
+    type(d, 1, 1, QStringLiteral("abc")); // not a number: the row keeps its last ratings
+    type(d, 0, 2, QStringLiteral("1"));   // still open in its editor when "Set" comes
     QTest::mouseClick(set, Qt::LeftButton);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(m.analogChannels.at(0).toPrimary, 400.0);
     QCOMPARE(m.analogChannels.at(0).toSecondary, 1.0);
     QCOMPARE(m.analogChannels.at(1).toSecondary, 0.005);
-    QCOMPARE(p1->text(), QStringLiteral("20000"));
+    QCOMPARE(cell(d, 1, 1), QStringLiteral("20000"));
     QCOMPARE(d.primaryTexts, (QStringList {QStringLiteral("400"), QStringLiteral("20000")}));
 
     // An edit closed without "Set" is dropped when the dialog comes back.
-    p0->setText(QStringLiteral("800"));
+    rows->setData(rows->index(0, 1), QStringLiteral("800"));
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!d.isVisible());
     d.show();
-    QCOMPARE(p0->text(), QStringLiteral("400"));
+    QCOMPARE(cell(d, 0, 1), QStringLiteral("400"));
     QCOMPARE(m.analogChannels.at(0).toPrimary, 400.0);
 
     d.clearChannels();
-    QCOMPARE(d.findChildren<QLineEdit *>().size(), 0);
+    QCOMPARE(rows->rowCount(), 0);
     QVERIFY(d.primaryTexts.isEmpty());
 }
 
@@ -138,8 +170,9 @@ void tst_CTVTDialog::savedSpanCarriesRatings()
     d.setModel(&m);
     d.setChannels(m.analogIds, ratingTexts(m.primaryRatings), ratingTexts(m.secondaryRatings));
     d.show();
-    d.findChildren<QLineEdit *>().at(0)->setText(QStringLiteral("400"));
-    d.findChildren<QLineEdit *>().at(1)->setText(QStringLiteral("1"));
+    QAbstractItemModel *rows = table(d)->model();
+    rows->setData(rows->index(0, 1), QStringLiteral("400"));
+    rows->setData(rows->index(0, 2), QStringLiteral("1"));
     QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("pushButton_Set")), Qt::LeftButton);
 
     QTemporaryDir dir;
@@ -151,6 +184,26 @@ void tst_CTVTDialog::savedSpanCarriesRatings()
     const QList<QByteArray> lines = f.readAll().split('\n');
     QVERIFY2(lines.at(2).endsWith(",400.000000,1.000000,S"), lines.at(2).constData());
     QVERIFY2(lines.at(3).endsWith(",20000.000000,100.000000,P"), lines.at(3).constData());
+}
+
+// A record of many analog channels: the rows are the model's, not a label and two edits each.
+void tst_CTVTDialog::manyChannelsNoWidgets()
+{
+    CTVTDialog d;
+    const int widgetsAlone = d.findChildren<QWidget *>().size();
+    QStringList names, primaries, secondaries;
+    for (int i = 0; i < 20000; ++i) {
+        names << QStringLiteral("M%1").arg(i + 1);
+        primaries << QStringLiteral("1");
+        secondaries << QStringLiteral("1");
+    }
+    d.setChannels(names, primaries, secondaries);
+    QCOMPARE(table(d)->model()->rowCount(), 20000);
+    QCOMPARE(d.findChildren<QWidget *>().size(), widgetsAlone);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(cell(d, 19999, 0), QStringLiteral("M20000"));
+    QVERIFY(d.findChildren<QWidget *>().size() < widgetsAlone + 10);
 }
 
 QTEST_MAIN(tst_CTVTDialog)

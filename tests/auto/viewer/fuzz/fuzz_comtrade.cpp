@@ -27,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     model.path = cfg;
     model.init();
     if (model.loaded) {
-        // What the window reads of a loaded record.
+        // What the window reads of a loaded record: its notes, its time code, its value range.
+        volatile qsizetype noteChars = 0;
+        for (const QString &note : qAsConst(model.notes))
+            noteChars = noteChars + note.size();
+        int offset = 0;
+        CFGProperties::timeCodeOffset(model.timeCode, &offset);
         model.maxValue();
         model.minValue();
         for (int n = 1; n <= model.analogCount; ++n) {

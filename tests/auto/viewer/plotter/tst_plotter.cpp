@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 QColor pixelAt(const QPixmap &layer, int x, int y)
@@ -54,6 +56,10 @@ private slots:
     void initTestCase();
     void init();
     void texts();
+    void largeValueTexts_data();
+    void largeValueTexts();
+    void noNumberIsAGap_data();
+    void noNumberIsAGap();
     void trigger();
     void saveMarkers();
     void displayFactors_data();
@@ -122,10 +128,83 @@ void tst_Plotter::texts()
     QCOMPARE(Plotter::timeText(12.5), QStringLiteral("12.5 ms"));
     Plotter p;
     makePlot(p);
+    // The moving read-out names its unit.
+    send(&p, QEvent::MouseMove, QPoint(350, 150));
+    QVERIFY2(p.timeLabel->text().startsWith(QLatin1String("t = ")) && p.timeLabel->text().endsWith(QLatin1String(" ms")),
+        qPrintable(p.timeLabel->text()));
     QCOMPARE(p.titleLabel->text(), QStringLiteral("Analog Plotter"));
     QCOMPARE(p.titleLabel->geometry(), QRect(70, 20, 100, 20));
     QCOMPARE(p.sizeHint(), QSize(600, 400));
     QCOMPARE(p.minimumSizeHint(), QSize(300, 200));
+}
+
+void tst_Plotter::largeValueTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("span");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("largest float") << 3.4e38 << 6.8e38 << QStringLiteral("3.4e+38");
+    QTest::newRow("its negative") << -3.4e38 << 6.8e38 << QStringLiteral("-3.4e+38");
+    QTest::newRow("a tick between") << -1.36e38 << 6.8e38 << QStringLiteral("-1.36e+38");
+    QTest::newRow("zero left by rounding") << 2.1e22 << 6.8e38 << QStringLiteral("0");
+    QTest::newRow("a million") << -1.0e6 << 4.0e6 << QStringLiteral("-1e+06");
+    QTest::newRow("below a million") << 999999.5 << 2.0e6 << QStringLiteral("999999.5");
+    QTest::newRow("small range") << 0.25 << 1.0 << QStringLiteral("0.25");
+}
+
+// The value axis reads right for any finite range, its ticks as drawn too.
+void tst_Plotter::largeValueTexts()
+{
+    QFETCH(double, value);
+    QFETCH(double, span);
+    QFETCH(QString, text);
+    QCOMPARE(Plotter::tickValueText(value, span), text);
+    if (text != QLatin1String("0"))
+        QCOMPARE(Plotter::valueText(value), text);
+}
+
+void tst_Plotter::noNumberIsAGap_data()
+{
+    QTest::addColumn<float>("sample");
+    QTest::newRow("+inf") << std::numeric_limits<float>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<float>::infinity();
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+}
+
+// A sample that is no number leaves a gap in the curve: the line is not drawn through it.
+void tst_Plotter::noNumberIsAGap()
+{
+    QFETCH(float, sample);
+    QVector<double> times(60);
+    QVector<float> values(60, 0.5f);
+    for (int i = 0; i < times.size(); ++i)
+        times[i] = i;
+    values[30] = sample;
+    Plotter p;
+    makePlot(p);
+    host.mode = 1; // IA as recorded
+    p.setCurveData(0, times, values, times.size());
+    const QImage image = p.staticPixmap().toImage();
+    const PlotSettings s = p.visibleSettings();
+    const int y = int(p.height() - 41 - (0.5 - s.minY) * (p.height() - 101) / s.spanY());
+    const QColor colour = p.colours.at(0);
+    auto drawnAt = [&](double t) {
+        const int x = int(100 + t * (600 - 101) / 60.0);
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (image.pixelColor(x, y + dy) == colour)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(drawnAt(10.5));
+    QVERIFY(drawnAt(45.5));
+    QVERIFY(!drawnAt(30.0));
+    // No vertical stroke anywhere through the sample's column.
+    const int x = int(100 + 30 * (600 - 101) / 60.0);
+    int column = 0;
+    for (int yy = 62; yy < p.height() - 42; ++yy)
+        column += image.pixelColor(x, yy) == colour;
+    QVERIFY2(column <= 3, qPrintable(QString::number(column)));
 }
 
 void tst_Plotter::trigger()

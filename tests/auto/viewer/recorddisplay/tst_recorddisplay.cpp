@@ -23,6 +23,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
+#include <ctime>
+
 namespace {
 
 QStringList entries(QListWidget *list)
@@ -80,6 +83,12 @@ private slots:
     void localTimes();
     void screenshot();
     void nextRecordStartsAfresh();
+    void firstViewFitsItsValues();
+    void notesUnderTheRecord();
+    void everySampleIsShown();
+    void samplesThatAreNoNumber();
+    void localTimeByTheTimeCode_data();
+    void localTimeByTheTimeCode();
 
 private:
     QTemporaryDir tmp;
@@ -473,6 +482,124 @@ void tst_RecordDisplay::nextRecordStartsAfresh()
     QCOMPARE(w.mainPlotter()->visibleSettings().maxX, w.mainPlotter()->homeSettings.maxX);
     QVERIFY(w.mainPlotter()->homeSettings.maxX < 100);
     QCOMPARE(sharedSettings.maxX, w.mainPlotter()->homeSettings.maxX);
+    w.close();
+}
+
+// The first view of sine1999 is the secondary one (its first channel's values are secondary):
+// IA peaks at 1 A, UA at 0.5 kV there. The axis fits them at once, as when the view is chosen
+// again, not the +-100 of the recorded values.
+void tst_RecordDisplay::firstViewFitsItsValues()
+{
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.loadFile(fixture(QStringLiteral("sine1999.cfg")));
+    QCOMPARE(w.primSecMode(), 1);
+    Plotter *main = w.mainPlotter();
+    const double first = main->visibleSettings().maxY;
+    QVERIFY2(first >= 1.0 && first <= 2.0, qPrintable(QString::number(first)));
+    auto *primSec = w.findChild<QComboBox *>(QStringLiteral("primSecCombo"));
+    primSec->setCurrentIndex(0);
+    QVERIFY2(main->visibleSettings().maxY >= 200.0, qPrintable(QString::number(main->visibleSettings().maxY)));
+    primSec->setCurrentIndex(1);
+    QCOMPARE(main->visibleSettings().maxY, first);
+    w.close();
+}
+
+void tst_RecordDisplay::notesUnderTheRecord()
+{
+    MainWindow w;
+    auto *notes = w.findChild<QLabel *>(QStringLiteral("recordNotes"));
+    QVERIFY(notes);
+    w.loadFile(fixture(QStringLiteral("wrapstamps.cfg")));
+    QVERIFY2(w.isRecordLoaded(), qPrintable(boxes->informativeTexts.join(QLatin1Char('|'))));
+    QVERIFY(notes->isVisibleTo(&w));
+    QVERIFY2(notes->text().contains(QLatin1String("sample 379")), qPrintable(notes->text()));
+    // A record that agrees with itself has none.
+    w.loadFile(fixture(QStringLiteral("sine1999.cfg")));
+    QVERIFY(!notes->isVisibleTo(&w));
+    QVERIFY(notes->text().isEmpty());
+    w.close();
+}
+
+// A configuration that gives 20 samples for the 60 in its sample file: all 60 are drawn, and
+// the scroll bar covers them.
+void tst_RecordDisplay::everySampleIsShown()
+{
+    QByteArray cfg = readFixture(QStringLiteral("sine1999.cfg"));
+    cfg.replace("\r\n1000,60\r\n", "\r\n1000,20\r\n");
+    writeFile(tmp.filePath(QStringLiteral("short.cfg")), cfg);
+    writeFile(tmp.filePath(QStringLiteral("short.dat")), readFixture(QStringLiteral("sine1999.dat")));
+    MainWindow w;
+    w.loadFile(tmp.filePath(QStringLiteral("short.cfg")));
+    QVERIFY2(w.isRecordLoaded(), qPrintable(boxes->informativeTexts.join(QLatin1Char('|'))));
+    QCOMPARE(w.mainPlotter()->curveMap.value(0).count, 60);
+    QCOMPARE(w.digitalPlotter()->curveMap.value(0).count, 60);
+    QVERIFY(w.mainPlotter()->homeSettings.maxX >= 59.0);
+    QVERIFY(w.findChild<QLabel *>(QStringLiteral("recordNotes"))->text().contains(QLatin1String("20 samples")));
+    w.close();
+}
+
+// Infinities and the largest floats: the value axis is finite and holds the finite values.
+void tst_RecordDisplay::samplesThatAreNoNumber()
+{
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.loadFile(fixture(QStringLiteral("extremes.cfg")));
+    QVERIFY2(w.isRecordLoaded(), qPrintable(boxes->informativeTexts.join(QLatin1Char('|'))));
+    QCOMPARE(w.model()->analogChannels.at(0).maxValue(), 100.0f);
+    QCOMPARE(w.model()->analogChannels.at(0).minValue(), -100.0f);
+    Plotter *main = w.mainPlotter();
+    QVERIFY(std::isfinite(main->homeSettings.maxY));
+    QVERIFY(std::isfinite(main->homeSettings.minY));
+    // With UA, the largest floats (1.7e36 kV as secondary values), the axis holds them.
+    QCOMPARE(main->curveMap.keys(), (QList<int> {0, 1}));
+    QVERIFY2(main->visibleSettings().maxY >= 1.7e36 && main->visibleSettings().maxY <= 3.4e36 * 2,
+        qPrintable(QString::number(main->visibleSettings().maxY)));
+    // IA alone: its finite values fit, the infinities are left out.
+    click(analogList(w), 1);
+    QCOMPARE(main->curveMap.keys(), QList<int> {0});
+    const PlotSettings s = main->visibleSettings();
+    QVERIFY2(s.maxY >= 100.0 && s.maxY <= 200.0, qPrintable(QString::number(s.maxY)));
+    w.close();
+}
+
+void tst_RecordDisplay::localTimeByTheTimeCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("trigger");
+    // 12:00 two hours ahead of UTC is 10:00 UTC, which is 12:00 in Helsinki in January.
+    QTest::newRow("time code +2h") << QStringLiteral("timecode.cfg") << QStringLiteral("12:00:00.000")
+                                   << QStringLiteral("12:00:00.030");
+    // Without a time code the stamps are UTC.
+    QTest::newRow("no time code") << QStringLiteral("sine1999.cfg") << QStringLiteral("12:15:30.123")
+                                  << QStringLiteral("12:15:30.153");
+}
+
+void tst_RecordDisplay::localTimeByTheTimeCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, start);
+    QFETCH(QString, trigger);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Helsinki");
+    tzset();
+    MainWindow w;
+    w.findChild<QCheckBox *>(QStringLiteral("checkBox_convertToLocal"))->setChecked(true);
+    w.loadFile(fixture(name));
+    const QString shownStart = w.findChild<QLabel *>(QStringLiteral("label10"))->text();
+    const QString shownTrigger = w.findChild<QLabel *>(QStringLiteral("label12"))->text();
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    QCOMPARE(shownStart, start);
+    QCOMPARE(shownTrigger, trigger);
     w.close();
 }
 

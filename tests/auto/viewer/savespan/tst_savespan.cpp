@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,10 +116,10 @@ void tst_SaveSpan::ratingsOfTheCtvtDialog()
     CTVTDialog *ctvt = w.ctvt();
     QVERIFY(ctvt->isVisible());
     QVERIFY(!ctvt->isModal());
-    QList<QLineEdit *> edits = ctvt->findChildren<QLineEdit *>();
-    QCOMPARE(edits.size(), 2);
-    edits.at(0)->setText(QStringLiteral("400"));
-    edits.at(1)->setText(QStringLiteral("1"));
+    QAbstractItemModel *rows = ctvt->findChild<QTableView *>(QStringLiteral("tableView_ratings"))->model();
+    QCOMPARE(rows->rowCount(), 1);
+    rows->setData(rows->index(0, 1), QStringLiteral("400"));
+    rows->setData(rows->index(0, 2), QStringLiteral("1"));
     ctvt->findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
     QCOMPARE(w.model()->analogChannels.at(0).toPrimary, 400.0);
     QCOMPARE(w.primSecMode(), 1); // the record's own side: secondary

@@ -21,6 +21,7 @@ private slots:
     void referenceEntries();
     void addAndRemove();
     void cursorHint();
+    void boxesWhenShown();
 
 private:
     CFGProperties model;
@@ -51,6 +52,9 @@ void tst_VectorDialog::referenceEntries()
     d.setMainWindow(&host);
     d.setChannels(model.analogIds);
     auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_reference"));
+    // The entries are made when the dialog shows.
+    QCOMPARE(combo->count(), 0);
+    d.show();
     QCOMPARE(combo->count(), 3);
     QCOMPARE(combo->itemText(0), QStringLiteral("-"));
     QCOMPARE(d.referenceName(), QStringLiteral("-"));
@@ -113,6 +117,27 @@ void tst_VectorDialog::addAndRemove()
     QTRY_COMPARE(d.findChildren<VectorWidget *>().size(), 3);
     d.deleteWidgetSlot(d.first());
     QVERIFY(d.first());
+}
+
+// A record of many channels makes no check boxes while the dialog stays closed; shown, it
+// offers every channel.
+void tst_VectorDialog::boxesWhenShown()
+{
+    VectorDialog d;
+    d.setMainWindow(&host);
+    QStringList names;
+    for (int i = 0; i < 3000; ++i)
+        names << QStringLiteral("M%1").arg(i + 1);
+    d.setChannels(names);
+    QCOMPARE(d.findChildren<QCheckBox *>().size(), 0);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_reference"));
+    QCOMPARE(combo->count(), 0);
+    d.show();
+    QCOMPARE(d.findChildren<QCheckBox *>().size(), 3000);
+    QCOMPARE(combo->count(), 3001);
+    // The next record while shown: its boxes at once.
+    d.setChannels(model.analogIds);
+    QCOMPARE(d.first()->boxes().size(), 2);
 }
 
 QTEST_MAIN(tst_VectorDialog)

@@ -48,6 +48,8 @@ private slots:
     void nothingToDraw();
     void sharedColours();
     void burstGivesOneDrawing();
+    void magnitudesInTheShownUnits_data();
+    void magnitudesInTheShownUnits();
 
 private:
     CFGProperties model;
@@ -106,6 +108,7 @@ void tst_VectorWidget::referenceOnTheAxis()
     dialog.setMainWindow(&host);
     dialog.setPlotter(&plot);
     dialog.setChannels(model.analogIds);
+    dialog.show();
     dialog.findChild<QComboBox *>(QStringLiteral("comboBox_reference"))->setCurrentIndex(2); // UA
     VectorWidget *w = dialog.first();
     w->boxes().at(1)->setChecked(true); // UA itself
@@ -198,6 +201,47 @@ void tst_VectorWidget::burstGivesOneDrawing()
     QTRY_COMPARE(drawings.count(), 1);
     QTest::qWait(50);
     QCOMPARE(drawings.count(), 1);
+}
+
+void tst_VectorWidget::magnitudesInTheShownUnits_data()
+{
+    // IA is recorded as secondary values (CT 1000/5), UA as primary ones (VT 20000/100).
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("iaFactor");
+    QTest::addColumn<double>("uaFactor");
+    QTest::newRow("primary") << 0 << 200.0 << 1.0;
+    QTest::newRow("secondary") << 1 << 1.0 << 0.005;
+    QTest::newRow("per unit") << 2 << 0.2 << 1.0 / 20000.0;
+}
+
+// The legend and the scale follow the plots' units, as the cursor table does.
+void tst_VectorWidget::magnitudesInTheShownUnits()
+{
+    QFETCH(int, mode);
+    QFETCH(double, iaFactor);
+    QFETCH(double, uaFactor);
+    FakePlotHost shown;
+    shown.model = &model;
+    shown.mode = mode;
+    Plotter plot;
+    plot.setMainWindow(&shown);
+    plot.cursorTimes = {40.0};
+    VectorWidget w;
+    prepare(w, shown, &plot);
+    w.boxes().at(1)->setChecked(true);
+    w.drawAll();
+    float angle = 0, ia = 0, ua = 0;
+    model.analogChannels[0].phasorAt(40.0, angle, ia, false);
+    model.analogChannels[1].phasorAt(40.0, angle, ua, false);
+    QCOMPARE(w.legendTexts(),
+        (QStringList {QStringLiteral("IA: ") + QString::number(double(ia) * iaFactor, 'g', 6),
+            QStringLiteral("UA: ") + QString::number(double(ua) * uaFactor, 'g', 6)}));
+    auto extent = [&](int c) {
+        const AnalogChannel &ch = model.analogChannels.at(c);
+        return double(qMax(ch.maxReal, ch.maxImag));
+    };
+    const double reach = qMax(extent(0) * iaFactor, extent(1) * uaFactor);
+    QVERIFY2(w.scale() >= reach && w.scale() <= 2.0 * reach + 0.1, qPrintable(QString::number(w.scale())));
 }
 
 QTEST_MAIN(tst_VectorWidget)

@@ -5,6 +5,7 @@
 #include "ctvtdialog.h"
 #include "mainwindow.h"
 #include "messageboxcatcher.h"
+#include "windowshowwatch.h"
 #include "ziprecordextractor.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -87,6 +89,7 @@ private slots:
     void missingArchiver();
     void missingSampleFileClearsView();
     void secondOpenRefused();
+    void splashClosedBeforeAMessage();
 
 private:
     QString zippedRecord(const QString &name);
@@ -441,6 +444,41 @@ void tst_ViewerMainWindow::secondOpenRefused()
     QCOMPARE(w.windowTitle(), QStringLiteral("KXviewer - sine1999.cfg"));
     QVERIFY(w.isComtradeRecord());
     w.close();
+}
+
+// A record named on the command line that is refused: the start-up splash is gone before the
+// message shows, not left over it.
+void tst_ViewerMainWindow::splashClosedBeforeAMessage()
+{
+    QSplashScreen splash;
+    QPixmap image(200, 100);
+    image.fill(Qt::darkBlue);
+    splash.setPixmap(image);
+    splash.show();
+    MainWindow w;
+    w.setSplashScreen(&splash);
+    bool splashShownWithBox = true;
+    int boxesSeen = 0;
+    WindowShowWatch watch([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                ++boxesSeen;
+                splashShownWithBox = splash.isVisible();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    const QString dir = tmp.filePath(QStringLiteral("splash"));
+    QVERIFY(QDir().mkpath(dir));
+    QFile cfg(dir + QStringLiteral("/r.cfg"));
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write("not a record\n");
+    cfg.close();
+    w.loadFile(cfg.fileName());
+    QVERIFY(!w.isRecordLoaded());
+    QCOMPARE(boxesSeen, 1);
+    QVERIFY(!splashShownWithBox);
 }
 
 KX_VIEWER_TEST_MAIN(tst_ViewerMainWindow)
