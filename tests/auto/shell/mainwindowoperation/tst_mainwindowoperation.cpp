@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -267,6 +268,37 @@ private slots:
         QCOMPARE(viewer->model()->index(8, 6).data().toString(), QStringLiteral("File created 2024-05-06 09:50:00"));
         window()->closeFile(false);
         QCOMPARE(viewer->model()->rowCount(), 0);
+    }
+
+    // Clearing the relay's event buffer asks first, naming the loss, with No as the default; only Yes
+    // sends the command.
+    void clearEventBufferAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("no") << int(QMessageBox::No) << 0;
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
+    }
+
+    void clearEventBufferAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, sent);
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        m_boxes->reset();
+        m_boxes->answer = answer;
+        window()->form()->actionClear_Event_Buffer->trigger();
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(m_boxes->texts.at(0).contains(QLatin1String("cannot be restored")), qPrintable(m_boxes->texts.at(0)));
+        QCOMPARE(m_boxes->defaultButtons.value(0), int(QMessageBox::No));
+        if (sent) {
+            QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_CLEAR_EVENT_BUFFER).size(), 1, 15000);
+        } else {
+            // A request would have been queued by now: a later one goes behind it.
+            window()->form()->actionSync_Time->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!relay()->requests(TUNEDESK_REQ_SYNC_TIME).isEmpty(), 15000);
+            QVERIFY(relay()->requests(TUNEDESK_REQ_CLEAR_EVENT_BUFFER).isEmpty());
+        }
     }
 
     // The timer dialog's Set and the time zone dialog's Set reach the relay with their file names;
