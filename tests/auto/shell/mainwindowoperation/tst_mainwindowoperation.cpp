@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -313,7 +314,19 @@ private slots:
         QVERIFY(timers->isVisible());
         timers->findChild<QToolButton *>(QStringLiteral("toolButton_Add"))->click();
         timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_STATE"))->setCurrentIndex(1);
-        timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(7);
+        auto *hour = timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"));
+        hour->setCurrentIndex(7);
+        // The wheel over the box just used, which keeps the focus, changes nothing that is sent.
+        timers->activateWindow();
+        hour->setFocus();
+        QTRY_VERIFY(hour->hasFocus());
+        for (int notch = 0; notch < 3; ++notch) {
+            const QPoint at = hour->rect().center();
+            QWheelEvent wheel(at, hour->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(hour, &wheel);
+        }
+        QCOMPARE(hour->currentIndex(), 7);
         timers->findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_SET_TIMERS).size(), 1, 15000);
         QCOMPARE(QString::fromUtf8(relay()->requests(TUNEDESK_REQ_SET_TIMERS).at(0).mid(8, 128).constData()),
