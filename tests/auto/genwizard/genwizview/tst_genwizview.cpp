@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -354,6 +355,20 @@ private slots:
         QVERIFY(page.view.writeValuesButton()->isEnabled());
     }
 
+    // A hidden record is no row of the page: none reads "(This is hidden value)".
+    void hiddenRecordsHaveNoRow()
+    {
+        Page page;
+        QVERIFY(page.wizard.model.parameters()->contains(QStringLiteral("WIZ2_RELRINT")));
+        const QList<WizardItem *> rows = page.view.findChildren<WizardItem *>();
+        QVERIFY(!rows.isEmpty());
+        for (WizardItem *row : rows) {
+            QVERIFY2(!row->parameter()->text.contains(QLatin1String("hidden value")), qPrintable(row->parameter()->name));
+            for (QLabel *label : row->findChildren<QLabel *>())
+                QVERIFY(!label->text().contains(QLatin1String("hidden value")));
+        }
+    }
+
     void informationTexts_data()
     {
         QTest::addColumn<int>("index");
@@ -361,6 +376,8 @@ private slots:
         QTest::newRow("4") << 4 << "No info available";
         QTest::newRow("30") << 30 << "";
         QTest::newRow("19") << 19 << "";
+        QTest::newRow("1 with transformer") << 1 << "";
+        QTest::newRow("1 without transformer") << 1 << "";
     }
 
     void informationTexts()
@@ -377,6 +394,23 @@ private slots:
                                     "angle: 120 °\nSystem side swing reach: 4.5 Ω(pri)\nSlip pulse number: 2 "
                                     "cycles\nBlinder/locus time setting: 0.050 s\nMaximum single slip time: 2.00 "
                                     "s\nMin. current blocking limit: 0.20 xIn\nMax. I2 blocking limit: 0.08 xIn\n");
+        }
+        if (index == 1) {
+            // Named as the relay gets it, and the second stage only as sent: off without the transformer.
+            const bool transformer = QByteArray(QTest::currentDataTag()).endsWith("with transformer")
+                && !QByteArray(QTest::currentDataTag()).contains("without");
+            page.set({{"WIZ2_UIM21", "1"}, {"WIZ2_TXENABLE", transformer ? "1" : "0"}, {"WIZ2_UIM1_Z1", "1.25"},
+                {"WIZ2_UIM2_Z2", "0.094"}});
+            const QString first = QStringLiteral(
+                "Underimpedance Z< (21)\nPick-up setting Zset(pri)<: 1.25 ohm\nOperation mode: 0\nProtected line "
+                "angle: 85 deg\nPower swing blocking: Enabled\nDefinite operating time delay: 1.0 s\nDelayed "
+                "Pick-up release: No\n\nUnderimpedance Z<< (21)\n");
+            expected = first
+                + (transformer ? QStringLiteral("Pick-up setting Zset(pri)<<: 0.094 ohm\nOperation mode: 0\nProtected "
+                                                "line angle: 90 deg\nPower swing blocking: Enabled\nDefinite "
+                                                "operating time delay: 0.5 s\nDelayed Pick-up release: No")
+                               : QStringLiteral("Off: without the step-up transformer's reactance there is no "
+                                                "second reach."));
         }
         page.view.showInfo(index);
         auto *dialog = page.view.findChild<QDialog *>(QStringLiteral("genWizInfo"));
