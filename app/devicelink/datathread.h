@@ -253,6 +253,9 @@ signals:
     void iecDefaultReady();
     void valuesDone(bool success);
     void recorderSet(int result);
+    // A sample line could not be added to the record file (a full disk, the file gone): recording has
+    // stopped, the file ends with its last whole line.
+    void recordFileFailed(const QString &path, const QString &error);
     void logicDone(bool success);
     void drecDone(bool success);
     void mimicDone(bool success);

@@ -466,6 +466,8 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.auditLog->setOnline(true);
         m_dialogs.confChangeLog->setOnline(true);
         m_dialogs.drList.setEnabled(true);
+        // The link samples the recorded values itself, in live edit or not.
+        m_dialogs.recorder->stopAndDisable(false);
         // It waits for the relay's answer: once the link's set-up is through.
         QMetaObject::invokeMethod(this, [this] {
             if (isOnline())
