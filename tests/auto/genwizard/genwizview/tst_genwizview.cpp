@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStateMachine>
@@ -367,6 +369,49 @@ private slots:
             for (QLabel *label : row->findChildren<QLabel *>())
                 QVERIFY(!label->text().contains(QLatin1String("hidden value")));
         }
+    }
+
+    // A refused entry's note takes no room from its field: the field stays where it was, so the next
+    // click lands in it and what is typed then goes there, not into the field clicked before.
+    void refusedNoteLeavesTheFieldInPlace()
+    {
+        Page page;
+        page.view.resize(1400, 900);
+        page.view.show();
+        page.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page.view));
+        WizardItem *item = nullptr;
+        WizardItem *other = nullptr;
+        for (WizardItem *row : page.view.findChildren<WizardItem *>()) {
+            if (row->parameter()->name == QLatin1String("WIZ2_CTRINT"))
+                item = row;
+            if (row->parameter()->name == QLatin1String("WIZ2_CTWIREL"))
+                other = row;
+        }
+        QVERIFY(item && other);
+        auto *edit = qobject_cast<QLineEdit *>(item->editor());
+        auto *edit2 = qobject_cast<QLineEdit *>(other->editor());
+        const QRect before = edit->geometry();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        // Leaving the field refuses the text and shows the note.
+        QTest::mouseClick(edit2, Qt::LeftButton, {}, edit2->rect().center());
+        QCoreApplication::processEvents();
+        QVERIFY(item->note()->isVisible());
+        QVERIFY(item->note()->text().contains(QLatin1String("abc")));
+        QCOMPARE(edit->geometry(), before);
+        QVERIFY(!item->note()->geometry().intersects(edit->geometry()));
+        QCOMPARE(item->childAt(before.center()), edit);
+        QSignalSpy changed(item, &WizardItem::dataChanged);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QVERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("0.2"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).toString(), QStringLiteral("0.2"));
+        QVERIFY(!edit2->text().contains(QLatin1String("0.2")));
     }
 
     void informationTexts_data()
