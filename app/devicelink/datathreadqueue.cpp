@@ -441,7 +441,8 @@ void DataThread::handleQueued()
             emit vbConnected();
         break;
     case TUNEDESK_REQ_VB_WRITE:
-        emit vbValueWritten(uint(tdReadI32(req.payload + 4)), answered ? status : -1, answered ? bodyText() : QString());
+        emit vbValueWritten(
+            uint(tdReadI32(req.payload + 4)), answered ? status : -1, answered ? bodyText() : QString());
         break;
     case TUNEDESK_REQ_VB_READ:
         if (success)

@@ -301,7 +301,8 @@ void RecordDialog::on_toolButton_stop_clicked()
     m_recording = false;
     showLocalRecording(false);
     if (was)
-        m_localState->setText(tr("Recording stopped; the record is in %1.").arg(QDir::toNativeSeparators(recordFilePath())));
+        m_localState->setText(
+            tr("Recording stopped; the record is in %1.").arg(QDir::toNativeSeparators(recordFilePath())));
 }
 
 void RecordDialog::showLocalRecording(bool recording)

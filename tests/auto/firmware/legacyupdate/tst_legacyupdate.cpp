@@ -81,8 +81,8 @@ private slots:
             const QString sent = log.filter(QStringLiteral("Sent at the user's word")).value(0);
             if (file.endsWith(QLatin1String(".box")))
                 QCOMPARE(sent,
-                    QStringLiteral("The package QWRTA-410.box went the older update's way, which checks no signature; only "
-                                   "the relay checks the firmware image. Sent at the user's word."));
+                    QStringLiteral("The package QWRTA-410.box went the older update's way, which checks no "
+                                   "signature; only the relay checks the firmware image. Sent at the user's word."));
             else
                 QVERIFY2(sent.startsWith(QStringLiteral("The .zip package carries no signature")), qPrintable(sent));
         } else {

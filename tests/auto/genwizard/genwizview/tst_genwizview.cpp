@@ -365,7 +365,8 @@ private slots:
         const QList<WizardItem *> rows = page.view.findChildren<WizardItem *>();
         QVERIFY(!rows.isEmpty());
         for (WizardItem *row : rows) {
-            QVERIFY2(!row->parameter()->text.contains(QLatin1String("hidden value")), qPrintable(row->parameter()->name));
+            QVERIFY2(!row->parameter()->text.contains(QLatin1String("hidden value")),
+                qPrintable(row->parameter()->name));
             for (QLabel *label : row->findChildren<QLabel *>())
                 QVERIFY(!label->text().contains(QLatin1String("hidden value")));
         }

@@ -260,7 +260,8 @@ private slots:
         // Written with its write command, the value is read back with its read command.
         QTRY_COMPARE_WITH_TIMEOUT(relay()->accessoryValue(0x483), 26u, 15000);
         // The dialog says what the relay answered.
-        QTRY_COMPARE_WITH_TIMEOUT(vb70->answerLabel()->text(), QStringLiteral("GOOSE application ID: the relay took 1A."), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            vb70->answerLabel()->text(), QStringLiteral("GOOSE application ID: the relay took 1A."), 15000);
         SimRelay::Reply refused;
         refused.status = 1;
         refused.body = QByteArray("read only") + '\0';
