@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -102,4 +103,41 @@ bool CheckedSave::commit(QSaveFile &file, const QDataStream &stream, QString *er
     if (file.isOpen() && stream.status() != QDataStream::Ok)
         return refuse(file, error);
     return commit(file, error);
+}
+
+bool CheckedSave::append(const QString &path, const QByteArray &bytes, QString *error, QIODevice::OpenMode extraMode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | extraMode)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const qint64 before = file.size();
+    qint64 done = 0;
+    bool ok = true;
+    // In text mode the platform's line ends may make the file grow by more than `bytes`: only what
+    // write() reports taken is counted.
+    while (ok && done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = written > 0;
+        done += qMax<qint64>(written, 0);
+    }
+    ok = ok && file.flush() && file.error() == QFileDevice::NoError;
+    if (ok)
+        return true;
+    // The disk's own refusal: a short write gives none ("Unknown error"); the rest once more meets it.
+    file.unsetError();
+    file.write("\n", 1);
+    file.flush();
+    const QString why = file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
+        ? file.errorString()
+        : QCoreApplication::translate("CheckedSave", "The file could not be written completely.");
+    file.unsetError();
+    file.close();
+    // What the disk took of the new bytes goes again: the file ends as it did before.
+    QFile::resize(path, before);
+    if (error)
+        *error = why;
+    return false;
 }

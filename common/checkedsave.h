@@ -37,6 +37,12 @@ public:
     // error on the file, but the stream remembers it and drops the rest: its status fails the save too.
     static bool commit(QSaveFile &file, QTextStream &stream, QString *error);
     static bool commit(QSaveFile &file, const QDataStream &stream, QString *error);
+
+    // Appends `bytes` to the end of `path` (made when missing), to their end and flushed. A disk that
+    // takes only part of them fails the append: the file is cut back to what it held before, so that no
+    // part of the new bytes stays, and `error` says why ("No space left on device").
+    static bool append(const QString &path, const QByteArray &bytes, QString *error,
+                       QIODevice::OpenMode extraMode = QIODevice::NotOpen);
 };
 
 #endif // CHECKEDSAVE_H

@@ -123,7 +123,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+144"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -707,7 +707,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+247"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+249"/>
         <source>Firmware update complete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1238,7 +1238,8 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>CheckedSave</name>
     <message>
-        <location filename="../common/checkedsave.cpp" line="+14"/>
+        <location filename="../common/checkedsave.cpp" line="+17"/>
+        <location line="+118"/>
         <source>The file could not be written completely.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1525,7 +1526,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+103"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+106"/>
         <source>VB read param error: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1605,7 +1606,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+61"/>
         <source>Write value request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1655,8 +1656,13 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-217"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-219"/>
         <source>Execute linux command request timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../app/devicelink/datathreadtimers.cpp" line="+166"/>
+        <source>The folder cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1794,7 +1800,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <source>Digital Input %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1806,6 +1812,44 @@ You must have explicit, authorized permission to access or configure this device
     <message>
         <location line="+1"/>
         <source>%1 must be a number from %2 to %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>The settings of digital input(s) %1 were sent to the relay; waiting for its answer...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Live edit: the settings of digital input(s) %1 were written through the value cache; a refusal of the relay is reported in the error history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No relay is connected: the settings of digital input(s) %1 went into the open settings file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No relay is connected and no settings file is open: nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The relay took the settings of digital input(s) %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>The relay refused %n value(s) of digital input(s) %1: %2. It took the others.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The relay did not answer: whether it took the settings of digital input(s) %1 is unknown.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2112,7 +2156,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Could not save the event list to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2205,7 +2249,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+25"/>
         <source>Could not save the events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2512,7 +2556,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+201"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+203"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2537,7 +2581,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwareconfiguration.cpp" line="+227"/>
+        <location filename="../app/firmware/firmwareconfiguration.cpp" line="+228"/>
         <source>Firmware upgrade failed. Timeout while reading parameter values from the relay.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2610,7 +2654,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+22"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="+500"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="+529"/>
         <source>Firmware upgrade failed. Couldn&apos;t connect to the device.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2710,12 +2754,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-131"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-133"/>
         <source>The relay restarts; its reboot command gets no answer.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+87"/>
         <source>Connect to a relay before starting an update.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2731,7 +2775,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+28"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="-201"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="-209"/>
         <source>Upgrading firmware.
 This can take a few minutes, please wait...</source>
         <translation type="unfinished"></translation>
@@ -2758,7 +2802,7 @@ You may close now or wait for the process to complete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/legacyupdate.cpp" line="-218"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="-233"/>
         <source>Cannot upgrade firmware. Firmware file does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2774,12 +2818,12 @@ You may close now or wait for the process to complete</source>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+212"/>
+        <location line="+227"/>
         <source>Firmware upgrade failed. %1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-106"/>
         <source>The file is larger than %1 bytes.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2789,13 +2833,20 @@ You may close now or wait for the process to complete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+28"/>
         <source>Unsigned firmware</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The package %1 carries no signature that this program could check: whoever could change the file could change the firmware, and only the relay checks the image it gets.
+
+Send it to the relay anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The package %1 goes the older update&apos;s way, which checks no signature: whoever could change the file could change the firmware, and only the relay checks the image it gets. (Only the 450 Series update of a .box package checks its signature.)
 
 Send it to the relay anyway?</source>
         <translation type="unfinished"></translation>
@@ -2811,12 +2862,17 @@ Send it to the relay anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>The .zip package carries no signature that this program could check; only the relay checks the firmware image. Sent at the user&apos;s word.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+4"/>
+        <source>The package %1 went the older update&apos;s way, which checks no signature; only the relay checks the firmware image. Sent at the user&apos;s word.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Firmware upgrade failed. Timeout while reading fw version from the relay.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3290,26 +3346,40 @@ Send it to the relay anyway?</source>
 <context>
     <name>GenWizView</name>
     <message>
-        <location filename="../app/genwizard/genwizview.cpp" line="+273"/>
+        <location filename="../app/genwizard/genwizview.cpp" line="+276"/>
         <source>Underimpedance Z&lt; (21)
 Pick-up setting Zset(pri)&lt;: %1 ohm
-Operation mode:  angle
+Operation mode: 0
 Protected line angle: 85 deg
-Power swing blocking:: Enabled
+Power swing blocking: Enabled
 Definite operating time delay: 1.0 s
 Delayed Pick-up release: No
 
 Underimpedance Z&lt;&lt; (21)
 Pick-up setting Zset(pri)&lt;&lt;: %2 ohm
-Operation mode:  angle
+Operation mode: 0
 Protected line angle: 90 deg
-Power swing blocking:: Enabled
+Power swing blocking: Enabled
 Definite operating time delay: 0.5 s
 Delayed Pick-up release: No</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
+        <source>Underimpedance Z&lt; (21)
+Pick-up setting Zset(pri)&lt;: %1 ohm
+Operation mode: 0
+Protected line angle: 85 deg
+Power swing blocking: Enabled
+Definite operating time delay: 1.0 s
+Delayed Pick-up release: No
+
+Underimpedance Z&lt;&lt; (21)
+Off: without the step-up transformer&apos;s reactance there is no second reach.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Voltage restrained OC IV&gt; (51V)
 Pick-up setting IvSet 1st knee point: %1 xIn
 Pick-up setting IvSet 2nd knee point: %2 xIn
@@ -3574,7 +3644,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+22"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4081,7 +4151,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+147"/>
         <source>Cannot write output file </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4846,7 +4916,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+616"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+619"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5012,6 +5082,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+4"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+233"/>
         <source>Clear Event Buffer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5284,13 +5355,13 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+120"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-106"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-339"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-61"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-63"/>
         <source>Disconnect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5387,7 +5458,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Disconnected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5476,7 +5547,12 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+7"/>
+        <source>Erase every event stored in the relay&apos;s event buffer? The events cannot be restored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+67"/>
         <source>DB read timeout.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5587,7 +5663,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-498"/>
+        <location line="-508"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6041,12 +6117,12 @@ Continue?</source>
     </message>
     <message>
         <location line="-100"/>
-        <location line="+118"/>
+        <location line="+119"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-110"/>
         <source>%1 is larger than the %2 a map file may have.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7901,7 +7977,7 @@ Continue?</source>
     <name>RecordDialog</name>
     <message>
         <location filename="../app/operation/recorddialog.ui" line="+6"/>
-        <location filename="../app/operation/recorddialog.cpp" line="+233"/>
+        <location filename="../app/operation/recorddialog.cpp" line="+242"/>
         <source>Measurement Recorder</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8016,7 +8092,45 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+19"/>
+        <source>Recording into %1, but no measurement is ticked: a line is added every %2 s once one is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Recording %n measurement(s) into %1, a line every %2 s.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Recording stopped: a line could not be added to the record file %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Recording stopped; the record is in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Recording stopped: the relay is no longer connected; the record is in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Connect to a relay to record its measurements here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tick the measurements, then press record.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Couldn&apos;t start the record: %1 cannot be written. %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9429,7 +9543,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/operation/timerwidget.cpp" line="+108"/>
+        <location filename="../app/operation/timerwidget.cpp" line="+109"/>
         <source>Sunday</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9526,13 +9640,38 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>VB70Configurator</name>
     <message>
-        <location filename="../app/operation/vb70configurator.cpp" line="+16"/>
+        <location filename="../app/operation/vb70configurator.cpp" line="+17"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>VB-70 Configurator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>%1: %2 sent; waiting for the relay&apos;s answer...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>%1: the relay took %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the relay did not answer the write of %2; whether it took the value is unknown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: the relay refused %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>status %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

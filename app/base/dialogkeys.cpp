@@ -101,17 +101,34 @@ void WheelFocusFilter::protectWidget(QWidget *editor)
     editor->installEventFilter(instance());
 }
 
-void WheelFocusFilter::protect(QWidget *container)
+namespace {
+const char WheelLocked[] = "kxWheelLocked";
+}
+
+void WheelFocusFilter::guard(QWidget *container, bool locked)
 {
     if (!container)
         return;
-    if (qobject_cast<QAbstractSpinBox *>(container) || qobject_cast<QComboBox *>(container))
-        protectWidget(container);
-    const QList<QWidget *> widgets = container->findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget))
+    QList<QWidget *> widgets = container->findChildren<QWidget *>();
+    widgets.prepend(container);
+    for (QWidget *widget : qAsConst(widgets)) {
+        if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget)) {
             protectWidget(widget);
+            // A lock stays: a later protect of the same row does not lift it.
+            if (locked)
+                widget->setProperty(WheelLocked, true);
+        }
     }
+}
+
+void WheelFocusFilter::protect(QWidget *container)
+{
+    guard(container, false);
+}
+
+void WheelFocusFilter::lock(QWidget *container)
+{
+    guard(container, true);
 }
 
 bool WheelFocusFilter::eventFilter(QObject *watched, QEvent *event)
@@ -119,7 +136,7 @@ bool WheelFocusFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Wheel)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->hasFocus())
+    if (!widget || (widget->hasFocus() && !widget->property(WheelLocked).toBool()))
         return false;
     // Ignored and taken here: Qt passes the wheel on to the parents, so the list scrolls.
     event->ignore();

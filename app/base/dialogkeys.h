@@ -51,6 +51,10 @@ public:
     static void protect(QWidget *container);
     // Guards one editor.
     static void protectWidget(QWidget *editor);
+    // As protect, but the wheel never changes a value there, not even with the focus: in the relay
+    // dialogs' lists the wheel only scrolls, and a value changes by typing, the arrow keys or a
+    // chosen popup entry.
+    static void lock(QWidget *container);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +62,7 @@ protected:
 private:
     using QObject::QObject;
     static WheelFocusFilter *instance();
+    static void guard(QWidget *container, bool locked);
 };
 
 #endif // DIALOGKEYS_H

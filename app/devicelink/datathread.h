@@ -127,6 +127,8 @@ public slots:
     QList<QString> readValues(QList<db_param_handle_t> paramids);
     QList<QString> readValues(QList<QString> paramnames);
     void writeValues(QList<db_param_handle_t> paramids, QList<QString> values, bool reconf);
+    // `wizard` tags the write: 1 to 3 are the wizards (their completions follow), any other non-zero
+    // value a caller of its own; writeParamAnswered carries the tag back with the relay's answer.
     QList<int> writeValues(QList<QString> paramnames, QList<QString> values, int wizard);
     QList<int> writeValues(QList<QString> paramnames, QList<QString> values);
     void readEvents(int cnt, int seq, bool reverse);
@@ -230,6 +232,9 @@ signals:
     void generalLogCleared(bool success);
     void setStatusSignal(const QString &text);
     void writeParamCompleteSignal(bool success);
+    // The end of a write by name: taken whole, or the names the relay refused (none when it did not
+    // answer at all).
+    void writeParamAnswered(int tag, bool taken, const QStringList &refusedNames);
     void reconnectSignal();
     void reconfSignal();
     void validsSignal(const QString &validation, bool success);
@@ -253,6 +258,9 @@ signals:
     void iecDefaultReady();
     void valuesDone(bool success);
     void recorderSet(int result);
+    // A sample line could not be added to the record file (a full disk, the file gone): recording has
+    // stopped, the file ends with its last whole line.
+    void recordFileFailed(const QString &path, const QString &error);
     void logicDone(bool success);
     void drecDone(bool success);
     void mimicDone(bool success);
@@ -268,6 +276,8 @@ signals:
     void wizardWriteRefused(int wizard, QStringList names, QStringList values);
     void ftpSizeAvailable(int size);
     void vbConnected();
+    // The relay's answer to a VB-70 write: `status` 0 taken, -1 no answer, else the refusal with its text.
+    void vbValueWritten(uint param, int status, const QString &answer);
     void vbValueRead(uint param, uint value);
     void subsetDone(bool success);
     void languageDone(bool success);

@@ -265,6 +265,8 @@ void DataThread::finishNameWrite(NameWrite &write)
             emit wizardWriteRefused(write.wizard, write.refusedNames, write.refusedValues);
     }
     emit writeParamCompleteSignal(write.ok && write.total > 0);
+    if (write.wizard != 0)
+        emit writeParamAnswered(write.wizard, write.ok && write.total > 0, write.refusedNames);
     if (write.wizard == 1)
         emit writeTrafoWizardParamsComplete(write.ok);
     else if (write.wizard == 2)

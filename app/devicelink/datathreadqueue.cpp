@@ -440,6 +440,10 @@ void DataThread::handleQueued()
         if (success)
             emit vbConnected();
         break;
+    case TUNEDESK_REQ_VB_WRITE:
+        emit vbValueWritten(
+            uint(tdReadI32(req.payload + 4)), answered ? status : -1, answered ? bodyText() : QString());
+        break;
     case TUNEDESK_REQ_VB_READ:
         if (success)
             emit vbValueRead(uint(tdReadI32(req.payload + 4)), uint(bodyWord(0)));

@@ -2,11 +2,12 @@
 // access-level check and the recorder's samples.
 #include "datathread.h"
 
+#include "base/checkedsave.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <QTimer>
 
 #include <limits>
@@ -39,6 +40,11 @@ void DataThread::updateValues()
         return;
     }
     if (m_pollList.isEmpty() || !m_connected.load() || !m_pollLock.tryLock()) {
+        // The recorder takes its samples itself when no page has values to poll.
+        if (recording.load() && m_pollList.isEmpty() && m_connected.load() && m_pollLock.tryLock()) {
+            recorderSample();
+            m_pollLock.unlock();
+        }
         m_valueTimer->start(250);
         sendQueuedRequests();
         return;
@@ -150,10 +156,13 @@ void DataThread::recorderSample()
     if (texts.isEmpty())
         return;
     m_lastSample = now;
-    QFile file(m_recordFile);
-    QDir().mkpath(QFileInfo(m_recordFile).absolutePath());
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << now.toString(QStringLiteral("dd/MM/yyyy-hh:mm:ss:zzz,")) << texts.join(QLatin1Char(',')) << '\n';
+    const QString line = now.toString(QStringLiteral("dd/MM/yyyy-hh:mm:ss:zzz,")) + texts.join(QLatin1Char(','))
+        + QLatin1Char('\n');
+    // Every line reaches the file whole or recording stops and says why: none is dropped unseen.
+    QString error;
+    if (!QDir().mkpath(QFileInfo(m_recordFile).absolutePath())
+        || !CheckedSave::append(m_recordFile, line.toUtf8(), &error, QIODevice::Text)) {
+        recording = false;
+        emit recordFileFailed(m_recordFile, error.isEmpty() ? tr("The folder cannot be made.") : error);
+    }
 }

@@ -107,6 +107,7 @@ bool FirmwareDialog::openStepLog()
 {
     closeStepLog();
     stepNumber = 0;
+    stepLogVerdict.clear();
     QDir().mkpath(workDirectory());
     stepLog.setFileName(workDirectory() + QStringLiteral("/fwlog.txt"));
     return stepLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);

@@ -100,6 +100,8 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int
         message = tr("The relay restarts; its reboot command gets no answer.");
         type = 2;
     }
+    if (type == 0 || type == 1)
+        stepLogVerdict = message;
     QTreeWidget *log = ui->treeWidget_Errors;
     auto *item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);

@@ -284,6 +284,8 @@ private:
     QElapsedTimer clock;
     QFile stepLog;
     int stepNumber = 0;
+    // The last warning or failure the dialog's log got while the step log is open: a failed update's verdict.
+    QString stepLogVerdict;
     QPointer<QProgressDialog> legacyProgress;
     QLibrary *flashport = nullptr;
     QString flashportFile;

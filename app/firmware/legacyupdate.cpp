@@ -60,6 +60,12 @@ QString shortened(const QString &text)
     return text.size() > 64 ? text.left(64) + QStringLiteral("...") : text;
 }
 
+// A .zip package whatever the letter case of its suffix; the choice of the update's way stays case-sensitive.
+bool isZipPackage(const QString &name)
+{
+    return name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void FirmwareDialog::upgradeResultCallback(int result)
@@ -167,6 +173,9 @@ bool FirmwareDialog::failLegacy(const QString &text)
     // An empty text: the step that failed has reported already.
     if (!text.isEmpty())
         host->showErrorMessage(text, 1);
+    // The step log ends as the dialog's log does: with why the update stopped.
+    if (!stepLogVerdict.isEmpty())
+        logStep(QStringLiteral(": ") + stepLogVerdict);
     closeLegacyWindow();
     for (QLineEdit *field :
         {ui->lineEdit_Bip, ui->lineEdit_Bmac, ui->lineEdit_Gip, ui->lineEdit_Rip, ui->lineEdit_Sip, ui->lineEdit_Smask})
@@ -249,13 +258,19 @@ bool FirmwareDialog::askToSendUnsigned()
 {
     if (confirmUnsignedFirmware)
         return confirmUnsignedFirmware();
-    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets.
-    QMessageBox question(QMessageBox::Warning, tr("Unsigned firmware"),
-        tr("The package %1 carries no signature that this program could check: whoever could change the file "
-           "could change the firmware, and only the relay checks the image it gets.\n\nSend it to the relay "
-           "anyway?")
-            .arg(QFileInfo(ui->lineEdit_File->text()).fileName()),
-        QMessageBox::Yes | QMessageBox::No, this);
+    // Nothing here can check a .zip package's firmware: the relay alone checks the image it gets. A .box
+    // package does carry a signature, but only the 450 Series update checks it.
+    const QString name = QFileInfo(ui->lineEdit_File->text()).fileName();
+    const QString text = isZipPackage(name)
+        ? tr("The package %1 carries no signature that this program could check: whoever could change the file "
+             "could change the firmware, and only the relay checks the image it gets.\n\nSend it to the relay "
+             "anyway?")
+              .arg(name)
+        : tr("The package %1 goes the older update's way, which checks no signature: whoever could change the "
+             "file could change the firmware, and only the relay checks the image it gets. (Only the 450 Series "
+             "update of a .box package checks its signature.)\n\nSend it to the relay anyway?")
+              .arg(name);
+    QMessageBox question(QMessageBox::Warning, tr("Unsigned firmware"), text, QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
     return question.exec() == QMessageBox::Yes;
 }
@@ -291,9 +306,15 @@ void FirmwareDialog::runLegacyUpdate()
         failLegacy(QString());
         return;
     }
-    host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
-                              "relay checks the firmware image. Sent at the user's word."),
-        0);
+    if (isZipPackage(file))
+        host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
+                                  "relay checks the firmware image. Sent at the user's word."),
+            0);
+    else
+        host->showErrorMessage(tr("The package %1 went the older update's way, which checks no signature; only "
+                                  "the relay checks the firmware image. Sent at the user's word.")
+                                   .arg(QFileInfo(file).fileName()),
+            0);
 
     legacyProgress = new QProgressDialog(this);
     legacyProgress->setLabelText(tr("Upgrading firmware.\nThis can take a few minutes, please wait..."));

@@ -81,7 +81,7 @@ const GroupEntry ApplicationGroup[] = {
 
 const GroupEntry CurrentGroup[] = {
     {"WIZ2_CTRINT", ""},
-    {"WIZ2_RELRINT", ""},
+    // WIZ2_RELRINT is a hidden record: kept in the model and its files, never a row.
     {"WIZ2_CTWIREL", ""},
     {"WIZ2_CT6WIRE", ""},
     {"WIZ2_CTWTYPE", ""},
@@ -264,6 +264,9 @@ struct Info
     int index;
     const char *text;
     QVector<FillIn> fills;
+    // -1: always; 0 or 1: only with the step-up transformer's reactance off (anything but 1) or on, as the
+    // write-out sends the second under-impedance stage only with it.
+    int withTransformer = -1;
 };
 
 const QVector<Info> &infos()
@@ -271,12 +274,19 @@ const QVector<Info> &infos()
     static const QVector<Info> table = {
         {1,
             QT_TRANSLATE_NOOP("GenWizView",
-                "Underimpedance Z< (21)\nPick-up setting Zset(pri)<: %1 ohm\nOperation mode:  angle\nProtected line "
-                "angle: 85 deg\nPower swing blocking:: Enabled\nDefinite operating time delay: 1.0 s\nDelayed Pick-up "
-                "release: No\n\nUnderimpedance Z<< (21)\nPick-up setting Zset(pri)<<: %2 ohm\nOperation mode:  "
-                "angle\nProtected line angle: 90 deg\nPower swing blocking:: Enabled\nDefinite operating time "
+                "Underimpedance Z< (21)\nPick-up setting Zset(pri)<: %1 ohm\nOperation mode: 0\nProtected line "
+                "angle: 85 deg\nPower swing blocking: Enabled\nDefinite operating time delay: 1.0 s\nDelayed Pick-up "
+                "release: No\n\nUnderimpedance Z<< (21)\nPick-up setting Zset(pri)<<: %2 ohm\nOperation mode: "
+                "0\nProtected line angle: 90 deg\nPower swing blocking: Enabled\nDefinite operating time "
                 "delay: 0.5 s\nDelayed Pick-up release: No"),
-            {{"WIZ2_UIM1_Z1", false}, {"WIZ2_UIM2_Z2", false}}},
+            {{"WIZ2_UIM1_Z1", false}, {"WIZ2_UIM2_Z2", false}}, 1},
+        {1,
+            QT_TRANSLATE_NOOP("GenWizView",
+                "Underimpedance Z< (21)\nPick-up setting Zset(pri)<: %1 ohm\nOperation mode: 0\nProtected line "
+                "angle: 85 deg\nPower swing blocking: Enabled\nDefinite operating time delay: 1.0 s\nDelayed Pick-up "
+                "release: No\n\nUnderimpedance Z<< (21)\nOff: without the step-up transformer's reactance "
+                "there is no second reach."),
+            {{"WIZ2_UIM1_Z1", false}}, 0},
         {2,
             QT_TRANSLATE_NOOP("GenWizView",
                 "Voltage restrained OC IV> (51V)\nPick-up setting IvSet 1st knee point: %1 xIn\nPick-up setting IvSet "
@@ -712,14 +722,17 @@ void GenWizView::showInfo(int index)
     QString text;
     if (index >= 0 && index <= 26) {
         text = tr("No info available");
+        const WizardParam *transformer = param("WIZ2_TXENABLE");
+        const int withTransformer = transformer && transformer->value.toInt() == 1 ? 1 : 0;
         for (const Info &info : infos()) {
-            if (info.index != index)
+            if (info.index != index || (info.withTransformer >= 0 && info.withTransformer != withTransformer))
                 continue;
             text = tr(info.text);
             for (const FillIn &fill : info.fills) {
                 const WizardParam *record = param(fill.name);
                 text = text.arg(fill.option ? optionText(fill.name) : record ? record->value : QString());
             }
+            break;
         }
     }
     auto *dialog = new QDialog(this);

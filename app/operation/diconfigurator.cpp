@@ -71,6 +71,10 @@ DiConfigurator::DiConfigurator(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(row);
     outer->addWidget(write);
+    state.setObjectName(QStringLiteral("label_writeState"));
+    state.setWordWrap(true);
+    state.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(&state);
     resize(800, 800);
     DialogKeys::guard(this);
 }
@@ -132,10 +136,54 @@ void DiConfigurator::parameterWrites(
     }
 }
 
-void DiConfigurator::setAllChecked(Qt::CheckState state)
+void DiConfigurator::setAllChecked(Qt::CheckState checked)
 {
     for (int row = 0; row < model.rowCount(); ++row)
-        model.item(row)->setCheckState(state);
+        model.item(row)->setCheckState(checked);
+}
+
+void DiConfigurator::writeStarted(const QVector<int> &inputs, Road road)
+{
+    QStringList numbers;
+    for (int input : inputs)
+        numbers << QString::number(input);
+    m_sentInputs = numbers.join(QLatin1String(", "));
+    m_waiting = road == Road::Relay;
+    switch (road) {
+    case Road::Relay:
+        state.setText(tr("The settings of digital input(s) %1 were sent to the relay; waiting for its answer...")
+                          .arg(m_sentInputs));
+        break;
+    case Road::LiveEdit:
+        state.setText(tr("Live edit: the settings of digital input(s) %1 were written through the value cache; "
+                         "a refusal of the relay is reported in the error history.")
+                          .arg(m_sentInputs));
+        break;
+    case Road::Package:
+        state.setText(tr("No relay is connected: the settings of digital input(s) %1 went into the open settings "
+                         "file.")
+                          .arg(m_sentInputs));
+        break;
+    case Road::Nowhere:
+        state.setText(tr("No relay is connected and no settings file is open: nothing was written."));
+        break;
+    }
+}
+
+void DiConfigurator::writeAnswered(bool taken, const QStringList &refusedNames)
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    if (taken)
+        state.setText(tr("The relay took the settings of digital input(s) %1.").arg(m_sentInputs));
+    else if (!refusedNames.isEmpty())
+        state.setText(tr("The relay refused %n value(s) of digital input(s) %1: %2. It took the others.", nullptr,
+                          int(refusedNames.size()))
+                          .arg(m_sentInputs, refusedNames.join(QLatin1String(", "))));
+    else
+        state.setText(tr("The relay did not answer: whether it took the settings of digital input(s) %1 is unknown.")
+                          .arg(m_sentInputs));
 }
 
 void DiConfigurator::clearAll()

@@ -4,6 +4,7 @@
 #include "disettings.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
@@ -16,6 +17,11 @@ class DiConfigurator : public QDialog
     Q_OBJECT
 
 public:
+    // The tag of this dialog's writes by name: the device link's answer to it comes back with it.
+    static constexpr int WriteTag = 16;
+    // Where a write went.
+    enum class Road { Relay, LiveEdit, Package, Nowhere };
+
     explicit DiConfigurator(QWidget *parent = nullptr);
 
     // One unticked row per input number, in order.
@@ -29,6 +35,13 @@ public:
     QListView *inputList() { return &listView; }
     QStandardItemModel *inputModel() { return &model; }
     QLineEdit *settingEdit(int field) { return field >= 0 && field < 4 ? edits[field] : nullptr; }
+    // What became of the last write: shown below the Write button.
+    QLabel *stateLabel() { return &state; }
+
+    // The window tells where the write of `inputs` went; for the relay, the answer follows.
+    void writeStarted(const QVector<int> &inputs, Road road);
+    // The relay's answer to the write: taken whole, or the names it refused (none: no answer came).
+    void writeAnswered(bool taken, const QStringList &refusedNames);
 
 signals:
     void writeInputs(QVector<int> inputs, DiSettings settings);
@@ -47,6 +60,9 @@ private:
     QLineEdit releaseThresholdEdit;
     QLineEdit activationDelayEdit;
     QLineEdit dropOffTimeEdit;
+    QLabel state;
+    QString m_sentInputs;
+    bool m_waiting = false;
     QLineEdit *const edits[4]
         = {&activationThresholdEdit, &releaseThresholdEdit, &activationDelayEdit, &dropOffTimeEdit};
 };

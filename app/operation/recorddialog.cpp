@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -58,6 +59,12 @@ RecordDialog::RecordDialog(QWidget *parent)
         field->setStyleSheet(QStringLiteral("QLineEdit:disabled { background: transparent; color: #8a8a8a; "
                                             "border: 1px solid #8a8a8a; }"));
     ui->frame_Relay->hide();
+    m_localState = new QLabel(this);
+    m_localState->setObjectName(QStringLiteral("label_localState"));
+    m_localState->setWordWrap(true);
+    m_localState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui->verticalLayout_2->addWidget(m_localState);
+    stopAndDisable(true);
     DialogKeys::guard(this);
 }
 
@@ -71,8 +78,10 @@ void RecordDialog::setMainWindow(OperationHost *host)
     m_host = host;
     // Never the work directory: it is removed when the program ends, and the record with it.
     ui->lineEdit_Path->setText(defaultRecordFolder());
-    if (DataThread *link = m_host ? m_host->deviceLink() : nullptr)
+    if (DataThread *link = m_host ? m_host->deviceLink() : nullptr) {
         link->recorderInterval = 1000;
+        connect(link, &DataThread::recordFileFailed, this, &RecordDialog::recordFileFailed, Qt::UniqueConnection);
+    }
 }
 
 QString RecordDialog::defaultRecordFolder()
@@ -257,14 +266,43 @@ void RecordDialog::on_toolButton_rec_clicked()
     }
     m_recording = true;
     showLocalRecording(true);
+    const int seconds = intervalSeconds().value(ui->comboBox_Interval->currentIndex(), 1);
+    const QString where = QDir::toNativeSeparators(path);
+    const QString text = m_localHandles.isEmpty()
+        ? tr("Recording into %1, but no measurement is ticked: a line is added every %2 s once one is.")
+              .arg(where)
+              .arg(seconds)
+        : tr("Recording %n measurement(s) into %1, a line every %2 s.", nullptr, int(m_localHandles.size()))
+              .arg(where)
+              .arg(seconds);
+    m_localState->setText(text);
+    if (m_host)
+        m_host->setStatusText(text);
+}
+
+void RecordDialog::recordFileFailed(const QString &path, const QString &error)
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    showLocalRecording(false);
+    const QString text = tr("Recording stopped: a line could not be added to the record file %1. %2")
+                             .arg(QDir::toNativeSeparators(path), error);
+    m_localState->setText(text);
+    if (m_host)
+        m_host->showErrorMessage(text, 1);
 }
 
 void RecordDialog::on_toolButton_stop_clicked()
 {
     if (DataThread *link = m_host ? m_host->deviceLink() : nullptr)
         link->recording = false;
+    const bool was = m_recording;
     m_recording = false;
     showLocalRecording(false);
+    if (was)
+        m_localState->setText(
+            tr("Recording stopped; the record is in %1.").arg(QDir::toNativeSeparators(recordFilePath())));
 }
 
 void RecordDialog::showLocalRecording(bool recording)
@@ -284,9 +322,17 @@ void RecordDialog::showLocalRecording(bool recording)
 
 void RecordDialog::stopAndDisable(bool disable)
 {
+    const bool was = m_recording;
     if (disable && m_recording)
         on_toolButton_stop_clicked();
     ui->toolButton_rec->setEnabled(!disable);
+    // A greyed button alone would not say why it cannot be used.
+    if (disable)
+        m_localState->setText(was ? tr("Recording stopped: the relay is no longer connected; the record is in %1.")
+                                          .arg(QDir::toNativeSeparators(recordFilePath()))
+                                  : tr("Connect to a relay to record its measurements here."));
+    else if (!m_recording)
+        m_localState->setText(tr("Tick the measurements, then press record."));
 }
 
 void RecordDialog::disableRelayRecording()

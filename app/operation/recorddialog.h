@@ -10,6 +10,7 @@
 
 class OperationHost;
 class QCheckBox;
+class QLabel;
 
 namespace Ui {
 class RecordDialog;
@@ -56,6 +57,8 @@ public:
     Ui::RecordDialog *form() const { return ui; }
     const QList<QCheckBox *> &checkBoxes() const { return m_checkBoxes; }
     bool isRecording() const { return m_recording; }
+    // What the local recorder does or why it does not: shown below its buttons.
+    QLabel *localStateLabel() const { return m_localState; }
 
 signals:
     void configRecorder(const QString &filename);
@@ -63,6 +66,8 @@ signals:
 public slots:
     void recorderConfigured(int result);
     void cbToggled();
+    // The device link could not add a line to the record file: recording has stopped.
+    void recordFileFailed(const QString &path, const QString &error);
 
 private slots:
     void on_toolButton_rec_clicked();
@@ -98,6 +103,7 @@ private:
     int m_relayInterval = 1;
     int m_relayMaxSize = 0;
     bool m_recording = false;
+    QLabel *m_localState = nullptr;
 };
 
 #endif // RECORDDIALOG_H

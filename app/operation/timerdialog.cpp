@@ -87,7 +87,7 @@ TimerWidget *TimerDialog::appendRow()
     auto *row = new TimerWidget(ui->scrollWidget);
     m_rows << row;
     ui->verticalLayout_2_Timers->addWidget(row);
-    WheelFocusFilter::protect(row);
+    WheelFocusFilter::lock(row);
     return row;
 }
 

@@ -93,8 +93,9 @@ TimerWidget::TimerWidget(QWidget *parent)
     }
     connect(ui->lineEdit_YEAR, &QLineEdit::textEdited, this, [this] { editorChanged(Year); });
     connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, [this] { emit changedSignal(); });
-    // The rows sit in a scrolling list: the wheel changes a value only in the editor with the focus.
-    WheelFocusFilter::protect(this);
+    // The rows sit in a scrolling list: the wheel scrolls it and never changes a value, not even in
+    // the box just used that still has the focus under the pointer.
+    WheelFocusFilter::lock(this);
 }
 
 TimerWidget::~TimerWidget()

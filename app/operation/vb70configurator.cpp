@@ -6,6 +6,7 @@
 #include "parameterfield.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextStream>
@@ -16,6 +17,7 @@ VB70Configurator::VB70Configurator(QWidget *parent)
     , pushButton_Connect(new QPushButton(tr("Connect")))
     , rowLayout(new QVBoxLayout)
     , scrollArea(new QScrollArea)
+    , m_answer(new QLabel)
 {
     initOperationResources();
     setWindowTitle(tr("VB-70 Configurator"));
@@ -28,6 +30,10 @@ VB70Configurator::VB70Configurator(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pushButton_Connect);
     layout->addWidget(scrollArea);
+    m_answer->setObjectName(QStringLiteral("label_answer"));
+    m_answer->setWordWrap(true);
+    m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_answer);
     connect(pushButton_Connect, &QPushButton::clicked, this, &VB70Configurator::connectRequested);
     disconnected();
     DialogKeys::guard(this);
@@ -56,9 +62,16 @@ void VB70Configurator::loadParameterFile(const QString &path)
         const uint div = fields.size() > 4 ? fields.at(4).toUInt() : 1;
         auto *field = new ParameterField(description, readCmd, writeCmd, format, div);
         connect(field, &ParameterField::readRequest, this, &VB70Configurator::readRequested);
-        connect(field, &ParameterField::writeRequest, this, &VB70Configurator::writeRequested);
+        connect(field, &ParameterField::writeRequest, this, [this](uint id, uint value) {
+            sentValues.insert(id, value);
+            m_answer->setText(tr("%1: %2 sent; waiting for the relay's answer...")
+                                  .arg(writeFields.value(id)->description(), writeFields.value(id)->shownText(value)));
+            emit writeRequested(id, value);
+        });
         rowLayout->addWidget(field);
         this->fields.insert(readCmd, field);
+        if (writeCmd != 0)
+            writeFields.insert(writeCmd, field);
     }
 }
 
@@ -89,4 +102,21 @@ void VB70Configurator::disconnected()
 {
     pushButton_Connect->setEnabled(true);
     scrollArea->setEnabled(false);
+}
+
+void VB70Configurator::valueWritten(uint writeCmd, int status, const QString &answer)
+{
+    ParameterField *field = writeFields.value(writeCmd);
+    if (!field || !sentValues.contains(writeCmd))
+        return;
+    const QString value = field->shownText(sentValues.take(writeCmd));
+    if (status == 0)
+        m_answer->setText(tr("%1: the relay took %2.").arg(field->description(), value));
+    else if (status < 0)
+        m_answer->setText(tr("%1: the relay did not answer the write of %2; whether it took the value is unknown.")
+                              .arg(field->description(), value));
+    else
+        m_answer->setText(tr("%1: the relay refused %2 (%3).")
+                              .arg(field->description(), value,
+                                  answer.trimmed().isEmpty() ? tr("status %1").arg(status) : answer.trimmed()));
 }

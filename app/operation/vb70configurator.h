@@ -5,6 +5,7 @@
 #include <QMap>
 
 class ParameterField;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -24,6 +25,8 @@ public:
     QList<ParameterField *> rows() const;
     QPushButton *connectButton() const { return pushButton_Connect; }
     QScrollArea *rowArea() const { return scrollArea; }
+    // What the relay answered to the last write.
+    QLabel *answerLabel() const { return m_answer; }
 
 signals:
     void readRequested(uint id);
@@ -32,6 +35,8 @@ signals:
 
 public slots:
     void setValue(uint id, uint value);
+    // The relay's answer to the write of `writeCmd`: `status` 0 taken, -1 none came, else refused.
+    void valueWritten(uint writeCmd, int status, const QString &answer);
     void connected();
     void disconnected();
 
@@ -39,7 +44,11 @@ private:
     QPushButton *pushButton_Connect;
     QVBoxLayout *rowLayout;
     QMap<uint, ParameterField *> fields;
+    // By write command, with the value last sent.
+    QMap<uint, ParameterField *> writeFields;
+    QMap<uint, uint> sentValues;
     QScrollArea *scrollArea;
+    QLabel *m_answer;
 };
 
 #endif // VB70CONFIGURATOR_H

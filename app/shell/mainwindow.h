@@ -146,6 +146,8 @@ public slots:
     void protectionReset();
     void clearDrRecord(int index);
     void reconfComSettings();
+    // Asks before the relay's stored events are erased.
+    void clearEventBuffer();
     void syncTime();
     void executeLinuxCmd(const QString &command) override;
     QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
@@ -426,6 +428,7 @@ signals:
     void requestRecordList();
     void requestRecord(int index);
     void resetSettingsSignal();
+    void clearEventBufferSignal();
     void writeParamSignal(const QList<QString> &names, const QList<QString> &values, int wizard);
     void executeLinuxCommandSignal(const QString &command);
     void syncTimeSignal(Uint32 secs, Uint32 msecs);

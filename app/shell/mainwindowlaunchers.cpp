@@ -170,7 +170,20 @@ void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings
     QStringList names;
     QStringList values;
     DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
+    DiConfigurator *dialog = m_dialogs.diSettings;
+    const bool connected = isOnline() || worker->isConnected();
+    if (connected && !m_live.liveEdit) {
+        // By name with the dialog's tag: the relay's answer comes back to the dialog.
+        dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
+        emit writeParamSignal(names, values, DiConfigurator::WriteTag);
+        return;
+    }
+    if (!connected && !isFileOpen()) {
+        dialog->writeStarted(di_indexes, DiConfigurator::Road::Nowhere);
+        return;
+    }
     writeValues(names, values);
+    dialog->writeStarted(di_indexes, connected ? DiConfigurator::Road::LiveEdit : DiConfigurator::Road::Package);
 }
 
 // ---- Logic editors ----

@@ -133,8 +133,6 @@ void MainWindow::liveEditActivate()
         }
     }
     const bool on = m_indicators.liveEditSwitch->isChecked();
-    // The device link samples only while it polls, that is in live edit.
-    m_dialogs.recorder->stopAndDisable(!on);
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit

@@ -141,7 +141,8 @@ void MainWindow::connectSignals()
     connect(f.actionIEC103_Map, &QAction::triggered, m_dialogs.iec103Map, &QWidget::show);
     connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
-    connect(f.actionClear_Event_Buffer, &QAction::triggered, w, &DataThread::clearEventBuffer);
+    connect(f.actionClear_Event_Buffer, &QAction::triggered, this, &MainWindow::clearEventBuffer);
+    connect(this, &MainWindow::clearEventBufferSignal, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
     connectLogicTools();
@@ -465,6 +466,8 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.auditLog->setOnline(true);
         m_dialogs.confChangeLog->setOnline(true);
         m_dialogs.drList.setEnabled(true);
+        // The link samples the recorded values itself, in live edit or not.
+        m_dialogs.recorder->stopAndDisable(false);
         // It waits for the relay's answer: once the link's set-up is through.
         QMetaObject::invokeMethod(this, [this] {
             if (isOnline())
@@ -842,6 +845,16 @@ void MainWindow::writeParamComplete(bool success)
     setStatusText(success ? tr("The relay accepted the reconfigure command: it applies its communication settings "
                                "now, which may end this connection.")
                           : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
+}
+
+void MainWindow::clearEventBuffer()
+{
+    // The relay's stored events cannot be read back once erased: asked first, No the default.
+    const auto answer = QMessageBox::question(this, tr("Clear Event Buffer"),
+        tr("Erase every event stored in the relay's event buffer? The events cannot be restored."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        emit clearEventBufferSignal();
 }
 
 void MainWindow::syncTime()

@@ -105,8 +105,14 @@ void MainWindow::connectOperation()
     connect(vb70, &VB70Configurator::writeRequested, w, &DataThread::vbWrite);
     connect(w, &DataThread::vbConnected, vb70, &VB70Configurator::connected);
     connect(w, &DataThread::vbValueRead, vb70, &VB70Configurator::setValue);
+    connect(w, &DataThread::vbValueWritten, vb70, &VB70Configurator::valueWritten);
     connect(ui->actionDI_Configurator, &QAction::triggered, m_dialogs.diSettings, &QWidget::show);
     connect(m_dialogs.diSettings, &DiConfigurator::writeInputs, this, &MainWindow::writeDiSettings);
+    connect(w, &DataThread::writeParamAnswered, m_dialogs.diSettings,
+        [this](int tag, bool taken, const QStringList &refused) {
+            if (tag == DiConfigurator::WriteTag)
+                m_dialogs.diSettings->writeAnswered(taken, refused);
+        });
     // The measurement recorder, the relay's record list and its configuration change log.
     RecordDialog *recorder = m_dialogs.recorder;
     connect(ui->actionMeasurement_Recorder, &QAction::triggered, recorder, &QWidget::show);

@@ -92,11 +92,16 @@ WizardItem::WizardItem(WizardParam *param, QWidget *parent)
         unit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_layout->addWidget(unit);
         // Says why the field does not show what was typed: a value held at a limit, or a text refused.
-        m_note = new QLabel;
+        // It stands over the caption's free room, outside the layout: were it laid out, the field would
+        // shrink and move for it, and the next click meant for the field would miss it.
+        m_note = new QLabel(this);
         m_note->setObjectName(QStringLiteral("clampNote"));
-        m_note->setStyleSheet(QStringLiteral("QLabel{color: #fa6423;}"));
+        // Opaque over the caption, and no target of its own: a click there is the row's, as before.
+        m_note->setStyleSheet(QStringLiteral("QLabel{color: #fa6423; background-color: palette(window);}"));
+        m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Its beginning, which names what was typed, stays in view when the caption's room is short.
+        m_note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_note->hide();
-        m_layout->addWidget(m_note);
         connect(edit, &QLineEdit::editingFinished, this, &WizardItem::lineEditValueChanged);
         m_editor = edit;
     }
@@ -163,7 +168,27 @@ void WizardItem::showNote(const QString &note)
         return;
     m_note->setText(note);
     m_note->setToolTip(note);
+    m_editor->setToolTip(note);
     m_note->setVisible(!note.isEmpty());
+    placeNote();
+}
+
+void WizardItem::placeNote()
+{
+    if (!m_note || m_note->isHidden())
+        return;
+    // At the right of the caption's slot, up to the field; a longer note covers the caption and is cut
+    // at the field, and the field's tooltip has the whole text.
+    const QRect slot = m_label->geometry();
+    const int width = qMin(m_note->sizeHint().width(), slot.width());
+    m_note->setGeometry(slot.right() + 1 - width, slot.y(), width, slot.height());
+    m_note->raise();
+}
+
+void WizardItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeNote();
 }
 
 void WizardItem::trafoButtonClicked()
@@ -279,7 +304,11 @@ bool WizardItem::event(QEvent *event)
     // Leaving info mode with the pointer on a row would otherwise keep that row highlighted.
     if (event->type() == QEvent::EnabledChange && isEnabled() && styleSheet() == InfoHoverStyle)
         setStyleSheet(QString());
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The caption has its place once the layout has run.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        placeNote();
+    return handled;
 }
 
 bool WizardItem::eventFilter(QObject *watched, QEvent *event)

@@ -60,10 +60,12 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshEditor();
     void showNote(const QString &note);
+    void placeNote();
     void applyLinkedOptions();
     void updateTrafoStatus();
     void setTrafoState(int status, const QString &icon, bool buttonShown);

@@ -22,6 +22,7 @@ public:
                     texts.append(box->text());
                     titles.append(box->windowTitle());
                     informativeTexts.append(box->informativeText());
+                    defaultButtons.append(box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0);
                     // A standard button is clicked, so that the static functions return it.
                     if (QAbstractButton *button = box->button(QMessageBox::StandardButton(answer)))
                         button->click();
@@ -38,11 +39,14 @@ public:
         texts.clear();
         titles.clear();
         informativeTexts.clear();
+        defaultButtons.clear();
     }
 
     QStringList texts;
     QStringList titles;
     QStringList informativeTexts;
+    // The standard button each box had as its default, 0 for none.
+    QList<int> defaultButtons;
     // The button every box is closed with.
     int answer = QMessageBox::Ok;
 

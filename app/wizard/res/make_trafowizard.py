@@ -388,7 +388,10 @@ PLANT_TEXTS = {
                             "their maximum. The maximum gives more stability for through faults with CT saturation."),
     "dcsharmblock.txt": ("Harmonic blocking",
                          "The second harmonic blocks the differential stage during transformer inrush, the fifth "
-                         "during overexcitation. The wizard always enables both with fixed pickups of 5 % and 35 %."),
+                         "during overexcitation. The wizard always enables both and sends the same fixed pickups to "
+                         "every setting group: 15 % for the second harmonic and 35 % for the fifth. These pickups "
+                         "are not computed from the plant data and cannot be changed here; the row's caption "
+                         "repeats them."),
     "dcsunbiasbackupdiff.txt": ("Unbiased backup differential",
                                 "A fast differential stage without bias or harmonic blocking, for heavy internal "
                                 "faults. The wizard always enables it and sets its pickup above the largest current "

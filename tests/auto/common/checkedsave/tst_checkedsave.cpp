@@ -19,6 +19,9 @@ private slots:
     void fullDiskKeepsOldFile();
     void missingFolderFails();
     void permissions();
+    void appendsToTheEnd();
+    void fullDiskAppendKeepsTheOldEnd_data();
+    void fullDiskAppendKeepsTheOldEnd();
 };
 
 static QByteArray readAll(const QString &path)
@@ -123,3 +126,42 @@ void tst_CheckedSave::permissions()
 
 QTEST_GUILESS_MAIN(tst_CheckedSave)
 #include "tst_checkedsave.moc"
+
+void tst_CheckedSave::appendsToTheEnd()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.txt"));
+    QString error;
+    QVERIFY(CheckedSave::append(path, "#head\n", &error));
+    QVERIFY(CheckedSave::append(path, "1,2\n", &error, QIODevice::Text));
+    QCOMPARE(readAll(path), QByteArray("#head\n1,2\n"));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!CheckedSave::append(dir.filePath(QStringLiteral("no/folder/x.txt")), "x", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_CheckedSave::fullDiskAppendKeepsTheOldEnd_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("room");
+    // Past the page the file already has, which holds a short line whatever the disk.
+    QTest::newRow("no room") << 5000 << 0;
+    // The disk takes a part of the line and refuses the rest.
+    QTest::newRow("part fits") << 20000 << 4096;
+}
+
+void tst_CheckedSave::fullDiskAppendKeepsTheOldEnd()
+{
+    QFETCH(int, size);
+    QFETCH(int, room);
+    FullDisk disk;
+    if (!disk.isValid())
+        QSKIP("No right to mount a small file system here");
+    const QString path = disk.filePath(QStringLiteral("records.txt"));
+    QString error;
+    QVERIFY(CheckedSave::append(path, "#head\n", &error));
+    QVERIFY(disk.fill(room));
+    QVERIFY(!CheckedSave::append(path, QByteArray(size, 'x') + '\n', &error, QIODevice::Text));
+    QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("#head\n"));
+}

@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("450 .box") << 1 << "fw.box" << false << "Firmware update failed";
         // Case-sensitive: an upper-case extension is no .zip here and goes the older way.
         QTest::newRow("450 .ZIP on a box relay") << 1 << "fw.ZIP" << true << "";
+        // The 400 series takes a .box the older way too, and calls it by its own name.
+        QTest::newRow("400 .box") << 0 << "QWRTA-410.box" << false << "";
     }
     void dispatch()
     {
@@ -60,7 +62,7 @@ private slots:
             relay().setCapabilities({5, 5, 3, 71, 3, 0, 0});
         QVERIFY(connectWindow(series));
         const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
-        if (file.startsWith(QLatin1String("fw.")))
+        if (file.startsWith(QLatin1String("fw.")) || file.startsWith(QLatin1String("QWRTA-")))
             QVERIFY(fetchtest::writeFile(path, "not really a package"));
         QFile::remove(workDirectory() + QStringLiteral("/fwlog.txt"));
         dialog().form()->lineEdit_File->setText(path);
@@ -74,6 +76,15 @@ private slots:
             // The unpack empties the work directory, but the step log stays under its name with every step.
             QVERIFY2(steps.startsWith("\n0: init fwupgrade\n1: read fw version"), steps.constData());
             QVERIFY2(steps.contains(": open firmware zip-file"), steps.constData());
+            // It failed, and its step log ends with the dialog's verdict.
+            QVERIFY2(steps.endsWith(": " + log.constLast().toUtf8()), steps.constData());
+            const QString sent = log.filter(QStringLiteral("Sent at the user's word")).value(0);
+            if (file.endsWith(QLatin1String(".box")))
+                QCOMPARE(sent,
+                    QStringLiteral("The package QWRTA-410.box went the older update's way, which checks no "
+                                   "signature; only the relay checks the firmware image. Sent at the user's word."));
+            else
+                QVERIFY2(sent.startsWith(QStringLiteral("The .zip package carries no signature")), qPrintable(sent));
         } else {
             QCOMPARE(log.constLast(), said);
             QVERIFY(!steps.contains("init fwupgrade"));

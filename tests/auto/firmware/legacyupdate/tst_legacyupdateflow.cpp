@@ -95,6 +95,9 @@ private slots:
             expected << "wait for connection"
                      << "fw upgrade done";
         QVERIFY2(steps.startsWith(QStringLiteral("\n0: init fwupgrade\n")), qPrintable(steps));
+        // A failed update's step log ends with the verdict the dialog's log ends with.
+        if (!goesOn)
+            QVERIFY2(steps.endsWith(QStringLiteral(": ") + log.constLast()), qPrintable(steps));
         int at = 0;
         for (const QString &step : expected) {
             const int found = steps.indexOf(QStringLiteral(": ") + step + QLatin1Char('\n'), at);
@@ -102,6 +105,30 @@ private slots:
                 qPrintable(step + " in\n" + steps));
             at = qMax(at, found);
         }
+    }
+
+    // The relay gives no valids string after the upload: the write-back stops, and the step log's last
+    // line says so as the dialog's log does, not the valids step before it.
+    void failedWriteBackEndsTheStepLogWithTheVerdict()
+    {
+        Flashport flashport;
+        QVERIFY(flashport.load());
+        flashport.script(0, true);
+        const int before = flashport.calls();
+        QVERIFY(connectWindow(0));
+        relay().setValidsText(QStringLiteral("-1"));
+        answerCommands(Printenv400);
+        update(QStringLiteral("QWRTA-410.zip"),
+            {packagetest::file(QStringLiteral("fw_n.zip"), "firmware"),
+                packagetest::file(QStringLiteral("meta.txt"), "REQUIRED_TUNEDESK_VERSION 6\n")},
+            [&] { return flashport.calls() > before; });
+        const QStringList log = logTexts(dialog());
+        const QString verdict = QStringLiteral("Firmware upgrade failed. Couldn't get valids string.");
+        QVERIFY2(log.contains(verdict), qPrintable(log.join('\n')));
+        QVERIFY(relay().requests(TUNEDESK_REQ_SET_VALIDS).size() >= 1);
+        const QString steps = QString::fromUtf8(fetchtest::readFile(workDirectory() + QStringLiteral("/fwlog.txt")));
+        QVERIFY2(steps.contains(QStringLiteral(": valids: -1\n")), qPrintable(steps));
+        QVERIFY2(steps.endsWith(QStringLiteral(": ") + verdict), qPrintable(steps));
     }
 
     void update450_data()

@@ -17,7 +17,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStateMachine>
@@ -354,6 +357,64 @@ private slots:
         QVERIFY(page.view.writeValuesButton()->isEnabled());
     }
 
+    // A hidden record is no row of the page: none reads "(This is hidden value)".
+    void hiddenRecordsHaveNoRow()
+    {
+        Page page;
+        QVERIFY(page.wizard.model.parameters()->contains(QStringLiteral("WIZ2_RELRINT")));
+        const QList<WizardItem *> rows = page.view.findChildren<WizardItem *>();
+        QVERIFY(!rows.isEmpty());
+        for (WizardItem *row : rows) {
+            QVERIFY2(!row->parameter()->text.contains(QLatin1String("hidden value")),
+                qPrintable(row->parameter()->name));
+            for (QLabel *label : row->findChildren<QLabel *>())
+                QVERIFY(!label->text().contains(QLatin1String("hidden value")));
+        }
+    }
+
+    // A refused entry's note takes no room from its field: the field stays where it was, so the next
+    // click lands in it and what is typed then goes there, not into the field clicked before.
+    void refusedNoteLeavesTheFieldInPlace()
+    {
+        Page page;
+        page.view.resize(1400, 900);
+        page.view.show();
+        page.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page.view));
+        WizardItem *item = nullptr;
+        WizardItem *other = nullptr;
+        for (WizardItem *row : page.view.findChildren<WizardItem *>()) {
+            if (row->parameter()->name == QLatin1String("WIZ2_CTRINT"))
+                item = row;
+            if (row->parameter()->name == QLatin1String("WIZ2_CTWIREL"))
+                other = row;
+        }
+        QVERIFY(item && other);
+        auto *edit = qobject_cast<QLineEdit *>(item->editor());
+        auto *edit2 = qobject_cast<QLineEdit *>(other->editor());
+        const QRect before = edit->geometry();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        // Leaving the field refuses the text and shows the note.
+        QTest::mouseClick(edit2, Qt::LeftButton, {}, edit2->rect().center());
+        QCoreApplication::processEvents();
+        QVERIFY(item->note()->isVisible());
+        QVERIFY(item->note()->text().contains(QLatin1String("abc")));
+        QCOMPARE(edit->geometry(), before);
+        QVERIFY(!item->note()->geometry().intersects(edit->geometry()));
+        QCOMPARE(item->childAt(before.center()), edit);
+        QSignalSpy changed(item, &WizardItem::dataChanged);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QVERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("0.2"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).toString(), QStringLiteral("0.2"));
+        QVERIFY(!edit2->text().contains(QLatin1String("0.2")));
+    }
+
     void informationTexts_data()
     {
         QTest::addColumn<int>("index");
@@ -361,6 +422,8 @@ private slots:
         QTest::newRow("4") << 4 << "No info available";
         QTest::newRow("30") << 30 << "";
         QTest::newRow("19") << 19 << "";
+        QTest::newRow("1 with transformer") << 1 << "";
+        QTest::newRow("1 without transformer") << 1 << "";
     }
 
     void informationTexts()
@@ -377,6 +440,23 @@ private slots:
                                     "angle: 120 °\nSystem side swing reach: 4.5 Ω(pri)\nSlip pulse number: 2 "
                                     "cycles\nBlinder/locus time setting: 0.050 s\nMaximum single slip time: 2.00 "
                                     "s\nMin. current blocking limit: 0.20 xIn\nMax. I2 blocking limit: 0.08 xIn\n");
+        }
+        if (index == 1) {
+            // Named as the relay gets it, and the second stage only as sent: off without the transformer.
+            const bool transformer = QByteArray(QTest::currentDataTag()).endsWith("with transformer")
+                && !QByteArray(QTest::currentDataTag()).contains("without");
+            page.set({{"WIZ2_UIM21", "1"}, {"WIZ2_TXENABLE", transformer ? "1" : "0"}, {"WIZ2_UIM1_Z1", "1.25"},
+                {"WIZ2_UIM2_Z2", "0.094"}});
+            const QString first = QStringLiteral(
+                "Underimpedance Z< (21)\nPick-up setting Zset(pri)<: 1.25 ohm\nOperation mode: 0\nProtected line "
+                "angle: 85 deg\nPower swing blocking: Enabled\nDefinite operating time delay: 1.0 s\nDelayed "
+                "Pick-up release: No\n\nUnderimpedance Z<< (21)\n");
+            expected = first
+                + (transformer ? QStringLiteral("Pick-up setting Zset(pri)<<: 0.094 ohm\nOperation mode: 0\nProtected "
+                                                "line angle: 90 deg\nPower swing blocking: Enabled\nDefinite "
+                                                "operating time delay: 0.5 s\nDelayed Pick-up release: No")
+                               : QStringLiteral("Off: without the step-up transformer's reactance there is no "
+                                                "second reach."));
         }
         page.view.showInfo(index);
         auto *dialog = page.view.findChild<QDialog *>(QStringLiteral("genWizInfo"));

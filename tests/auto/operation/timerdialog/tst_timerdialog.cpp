@@ -217,8 +217,9 @@ private slots:
         QCOMPARE(saved.at(1).at(1).toString(), lines.mid(0, 3).join(QLatin1Char('\n')));
     }
 
-    // The wheel over a row's editor without the focus scrolls the list and changes nothing.
-    void wheelNeedsFocus()
+    // The wheel over a row's editor scrolls the list and changes nothing, with the focus or
+    // without it (the box just used keeps the focus under the pointer); the arrow keys still do.
+    void wheelOnlyScrolls()
     {
         QString program;
         for (int i = 0; i < 12; ++i)
@@ -228,19 +229,39 @@ private slots:
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
         auto *hour = m_dialog->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"));
+        auto *year = m_dialog->rows().at(0)->findChild<QLineEdit *>(QStringLiteral("lineEdit_YEAR"));
         QCOMPARE(hour->currentIndex(), 8);
+        QCOMPARE(hour->focusPolicy(), Qt::StrongFocus);
+        // Not taken by the box: Qt hands it on to the scroll area, which scrolls.
         auto wheel = [hour] {
             const QPoint at(hour->width() / 2, hour->height() / 2);
             QWheelEvent event(at, hour->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
             QApplication::sendEvent(hour, &event);
+            return event.isAccepted();
         };
-        wheel();
+        QVERIFY(!wheel());
         QCOMPARE(hour->currentIndex(), 8);
+        m_dialog->activateWindow();
         hour->setFocus();
         QTRY_VERIFY(hour->hasFocus());
-        wheel();
+        for (int notch = 0; notch < 3; ++notch)
+            QVERIFY(!wheel());
+        QCOMPARE(hour->currentIndex(), 8);
+
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        setButton()->click();
+        QCOMPARE(saved.at(0).at(1).toString().section(QLatin1Char('\n'), 0, 0), QStringLiteral("1:1:-1:-1:-1:-1:8:0"));
+
+        // Typing and the arrow keys edit as before.
+        QTest::keyClick(hour, Qt::Key_Down);
         QCOMPARE(hour->currentIndex(), 9);
+        year->setFocus();
+        QTRY_VERIFY(year->hasFocus());
+        year->selectAll();
+        QTest::keyClicks(year, QStringLiteral("2027"));
+        setButton()->click();
+        QCOMPARE(saved.at(1).at(1).toString().section(QLatin1Char('\n'), 0, 0), QStringLiteral("1:1:127:-1:-1:-1:9:0"));
     }
 
     // The rows keep a share of the height at the opening size and enlarged.

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -201,6 +202,40 @@ private slots:
             qPrintable(calibration->lastReport()));
     }
 
+    // Online the digital-input settings go to the relay by name, and the dialog says what it answered:
+    // taken, or which values it refused.
+    void diWritesSayWhatTheRelayAnswered()
+    {
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        DiConfigurator *di = window()->dialogs().diSettings;
+        di->setInputs({2, 9});
+        QStandardItemModel *model = di->inputModel();
+        model->item(0)->setCheckState(Qt::Checked);
+        di->settingEdit(0)->setText(QStringLiteral("120"));
+        di->writePressed();
+        QVERIFY(di->stateLabel()->text().contains(QLatin1String("waiting for its answer")));
+        QTRY_COMPARE_WITH_TIMEOUT(di->stateLabel()->text(),
+            QStringLiteral("The relay took the settings of digital input(s) 2."), 15000);
+        QCOMPARE(relay()->valueText(QStringLiteral("DIGI_DI2_ACT_TH")).toDouble(), 120.0);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_BY_NAME).size(), 1);
+
+        // The sample relay has no input 9: its four values are refused, the other four taken.
+        model->item(1)->setCheckState(Qt::Checked);
+        di->settingEdit(0)->setText(QStringLiteral("99"));
+        di->writePressed();
+        QTRY_VERIFY_WITH_TIMEOUT(di->stateLabel()->text().startsWith(QLatin1String("The relay refused")), 15000);
+        QCOMPARE(di->stateLabel()->text(),
+            QStringLiteral("The relay refused 4 value(s) of digital input(s) 2, 9: DIGI_DI9_ACT_TH, DIGI_DI9_REL_TH, "
+                           "DIGI_DI9_ACT_T, DIGI_DI9_REL_T. It took the others."));
+        QCOMPARE(relay()->valueText(QStringLiteral("DIGI_DI2_ACT_TH")).toDouble(), 99.0);
+
+        relay()->dropClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);
+        di->writePressed();
+        QCOMPARE(di->stateLabel()->text(),
+            QStringLiteral("No relay is connected and no settings file is open: nothing was written."));
+    }
+
     void vb70AgainstTheRelay()
     {
         VB70Configurator *vb70 = window()->dialogs().vb70;
@@ -224,6 +259,19 @@ private slots:
         appId->writeButton()->click();
         // Written with its write command, the value is read back with its read command.
         QTRY_COMPARE_WITH_TIMEOUT(relay()->accessoryValue(0x483), 26u, 15000);
+        // The dialog says what the relay answered.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            vb70->answerLabel()->text(), QStringLiteral("GOOSE application ID: the relay took 1A."), 15000);
+        SimRelay::Reply refused;
+        refused.status = 1;
+        refused.body = QByteArray("read only") + '\0';
+        relay()->scriptReply(TUNEDESK_REQ_VB_WRITE, refused);
+        appId->valueEdit()->setText(QStringLiteral("1b"));
+        appId->writeButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(vb70->answerLabel()->text(),
+            QStringLiteral("GOOSE application ID: the relay refused 1B (read only)."), 15000);
+        QCOMPARE(relay()->accessoryValue(0x483), 26u);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_VB_WRITE).size(), 2);
         appId->valueEdit()->clear();
         appId->readButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(appId->valueEdit()->text(), QStringLiteral("1A"), 15000);

@@ -22,12 +22,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -269,6 +271,37 @@ private slots:
         QCOMPARE(viewer->model()->rowCount(), 0);
     }
 
+    // Clearing the relay's event buffer asks first, naming the loss, with No as the default; only Yes
+    // sends the command.
+    void clearEventBufferAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("no") << int(QMessageBox::No) << 0;
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
+    }
+
+    void clearEventBufferAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, sent);
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        m_boxes->reset();
+        m_boxes->answer = answer;
+        window()->form()->actionClear_Event_Buffer->trigger();
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(m_boxes->texts.at(0).contains(QLatin1String("cannot be restored")), qPrintable(m_boxes->texts.at(0)));
+        QCOMPARE(m_boxes->defaultButtons.value(0), int(QMessageBox::No));
+        if (sent) {
+            QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_CLEAR_EVENT_BUFFER).size(), 1, 15000);
+        } else {
+            // A request would have been queued by now: a later one goes behind it.
+            window()->form()->actionSync_Time->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!relay()->requests(TUNEDESK_REQ_SYNC_TIME).isEmpty(), 15000);
+            QVERIFY(relay()->requests(TUNEDESK_REQ_CLEAR_EVENT_BUFFER).isEmpty());
+        }
+    }
+
     // The timer dialog's Set and the time zone dialog's Set reach the relay with their file names;
     // the time zone's Save stores the zone alone.
     void timersAndTimeZoneReachTheRelay()
@@ -281,7 +314,19 @@ private slots:
         QVERIFY(timers->isVisible());
         timers->findChild<QToolButton *>(QStringLiteral("toolButton_Add"))->click();
         timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_STATE"))->setCurrentIndex(1);
-        timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"))->setCurrentIndex(7);
+        auto *hour = timers->rows().at(0)->findChild<QComboBox *>(QStringLiteral("comboBox_HOUR"));
+        hour->setCurrentIndex(7);
+        // The wheel over the box just used, which keeps the focus, changes nothing that is sent.
+        timers->activateWindow();
+        hour->setFocus();
+        QTRY_VERIFY(hour->hasFocus());
+        for (int notch = 0; notch < 3; ++notch) {
+            const QPoint at = hour->rect().center();
+            QWheelEvent wheel(at, hour->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(hour, &wheel);
+        }
+        QCOMPARE(hour->currentIndex(), 7);
         timers->findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(relay()->requests(TUNEDESK_REQ_SET_TIMERS).size(), 1, 15000);
         QCOMPARE(QString::fromUtf8(relay()->requests(TUNEDESK_REQ_SET_TIMERS).at(0).mid(8, 128).constData()),

@@ -7,11 +7,15 @@
 #include "operation/operationhost.h"
 #include "operation/recorddialog.h"
 #include "operation/recordfetcher.h"
+#include "devicelink/datathread.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "ui_recorddialog.h"
 
+#include "fulldisk.h"
 #include "messageboxcatcher.h"
+#include "../shelltest.h"
 #include "onlinetest.h"
 #include "relaywindowtest.h"
 
@@ -22,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +37,24 @@ class tst_MainWindowRecorder : public relaywindowtest::OnlineWindowTest
 
 private:
     RecordDialog *recorder() const { return window()->dialogs().recorder; }
+    static QStringList lines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // How many read-by-handle requests asked for the handle.
+    int readsOf(db_param_handle_t handle) const
+    {
+        int count = 0;
+        for (const QByteArray &request : relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
+            const int n = qFromLittleEndian<qint32>(request.constData() + 8);
+            for (int i = 0; i < n && 12 + 4 * i + 4 <= request.size(); ++i)
+                count += qFromLittleEndian<quint32>(request.constData() + 12 + 4 * i) == handle;
+        }
+        return count;
+    }
 
 private slots:
     void initTestCase()
@@ -95,6 +118,85 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);
         QVERIFY(!f->toolButton_RelayRec->isEnabled());
         QVERIFY(!f->toolButton_RelayStop->isEnabled());
+    }
+
+    // Online, in live edit or not and whatever page is shown, the record button records: the header at
+    // once, then a line of the ticked values every interval, read from the relay; the dialog says so.
+    void localRecordWithoutLiveEdit()
+    {
+        RecordDialog *d = recorder();
+        Ui::RecordDialog *f = d->form();
+        QVERIFY(!f->toolButton_rec->isEnabled());
+        QVERIFY(d->localStateLabel()->text().contains(QLatin1String("Connect to a relay")));
+        relay()->setValueText(QStringLiteral("MEAS_IL1"), QStringLiteral("12.5"));
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        QVERIFY(!window()->isLiveEdit());
+        d->setupMeasurements();
+        window()->form()->actionMeasurement_Recorder->trigger();
+        QTemporaryDir folder;
+        d->setRecordPaths(folder.path(), QStringLiteral("rec"));
+        d->checkBoxes().at(0)->click();
+        QVERIFY(f->toolButton_rec->isEnabled());
+        const db_param_handle_t il1 = window()->paramDatabase().handleByName(QStringLiteral("MEAS_IL1"));
+        const int readsBefore = readsOf(il1);
+        QTest::mouseClick(f->toolButton_rec, Qt::LeftButton);
+        QVERIFY(d->isRecording());
+        QVERIFY2(d->localStateLabel()->text().startsWith(QLatin1String("Recording 1 measurement")),
+            qPrintable(d->localStateLabel()->text()));
+        const QString path = folder.filePath(QStringLiteral("rec.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(lines(path).size() >= 3, 10000);
+        const QStringList got = lines(path);
+        QCOMPARE(got.at(0), QStringLiteral("#Phase current IL1[A]"));
+        QVERIFY2(got.at(1).endsWith(QLatin1String(",12.5")), qPrintable(got.at(1)));
+        // Read from the relay for the record.
+        QVERIFY(readsOf(il1) > readsBefore);
+        f->toolButton_stop->click();
+        QVERIFY(!d->isRecording());
+        QVERIFY(d->localStateLabel()->text().startsWith(QLatin1String("Recording stopped")));
+        relay()->dropClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isOnline(), 15000);
+        QVERIFY(!f->toolButton_rec->isEnabled());
+    }
+
+    // A record file on a full disk: recording stops and says why, and the file keeps only whole lines.
+    void fullDiskStopsTheRecordAndSaysSo()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("No right to mount a small file system here");
+        RecordDialog *d = recorder();
+        relay()->setValueText(QStringLiteral("MEAS_IL1"), QStringLiteral("12.5"));
+        QVERIFY(relaywindowtest::connectAndWait(window()));
+        d->setupMeasurements();
+        d->setRecordPaths(disk.path(), QStringLiteral("rec"));
+        d->checkBoxes().at(0)->click();
+        d->form()->toolButton_rec->click();
+        QVERIFY(d->isRecording());
+        const QString path = disk.filePath(QStringLiteral("rec.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(lines(path).size() >= 2, 10000);
+        QVERIFY(disk.fill());
+        {
+            // The rest of the file's last page would take lines for minutes: a line of padding takes it,
+            // so that the next sample finds no room.
+            QFile pad(path);
+            QVERIFY(pad.open(QIODevice::WriteOnly | QIODevice::Append));
+            const qint64 rest = 4096 - pad.size() % 4096;
+            pad.write(QByteArray(int(rest - 1), '#') + '\n');
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isRecording(), 15000);
+        QVERIFY2(d->localStateLabel()->text().contains(QLatin1String("No space left on device")),
+            qPrintable(d->localStateLabel()->text()));
+        QVERIFY(shelltest::messages(window()).join('\n').contains(QLatin1String("No space left on device")));
+        QVERIFY(!window()->dataThread()->recording.load());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.endsWith('\n'));
+        // Whole lines only: samples of the value and the padding.
+        for (const QByteArray &line : bytes.split('\n').mid(1)) {
+            if (!line.isEmpty())
+                QVERIFY2(line.endsWith(",12.5") || line.startsWith('#'), line.constData());
+        }
     }
 
     void recordListDownloadAndClear()

@@ -7,6 +7,7 @@
 
 #include "wizard/wizabstractvaluechecker.h"
 #include "wizard/wizardmodel.h"
+#include "wizard/wizardresources.h"
 #include "wizard/writelistingwindow.h"
 
 #include "fulldisk.h"
@@ -1005,6 +1006,29 @@ private slots:
             QCOMPARE(values.at(names.indexOf(QStringLiteral("DIF1_ENAHBLK_%1").arg(g))), QStringLiteral("3"));
         }
         QVERIFY(!names.contains(QStringLiteral("TRF1_PICKUP_2NDH")));
+    }
+
+    // The harmonic-blocking row and its help name the pickups that go to the relay.
+    void harmonicHelpNamesWhatIsSent()
+    {
+        initWizardResources();
+        auto m = model();
+        QVERIFY(m);
+        QSignalSpy written(m.get(), &WizardModel::writeRequest);
+        m->writeTrafoToRelay();
+        const QStringList names = written.first().at(0).toStringList();
+        const QStringList values = written.first().at(1).toStringList();
+        const QString second = values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_2NDH_1")));
+        const QString fifth = values.at(names.indexOf(QStringLiteral("DIF1_PICKUP_5THH_1")));
+        QFile help(QStringLiteral(":/res/info/dcsharmblock.txt"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        QVERIFY2(text.contains(second + QLatin1String(" % for the second harmonic")), qPrintable(text));
+        QVERIFY2(text.contains(fifth + QLatin1String(" % for the fifth")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("5 % and")));
+        const QString caption = m->parameters()->value(QStringLiteral("TRF1_ENAHBLK")).text;
+        QVERIFY2(caption.contains(QStringLiteral("2nd %1 %").arg(second)), qPrintable(caption));
+        QVERIFY2(caption.contains(QStringLiteral("5th %1 %").arg(fifth)), qPrintable(caption));
     }
 
     // ---- Motor wizard ----
