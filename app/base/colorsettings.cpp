@@ -1,6 +1,7 @@
 #include "base/colorsettings.h"
 
 #include <QDataStream>
+#include <QVariant>
 
 ColorSettings ColorSettings::defaults()
 {
@@ -45,6 +46,19 @@ bool readColorTheme(QIODevice *device, ColorSettings *settings)
     in >> loaded;
     if (in.status() != QDataStream::Ok)
         return false;
+    *settings = loaded;
+    return true;
+}
+
+bool readStoredColors(const QVariant &stored, ColorSettings *settings)
+{
+    if (stored.userType() != qMetaTypeId<ColorSettings>())
+        return false;
+    const ColorSettings loaded = stored.value<ColorSettings>();
+    for (const QColor &color : loaded.colors) {
+        if (color.spec() < QColor::Rgb || color.spec() > QColor::ExtendedRgb)
+            return false;
+    }
     *settings = loaded;
     return true;
 }

@@ -32,3 +32,7 @@ seed("extended", struct.pack(">bHHHHH", 5, 0x3C00, 0x3C00, 0x3800, 0x0000, 0) + 
 seed("translucent", b"".join(rgb(c, 128) for c in DEFAULTS))
 seed("invalid_last", own[:110] + struct.pack(">bHHHHH", 0, 65535, 0, 0, 0, 0))
 seed("short", own[:64])
+
+# The stored "colors" setting as the settings file holds it: a value of the user type "ColorSettings"
+# in a Qt 4.0 data stream, then the eleven colours.
+seed("stored_value", struct.pack(">II", 127, 14) + b"ColorSettings\0" + own)
