@@ -88,7 +88,7 @@ QString StoredSettings::unreadableMessage() const
 {
     if (unreadableKeys.isEmpty())
         return QString();
-    return tr("The stored settings %1 in %2 could not be read; the defaults are used instead.")
+    return tr("These stored settings could not be read and are left at their defaults: %1 (in %2).")
         .arg(unreadableKeys.join(QLatin1String(", ")), QDir::toNativeSeparators(store.fileName()));
 }
 
