@@ -112,6 +112,22 @@ MimicDescription failed(const QString &message)
     return description;
 }
 
+// A name of ASCII letters, digits and ".-_:", beginning with a letter, "_" or ":".
+bool plainName(const QStringRef &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool start = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || c == QLatin1Char('_') || c == QLatin1Char(':');
+        const bool more = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-');
+        if (!start && (i == 0 || !more))
+            return false;
+    }
+    return true;
+}
+
 // An entity the file does not declare reads as nothing, as it did in the DOM reader, instead of
 // ending the read.
 class SkipUndeclaredEntities : public QXmlStreamEntityResolver
@@ -160,7 +176,9 @@ public:
                     carouselParent().appendChild(document.createComment(reader.text().toString()));
                 break;
             case QXmlStreamReader::ProcessingInstruction:
-                if (inCarousel())
+                // Only one whose target is a plain name: it carries no setting, and one named by characters
+                // the reader let through once would not read again after the editor writes it back.
+                if (inCarousel() && plainName(reader.processingInstructionTarget()))
                     carouselParent().appendChild(document.createProcessingInstruction(
                         reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
                 break;
