@@ -126,6 +126,20 @@ private slots:
             QVERIFY(colors == before);
     }
 
+    // A colour of no kind QColor knows is never made: it reads as invalid and the stream says so.
+    void unknownKindReadsAsInvalid()
+    {
+        QByteArray bytes = themeBytes(ColorSettings::defaults());
+        bytes[4 * 11] = 111;
+        QDataStream in(bytes);
+        ColorSettings colors;
+        in >> colors;
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QVERIFY(!colors[4].isValid());
+        QCOMPARE(colors[3], ColorSettings::defaults()[3]);
+        QCOMPARE(colors[5], ColorSettings::defaults()[5]);
+    }
+
     void shortcutStreamOrder()
     {
         ShortcutList list;

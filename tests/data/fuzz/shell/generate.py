@@ -36,3 +36,5 @@ seed("short", own[:64])
 # The stored "colors" setting as the settings file holds it: a value of the user type "ColorSettings"
 # in a Qt 4.0 data stream, then the eleven colours.
 seed("stored_value", struct.pack(">II", 127, 14) + b"ColorSettings\0" + own)
+# The same with a colour of no known kind (spec 111) in the middle.
+seed("stored_unknown_kind", struct.pack(">II", 127, 14) + b"ColorSettings\0" + own[:44] + b"\x6f" + own[45:])
