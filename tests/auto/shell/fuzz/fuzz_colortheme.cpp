@@ -1,8 +1,9 @@
 // libFuzzer target for colour themes (.kxc) as the main window reads an edition's theme and the
 // settings dialog loads one: only a whole theme of valid colours is taken, and it writes back as it was
-// read; anything else leaves the colours as they were. The same bytes are then read as the stored
-// "colors" setting: once as the colours of a stored colour set, once as a whole stored value, as the
-// settings file hands it over; again only a whole set of colours of known kinds is taken.
+// read; anything else leaves the colours as they were. The same bytes are then read as the colours of a
+// stored "colors" setting, as the settings file hands it over; again only a whole set of colours of
+// known kinds is taken. (Values of Qt's own types are Qt's to read: its list readers reserve by the
+// stored count, so they are not fuzzed here.)
 // Seeds: tests/data/fuzz/shell/colortheme (generate.py).
 #include "base/colorsettings.h"
 
@@ -67,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return whole.left(whole.size() - ColorSettings::Count * 11);
     }();
     checkStored(header + bytes);
-    checkStored(bytes);
     if (!readColorTheme(&file, &colors)) {
         if (!(colors == before))
             std::abort();

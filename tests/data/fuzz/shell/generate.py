@@ -33,8 +33,6 @@ seed("translucent", b"".join(rgb(c, 128) for c in DEFAULTS))
 seed("invalid_last", own[:110] + struct.pack(">bHHHHH", 0, 65535, 0, 0, 0, 0))
 seed("short", own[:64])
 
-# The stored "colors" setting as the settings file holds it: a value of the user type "ColorSettings"
-# in a Qt 4.0 data stream, then the eleven colours.
-seed("stored_value", struct.pack(">II", 127, 14) + b"ColorSettings\0" + own)
-# The same with a colour of no known kind (spec 111) in the middle.
-seed("stored_unknown_kind", struct.pack(">II", 127, 14) + b"ColorSettings\0" + own[:44] + b"\x6f" + own[45:])
+# A colour of no known kind (spec 111) in the middle: refused by the theme reader, and read as an invalid
+# colour, never made, when the stored "colors" setting holds it.
+seed("unknown_kind", own[:44] + b"\x6f" + own[45:])
