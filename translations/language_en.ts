@@ -123,7 +123,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+144"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1238,7 +1238,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>CheckedSave</name>
     <message>
-        <location filename="../common/checkedsave.cpp" line="+14"/>
+        <location filename="../common/checkedsave.cpp" line="+16"/>
         <source>The file could not be written completely.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2112,7 +2112,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Could not save the event list to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2205,7 +2205,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+25"/>
         <source>Could not save the events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2610,7 +2610,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+22"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="+500"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="+508"/>
         <source>Firmware upgrade failed. Couldn&apos;t connect to the device.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2731,7 +2731,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+28"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="-201"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="-209"/>
         <source>Upgrading firmware.
 This can take a few minutes, please wait...</source>
         <translation type="unfinished"></translation>
@@ -4052,17 +4052,17 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+139"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+239"/>
+        <source>the document is &lt;%1&gt;, not a mimic.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+176"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>%1, line %2, column %3: the document is &lt;%4&gt;, not a mimic.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+72"/>
+        <location line="+27"/>
         <location line="+21"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
@@ -4081,7 +4081,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+147"/>
         <source>Cannot write output file </source>
         <translation type="unfinished"></translation>
     </message>
@@ -5283,7 +5283,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+120"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+121"/>
         <location filename="../app/shell/mainwindowonline.cpp" line="-106"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
@@ -5377,7 +5377,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+381"/>
+        <location line="+392"/>
         <source>%1 is not a color theme (it is short or damaged); the program&apos;s own colors are used.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5659,7 +5659,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="-274"/>
+        <location filename="../app/shell/mainwindow.cpp" line="-285"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6041,12 +6041,12 @@ Continue?</source>
     </message>
     <message>
         <location line="-100"/>
-        <location line="+118"/>
+        <location line="+119"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-110"/>
         <source>%1 is larger than the %2 a map file may have.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9065,6 +9065,29 @@ Please select another file.</source>
     <message>
         <location line="+1"/>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StoredSettings</name>
+    <message>
+        <location filename="../app/shell/storedsettings.cpp" line="+91"/>
+        <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The settings cannot be stored: %1 is a folder, not a file. Changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The settings cannot be stored: %1 cannot be written. Changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The settings cannot be stored: the folder %1 cannot be written (%2). Changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
