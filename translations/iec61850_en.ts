@@ -933,6 +933,14 @@ Edit the datasets all the same?</source>
         <source>Error trying to save file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The open SCL document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has changes that are not saved. Open another file and lose them?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sclpanel::ToolBar</name>

@@ -1526,7 +1526,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+106"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+107"/>
         <source>VB read param error: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4122,17 +4122,17 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+139"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+239"/>
+        <source>the document is &lt;%1&gt;, not a mimic.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+176"/>
         <source>%1, line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>%1, line %2, column %3: the document is &lt;%4&gt;, not a mimic.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+72"/>
+        <location line="+27"/>
         <location line="+21"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
@@ -4641,7 +4641,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/kxsgenerator.cpp" line="+178"/>
+        <location filename="../app/settingsfile/kxsgenerator.cpp" line="+189"/>
         <source>Choose firmware file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4676,12 +4676,12 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Cannot unpack the firmware package. %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+52"/>
         <source>Please enter valid order code. Error code </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4706,7 +4706,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Generating kxs...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5354,7 +5354,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+120"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+121"/>
         <location filename="../app/shell/mainwindowonline.cpp" line="-339"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
@@ -5448,7 +5448,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+381"/>
+        <location line="+392"/>
         <source>%1 is not a color theme (it is short or damaged); the program&apos;s own colors are used.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5735,7 +5735,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="-274"/>
+        <location filename="../app/shell/mainwindow.cpp" line="-285"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8110,7 +8110,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Recording stopped; the record is in %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9179,6 +9179,29 @@ Please select another file.</source>
     <message>
         <location line="+1"/>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StoredSettings</name>
+    <message>
+        <location filename="../app/shell/storedsettings.cpp" line="+91"/>
+        <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The settings cannot be stored: %1 is a folder, not a file. Changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The settings cannot be stored: %1 cannot be written. Changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The settings cannot be stored: the folder %1 cannot be written (%2). Changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 #include "base/colorsettings.h"
 
 #include <QDataStream>
+#include <QVariant>
 
 ColorSettings ColorSettings::defaults()
 {
@@ -21,8 +22,32 @@ QDataStream &operator<<(QDataStream &out, const ColorSettings &settings)
 
 QDataStream &operator>>(QDataStream &in, ColorSettings &settings)
 {
-    for (QColor &color : settings.colors)
-        in >> color;
+    // QColor's own reader keeps any byte as its spec, and a colour of no known kind is not even safe to
+    // copy: each colour's eleven bytes are looked at first, and one of no known kind reads as invalid and
+    // marks the stream corrupt. (Streams older than Qt 4.0 hold another form; QColor reads those itself.)
+    constexpr int ColorSize = 11;
+    for (QColor &color : settings.colors) {
+        if (in.version() < QDataStream::Qt_4_0) {
+            in >> color;
+            continue;
+        }
+        QByteArray bytes(ColorSize, Qt::Uninitialized);
+        if (in.readRawData(bytes.data(), ColorSize) != ColorSize) {
+            color = QColor();
+            in.setStatus(QDataStream::ReadPastEnd);
+            continue;
+        }
+        const int spec = qint8(bytes.at(0));
+        if (spec < QColor::Rgb || spec > QColor::ExtendedRgb) {
+            color = QColor();
+            in.setStatus(QDataStream::ReadCorruptData);
+            continue;
+        }
+        QDataStream one(bytes);
+        one.setVersion(in.version());
+        one.setByteOrder(in.byteOrder());
+        one >> color;
+    }
     return in;
 }
 
@@ -45,6 +70,19 @@ bool readColorTheme(QIODevice *device, ColorSettings *settings)
     in >> loaded;
     if (in.status() != QDataStream::Ok)
         return false;
+    *settings = loaded;
+    return true;
+}
+
+bool readStoredColors(const QVariant &stored, ColorSettings *settings)
+{
+    if (stored.userType() != qMetaTypeId<ColorSettings>())
+        return false;
+    const ColorSettings loaded = stored.value<ColorSettings>();
+    for (const QColor &color : loaded.colors) {
+        if (color.spec() < QColor::Rgb || color.spec() > QColor::ExtendedRgb)
+            return false;
+    }
     *settings = loaded;
     return true;
 }

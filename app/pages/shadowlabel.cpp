@@ -19,11 +19,9 @@ void ShadowLabel::paintEvent(QPaintEvent *event)
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     ColorSettings colors;
-    if (settings.contains(QStringLiteral("colors"))) {
-        const QVariant stored = settings.value(QStringLiteral("colors"));
-        if (stored.canConvert<ColorSettings>())
-            colors = stored.value<ColorSettings>();
-    }
+    // A stored value that does not read whole leaves the default shadow.
+    if (settings.contains(QStringLiteral("colors")))
+        readStoredColors(settings.value(QStringLiteral("colors")), &colors);
     const QVariant systemColors = settings.value(QStringLiteral("system_colors"));
     if (!systemColors.isValid() || systemColors.toBool() || text().isEmpty()) {
         QLabel::paintEvent(event);

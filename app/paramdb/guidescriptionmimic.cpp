@@ -10,6 +10,8 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QVector>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -34,18 +36,6 @@ int placeNumber(const QString &text)
     for (int i = digitsFrom; digits && i < trimmed.size(); ++i)
         digits = trimmed.at(i) >= QLatin1Char('0') && trimmed.at(i) <= QLatin1Char('9');
     return digits ? -1 : 0;
-}
-
-// The element's own text, all of it: an unknown entity reference or a CDATA section splits it into
-// several nodes, and the writer writes the whole text back.
-QString elementText(const QDomElement &element)
-{
-    QString text;
-    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isText() || child.isCDATASection())
-            text += child.nodeValue();
-    }
-    return text;
 }
 
 // Earlier writers stored the indicator texts through a byte step: the UTF-8 bytes of the text, each
@@ -84,37 +74,33 @@ QString undoByteStep(const QString &text)
     }
 }
 
-void readObject(const QDomElement &element, MimicObjectEntry &entry)
+// One field of an object: the child element's tag and where its text goes.
+void setObjectField(MimicObjectEntry &entry, const QStringRef &tag, const QString &text)
 {
-    entry.place = placeNumber(element.attribute(QStringLiteral("place")));
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString tag = child.tagName();
-        const QString text = elementText(child);
-        if (tag == QLatin1String("r_id"))
-            entry.rId = number(text);
-        else if (tag == QLatin1String("cintype"))
-            entry.cinType = number(text);
-        else if (tag == QLatin1String("r_name"))
-            entry.rName = text;
-        else if (tag == QLatin1String("type"))
-            entry.type = text;
-        else if (tag == QLatin1String("name"))
-            entry.name = text;
-        else if (tag == QLatin1String("textdata"))
-            entry.textData = text;
-        else if (tag == QLatin1String("switchdata1"))
-            entry.switchData1 = undoByteStep(text);
-        else if (tag == QLatin1String("switchdata2"))
-            entry.switchData2 = undoByteStep(text);
-        else if (tag == QLatin1String("meas1param"))
-            entry.meas1Param = text;
-        else if (tag == QLatin1String("meas1text"))
-            entry.meas1Text = text;
-        else if (tag == QLatin1String("meas2param"))
-            entry.meas2Param = text;
-        else if (tag == QLatin1String("meas2text"))
-            entry.meas2Text = text;
-    }
+    if (tag == QLatin1String("r_id"))
+        entry.rId = number(text);
+    else if (tag == QLatin1String("cintype"))
+        entry.cinType = number(text);
+    else if (tag == QLatin1String("r_name"))
+        entry.rName = text;
+    else if (tag == QLatin1String("type"))
+        entry.type = text;
+    else if (tag == QLatin1String("name"))
+        entry.name = text;
+    else if (tag == QLatin1String("textdata"))
+        entry.textData = text;
+    else if (tag == QLatin1String("switchdata1"))
+        entry.switchData1 = undoByteStep(text);
+    else if (tag == QLatin1String("switchdata2"))
+        entry.switchData2 = undoByteStep(text);
+    else if (tag == QLatin1String("meas1param"))
+        entry.meas1Param = text;
+    else if (tag == QLatin1String("meas1text"))
+        entry.meas1Text = text;
+    else if (tag == QLatin1String("meas2param"))
+        entry.meas2Param = text;
+    else if (tag == QLatin1String("meas2text"))
+        entry.meas2Text = text;
 }
 
 MimicDescription failed(const QString &message)
@@ -126,79 +112,320 @@ MimicDescription failed(const QString &message)
     return description;
 }
 
+// A name of ASCII letters, digits and ".-_:", beginning with a letter, "_" or ":".
+bool plainName(const QStringRef &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool start = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || c == QLatin1Char('_') || c == QLatin1Char(':');
+        const bool more = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-');
+        if (!start && (i == 0 || !more))
+            return false;
+    }
+    return true;
+}
+
+// An entity the file does not declare reads as nothing, as it did in the DOM reader, instead of
+// ending the read.
+class SkipUndeclaredEntities : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &) override { return QStringLiteral(""); }
+};
+
+// The reader walks the file once with a stream reader and keeps only what the record holds: a
+// DOM tree of the whole file costs some thirty times the file, most of it for objects off the
+// grid or several to one cell. Only the carousel, which the editor writes back whole, becomes a
+// tree of its own in `document`, under a "mimic" root.
+class MimicStream
+{
+public:
+    MimicStream(const QByteArray &bytes, QDomDocument &document)
+        : reader(bytes)
+        , document(document)
+    {
+        reader.setNamespaceProcessing(false);
+        reader.setEntityResolver(&entities);
+    }
+
+    // False with `error`, `line` and `column` set when the file is not well-formed, nests too
+    // deeply or is no mimic.
+    bool read(MimicDescription &d, int depthLimit)
+    {
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (int(frames.size()) >= depthLimit) {
+                    fail(XmlDepthLimit::tooDeepMessage(depthLimit));
+                    return false;
+                }
+                if (!startElement(d))
+                    return false;
+                break;
+            case QXmlStreamReader::EndElement:
+                endElement(d);
+                break;
+            case QXmlStreamReader::Characters:
+                characters();
+                break;
+            case QXmlStreamReader::Comment:
+                if (inCarousel())
+                    carouselParent().appendChild(document.createComment(reader.text().toString()));
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                // Only one whose target is a plain name: it carries no setting, and one named by characters
+                // the reader let through once would not read again after the editor writes it back.
+                if (inCarousel() && plainName(reader.processingInstructionTarget()))
+                    carouselParent().appendChild(document.createProcessingInstruction(
+                        reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
+                break;
+            default:
+                break;
+            }
+        }
+        if (reader.hasError()) {
+            fail(reader.errorString());
+            return false;
+        }
+        return true;
+    }
+
+    QString error;
+    int line = 0;
+    int column = 0;
+
+private:
+    // What an open element is to the record; one element may be several of these at once.
+    enum Role {
+        Root = 0x01,
+        Object = 0x02,
+        ObjectField = 0x04,
+        Meas = 0x08,
+        MeasLabel = 0x10,
+        MeasParam = 0x20,
+        ShowName = 0x40,
+        Gauge = 0x80,
+        GaugeColumn = 0x100,
+        CollectsText = ObjectField | MeasLabel | MeasParam | ShowName | GaugeColumn,
+    };
+
+    struct Frame
+    {
+        int roles = 0;
+        QString text; // the element's own text, when a role needs it
+        bool gaugeColumnSeen = false; // a gauge: its first posx child was met
+    };
+
+    void fail(const QString &message)
+    {
+        error = message;
+        line = int(reader.lineNumber());
+        column = int(reader.columnNumber());
+    }
+
+    bool inCarousel() const { return !carouselStack.isEmpty(); }
+    QDomNode carouselParent() const { return carouselStack.last(); }
+
+    bool startElement(MimicDescription &d)
+    {
+        const QStringRef tag = reader.qualifiedName();
+        const int depth = int(frames.size()); // of the parent; 0 for the root
+        Frame frame;
+        if (depth == 0) {
+            if (tag != QLatin1String("mimic")) {
+                fail(GuiDescription::tr("the document is <%1>, not a mimic.").arg(tag.toString()));
+                notMimic = true;
+                return false;
+            }
+            frame.roles = Root;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(QLatin1String("charmap")))
+                d.charMap = number(attributes.value(QLatin1String("charmap")).toString());
+        } else {
+            const Frame &parent = frames.last();
+            if (parent.roles & Root) {
+                if (tag == QLatin1String("object")) {
+                    frame.roles |= Object;
+                    object = MimicObjectEntry();
+                    object.place = placeNumber(reader.attributes().value(QLatin1String("place")).toString());
+                } else if (tag == QLatin1String("meas") && !measSeen) {
+                    measSeen = true;
+                    frame.roles |= Meas;
+                    readMeasAttributes(d);
+                }
+            }
+            if (parent.roles & Object)
+                frame.roles |= ObjectField;
+            if (parent.roles & Meas) {
+                if (tag == QLatin1String("attribute"))
+                    frame.roles |= MeasLabel;
+                else if (tag == QLatin1String("value"))
+                    frame.roles |= MeasParam;
+            }
+            if (tag == QLatin1String("showname"))
+                frame.roles |= ShowName;
+            if (tag == QLatin1String("voltgauge") && !d.voltageGauge) {
+                frame.roles |= Gauge;
+                d.voltageGauge = true;
+                // The writer keeps the column as an attribute; a file with a posx child is read too.
+                const QXmlStreamAttributes attributes = reader.attributes();
+                gaugeByAttribute = attributes.hasAttribute(QLatin1String("posx"));
+                if (gaugeByAttribute)
+                    d.voltageGaugeX = number(attributes.value(QLatin1String("posx")).toString());
+            }
+            Frame &parentFrame = frames.last();
+            if ((parentFrame.roles & Gauge) && !parentFrame.gaugeColumnSeen && tag == QLatin1String("posx")) {
+                parentFrame.gaugeColumnSeen = true;
+                if (!gaugeByAttribute)
+                    frame.roles |= GaugeColumn;
+            }
+            if (inCarousel()) {
+                carouselStack.append(carouselParent().appendChild(carouselElement()));
+            } else if (tag == QLatin1String("carousel") && !carouselSeen) {
+                carouselSeen = true;
+                QDomElement root = document.createElement(QStringLiteral("mimic"));
+                document.appendChild(root);
+                d.carousel = root.appendChild(carouselElement());
+                carouselStack.append(d.carousel);
+            }
+        }
+        frames.append(frame);
+        return true;
+    }
+
+    QDomElement carouselElement()
+    {
+        QDomElement element = document.createElement(reader.qualifiedName().toString());
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        return element;
+    }
+
+    void readMeasAttributes(MimicDescription &d)
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        d.measEnabled = true;
+        d.measX = qBound(0, number(attributes.value(QLatin1String("posx")).toString()),
+            MimicDescription::LastBlockColumn);
+        if (attributes.hasAttribute(QLatin1String("rows")))
+            d.measRows = qBound(1, number(attributes.value(QLatin1String("rows")).toString()),
+                MimicDescription::MaxBlockRows);
+        // The whole block stays on the grid.
+        d.measY = qBound(0, number(attributes.value(QLatin1String("posy")).toString()),
+            MimicDescription::Rows - d.measRows);
+    }
+
+    void characters()
+    {
+        // Blanks alone between markup are no text, as the DOM reader had it; CDATA always is.
+        const bool cdata = reader.isCDATA();
+        if (!cdata && reader.isWhitespace())
+            return;
+        Frame &frame = frames.last();
+        if (frame.roles & CollectsText)
+            frame.text += reader.text();
+        if (inCarousel()) {
+            const QString text = reader.text().toString();
+            carouselParent().appendChild(cdata ? QDomNode(document.createCDATASection(text))
+                                               : QDomNode(document.createTextNode(text)));
+        }
+    }
+
+    void endElement(MimicDescription &d)
+    {
+        if (frames.isEmpty())
+            return;
+        const Frame frame = frames.takeLast();
+        if (inCarousel())
+            carouselStack.removeLast();
+        if (frame.roles & ShowName)
+            d.showName = number(frame.text) != 0;
+        if (frame.roles & GaugeColumn)
+            d.voltageGaugeX = number(frame.text);
+        if (frame.roles & Gauge)
+            d.voltageGaugeX = qBound(0, d.voltageGaugeX, MimicDescription::LastGaugeColumn);
+        if (frame.roles & MeasLabel)
+            d.measLabels.append(frame.text);
+        if (frame.roles & MeasParam)
+            d.measParams.append(frame.text);
+        if (frame.roles & ObjectField)
+            setObjectField(object, reader.qualifiedName(), frame.text);
+        // A place off the grid names no cell.
+        if ((frame.roles & Object) && object.place >= 0 && object.place < MimicDescription::Places)
+            d.objects.append(object);
+    }
+
+    QXmlStreamReader reader;
+    SkipUndeclaredEntities entities;
+    QDomDocument &document;
+    QVector<Frame> frames;
+    QVector<QDomNode> carouselStack;
+    MimicObjectEntry object;
+    bool measSeen = false;
+    bool carouselSeen = false;
+    bool gaugeByAttribute = false;
+
+public:
+    bool notMimic = false;
+};
+
+// What the DOM reader this file once went through let pass and the stream reader stops at: bytes XML
+// cannot hold at all (control characters but tab and the line ends), which never belong to a text
+// the editor keeps, and bytes that are no UTF-8, which read as U+FFFD. Empty when there is nothing
+// to mend.
+QByteArray mended(const QByteArray &bytes)
+{
+    QByteArray kept;
+    bool dropped = false;
+    kept.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r')
+            kept.append(c);
+        else
+            dropped = true;
+    }
+    // Only a file without a byte-order mark of UTF-16 or UTF-32 is UTF-8 unless it says otherwise.
+    const bool wide = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff") || bytes.startsWith(QByteArray("\0\0", 2));
+    if (!wide) {
+        const QByteArray utf8 = QString::fromUtf8(kept).toUtf8();
+        if (utf8 != kept) {
+            kept = utf8;
+            dropped = true;
+        }
+    }
+    return dropped ? kept : QByteArray();
+}
+
 } // namespace
 
 MimicDescription GuiDescription::parseMimic(const QByteArray &bytes, const QString &fileName, QDomDocument &document)
 {
-    document = QDomDocument(QStringLiteral("Mimic"));
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    if (!XmlDepthLimit::parse(&document, bytes, false, &parseError, &line, &column)) {
+    const int depthLimit = XmlDepthLimit::fromSettings();
+    const auto attempt = [&](const QByteArray &input, MimicDescription &d, QString *error) {
         document = QDomDocument(QStringLiteral("Mimic"));
-        return failed(tr("%1, line %2, column %3: %4").arg(fileName).arg(line).arg(column).arg(parseError));
-    }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("mimic")) {
-        const QString message = tr("%1, line %2, column %3: the document is <%4>, not a mimic.")
-                                    .arg(fileName)
-                                    .arg(root.lineNumber())
-                                    .arg(root.columnNumber())
-                                    .arg(root.tagName());
-        document = QDomDocument(QStringLiteral("Mimic"));
-        return failed(message);
-    }
-
+        d = MimicDescription();
+        d.fileFound = true;
+        MimicStream stream(input, document);
+        if (stream.read(d, depthLimit))
+            return true;
+        *error = tr("%1, line %2, column %3: %4").arg(fileName).arg(stream.line).arg(stream.column).arg(stream.error);
+        return false;
+    };
     MimicDescription d;
-    d.fileFound = true;
-    if (root.hasAttribute(QStringLiteral("charmap")))
-        d.charMap = number(root.attribute(QStringLiteral("charmap")));
-
-    const QDomNodeList shownames = root.elementsByTagName(QStringLiteral("showname"));
-    for (int i = 0; i < shownames.count(); ++i)
-        d.showName = number(elementText(shownames.at(i).toElement())) != 0;
-
-    const QDomElement gauge = root.elementsByTagName(QStringLiteral("voltgauge")).at(0).toElement();
-    if (!gauge.isNull()) {
-        d.voltageGauge = true;
-        // The writer keeps the column as an attribute; a file with a posx child is read too.
-        if (gauge.hasAttribute(QStringLiteral("posx")))
-            d.voltageGaugeX = number(gauge.attribute(QStringLiteral("posx")));
-        else
-            d.voltageGaugeX = number(elementText(gauge.firstChildElement(QStringLiteral("posx"))));
-        d.voltageGaugeX = qBound(0, d.voltageGaugeX, MimicDescription::LastGaugeColumn);
-    }
-
-    // Only the block of the mimic itself: the carousel's views hold "meas" elements of their own.
-    const QDomElement meas = root.firstChildElement(QStringLiteral("meas"));
-    if (!meas.isNull()) {
-        d.measEnabled = true;
-        d.measX = qBound(0, number(meas.attribute(QStringLiteral("posx"))), MimicDescription::LastBlockColumn);
-        if (meas.hasAttribute(QStringLiteral("rows")))
-            d.measRows = qBound(1, number(meas.attribute(QStringLiteral("rows"))), MimicDescription::MaxBlockRows);
-        // The whole block stays on the grid.
-        d.measY = qBound(0, number(meas.attribute(QStringLiteral("posy"))), MimicDescription::Rows - d.measRows);
-        for (QDomElement child = meas.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            if (child.tagName() == QLatin1String("attribute"))
-                d.measLabels.append(elementText(child));
-            else if (child.tagName() == QLatin1String("value"))
-                d.measParams.append(elementText(child));
-        }
-    }
-
-    // The mimic's own objects: the carousel's views, kept whole, may hold elements of that name too.
-    for (QDomElement object = root.firstChildElement(QStringLiteral("object")); !object.isNull();
-         object = object.nextSiblingElement(QStringLiteral("object"))) {
-        MimicObjectEntry entry;
-        readObject(object, entry);
-        // A place off the grid names no cell.
-        if (entry.place < 0 || entry.place >= MimicDescription::Places)
-            continue;
-        d.objects.append(entry);
-    }
-
-    d.carousel = root.elementsByTagName(QStringLiteral("carousel")).at(0);
-    return d;
+    QString error;
+    if (attempt(bytes, d, &error))
+        return d;
+    // A file with control bytes or broken UTF-8 in it is read without them, as it always was; what
+    // stops it then is what the user has to hear of.
+    const QByteArray repaired = mended(bytes);
+    if (!repaired.isEmpty() && attempt(repaired, d, &error))
+        return d;
+    document = QDomDocument(QStringLiteral("Mimic"));
+    return failed(error);
 }
 
 MimicDescription GuiDescription::mimicObjects(const QString &path)

@@ -19,6 +19,7 @@
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
+#include "storedsettings.h"
 #include "settingsfile/logichandler.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
@@ -847,10 +848,13 @@ void MainWindow::readSettings()
 
     SettingsDialog &d = *m_dialogs.settings;
     settings.beginGroup(QStringLiteral("SettingsDialog"));
+    // A stored value that does not read whole is set aside: the default stays, the user is told once.
+    StoredSettings stored(settings);
     const auto has = [&settings](const char *key) { return settings.contains(QLatin1String(key)); };
     const auto value = [&settings](const char *key) { return settings.value(QLatin1String(key)); };
-    if (has("port"))
-        m_options.devicePort = value("port").toInt();
+    int number = 0;
+    bool flag = false;
+    stored.readInt(QStringLiteral("port"), &m_options.devicePort);
     if (has("settingFilesPath"))
         m_options.settingFilesPath = value("settingFilesPath").toString();
     if (has("DRFilesPath"))
@@ -864,43 +868,51 @@ void MainWindow::readSettings()
         if (previous != workDirectory() && QDir().rmdir(previous))
             WorkFolders::release(previous);
     }
-    if (has("ud_interval"))
-        m_options.updateInterval = value("ud_interval").toInt();
-    if (has("dateIndex"))
-        d.setDateIndex(value("dateIndex").toInt());
-    if (has("lanidx")) {
-        m_options.languageIndex = m_options.validLanguage(value("lanidx").toInt());
+    stored.readInt(QStringLiteral("ud_interval"), &m_options.updateInterval);
+    if (stored.readInt(QStringLiteral("dateIndex"), &number))
+        d.setDateIndex(number);
+    if (stored.readInt(QStringLiteral("lanidx"), &number)) {
+        m_options.languageIndex = m_options.validLanguage(number);
         d.setLanguageIndex(m_options.languageIndex);
     }
-    if (has("kxslan"))
-        d.setKxsLanguage(value("kxslan").toInt());
-    if (has("allowscrollcb"))
-        d.setAllowScrollCb(m_options.allowScrollCb = value("allowscrollcb").toBool());
-    if (has("cmode"))
-        d.setCompressedMode(m_options.compressedMode = value("cmode").toBool());
-    if (has("htabs"))
-        d.setHTabsOnly(m_options.hTabsOnly = value("htabs").toBool());
-    if (has("showuac"))
-        d.setShowUac(value("showuac").toInt());
-    if (has("gaugetype"))
-        d.setGaugeType(m_options.gaugeType = value("gaugetype").toInt());
-    if (has("shortcuts_new")) {
-        d.shortcuts = value("shortcuts_new").value<ShortcutList>();
+    if (stored.readInt(QStringLiteral("kxslan"), &number))
+        d.setKxsLanguage(number);
+    if (stored.readBool(QStringLiteral("allowscrollcb"), &flag))
+        d.setAllowScrollCb(m_options.allowScrollCb = flag);
+    if (stored.readBool(QStringLiteral("cmode"), &flag))
+        d.setCompressedMode(m_options.compressedMode = flag);
+    if (stored.readBool(QStringLiteral("htabs"), &flag))
+        d.setHTabsOnly(m_options.hTabsOnly = flag);
+    if (stored.readInt(QStringLiteral("showuac"), &number))
+        d.setShowUac(number);
+    if (stored.readInt(QStringLiteral("gaugetype"), &number))
+        d.setGaugeType(m_options.gaugeType = number);
+    if (stored.readShortcuts(QStringLiteral("shortcuts_new"), &d.shortcuts))
         d.showShortcuts();
-    }
-    if (has("colors"))
-        m_options.colorSettings = value("colors").value<ColorSettings>();
-    if (has("system_colors"))
-        d.setSystemColors(m_options.useSystemColors = value("system_colors").toBool());
-    if (has("timespec"))
-        d.setTimeSpecUtc(value("timespec").toInt() == 1);
-    if (has("ftpmode"))
-        d.setFtpMode(value("ftpmode").toInt());
+    stored.readColors(QStringLiteral("colors"), &m_options.colorSettings);
+    if (stored.readBool(QStringLiteral("system_colors"), &flag))
+        d.setSystemColors(m_options.useSystemColors = flag);
+    if (stored.readInt(QStringLiteral("timespec"), &number))
+        d.setTimeSpecUtc(number == 1);
+    if (stored.readInt(QStringLiteral("ftpmode"), &number))
+        d.setFtpMode(number);
     if (has("cipher_suites"))
         d.setCipherSuites(value("cipher_suites").toStringList());
-    if (has("allow_unencrypted"))
-        d.setAllowUnencrypted(value("allow_unencrypted").toBool());
+    if (stored.readBool(QStringLiteral("allow_unencrypted"), &flag))
+        d.setAllowUnencrypted(flag);
+    // Set aside for good: the next start has nothing to tell again.
+    for (const QString &key : stored.unreadable())
+        settings.remove(key);
     settings.endGroup();
+    // Told once, after the start, when the error history is there to keep it.
+    QStringList problems;
+    if (!stored.unreadableMessage().isEmpty())
+        problems << stored.unreadableMessage();
+    const QString storage = StoredSettings::storageProblem(settings);
+    if (!storage.isEmpty())
+        problems << storage;
+    for (const QString &problem : qAsConst(problems))
+        QTimer::singleShot(0, this, [this, problem] { showErrorMessage(problem, 1); });
 
     // The record folder is checked against the work directories: read once their folder is known.
     settings.beginGroup(QStringLiteral("MeasRecorder"));

@@ -11,7 +11,9 @@
 
 #include "checkedsave.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -188,13 +191,6 @@ void SclPanel::dropDocument()
     toolBar.setFileEditActionsEnabled(false);
 }
 
-void SclPanel::refuseDocument()
-{
-    // A document that is not shown is not kept either: every handler sees an empty panel.
-    rootNode.reset();
-    toolBar.setFileEditActionsEnabled(false);
-}
-
 bool SclPanel::checkFileSize(const QString &path)
 {
     const QFileInfo info(path);
@@ -288,6 +284,8 @@ void SclPanel::openExistingFileHandler()
     const QString path = chooseFile(request);
     if (path.isEmpty())
         return;
+    if (!mayDiscardEdits())
+        return;
     if (!path.endsWith(QLatin1String(".SCD"), Qt::CaseInsensitive)) {
         openCidFile(path);
         return;
@@ -297,20 +295,24 @@ void SclPanel::openExistingFileHandler()
         return;
     if (!checkFileSize(path))
         return;
-    rootNode = extractCidFile(path);
-    // An extracted document has no file of its own: Save asks for a name.
-    setFileName(QString());
-    if (!rootNode)
+    // The open document stays until the extracted one is known to be good.
+    const QSharedPointer<DomNode> extracted = extractCidFile(path);
+    if (!extracted)
         return;
-    if (isAnyFcdaWithoutDoName()) {
+    if (hasFcdaWithoutDoName(extracted.data())) {
         warn(tr("FCDA with empty data object name detected in extracted IED"));
-        refuseDocument();
         return;
     }
+    dropDocument();
+    rootNode = extracted;
+    // An extracted document has no file of its own: Save asks for a name.
+    setFileName(QString());
     populateData();
     checkMultipleControlBlocks();
     clearEmptyDatasets();
     reviewExtractedGoose();
+    // What the extraction made has no file yet: it counts as unsaved.
+    savedFingerprint.clear();
 }
 
 void SclPanel::reviewExtractedGoose()
@@ -472,27 +474,28 @@ void SclPanel::checkMultipleControlBlocks()
 
 void SclPanel::openCidFile(const QString &path)
 {
-    dropDocument();
-    setFileName(path);
+    // A file that is refused leaves the open document, its title and its edits as they were.
     if (!checkFileSize(path))
         return;
     QString error;
-    rootNode.reset(DomNode::parseFile(path, error));
+    const QSharedPointer<DomNode> parsed(DomNode::parseFile(path, error));
     if (!error.isEmpty())
         warn(tr("Error handling %1: %2").arg(path, error));
-    if (!rootNode)
+    if (!parsed)
         return;
-    if (isAnyFcdaWithoutDoName()) {
+    if (hasFcdaWithoutDoName(parsed.data())) {
         warn(tr("FCDA with empty data object name detected"));
-        refuseDocument();
         return;
     }
+    dropDocument();
+    setFileName(path);
+    rootNode = parsed;
     populateData();
+    markSaved();
 }
 
 QSharedPointer<DomNode> SclPanel::extractCidFile(const QString &path)
 {
-    dropDocument();
     ScdHandler handler;
     const DomNode *templateIed
         = edition2Template ? edition2Template->firstChildNamedRecursively(QStringLiteral("IED")) : nullptr;
@@ -510,7 +513,7 @@ QSharedPointer<DomNode> SclPanel::extractCidFile(const QString &path)
 
 void SclPanel::openEmptyFileHandler(int edition)
 {
-    if (!haveTemplate(edition))
+    if (!haveTemplate(edition) || !mayDiscardEdits())
         return;
     dropDocument();
     setFileName(QString());
@@ -531,11 +534,12 @@ void SclPanel::openEmptyFileHandler(int edition)
     writer.setRootNode(rootNode);
     writer.removeDanglingReferences();
     populateData();
+    markSaved();
 }
 
 void SclPanel::openIcdFileHandler(int edition)
 {
-    if (!haveTemplate(edition))
+    if (!haveTemplate(edition) || !mayDiscardEdits())
         return;
     dropDocument();
     setFileName(QString());
@@ -554,6 +558,7 @@ void SclPanel::openIcdFileHandler(int edition)
         }
     }
     populateData();
+    markSaved();
 }
 
 void SclPanel::populateData()
@@ -609,9 +614,14 @@ void SclPanel::populateData()
 
 bool SclPanel::isAnyFcdaWithoutDoName() const
 {
-    if (!rootNode)
+    return hasFcdaWithoutDoName(rootNode.data());
+}
+
+bool SclPanel::hasFcdaWithoutDoName(const DomNode *document)
+{
+    if (!document)
         return false;
-    for (const DomNode *ied : rootNode->findChildNodesRecursively(QStringLiteral("IED"))) {
+    for (const DomNode *ied : document->findChildNodesRecursively(QStringLiteral("IED"))) {
         for (const DomNode *fcda : ied->findChildNodesRecursively(QStringLiteral("FCDA"))) {
             if (attr(fcda, "doName").isEmpty())
                 return true;
@@ -622,8 +632,45 @@ bool SclPanel::isAnyFcdaWithoutDoName() const
 
 void SclPanel::saveKxsHandler()
 {
-    if (rootNode)
-        emit saveToKxs(rootNode.data());
+    if (!rootNode)
+        return;
+    emit saveToKxs(rootNode.data());
+    // The program keeps it in the settings file from now on.
+    markSaved();
+}
+
+QByteArray SclPanel::documentFingerprint() const
+{
+    if (!rootNode)
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    for (const DomNode *node : rootNode->childNodes())
+        rootNode->saveNodeCanonically(xml, node);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void SclPanel::markSaved()
+{
+    savedFingerprint = documentFingerprint();
+}
+
+bool SclPanel::hasUnsavedEdits() const
+{
+    return rootNode && documentFingerprint() != savedFingerprint;
+}
+
+bool SclPanel::mayDiscardEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    const QString name = filePath.isEmpty() ? tr("The open SCL document") : filePath;
+    return QMessageBox::warning(this, tr("IEC61860 dialog"),
+               tr("%1 has changes that are not saved. Open another file and lose them?").arg(name),
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }
 
 void SclPanel::saveHandler()
@@ -636,6 +683,8 @@ void SclPanel::saveHandler()
     }
     QString error;
     rootNode->saveToFile(filePath, error);
+    if (error.isEmpty())
+        markSaved();
     emit newStatusText(error.isEmpty() ? tr("SCL file saved.") : error);
 }
 
@@ -675,15 +724,24 @@ void SclPanel::saveAsHandler()
     request.defaultSuffix = QStringLiteral("CID");
     request.nameFilter = QStringLiteral("CID (*.CID);; ICD (*.ICD);; IID (*.IID);; All files (*.*)");
     const QString path = chooseFile(request);
+    bool saved = false;
     if (!path.isEmpty()) {
         setFileName(path);
+        const QByteArray before = savedFingerprint;
+        savedFingerprint.clear();
         saveHandler();
+        saved = !savedFingerprint.isEmpty();
+        if (!saved)
+            savedFingerprint = before;
     }
 
     for (const Removed &r : qAsConst(removed)) {
         const int position = std::min(r.position, int(r.reportControl->childNodes().size()));
         r.reportControl->insertChild(position, r.copy->clone(true));
     }
+    // The document as it stands now is the one the file holds, but for what the options left out.
+    if (saved)
+        markSaved();
 }
 
 bool SclPanel::writeTextFile(const QString &path, const QString &text, QString *error)
@@ -1250,6 +1308,8 @@ void SclPanel::getDefaultFileHandler(int edition)
                  .arg(used));
         return;
     }
+    if (!mayDiscardEdits())
+        return;
     dropDocument();
     // A new document: Save asks for a name instead of overwriting the file opened before.
     setFileName(QString());
@@ -1266,6 +1326,7 @@ void SclPanel::getDefaultFileHandler(int edition)
     // populateData roots the writer at the new tree, so it comes first.
     populateData();
     writer.writeDatasets(defaultDatasets(used));
+    markSaved();
 }
 
 QString SclPanel::logicalNodeRuleError(

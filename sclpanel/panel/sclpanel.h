@@ -53,6 +53,9 @@ public:
     void setGooseSubscriptionInfo(const GooseSettings &settings);
     void emitSendToRelay();
     void selectActiveStages(const QVector<bool> &stages);
+    // True when the document differs from what was last opened, created or saved (to a file or into
+    // the settings file).
+    bool hasUnsavedEdits() const;
     QString fileName() const { return filePath; }
     void setFileName(const QString &path);
     void setCurrentFileName(const QString &path) { setFileName(path); }
@@ -73,6 +76,7 @@ public:
     void populateData();
     QSharedPointer<DomNode> extractCidFile(const QString &path);
     bool isAnyFcdaWithoutDoName() const;
+    static bool hasFcdaWithoutDoName(const DomNode *document);
     void saveHandler();
     void saveAsHandler();
     void saveKxsHandler();
@@ -124,7 +128,10 @@ private:
     void reviewExtractedGoose();
     bool writeTextFile(const QString &path, const QString &text, QString *error);
     void exportText(const QString &caption, const QString &text, const QString &savedStatus);
-    void refuseDocument();
+    QByteArray documentFingerprint() const;
+    void markSaved();
+    // Asks before unsaved edits are given up for another document; true to go on.
+    bool mayDiscardEdits();
     bool checkFileSize(const QString &path);
     bool haveTemplate(int edition);
     // Whether the document already carries the list the subscription editor accepted.
@@ -150,6 +157,8 @@ private:
     ConfigurationDialog configurationDialog;
     QString lastAttributeValue;
     QString filePath;
+    // The document as last opened or saved; empty for one that was never saved.
+    QByteArray savedFingerprint;
     SclReader reader;
     SclWriter writer;
     bool gooseEditDisabled = false;

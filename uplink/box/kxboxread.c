@@ -365,9 +365,12 @@ static int read_payload(kxbox *box)
 void kxbox_reset_read(kxbox *box)
 {
     kxbox_release_sigobjs(box);
+    /* The member limit is the caller's, set before the read. */
+    const uint32_t member_limit = box->archive.member_limit;
     zip_free(&box->archive);
     zip_init(&box->archive);
     box->archive.owner = box;
+    box->archive.member_limit = member_limit;
     for (kxbox_brand *e = box->brands; e; e = e->next)
         e->flags &= ~(KXBOX_BRAND_MET | KXBOX_BRAND_VERIFIED);
     memset(box->tts, 0, sizeof(box->tts));

@@ -49,6 +49,8 @@ static inline int kx_error_line(int32_t code) { return kx_is_packed(code) ? (int
 /* A box payload uses what the box writer never writes: extra fields, comments, data descriptors,
  * encryption, several disks. */
 #define ZIP_ERR_FEATURE (-513)
+/* A member states a size above the limit the archive's reader was given (zip_set_member_limit). */
+#define ZIP_ERR_TOO_LARGE (-514)
 
 /* A short English text for the error number of code (packed or plain) of the zip, box, key and
  * device protocol modules (numbers -501 and below, which name one module each), or null. Small

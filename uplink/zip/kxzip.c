@@ -733,15 +733,16 @@ int zip_decompress_entry(zip_entry *e)
         return KX_ERR(ZIP_ERR_ARG);
     if (e->data || e->size == 0)
         return 0;
+    if (e->archive && e->archive->member_limit && e->size > e->archive->member_limit)
+        return KX_ERR(ZIP_ERR_TOO_LARGE);
     if (e->method == ZIP_METHOD_STORE) {
         if (e->compressed_size != e->size)
             return KX_ERR(ZIP_ERR_INCONSISTENT);
         e->data = e->compressed;
-    } else if (e->method == ZIP_METHOD_DEFLATE || e->method == ZIP_METHOD_BZIP2) {
+    } else if (e->method == ZIP_METHOD_DEFLATE) {
         if (!e->compressed)
             return KX_ERR(ZIP_ERR_NO_DATA);
-        if (e->method == ZIP_METHOD_DEFLATE &&
-            e->size > (uint64_t)e->compressed_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK)
+        if (e->size > (uint64_t)e->compressed_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK)
             return KX_ERR(ZIP_ERR_INCONSISTENT);
         /* One byte more than recorded: it stays zero, and a stream that runs longer than the
          * recorded size shows up as a size mismatch. */
@@ -751,16 +752,32 @@ int zip_decompress_entry(zip_entry *e)
         uint32_t room = e->size + 1u;
         if (e->size == UINT32_MAX)
             room = e->size;
-        int rc, ended = 1;
-        if (e->method == ZIP_METHOD_DEFLATE)
-            rc = kxzip_inflate(ZIP_FRAMING_RAW, e->compressed, e->compressed_size, buf, &room, &ended);
-        else
-            rc = bzip2_decompress_buffer(e->compressed, e->compressed_size, buf, &room);
+        int ended = 1;
+        int rc = kxzip_inflate(ZIP_FRAMING_RAW, e->compressed, e->compressed_size, buf, &room, &ended);
         if (rc) {
             free(buf);
             return rc;
         }
         if (!ended || room != e->size) {
+            free(buf);
+            return KX_ERR(ZIP_ERR_INCONSISTENT);
+        }
+        buf[e->size] = 0;
+        e->data = buf;
+        e->flags |= ZIP_ENTRY_OWN_DATA;
+    } else if (e->method == ZIP_METHOD_BZIP2) {
+        if (!e->compressed)
+            return KX_ERR(ZIP_ERR_NO_DATA);
+        /* bzip2 packs runs of one byte a million to one, so no ratio bounds the stated size: the
+         * buffer grows with what the stream gives, up to one byte past the stated size, and a
+         * stream that ends short of it or runs past it is refused. */
+        uint32_t room = e->size == UINT32_MAX ? e->size : e->size + 1u;
+        uint8_t *buf = NULL;
+        uint32_t produced = 0;
+        int rc = kxzip_bunzip2(e->compressed, e->compressed_size, room, &buf, &produced);
+        if (rc)
+            return rc;
+        if (produced != e->size) {
             free(buf);
             return KX_ERR(ZIP_ERR_INCONSISTENT);
         }
@@ -816,6 +833,14 @@ int zip_get_contents(zip_archive *a, zip_entry *e, uint32_t flags, uint8_t **dat
         *data = e->data;
     if (size)
         *size = e->size;
+    return 0;
+}
+
+int zip_set_member_limit(zip_archive *a, uint32_t limit)
+{
+    if (!a)
+        return KX_ERR(ZIP_ERR_ARG);
+    a->member_limit = limit;
     return 0;
 }
 

@@ -69,6 +69,7 @@ struct zip_archive {
     uint32_t count;          /* members in the list */
     uint32_t dir_size;       /* bytes of central directory written */
     uint32_t dir_offset;     /* offset of the central directory in the image */
+    uint32_t member_limit;   /* largest member size a read hands out; 0: the stated size alone */
 };
 
 /* One member, on the heap, owned by its archive. */
@@ -130,6 +131,11 @@ UPLINK_API int zip_get_file(zip_archive *archive, int index, zip_entry **entry);
  * did not own it). 0 or an error. */
 UPLINK_API int zip_get_contents(zip_archive *archive, zip_entry *entry, uint32_t flags, uint8_t **data,
                                 uint32_t *size);
+
+/* The largest member zip_get_contents decodes or hands out; a member that states a larger size is
+ * refused with ZIP_ERR_TOO_LARGE before anything is allocated for it. 0 (zip_init's) sets no limit
+ * beyond each member's stated size. -502 for a null archive. */
+UPLINK_API int zip_set_member_limit(zip_archive *archive, uint32_t limit);
 
 /* Frees every buffer the member owns and clears the ownership flags; sizes stay. 0 or -502. */
 UPLINK_API int zip_unload_file(zip_archive *archive, zip_entry *entry);

@@ -100,6 +100,72 @@ int bzip2_decompress_buffer(const void *in, uint32_t in_len, void *out, uint32_t
     return 0;
 }
 
+/* The first buffer holds a few times the input (bzip2 rarely packs tighter than 8:1 outside runs of
+ * one byte); it then doubles as the stream needs, up to the room it was given. */
+#define BUNZIP2_FIRST_RATIO 8u
+#define BUNZIP2_FIRST_MIN (64u * 1024u)
+
+int kxzip_bunzip2(const void *in, uint32_t in_len, uint32_t room, uint8_t **out, uint32_t *out_len)
+{
+    if ((!in && in_len) || !out || !out_len || room == 0)
+        return BZ_PARAM_ERROR;
+    *out = NULL;
+    *out_len = 0;
+    uint64_t first = (uint64_t)in_len * BUNZIP2_FIRST_RATIO;
+    if (first < BUNZIP2_FIRST_MIN)
+        first = BUNZIP2_FIRST_MIN;
+    uint32_t cap = first < room ? (uint32_t)first : room;
+    /* One byte over the capacity, so that the caller's terminating zero always fits. */
+    uint8_t *buf = (uint8_t *)malloc((size_t)cap + 1);
+    if (!buf)
+        return BZ_MEM_ERROR;
+    bz_stream s;
+    memset(&s, 0, sizeof s);
+    int rc = BZ2_bzDecompressInit(&s, 0, 0);
+    if (rc != BZ_OK) {
+        free(buf);
+        return rc;
+    }
+    s.next_in = (char *)(uintptr_t)in;
+    s.avail_in = in_len;
+    uint32_t produced = 0;
+    for (;;) {
+        s.next_out = (char *)buf + produced;
+        s.avail_out = cap - produced;
+        rc = BZ2_bzDecompress(&s);
+        produced = cap - s.avail_out;
+        if (rc == BZ_STREAM_END)
+            break;
+        if (rc != BZ_OK)
+            break;
+        if (s.avail_out > 0) {
+            /* Everything given was taken and the stream has not ended. */
+            rc = BZ_UNEXPECTED_EOF;
+            break;
+        }
+        if (cap == room) {
+            rc = BZ_OUTBUFF_FULL;
+            break;
+        }
+        uint32_t grown = cap > room / 2 ? room : cap * 2;
+        uint8_t *bigger = (uint8_t *)realloc(buf, (size_t)grown + 1);
+        if (!bigger) {
+            rc = BZ_MEM_ERROR;
+            break;
+        }
+        buf = bigger;
+        cap = grown;
+    }
+    BZ2_bzDecompressEnd(&s);
+    if (rc != BZ_STREAM_END) {
+        free(buf);
+        return rc;
+    }
+    *out = buf;
+    *out_len = produced;
+    return 0;
+}
+
 /* A file pass: the stream and its two chunk buffers. */
 typedef struct {
     z_stream s;

@@ -374,7 +374,8 @@ private slots:
         const MimicDescription d = GuiDescription::parseMimic(bytes, "mimic.xml", document);
         QVERIFY2(d.ok, qPrintable(d.errorString));
         QCOMPARE(d.objects.size(), 1);
-        QCOMPARE(d.objects[0].textData, QStringLiteral("ab\r\nc\r\nd\tef"));
+        // The file's CR LF reads as the line end XML makes of it; written again, it is CR LF once more.
+        QCOMPARE(d.objects[0].textData, QStringLiteral("ab\nc\nd\tef"));
         QCOMPARE(d.carousel.toElement().firstChildElement().attribute("name"), QStringLiteral("a\nb"));
         QCOMPARE(d.measLabels, QStringList {QString()});
         QVERIFY(bytes.contains("<attribute></attribute>"));

@@ -893,6 +893,43 @@ private slots:
         QCOMPARE(d.objects[0].textData, QStringLiteral("a <1>  b & c"));
     }
 
+    // A file of many objects is read in one pass without a tree of the whole file: what the "Mimic"
+    // document keeps is the carousel, the only part the editor writes back whole. The record is the
+    // file's all the same: every object on the grid in file order, the carousel found wherever it
+    // stands, each text whole.
+    void mimicDocumentKeepsOnlyTheCarousel()
+    {
+        QByteArray xml = "<mimic charmap=\"1\"><showname>0</showname>";
+        for (int i = 0; i < 500; ++i)
+            xml += "<object place=\"" + QByteArray::number(i % 60) + "\"><r_id>" + QByteArray::number(i) + "</r_id>"
+                + "<name>n<!-- c -->" + QByteArray::number(i) + "</name></object>";
+        xml += "<object place=\"7\"><carousel a=\"1\"><!-- kept --><type name=\"TXT_1\"><![CDATA[ x ]]></type>"
+               "<showname>1</showname></carousel></object></mimic>";
+        const QString path = smallDir.filePath("mimic.xml");
+        QVERIFY(writeFile(path, xml));
+        GuiDescription gui;
+        const MimicDescription d = gui.mimicObjects(path);
+        QVERIFY2(d.ok, qPrintable(d.errorString));
+        QCOMPARE(d.charMap, 1);
+        // The carousel's showname counts too, as every showname below the root does.
+        QVERIFY(d.showName);
+        QCOMPARE(d.objects.size(), 500 / 60 * 54 + qMin(500 % 60, 54) + 1);
+        QCOMPARE(d.objects.first().rId, 0);
+        QCOMPARE(d.objects.first().name, QStringLiteral("n0"));
+        QCOMPARE(d.objects.at(54).rId, 60);
+        QCOMPARE(d.objects.last().place, 7);
+        const QDomElement root = gui.mimicDom().documentElement();
+        QCOMPARE(root.tagName(), QStringLiteral("mimic"));
+        QCOMPARE(root.childNodes().count(), 1);
+        QCOMPARE(root.firstChild(), d.carousel);
+        const QDomElement carousel = d.carousel.toElement();
+        QCOMPARE(carousel.attribute("a"), QStringLiteral("1"));
+        QCOMPARE(carousel.childNodes().count(), 3);
+        QVERIFY(carousel.firstChild().isComment());
+        QVERIFY(carousel.firstChildElement("type").firstChild().isCDATASection());
+        QCOMPARE(carousel.firstChildElement("type").text(), QStringLiteral(" x "));
+    }
+
     // The gauge's column as the writer stores it, an attribute; the child form is read too.
     void mimicGaugeColumn_data()
     {

@@ -8,12 +8,15 @@
 #include "../common/scltestutil.h"
 
 #include <QAction>
+#include <QFile>
 #include <QDir>
 #include <QEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+#include <functional>
 
 using namespace sclpanel;
 
@@ -34,8 +37,9 @@ private slots:
     void edition2IcdNamesTemplate();
     void edition1MacRule();
     void edition2LdName();
-    void failedOpenLeavesNoDocument_data();
-    void failedOpenLeavesNoDocument();
+    void failedOpenKeepsTheDocument_data();
+    void failedOpenKeepsTheDocument();
+    void unsavedEditsAreAskedFor();
     void newDocumentsHaveNoFilePath_data();
     void newDocumentsHaveNoFilePath();
     void missingPartsAreSkipped_data();
@@ -341,7 +345,7 @@ void tst_SclPanel::edition2LdName()
                  .contains(QStringLiteral("ldName")));
 }
 
-void tst_SclPanel::failedOpenLeavesNoDocument_data()
+void tst_SclPanel::failedOpenKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("warning");
@@ -351,34 +355,103 @@ void tst_SclPanel::failedOpenLeavesNoDocument_data()
                                   << "Error handling %1: Cannot open file";
     QTest::newRow("FCDA without doName") << "panel_fcda_without_doname.cid"
                                          << "FCDA with empty data object name detected";
+    QTest::newRow("entity bomb") << "bad_billion_laughs.xml"
+                                 << "Error handling %1: ";
 }
 
-void tst_SclPanel::failedOpenLeavesNoDocument()
+// A file that is refused leaves the open document as it was: its tree, its title and its edits.
+void tst_SclPanel::failedOpenKeepsTheDocument()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, warning);
     const QString path = scltest::dataPath(fixture);
+    const QString open = scltest::dataPath(QStringLiteral("relay_ed2.cid"));
     SclPanel panel;
     panel.setSaveToKxsEnabled(true);
-    panel.openCidFile(scltest::dataPath(QStringLiteral("relay_ed2.cid")));
-    QVERIFY(panel.document());
+    panel.openCidFile(open);
+    const QSharedPointer<DomNode> document = panel.document();
+    QVERIFY(document);
+    QVERIFY(!panel.hasUnsavedEdits());
+    DomNode *ied = document->firstChildNamedRecursively(QStringLiteral("IED"));
+    QVERIFY(ied);
+    ied->setAttribute(QStringLiteral("desc"), QStringLiteral("edited"));
+    QVERIFY(panel.hasUnsavedEdits());
     panel.openCidFile(path);
     QCOMPARE(boxes->texts.size(), 1);
     const QString expected = warning.contains(QLatin1String("%1")) ? warning.arg(path) : warning;
     QVERIFY2(boxes->texts.first().startsWith(expected), qPrintable(boxes->texts.first()));
     QCOMPARE(boxes->titles.first(), QStringLiteral("IEC61860 dialog"));
-    // Nothing is kept, shown or offered for editing; the program's own switches stay.
-    QVERIFY(!panel.document());
-    QCOMPARE(tree(panel)->model()->rowCount(), 0);
+    QCOMPARE(panel.document(), document);
+    QCOMPARE(ied->attributes().value(QStringLiteral("desc")), QStringLiteral("edited"));
+    QVERIFY(panel.hasUnsavedEdits());
+    QCOMPARE(tree(panel)->model()->rowCount(), 1);
     for (const QString &text : fileEditGroup)
-        QVERIFY2(!action(panel, text)->isEnabled(), qPrintable(text));
-    QVERIFY(action(panel, "Save to .kxs")->isEnabled());
-    QCOMPARE(panel.windowTitle(), QStringLiteral("IEC 61850 - ") + path);
-    QCOMPARE(panel.fileEdition(), 2);
+        QVERIFY2(action(panel, text)->isEnabled(), qPrintable(text));
+    QCOMPARE(panel.windowTitle(), QStringLiteral("IEC 61850 - ") + open);
+    QCOMPARE(panel.fileName(), open);
     int kxs = 0;
     connect(&panel, &SclPanel::saveToKxs, this, [&kxs] { ++kxs; });
     panel.saveKxsHandler();
-    QCOMPARE(kxs, 0);
+    QCOMPARE(kxs, 1);
+    QVERIFY(!panel.hasUnsavedEdits());
+}
+
+// Opening another document over unsaved edits asks first; Cancel keeps the edits, Ok gives them up.
+// A document that was just opened, created or saved is given up without a question.
+void tst_SclPanel::unsavedEditsAreAskedFor()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.CID"));
+    QVERIFY(QFile::copy(scltest::dataPath(QStringLiteral("relay_ed2.cid")), first));
+    const QString second = scltest::dataPath(QStringLiteral("relay_ed1.cid"));
+    SclPanel panel;
+    panel.setFileChooser([&second](const FileRequest &) { return second; });
+    panel.openCidFile(first);
+    const QSharedPointer<DomNode> document = panel.document();
+    // Untouched: no question.
+    panel.openEmptyFileHandler(2);
+    QVERIFY(boxes->texts.isEmpty());
+    QVERIFY(panel.document() != document);
+    panel.openCidFile(first);
+
+    panel.document()->firstChildNamedRecursively(QStringLiteral("IED"))->setAttribute("desc", "edited");
+    struct Opening
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Opening openings[] = {
+        {"existing file", [&panel] { panel.openExistingFileHandler(); }},
+        {"empty file", [&panel] { panel.openEmptyFileHandler(1); }},
+        {"ICD file", [&panel] { panel.openIcdFileHandler(2); }},
+        {"default file", [&panel] { panel.getDefaultFileHandler(2); }},
+    };
+    for (const Opening &opening : openings) {
+        const QSharedPointer<DomNode> before = panel.document();
+        boxes->reset();
+        boxes->answer = QMessageBox::Cancel;
+        opening.run();
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts.first().contains(QStringLiteral("changes that are not saved")),
+            qPrintable(boxes->texts.first()));
+        QVERIFY2(panel.document() == before, opening.what);
+        QVERIFY2(panel.hasUnsavedEdits(), opening.what);
+    }
+    boxes->reset();
+    boxes->answer = QMessageBox::Ok;
+    panel.openExistingFileHandler();
+    QCOMPARE(boxes->texts.size(), 1);
+    QCOMPARE(panel.fileName(), second);
+    QVERIFY(!panel.hasUnsavedEdits());
+
+    // Saved edits are no question.
+    panel.openCidFile(first);
+    panel.document()->firstChildNamedRecursively(QStringLiteral("IED"))->setAttribute("desc", "saved");
+    boxes->reset();
+    panel.saveHandler();
+    QVERIFY(!panel.hasUnsavedEdits());
+    panel.openEmptyFileHandler(2);
+    QVERIFY(boxes->texts.isEmpty());
 }
 
 void tst_SclPanel::newDocumentsHaveNoFilePath_data()

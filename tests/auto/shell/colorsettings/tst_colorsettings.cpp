@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QVariant>
 #include <QtTest>
 
 namespace {
@@ -77,6 +78,66 @@ private slots:
         ColorSettings expected;
         in >> expected;
         QVERIFY(colors == (read ? expected : before));
+    }
+
+    // The stored "colors" setting as the settings file hands it over: only a whole colour set counts.
+    void readStoredColors_data()
+    {
+        qRegisterMetaTypeStreamOperators<ColorSettings>("ColorSettings");
+        QTest::addColumn<QByteArray>("stream"); // a QVariant in the settings' stream form
+        QTest::addColumn<bool>("taken");
+        ColorSettings colors = ColorSettings::defaults();
+        colors[3] = QColor::fromHsv(120, 200, 100);
+        QByteArray whole;
+        {
+            QDataStream out(&whole, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_0);
+            out << QVariant::fromValue(colors);
+        }
+        QByteArray unknownKind = whole;
+        unknownKind[unknownKind.size() - 11] = 9;
+        QByteArray other;
+        {
+            QDataStream out(&other, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_0);
+            out << QVariant(QByteArray("\x01\x02"));
+        }
+        QTest::newRow("whole") << whole << true;
+        QTest::newRow("cut in the seventh colour") << whole.left(whole.size() - 50) << false;
+        QTest::newRow("last colour of no known kind") << unknownKind << false;
+        QTest::newRow("another type") << other << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void readStoredColors()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, taken);
+        QDataStream in(stream);
+        in.setVersion(QDataStream::Qt_4_0);
+        QVariant stored;
+        in >> stored;
+        ColorSettings colors = ColorSettings::defaults();
+        colors[0] = QColor(1, 2, 3);
+        const ColorSettings before = colors;
+        QCOMPARE(::readStoredColors(stored, &colors), taken);
+        if (taken)
+            QCOMPARE(colors[3], QColor::fromHsv(120, 200, 100));
+        else
+            QVERIFY(colors == before);
+    }
+
+    // A colour of no kind QColor knows is never made: it reads as invalid and the stream says so.
+    void unknownKindReadsAsInvalid()
+    {
+        QByteArray bytes = themeBytes(ColorSettings::defaults());
+        bytes[4 * 11] = 111;
+        QDataStream in(bytes);
+        ColorSettings colors;
+        in >> colors;
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QVERIFY(!colors[4].isValid());
+        QCOMPARE(colors[3], ColorSettings::defaults()[3]);
+        QCOMPARE(colors[5], ColorSettings::defaults()[5]);
     }
 
     void shortcutStreamOrder()

@@ -5,6 +5,7 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsdialog.h"
+#include "shell/shortcutlist.h"
 #include "shell/warningdialog.h"
 #include "ui_mainwindow.h"
 
@@ -593,6 +594,90 @@ private slots:
         for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
             told = told || w->dialogs().errorHistory->messageAt(i).contains("lumo.kxc");
         QCOMPARE(told, reported);
+    }
+
+    // The stored settings are outside input: a value that does not read whole (colours cut short or
+    // of another type, a port or a switch that is no number or truth value) is set aside, the default
+    // used, the user told once in one message naming the keys, and the value no longer kept.
+    void storedValuesThatDoNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // a line of [SettingsDialog] in the settings file
+        QTest::addColumn<QString>("key");
+        QTest::newRow("colours cut short") << QByteArray() << "colors";
+        QTest::newRow("colours of another type") << QByteArray("colors=@ByteArray(\\x1\\x2\\x3)") << "colors";
+        QTest::newRow("random bytes") << QByteArray("colors=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\rColorSettings\\0\\xff\\xfe)")
+                                      << "colors";
+        QTest::newRow("port") << QByteArray("port=fifteen") << "port";
+        QTest::newRow("switch") << QByteArray("htabs=maybe") << "htabs";
+        QTest::newRow("shortcuts") << QByteArray("shortcuts_new=@ByteArray(x)") << "shortcuts_new";
+    }
+    void storedValuesThatDoNotRead()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, key);
+        const QString path = QSettings(makerName(), productName()).fileName();
+        if (line.isEmpty()) {
+            // The program's own form of a colour set, cut in the middle of its seventh colour.
+            ColorSettings colors = ColorSettings::defaults();
+            colors[0] = QColor(1, 2, 3);
+            {
+                QSettings settings(makerName(), productName());
+                settings.setValue("SettingsDialog/colors", QVariant::fromValue(colors));
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            file.close();
+            const int from = text.indexOf("colors=@Variant(");
+            QVERIFY(from >= 0);
+            const int end = text.indexOf(")\n", from);
+            QVERIFY(end > from);
+            line = text.mid(from, (from + end) / 2 - from) + ")";
+        }
+        {
+            QFile file(path);
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[SettingsDialog]\nud_interval=1500\n" + line + "\n");
+        }
+        Window w = make();
+        QCoreApplication::processEvents();
+        QVERIFY(w->options().colorSettings == ColorSettings::defaults());
+        QCOMPARE(w->port(), int(MainWindow::DefaultDevicePort));
+        QVERIFY(w->options().hTabsOnly);
+        QCOMPARE(w->form()->actionGet_kxs_file->shortcut(), QKeySequence(ShortcutList::defaults()[0]));
+        // What reads stays.
+        QCOMPARE(w->options().updateInterval, 1500);
+        QStringList told;
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i) {
+            if (w->dialogs().errorHistory->messageAt(i).contains("stored settings"))
+                told << w->dialogs().errorHistory->messageAt(i);
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(key), qPrintable(told.first()));
+        QVERIFY(!QSettings(makerName(), productName()).contains("SettingsDialog/" + key));
+        w.reset();
+        // Nothing is left to tell at the next start.
+        Window again = make();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < again->dialogs().errorHistory->messageCount(); ++i)
+            QVERIFY(!again->dialogs().errorHistory->messageAt(i).contains("stored settings"));
+    }
+
+    // Settings that cannot be stored at all are told at the start, not lost at exit without a word.
+    void settingsThatCannotBeStoredAreTold()
+    {
+        const QString path = QSettings(makerName(), productName()).fileName();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        Window w = make();
+        QCoreApplication::processEvents();
+        bool told = false;
+        for (int i = 0; i < w->dialogs().errorHistory->messageCount(); ++i)
+            told = told || w->dialogs().errorHistory->messageAt(i).contains("settings cannot be stored");
+        w.reset();
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(told);
     }
 
     void styleSheetPlaceholders()

@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kxbox box;
     kxbox_init(&box);
     kxbox_set_policy(&box, policies[mode & 3]);
+    // As the firmware update reads a box: members above a limit are refused unopened.
+    zip_set_member_limit(&box.archive, 16u << 20);
     uplink_add_brand_keys(&box);
     if (mode & 4) {
         uint8_t key[32];

@@ -23,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     zip_init(&a);
     a.image = img;
     a.image_capacity = static_cast<uint32_t>(size);
+    // Members claiming more are refused by the reader before anything is allocated for them.
+    zip_set_member_limit(&a, 16u << 20);
     zip_read(&a, nullptr);
     int i = 0;
     for (zip_entry *e = a.first; e && i < 64; e = e->next, ++i) {
-        // A recorded size is allocated up front; leave the very large ones out of the run.
-        if (e->size > (16u << 20))
-            continue;
         uint8_t *d = nullptr;
         uint32_t n = 0;
         if (i % 3 == 2) {

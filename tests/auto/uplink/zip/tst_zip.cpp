@@ -24,6 +24,7 @@ extern "C" {
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -641,6 +642,121 @@ TEST(ZipDamage, MultiBlockBzip2Members)
         EXPECT_NE(zip_get_contents(&a, e, 0, nullptr, nullptr), 0) << c.what;
         zip_free(&a);
     }
+}
+
+namespace {
+
+// One bzip2 member whose stated size (both records) is patched.
+struct Bzip2Member {
+    Bytes text;
+    Bytes img;
+    size_t dir;
+};
+
+Bzip2Member bzip2Member(const Bytes &text)
+{
+    Bzip2Member m;
+    m.text = text;
+    m.img = buildImage({{"b.txt", ZIP_METHOD_BZIP2, text}});
+    m.dir = kx_get_le32(&m.img[m.img.size() - 22 + 16]);
+    return m;
+}
+
+void stateSize(Bzip2Member &m, uint32_t size)
+{
+    kx_put_le32(&m.img[22], size);
+    kx_put_le32(&m.img[m.dir + 24], size);
+}
+
+} // namespace
+
+// The stated size of a bzip2 member is only a claim: the stream must end exactly there, and the
+// reader's member limit refuses a larger claim before anything is decoded.
+TEST(ZipDamage, Bzip2StatedSizes)
+{
+    struct Case {
+        const char *what;
+        int64_t delta;      // stated size = real size + delta; INT64_MAX: 0xF0000000
+        uint32_t limit;     // the reader's member limit, 0 for none
+        int error;          // 0 for a good read
+    };
+    const Case cases[] = {
+        {"as stated", 0, 0, 0},
+        {"as stated, at the limit", 0, 5000, 0},
+        // One byte over the stated size fits the buffer, and the stream ends there: a size mismatch.
+        {"stated one byte short", -1, 0, ZIP_ERR_INCONSISTENT},
+        // The stream runs on past the room of the stated size: bzip2's output-full status.
+        {"stated far short: the stream runs past", -4000, 0, -8},
+        {"stated one byte more: the stream ends before", 1, 0, ZIP_ERR_INCONSISTENT},
+        {"stated gigabytes for a few bytes", INT64_MAX, 0, ZIP_ERR_INCONSISTENT},
+        {"stated above the limit", 0, 4999, ZIP_ERR_TOO_LARGE},
+        {"stated gigabytes above the limit", INT64_MAX, 1u << 20, ZIP_ERR_TOO_LARGE},
+    };
+    for (const auto &c : cases) {
+        Bzip2Member m = bzip2Member(textLike(5000));
+        stateSize(m, c.delta == INT64_MAX ? 0xF0000000u : static_cast<uint32_t>(5000 + c.delta));
+        zip_archive a;
+        ASSERT_EQ(readImage(&a, m.img), 0) << c.what;
+        ASSERT_EQ(zip_set_member_limit(&a, c.limit), 0);
+        int rc = -1;
+        const Bytes got = contentsOf(&a, "b.txt", &rc);
+        EXPECT_EQ(err(rc), c.error) << c.what;
+        if (c.error == 0) {
+            EXPECT_EQ(got, m.text) << c.what;
+        }
+        zip_entry *e = nullptr;
+        ASSERT_EQ(zip_find_file(&a, "b.txt", &e), 0);
+        if (c.error) {
+            EXPECT_EQ(e->data, nullptr) << c.what;
+        } else {
+            // Decoded data ends in one zero byte.
+            ASSERT_NE(e->data, nullptr);
+            EXPECT_EQ(e->data[e->size], 0) << c.what;
+        }
+        zip_free(&a);
+    }
+    // A member far larger than its stream, with a run of one byte that bzip2 packs tightly: the
+    // buffer grows through several steps and the bytes come back whole.
+    const Bytes zeros(3u << 20, 0);
+    Bzip2Member z = bzip2Member(zeros);
+    zip_archive a;
+    ASSERT_EQ(readImage(&a, z.img), 0);
+    int rc = -1;
+    EXPECT_EQ(contentsOf(&a, "b.txt", &rc), zeros);
+    EXPECT_EQ(rc, 0);
+    zip_free(&a);
+    EXPECT_EQ(err(zip_set_member_limit(nullptr, 1)), ZIP_ERR_ARG);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_ZIP_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KX_ZIP_UNDER_SANITIZER 1
+#endif
+#endif
+
+// A member of a few hundred bytes that claims gigabytes costs what its stream decodes to: with the
+// data segment held to 256 MiB, the claim is refused as a stream that ends early, not as memory
+// that could not be had.
+TEST(ZipDamageDeathTest, Bzip2ClaimCostsNoMoreThanItsStream)
+{
+#ifdef KX_ZIP_UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer's own mappings count against the data limit";
+#else
+    Bzip2Member m = bzip2Member(textLike(500));
+    stateSize(m, 0xF0000000u);
+    const auto claim = [&m] {
+        const rlimit held {256u << 20, 256u << 20};
+        setrlimit(RLIMIT_DATA, &held);
+        zip_archive a;
+        int rc = readImage(&a, m.img);
+        if (rc == 0)
+            contentsOf(&a, "b.txt", &rc);
+        std::exit(err(rc) == ZIP_ERR_INCONSISTENT ? 0 : 1);
+    };
+    EXPECT_EXIT(claim(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(ZipWrappers, RoundTripsAndLimits)

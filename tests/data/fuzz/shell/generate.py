@@ -32,3 +32,7 @@ seed("extended", struct.pack(">bHHHHH", 5, 0x3C00, 0x3C00, 0x3800, 0x0000, 0) + 
 seed("translucent", b"".join(rgb(c, 128) for c in DEFAULTS))
 seed("invalid_last", own[:110] + struct.pack(">bHHHHH", 0, 65535, 0, 0, 0, 0))
 seed("short", own[:64])
+
+# A colour of no known kind (spec 111) in the middle: refused by the theme reader, and read as an invalid
+# colour, never made, when the stored "colors" setting holds it.
+seed("unknown_kind", own[:44] + b"\x6f" + own[45:])

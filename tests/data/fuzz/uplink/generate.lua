@@ -265,3 +265,24 @@ crafted("local_extra_field", function(ps)
     local members, dir, doff = two(ps, 0, zip_local(a[1], a[2], 0, "\xfe\xca\0\0"))
     return members .. dir .. zip_end(2, #dir, doff)
 end)
+
+-- A box of one bzip2 member whose stated size (both of its zip records) is only a claim: gigabytes for a
+-- stream of a few hundred bytes, a size the stream runs past, one it ends before (mode 32: the fuzzer
+-- refreshes the payload hash over the patched payload).
+local function claimed(name, size_of)
+    local b = kxbox.new()
+    b.policy = 0
+    check(b:add("logic.txt", nil, string.rep("AND 1 2 3\n", 40), "bzip2"))
+    check(b:write(scratch))
+    local box = read_file(scratch)
+    os.remove(scratch)
+    local size = size_of(400)
+    local lh = assert(box:find("PK\3\4", 1, true))
+    local ch = assert(box:find("PK\1\2", lh, true))
+    box = box:sub(1, lh + 21) .. string.pack("<I4", size) .. box:sub(lh + 26)
+    box = box:sub(1, ch + 23) .. string.pack("<I4", size) .. box:sub(ch + 28)
+    write_file(out .. "/box/" .. name .. ".seed", string.char(32) .. box)
+end
+claimed("bzip2_claims_gigabytes", function() return 0xF0000000 end)
+claimed("bzip2_runs_past", function(n) return n // 2 end)
+claimed("bzip2_ends_before", function(n) return n + 1 end)

@@ -38,6 +38,27 @@ seeds("zip", {
 })
 
 
+def stated_size(image, size):
+    """The image with its first member's uncompressed size set to size in both of its records."""
+    image = bytearray(image)
+    struct.pack_into("<I", image, 22, size)
+    central = image.index(b"PK\x01\x02")
+    struct.pack_into("<I", image, central + 24, size)
+    return bytes(image)
+
+
+# bzip2 members whose stated size is only a claim: gigabytes for a few hundred bytes of stream, a
+# size the stream runs past, one it ends before.
+bzip2_info = zipfile.ZipInfo("logic.txt", (2024, 1, 1, 0, 0, 0))
+bzip2_info.compress_type = zipfile.ZIP_BZIP2
+bzip2_member = zip_image([(bzip2_info, text * 8)], zipfile.ZIP_BZIP2)
+seeds("zip", {
+    "bzip2_claims_gigabytes": stated_size(bzip2_member, 0xF0000000),
+    "bzip2_runs_past": stated_size(bzip2_member, len(text) * 4),
+    "bzip2_ends_before": stated_size(bzip2_member, len(text) * 8 + 1),
+})
+
+
 # fuzz_uplink_kxcp_ftp: a mode byte, then the replies (0 and 1 the device protocol, 2 and 3 FTP).
 def frame(status, sequence, body):
     return struct.pack("<iHH", status, sequence, 8 + len(body)) + body
