@@ -265,8 +265,9 @@ QStringList SettingsPackage::invalidStoredValues() const
         const db_param_handle_t handle = db_param_handle_t(handles.at(i));
         const db_param_desc_t *desc = nullptr;
         // Only settings: what the relay itself reports (read-only) is not the package's to correct.
+        // A text is held in words, none of which is a value on its own.
         if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle
-            || desc->access() == 0)
+            || desc->access() == 0 || desc->type() == PARAM_STRING)
             continue;
         const QString problem = ValueTexts::valueProblem(*desc, values.at(i));
         if (!problem.isEmpty())
