@@ -364,7 +364,7 @@ void LabelItem::buildLineEdit(const QString &value)
             m_savedValue = snapped;
         text = snapped;
     }
-    edit->setText(text);
+    showText(text);
     m_takenText = edit->text();
 
     connect(edit, &QLineEdit::textChanged, this, &LabelItem::editValChanged);
@@ -584,7 +584,7 @@ void LabelItem::setValue(const QString &valueIn)
             // Only a change of the shown text touches the editor, so that an unchanged page
             // refreshes without change signals.
             if (m_lineEdit->text() != text)
-                m_lineEdit->setText(text);
+                showText(text);
             m_takenText = m_lineEdit->text();
             if (liveEdit())
                 m_lineEdit->setStyleSheet(QString());
@@ -706,6 +706,20 @@ void LabelItem::editValReturn()
     m_updatesEnabled = true;
 }
 
+void LabelItem::showText(const QString &text)
+{
+    // A held value that is none of the parameter's is shown exactly as held: the validator would make
+    // a point of a comma, and the field would show a value that nothing holds.
+    const QValidator *validator = m_lineEdit->validator();
+    if (validator && !m_storedProblem.isEmpty()) {
+        m_lineEdit->setValidator(nullptr);
+        m_lineEdit->setText(text);
+        m_lineEdit->setValidator(validator);
+    } else {
+        m_lineEdit->setText(text);
+    }
+}
+
 void LabelItem::refuseEntry(const QString &problem)
 {
     // Nothing is written; the note says what was refused and why, and the field shows the value that
@@ -714,7 +728,7 @@ void LabelItem::refuseEntry(const QString &problem)
     if (m_lineEdit && m_lineEdit->text() != m_takenText) {
         const bool wasRefreshing = m_refreshing;
         m_refreshing = true;
-        m_lineEdit->setText(m_takenText);
+        showText(m_takenText);
         m_refreshing = wasRefreshing;
     }
     if (liveEdit())

@@ -510,6 +510,12 @@ private slots:
         QTest::newRow("above the maximum") << "DR_PRETRIG" << "9999" << "9999" << "outside the limits 0 ... 100"
                                            << "20" << "20";
         QTest::newRow("no number") << "DR_PRETRIG" << "abc" << "abc" << "is not a number" << "20" << "20";
+        QTest::newRow("between steps") << "DR_PRETRIG" << "12" << "12" << "between the steps 10 and 15" << "20" << "20";
+        QTest::newRow("decimal comma") << "VT_PRI" << "20,5" << "20,5" << "written with a decimal comma" << "20.5"
+                                       << "20.5";
+        QTest::newRow("point in a whole number") << "CT_PRI" << "600.7" << "600.7" << "is not a whole number" << "600"
+                                                 << "600";
+        QTest::newRow("infinite") << "CB_OPEN_PULSE" << "inf" << "inf" << "is not a number" << "1.50" << "1.50";
     }
     void heldValuesThatAreNoneAreMarked()
     {

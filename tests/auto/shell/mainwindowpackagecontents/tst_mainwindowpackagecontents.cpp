@@ -3,6 +3,8 @@
 
 #include "packagewindowtest.h"
 
+#include "pages/labelitem.h"
+
 class tst_MainWindowPackageContents : public QObject, PackageWindowFixture
 {
     Q_OBJECT
@@ -223,6 +225,42 @@ private slots:
         auto plain = makeWindow();
         QCOMPARE(openAndWait(*plain, path("plain.kxs")), 0);
         QVERIFY(!anyContains(historyRows(*plain), "not valid values of their parameters"));
+    }
+
+    // Every held value that is not exactly one of its parameter's is named at open and shown as held
+    // on its row, marked: a decimal comma, a value between steps, a point in a whole number.
+    void everyHeldValueThatIsNoneIsNamed()
+    {
+        QByteArray values = readFile(relayFile("values.txt"));
+        const auto set = [&values](const QByteArray &name, const QByteArray &value) {
+            const int at = values.indexOf("\n" + name + " ");
+            const int end = values.indexOf('\n', at + 1);
+            values = values.left(at + 1) + name + " " + value + values.mid(end);
+        };
+        set("VT_PRI", "20,5");
+        set("DR_PRETRIG", "12");
+        set("CT_PRI", "600.7");
+        set("CB_OPEN_PULSE", "0.555");
+        set("NOM_FREQ", "1.0");
+        QVERIFY(makePackage(path("bad5.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("bad5.kxs")), 0);
+        const QStringList rows = historyRows(*w);
+        QVERIFY2(anyContains(rows, "5 value(s) of bad5.kxs are not valid values of their parameters"),
+            qPrintable(rows.join('\n')));
+        for (const char *part : {"VT_PRI: \"20,5\" is written with a decimal comma",
+                 "DR_PRETRIG: 12 lies between the steps 10 and 15", "CT_PRI: \"600.7\" is not a whole number",
+                 "CB_OPEN_PULSE: 0.555 lies between the steps 0.55 and 0.56", "NOM_FREQ: \"1.0\" is not a whole number"})
+            QVERIFY2(anyContains(rows, part), part);
+        // The row shows what the package holds, not the minimum, and says what is wrong with it.
+        const db_param_desc_t *vt = nullptr;
+        QCOMPARE(w->paramDatabase().descriptorByName("VT_PRI", vt), 0);
+        LabelItem shown;
+        shown.setMainWindow(w.get());
+        shown.setDescriptor(vt);
+        shown.buildEditor(vt, w->databaseClient()->values({vt->handle}).value(0), true);
+        QCOMPARE(shown.lineEditText(), QString("20,5"));
+        QVERIFY2(shown.storedValueProblem().contains("decimal comma"), qPrintable(shown.storedValueProblem()));
     }
 
     void refusedArchives_data()
