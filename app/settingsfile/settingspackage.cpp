@@ -276,6 +276,22 @@ QStringList SettingsPackage::invalidStoredValues() const
     return invalid;
 }
 
+QStringList SettingsPackage::missingValues() const
+{
+    QStringList missing;
+    const QList<qint32> &handles = m_values.handles();
+    const int held = qMin(handles.size(), m_values.names().size());
+    const db_param_handle_t highest = m_db.highestHandle();
+    for (db_param_handle_t handle = 1; handle <= highest; ++handle) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+            continue;
+        if (handle >= db_param_handle_t(held) || handles.at(int(handle)) != qint32(handle))
+            missing << m_db.nameOf(handle);
+    }
+    return missing;
+}
+
 bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const
 {
     return online && m_db.crc() != relayCrc;

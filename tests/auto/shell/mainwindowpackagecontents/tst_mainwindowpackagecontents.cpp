@@ -263,6 +263,51 @@ private slots:
         QVERIFY2(shown.storedValueProblem().contains("decimal comma"), qPrintable(shown.storedValueProblem()));
     }
 
+    // A values file cut short, or one of another relay, is said at open: how many of the relay's
+    // parameters have no value, and which.
+    void parametersWithoutAValueAreNamed_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("cut short") << 543 << QByteArray();
+        QTest::newRow("one unknown line") << 0 << QByteArray("NO_SUCH_PARAM 1\n");
+    }
+    void parametersWithoutAValueAreNamed()
+    {
+        QFETCH(int, lines);
+        QFETCH(QByteArray, replacement);
+        const QByteArray full = readFile(relayFile("values.txt"));
+        QByteArray values = replacement;
+        if (lines > 0) {
+            int at = 0;
+            for (int i = 0; i < lines; ++i)
+                at = full.indexOf('\n', at) + 1;
+            values = full.left(at);
+        }
+        QVERIFY(makePackage(path("short.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("short.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        const int total = int(w->paramDatabase().parameterCount());
+        // Entry 0 of the file is the cache's own, not a parameter.
+        const int missing = total - qMax(0, lines - 1);
+        const QStringList rows = historyRows(*w);
+        const QString said
+            = QString("%1 of the relay's %2 parameter(s) have no value in short.kxs").arg(missing).arg(total);
+        QVERIFY2(anyContains(rows, said), qPrintable(rows.join('\n')));
+        const QByteArray lastName = full.mid(full.lastIndexOf('\n', full.size() - 2) + 1).split(' ').first();
+        QVERIFY2(anyContains(rows, "... and " + QString::number(missing - 20) + " more."),
+            qPrintable(rows.join('\n')));
+        QCOMPARE(w->package()->missingValues().size(), missing);
+        QCOMPARE(w->package()->missingValues().last(), QString::fromLatin1(lastName));
+        // A whole file says nothing.
+        w.reset();
+        QVERIFY(makePackage(path("whole.kxs")));
+        auto whole = makeWindow();
+        QCOMPARE(openAndWait(*whole, path("whole.kxs")), 0);
+        QVERIFY(!anyContains(historyRows(*whole), "have no value in"));
+    }
+
     void refusedArchives_data()
     {
         QTest::addColumn<QVector<Member>>("members");
