@@ -316,9 +316,17 @@ void LabelItem::buildLineEdit(const QString &value)
                 // The window losing the focus takes nothing and refuses nothing: the text stays.
                 if (!returned && !(m_lineEdit->hasFocus() || window()->isActiveWindow()))
                     return;
+                QString taken;
                 QString problem = m_desc
-                    ? ValueTexts::valueProblem(*m_desc, entered, nullptr, ValueTexts::Reading::Entered)
+                    ? ValueTexts::valueProblem(*m_desc, entered, &taken, ValueTexts::Reading::Entered)
                     : QString();
+                if (problem.isEmpty() && m_desc && !taken.isEmpty()) {
+                    // A value of the parameter in a form the validator does not know (" +015 "): taken as
+                    // Return takes it.
+                    showText(taken);
+                    editValReturn();
+                    return;
+                }
                 if (problem.isEmpty()) {
                     const double minimum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->minimum) : 0.0;
                     const double maximum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->maximum) : 0.0;

@@ -3,6 +3,7 @@
 // simulated relay in live edit.
 
 #include "../onlinetest.h"
+#include "../valuetable.h"
 
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
@@ -909,6 +910,48 @@ private slots:
         QTRY_VERIFY(box->hasFocus());
         turn();
         QCOMPARE(box->currentIndex(), allowed ? 1 : 0);
+    }
+
+    // The table of value texts through a row, typed in live edit (where nothing is clamped) and held.
+    void valueTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<bool>("held");
+        for (const valuetable::Case &c : valuetable::cases())
+            QTest::newRow(c.tag) << c.name << c.text << QString(c.taken) << c.held;
+    }
+    void valueTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        QFETCH(bool, held);
+        const QByteArray name8 = name.toLatin1();
+        // Held: the row says whether the value is one of the parameter's, and shows it as held when not.
+        LabelItem *kept = row(name8.constData(), text);
+        QCOMPARE(kept->storedValueProblem().isEmpty(), held);
+        if (!held && kept->lineEdit())
+            QCOMPARE(kept->lineEditText(), text);
+        // Typed: an option is chosen, not typed; a hexadecimal row takes its shown form, not the value text.
+        if (!kept->lineEdit() || kept->format() == "%X")
+            return;
+        LabelItem *r = row(name8.constData());
+        const QString before = m_host->cache->values({m_host->h(name8.constData())}).value(0);
+        const QString shown = r->lineEditText();
+        m_host->liveEdit = true;
+        typeAndReturn(r, text);
+        const QString after = m_host->cache->values({m_host->h(name8.constData())}).value(0);
+        if (taken.isEmpty()) {
+            QCOMPARE(after, before);
+            QCOMPARE(r->lineEditText(), shown);
+            QVERIFY2(r->noticeText().endsWith(": not written."), qPrintable(r->noticeText()));
+        } else {
+            QCOMPARE(after, taken);
+            QCOMPARE(r->lineEditText(), taken);
+            QVERIFY2(r->noticeText().isEmpty(), qPrintable(r->noticeText()));
+        }
     }
 
     // --- Live edit against the simulated relay --------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "testpaths.h"
 #include "../logictoolstest.h"
+#include "../../pages/valuetable.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
 #include "base/appglobals.h"
@@ -364,6 +365,40 @@ private slots:
         QCOMPARE(cached(name8.constData()), taken.isEmpty() ? before : taken);
         QCOMPARE(tool->refusedRows().join('\n'), why.isEmpty() ? QString() : name + " (line 3): " + why);
         QCOMPARE(cached("NOM_FREQ"), QString("0"));
+    }
+
+    // The table of value texts through Import Settings, on the sample relay. A text's words are rows of
+    // their own there, taken as they stand: the text parameters are not rows of this table.
+    void valueTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        for (const valuetable::Case &c : valuetable::cases()) {
+            if (QByteArray(c.name) != "SNTP_ADDR_1" && QByteArray(c.name) != "UNIT_NAME_1")
+                QTest::newRow(c.tag) << c.name << c.text << QString(c.taken);
+        }
+    }
+    void valueTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        logicSpy.reset();
+        tool.reset();
+        host = std::make_unique<FakeHost>();
+        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", work("values.txt")));
+        QVERIFY(host->loadRelay() && host->loadValues());
+        tool = std::make_unique<ExportSettings>(host->db.get(), host->cache.get());
+        const QByteArray name8 = name.toLatin1();
+        const QString before = cached(name8.constData());
+        const db_param_handle_t handle = host->db->handleByName(name);
+        tool->importText(Header + QString::number(handle) + '\t' + name + '\t' + text + '\n');
+        QCOMPARE(cached(name8.constData()), taken.isEmpty() ? before : taken);
+        QCOMPARE(tool->refusedRows().size(), taken.isEmpty() ? 1 : 0);
+        if (taken.isEmpty())
+            QVERIFY2(tool->refusedRows().first().startsWith(name + " (line 2): "),
+                qPrintable(tool->refusedRows().first()));
     }
 
     void rowsBeforeAndAfterSections()
