@@ -444,8 +444,10 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
         } else if (!codedFormat(format)) {
             const qint64 step = wholeNumber(numberOf(desc, desc.step));
             const bool atLimit = limited && (double(x) == minimum || double(x) == maximum);
-            if (step > 1 && !atLimit && x % step != 0) {
-                const qint64 lower = x - ((x % step) + step) % step;
+            // A step beyond a word's span is none the relay could mean (and its neighbours would overflow).
+            if (step > 1 && step <= (qint64(1) << 32) && !atLimit && x % step != 0) {
+                const qint64 rest = x % step;
+                const qint64 lower = x - (rest < 0 ? rest + step : rest);
                 return QCoreApplication::translate("ValueTexts", "%1 lies between the steps %2 and %3")
                     .arg(value, QString::number(lower), QString::number(lower + step));
             }

@@ -315,6 +315,8 @@ private slots:
         QTest::newRow("negative below") << i << "%i" << 0.0 << 100.0 << 5.0 << "" << true << "-5" << "";
         QTest::newRow("limit off the grid") << i << "%i" << 1.0 << 99.0 << 5.0 << "" << true << "99" << "99";
         QTest::newRow("signed, no limits") << i << "%i" << 0.0 << -1.0 << 1.0 << "" << true << "-2147483648" << "-2147483648";
+        // A step past any word's span sets no grid (its neighbours would not fit in 64 bits).
+        QTest::newRow("huge step") << f << "%.0f" << 0.0 << -1.0 << 1e30 << "" << true << "12" << "12";
         QTest::newRow("signed, past its word") << i << "%i" << 0.0 << -1.0 << 1.0 << "" << true << "2147483648" << "";
         // VT primary voltage, 0.1..1000.0 kV in steps of 0.1.
         QTest::newRow("decimal") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "20.5" << "20.5";

@@ -43,3 +43,4 @@ seed("wholecomma", words(FLOAT, 1.0, 5000.0, 1.0, 400.0), "%.0f", "600.7", "1,20
 seed("between", words(INT32, 0, 100, 5, 20), "%i", "12", "+015", "", "", "", "")
 seed("infinite", words(FLOAT, 0.0, -1.0, 0.0, 0.0), "%.2f", "inf", "1e308", "", "", "", "")
 seed("option", words(INT32, 0, 1, 1, 0), "%e", "1.0", "01", "0=50 Hz;1=60 Hz", "", "", "")
+seed("hugestep", words(FLOAT, 0.0, -1.0, 1e30, 0.0), "%i", "12", "-12", "", "", "", "")
