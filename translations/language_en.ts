@@ -123,7 +123,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+144"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1238,7 +1238,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>CheckedSave</name>
     <message>
-        <location filename="../common/checkedsave.cpp" line="+14"/>
+        <location filename="../common/checkedsave.cpp" line="+16"/>
         <source>The file could not be written completely.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2112,7 +2112,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Could not save the event list to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2205,7 +2205,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+25"/>
         <source>Could not save the events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2250,7 +2250,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+93"/>
         <source>%1 (line %2): %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2610,7 +2610,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+22"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="+500"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="+508"/>
         <source>Firmware upgrade failed. Couldn&apos;t connect to the device.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2731,7 +2731,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+28"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="-201"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="-209"/>
         <source>Upgrading firmware.
 This can take a few minutes, please wait...</source>
         <translation type="unfinished"></translation>
@@ -4081,7 +4081,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+147"/>
         <source>Cannot write output file </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4690,27 +4690,37 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LabelItem</name>
     <message>
-        <location filename="../app/pages/labelitem.cpp" line="+314"/>
-        <source>%1 is out of range (%2 ... %3): not written.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../app/pages/labelitem.cpp" line="+343"/>
         <source>%1 is out of range: limited to %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+312"/>
-        <source>%1 is not an IPv4 address: not written.</source>
+        <location line="-9"/>
+        <source>%1 is out of range (%2 ... %3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+346"/>
+        <source>&quot;%1&quot; is not a value of this field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Not written: the parameter set has no %1 for this text.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+34"/>
+        <source>%1: not written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5302,7 +5312,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     <message>
         <location line="+0"/>
         <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+278"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+303"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5482,7 +5492,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+70"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+81"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5622,7 +5632,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+179"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6001,7 +6011,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-72"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-83"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6021,7 +6031,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+25"/>
         <source>The changed settings were not written: values.txt could not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6041,12 +6051,12 @@ Continue?</source>
     </message>
     <message>
         <location line="-100"/>
-        <location line="+118"/>
+        <location line="+119"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-110"/>
         <source>%1 is larger than the %2 a map file may have.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8943,7 +8953,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+153"/>
+        <location line="+170"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9539,27 +9549,51 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>ValueTexts</name>
     <message>
-        <location filename="../app/pages/valuetexts.cpp" line="+354"/>
+        <location filename="../app/pages/valuetexts.cpp" line="+382"/>
         <source>&quot;%1&quot; is not an IPv4 address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+25"/>
+        <source>&quot;%1&quot; is written with a decimal comma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>&quot;%1&quot; is not a number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+45"/>
+        <location line="+35"/>
+        <source>%1 lies between the steps %2 and %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%1 has more decimals than the parameter&apos;s %n</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="-87"/>
         <source>&quot;%1&quot; is not a whole number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+37"/>
+        <source>%1 cannot be held exactly by the parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>%1 is not one of the parameter&apos;s options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-23"/>
         <source>%1 is outside the limits %2 ... %3</source>
         <translation type="unfinished"></translation>
     </message>

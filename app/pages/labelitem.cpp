@@ -650,8 +650,7 @@ void LabelItem::editValReturn()
         if (isNumericFormat() || m_format == QLatin1String("%sip")) {
             // Taken exactly as typed, or not at all: nothing is rounded, snapped or clamped here.
             QString value;
-            const QString problem
-                = ValueTexts::valueProblem(*m_desc, text, &value, ValueTexts::Reading::Entered);
+            const QString problem = ValueTexts::valueProblem(*m_desc, text, &value, ValueTexts::Reading::Entered);
             if (!problem.isEmpty()) {
                 refuseEntry(problem);
                 return;
@@ -1008,7 +1007,8 @@ bool LabelItem::eventFilter(QObject *watched, QEvent *event)
         m_returnKey = key == Qt::Key_Return || key == Qt::Key_Enter;
         return false;
     }
-    if (event->type() == QEvent::Wheel && watched == m_editor && !(m_host && m_host->allowScrollSetting())) {
+    if (event->type() == QEvent::Wheel && watched == m_editor && watched != m_lineEdit
+        && !(m_host && m_host->allowScrollSetting())) {
         // Ignored, the wheel goes on to the page, which scrolls.
         event->ignore();
         return true;

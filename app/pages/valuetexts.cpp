@@ -342,8 +342,9 @@ namespace {
 // The relay's own codes: their values are whole numbers whatever the parameter's type, and off any grid.
 bool codedFormat(const QString &format)
 {
-    static const QStringList formats = {QStringLiteral("%e"), QStringLiteral("%b"), QStringLiteral("%eml"),
-        QStringLiteral("%emh"), QStringLiteral("%X"), QStringLiteral("%t"), QStringLiteral("%ts"), QStringLiteral("%dt")};
+    static const QStringList formats
+        = {QStringLiteral("%e"), QStringLiteral("%b"), QStringLiteral("%eml"), QStringLiteral("%emh"),
+            QStringLiteral("%X"), QStringLiteral("%t"), QStringLiteral("%ts"), QStringLiteral("%dt")};
     return formats.contains(format);
 }
 
@@ -418,10 +419,11 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
         return withDecimals ? fixedOrShort(y, shownDecimals, true) : QString::number(wholeNumber(y));
     };
     const auto outside = [&](double low, double high) {
-        return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3").arg(value, limitText(low), limitText(high));
+        return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3")
+            .arg(value, limitText(low), limitText(high));
     };
-    const bool options = format == QLatin1String("%e") && desc.optionsText
-        && !parseOptions(desc.optionsText->text).isEmpty();
+    const bool options
+        = format == QLatin1String("%e") && desc.optionsText && !parseOptions(desc.optionsText->text).isEmpty();
 
     if (!withDecimals) {
         // What the parameter's word can hold, and within that its limits.
@@ -470,8 +472,8 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
     const bool atLimit = limited && (std::fabs(x - minimum) <= slack || std::fabs(x - maximum) <= slack);
     const int decimals = significantDecimals(number);
     const double step = numberOf(desc, desc.step);
-    const QString stepDigits = std::isfinite(step) && step > 0 ? withoutTrailingZeros(QString::number(step, 'f', 9))
-                                                               : QString();
+    const QString stepDigits
+        = std::isfinite(step) && step > 0 ? withoutTrailingZeros(QString::number(step, 'f', 9)) : QString();
     const bool grid = !codedFormat(format) && !stepDigits.isEmpty() && stepDigits != QLatin1String("0");
     if (!atLimit && grid) {
         const int stepDecimals = decimalsAfterPoint(stepDigits);
@@ -487,7 +489,9 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
                 .arg(value, fixedOrShort(lower, n, true), fixedOrShort(lower + step, n, true));
         }
     } else if (!atLimit && format.contains(QLatin1Char('f')) && decimals > shownDecimals) {
-        return QCoreApplication::translate("ValueTexts", "%1 has more decimals than the parameter's %n", nullptr, shownDecimals).arg(value);
+        return QCoreApplication::translate(
+            "ValueTexts", "%1 has more decimals than the parameter's %n", nullptr, shownDecimals)
+            .arg(value);
     }
     if (normalised) {
         if (number.startsWith(QLatin1Char('.')) || number.startsWith(QLatin1String("-.")))

@@ -65,8 +65,8 @@ enum class Reading { Held, Entered };
 // references are not checked. When the value is valid, `normalised` receives it as a
 // value text (a point as decimal separator, whole numbers without sign or leading zeros); otherwise it is
 // left alone. Nothing is ever rounded: a text that would need it is refused.
-QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr,
-    Reading reading = Reading::Held);
+QString valueProblem(
+    const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr, Reading reading = Reading::Held);
 
 // A value text as its parameter's row shows it: the option's text, hexadecimal, a duration or date in
 // its shown form, a number with the decimals of its display format, the lowest bit of a signal. What

@@ -250,7 +250,8 @@ private slots:
             qPrintable(rows.join('\n')));
         for (const char *part : {"VT_PRI: \"20,5\" is written with a decimal comma",
                  "DR_PRETRIG: 12 lies between the steps 10 and 15", "CT_PRI: \"600.7\" is not a whole number",
-                 "CB_OPEN_PULSE: 0.555 lies between the steps 0.55 and 0.56", "NOM_FREQ: \"1.0\" is not a whole number"})
+                 "CB_OPEN_PULSE: 0.555 lies between the steps 0.55 and 0.56",
+                 "NOM_FREQ: \"1.0\" is not a whole number"})
             QVERIFY2(anyContains(rows, part), part);
         // The row shows what the package holds, not the minimum, and says what is wrong with it.
         const db_param_desc_t *vt = nullptr;
