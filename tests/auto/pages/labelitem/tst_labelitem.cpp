@@ -937,20 +937,27 @@ private slots:
         // Typed: an option is chosen, not typed; a hexadecimal row takes its shown form, not the value text.
         if (!kept->lineEdit() || kept->format() == "%X")
             return;
-        LabelItem *r = row(name8.constData());
         const QString before = m_host->cache->values({m_host->h(name8.constData())}).value(0);
-        const QString shown = r->lineEditText();
-        m_host->liveEdit = true;
-        typeAndReturn(r, text);
-        const QString after = m_host->cache->values({m_host->h(name8.constData())}).value(0);
-        if (taken.isEmpty()) {
-            QCOMPARE(after, before);
-            QCOMPARE(r->lineEditText(), shown);
-            QVERIFY2(r->noticeText().endsWith(": not written."), qPrintable(r->noticeText()));
-        } else {
-            QCOMPARE(after, taken);
-            QCOMPARE(r->lineEditText(), taken);
-            QVERIFY2(r->noticeText().isEmpty(), qPrintable(r->noticeText()));
+        // Offline the same, but for a number out of range, which is pulled to its limit and said so.
+        for (const bool live : {true, false}) {
+            m_host->liveEdit = false;
+            m_host->cache->writeValue(m_host->h(name8.constData()), before);
+            LabelItem *r = row(name8.constData());
+            const QString shown = r->lineEditText();
+            m_host->liveEdit = live;
+            typeAndReturn(r, text);
+            const QString after = m_host->cache->values({m_host->h(name8.constData())}).value(0);
+            if (!live && r->noticeText().contains("limited to")) {
+                QVERIFY(taken.isEmpty());
+            } else if (taken.isEmpty()) {
+                QCOMPARE(after, before);
+                QCOMPARE(r->lineEditText(), shown);
+                QVERIFY2(r->noticeText().endsWith(": not written."), qPrintable(r->noticeText()));
+            } else {
+                QCOMPARE(after, taken);
+                QCOMPARE(r->lineEditText(), taken);
+                QVERIFY2(r->noticeText().isEmpty(), qPrintable(r->noticeText()));
+            }
         }
     }
 
