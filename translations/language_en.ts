@@ -2294,7 +2294,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+93"/>
         <source>%1 (line %2): %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4760,27 +4760,37 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LabelItem</name>
     <message>
-        <location filename="../app/pages/labelitem.cpp" line="+314"/>
-        <source>%1 is out of range (%2 ... %3): not written.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../app/pages/labelitem.cpp" line="+343"/>
         <source>%1 is out of range: limited to %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+312"/>
-        <source>%1 is not an IPv4 address: not written.</source>
+        <location line="-9"/>
+        <source>%1 is out of range (%2 ... %3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+346"/>
+        <source>&quot;%1&quot; is not a value of this field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Not written: the parameter set has no %1 for this text.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+34"/>
+        <source>%1: not written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5373,7 +5383,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     <message>
         <location line="+0"/>
         <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+278"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+303"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5558,7 +5568,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+70"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+81"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5698,7 +5708,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+179"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6077,7 +6087,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-72"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-83"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6097,7 +6107,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+25"/>
         <source>The changed settings were not written: values.txt could not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9057,7 +9067,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+153"/>
+        <location line="+170"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9701,27 +9711,51 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>ValueTexts</name>
     <message>
-        <location filename="../app/pages/valuetexts.cpp" line="+354"/>
+        <location filename="../app/pages/valuetexts.cpp" line="+382"/>
         <source>&quot;%1&quot; is not an IPv4 address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+25"/>
+        <source>&quot;%1&quot; is written with a decimal comma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>&quot;%1&quot; is not a number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+45"/>
+        <location line="+35"/>
+        <source>%1 lies between the steps %2 and %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%1 has more decimals than the parameter&apos;s %n</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="-87"/>
         <source>&quot;%1&quot; is not a whole number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+37"/>
+        <source>%1 cannot be held exactly by the parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>%1 is not one of the parameter&apos;s options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-23"/>
         <source>%1 is outside the limits %2 ... %3</source>
         <translation type="unfinished"></translation>
     </message>

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -147,8 +148,9 @@ QString LabelItem::shownValue(const db_param_desc_t &desc, const QString &value)
         return text;
     if (isShown(format))
         return ValueTexts::displayText(desc.type(), format, text);
+    // A number the parameter holds reads in its own form; one it cannot hold reads as held.
     if (isNumeric(format))
-        text = ValueTexts::snapToStep(desc, text, ValueTexts::stepText(desc, format));
+        text = ValueTexts::shownText(desc, text);
     return text;
 }
 
@@ -307,14 +309,33 @@ void LabelItem::buildLineEdit(const QString &value)
             validator->setNotation(QDoubleValidator::StandardNotation);
             // Written to the relay at once, a number nobody typed would be worse than none.
             validator->setClampAllowed([this] { return !liveEdit(); });
+            // Return (or leaving the field) with a text that is no number of the field.
             connect(validator, &myDoubleValidator::refused, this, [this](const QString &entered) {
-                const double minimum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->minimum) : 0.0;
-                const double maximum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->maximum) : 0.0;
-                const int decimals = m_format.endsWith(QLatin1Char('f')) ? ValueTexts::formatDecimals(m_format) : 0;
-                showNotice(tr("%1 is out of range (%2 ... %3): not written.")
-                               .arg(entered, QString::number(minimum, 'f', decimals),
-                                   QString::number(maximum, 'f', decimals)));
-                mark();
+                const bool returned = m_returnKey;
+                m_returnKey = false;
+                // The window losing the focus takes nothing and refuses nothing: the text stays.
+                if (!returned && !(m_lineEdit->hasFocus() || window()->isActiveWindow()))
+                    return;
+                QString taken;
+                QString problem = m_desc
+                    ? ValueTexts::valueProblem(*m_desc, entered, &taken, ValueTexts::Reading::Entered)
+                    : QString();
+                if (problem.isEmpty() && m_desc && !taken.isEmpty()) {
+                    // A value of the parameter in a form the validator does not know (" +015 "): taken as
+                    // Return takes it.
+                    showText(taken);
+                    editValReturn();
+                    return;
+                }
+                if (problem.isEmpty()) {
+                    const double minimum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->minimum) : 0.0;
+                    const double maximum = m_desc ? ValueTexts::numberOf(*m_desc, m_desc->maximum) : 0.0;
+                    const int decimals = m_format.endsWith(QLatin1Char('f')) ? ValueTexts::formatDecimals(m_format) : 0;
+                    problem = tr("%1 is out of range (%2 ... %3)")
+                                  .arg(entered, QString::number(minimum, 'f', decimals),
+                                      QString::number(maximum, 'f', decimals));
+                }
+                refuseEntry(problem);
             });
             edit->setValidator(validator);
             // The entry is changed on Return before the row sees it; the user is told.
@@ -346,12 +367,12 @@ void LabelItem::buildLineEdit(const QString &value)
             m_savedValue = text;
     }
     if (m_desc && isNumericFormat() && !text.isEmpty() && m_storedProblem.isEmpty()) {
-        const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
+        const QString snapped = ValueTexts::shownText(*m_desc, text);
         if (text == m_savedValue)
             m_savedValue = snapped;
         text = snapped;
     }
-    edit->setText(text);
+    showText(text);
     m_takenText = edit->text();
 
     connect(edit, &QLineEdit::textChanged, this, &LabelItem::editValChanged);
@@ -360,6 +381,8 @@ void LabelItem::buildLineEdit(const QString &value)
     connect(edit, &QLineEdit::editingFinished, this, &LabelItem::editingFinished);
     connect(edit, &QLineEdit::textEdited, this, qOverload<>(&LabelItem::disableUpdate));
     connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&LabelItem::disableUpdate));
+    // Tells a refusal on Return from one on leaving the field.
+    edit->installEventFilter(this);
 }
 
 void LabelItem::buildUnitAndLevel()
@@ -557,7 +580,7 @@ void LabelItem::setValue(const QString &valueIn)
             if (value.isEmpty() || invalid) {
                 // Nothing to show or snap; a value the parameter cannot hold is shown as held.
             } else if (isNumericFormat()) {
-                const QString snapped = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
+                const QString snapped = ValueTexts::shownText(*m_desc, text);
                 if (text == m_savedValue)
                     m_savedValue = snapped;
                 text = snapped;
@@ -569,7 +592,7 @@ void LabelItem::setValue(const QString &valueIn)
             // Only a change of the shown text touches the editor, so that an unchanged page
             // refreshes without change signals.
             if (m_lineEdit->text() != text)
-                m_lineEdit->setText(text);
+                showText(text);
             m_takenText = m_lineEdit->text();
             if (liveEdit())
                 m_lineEdit->setStyleSheet(QString());
@@ -619,22 +642,20 @@ void LabelItem::editValChanged()
 
 void LabelItem::editValReturn()
 {
+    m_returnKey = false;
     if (!m_lineEdit)
         return;
     QString text = m_lineEdit->text();
     if (!text.isEmpty() && m_desc) {
-        if (m_format == QLatin1String("%i") || m_format == QLatin1String("%u") || m_format.contains(QLatin1Char('f'))) {
-            text = ValueTexts::snapToStep(*m_desc, text, ValueTexts::stepText(*m_desc, m_format));
-        } else if (m_format == QLatin1String("%sip")) {
-            bool ok = false;
-            const QString entered = text;
-            text = ValueTexts::ipv4Text(text, &ok);
-            if (!ok) {
-                // The typed text stays, marked, until it is an address or replaced.
-                showNotice(tr("%1 is not an IPv4 address: not written.").arg(entered));
-                mark();
+        if (isNumericFormat() || m_format == QLatin1String("%sip")) {
+            // Taken exactly as typed, or not at all: nothing is rounded, snapped or clamped here.
+            QString value;
+            const QString problem = ValueTexts::valueProblem(*m_desc, text, &value, ValueTexts::Reading::Entered);
+            if (!problem.isEmpty()) {
+                refuseEntry(problem);
                 return;
             }
+            text = m_format == QLatin1String("%sip") ? value : ValueTexts::ownForm(*m_desc, value);
         }
         m_lineEdit->setText(text);
     } else if (text.isEmpty() && m_desc) {
@@ -651,16 +672,20 @@ void LabelItem::editValReturn()
         return;
     text.remove(QLatin1Char('\n'));
 
-    // What cannot be read back into the relay's number (a duration or date in another form) is
-    // not written, and the row stays marked.
+    // What cannot be read back into the relay's number (a duration or date in another form), or reads
+    // as a number the parameter cannot hold, is not written.
     bool readable = true;
     const QString written = ValueTexts::writtenText(m_format, text, &readable);
     if (!readable) {
-        mark();
-        m_updatesEnabled = true;
+        refuseEntry(tr("\"%1\" is not a value of this field").arg(text));
         return;
     }
     if (isShownFormat()) {
+        const QString problem = m_desc ? ValueTexts::valueProblem(*m_desc, written) : QString();
+        if (!problem.isEmpty()) {
+            refuseEntry(tr("%1 (%2)").arg(text, problem));
+            return;
+        }
         // "0xff" shows as 0xFF, a number typed into a duration as the duration.
         text = ValueTexts::displayText(m_desc ? m_desc->type() : quint16(PARAM_UINT32), m_format, written);
         m_lineEdit->setText(text);
@@ -685,6 +710,36 @@ void LabelItem::editValReturn()
         pauseWrites(g_timings.writePauseMs);
         writeValue(written);
     }
+    m_updatesEnabled = true;
+}
+
+void LabelItem::showText(const QString &text)
+{
+    // A held value that is none of the parameter's is shown exactly as held: the validator would make
+    // a point of a comma, and the field would show a value that nothing holds.
+    const QValidator *validator = m_lineEdit->validator();
+    if (validator && !m_storedProblem.isEmpty()) {
+        m_lineEdit->setValidator(nullptr);
+        m_lineEdit->setText(text);
+        m_lineEdit->setValidator(validator);
+    } else {
+        m_lineEdit->setText(text);
+    }
+}
+
+void LabelItem::refuseEntry(const QString &problem)
+{
+    // Nothing is written; the note says what was refused and why, and the field shows the value that
+    // stands, so that what it shows is what the cache, the file and the relay hold.
+    showNotice(tr("%1: not written.").arg(problem));
+    if (m_lineEdit && m_lineEdit->text() != m_takenText) {
+        const bool wasRefreshing = m_refreshing;
+        m_refreshing = true;
+        showText(m_takenText);
+        m_refreshing = wasRefreshing;
+    }
+    if (liveEdit())
+        m_savedValue = m_takenText;
     m_updatesEnabled = true;
 }
 
@@ -947,7 +1002,13 @@ void LabelItem::leaveEvent(QEvent *event)
 
 bool LabelItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched == m_editor && !(m_host && m_host->allowScrollSetting())) {
+    if (watched == m_lineEdit && m_lineEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_returnKey = key == Qt::Key_Return || key == Qt::Key_Enter;
+        return false;
+    }
+    if (event->type() == QEvent::Wheel && watched == m_editor && watched != m_lineEdit
+        && !(m_host && m_host->allowScrollSetting())) {
         // Ignored, the wheel goes on to the page, which scrolls.
         event->ignore();
         return true;

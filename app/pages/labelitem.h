@@ -152,6 +152,10 @@ private:
     // The option box's item for a held key that its list does not offer.
     void showUnknownOption(QComboBox *box, const QString &value);
     void setUpNoteLabel(QLabel *label);
+    // Puts a text into the line edit; a held value that is no valid one goes in unchanged.
+    void showText(const QString &text);
+    // A typed entry that is not taken: the note says why, and the field shows the value that stands.
+    void refuseEntry(const QString &problem);
     // Leaving the line edit takes what was typed, as Return does.
     void editingFinished();
 
@@ -182,6 +186,8 @@ private:
     bool m_refreshing = false;
     bool m_unsaved = false;
     bool m_comboPending = false;
+    // Return was the last key pressed in the line edit: its refusal is the user's to see.
+    bool m_returnKey = false;
     bool m_selfHidden = false;
     bool m_uacOnHover = false;
     QTimer m_pauseTimer;

@@ -1,5 +1,7 @@
 #include "mydoublevalidator.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -15,22 +17,41 @@ QValidator::State myDoubleValidator::validate(QString &input, int &pos) const
 {
     if (input.isEmpty())
         return Acceptable;
-    // Many users type a decimal comma; the C locale would refuse it as a group separator and the
-    // digits around it would run together (1,5 would become 15). The line edit takes the changed text.
-    input.replace(QLatin1Char(','), QLatin1Char('.'));
-    return QDoubleValidator::validate(input, pos);
+    // Many users type a decimal comma; in a field with decimals it is the point. A whole-number field
+    // keeps it as typed: "1,200" is no whole number, and the row says so on Return.
+    if (decimals() > 0)
+        input.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Every typed character stays in the field, so that what is judged on Return is what was typed;
+    // the base's Invalid would drop it and leave another number ("1,200" as 1).
+    const State state = QDoubleValidator::validate(input, pos);
+    return state == Invalid ? Intermediate : state;
 }
 
 void myDoubleValidator::fixup(QString &input) const
 {
     if (input.isEmpty())
         return;
-    input.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (decimals() > 0)
+        input.replace(QLatin1Char(','), QLatin1Char('.'));
     const QString entered = input;
-    QString limited = input;
-    clampToRange(limited);
-    if (limited == entered)
+    int pos = input.size();
+    QString copy = input;
+    if (QDoubleValidator::validate(copy, pos) == Acceptable)
         return;
+    // Only a plain number of the field's form is pulled to a bound; anything else is no number of the
+    // field, and a bound in its place would be one nobody typed.
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression withDecimals(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const bool plain = (decimals() == 0 ? whole : withDecimals).match(input).hasMatch();
+    const int point = input.indexOf(QLatin1Char('.'));
+    const bool fits = point < 0 || input.size() - point - 1 <= decimals();
+    QString limited = input;
+    if (plain && fits)
+        clampToRange(limited);
+    if (limited == entered) {
+        emit refused(entered);
+        return;
+    }
     if (m_clampAllowed && !m_clampAllowed()) {
         emit refused(entered);
         return;
@@ -48,7 +69,10 @@ void myDoubleValidator::clampToRange(QString &input) const
                 return x < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
             return qint64(qBound(-9.0e18, std::floor(x + 0.5), 9.0e18));
         };
-        const qint64 value = input.toLongLong();
+        bool ok = false;
+        const qint64 value = input.toLongLong(&ok);
+        if (!ok)
+            return;
         if (value > whole(top()))
             input = QString::number(whole(top()));
         else if (value < whole(bottom()))

@@ -5,9 +5,11 @@
 
 #include <functional>
 
-// The validator of the numeric line edits of the settings pages: an empty field is acceptable,
-// a point is the decimal separator (a typed comma becomes one) and group separators are refused;
-// on Return a number outside the range is pulled back to the nearest bound, and clamped() says so.
+// The validator of the numeric line edits of the settings pages: an empty field is acceptable, a point
+// is the decimal separator (a comma typed into a field with decimals becomes one), and every typed
+// character stays in the field: what is no number of the field is Intermediate, never dropped. On
+// Return a number outside the range is pulled back to the nearest bound, and clamped() says so; any
+// other text that is not acceptable is left as typed, and refused() says so.
 class myDoubleValidator : public QDoubleValidator
 {
     Q_OBJECT
@@ -24,7 +26,8 @@ public:
 signals:
     // fixup() replaced the entered number by the bound `limit`.
     void clamped(const QString &entered, const QString &limit) const;
-    // fixup() left an out-of-range number as it was, because clamping is not allowed now.
+    // fixup() left a text that is not acceptable as it was: no number of the field, or a number out of
+    // range while clamping is not allowed.
     void refused(const QString &entered) const;
 
 private:

@@ -337,15 +337,43 @@ QStringList parseBitTexts(const QString &options)
     return texts;
 }
 
-QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised)
+namespace {
+
+// The relay's own codes: their values are whole numbers whatever the parameter's type, and off any grid.
+bool codedFormat(const QString &format)
+{
+    static const QStringList formats
+        = {QStringLiteral("%e"), QStringLiteral("%b"), QStringLiteral("%eml"), QStringLiteral("%emh"),
+            QStringLiteral("%X"), QStringLiteral("%t"), QStringLiteral("%ts"), QStringLiteral("%dt")};
+    return formats.contains(format);
+}
+
+// Whether the parameter's values have decimals: a "FLOAT" number shown with some ("%.0f" shows none).
+bool hasDecimals(quint16 type, const QString &format)
+{
+    if (type != PARAM_FLOAT || codedFormat(format) || format == QLatin1String("%i") || format == QLatin1String("%u"))
+        return false;
+    return !(format.contains(QLatin1Char('f')) && formatDecimals(format) == 0);
+}
+
+// Decimals of a plain number text that carry a digit other than a trailing zero.
+int significantDecimals(const QString &number)
+{
+    const int point = number.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int last = number.size() - 1;
+    while (last > point && number.at(last) == QLatin1Char('0'))
+        --last;
+    return last - point;
+}
+
+} // namespace
+
+QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised, Reading reading)
 {
     const QString format = QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
     const quint16 type = desc.type();
-    if (type == PARAM_STRING || type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT) {
-        if (normalised)
-            *normalised = value;
-        return QString();
-    }
     const QString text = value.trimmed();
     if (format == QLatin1String("%sip")) {
         bool ok = false;
@@ -356,35 +384,143 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
             *normalised = address;
         return QString();
     }
-    QString number = text;
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double x = number.toDouble(&ok);
-    if (text.isEmpty() || !ok || !std::isfinite(x))
-        return QCoreApplication::translate("ValueTexts", "\"%1\" is not a number").arg(value);
+    if (type == PARAM_STRING || type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT) {
+        if (normalised)
+            *normalised = value;
+        return QString();
+    }
+
     const bool isFloat = type == PARAM_FLOAT;
-    if (!isFloat && std::floor(x) != x)
-        return QCoreApplication::translate("ValueTexts", "\"%1\" is not a whole number").arg(value);
+    const bool withDecimals = hasDecimals(type, format);
+    static const QRegularExpression wholeForm(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression decimalForm(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    QString number = text;
+    if (withDecimals && reading == Reading::Entered)
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!(withDecimals ? decimalForm : wholeForm).match(number).hasMatch()) {
+        QString asDecimal = text;
+        asDecimal.replace(QLatin1Char(','), QLatin1Char('.'));
+        const bool readsAsDecimal = decimalForm.match(asDecimal).hasMatch();
+        if (!withDecimals && readsAsDecimal)
+            return QCoreApplication::translate("ValueTexts", "\"%1\" is not a whole number").arg(value);
+        if (withDecimals && readsAsDecimal)
+            return QCoreApplication::translate("ValueTexts", "\"%1\" is written with a decimal comma").arg(value);
+        return QCoreApplication::translate("ValueTexts", "\"%1\" is not a number").arg(value);
+    }
+    if (number.startsWith(QLatin1Char('+')))
+        number.remove(0, 1);
+
     const double minimum = numberOf(desc, desc.minimum);
     const double maximum = numberOf(desc, desc.maximum);
+    // A maximum below the minimum is the definition file's way of giving no limits.
+    const bool limited = maximum >= minimum;
+    const int shownDecimals = formatDecimals(format);
+    const auto limitText = [&](double y) {
+        return withDecimals ? fixedOrShort(y, shownDecimals, true) : QString::number(wholeNumber(y));
+    };
+    const auto outside = [&](double low, double high) {
+        return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3")
+            .arg(value, limitText(low), limitText(high));
+    };
+    const bool options
+        = format == QLatin1String("%e") && desc.optionsText && !parseOptions(desc.optionsText->text).isEmpty();
+
+    if (!withDecimals) {
+        // What the parameter's word can hold, and within that its limits.
+        double low = type == PARAM_INT32 ? -2147483648.0 : (type == PARAM_UINT32 ? 0.0 : -9.0e15);
+        double high = type == PARAM_INT32 ? 2147483647.0 : (type == PARAM_UINT32 ? 4294967295.0 : 9.0e15);
+        if (limited && !options) {
+            low = qMax(low, minimum);
+            high = qMin(high, maximum);
+        }
+        bool ok = false;
+        const qint64 x = number.toLongLong(&ok);
+        if (!ok || double(x) < low || double(x) > high)
+            return outside(low, high);
+        // A single-precision word holds every whole number only up to 2^24.
+        if (isFloat && double(float(x)) != double(x))
+            return QCoreApplication::translate("ValueTexts", "%1 cannot be held exactly by the parameter").arg(value);
+        if (options) {
+            if (!parseOptions(desc.optionsText->text).contains(int(x)))
+                return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(value);
+        } else if (!codedFormat(format)) {
+            const qint64 step = wholeNumber(numberOf(desc, desc.step));
+            const bool atLimit = limited && (double(x) == minimum || double(x) == maximum);
+            // A step beyond a word's span is none the relay could mean (and its neighbours would overflow).
+            if (step > 1 && step <= (qint64(1) << 32) && !atLimit && x % step != 0) {
+                const qint64 rest = x % step;
+                const qint64 lower = x - (rest < 0 ? rest + step : rest);
+                return QCoreApplication::translate("ValueTexts", "%1 lies between the steps %2 and %3")
+                    .arg(value, QString::number(lower), QString::number(lower + step));
+            }
+        }
+        if (normalised)
+            *normalised = QString::number(x);
+        return QString();
+    }
+
+    bool ok = false;
+    const double x = number.toDouble(&ok);
+    if (!ok || !std::isfinite(x) || std::fabs(x) > double(std::numeric_limits<float>::max())) {
+        const double top = double(std::numeric_limits<float>::max());
+        return limited ? outside(minimum, maximum) : outside(-top, top);
+    }
     // Single-precision limits compared with decimal texts: a hair's breadth is no difference.
-    const double slack = isFloat ? 1e-9 * qMax(1.0, qMax(std::fabs(minimum), std::fabs(maximum))) : 0.0;
+    const double slack = 1e-9 * qMax(1.0, qMax(std::fabs(minimum), std::fabs(maximum)));
+    if (limited && (x < minimum - slack || x > maximum + slack))
+        return outside(minimum, maximum);
+    const bool atLimit = limited && (std::fabs(x - minimum) <= slack || std::fabs(x - maximum) <= slack);
+    const int decimals = significantDecimals(number);
+    const double step = numberOf(desc, desc.step);
+    const QString stepDigits
+        = std::isfinite(step) && step > 0 ? withoutTrailingZeros(QString::number(step, 'f', 9)) : QString();
+    const bool grid = !codedFormat(format) && !stepDigits.isEmpty() && stepDigits != QLatin1String("0");
+    if (!atLimit && grid) {
+        const int stepDecimals = decimalsAfterPoint(stepDigits);
+        const double scale = std::pow(10.0, stepDecimals);
+        const double scaledStep = std::floor(step * scale + 0.5);
+        const double scaledValue = std::floor(x * scale + 0.5);
+        // Beyond 2^53 the doubles hold no exact whole numbers: the grid cannot be told there.
+        const bool exact = std::fabs(scaledValue) < 9.0e15 && scaledStep >= 1.0;
+        if (decimals > stepDecimals || (exact && std::fmod(scaledValue, scaledStep) != 0.0)) {
+            const double lower = std::floor(x * scale / scaledStep) * scaledStep / scale;
+            const int n = qMax(stepDecimals, shownDecimals);
+            return QCoreApplication::translate("ValueTexts", "%1 lies between the steps %2 and %3")
+                .arg(value, fixedOrShort(lower, n, true), fixedOrShort(lower + step, n, true));
+        }
+    } else if (!atLimit && format.contains(QLatin1Char('f')) && decimals > shownDecimals) {
+        return QCoreApplication::translate(
+            "ValueTexts", "%1 has more decimals than the parameter's %n", nullptr, shownDecimals)
+            .arg(value);
+    }
+    if (normalised) {
+        if (number.startsWith(QLatin1Char('.')) || number.startsWith(QLatin1String("-.")))
+            number.insert(number.indexOf(QLatin1Char('.')), QLatin1Char('0'));
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+        *normalised = number;
+    }
+    return QString();
+}
+
+QString shownText(const db_param_desc_t &desc, const QString &value)
+{
+    const quint16 type = desc.type();
+    if (value.isEmpty() || type == PARAM_STRING)
+        return value;
+    if (type == PARAM_SIGNAL_IN || type == PARAM_SIGNAL_OUT)
+        return displayText(type, QString(), value);
+    if (!valueProblem(desc, value).isEmpty())
+        return value;
+    const QString format = QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
     if (format == QLatin1String("%e") && desc.optionsText) {
         const QMap<int, QString> options = parseOptions(desc.optionsText->text);
-        if (!options.isEmpty() && (std::fabs(x) > 2147483647.0 || !options.contains(int(x))))
-            return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(value);
-    } else if (maximum >= minimum && (x < minimum - slack || x > maximum + slack)) {
-        // A maximum below the minimum is the definition file's way of giving no limits.
-        const int n = formatDecimals(format);
-        const auto limit = [&](double y) {
-            return isFloat ? fixedOrShort(y, n, true) : QString::number(wholeNumber(y));
-        };
-        return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3")
-            .arg(value, limit(minimum), limit(maximum));
+        return options.value(value.toInt(), value);
     }
-    if (normalised)
-        *normalised = isFloat ? number : QString::number(wholeNumber(x));
-    return QString();
+    if (format == QLatin1String("%t") || format == QLatin1String("%ts") || format == QLatin1String("%dt")
+        || format == QLatin1String("%X"))
+        return displayText(type, format, value);
+    return ownForm(desc, value);
 }
 
 QString ownForm(const db_param_desc_t &desc, const QString &value)

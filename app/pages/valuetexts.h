@@ -50,13 +50,28 @@ QString ownForm(const db_param_desc_t &desc, const QString &value);
 // A descriptor field (minimum, maximum, step, default) as a number, read by the parameter's type.
 double numberOf(const db_param_desc_t &desc, const db_param_word_t &word);
 
-// Why `value` is not a value the parameter can hold, or an empty text when it is one: a number of the
-// parameter's type within its limits (a decimal comma read as a point, as the pages' editors read it), a
-// key of its option list, an IPv4 address for "%sip"; a maximum below the minimum sets no limits. Texts
-// and signal references are not checked. When
-// the value is valid, `normalised` receives it as a value text (a point as decimal separator, whole
-// numbers without decimals); otherwise it is left alone.
-QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr);
+// How a value text came: typed by the user (on a page, in an imported settings text), where a decimal
+// comma reads as a point for a parameter with decimals; or held (a package's values.txt, the relay), where
+// only the value text's own form counts.
+enum class Reading { Held, Entered };
+
+// Why `value` is not exactly a value the parameter can hold, or an empty text when it is one. The one
+// judge of a value text for every path that takes one (a page's editor, an import, a package's values,
+// a write to the relay): a number of the parameter's type written plainly (no exponent, no group
+// separators; a point or comma only where the parameter has decimals), within its limits (a maximum
+// below the minimum sets none) and on its step grid (multiples of the step, or a limit itself), with no
+// more decimals than its display format shows; a key of its option list; an IPv4 address for "%sip"
+// (for a text parameter that is its whole text, not one of its words). Other texts and signal
+// references are not checked. When the value is valid, `normalised` receives it as a
+// value text (a point as decimal separator, whole numbers without sign or leading zeros); otherwise it is
+// left alone. Nothing is ever rounded: a text that would need it is refused.
+QString valueProblem(
+    const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr, Reading reading = Reading::Held);
+
+// A value text as its parameter's row shows it: the option's text, hexadecimal, a duration or date in
+// its shown form, a number with the decimals of its display format, the lowest bit of a signal. What
+// the parameter cannot hold is shown as it is.
+QString shownText(const db_param_desc_t &desc, const QString &value);
 
 } // namespace ValueTexts
 

@@ -2,6 +2,7 @@
 #include "styledel.h"
 #include "ui_changedparamsdialog.h"
 
+#include "pages/valuetexts.h"
 #include "paramdb/paramdatabase.h"
 
 #include <QEvent>
@@ -67,11 +68,17 @@ void ChangedParamsDialog::setChanges(const QStringList &changes)
         const db_param_desc_t *desc = nullptr;
         if (db && db->descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
             display = db->nameOfDescriptor(desc);
+        else
+            desc = nullptr;
         auto *item = new QTreeWidgetItem(ui->treeWidget);
         item->setText(0, display);
-        // A value text may hold the separator itself: the new value is what follows the old one.
-        item->setText(1, parts.value(1));
-        item->setText(2, parts.mid(2).join(QLatin1Char('|')));
+        // A value text may hold the separator itself: the new value is what follows the old one. The
+        // last check before a write reads the values as the pages show them (an option's text, a
+        // hexadecimal number), not as value texts.
+        const QString before = parts.value(1);
+        const QString after = parts.mid(2).join(QLatin1Char('|'));
+        item->setText(1, desc ? ValueTexts::shownText(*desc, before) : before);
+        item->setText(2, desc ? ValueTexts::shownText(*desc, after) : after);
         item->setForeground(1, QColor(Qt::red));
         item->setForeground(2, QColor(Qt::green));
     }

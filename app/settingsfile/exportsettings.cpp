@@ -244,22 +244,20 @@ bool ExportSettings::importText(const QString &text)
                 ++m_skipped;
                 break;
             }
-            // The value is taken as a page's editor takes a typed one, or not at all.
+            // The value is taken exactly as a page's editor takes a typed one, or not at all: never
+            // another number than the row says. The words of a text are taken as they stand.
             QString value = c.at(2).toString();
             const db_param_desc_t *desc = nullptr;
             if (m_db->descriptor(db_param_handle_t(position), desc) == 0 && desc
-                && desc->handle == db_param_handle_t(position)) {
+                && desc->handle == db_param_handle_t(position) && desc->type() != PARAM_STRING) {
                 QString normalised;
-                const QString problem = ValueTexts::valueProblem(*desc, value, &normalised);
+                const QString problem
+                    = ValueTexts::valueProblem(*desc, value, &normalised, ValueTexts::Reading::Entered);
                 if (!problem.isEmpty()) {
                     m_refused << tr("%1 (line %2): %3").arg(name.toString()).arg(row).arg(problem);
                     break;
                 }
-                const QString format = QString::fromLatin1(desc->format, int(qstrnlen(desc->format, 8)));
-                const bool numeric = format == QLatin1String("%i") || format == QLatin1String("%u")
-                    || format.endsWith(QLatin1Char('f'));
-                value = numeric ? ValueTexts::snapToStep(*desc, normalised, ValueTexts::stepText(*desc, format))
-                                : normalised;
+                value = ValueTexts::ownForm(*desc, normalised);
             }
             m_client->setCurrentValue(position, value);
             break;

@@ -15,9 +15,10 @@ class ParamDatabase;
 //
 // A row is applied only to a parameter of the open package that its Name column names: at the Id's
 // position when the names agree there, else where that name is (a file of another parameter set).
-// Rows that cannot be applied are skipped and counted; a value is taken only when the parameter can
-// hold it, as a page's editor would take it (a decimal comma read as a point, a number moved onto the
-// step grid), and every row refused for its value is named.
+// Rows that cannot be applied are skipped and counted; a value is taken only when its text is exactly
+// a value the parameter can hold, as a page's editor takes a typed one (a decimal comma read as a point
+// where the parameter has decimals; nothing rounded or moved onto the step grid), and every row refused
+// for its value is named with its line.
 class ExportSettings : public QObject
 {
     Q_OBJECT
@@ -34,8 +35,8 @@ public:
     // The rows the last import passed over.
     int skippedRows() const { return m_skipped; }
     // The parameter rows the last import refused because their value is none the parameter can hold
-    // (outside its limits, not a number, no option of its list), each as "NAME (line N): why"; their
-    // parameters keep their values.
+    // (outside its limits, between its steps, not a number of its kind, no option of its list), each as
+    // "NAME (line N): why"; their parameters keep their values.
     QStringList refusedRows() const { return m_refused; }
 
     // The file's text, as exportSettings writes it.

@@ -265,14 +265,31 @@ QStringList SettingsPackage::invalidStoredValues() const
         const db_param_handle_t handle = db_param_handle_t(handles.at(i));
         const db_param_desc_t *desc = nullptr;
         // Only settings: what the relay itself reports (read-only) is not the package's to correct.
+        // A text is held in words, none of which is a value on its own.
         if (values.at(i).isEmpty() || m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle
-            || desc->access() == 0)
+            || desc->access() == 0 || desc->type() == PARAM_STRING)
             continue;
         const QString problem = ValueTexts::valueProblem(*desc, values.at(i));
         if (!problem.isEmpty())
             invalid << names.at(i) + QLatin1String(": ") + problem;
     }
     return invalid;
+}
+
+QStringList SettingsPackage::missingValues() const
+{
+    QStringList missing;
+    const QList<qint32> &handles = m_values.handles();
+    const int held = qMin(handles.size(), m_values.names().size());
+    const db_param_handle_t highest = m_db.highestHandle();
+    for (db_param_handle_t handle = 1; handle <= highest; ++handle) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+            continue;
+        if (handle >= db_param_handle_t(held) || handles.at(int(handle)) != qint32(handle))
+            missing << m_db.nameOf(handle);
+    }
+    return missing;
 }
 
 bool SettingsPackage::differsFromRelay(bool online, qint32 relayCrc) const

@@ -103,8 +103,12 @@ public:
     // True when online and the package's parameter set is another than the relay's.
     bool differsFromRelay(bool online, qint32 relayCrc) const;
     // The parameters whose value in the loaded values file is none they can hold (outside the limits,
-    // not a number, no option of the list), each as "NAME: why", in handle order.
+    // between the steps, not a number of their kind, no option of the list), each as "NAME: why", in
+    // handle order. Edits count: these are the values a write would send.
     QStringList invalidStoredValues() const;
+    // The names of the relay's parameters that the loaded values file gives no value (a file cut short,
+    // or one of another parameter set), in handle order.
+    QStringList missingValues() const;
     // The lowest program version the package asks for ("DEV_MINTDESK"); 0 when it names none or
     // its text is no number.
     uint requiredProgramVersion() const;

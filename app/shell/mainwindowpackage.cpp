@@ -331,6 +331,22 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
                 + QLatin1Char('\n') + list,
             0);
     }
+    // A values file cut short, or one of another parameter set, leaves parameters without a value: they
+    // show blank and a save would keep the package so. Said once, here, with the names.
+    const QStringList missing = mw.settingsPackage->missingValues();
+    if (!missing.isEmpty()) {
+        const int shown = 20;
+        QString list = missing.mid(0, shown).join(QLatin1Char('\n'));
+        if (missing.size() > shown)
+            list += QLatin1Char('\n') + tr("... and %n more.", nullptr, missing.size() - shown);
+        mw.showErrorMessage(tr("%n of the relay's %1 parameter(s) have no value in %2; their rows show blank, and "
+                               "the package is saved without them:",
+                                nullptr, missing.size())
+                                .arg(mw.paramDatabase().parameterCount())
+                                .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
+                + QLatin1Char('\n') + list,
+            0);
+    }
     setLoadedActions(mw);
     mw.applyRelaySeries();
     if (!mw.isOnline())

@@ -9,6 +9,7 @@
 #include "pages/databaseclient.h"
 #include "settingsfile/changedparamsdialog.h"
 #include "settingsfile/packagemembers.h"
+#include "settingsfile/settingspackage.h"
 #include "settingsfile/writedialog.h"
 #include "settingsfile/writesteps.h"
 #include "base/appglobals.h"
@@ -46,6 +47,9 @@ template<> struct MainWindow::Steps<area::Write>
     static bool writeDrecPart(MainWindow &mw);
     // One command of the write; false once the link is gone.
     static bool writeCommand(MainWindow &mw, WriteDialog::Commands command);
+    // True when every value of `invalid` ("NAME: why" lines) is mended; otherwise the values are named
+    // and nothing is to be sent.
+    static bool allValid(MainWindow &mw, const QStringList &invalid);
 };
 
 namespace {
@@ -176,6 +180,22 @@ bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw)
     return waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
 }
 
+bool MainWindow::Steps<area::Write>::allValid(MainWindow &mw, const QStringList &invalid)
+{
+    if (invalid.isEmpty())
+        return true;
+    const int shown = 20;
+    QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
+    if (invalid.size() > shown)
+        list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
+    mw.showErrorMessage(tr("Nothing was written to the relay: %n value(s) are not valid values of their parameters. "
+                           "Mend them and write again:",
+                            nullptr, invalid.size())
+            + QLatin1Char('\n') + list,
+        1);
+    return false;
+}
+
 bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::Commands command)
 {
     switch (command) {
@@ -273,6 +293,11 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 {
     if (commands.isEmpty() || m_write.running)
         return;
+    // A value the program itself knows to be none of its parameter's never goes to the relay: the
+    // write stops before its first request.
+    if (commands.contains(WriteDialog::WriteSettings)
+        && !Steps<area::Write>::allValid(*this, settingsPackage->invalidStoredValues()))
+        return;
     m_write.running = true;
 
     auto *progress = new QProgressDialog(tr("Writing to relay. Please wait..."), tr("Cancel"), 0, 0, this);
@@ -323,6 +348,17 @@ void MainWindow::writeSettings()
                "write."));
         return;
     }
+    // The values to be sent are checked before the user is asked.
+    QStringList names;
+    for (const QString &line : listed)
+        names << line.section(QLatin1Char('|'), 0, 0);
+    QStringList invalid;
+    for (const QString &entry : settingsPackage->invalidStoredValues()) {
+        if (names.contains(entry.section(QLatin1String(": "), 0, 0)))
+            invalid << entry;
+    }
+    if (!Steps<area::Write>::allValid(*this, invalid))
+        return;
     ChangedParamsDialog dialog(this, &paramDb);
     if (m_package.isLogicModified())
         dialog.showLogicOption();

@@ -1,7 +1,8 @@
 // libFuzzer target for what the pages interpret of the relay's description when they are built and
 // refreshed: a row condition from visibility.txt evaluated against the value cache, a page condition of
 // the menu, and a parameter's display format, option texts and descriptor words as the rows show,
-// range, snap and read back values. A shown duration, date or hexadecimal value reads back as itself.
+// range, snap, check and read back values. A shown duration, date or hexadecimal value reads back as
+// itself; a value text the check takes, it takes again unchanged.
 //
 // Input: 17 bytes (type, then minimum, maximum, step and default as little-endian words), then texts
 // separated by 0x1E: the display format, a value text, an entered text, the option texts, the row
@@ -125,6 +126,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString options = part(3);
     ValueTexts::parseOptions(options);
     ValueTexts::parseBitTexts(options);
+
+    // The one check of a value text: what it takes, held or typed, it takes again as the same value text.
+    TextEntry optionEntry;
+    optionEntry.text = options;
+    desc.optionsText = &optionEntry;
+    for (const QString &text : {value, entered}) {
+        for (const ValueTexts::Reading reading : {ValueTexts::Reading::Held, ValueTexts::Reading::Entered}) {
+            QString taken;
+            if (!ValueTexts::valueProblem(desc, text, &taken, reading).isEmpty())
+                continue;
+            QString again;
+            const QString problem = ValueTexts::valueProblem(desc, taken, &again);
+            if (!problem.isEmpty() || again != taken) {
+                std::fprintf(stderr, "\"%s\" is taken as \"%s\", which is %s\n", qPrintable(text), qPrintable(taken),
+                    problem.isEmpty() ? qPrintable(QLatin1String("taken as ") + again) : qPrintable(problem));
+                std::abort();
+            }
+        }
+        ValueTexts::shownText(desc, text);
+    }
+    desc.optionsText = nullptr;
 
     // The row condition, read from visibility.txt with the parameters as a package loads them.
     FakeHost &host = *fixture->host;

@@ -3,8 +3,10 @@
 // simulated relay in live edit.
 
 #include "../onlinetest.h"
+#include "../valuetable.h"
 
 #include "devicelink/kxtlssocket.h"
+#include "devicelink/tunedeskprotocol.h"
 #include "pages/binaryselector.h"
 #include "pages/labelitem.h"
 #include "base/appglobals.h"
@@ -138,17 +140,21 @@ private slots:
 
     void integerOnTheStepGrid()
     {
-        LabelItem *plain = row("DR_PRETRIG", "12");
+        LabelItem *plain = row("DR_PRETRIG", "15");
         QCOMPARE(plain->editorKind(), QString("lineEdit"));
-        QCOMPARE(plain->lineEditText(), QString("10"));
-        QCOMPARE(plain->savedValue(), QString("10"));
+        QCOMPARE(plain->lineEditText(), QString("15"));
+        QCOMPARE(plain->savedValue(), QString("15"));
         QVERIFY(!marked(plain));
         QCOMPARE(plain->rangeLabel()->text(), QString("0.. 100 [5]"));
         QCOMPARE(plain->attributeText(), QString("Disturbance recorder pre-trigger"));
-        // A known saved 12 moves onto the grid with the shown value.
-        LabelItem *saved = row("DR_PRETRIG", "12", "12");
-        QCOMPARE(saved->savedValue(), QString("10"));
-        QVERIFY(!saved->isUnsaved());
+        // A held 12 lies between the steps: it is shown as held, not as the 10 that is not held, and
+        // the row says so.
+        LabelItem *between = row("DR_PRETRIG", "12", "12");
+        QCOMPARE(between->lineEditText(), QString("12"));
+        QCOMPARE(between->savedValue(), QString("12"));
+        QVERIFY(!between->isUnsaved());
+        QVERIFY2(between->storedValueProblem().contains("between the steps 10 and 15"),
+            qPrintable(between->storedValueProblem()));
     }
 
     void rangeLabels_data()
@@ -317,10 +323,18 @@ private slots:
 
     // --- Line-edit edits ------------------------------------------------------------------------
 
-    void returnWritesTheSnappedValue()
+    void returnRefusesAValueBetweenSteps()
     {
         LabelItem *r = row("DR_PRETRIG", "15");
+        const QString held = cached("DR_PRETRIG");
+        // 12 is no value of a parameter in steps of 5: nothing is written, not even a nearby 10.
         typeAndReturn(r, "12");
+        QCOMPARE(r->lineEditText(), QString("15"));
+        QCOMPARE(cached("DR_PRETRIG"), held);
+        QVERIFY2(r->noticeText().contains("12 lies between the steps 10 and 15: not written"),
+            qPrintable(r->noticeText()));
+        QVERIFY(!r->isWritePaused());
+        typeAndReturn(r, "10");
         QCOMPARE(r->lineEditText(), QString("10"));
         QCOMPARE(cached("DR_PRETRIG"), QString("10"));
         QVERIFY(marked(r));
@@ -352,9 +366,15 @@ private slots:
         LabelItem *r = row("SNTP_ADDR_1");
         r->lineEdit()->setText("300.1.1.1");
         QTest::keyClick(r->lineEdit(), Qt::Key_Return);
-        QCOMPARE(r->lineEditText(), QString("300.1.1.1"));
+        // Refused with a note; the field shows the address that stands, which a save keeps.
+        QCOMPARE(r->lineEditText(), QString("192.168.0.1"));
+        QVERIFY2(r->noticeText().contains("300.1.1.1"), qPrintable(r->noticeText()));
         QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"192.168.0.1"}));
         QVERIFY(!r->isWritePaused());
+        QVERIFY(!marked(r));
+        emit m_host->pageEvents()->savedSignal();
+        QCOMPARE(r->lineEditText(), QString("192.168.0.1"));
+        QCOMPARE(r->savedValue(), QString("192.168.0.1"));
         r->lineEdit()->setText("10.0.0.25");
         QTest::keyClick(r->lineEdit(), Qt::Key_Return);
         QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"10.0.0.25"}));
@@ -398,7 +418,7 @@ private slots:
     }
 
     // In live edit the entry goes to the relay at once: a number outside the limits is refused, not
-    // pulled to a bound nobody typed, and the typed text stays, marked.
+    // pulled to a bound nobody typed; the note names it and the field shows the value that stands.
     void liveEditRefusesOutOfRange_data()
     {
         QTest::addColumn<QString>("name");
@@ -419,19 +439,20 @@ private slots:
         typeAndReturn(r, typed);
         QCOMPARE(writes.count(), 0);
         QCOMPARE(cached(name8.constData()), before);
-        QCOMPARE(r->lineEditText(), QString(typed).replace(',', '.'));
+        QCOMPARE(r->lineEditText(), LabelItem::shownValue(*r->descriptor(), before));
         QVERIFY2(r->noticeText().contains("not written"), qPrintable(r->noticeText()));
+        QVERIFY2(r->noticeText().contains(QString(typed).replace(',', '.')), qPrintable(r->noticeText()));
         QVERIFY(!r->isWritePaused());
         // Leaving the field takes nothing either.
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(r->lineEdit(), &out);
         QCOMPARE(writes.count(), 0);
         QCOMPARE(cached(name8.constData()), before);
-        QVERIFY(!r->areUpdatesEnabled());
+        QVERIFY(r->areUpdatesEnabled());
     }
 
     // A typed value is taken when the field is left (Tab, a click elsewhere) as on Return; one that
-    // cannot be taken stays, marked, with a note.
+    // cannot be taken is refused with a note, and the field shows the value that stands.
     void leavingTheFieldTakesTheEntry()
     {
         LabelItem *r = row("DR_PRETRIG", "15");
@@ -457,9 +478,9 @@ private slots:
         QApplication::sendEvent(address->lineEdit(), &out);
         QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"192.168.0.1"}));
         QVERIFY2(address->noticeText().contains("not an IPv4 address"), qPrintable(address->noticeText()));
-        QVERIFY(marked(address));
-        address->setValue("192.168.0.1");
-        QCOMPARE(address->lineEditText(), QString("300.1.1.1"));
+        QCOMPARE(address->lineEditText(), QString("192.168.0.1"));
+        QVERIFY(!marked(address));
+        QVERIFY(address->areUpdatesEnabled());
 
         // The window losing the focus (another program, the window closing) takes nothing; the text stays.
         LabelItem *other = row("DR_PRETRIG", "15");
@@ -490,6 +511,12 @@ private slots:
         QTest::newRow("above the maximum") << "DR_PRETRIG" << "9999" << "9999" << "outside the limits 0 ... 100"
                                            << "20" << "20";
         QTest::newRow("no number") << "DR_PRETRIG" << "abc" << "abc" << "is not a number" << "20" << "20";
+        QTest::newRow("between steps") << "DR_PRETRIG" << "12" << "12" << "between the steps 10 and 15" << "20" << "20";
+        QTest::newRow("decimal comma") << "VT_PRI" << "20,5" << "20,5" << "written with a decimal comma" << "20.5"
+                                       << "20.5";
+        QTest::newRow("point in a whole number") << "CT_PRI" << "600.7" << "600.7" << "is not a whole number" << "600"
+                                                 << "600";
+        QTest::newRow("infinite") << "CB_OPEN_PULSE" << "inf" << "inf" << "is not a number" << "1.50" << "1.50";
     }
     void heldValuesThatAreNoneAreMarked()
     {
@@ -617,7 +644,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("shown form") << "00:05:00.250" << "300250" << "00:05:00.250";
         QTest::newRow("milliseconds") << "1500" << "1500" << "00:00:01.500";
-        QTest::newRow("unreadable") << "5 minutes" << "" << "5 minutes";
+        QTest::newRow("unreadable") << "5 minutes" << "" << "00:03:00.000";
+        QTest::newRow("past the limit") << "01:00:00.001" << "" << "00:03:00.000";
         // clang-format on
     }
     void durationsWriteTheirNumbers()
@@ -628,9 +656,11 @@ private slots:
         LabelItem *r = row("CB_RECLAIM");
         typeAndReturn(r, typed);
         QCOMPARE(r->lineEditText(), shown);
-        // Text that does not read back is never written as it stands; the row stays marked.
+        // Text that does not read back as a value of the parameter is never written: the row says so
+        // and shows the value that stands.
         QCOMPARE(cached("CB_RECLAIM"), written.isEmpty() ? QString("180000") : written);
-        QVERIFY(marked(r));
+        QCOMPARE(marked(r), !written.isEmpty());
+        QCOMPARE(r->noticeText().contains("not written"), written.isEmpty());
     }
 
     // --- Option-box edits -----------------------------------------------------------------------
@@ -882,6 +912,55 @@ private slots:
         QCOMPARE(box->currentIndex(), allowed ? 1 : 0);
     }
 
+    // The table of value texts through a row, typed in live edit (where nothing is clamped) and held.
+    void valueTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<bool>("held");
+        for (const valuetable::Case &c : valuetable::cases())
+            QTest::newRow(c.tag) << c.name << c.text << QString(c.taken) << c.held;
+    }
+    void valueTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        QFETCH(bool, held);
+        const QByteArray name8 = name.toLatin1();
+        // Held: the row says whether the value is one of the parameter's, and shows it as held when not.
+        LabelItem *kept = row(name8.constData(), text);
+        QCOMPARE(kept->storedValueProblem().isEmpty(), held);
+        if (!held && kept->lineEdit())
+            QCOMPARE(kept->lineEditText(), text);
+        // Typed: an option is chosen, not typed; a hexadecimal row takes its shown form, not the value text.
+        if (!kept->lineEdit() || kept->format() == "%X")
+            return;
+        const QString before = m_host->cache->values({m_host->h(name8.constData())}).value(0);
+        // Offline the same, but for a number out of range, which is pulled to its limit and said so.
+        for (const bool live : {true, false}) {
+            m_host->liveEdit = false;
+            m_host->cache->writeValue(m_host->h(name8.constData()), before);
+            LabelItem *r = row(name8.constData());
+            const QString shown = r->lineEditText();
+            m_host->liveEdit = live;
+            typeAndReturn(r, text);
+            const QString after = m_host->cache->values({m_host->h(name8.constData())}).value(0);
+            if (!live && r->noticeText().contains("limited to")) {
+                QVERIFY(taken.isEmpty());
+            } else if (taken.isEmpty()) {
+                QCOMPARE(after, before);
+                QCOMPARE(r->lineEditText(), shown);
+                QVERIFY2(r->noticeText().endsWith(": not written."), qPrintable(r->noticeText()));
+            } else {
+                QCOMPARE(after, taken);
+                QCOMPARE(r->lineEditText(), taken);
+                QVERIFY2(r->noticeText().isEmpty(), qPrintable(r->noticeText()));
+            }
+        }
+    }
+
     // --- Live edit against the simulated relay --------------------------------------------------
 
     void liveEditWritesToTheRelay()
@@ -903,6 +982,39 @@ private slots:
         LabelItem *clock = row("CB_RECLAIM", QString(), QString(), w);
         typeAndReturn(clock, "00:01:00.000");
         QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CB_RECLAIM"), QString("60000"), 10000);
+        qDeleteAll(m_rows);
+        m_rows.clear();
+    }
+
+    // What the field cannot hold exactly never reaches the relay: "1,200" is not 1, "150.6" not 150.
+    void liveEditSendsOnlyWhatWasTyped()
+    {
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        QVERIFY(o.connect());
+        MainWindow *w = o.window.get();
+        SimRelay *relay = o.relay.get();
+        w->live().liveEdit = true;
+        const QString before = relay->valueText("CT_PRI");
+        LabelItem *ct = row("CT_PRI", QString(), QString(), w);
+        const QString shown = ct->lineEditText();
+        relay->clearRequests();
+        for (const char *typed : {"1,200", "150.6", "1.200,5", "12a"}) {
+            ct->lineEdit()->selectAll();
+            QTest::keyClicks(ct->lineEdit(), typed);
+            // Every typed character is in the field.
+            QCOMPARE(ct->lineEditText(), QString(typed));
+            QTest::keyClick(ct->lineEdit(), Qt::Key_Return);
+            QCOMPARE(ct->lineEditText(), shown);
+            QVERIFY2(ct->noticeText().contains(QString(typed) + "\" is not a whole number: not written")
+                    || ct->noticeText().contains(QString(typed) + "\" is not a number: not written"),
+                qPrintable(ct->noticeText()));
+        }
+        // A value the field holds goes out; the relay got it and nothing before it.
+        typeAndReturn(ct, "1200");
+        QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CT_PRI"), QString("1200"), 10000);
+        QCOMPARE(relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
+        QVERIFY(before != "1200");
         qDeleteAll(m_rows);
         m_rows.clear();
     }

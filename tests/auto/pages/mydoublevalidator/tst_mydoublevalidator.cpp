@@ -22,10 +22,14 @@ private slots:
         QTest::newRow("point") << 0.0 << 10.0 << 2 << "1.25" << int(QValidator::Acceptable);
         // A typed comma is the decimal point (validate() turns it into one, see below).
         QTest::newRow("comma is the decimal point") << 0.0 << 10.0 << 2 << "1,25" << int(QValidator::Acceptable);
-        QTest::newRow("group separator") << 0.0 << 100000.0 << 0 << "10,000" << int(QValidator::Invalid);
+        // What is no number of the field stays in it as typed (not acceptable), to be refused on Return:
+        // a dropped character would leave another number.
+        QTest::newRow("group separator") << 0.0 << 100000.0 << 0 << "10,000" << int(QValidator::Intermediate);
         // A whole-number row takes no decimal point, typed as a comma or not.
-        QTest::newRow("whole, comma") << 0.0 << 100.0 << 0 << "1,5" << int(QValidator::Invalid);
-        QTest::newRow("too many decimals") << 0.0 << 10.0 << 2 << "1.255" << int(QValidator::Invalid);
+        QTest::newRow("whole, comma") << 0.0 << 100.0 << 0 << "1,5" << int(QValidator::Intermediate);
+        QTest::newRow("whole, point") << 0.0 << 1000.0 << 0 << "150.6" << int(QValidator::Intermediate);
+        QTest::newRow("too many decimals") << 0.0 << 10.0 << 2 << "1.255" << int(QValidator::Intermediate);
+        QTest::newRow("letters") << 0.0 << 10.0 << 2 << "1a" << int(QValidator::Intermediate);
         QTest::newRow("above top") << 0.0 << 100.0 << 0 << "150" << int(QValidator::Intermediate);
         // clang-format on
     }
@@ -96,6 +100,38 @@ private slots:
         input = "0,5";
         validator.fixup(input);
         QCOMPARE(told.size(), 1);
+    }
+
+    // A typed character is never dropped: "1,200" in a whole-number field stays "1,200", and Return
+    // neither takes it nor makes a number of it.
+    void noNumberIsKeptAndRefused_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("group comma") << 0 << "1,200";
+        QTest::newRow("decimal point") << 0 << "150.6";
+        QTest::newRow("too many decimals") << 2 << "1.255";
+        QTest::newRow("letters") << 2 << "1x";
+    }
+    void noNumberIsKeptAndRefused()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QLineEdit edit;
+        auto *validator = new myDoubleValidator(1, 5000, decimals, &edit);
+        edit.setValidator(validator);
+        QSignalSpy refused(validator, &myDoubleValidator::refused);
+        QSignalSpy clamped(validator, &myDoubleValidator::clamped);
+        QSignalSpy returned(&edit, &QLineEdit::returnPressed);
+        edit.show();
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), typed);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.text(), typed);
+        QCOMPARE(returned.size(), 0);
+        QCOMPARE(clamped.size(), 0);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), typed);
     }
 
     void returnClampsInALineEdit()

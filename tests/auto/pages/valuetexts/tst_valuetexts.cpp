@@ -278,6 +278,159 @@ private slots:
         QCOMPARE(ValueTexts::parseBitTexts("7=DI1;3=DI2"), QStringList({"DI1", "DI2"}));
         QVERIFY(ValueTexts::parseBitTexts(QString()).isEmpty());
     }
+
+    // One table of texts against the kinds of parameter: what each path (a page's editor, an import, a
+    // package's values, a write to the relay) takes, and as what. An empty "taken" is a refusal.
+    void valueProblem_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<bool>("entered");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("taken");
+        const int u = PARAM_UINT32, i = PARAM_INT32, f = PARAM_FLOAT, s = PARAM_STRING;
+        // A phase CT primary current, 1..5000 A.
+        QTest::newRow("whole") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "1200" << "1200";
+        QTest::newRow("whole, spaces and sign") << u << "%u" << 1.0 << 5000.0 << 1.0 << ""
+            << true << " +0600 " << "600";
+        QTest::newRow("whole, group comma") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "1,200" << "";
+        QTest::newRow("whole, comma thousand") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "1,000" << "";
+        QTest::newRow("whole, decimal comma") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "150,5" << "";
+        QTest::newRow("whole, decimal point") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "600.7" << "";
+        QTest::newRow("whole, point zero") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << false << "600.0" << "";
+        QTest::newRow("whole, exponent") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "1e3" << "";
+        QTest::newRow("whole, above") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "6000" << "";
+        QTest::newRow("whole, below") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "0" << "";
+        QTest::newRow("whole, huge") << u << "%u" << 1.0 << 5000.0 << 1.0 << ""
+            << true << "99999999999999999999999" << "";
+        QTest::newRow("whole, empty") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "" << "";
+        QTest::newRow("whole, letters") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << true << "abc" << "";
+        QTest::newRow("whole, inf") << u << "%u" << 1.0 << 5000.0 << 1.0 << "" << false << "inf" << "";
+        // Pre-trigger time, 0..100 % in steps of 5.
+        QTest::newRow("on the step grid") << i << "%i" << 0.0 << 100.0 << 5.0 << "" << true << "15" << "15";
+        QTest::newRow("between steps") << i << "%i" << 0.0 << 100.0 << 5.0 << "" << true << "12" << "";
+        QTest::newRow("negative below") << i << "%i" << 0.0 << 100.0 << 5.0 << "" << true << "-5" << "";
+        QTest::newRow("limit off the grid") << i << "%i" << 1.0 << 99.0 << 5.0 << "" << true << "99" << "99";
+        QTest::newRow("signed, no limits") << i << "%i" << 0.0 << -1.0 << 1.0 << ""
+            << true << "-2147483648" << "-2147483648";
+        // A step past any word's span sets no grid (its neighbours would not fit in 64 bits).
+        QTest::newRow("huge step") << f << "%.0f" << 0.0 << -1.0 << 1e30 << "" << true << "12" << "12";
+        QTest::newRow("signed, past its word") << i << "%i" << 0.0 << -1.0 << 1.0 << "" << true << "2147483648" << "";
+        // VT primary voltage, 0.1..1000.0 kV in steps of 0.1.
+        QTest::newRow("decimal") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "20.5" << "20.5";
+        QTest::newRow("decimal comma typed") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << true << "20,5" << "20.5";
+        QTest::newRow("decimal comma held") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "20,5" << "";
+        QTest::newRow("trailing zero") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "20.50" << "20.50";
+        QTest::newRow("more decimals than the step") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << ""
+            << true << "20.55" << "";
+        QTest::newRow("decimal minimum") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "0.1" << "0.1";
+        QTest::newRow("decimal, point first") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << true << ".5" << "0.5";
+        QTest::newRow("decimal, point last") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << true << "5." << "5";
+        QTest::newRow("decimal, two separators") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << true << "1,2.5" << "";
+        QTest::newRow("decimal, inf") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << false << "inf" << "";
+        QTest::newRow("decimal, -inf") << f << "%.1f" << 0.0 << -1.0 << 0.0 << "" << false << "-inf" << "";
+        QTest::newRow("decimal, nan") << f << "%.1f" << 0.0 << -1.0 << 0.0 << "" << false << "nan" << "";
+        QTest::newRow("decimal, exponent") << f << "%.1f" << 0.0 << -1.0 << 0.0 << "" << false << "1e308" << "";
+        QTest::newRow("decimal, past single precision") << f << "%.1f" << 0.0 << -1.0 << 0.0 << "" << false
+            << "1000000000000000000000000000000000000000" << "";
+        QTest::newRow("decimal above") << f << "%.1f" << 0.1 << 1000.0 << 0.1 << "" << true << "1000.1" << "";
+        // Open command pulse, 0.05..10.00 s in steps of 0.01.
+        QTest::newRow("hundredths") << f << "%.2f" << 0.05 << 10.0 << 0.01 << "" << true << "1,5" << "1.5";
+        QTest::newRow("thousandths") << f << "%.2f" << 0.05 << 10.0 << 0.01 << "" << true << "1.255" << "";
+        QTest::newRow("minimum off the grid") << f << "%.2f" << 0.05 << 1.0 << 0.1 << "" << false << "0.05" << "0.05";
+        QTest::newRow("off the grid") << f << "%.2f" << 0.05 << 1.0 << 0.1 << "" << false << "0.15" << "";
+        QTest::newRow("no step, the format's decimals") << f << "%.3f" << 0.0 << -1.0 << 0.0 << ""
+            << false << "12.345" << "12.345";
+        QTest::newRow("no step, more decimals") << f << "%.3f" << 0.0 << -1.0 << 0.0 << "" << false << "1.2345" << "";
+        // Nominal frequency, an option list.
+        QTest::newRow("option") << u << "%e" << 0.0 << 1.0 << 1.0 << "0=50 Hz;1=60 Hz" << true << "1" << "1";
+        QTest::newRow("option, leading zero") << u << "%e" << 0.0 << 1.0 << 1.0 << "0=50 Hz;1=60 Hz"
+            << true << "01" << "1";
+        QTest::newRow("no option") << u << "%e" << 0.0 << 1.0 << 1.0 << "0=50 Hz;1=60 Hz" << true << "2" << "";
+        QTest::newRow("option with a point") << u << "%e" << 0.0 << 1.0 << 1.0 << "0=50 Hz;1=60 Hz"
+            << true << "1.0" << "";
+        QTest::newRow("option of a float") << f << "%e" << 0.0 << 1.0 << 1.0 << "0=Off;1=On" << true << "1,0" << "";
+        // An SNTP server address.
+        QTest::newRow("address") << u << "%sip" << 0.0 << 0.0 << 0.0 << ""
+            << true << "192.168.1.100" << "192.168.1.100";
+        QTest::newRow("address, leading zeros") << u << "%sip" << 0.0 << 0.0 << 0.0 << ""
+            << true << "192.168.010.001" << "192.168.10.1";
+        QTest::newRow("no address") << u << "%sip" << 0.0 << 0.0 << 0.0 << "" << true << "300.1.1.1" << "";
+        QTest::newRow("short address") << u << "%sip" << 0.0 << 0.0 << 0.0 << "" << true << "1.2.3" << "";
+        // A GOOSE application id, held in decimal and shown in hexadecimal.
+        QTest::newRow("hexadecimal's value") << u << "%X" << 0.0 << 65535.0 << 1.0 << "" << false << "6844" << "6844";
+        QTest::newRow("hexadecimal's shown form") << u << "%X" << 0.0 << 65535.0 << 1.0 << ""
+            << false << "0x1ABC" << "";
+        QTest::newRow("hexadecimal above") << u << "%X" << 0.0 << 65535.0 << 1.0 << "" << false << "70000" << "";
+        // A text is the text.
+        QTest::newRow("text") << s << "%s" << 1.0 << 16.0 << 5.0 << "" << true << "1,200 A" << "1,200 A";
+        // clang-format on
+    }
+    void valueProblem()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, step);
+        QFETCH(QString, options);
+        QFETCH(bool, entered);
+        QFETCH(QString, value);
+        QFETCH(QString, taken);
+        const QByteArray format8 = format.toLatin1();
+        db_param_desc_t d = descriptor(quint16(type), minimum, maximum, step, format8.constData());
+        TextEntry entry;
+        entry.text = options;
+        d.optionsText = &entry;
+        QString normalised = QStringLiteral("untouched");
+        const QString problem = ValueTexts::valueProblem(
+            d, value, &normalised, entered ? ValueTexts::Reading::Entered : ValueTexts::Reading::Held);
+        if (taken.isEmpty()) {
+            QVERIFY2(!problem.isEmpty(), qPrintable(normalised));
+            QCOMPARE(normalised, QStringLiteral("untouched"));
+        } else {
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            QCOMPARE(normalised, taken);
+        }
+    }
+
+    // How a value reads where the pages show it (the row, the write confirmation).
+    void shownText_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("option") << int(PARAM_UINT32) << "%e" << "0=50 Hz;1=60 Hz" << "1" << "60 Hz";
+        QTest::newRow("no option") << int(PARAM_UINT32) << "%e" << "0=50 Hz;1=60 Hz" << "7" << "7";
+        QTest::newRow("hexadecimal") << int(PARAM_UINT32) << "%X" << "" << "6844" << "0x1ABC";
+        QTest::newRow("duration") << int(PARAM_UINT32) << "%t" << "" << "60000" << "00:01:00.000";
+        QTest::newRow("decimals") << int(PARAM_FLOAT) << "%.2f" << "" << "1.5" << "1.50";
+        QTest::newRow("held as it is") << int(PARAM_FLOAT) << "%.2f" << "" << "inf" << "inf";
+        QTest::newRow("signal") << int(PARAM_SIGNAL_IN) << "%i" << "" << "3" << "1";
+        QTest::newRow("text") << int(PARAM_STRING) << "%s" << "" << "a b" << "a b";
+        // clang-format on
+    }
+    void shownText()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(QString, options);
+        QFETCH(QString, value);
+        const QByteArray format8 = format.toLatin1();
+        db_param_desc_t d = descriptor(quint16(type), 0, 100000, 0.01, format8.constData());
+        TextEntry entry;
+        entry.text = options;
+        d.optionsText = &entry;
+        QTEST(ValueTexts::shownText(d, value), "shown");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ValueTexts)

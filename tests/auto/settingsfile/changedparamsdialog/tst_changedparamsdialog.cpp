@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(tree->topLevelItem(2)->text(0), QString());
     }
 
+    // The values read as the page shows them: the option's text, hexadecimal, the format's decimals.
+    void valuesAsThePageShowsThem()
+    {
+        ChangedParamsDialog d(nullptr, &db);
+        d.setChanges({"NOM_FREQ|0|1", "GOOSE_APPID|4096|6844", "CB_OPEN_PULSE|0.2|1.5", "CB_RECLAIM|180000|60000",
+            "CT_PRI|400|inf"});
+        QTreeWidget *tree = d.form()->treeWidget;
+        QCOMPARE(tree->topLevelItemCount(), 5);
+        const auto cells = [tree](int row) {
+            return tree->topLevelItem(row)->text(1) + " -> " + tree->topLevelItem(row)->text(2);
+        };
+        QCOMPARE(cells(0), QString("50 Hz -> 60 Hz"));
+        QCOMPARE(cells(1), QString("0x1000 -> 0x1ABC"));
+        QCOMPARE(cells(2), QString("0.20 -> 1.50"));
+        QCOMPARE(cells(3), QString("00:03:00.000 -> 00:01:00.000"));
+        // What the parameter cannot hold reads as it is.
+        QCOMPARE(cells(4), QString("400 -> inf"));
+    }
+
     void buttons_data()
     {
         QTest::addColumn<bool>("write");

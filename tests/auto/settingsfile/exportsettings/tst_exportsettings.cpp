@@ -3,6 +3,7 @@
 
 #include "testpaths.h"
 #include "../logictoolstest.h"
+#include "../../pages/valuetable.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
 #include "base/appglobals.h"
@@ -298,7 +299,8 @@ private slots:
         QTest::addColumn<QString>("pickUp");
         QTest::addColumn<QString>("refused");
         QTest::newRow("decimal comma") << "8\tOC_PICKUP\t0,75\n" << "1" << "0.75" << "";
-        QTest::newRow("off the step grid") << "8\tOC_PICKUP\t0.754\n" << "1" << "0.75" << "";
+        QTest::newRow("off the step grid") << "8\tOC_PICKUP\t0.754\n" << "1" << "0.50"
+                                           << "OC_PICKUP (line 2): 0.754 lies between the steps 0.75 and 0.76";
         QTest::newRow("above the maximum") << "8\tOC_PICKUP\t999\n" << "1" << "0.50"
                                            << "OC_PICKUP (line 2): 999 is outside the limits 0.00 ... 1.00";
         QTest::newRow("below the minimum") << "8\tOC_PICKUP\t-5\n" << "1" << "0.50"
@@ -324,6 +326,79 @@ private slots:
         QCOMPARE(cached("OC_PICKUP"), pickUp);
         QCOMPARE(tool->refusedRows().join('\n'), refused);
         QCOMPARE(tool->skippedRows(), 0);
+    }
+
+    // Never another number than the row says: a row is applied only when its text is exactly a value of
+    // its parameter (a decimal comma only where the parameter has decimals), otherwise refused by line.
+    void valuesAreTakenExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("why");
+        // Phase CT primary current: whole amperes.
+        QTest::newRow("whole") << "CT_PRI" << "1200" << "1200" << "";
+        QTest::newRow("group comma") << "CT_PRI" << "1,200" << "" << "\"1,200\" is not a whole number";
+        QTest::newRow("comma thousand") << "CT_PRI" << "1,000" << "" << "\"1,000\" is not a whole number";
+        QTest::newRow("decimal comma, whole field") << "CT_PRI" << "150,5" << "" << "\"150,5\" is not a whole number";
+        QTest::newRow("decimal point, whole field") << "CT_PRI" << "600.7" << "" << "\"600.7\" is not a whole number";
+        QTest::newRow("whole of an integer") << "OC_CURVE" << "3" << "3" << "";
+        QTest::newRow("point in an integer") << "OC_CURVE" << "2.6" << "" << "\"2.6\" is not a whole number";
+        // VT primary voltage: tenths of a kilovolt.
+        QTest::newRow("decimal comma") << "VT_PRI" << "20,5" << "20.5" << "";
+        QTest::newRow("more decimals than the step") << "VT_PRI" << "20,55" << ""
+                                                     << "20,55 lies between the steps 20.5 and 20.6";
+        QTest::newRow("exponent") << "VT_PRI" << "2e1" << "" << "\"2e1\" is not a number";
+        QTest::newRow("inf") << "VT_PRI" << "inf" << "" << "\"inf\" is not a number";
+    }
+    void valuesAreTakenExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, taken);
+        QFETCH(QString, why);
+        QVERIFY(load("export"));
+        const QByteArray name8 = name.toLatin1();
+        const QString before = cached(name8.constData());
+        const db_param_handle_t handle = host->db->handleByName(name);
+        tool->importText(Header + "3\tNOM_FREQ\t0\n" + QString::number(handle) + '\t' + name + '\t' + value + '\n');
+        QCOMPARE(cached(name8.constData()), taken.isEmpty() ? before : taken);
+        QCOMPARE(tool->refusedRows().join('\n'), why.isEmpty() ? QString() : name + " (line 3): " + why);
+        QCOMPARE(cached("NOM_FREQ"), QString("0"));
+    }
+
+    // The table of value texts through Import Settings, on the sample relay. A text's words are rows of
+    // their own there, taken as they stand: the text parameters are not rows of this table.
+    void valueTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        for (const valuetable::Case &c : valuetable::cases()) {
+            if (QByteArray(c.name) != "SNTP_ADDR_1" && QByteArray(c.name) != "UNIT_NAME_1")
+                QTest::newRow(c.tag) << c.name << c.text << QString(c.taken);
+        }
+    }
+    void valueTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        logicSpy.reset();
+        tool.reset();
+        host = std::make_unique<FakeHost>();
+        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", work("values.txt")));
+        QVERIFY(host->loadRelay() && host->loadValues());
+        tool = std::make_unique<ExportSettings>(host->db.get(), host->cache.get());
+        const QByteArray name8 = name.toLatin1();
+        const QString before = cached(name8.constData());
+        const db_param_handle_t handle = host->db->handleByName(name);
+        tool->importText(Header + QString::number(handle) + '\t' + name + '\t' + text + '\n');
+        QCOMPARE(cached(name8.constData()), taken.isEmpty() ? before : taken);
+        QCOMPARE(tool->refusedRows().size(), taken.isEmpty() ? 1 : 0);
+        if (taken.isEmpty())
+            QVERIFY2(tool->refusedRows().first().startsWith(name + " (line 2): "),
+                qPrintable(tool->refusedRows().first()));
     }
 
     void rowsBeforeAndAfterSections()

@@ -3,6 +3,8 @@
 
 #include "packagewindowtest.h"
 
+#include "pages/labelitem.h"
+
 class tst_MainWindowPackageContents : public QObject, PackageWindowFixture
 {
     Q_OBJECT
@@ -223,6 +225,88 @@ private slots:
         auto plain = makeWindow();
         QCOMPARE(openAndWait(*plain, path("plain.kxs")), 0);
         QVERIFY(!anyContains(historyRows(*plain), "not valid values of their parameters"));
+    }
+
+    // Every held value that is not exactly one of its parameter's is named at open and shown as held
+    // on its row, marked: a decimal comma, a value between steps, a point in a whole number.
+    void everyHeldValueThatIsNoneIsNamed()
+    {
+        QByteArray values = readFile(relayFile("values.txt"));
+        const auto set = [&values](const QByteArray &name, const QByteArray &value) {
+            const int at = values.indexOf("\n" + name + " ");
+            const int end = values.indexOf('\n', at + 1);
+            values = values.left(at + 1) + name + " " + value + values.mid(end);
+        };
+        set("VT_PRI", "20,5");
+        set("DR_PRETRIG", "12");
+        set("CT_PRI", "600.7");
+        set("CB_OPEN_PULSE", "0.555");
+        set("NOM_FREQ", "1.0");
+        QVERIFY(makePackage(path("bad5.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("bad5.kxs")), 0);
+        const QStringList rows = historyRows(*w);
+        QVERIFY2(anyContains(rows, "5 value(s) of bad5.kxs are not valid values of their parameters"),
+            qPrintable(rows.join('\n')));
+        for (const char *part : {"VT_PRI: \"20,5\" is written with a decimal comma",
+                 "DR_PRETRIG: 12 lies between the steps 10 and 15", "CT_PRI: \"600.7\" is not a whole number",
+                 "CB_OPEN_PULSE: 0.555 lies between the steps 0.55 and 0.56",
+                 "NOM_FREQ: \"1.0\" is not a whole number"})
+            QVERIFY2(anyContains(rows, part), part);
+        // The row shows what the package holds, not the minimum, and says what is wrong with it.
+        const db_param_desc_t *vt = nullptr;
+        QCOMPARE(w->paramDatabase().descriptorByName("VT_PRI", vt), 0);
+        LabelItem shown;
+        shown.setMainWindow(w.get());
+        shown.setDescriptor(vt);
+        shown.buildEditor(vt, w->databaseClient()->values({vt->handle}).value(0), true);
+        QCOMPARE(shown.lineEditText(), QString("20,5"));
+        QVERIFY2(shown.storedValueProblem().contains("decimal comma"), qPrintable(shown.storedValueProblem()));
+    }
+
+    // A values file cut short, or one of another relay, is said at open: how many of the relay's
+    // parameters have no value, and which.
+    void parametersWithoutAValueAreNamed_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("cut short") << 543 << QByteArray();
+        QTest::newRow("one unknown line") << 0 << QByteArray("NO_SUCH_PARAM 1\n");
+    }
+    void parametersWithoutAValueAreNamed()
+    {
+        QFETCH(int, lines);
+        QFETCH(QByteArray, replacement);
+        const QByteArray full = readFile(relayFile("values.txt"));
+        QByteArray values = replacement;
+        if (lines > 0) {
+            int at = 0;
+            for (int i = 0; i < lines; ++i)
+                at = full.indexOf('\n', at) + 1;
+            values = full.left(at);
+        }
+        QVERIFY(makePackage(path("short.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("short.kxs")), 0);
+        QVERIFY(w->isFileOpen());
+        const int total = int(w->paramDatabase().parameterCount());
+        // Entry 0 of the file is the cache's own, not a parameter.
+        const int missing = total - qMax(0, lines - 1);
+        const QStringList rows = historyRows(*w);
+        const QString said
+            = QString("%1 of the relay's %2 parameter(s) have no value in short.kxs").arg(missing).arg(total);
+        QVERIFY2(anyContains(rows, said), qPrintable(rows.join('\n')));
+        const QByteArray lastName = full.mid(full.lastIndexOf('\n', full.size() - 2) + 1).split(' ').first();
+        QVERIFY2(anyContains(rows, "... and " + QString::number(missing - 20) + " more."),
+            qPrintable(rows.join('\n')));
+        QCOMPARE(w->package()->missingValues().size(), missing);
+        QCOMPARE(w->package()->missingValues().last(), QString::fromLatin1(lastName));
+        // A whole file says nothing.
+        w.reset();
+        QVERIFY(makePackage(path("whole.kxs")));
+        auto whole = makeWindow();
+        QCOMPARE(openAndWait(*whole, path("whole.kxs")), 0);
+        QVERIFY(!anyContains(historyRows(*whole), "have no value in"));
     }
 
     void refusedArchives_data()

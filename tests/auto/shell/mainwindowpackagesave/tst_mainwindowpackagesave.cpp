@@ -38,8 +38,8 @@ private:
 private slots:
 
     // A Save As that fails says why in one sentence, with 7-Zip's words in the box's details; the
-    // status is cleared, and the rows stay marked as changed until a save succeeds. The value typed
-    // as "25." is saved as the parameter writes its numbers.
+    // status is cleared, and the rows stay marked as changed until a save succeeds. A whole-number row
+    // refuses "25." (a point in a whole number) and takes "25".
     void failedSaveAsKeepsTheMarks()
     {
         QFile::remove(path("cut.kxs"));
@@ -58,6 +58,12 @@ private slots:
         ct->lineEdit()->setFocus();
         ct->lineEdit()->selectAll();
         QTest::keyClicks(ct->lineEdit(), "25.");
+        QTest::keyClick(ct->lineEdit(), Qt::Key_Return);
+        QVERIFY(ct->lineEdit()->styleSheet().isEmpty());
+        QVERIFY(!w->databaseClient()->isChanged(handle));
+        QVERIFY2(ct->noticeText().contains("not a whole number"), qPrintable(ct->noticeText()));
+        ct->lineEdit()->selectAll();
+        QTest::keyClicks(ct->lineEdit(), "25");
         QTest::keyClick(ct->lineEdit(), Qt::Key_Return);
         QVERIFY(!ct->lineEdit()->styleSheet().isEmpty());
 

@@ -15,6 +15,7 @@
 
 #include <QProgressDialog>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -400,6 +401,50 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_SETTINGS).size(), 0);
         // The relay's acknowledgement takes the change mark away.
         QTRY_VERIFY_WITH_TIMEOUT(!w()->openPackage().isLogicModified(), 5000);
+    }
+
+    // A value that is none of its parameter's is never sent: the write stops before its first request,
+    // names the values, and sends nothing until they are mended.
+    void invalidValuesAreNeverSent()
+    {
+        QVERIFY(openOnline());
+        setCached("CT_PRI", "inf");
+        setCached("VT_SEC", "-inf");
+        setCached("CT0_PRI", "1e308");
+        relay()->clearRequests();
+        const int before = history().size();
+        w()->write({WriteDialog::WriteSettings, WriteDialog::WriteLogic});
+        QVERIFY(!w()->relayWrite().running);
+        QCOMPARE(history().size(), before + 1);
+        const QString told = history().last();
+        QVERIFY2(told.contains("Nothing was written to the relay: 3 value(s) are not valid values"), qPrintable(told));
+        for (const char *name : {"CT_PRI: \"inf\"", "VT_SEC: \"-inf\"", "CT0_PRI: \"1e308\""})
+            QVERIFY2(told.contains(name), name);
+        // Write Changes likewise, before it asks.
+        bool asked = false;
+        QTimer::singleShot(2000, this, [&] {
+            if (auto *dialog = w()->findChild<ChangedParamsDialog *>(); dialog && dialog->isVisible()) {
+                asked = true;
+                dialog->form()->pushButton_CANCEL->click();
+            }
+        });
+        w()->writeSettings();
+        QVERIFY(!asked);
+        QCOMPARE(history().size(), before + 2);
+        QVERIFY(history().last().contains("CT0_PRI"));
+        settle(200);
+        for (qint32 code : {TUNEDESK_REQ_SEND_FILE_START, TUNEDESK_REQ_WRITE_SETTINGS, TUNEDESK_REQ_WRITE_BY_HANDLE,
+                 TUNEDESK_REQ_WRITE_BY_NAME, TUNEDESK_REQ_SETUP_LOGIC})
+            QCOMPARE(relay()->requests(code).size(), 0);
+        QCOMPARE(relay()->settingsWrites(), 0);
+        QVERIFY(!w()->statusBar()->currentMessage().contains("New settings have been set."));
+        // Mended, they go.
+        setCached("CT_PRI", "600");
+        setCached("VT_SEC", "110.0");
+        setCached("CT0_PRI", "150");
+        w()->write({WriteDialog::WriteSettings});
+        QCOMPARE(relay()->settingsWrites(), 1);
+        QCOMPARE(w()->getFreshData(QStringList {"CT_PRI", "CT0_PRI"}), (QStringList {"600", "150"}));
     }
 
     void failedChangedUploadSendsNoRequest()

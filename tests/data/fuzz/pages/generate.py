@@ -37,3 +37,10 @@ seed("date", words(UINT32, 0, 4294967295, 1, 1700000000), "%dt", "1700000000", "
 seed("hex", words(UINT32, 0, 65535, 1, 0xBEEF), "%X", "48879", "0xbeef", "", "", "", "")
 seed("address", words(STRING, 1, 16, 4, 0), "%sip", "192.168.0.1", "192.168.010.001", "", "AND", "", "")
 seed("signal", words(SIGNAL_OUT, 0, 1, 1, 1), "%b", "3", "1", "0=Open;1=Closed", "1<>1", "!=;A;1;visible", "")
+# The check of a value text: a decimal comma, a group comma in a whole number, a value between steps.
+seed("comma", words(FLOAT, 0.1, 500.0, 0.1, 20.0), "%.1f", "20,5", "20,55", "", "", "", "")
+seed("wholecomma", words(FLOAT, 1.0, 5000.0, 1.0, 400.0), "%.0f", "600.7", "1,200", "", "", "", "")
+seed("between", words(INT32, 0, 100, 5, 20), "%i", "12", "+015", "", "", "", "")
+seed("infinite", words(FLOAT, 0.0, -1.0, 0.0, 0.0), "%.2f", "inf", "1e308", "", "", "", "")
+seed("option", words(INT32, 0, 1, 1, 0), "%e", "1.0", "01", "0=50 Hz;1=60 Hz", "", "", "")
+seed("hugestep", words(FLOAT, 0.0, -1.0, 1e30, 0.0), "%i", "12", "-12", "", "", "", "")

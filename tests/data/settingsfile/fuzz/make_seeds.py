@@ -25,6 +25,15 @@ settings = (
 with open(os.path.join(HERE, "settings.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write(settings)
 
+# Values the import takes only as they stand: a decimal comma, a group comma and a point in whole
+# numbers, a value between steps, an exponent and an infinity.
+refused = (
+    "#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n"
+    "1\tF3\t2,750\ts\n2\tFF\t1e1\n6\tADDR\t1,200\n8\tNEG\t-7\n8\tNEG\t-5.0\n1\tF3\tinf\n2\tFF\t+3\n"
+)
+with open(os.path.join(HERE, "settings_refused.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write(refused)
+
 with open(os.path.join(DATA, "logic", "kxl", "chain.kxl"), "rb") as f:
     chain = f.read()
 with open(os.path.join(HERE, "chain.kxl"), "wb") as f:
