@@ -100,11 +100,11 @@ void MainWindow::setupPackage()
     settingsPackage = new SettingsPackage(paramDb, guiDescription, *dbClient, this);
     connect(settingsPackage, &SettingsPackage::zipEnded, this, &MainWindow::endZip);
     connect(settingsPackage, &SettingsPackage::unzipEnded, this, &MainWindow::zipFinished);
-    // A package of many members takes a while to unpack; the window answers and says how far it is.
+    // A package of many members takes a while to unpack; the window answers and says how far it is
+    // (the progress bar is the page builder's).
     connect(settingsPackage->archiver(), &PackageArchiver::progress, this, [this](int done, int total) {
         if (total <= 0)
             return;
-        setProgress(int(qint64(done) * 100 / total));
         setStatusText(tr("Unpacking %1: %2 of %3 files").arg(QFileInfo(settingsPackage->currentFilePath()).fileName())
                           .arg(done)
                           .arg(total));
