@@ -25,6 +25,10 @@ MemberLimits MemberLimits::fromSettings()
     MemberLimits limits;
     limits.memberBytes = megabytesSetting(settings, "maxMemberMB", DefaultMemberBytes);
     limits.totalBytes = megabytesSetting(settings, "maxPackageMB", DefaultTotalBytes);
+    bool ok = false;
+    const qint64 members = settings.value(QStringLiteral("maxMembers")).toLongLong(&ok);
+    // The reader of 7-Zip's member list takes no more than the firmware packages' count.
+    limits.members = ok && members > 0 && members <= FirmwareMembers ? int(members) : DefaultMembers;
     return limits;
 }
 
@@ -33,6 +37,7 @@ MemberLimits MemberLimits::firmware()
     MemberLimits limits;
     limits.memberBytes = FirmwareMemberBytes;
     limits.totalBytes = FirmwareTotalBytes;
+    limits.members = FirmwareMembers;
     return limits;
 }
 

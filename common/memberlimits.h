@@ -9,8 +9,9 @@
 
 // How large the members of a settings package may be, each and in all. A package comes from outside
 // (a relay, a colleague, a download): one that unpacks to more would fill the disk and, read whole, end
-// the program. Real relays' packages stay far below the defaults; the user may set other limits in the
-// settings group "SettingsDialog" ("maxMemberMB", "maxPackageMB", whole megabytes).
+// the program, and one of countless small members would keep the program unpacking for minutes. Real
+// relays' packages stay far below the defaults; the user may set other limits in the settings group
+// "SettingsDialog" ("maxMemberMB", "maxPackageMB", whole megabytes; "maxMembers", a count).
 class KXCOMMON_EXPORT MemberLimits
 {
     Q_DECLARE_TR_FUNCTIONS(MemberLimits)
@@ -22,9 +23,14 @@ public:
     // The maker's firmware packages carry firmware images: larger, but bounded too.
     static constexpr qint64 FirmwareMemberBytes = 1024 * MegaByte;
     static constexpr qint64 FirmwareTotalBytes = 4096 * MegaByte;
+    // A relay's package has a few dozen members; the maker's firmware packages a few hundred.
+    static constexpr int DefaultMembers = 10000;
+    static constexpr int FirmwareMembers = 100000;
 
     qint64 memberBytes = DefaultMemberBytes;
     qint64 totalBytes = DefaultTotalBytes;
+    // The most files a package may hold (folders are not counted).
+    int members = DefaultMembers;
 
     // The limits of settings packages and their members, as the settings name them; a missing or
     // unusable value (not a whole number above 0) gives the default.

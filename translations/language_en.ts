@@ -254,7 +254,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>ArchiveListing</name>
     <message>
-        <location filename="../app/settingsfile/archivelisting.cpp" line="+68"/>
+        <location filename="../app/settingsfile/archivelisting.cpp" line="+131"/>
         <source>the archive lists more than %1 MB of members</source>
         <translation type="unfinished"></translation>
     </message>
@@ -264,20 +264,20 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+19"/>
         <source>no member list was printed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+27"/>
         <location line="+5"/>
-        <location line="+12"/>
+        <location line="+13"/>
         <location line="+7"/>
         <source>line %1 of the member list cannot be read</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-17"/>
+        <location line="-18"/>
         <source>the archive holds more than %1 members</source>
         <translation type="unfinished"></translation>
     </message>
@@ -287,12 +287,27 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>a member without a name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>&quot;%1&quot;, whose name is no UTF-8 text (the bytes that are not are shown as \xHH)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>a member whose name is longer than %1 characters (&quot;%2...&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>a member whose name has a part longer than the %1 characters a file name may have (&quot;%2...&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <location line="+7"/>
         <location line="+10"/>
         <source>&quot;%1&quot;, which is a link</source>
@@ -320,7 +335,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
+        <source>%1 members, more than the %2 a package may have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>&quot;%1&quot;, which unpacks to %2, more than the %3 a member may have</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1691,6 +1711,31 @@ You must have explicit, authorized permission to access or configure this device
     <message>
         <location line="+56"/>
         <source>Could not save values.txt: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>values.txt cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings file holds no values.txt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>values.txt has more than %1 lines; a relay&apos;s values file has one line a parameter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Line %1 of values.txt names the parameter %2 where the file&apos;s CRC line is expected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Line %1 of values.txt names the parameter %2 (handle %3) where the one of handle %4 is expected: the lines are out of order or one is missing.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5678,7 +5723,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+175"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+184"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5698,7 +5743,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="-60"/>
+        <source>Unpacking %1: %2 of %3 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+139"/>
         <source>%1 could not be unpacked into %2: %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5923,7 +5973,7 @@ Continue?</source>
     </message>
     <message>
         <location filename="../app/shell/mainwindowpackagefiles.cpp" line="+30"/>
-        <location line="+12"/>
+        <location line="+21"/>
         <source>Could not open logic.txt. %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5938,7 +5988,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Could not save logic.txt</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5953,7 +6003,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Could not update logic data. %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6215,7 +6265,7 @@ Continue?</source>
 <context>
     <name>MemberLimits</name>
     <message>
-        <location filename="../common/memberlimits.cpp" line="+42"/>
+        <location filename="../common/memberlimits.cpp" line="+47"/>
         <source>%1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7267,59 +7317,69 @@ Continue?</source>
 <context>
     <name>PackageArchiver</name>
     <message>
-        <location filename="../app/settingsfile/packagearchiver.cpp" line="+95"/>
-        <location line="+429"/>
+        <location filename="../app/settingsfile/packagearchiver.cpp" line="+204"/>
+        <location line="+523"/>
         <source>The file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-424"/>
+        <location line="-514"/>
         <source>The folder &quot;%1&quot; cannot take the unpacked files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+296"/>
+        <location line="+383"/>
         <location line="+43"/>
         <source>The folder %1 cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-335"/>
-        <location line="+387"/>
+        <location line="-422"/>
+        <location line="+477"/>
         <source>The 7-Zip program (%1) was not found.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-265"/>
-        <location line="+317"/>
+        <location line="-355"/>
+        <location line="+407"/>
         <source>The 7-Zip program %1 cannot be started: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-309"/>
-        <location line="+322"/>
+        <location line="-399"/>
+        <location line="+412"/>
         <source>7-Zip did not end within %1 s and was stopped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-315"/>
-        <location line="+320"/>
+        <location line="-405"/>
+        <location line="+410"/>
         <source>7-Zip stopped unexpectedly.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-432"/>
         <source>7-Zip ended with exit code %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-129"/>
+        <source>The file is empty (0 bytes); a settings file is a zip archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+130"/>
         <source>%1 (7-Zip ended with exit code %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+26"/>
+        <source>The file is not a zip archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>the archive lists too many members</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7334,7 +7394,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+65"/>
+        <source>The unpacked files cannot be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>No folder for unpacking can be made in %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7344,28 +7409,39 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+9"/>
+        <location line="+69"/>
+        <source>The unpack was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-63"/>
         <source>The archive holds &quot;%1&quot;, which is not a plain file or folder; nothing was unpacked.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>The archive holds &quot;%1&quot;, whose name is no text this system can read; nothing was unpacked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The archive unpacks to more than a package may hold (%1 a member, %2 in all); nothing was unpacked.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+108"/>
         <source>%1 is no folder of the target.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <location line="+7"/>
         <source>%1 cannot be replaced.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>%1 cannot be written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7383,7 +7459,7 @@ Continue?</source>
 <context>
     <name>ParamDatabase</name>
     <message>
-        <location filename="../app/paramdb/paramdatabase.cpp" line="+280"/>
+        <location filename="../app/paramdb/paramdatabase.cpp" line="+283"/>
         <source>Could not open the file %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7399,11 +7475,11 @@ Continue?</source>
     </message>
     <message>
         <location line="+3"/>
-        <source>Could not find a translation for parameter %1</source>
+        <source>Could not find a translation for parameter %1: line %2 of parameters.txt names text %3, which no line of the language file holds</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+517"/>
+        <location line="+527"/>
         <source>Unknown event</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8406,7 +8482,7 @@ Open configurator access level to get all records.</source>
     <name>SelectBlock</name>
     <message>
         <location filename="../app/pages/selectblock.ui" line="+14"/>
-        <location filename="../app/pages/selectblock.cpp" line="+282"/>
+        <location filename="../app/pages/selectblock.cpp" line="+292"/>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9035,7 +9111,12 @@ Change this directory only if you know what you are doing!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
+        <source>The values file is invalid: %1 Try downloading the kxs file from the relay again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>The values file is invalid. Try downloading the kxs file from the relay again.</source>
         <translation type="unfinished"></translation>
     </message>

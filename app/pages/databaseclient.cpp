@@ -613,25 +613,37 @@ bool DatabaseClient::saveValuesFile()
 bool DatabaseClient::loadValuesFile()
 {
     clearLists();
+    m_valuesError.clear();
     QFile file(workDirectory() + QLatin1String("/values.txt"));
     // Read as bytes: the line ends are dropped below. Qt's text mode drops a CR inside a line only at
     // times, so that a value saved with one would not load back as it was.
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "error reading values.txt";
+        m_valuesError = file.exists() ? tr("values.txt cannot be read: %1").arg(file.errorString())
+                                      : tr("The settings file holds no values.txt.");
         handToWorker();
         return false;
     }
     // The file comes from a package: above the members' limit it is refused unread, as one line of
     // it could take all memory.
     if (file.size() > MemberLimits::memberLimit()) {
-        qWarning().noquote() << MemberLimits::tooLarge(file.fileName(), file.size(), MemberLimits::memberLimit());
+        m_valuesError = MemberLimits::tooLarge(QStringLiteral("values.txt"), file.size(), MemberLimits::memberLimit());
+        qWarning().noquote() << m_valuesError;
         handToWorker();
         return false;
     }
     const ParamDatabase &db = m_host->paramDatabase();
     QByteArray raw;
+    int lineNumber = 0;
     while (!file.atEnd()) {
         raw = file.readLine();
+        if (++lineNumber > MaxValueLines) {
+            m_valuesError = tr("values.txt has more than %1 lines; a relay's values file has one line a parameter.")
+                                .arg(MaxValueLines);
+            clearLists();
+            handToWorker();
+            return false;
+        }
         while (raw.endsWith('\n') || raw.endsWith('\r'))
             raw.chop(1);
         if (raw.isEmpty())
@@ -648,6 +660,16 @@ bool DatabaseClient::loadValuesFile()
             continue;
         if (handle != db_param_handle_t(accepted)) {
             qDebug() << "Expected idx:" << accepted << "Idx:" << handle << "Param:" << name;
+            m_valuesError = accepted == 0
+                ? tr("Line %1 of values.txt names the parameter %2 where the file's CRC line is expected.")
+                      .arg(lineNumber)
+                      .arg(name.left(80))
+                : tr("Line %1 of values.txt names the parameter %2 (handle %3) where the one of handle %4 is expected: the "
+                     "lines are out of order or one is missing.")
+                      .arg(lineNumber)
+                      .arg(name.left(80))
+                      .arg(handle)
+                      .arg(accepted);
             // Nothing of a broken file is kept: a half-filled cache would be saved back as the
             // package's values.
             clearLists();

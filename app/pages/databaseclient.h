@@ -47,8 +47,13 @@ public:
     // (isChanged), and offline the pages are told to take their values as saved.
     void savedToPackage();
     // Reads "values.txt" of the work directory; true when the whole file was read. A failed read
-    // leaves the cache empty.
+    // leaves the cache empty and says why in valuesError().
     bool loadValuesFile();
+    // Why the last loadValuesFile() failed, in a sentence that names the line; empty after a success.
+    QString valuesError() const { return m_valuesError; }
+    // The most lines a values.txt may have: a parameter set holds at most 80,000 parameters, and
+    // a file of many more is no relay's.
+    static constexpr int MaxValueLines = 1000000;
     void acceptChanges();
 
     // One value as a "values.txt" writes it: every byte above 126 or below 33 (the space and the
@@ -130,6 +135,7 @@ private:
     DataThread *m_worker;
     QStringList m_names;
     QList<QString> m_current;
+    QString m_valuesError;
     QList<QString> m_saved;
     // The values as the package file holds them: the pages' changed marks follow them.
     QList<QString> m_stored;

@@ -11,6 +11,7 @@
 
 class DatabaseClient;
 class GuiDescription;
+class LogicFileIndex;
 class PageEvents;
 class PageGraph;
 class ParamDatabase;
@@ -62,6 +63,9 @@ public:
     // may be shown but not written back). A missing one reads as an empty text.
     virtual bool readLogicText(QString *text) = 0;
     virtual QString readDrecConfig() = 0;
+    // logic.txt read once for all the block selectors, with its sections indexed; none when the host
+    // keeps no such index (the selectors then read the file themselves).
+    virtual LogicFileIndex *logicFileIndex() { return nullptr; }
     virtual bool saveLogicFile(const QString &text) = 0;
     virtual bool writeDrecConfig(const QString &text) = 0;
     // Marks the logic or the recorder configuration as changed, so that the write of changed

@@ -4,6 +4,7 @@
 #include "blocksections.h"
 #include "databaseclient.h"
 #include "labelitem.h"
+#include "logicfileindex.h"
 #include "pagecondition.h"
 #include "pageevents.h"
 #include "pagehost.h"
@@ -114,6 +115,8 @@ QStringList SelectBlock::readSection() const
         return {};
     if (m_kind == DRInput)
         return BlockSections::lines(m_host->readDrecConfig(), QString());
+    if (LogicFileIndex *index = m_host->logicFileIndex())
+        return index->lines(m_header);
     return BlockSections::lines(m_host->readLogicFile(), m_header);
 }
 
@@ -121,7 +124,14 @@ void SelectBlock::computeSelection()
 {
     const QString element = elementName();
     m_selection.clear();
-    for (const QString &line : qAsConst(m_sectionLines)) {
+    // The selectors of a page share one read of logic.txt: each asks for its own lines only.
+    LogicFileIndex *index = m_kind == DRInput || !m_host ? nullptr : m_host->logicFileIndex();
+    if (index) {
+        m_selection = index->selection(m_header, element, m_kind == SelectOutput);
+        return;
+    }
+    const QStringList sectionLines = readSection();
+    for (const QString &line : sectionLines) {
         if (m_kind == DRInput)
             m_selection << line;
         else if (m_kind == SelectOutput && BlockSections::sourceOf(line) == element)
@@ -133,7 +143,6 @@ void SelectBlock::computeSelection()
 
 void SelectBlock::reload()
 {
-    m_sectionLines = readSection();
     computeSelection();
     const QString element = elementName();
     if (!element.isEmpty() && !displayText(element).isEmpty()) {
@@ -209,7 +218,6 @@ void SelectBlock::applySelection()
             m_host->logicModified();
     }
     setStyleSheet(changedStyleSheet());
-    m_sectionLines = readSection();
     rebuildRows();
 }
 
@@ -221,8 +229,10 @@ bool SelectBlock::writeSection(const QStringList &newLines)
         return m_host->writeDrecConfig(
             BlockSections::rewritten(m_host->readDrecConfig(), QString(), QString(), false, newLines));
     }
+    LogicFileIndex *index = m_host->logicFileIndex();
+    const QString text = index ? index->text() : m_host->readLogicFile();
     return m_host->saveLogicFile(
-        BlockSections::rewritten(m_host->readLogicFile(), m_header, elementName(), m_kind == SelectOutput, newLines));
+        BlockSections::rewritten(text, m_header, elementName(), m_kind == SelectOutput, newLines));
 }
 
 void SelectBlock::updateVisibility()

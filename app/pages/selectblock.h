@@ -48,7 +48,8 @@ public:
     Kind kind() const { return m_kind; }
     QString header() const { return m_header; }
     QStringList selection() const { return m_selection; }
-    QStringList sectionLines() const { return m_sectionLines; }
+    // The lines of the selector's section, read for the asking: no selector keeps a copy of them.
+    QStringList sectionLines() const { return readSection(); }
     bool isChanged() const { return m_changed; }
     bool isInitialised() const { return m_initialised; }
     QList<LabelItem *> rows() const { return m_rows; }
@@ -87,7 +88,6 @@ private:
     QStringList m_items;
     QString m_name;
     QString m_header;
-    QStringList m_sectionLines;
     QStringList m_selection;
     QList<LabelItem *> m_rows;
     BlockDialog *m_dialog = nullptr;

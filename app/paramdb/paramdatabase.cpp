@@ -242,11 +242,14 @@ const TextEntry *ParamDatabase::findText(quint32 n) const
         return nullptr;
     if (n < m_textCount && m_textTable[n].id == n)
         return &m_textTable[n];
-    for (qint64 i = qint64(qMin(n, m_textCount)) - 1; i >= 0; --i) {
-        if (m_textTable[i].id == n)
-            return &m_textTable[i];
-    }
-    return nullptr;
+    // The table is sorted by number (loadTranslations); of several lines of one number the last counts.
+    const TextEntry *first = m_textTable.get() + 1;
+    const TextEntry *last = m_textTable.get() + m_textCount;
+    const TextEntry *after = std::upper_bound(
+        first, last, n, [](quint32 number, const TextEntry &entry) { return number < entry.id; });
+    if (after == first || (after - 1)->id != n)
+        return nullptr;
+    return after - 1;
 }
 
 const TextEntry *ParamDatabase::findVisibilityRule(quint32 n) const
@@ -454,7 +457,11 @@ int ParamDatabase::refuse(const ParsedLine &p, const db_param_desc_t &d)
         m_lastError = tr("Param idx over the limit");
         return -2;
     case LineFault::NoTranslation:
-        m_lastError = tr("Could not find a translation for parameter %1").arg(QString::fromUtf8(d.name));
+        m_lastError = tr("Could not find a translation for parameter %1: line %2 of parameters.txt names text %3, "
+                         "which no line of the language file holds")
+                          .arg(QString::fromUtf8(d.name))
+                          .arg(p.lineNumber)
+                          .arg(p.textNumber);
         return -1;
     case LineFault::None:
         break;
@@ -470,6 +477,7 @@ ParamDatabase::ParsedLine ParamDatabase::parseLine(const Line &line, db_param_de
     parsed.fault = LineFault::None;
     parsed.fieldCount = line.fieldCount;
     parsed.lineNumber = 0;
+    parsed.textNumber = 0;
     // Every field up to the visibility rule must be there; "-" marks an absent value. Such a
     // line leaves its descriptor alone.
     if (line.fieldCount < 16) {
@@ -497,6 +505,7 @@ ParamDatabase::ParsedLine ParamDatabase::parseLine(const Line &line, db_param_de
             const TextEntry *text = findText(n);
             if (!text) {
                 parsed.fault = LineFault::NoTranslation;
+                parsed.textNumber = n;
                 return parsed;
             }
             d.nameText = const_cast<TextEntry *>(text);
@@ -862,6 +871,10 @@ int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
         entry.text = parts.size() > 1 ? parts.at(1) : QString();
         entry.text.replace(mangledDelta, QStringLiteral("\u0394")).replace(mangledAlpha, QStringLiteral("\u03B1"));
     }
+    // A line counts wherever it stands in the file: the lookups go by number in a sorted table, and
+    // lines of one number keep their order.
+    std::stable_sort(m_textTable.get() + 1, m_textTable.get() + m_textCount,
+        [](const TextEntry &a, const TextEntry &b) { return a.id < b.id; });
     return 0;
 }
 

@@ -106,6 +106,7 @@ private:
         LineFault fault;
         int fieldCount;
         int lineNumber;
+        quint32 textNumber; // the text a NoTranslation line names
     };
     ParsedLine parseLine(const Line &line, db_param_desc_t &d, NameTable::Item *name) const;
     int refuse(const ParsedLine &parsed, const db_param_desc_t &d);

@@ -53,7 +53,70 @@ bool readSize(const QString &value, qint64 *size)
     return true;
 }
 
+// The length of the UTF-8 sequence at `p` (at most `left` bytes), or 0 when none starts there:
+// overlong forms, surrogates and values beyond U+10FFFF are no UTF-8.
+int sequenceLength(const unsigned char *p, int left)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    int length = 0;
+    quint32 value = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        value = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) || (length == 4 && value < 0x10000)
+        || value > 0x10FFFF)
+        return 0;
+    return length;
+}
+
 } // namespace
+
+QString ArchiveListing::decodedName(const char *bytes, int size, bool *valid)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    int i = 0;
+    while (i < size) {
+        const int length = sequenceLength(p + i, size - i);
+        if (length == 0)
+            break;
+        i += length;
+    }
+    if (valid)
+        *valid = i == size;
+    if (i == size)
+        return QString::fromUtf8(bytes, size);
+    // Each byte that is no part of UTF-8 text shows as \xHH.
+    QString text = QString::fromUtf8(bytes, i);
+    while (i < size) {
+        const int length = sequenceLength(p + i, size - i);
+        if (length == 0) {
+            text += QLatin1String("\\x") + QString::number(uint(p[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        } else {
+            text += QString::fromUtf8(bytes + i, length);
+            i += length;
+        }
+    }
+    return text;
+}
 
 bool ArchiveListing::parse(const QByteArray &output)
 {
@@ -69,10 +132,20 @@ bool ArchiveListing::parse(const QByteArray &output)
     if (output.contains('\0'))
         return fail(tr("the member list holds a zero byte"));
 
-    QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        while (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // Line by line: a name whose bytes are no UTF-8 text is kept in a form that shows them.
+    QStringList lines;
+    QVector<bool> invalid;
+    for (int start = 0; start <= output.size();) {
+        int end = output.indexOf('\n', start);
+        if (end < 0)
+            end = output.size();
+        int length = end - start;
+        while (length > 0 && output.at(start + length - 1) == '\r')
+            --length;
+        bool valid = true;
+        lines << decodedName(output.constData() + start, length, &valid);
+        invalid << !valid;
+        start = end + 1;
     }
     const int start = lines.indexOf(Separator);
     if (start < 0)
@@ -118,6 +191,7 @@ bool ArchiveListing::parse(const QByteArray &output)
         keys.insert(key);
         if (key == QLatin1String("Path")) {
             entry.path = value;
+            entry.invalidName = invalid.at(i);
         } else if (key == QLatin1String("Folder")) {
             if (value != QLatin1String("+") && value != QLatin1String("-"))
                 return fail(tr("line %1 of the member list cannot be read").arg(i + 1));
@@ -141,6 +215,20 @@ QString ArchiveListing::refusal(const Entry &entry)
     const QString &path = entry.path;
     if (path.isEmpty())
         return tr("a member without a name");
+    // Such a name cannot be given back to the system as the archive has it: its file could be neither
+    // read nor removed.
+    if (entry.invalidName)
+        return tr("\"%1\", whose name is no UTF-8 text (the bytes that are not are shown as \\xHH)").arg(path);
+    if (path.size() > MaxNameLength)
+        return tr("a member whose name is longer than %1 characters (\"%2...\")")
+            .arg(MaxNameLength)
+            .arg(path.left(40));
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        if (part.toUtf8().size() > MaxPartLength)
+            return tr("a member whose name has a part longer than the %1 characters a file name may have (\"%2...\")")
+                .arg(MaxPartLength)
+                .arg(part.left(40));
+    }
     if (!entry.linkTarget.isEmpty())
         return tr("\"%1\", which is a link").arg(path);
 
@@ -200,6 +288,11 @@ qint64 ArchiveListing::totalSize() const
 
 QString ArchiveListing::sizeCheck(const MemberLimits &limits) const
 {
+    int files = 0;
+    for (const Entry &entry : m_entries)
+        files += entry.folder ? 0 : 1;
+    if (files > limits.members)
+        return tr("%1 members, more than the %2 a package may have").arg(files).arg(limits.members);
     for (const Entry &entry : m_entries) {
         if (!entry.folder && entry.size > limits.memberBytes)
             return tr("\"%1\", which unpacks to %2, more than the %3 a member may have")

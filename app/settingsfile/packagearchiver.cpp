@@ -16,6 +16,14 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,7 +45,107 @@ QString caseKey(const QString &name)
     return name.toCaseFolded();
 }
 
+#ifndef Q_OS_WIN
+constexpr int MaxRemoveDepth = 4096;
+
+// Removes what the open folder `fd` holds, by the names the system gives: also a name that is no
+// text in any encoding goes. Links are removed, never followed. Takes `fd` over.
+bool removeContents(int fd, int depth)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            // An archive's own modes may have taken the owner's rights.
+            ::fchmodat(::dirfd(dir), name, S_IRWXU, 0);
+            const int sub = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 || depth >= MaxRemoveDepth || !removeContents(sub, depth + 1)) {
+                if (sub >= 0 && depth >= MaxRemoveDepth)
+                    ::close(sub);
+                ok = false;
+                continue;
+            }
+            ok = ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = ::unlinkat(::dirfd(dir), name, 0) == 0 && ok;
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+#endif
+
+// Removes the folder `path` and everything below it.
+bool removeTree(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir(path).removeRecursively();
+#else
+    const QByteArray native = QFile::encodeName(path);
+    ::chmod(native.constData(), S_IRWXU);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool ok = removeContents(fd, 0);
+    return ::rmdir(native.constData()) == 0 && ok;
+#endif
+}
+
+// Whether 7-Zip's output says that the file is no archive of the type asked for.
+bool saysNoArchive(const QString &output)
+{
+    return output.contains(QLatin1String("Is not archive"))
+        || output.contains(QLatin1String("Cannot open the file as"));
+}
+
 } // namespace
+
+class PackageArchiver::TargetIndex
+{
+public:
+    explicit TargetIndex(const QString &target)
+        : m_target(target)
+    {
+    }
+
+    // Every file of the target's `folder` (relative, empty for the target itself) that is a spelling
+    // of `name`.
+    QStringList spellings(const QString &folder, const QString &name) { return files(folder).value(caseKey(name)); }
+    void forget(const QString &folder, const QString &name) { files(folder).remove(caseKey(name)); }
+    void add(const QString &folder, const QString &name, const QString &path)
+    {
+        files(folder)[caseKey(name)].append(path);
+    }
+
+private:
+    QHash<QString, QStringList> &files(const QString &folder)
+    {
+        auto it = m_folders.find(folder);
+        if (it != m_folders.end())
+            return *it;
+        it = m_folders.insert(folder, QHash<QString, QStringList>());
+        const QDir dir(folder.isEmpty() ? m_target : m_target + QLatin1Char('/') + folder);
+        const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString &entry : entries)
+            (*it)[caseKey(entry)].append(dir.filePath(entry));
+        return *it;
+    }
+
+    QString m_target;
+    QHash<QString, QHash<QString, QStringList>> m_folders;
+};
 
 PackageArchiver::PackageArchiver(QObject *parent)
     : QObject(parent)
@@ -50,6 +158,7 @@ PackageArchiver::PackageArchiver(QObject *parent)
 PackageArchiver::~PackageArchiver()
 {
     cancel();
+    dropPrivate();
 }
 
 QString PackageArchiver::defaultProgram()
@@ -74,7 +183,7 @@ void PackageArchiver::reset()
     m_exitCode = -1;
     m_error.clear();
     m_cause.clear();
-    m_private.reset();
+    dropPrivate();
 }
 
 void PackageArchiver::startUnpack(
@@ -93,6 +202,10 @@ void PackageArchiver::startUnpack(
     const QFileInfo file(m_archive);
     if (m_archive.isEmpty() || !file.isFile() || !file.isReadable()) {
         failLater(FileError, tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(archive)));
+        return;
+    }
+    if (file.size() == 0) {
+        failLater(Refused, tr("The file is empty (0 bytes); a settings file is a zip archive."));
         return;
     }
     // The target is filled and its members replaced: it must be a real folder, never the root.
@@ -247,6 +360,10 @@ void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus statu
         return;
     }
     m_exitCode = exitCode;
+    if (exitCode != 0 && m_stage == Listing && saysNoArchive(output())) {
+        finish(false, Refused, tr("The file is not a zip archive."));
+        return;
+    }
     if (exitCode != 0) {
         finish(false, ArchiverFailed, exitText(exitCode));
         return;
@@ -269,12 +386,70 @@ void PackageArchiver::onProcessFinished(int exitCode, QProcess::ExitStatus statu
         startExtraction();
         return;
     }
+    // Thousands of files are checked and moved while the window answers.
+    m_stage = Moving;
+    m_stopWork = false;
+    m_workFailure = NoFailure;
+    m_workError.clear();
+    const quint64 job = m_job;
+    m_worker = std::thread([this, job] {
+        checkAndMove();
+        QMetaObject::invokeMethod(
+            this, [this, job] { workDone(job); }, Qt::QueuedConnection);
+    });
+}
+
+void PackageArchiver::workDone(quint64 job)
+{
+    if (job != m_job || !m_running || m_stage != Moving)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    if (m_workFailure == NoFailure)
+        finish(true);
+    else
+        finish(false, m_workFailure, m_workError);
+}
+
+void PackageArchiver::fail(Failure failure, const QString &error)
+{
+    if (m_workFailure != NoFailure)
+        return;
+    m_workFailure = failure;
+    m_workError = error;
+}
+
+void PackageArchiver::stopWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    m_stopWork = true;
+    m_worker.join();
+}
+
+void PackageArchiver::dropPrivate()
+{
+    if (!m_private)
+        return;
+    const QString path = m_private->path();
+    const bool valid = m_private->isValid();
+    m_private->setAutoRemove(false);
+    m_private.reset();
+    if (valid)
+        removeTree(path);
+}
+
+void PackageArchiver::checkAndMove()
+{
     const QString root = QFileInfo(extractedFolder()).canonicalFilePath();
     m_extractedBytes = 0;
-    if (root.isEmpty() || !checkFolder(root, 0))
+    int count = 0;
+    if (root.isEmpty()) {
+        fail(FileError, tr("The unpacked files cannot be found."));
         return;
-    if (moveIntoTarget())
-        finish(true);
+    }
+    if (checkFolder(root, 0, &count))
+        moveIntoTarget(count);
 }
 
 QString PackageArchiver::extractedFolder() const
@@ -287,6 +462,8 @@ void PackageArchiver::startExtraction()
     // Beside the target, so that the files move into it by renaming.
     const QString parent = QFileInfo(m_target).absolutePath();
     m_private = std::make_unique<QTemporaryDir>(parent + QLatin1String("/.kxunpack-XXXXXX"));
+    // Removed by dropPrivate(), which also removes what QDir cannot name.
+    m_private->setAutoRemove(false);
     if (!m_private->isValid() || !QDir(m_private->path()).mkdir(ExtractedFolder)
         || !QDir(m_private->path()).mkdir(ReplacedFolder)) {
         // A full disk or a folder without rights: the system's reason is the cause.
@@ -307,10 +484,10 @@ void PackageArchiver::startExtraction()
 // Everything 7-Zip left must be a plain file or folder inside the private folder. Owners get read
 // and write rights, so that an archive's own modes cannot hide a folder from this check or keep
 // its files from being moved and read.
-bool PackageArchiver::checkFolder(const QString &folder, int depth)
+bool PackageArchiver::checkFolder(const QString &folder, int depth, int *count)
 {
     if (depth > MaxFolderDepth) {
-        finish(false, Refused, tr("The archive's folders are nested too deep; nothing was unpacked."));
+        fail(Refused, tr("The archive's folders are nested too deep; nothing was unpacked."));
         return false;
     }
     const QString root = QFileInfo(extractedFolder()).canonicalFilePath();
@@ -318,26 +495,39 @@ bool PackageArchiver::checkFolder(const QString &folder, int depth)
     const QFileInfoList entries
         = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
+        if (m_stopWork) {
+            fail(FileError, tr("The unpack was stopped."));
+            return false;
+        }
         const bool plain = !entry.isSymLink() && (entry.isFile() || entry.isDir());
         if (!plain || !isInside(entry.canonicalFilePath(), root)) {
-            finish(false, Refused,
+            fail(Refused,
                 tr("The archive holds \"%1\", which is not a plain file or folder; nothing was unpacked.")
+                    .arg(entry.fileName()));
+            return false;
+        }
+        // A name the system gives that does not come back to the same file under its text could be
+        // neither read nor removed later.
+        if (!QFileInfo::exists(entry.filePath())) {
+            fail(Refused,
+                tr("The archive holds \"%1\", whose name is no text this system can read; nothing was unpacked.")
                     .arg(entry.fileName()));
             return false;
         }
         if (entry.isDir()) {
             QFile::setPermissions(
                 entry.filePath(), entry.permissions() | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            if (!checkFolder(entry.filePath(), depth + 1))
+            if (!checkFolder(entry.filePath(), depth + 1, count))
                 return false;
         } else {
+            ++*count;
             QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::ReadOwner | QFile::WriteOwner);
             // The listing's sizes are the archive's word; what was written is measured.
             const qint64 size = entry.size();
             m_extractedBytes
                 = size > m_limits.totalBytes - m_extractedBytes ? m_limits.totalBytes + 1 : m_extractedBytes + size;
             if (size > m_limits.memberBytes || m_extractedBytes > m_limits.totalBytes) {
-                finish(false, Refused,
+                fail(Refused,
                     tr("The archive unpacks to more than a package may hold (%1 a member, %2 in all); nothing was "
                        "unpacked.")
                         .arg(MemberLimits::megabytes(m_limits.memberBytes),
@@ -349,7 +539,7 @@ bool PackageArchiver::checkFolder(const QString &folder, int depth)
     return true;
 }
 
-bool PackageArchiver::moveIntoTarget()
+bool PackageArchiver::moveIntoTarget(int total)
 {
     // Of members whose names differ only in case the later in the archive is kept.
     QHash<QString, QString> kept;
@@ -360,7 +550,12 @@ bool PackageArchiver::moveIntoTarget()
         kept.insert(caseKey(name), name);
     }
     Moves moves;
+    TargetIndex index(m_target);
     const QString root = extractedFolder();
+    // About a hundred reports in all, not one per file.
+    const int step = qMax(1, total / 100);
+    int done = 0;
+    emit progress(0, total);
     QStringList pending {QString()};
     while (!pending.isEmpty()) {
         const QString relative = pending.takeFirst();
@@ -368,6 +563,11 @@ bool PackageArchiver::moveIntoTarget()
         const QFileInfoList entries
             = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QFileInfo &entry : entries) {
+            if (m_stopWork) {
+                undoMoves(moves);
+                fail(FileError, tr("The unpack was stopped."));
+                return false;
+            }
             const QString path = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
             if (entry.isDir()) {
                 // A flat unpack makes empty folders for the archive's folder members: they are
@@ -376,29 +576,29 @@ bool PackageArchiver::moveIntoTarget()
                     pending.append(path);
                 continue;
             }
+            if (++done % step == 0)
+                emit progress(done, total);
             const auto winner = kept.constFind(caseKey(path));
             if (winner != kept.constEnd() && winner.value() != path)
                 continue;
-            if (m_keepExisting
-                && !PackageMembers::spellings(
-                    relative.isEmpty() ? m_target : m_target + QLatin1Char('/') + relative, entry.fileName())
-                        .isEmpty())
+            if (m_keepExisting && !index.spellings(relative, entry.fileName()).isEmpty())
                 continue;
             QString error;
-            if (!moveFile(entry.filePath(), relative, entry.fileName(), &moves, &error)) {
-                // Before finish(): the files put aside live in the private folder.
+            if (!moveFile(entry.filePath(), relative, entry.fileName(), &moves, &index, &error)) {
+                // Before the private folder goes: the files put aside live in it.
                 undoMoves(moves);
-                finish(false, FileError, error);
+                fail(FileError, error);
                 return false;
             }
             m_files.append(path);
         }
     }
+    emit progress(total, total);
     if (m_layout == KeepFolders) {
         for (const ArchiveListing::Entry &entry : m_listing.entries()) {
             if (entry.folder && !makeTargetFolder(entry.path, &moves)) {
                 undoMoves(moves);
-                finish(false, FileError, tr("The folder %1 cannot be made.").arg(entry.path));
+                fail(FileError, tr("The folder %1 cannot be made.").arg(entry.path));
                 return false;
             }
         }
@@ -425,8 +625,8 @@ bool PackageArchiver::makeTargetFolder(const QString &folder, Moves *moves)
     return true;
 }
 
-bool PackageArchiver::moveFile(
-    const QString &from, const QString &folder, const QString &name, Moves *moves, QString *error)
+bool PackageArchiver::moveFile(const QString &from, const QString &folder, const QString &name, Moves *moves,
+    TargetIndex *index, QString *error)
 {
     const QString targetFolder = folder.isEmpty() ? m_target : m_target + QLatin1Char('/') + folder;
     // A folder of the target that is a link would lead the file elsewhere.
@@ -445,7 +645,8 @@ bool PackageArchiver::moveFile(
         return false;
     }
     // The files it replaces are put aside, not deleted, until every new file is in place.
-    const QStringList old = PackageMembers::spellings(targetFolder, name);
+    const QStringList old = index->spellings(folder, name);
+    index->forget(folder, name);
     for (const QString &path : old) {
         const QString aside = m_private->path() + QLatin1Char('/') + ReplacedFolder + QLatin1Char('/')
             + QString::number(moves->replaced.size());
@@ -464,8 +665,10 @@ bool PackageArchiver::moveFile(
     // when whole.
     const qint64 size = QFileInfo(from).size();
     const bool moved = QFile::rename(from, to);
-    if (moved)
+    if (moved) {
         moves->added.append(to);
+        index->add(folder, name, to);
+    }
     if (!moved || QFileInfo(to).size() != size) {
         *error = tr("%1 cannot be written.").arg(QDir::toNativeSeparators(to));
         return false;
@@ -582,7 +785,8 @@ void PackageArchiver::cancel()
     ++m_job;
     m_timer.stop();
     dropProcess();
-    m_private.reset();
+    stopWorker();
+    dropPrivate();
     m_running = false;
     m_stage = Idle;
 }
@@ -605,8 +809,10 @@ void PackageArchiver::finish(bool ok, Failure failure, const QString &error)
 {
     m_timer.stop();
     dropProcess();
-    // What a failed unpack extracted goes with its private folder.
-    m_private.reset();
+    // A job that ran out of time while its files were moved: the worker puts back what it moved.
+    stopWorker();
+    // What a failed unpack extracted goes with its private folder, and whatever an unpack left there.
+    dropPrivate();
     m_running = false;
     m_stage = Idle;
     m_failure = ok ? NoFailure : failure;

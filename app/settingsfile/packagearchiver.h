@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 class ChildProcess;
@@ -28,7 +30,11 @@ class QTemporaryDir;
 // and only then are the files moved into the target, replacing a member of any spelling. Members
 // whose names differ only in case become one, the later in the archive winning, as they would on
 // the relays' and Windows' file systems. A refused or failed extraction leaves the target untouched,
-// and so does a move that fails half-way: the files it replaced are put back.
+// and so does a move that fails half-way: the files it replaced are put back. The private folder goes
+// when the job ends, whatever its outcome.
+//
+// Checking and moving the extracted files runs on a thread of its own, in time linear in their
+// count: the window answers meanwhile and progress() tells how far it is.
 class PackageArchiver : public QObject
 {
     Q_OBJECT
@@ -100,10 +106,12 @@ public:
 
 signals:
     void outputRead();
+    // While the extracted files are checked and moved into the target: `done` of `total` files.
+    void progress(int done, int total);
     void finished(bool ok);
 
 private:
-    enum Stage { Idle, Listing, Extracting };
+    enum Stage { Idle, Listing, Extracting, Moving };
 
     void run(const QStringList &arguments);
     void failLater(Failure failure, const QString &error);
@@ -115,7 +123,6 @@ private:
     void readProcess();
     void appendOutput(const QByteArray &bytes);
     void startExtraction();
-    bool checkFolder(const QString &folder, int depth);
     QString extractedFolder() const;
     // What a move into the target changed, so that a failure can undo it.
     struct Moves
@@ -124,10 +131,24 @@ private:
         QVector<std::pair<QString, QString>> replaced; // the file's place, where it was put aside
         QStringList madeFolders;
     };
-    bool moveIntoTarget();
-    bool moveFile(const QString &from, const QString &folder, const QString &name, Moves *moves, QString *error);
+    // The files of the target's folders by the key under which spellings of one name are one; each
+    // folder is listed once, when a file is first moved into it.
+    class TargetIndex;
+    // The extracted files checked and moved, on the worker thread; it reports through
+    // m_workFailure and m_workError.
+    void checkAndMove();
+    bool checkFolder(const QString &folder, int depth, int *count);
+    bool moveIntoTarget(int total);
+    bool moveFile(const QString &from, const QString &folder, const QString &name, Moves *moves, TargetIndex *index,
+        QString *error);
     bool makeTargetFolder(const QString &folder, Moves *moves);
     void undoMoves(const Moves &moves);
+    // Stops the worker (it undoes what it moved) and waits for it.
+    void stopWorker();
+    void workDone(quint64 job);
+    void fail(Failure failure, const QString &error);
+    // Removes the private folder and everything in it, names that are no text included.
+    void dropPrivate();
     // False, with the failure set, while an unpack runs or without a program.
     bool readyForBlockingJob();
     // Runs 7-Zip in `folder` until it ends or the time limit passes; false with the failure set.
@@ -152,6 +173,10 @@ private:
     std::optional<MemberLimits> m_fixedLimits;
     MemberLimits m_limits;
     qint64 m_extractedBytes = 0;
+    std::thread m_worker;
+    std::atomic<bool> m_stopWork {false};
+    Failure m_workFailure = NoFailure;
+    QString m_workError;
     QByteArray m_listingBytes;
     ArchiveListing m_listing;
     QByteArray m_output;

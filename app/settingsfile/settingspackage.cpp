@@ -227,6 +227,9 @@ QString SettingsPackage::loadDescription()
         if (values.size() > limit)
             return tr("The values file cannot be read: %1")
                 .arg(MemberLimits::tooLarge(QStringLiteral("values.txt"), values.size(), limit));
+        const QString why = m_values.valuesError();
+        if (!why.isEmpty())
+            return tr("The values file is invalid: %1 Try downloading the kxs file from the relay again.").arg(why);
         return tr("The values file is invalid. Try downloading the kxs file from the relay again.");
     }
     QString why;

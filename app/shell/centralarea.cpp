@@ -43,8 +43,11 @@ QList<QPointer<QWidget>> CentralArea::viewWidgetsOf(const QString &path) const
 
 void CentralArea::dropPages()
 {
-    if (!viewStacks.isEmpty())
+    if (!viewStacks.isEmpty()) {
+        // Hidden at once, the pages go without each of their widgets hiding itself on the way.
+        viewStacks.first()->hide();
         delete viewStacks.first();
+    }
     m_viewWidgets.clear();
     m_viewWidgetsSweepAt = 64;
     viewStacks.clear();

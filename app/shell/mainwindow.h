@@ -8,6 +8,7 @@
 #include "operation/disettings.h"
 #include "operation/operationhost.h"
 #include "operation/recordhost.h"
+#include "pages/logicfileindex.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
@@ -249,6 +250,7 @@ public slots:
 public:
     QString readDrecConfig() override;
     QString readLogicFile() override;
+    LogicFileIndex *logicFileIndex() override;
     QString readLogicDetails();
     bool readLogicText(QString *text) override;
     bool hasLogicDetails() const;
@@ -613,6 +615,7 @@ private:
     DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
     RecordFetcher *recordFetcher = nullptr;
     std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
+    std::unique_ptr<LogicFileIndex> m_logicIndex; // logic.txt for the block selectors, made when first asked
     // The areas.
     RelayRequests m_requests; // the relay requests the window waits on
     RelaySession m_session; // the link, addresses, access level, banner, fresh reads

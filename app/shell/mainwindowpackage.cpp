@@ -100,6 +100,15 @@ void MainWindow::setupPackage()
     settingsPackage = new SettingsPackage(paramDb, guiDescription, *dbClient, this);
     connect(settingsPackage, &SettingsPackage::zipEnded, this, &MainWindow::endZip);
     connect(settingsPackage, &SettingsPackage::unzipEnded, this, &MainWindow::zipFinished);
+    // A package of many members takes a while to unpack; the window answers and says how far it is
+    // (the progress bar is the page builder's).
+    connect(settingsPackage->archiver(), &PackageArchiver::progress, this, [this](int done, int total) {
+        if (total <= 0)
+            return;
+        setStatusText(tr("Unpacking %1: %2 of %3 files").arg(QFileInfo(settingsPackage->currentFilePath()).fileName())
+                          .arg(done)
+                          .arg(total));
+    });
     Ui_MainWindow &f = *ui;
     connect(f.actionOpen, &QAction::triggered, this, &MainWindow::showFileDialogOpen);
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
@@ -579,6 +588,8 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.discardLogicEditors();
     // Description, values, the stored CRC and the work directory ("projects" stays).
     mw.settingsPackage->unload();
+    if (mw.m_logicIndex)
+        mw.m_logicIndex->invalidate();
     setPackageState(mw, SettingsPackage::NoFile);
 
     setNoPackageActions(mw);

@@ -31,6 +31,15 @@ QString MainWindow::readLogicFile()
     return text;
 }
 
+LogicFileIndex *MainWindow::logicFileIndex()
+{
+    if (!m_logicIndex) {
+        m_logicIndex = std::make_unique<LogicFileIndex>(
+            [] { return TextMembers::memberPath(workDirectory(), LogicMember); }, [this] { return readLogicFile(); });
+    }
+    return m_logicIndex.get();
+}
+
 // Reads logic.txt; false (reported) when it exists but cannot be read, or when a zero byte cuts its
 // text short (the text before it is given). A missing one is empty.
 bool MainWindow::readLogicText(QString *text)
@@ -73,6 +82,8 @@ bool MainWindow::writeDrecConfig(const QString &text)
 
 bool MainWindow::saveLogicFile(const QString &text)
 {
+    if (m_logicIndex)
+        m_logicIndex->invalidate();
     QString error;
     if (TextMembers::write(workDirectory(), LogicMember, text, true, &error))
         return true;
@@ -98,6 +109,8 @@ bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
 // Replaces the logic script and its details from a settings import.
 bool MainWindow::updateLogicData(const QString &logic, const QString &details)
 {
+    if (m_logicIndex)
+        m_logicIndex->invalidate();
     QString error;
     if (!TextMembers::write(workDirectory(), LogicMember, logic, false, &error)) {
         showErrorMessage(tr("Could not update logic data. %1").arg(error), 1);

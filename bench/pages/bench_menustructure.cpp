@@ -184,11 +184,14 @@ void BM_OpenToUsableWindow(benchmark::State &state)
         w.central().latePages.clear();
         while (rowsLeft(&w))
             QCoreApplication::processEvents();
+        if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
+            state.SkipWithError("unexpected side bar");
+        state.counters["widgets"] = double(w.central().viewWidgetList().size());
+        // Nor is the close of what it built: a package opened over another one closes that one first
+        // (MainWindow::openFile), so the open never finds built pages to drop. BM_ClosePages times it.
+        w.central().dropPages();
         state.ResumeTiming();
     }
-    if (w.central().viewButtons.size() != 20 || w.activeViewPath().isEmpty())
-        state.SkipWithError("unexpected side bar");
-    state.counters["widgets"] = double(w.central().viewWidgetList().size());
 }
 BENCHMARK(BM_OpenToUsableWindow)
     ->ArgName("whole")
@@ -197,6 +200,25 @@ BENCHMARK(BM_OpenToUsableWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The close of an opened package's pages, its first page built whole: what closing it, or opening
+// another package over it, takes before the next open.
+void BM_ClosePages(benchmark::State &state)
+{
+    MainWindow &w = shownWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!loadFiles(w))
+            state.SkipWithError("cannot load the files");
+        w.loadMenuStructure();
+        w.central().latePages.clear();
+        while (rowsLeft(&w))
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.central().dropPages();
+    }
+}
+BENCHMARK(BM_ClosePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The pages left to the idle time, all built: what the window does while it answers.
 void BM_IdleBuildOfTheOtherPages(benchmark::State &state)

@@ -9,6 +9,7 @@
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/settingspackage.h"
 #include "base/appglobals.h"
+#include "base/memberlimits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -132,6 +134,45 @@ void BM_Plain7zPack(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Plain7zPack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A package of many small members (range(0)), made here: the unpack lists, extracts, checks and moves
+// every one of them, the last two on the archiver's own thread in time linear in their count.
+void BM_UnpackManyMembers(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    const QString members = dir.filePath(QStringLiteral("members"));
+    QDir().mkpath(members);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("m%1.txt").arg(i);
+        QFile file(members + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(100, 'x')) != 100)
+            state.SkipWithError("cannot write the members");
+        names << name;
+    }
+    const QString archive = dir.filePath(QStringLiteral("many.kxs"));
+    if (!run7z({QStringLiteral("a"), QStringLiteral("-tzip"), archive, members + QStringLiteral("/*")}))
+        state.SkipWithError("cannot pack the members");
+    MemberLimits limits;
+    limits.members = count;
+    int progressReports = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QDir(target).removeRecursively();
+        PackageArchiver archiver;
+        archiver.setLimits(limits);
+        QObject::connect(&archiver, &PackageArchiver::progress, [&progressReports] { ++progressReports; });
+        progressReports = 0;
+        state.ResumeTiming();
+        if (!archiver.unpack(archive, target, PackageArchiver::Flat))
+            state.SkipWithError(qPrintable(archiver.errorString()));
+    }
+    state.counters["members"] = count;
+    state.counters["progress"] = progressReports;
+}
+BENCHMARK(BM_UnpackManyMembers)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "testpaths.h"
 #include "pages/databaseclient.h"
+#include "pages/logicfileindex.h"
 #include "pages/pageevents.h"
 #include "pages/pagehost.h"
 #include "paramdb/guidescription.h"
@@ -125,7 +126,18 @@ public:
         return freshAnswer;
     }
     // An unreadable logic.txt reads as an empty text, as the main window gives it.
-    QString readLogicFile() override { return logicUnreadable ? QString() : readMember("logic.txt"); }
+    QString readLogicFile() override
+    {
+        ++logicFileReads;
+        return logicUnreadable ? QString() : readMember("logic.txt");
+    }
+    // The main window's one read of logic.txt for all the block selectors, after useLogicIndex().
+    LogicFileIndex *logicFileIndex() override { return logicIndex.get(); }
+    void useLogicIndex()
+    {
+        logicIndex = std::make_unique<LogicFileIndex>(
+            [] { return workDirectory() + QLatin1String("/logic.txt"); }, [this] { return readLogicFile(); });
+    }
     // As the main window reads logic.txt: a folder in its place (or `logicUnreadable`) cannot be
     // read, a zero byte cuts the text; both are reported.
     bool readLogicText(QString *text) override
@@ -247,6 +259,8 @@ public:
     QList<QStringList> events_;
     int logicMarks = 0;
     int logicReads = 0;
+    int logicFileReads = 0;
+    std::unique_ptr<LogicFileIndex> logicIndex;
     bool logicSaveFails = false;
     bool logicUnreadable = false;
     int drMarks = 0;

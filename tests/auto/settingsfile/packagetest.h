@@ -28,6 +28,8 @@ struct Member
     QByteArray content;
     // The Unix file mode stored with the member (type and permission bits); 0 stores none.
     int mode = 0100644;
+    // The name's bytes as stored, when they are to be no UTF-8 text; `name` is then ignored.
+    QByteArray rawName = QByteArray();
 };
 
 inline Member file(const QString &name, const QByteArray &content = QByteArray("x"))
@@ -79,8 +81,8 @@ inline bool makeZip(const QString &path, const QVector<Member> &members)
         bool ascii = true;
         for (const QChar c : m.name)
             ascii = ascii && c.unicode() < 0x80;
-        const QByteArray name = ascii ? m.name.toLatin1() : m.name.toUtf8();
-        const quint32 flags = ascii ? 0 : 0x800;
+        const QByteArray name = !m.rawName.isEmpty() ? m.rawName : ascii ? m.name.toLatin1() : m.name.toUtf8();
+        const quint32 flags = ascii || !m.rawName.isEmpty() ? 0 : 0x800;
         // qCompress gives the length, then a zlib stream: the raw deflate data stands between the
         // stream's two-byte header and its four-byte check. An empty input is one empty final block.
         const QByteArray zlib = qCompress(m.content, 9);

@@ -202,6 +202,44 @@ private slots:
         QVERIFY(m_cache->getUnformattedChanges().isEmpty());
     }
 
+    // A refused values.txt says why: the line out of order and where, or a file of more lines than a
+    // values file has.
+    void refusedValuesNameTheLine_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of order") << "order" << "Line 22 of values.txt names the parameter ";
+        QTest::newRow("first line names a parameter") << "first" << "Line 1 of values.txt names the parameter ";
+        QTest::newRow("too many lines")
+            << "lines" << QString("values.txt has more than %1 lines").arg(DatabaseClient::MaxValueLines);
+    }
+    void refusedValuesNameTheLine()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QStringList valueLines = lines(sampleValues());
+        if (damage == "order") {
+            valueLines.swapItemsAt(21, 22);
+        } else if (damage == "first") {
+            valueLines.removeFirst();
+        } else {
+            QVERIFY(writeValues(valueLines));
+            QFile file(valuesPath());
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(DatabaseClient::MaxValueLines, '\n')) == DatabaseClient::MaxValueLines);
+        }
+        if (damage != "lines") {
+            QVERIFY(writeValues(valueLines));
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Expected idx: "));
+        }
+        QVERIFY(!m_cache->loadValuesFile());
+        QVERIFY2(m_cache->valuesError().contains(message), qPrintable(m_cache->valuesError()));
+        QCOMPARE(m_cache->count(), 0);
+        QVERIFY(pagestest::copyFile(pagestest::relayDir() + "/values.txt", valuesPath()));
+        QVERIFY(m_cache->loadValuesFile());
+        QCOMPARE(m_cache->valuesError(), QString());
+    }
+
     void clearValuesEmptiesEverything()
     {
         QVERIFY(m_cache->loadValuesFile());

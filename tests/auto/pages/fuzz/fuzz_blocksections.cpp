@@ -1,9 +1,11 @@
 // libFuzzer target for the block selectors' reading and rewriting of logic.txt and drec.cfg. The
 // first byte picks the section (block script, matrix script, recorder list) and how many signals
 // are chosen; the rest is the member's text. A rewrite must leave everything outside the section
-// as it was, read back to the chosen signals first, and give the same text when done again.
+// as it was, read back to the chosen signals first, and give the same text when done again. The
+// index of logic.txt that the selectors share gives the same lines and selections as a plain read.
 // Built only with clang (-DKX_FUZZ=ON).
 #include "pages/blocksections.h"
+#include "pages/logicfileindex.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool bySource = which == 1;
     const QString element = QStringLiteral("IN1");
 
-    (void)BlockSections::lines(text, header);
+    const QStringList plain = BlockSections::lines(text, header);
+    if (which != 2) {
+        LogicFileIndex index([] { return QStringLiteral("/nonexistent/logic.txt"); }, [&text] { return text; });
+        if (index.lines(header) != plain)
+            fail("the index gives other lines than a plain read");
+        // The element of the first line, and a fixed one.
+        for (const QString &wanted : {element, plain.isEmpty() ? QString() : BlockSections::targetOf(plain.first()),
+                 plain.isEmpty() ? QString() : BlockSections::sourceOf(plain.first())}) {
+            QStringList expected;
+            for (const QString &line : plain) {
+                if ((bySource ? BlockSections::sourceOf(line) : BlockSections::targetOf(line)) == wanted)
+                    expected << (bySource ? BlockSections::targetOf(line) : BlockSections::sourceOf(line));
+            }
+            if (index.selection(header, wanted, bySource) != expected)
+                fail("the index gives another selection than a plain read");
+        }
+        if (index.reads() != 1)
+            fail("the index read the text more than once");
+    }
     QStringList chosen;
     QStringList newLines;
     for (int i = 0; i < count; ++i) {

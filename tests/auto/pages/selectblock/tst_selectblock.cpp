@@ -356,6 +356,45 @@ private slots:
         QCOMPARE(m_host->errors.size(), 1);
     }
 
+    // The selectors of the pages share one read of logic.txt and keep no copy of its sections; a
+    // rewrite of the file, by a selector or behind their backs, is read at the next show.
+    void selectorsShareOneReadOfTheLogicFile()
+    {
+        QVERIFY(pagestest::writeAll(member("logic.txt"), Logic));
+        m_host->useLogicIndex();
+        std::vector<std::unique_ptr<SelectBlock>> selectors;
+        for (int i = 0; i < 20; ++i) {
+            selectors.push_back(selector(SelectBlock::BlockInput, QString(), {"IN1", "SIG_A", "SIG_B", "SIG_C"}));
+            selectors.push_back(selector(SelectBlock::SelectInput, QString(), {"IN2", "SIG_A", "SIG_C"}));
+            selectors.push_back(selector(SelectBlock::SelectOutput, QString(), {"OUT_3", "LED_1", "LED_2"}));
+        }
+        for (auto &s : selectors)
+            s->show();
+        QCOMPARE(m_host->logicFileReads, 1);
+        QCOMPARE(m_host->logicIndex->reads(), 1);
+        QCOMPARE(selectors[0]->selection(), QStringList({"SIG_A", "SIG_B"}));
+        QCOMPARE(selectors[1]->selection(), QStringList({"SIG_C"}));
+        QCOMPARE(selectors[2]->selection(), QStringList({"LED_1"}));
+        QCOMPARE(selectors[0]->sectionLines(), QStringList({"IN1=AND(SIG_A)", "IN2=CONNECT(SIG_C)", "IN1=CONNECT(SIG_B)"}));
+
+        choose({"SIG_C"});
+        selectors[0]->on_pushButtonEdit_clicked();
+        QCOMPARE(selectors[0]->selection(), QStringList({"SIG_C"}));
+        for (auto &s : selectors)
+            s->reload();
+        QCOMPARE(m_host->logicFileReads, 2);
+        QCOMPARE(selectors[3]->selection(), QStringList({"SIG_C"}));
+        QCOMPARE(selectors[4]->selection(), QStringList({"SIG_C"}));
+
+        QVERIFY(pagestest::writeAll(member("logic.txt"), "#Block script:\nIN1=CONNECT(SIG_B)\n#Matrix script:\n#End\n"));
+        for (auto &s : selectors)
+            s->reload();
+        QCOMPARE(m_host->logicFileReads, 3);
+        QCOMPARE(selectors[6]->selection(), QStringList({"SIG_B"}));
+        QCOMPARE(selectors[7]->selection(), QStringList());
+        QCOMPARE(selectors[8]->selection(), QStringList());
+    }
+
     void showReadsTheFileAgain()
     {
         auto s = selector(SelectBlock::SelectOutput, "logic.txt", {"OUT_3", "LED_1", "LED_2"});

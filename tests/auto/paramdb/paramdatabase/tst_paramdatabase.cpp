@@ -213,8 +213,42 @@ private slots:
     {
         QByteArray bad = "GOOD|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\nNOTEXT|2|-|TXT_77|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n";
         QCOMPARE(loadParameters(bad), -1);
-        QCOMPARE(db->lastError(), QString("Could not find a translation for parameter NOTEXT"));
+        QCOMPARE(db->lastError(),
+            QString("Could not find a translation for parameter NOTEXT: line 2 of parameters.txt names text 77, which "
+                    "no line of the language file holds"));
         QCOMPARE(db->parameterCount(), 1u);
+    }
+
+    // A language file's line counts wherever it stands: out of order, before lower numbers or last.
+    void translationLinesCountWhereverTheyStand()
+    {
+        const QByteArray file = "TXT_1\tOne\n"
+                                "TXT_3\tThree\n"
+                                "TXT_2\tTwo\n"
+                                "TXT_9000\tHigh\n"
+                                "TXT_5\tFive\n"
+                                "TXT_7\tFirst seven\n"
+                                "TXT_7\tSecond seven\n"
+                                "TXT_4\tFour\n";
+        QCOMPARE(db->loadTranslations(write("English.lan", file)), 0);
+        QCOMPARE(db->eventText("TXT_1"), QString("One"));
+        QCOMPARE(db->eventText("TXT_2"), QString("Two"));
+        QCOMPARE(db->eventText("TXT_3"), QString("Three"));
+        QCOMPARE(db->eventText("TXT_4"), QString("Four"));
+        QCOMPARE(db->eventText("TXT_5"), QString("Five"));
+        QCOMPARE(db->eventText("TXT_9000"), QString("High"));
+        QCOMPARE(db->eventText("TXT_7"), QString("Second seven"));
+        QCOMPARE(db->eventText("TXT_6"), QString());
+        // The parameters find their texts too, the one out of order included.
+        QCOMPARE(loadParameters("A|1|-|TXT_2|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\nB|2|-|TXT_9000|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n"
+                                "C|3|-|TXT_4|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n"),
+            0);
+        QCOMPARE(db->parameterCount(), 3u);
+        for (const auto &[name, text] : {std::make_pair("A", "Two"), std::make_pair("B", "High"), std::make_pair("C", "Four")}) {
+            const db_param_desc_t *d = desc(name);
+            QVERIFY(d && d->nameText);
+            QCOMPARE(d->nameText->text, QString(text));
+        }
     }
 
     void shortLineIsRefused()
@@ -589,7 +623,11 @@ private slots:
         else if (fault == 1)
             QCOMPARE(db->lastError(), QString("Param idx over the limit"));
         else
-            QCOMPARE(db->lastError(), QString("Could not find a translation for parameter BIG_%1").arg(at));
+            QCOMPARE(db->lastError(),
+                QString("Could not find a translation for parameter BIG_%1: line %2 of parameters.txt names text 99, "
+                        "which no line of the language file holds")
+                    .arg(at)
+                    .arg(2 + at + 2 * (at == 0 ? 0 : (at - 1) / 997 + 1)));
         if (at > 0) {
             QCOMPARE(db->handleByName(QString::fromLatin1(name(at - 1))), db_param_handle_t(at));
             QCOMPARE(db->nameOf(db_param_handle_t(at)), QString("Pick-up current"));

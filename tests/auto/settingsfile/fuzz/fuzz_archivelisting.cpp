@@ -2,7 +2,8 @@
 // archive may be unpacked. A listing that reads gives members whose check agrees with the check of
 // each member, whose size check lets through only sizes within the limits, and reads again to the
 // same members when printed back in 7-Zip's form. The same bytes, taken as what 7-Zip printed when it
-// failed, give a system cause of one line at most, and none without an "errno" line. Built only with
+// failed, give a system cause of one line at most, and none without an "errno" line. Names that are
+// no UTF-8 text or too long for a file system never pass the check. Built only with
 // clang (-DKX_FUZZ=ON).
 #include "fuzzquiet.h"
 
@@ -56,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (path.startsWith(QLatin1Char('/')) || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))
                 || entry.attributes.contains(QLatin1Char('L')) || !entry.linkTarget.isEmpty())
                 fail("a dangerous member passed the check");
+            // Names the system could not take back, or no file system holds, never pass.
+            if (entry.invalidName || entry.path.size() > ArchiveListing::MaxNameLength)
+                fail("a name that is no text or too long passed the check");
+            for (const QString &part : entry.path.split(QLatin1Char('/'))) {
+                if (part.toUtf8().size() > ArchiveListing::MaxPartLength)
+                    fail("a name part longer than a file name passed the check");
+            }
         }
         printed += "Path = " + entry.path.toUtf8() + "\nFolder = " + (entry.folder ? "+" : "-")
             + "\nAttributes = " + entry.attributes.toUtf8() + "\n";
@@ -72,9 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MemberLimits limits;
     limits.memberBytes = 1000;
     limits.totalBytes = 2500;
+    limits.members = 3;
     qint64 total = 0;
+    int files = 0;
     bool tooLarge = false;
     for (const ArchiveListing::Entry &entry : listing.entries()) {
+        files += entry.folder ? 0 : 1;
+        tooLarge = tooLarge || files > limits.members;
         if (entry.folder || entry.size < 0)
             continue;
         tooLarge = tooLarge || entry.size > limits.memberBytes;

@@ -10,6 +10,7 @@
 
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -741,6 +742,174 @@ private slots:
         QVERIFY(parent.waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!alive(child.pid), 10000);
         QFile::remove(pidFile);
+    }
+
+    // Thousands of members: the files are checked and moved on a thread of their own, so that the
+    // window's timers run meanwhile, and progress() counts them up to the end.
+    void manyMembersMoveWhileTheWindowAnswers()
+    {
+        const int count = 3000;
+        QVector<Member> members;
+        for (int i = 0; i < count; ++i)
+            members << file(QStringLiteral("m%1.txt").arg(i), QByteArray::number(i));
+        const QString zip = root_.filePath(QStringLiteral("many.zip"));
+        QVERIFY(makeZip(zip, members));
+        // One member is already there under another spelling: the new one replaces it.
+        QVERIFY(writeFile(work() + "/M7.TXT", "old"));
+        PackageArchiver archiver;
+        QVector<std::pair<int, int>> steps;
+        int ticks = 0;
+        int ticksWhileMoving = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            ++ticks;
+            if (!steps.isEmpty() && steps.last().first < count)
+                ++ticksWhileMoving;
+        });
+        connect(&archiver, &PackageArchiver::progress, this, [&](int done, int total) { steps.append({done, total}); });
+        tick.start(0);
+        QVERIFY2(archiver.unpack(zip, work(), PackageArchiver::Flat), qPrintable(archiver.errorString()));
+        tick.stop();
+        QVERIFY(!steps.isEmpty());
+        QCOMPARE(steps.first(), std::make_pair(0, count));
+        QCOMPARE(steps.last(), std::make_pair(count, count));
+        for (int i = 1; i < steps.size(); ++i)
+            QVERIFY(steps.at(i).first >= steps.at(i - 1).first);
+        QVERIFY(steps.size() <= 110);
+        QVERIFY(ticks > 0);
+        QVERIFY2(ticksWhileMoving > 0, "the event loop did not run while the files were moved");
+        QCOMPARE(archiver.files().size(), count);
+        QCOMPARE(QDir(work()).entryList(QDir::Files).size(), count);
+        QCOMPARE(readFile(work() + "/m7.txt"), QByteArray("7"));
+        QVERIFY(!QFileInfo::exists(work() + "/M7.TXT"));
+        QCOMPARE(readFile(work() + "/m2999.txt"), QByteArray("2999"));
+        QFile::remove(zip);
+    }
+
+    // A cancel while the files are moved waits for the mover, which puts the target back as it was.
+    void cancelWhileMovingLeavesTheTarget()
+    {
+        QVector<Member> members;
+        for (int i = 0; i < 2000; ++i)
+            members << file(QStringLiteral("m%1.txt").arg(i));
+        const QString zip = root_.filePath(QStringLiteral("many.zip"));
+        QVERIFY(makeZip(zip, members));
+        QVERIFY(writeFile(work() + "/m5.txt", "old"));
+        PackageArchiver archiver;
+        QSignalSpy finished(&archiver, &PackageArchiver::finished);
+        bool cancelled = false;
+        connect(&archiver, &PackageArchiver::progress, this, [&](int done, int) {
+            if (done > 0 && !cancelled) {
+                cancelled = true;
+                QMetaObject::invokeMethod(&archiver, [&archiver] { archiver.cancel(); }, Qt::QueuedConnection);
+            }
+        });
+        archiver.startUnpack(zip, work(), PackageArchiver::Flat);
+        QTRY_VERIFY_WITH_TIMEOUT(!archiver.isRunning(), 30000);
+        QTest::qWait(20);
+        if (finished.isEmpty()) {
+            QCOMPARE(tree(work()), QStringList {QStringLiteral("m5.txt")});
+            QCOMPARE(readFile(work() + "/m5.txt"), QByteArray("old"));
+        }
+        QFile::remove(zip);
+    }
+
+    // More members than the limit: refused before anything is extracted, with the count and the limit.
+    void memberCountIsCapped()
+    {
+        QVector<Member> members;
+        for (int i = 0; i < 51; ++i)
+            members << file(QStringLiteral("m%1.txt").arg(i));
+        members << Member {"dir/", "", 040755};
+        const QString zip = root_.filePath(QStringLiteral("many.zip"));
+        QVERIFY(makeZip(zip, members));
+        MemberLimits limits;
+        limits.members = 50;
+        PackageArchiver archiver;
+        archiver.setLimits(limits);
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+        QVERIFY2(archiver.errorString().contains("51 members, more than the 50 a package may have"),
+            qPrintable(archiver.errorString()));
+        QCOMPARE(tree(work()), QStringList());
+        limits.members = 51;
+        archiver.setLimits(limits);
+        QVERIFY(archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(QDir(work()).entryList(QDir::Files).size(), 51);
+        // The settings hold the count; a value that is no count gives the default.
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMembers", 12);
+        QCOMPARE(MemberLimits::fromSettings().members, 12);
+        settings.setValue("SettingsDialog/maxMembers", "many");
+        QCOMPARE(MemberLimits::fromSettings().members, MemberLimits::DefaultMembers);
+        QFile::remove(zip);
+    }
+
+    // Files that are no settings file, and names no file system takes, are named for what they are.
+    void refusalsSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // the file as it stands, or empty for a zip of `members`
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty file") << QByteArray() << QVector<Member>() << "The file is empty (0 bytes)";
+        QTest::newRow("text file") << QByteArray("not a zip, only text\n").repeated(20) << QVector<Member>()
+                                   << "The file is not a zip archive.";
+        QTest::newRow("name of 4000 characters")
+            << QByteArray("zip") << QVector<Member> {file("a.txt"), file(QString(4000, 'n') + ".txt")}
+            << "a member whose name is longer than 1024 characters (\"nnnn";
+        QTest::newRow("part of 300 characters")
+            << QByteArray("zip") << QVector<Member> {file(QString(300, 'p') + ".txt")}
+            << "longer than the 255 characters a file name may have";
+        QTest::newRow("name that is no UTF-8")
+            << QByteArray("zip") << QVector<Member> {file("ok.txt"), Member {"", "x", 0100644, "caf\xe9.txt"}}
+            << "\"caf\\xE9.txt\", whose name is no UTF-8 text";
+        QTest::newRow("name with a lone continuation byte")
+            << QByteArray("zip") << QVector<Member> {Member {"", "x", 0100644, "a\x80\xff.lan"}}
+            << "\"a\\x80\\xFF.lan\", whose name is no UTF-8 text";
+    }
+
+    void refusalsSayWhy()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QVector<Member>, members);
+        QFETCH(QString, message);
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        if (members.isEmpty())
+            QVERIFY(writeFile(zip, content));
+        else
+            QVERIFY(makeZip(zip, members));
+        QVERIFY(writeFile(work() + "/keep.txt", "keep"));
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+        QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));
+        QCOMPARE(tree(work()), QStringList {QStringLiteral("keep.txt")});
+        QFile::remove(zip);
+    }
+
+    // An archiver that leaves a file whose name is no text in the program's encoding: the package is
+    // refused or the file kept under its very bytes, and either way no unpack folder stays behind
+    // (cleanup() looks).
+    void namesThatAreNoTextLeaveNothingBehind()
+    {
+        const QString zip = root_.filePath(QStringLiteral("a.zip"));
+        QVERIFY(makeZip(zip, {file("a.txt")}));
+        const QByteArray script = QByteArray(listsOneFile)
+            + "for a; do case \"$a\" in -o*) out=\"${a#-o}\";; esac; done\n"
+              "echo a > \"$out/a.txt\"\n"
+              "d=$(printf '%s/d\\377' \"$out\"); mkdir \"$d\" && echo b > \"$(printf '%s/b\\351' \"$d\")\"\n"
+              "echo c > \"$(printf '%s/c\\351' \"$out\")\"\n";
+        PackageArchiver archiver;
+        archiver.setProgram(makeScript(root_.filePath("scripts/oddnames7z"), script));
+        const bool ok = archiver.unpack(zip, work(), PackageArchiver::Flat);
+        if (!ok) {
+            QCOMPARE(archiver.failure(), PackageArchiver::Refused);
+            QVERIFY2(archiver.errorString().contains("no text this system can read"), qPrintable(archiver.errorString()));
+            QCOMPARE(tree(work()), QStringList());
+        } else {
+            QVERIFY(QFileInfo::exists(work() + "/a.txt"));
+        }
+        QFile::remove(zip);
     }
 
     void listing()

@@ -220,12 +220,15 @@ private slots:
                                             << invalid.arg("Could not load parameters.Unable to load gui params: *");
         QTest::newRow("no events.txt") << "events.txt"
                                        << "" << QByteArray() << invalid.arg("Could not load event descriptions.");
-        const QString values = "The values file is invalid. Try downloading the kxs file from the relay again.";
+        // The reason names the line, or the member that is missing.
+        const QString values = "The values file is invalid: %1 Try downloading the kxs file from the relay again.";
         QTest::newRow("damaged values.txt")
             << ""
-            << "values.txt" << QByteArray("CRC 1\nUNIT_NAME_2 x\nUNIT_NAME_1 x\n") << values;
+            << "values.txt" << QByteArray("CRC 1\nUNIT_NAME_2 x\nUNIT_NAME_1 x\n")
+            << values.arg("Line 2 of values.txt names the parameter UNIT_NAME_2 (handle 2) where the one of handle 1 "
+                          "is expected: the lines are out of order or one is missing.");
         QTest::newRow("no values.txt") << "values.txt"
-                                       << "" << QByteArray() << values;
+                                       << "" << QByteArray() << values.arg("The settings file holds no values.txt.");
     }
 
     void loading()

@@ -179,8 +179,9 @@ inline bool anyContains(const QStringList &texts, const QString &part)
 }
 
 const QString Invalid = QStringLiteral("The zip file is not valid. %1 \nPlease select another file.");
+// The reason (a "*" in the patterns) names the line.
 const QString BadValues
-    = QStringLiteral("The values file is invalid. Try downloading the kxs file from the relay again.");
+    = QStringLiteral("The values file is invalid: Line *Try downloading the kxs file from the relay again.");
 const QString LanguageMissing = QStringLiteral("Unable to load language.lan GUI translations. Using English instead.");
 const QString NoTexts = QStringLiteral("Unable to load GUI translations");
 const QString TooOld = QStringLiteral("KalventoPackageTest version is too old for this setting file. It is "

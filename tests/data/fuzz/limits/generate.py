@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
 and of many short ones, text files with a NUL byte, wizard files in other encodings and line ends, and
-event, timer and map files of more lines (or fields) than their readers keep.
+event, timer and map files of more lines (or fields) than their readers keep, a values.txt with two lines
+out of order and a logic.txt whose block section names one target on lines apart.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
 import struct
@@ -79,6 +80,16 @@ def main():
     # The one-page logic import: the script, a NUL, the details with an older note over many lines.
     write('import_manylines.txt', b'#Logic script:\r\nA=NOT(B)\n' + b'#c\n' * 20000 + b'\0' + b'10@20@\n#Notes\n'
           + b'#c\n' * 20000 + b'1@2@older\r\n' + b'x\n' * 100 + b'end"\n3@4@"one"\n')
+
+    # Two lines of the sample relay's values.txt swapped: refused with the line that stands out of order.
+    with open(os.path.join(HERE, '..', '..', 'relay', 'values.txt'), 'rb') as f:
+        values = f.read().split(b'\n')[:40]
+    values[5], values[6] = values[6], values[5]
+    write('values_order.txt', b'\n'.join(values) + b'\n')
+    # The block script's section with one target on lines apart, a line without "=" and nested brackets.
+    write('logic_sections.txt', b'\x00#Logic script:\nA=AND(B)\n#Block script:\nIN1=AND(SIG_B)\nIN2=CONNECT(SIG_C)\n'
+          b'IN1=CONNECT(SIG_A)\nIN10\nIN1=OR(X(SIG_D))\nIN1=\n#Matrix script:\nLED_1=CONNECT(OUT_3)\n'
+          b'LED_2=CONNECT(IN1)\n#End\n')
 
 
 if __name__ == '__main__':

@@ -54,6 +54,12 @@ seed("edges.seed", 0x0F,
      b"A|79999|-|TXT_1|STRING|\\41\\4|1|16|4|RW|PZ|unitunit|%.99f|TXT_3|1|VR1|1\n"
      b"B|80000|-|TXT_1|INT32|1|0|2|1|RW|USER|-|-|-|0|-|0\n",
      b"65535|TAGTAGTAGTAGTAGTAG|TXT_1|TXT_3|65536|NAME\n0\n1|X\n")
+# The language file's lines out of order, one number twice, and parameters that name texts before,
+# between and after them.
+seed("unordered.seed", 0x05,
+     b"TXT_9\tNine\nTXT_2\tTwo\nTXT_40000\tHigh\nTXT_5\tFive\nTXT_2\tTwo again\nTXT_1\tOne\n",
+     b"# CRC: 1\nA|1|-|TXT_2|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\nB|2|-|TXT_40000|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n"
+     b"C|3|-|TXT_5|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\nD|4|-|TXT_7|FLOAT|0|0|1|1|RW|-|-|-|-|-|-\n")
 
 
 # ---- order codes, validators, hardware configuration and menu templates ------------------------

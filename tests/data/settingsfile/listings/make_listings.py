@@ -3,7 +3,9 @@
 (plain members, folders, links, special files, odd and hostile names, Windows attributes, an empty
 archive, the sample package, and two that would unpack to more than a package may hold: a small
 bomb of zeros and one whose headers state a member of 4 GB) listed by 7-Zip's "l -slt" into
-<name>.txt beside this script."""
+<name>.txt beside this script. badnames.txt (names that are no UTF-8 text) and longnames.txt (a name
+of 4,000 characters, a part of 300) list zips whose names were written byte by byte, which zipfile
+cannot make, and are kept as they were listed."""
 
 import os
 import shutil
