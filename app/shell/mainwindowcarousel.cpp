@@ -96,14 +96,23 @@ void MainWindow::load450Carousel()
 
 void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
 {
-    const QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
+    QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
     QString error;
-    // Nothing is sent unless the file the relay gets is the one just written.
-    if (!CarouselFile::write(path, data, &error)) {
+    // A carousel the member holds already stays as it is, to the byte: a save with nothing changed
+    // rewrites nothing.
+    QVector<CarouselData> held;
+    const bool unchanged = settingsPackage->hasMember(CarouselFile::memberName())
+        && CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
+        && CarouselFile::serialise(held) == CarouselFile::serialise(data);
+    if (unchanged) {
+        path = settingsPackage->memberPath(CarouselFile::memberName());
+    } else if (!CarouselFile::write(path, data, &error)) {
+        // Nothing is sent unless the file the relay gets is the one just written.
         showErrorMessage(tr("Could not save carousel: %1").arg(error), 1);
         return;
+    } else {
+        PackageMembers::removeOtherSpellings(workDirectory(), path);
     }
-    PackageMembers::removeOtherSpellings(workDirectory(), path);
     setStatusText(tr("Carousel saved."));
     if (send)
         updateMimic(path);
