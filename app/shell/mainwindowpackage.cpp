@@ -18,6 +18,8 @@
 #include "mimic450/carouseldesigner.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
+#include "mimic/mimiceditor.h"
+#include "mimic/mimicfile.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -67,6 +69,15 @@ template<> struct MainWindow::Steps<area::Package>
     // Whether a save may replace `target`: asked when it has been changed on disk meanwhile.
     static bool confirmOverwrite(MainWindow &mw, const QString &target);
     static bool packTo(MainWindow &mw, const QString &target, bool saveAs);
+    // The open editors' work that the package's members do not hold yet, asked for one editor after
+    // the other ("Save" takes it into its member); false when the user cancelled the save.
+    static bool takeInEditorWork(MainWindow &mw);
+    enum WorkChoice { TakeWork, LeaveWork, CancelSave };
+    static WorkChoice askForEditorWork(MainWindow &mw, const QString &text);
+    // The older mimic's work copy, left by an editor that is gone, when it holds another mimic than
+    // mimic.xml (or the package has none).
+    static bool olderMimicWorkCopyPending();
+    static bool takeInOlderMimicWorkCopy(MainWindow &mw);
     static bool writePackageMember(MainWindow &mw, const QString &name, const QString &text);
     // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
     static SettingsPackage::CloseChoice askToSave(MainWindow &mw, const QString &text);
@@ -320,6 +331,8 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     mw.loadMenuStructure();
     // Values the parameters cannot hold are shown as held and marked on their rows; the summary names them.
     const QStringList invalid = mw.settingsPackage->invalidStoredValues();
+    // What the package file holds: a close after nothing was changed asks nothing.
+    mw.settingsPackage->markMembersSaved();
     if (!invalid.isEmpty()) {
         const int shown = 20;
         QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
@@ -368,9 +381,89 @@ bool MainWindow::Steps<area::Package>::confirmOverwrite(MainWindow &mw, const QS
     return box.clickedButton() == overwrite;
 }
 
+MainWindow::Steps<area::Package>::WorkChoice MainWindow::Steps<area::Package>::askForEditorWork(
+    MainWindow &mw, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, tr("Save"), text, QMessageBox::NoButton, &mw);
+    box.setInformativeText(tr("Save it into the settings file as well?"));
+    box.setStyleSheet(mw.styleSheetFor());
+    QAbstractButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QAbstractButton *leave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(save));
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TakeWork;
+    if (box.clickedButton() == leave)
+        return LeaveWork;
+    return CancelSave;
+}
+
+bool MainWindow::Steps<area::Package>::olderMimicWorkCopyPending()
+{
+    const QString copy = PackageMembers::path(workDirectory(), MimicFile::workCopyName());
+    if (!QFileInfo(copy).isFile())
+        return false;
+    const QString mimic = PackageMembers::path(workDirectory(), MimicFile::memberName());
+    QByteArray copyBytes;
+    QByteArray mimicBytes;
+    QString error;
+    if (!PackageMembers::readBytes(copy, QIODevice::NotOpen, &copyBytes, &error))
+        return false;
+    return !QFileInfo(mimic).isFile() || !PackageMembers::readBytes(mimic, QIODevice::NotOpen, &mimicBytes, &error)
+        || copyBytes != mimicBytes;
+}
+
+bool MainWindow::Steps<area::Package>::takeInOlderMimicWorkCopy(MainWindow &mw)
+{
+    // Through an editor of its own, not shown: the writer puts the carousel of the package's
+    // mimic.xml into the member, and removes the work copy.
+    MimicEditor editor(&mw, &mw);
+    editor.hide();
+    const QString copy = PackageMembers::path(workDirectory(), MimicFile::workCopyName());
+    return editor.readMimic(copy) && editor.saveIntoPackage();
+}
+
+bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
+{
+    if (Mimic450 *editor = mw.m_mimic450.editor) {
+        if (editor->hasUnsavedWork()) {
+            const QString slot = editor->slotChooser()->currentText();
+            switch (askForEditorWork(mw,
+                tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.").arg(slot))) {
+            case TakeWork:
+                if (!editor->saveToSlot())
+                    return false;
+                break;
+            case LeaveWork:
+                break;
+            case CancelSave:
+                return false;
+            }
+        }
+    }
+    MimicEditor *older = mw.m_central.mimicEditor;
+    if ((older && older->hasUnsavedWork()) || (!older && olderMimicWorkCopyPending())) {
+        switch (askForEditorWork(mw, tr("The Mimic Editor holds changes that are not in the settings file yet."))) {
+        case TakeWork:
+            if (older ? !older->saveIntoPackage() : !takeInOlderMimicWorkCopy(mw))
+                return false;
+            break;
+        case LeaveWork:
+            break;
+        case CancelSave:
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
 {
     if (!confirmOverwrite(mw, target))
+        return false;
+    if (!takeInEditorWork(mw))
         return false;
     mw.m_central.refreshTimer->stop();
     mw.setStatusText(tr("Saving..."));
@@ -484,10 +577,27 @@ SettingsPackage::CloseChoice MainWindow::Steps<area::Package>::askToSave(MainWin
     return SettingsPackage::CancelChoice;
 }
 
+bool MainWindow::hasUnsavedWork()
+{
+    if (!isFileOpen())
+        return false;
+    if (settingsPackage->valuesChanged() || settingsPackage->membersChanged() || hasUnsavedLogic())
+        return true;
+    if (m_mimic450.editor && m_mimic450.editor->hasUnsavedWork())
+        return true;
+    if (m_central.mimicEditor ? m_central.mimicEditor->hasUnsavedWork()
+                              : Steps<area::Package>::olderMimicWorkCopyPending())
+        return true;
+    return false;
+}
+
 bool MainWindow::closeFile(bool showMsg)
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
+    // Nothing to lose: no question.
+    if (showMsg && !hasUnsavedWork())
+        showMsg = false;
     const auto ask = [this] {
         return Steps<area::Package>::askToSave(
             *this, tr("You're about to close this file.\nSave the file before closing?"));
@@ -504,6 +614,16 @@ bool MainWindow::closeFileForExit()
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
+    if (!hasUnsavedWork()) {
+        // Nothing to save: the question of a window without a package.
+        QMessageBox box;
+        box.setStyleSheet(styleSheetFor());
+        box.setText(tr("Exit the program?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+        return closeFile(false);
+    }
     const auto ask = [this] {
         return Steps<area::Package>::askToSave(
             *this, tr("You're about to exit the program.\nSave the file before exiting?"));
