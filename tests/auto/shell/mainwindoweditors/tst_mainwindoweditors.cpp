@@ -11,10 +11,12 @@
 #include "mimic450/carousel450.h"
 #include "mimic450/carousel450view.h"
 #include "mimic450/carouseldata.h"
+#include "mimic450/carouseldesigner.h"
 #include "mimic450/carouselpage.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimicitem.h"
 #include "mimic450/mimicview.h"
+#include "ui_carouseldesigner.h"
 #include "ui_mimiceditor.h"
 
 #include <QGraphicsScene>
@@ -153,6 +155,14 @@ private slots:
             if (how != "exit") {
                 QVERIFY(!w->hasUnsavedWork());
                 QCOMPARE(readFile(workDirectory() + "/mimic.kxmc"), after.value("mimic.kxmc"));
+                // Closed without a question and reopened: the item stands where it was moved to.
+                const QPointF moved = item->pos();
+                QVERIFY(w->closeFile(true));
+                QCOMPARE(m_boxes->texts.size(), 1);
+                QCOMPARE(openAndWait(*w, saved), 0);
+                w->showMimic450Editor();
+                QVERIFY(w->mimic450Editor().editor && firstItem(*w->mimic450Editor().editor));
+                QCOMPARE(firstItem(*w->mimic450Editor().editor)->pos(), moved);
             }
         } else {
             QCOMPARE(changedMembers(before, after), QStringList());
@@ -281,6 +291,58 @@ private slots:
         QVERIFY(editor->isOccupied(9));
         QVERIFY(QFileInfo::exists(workDirectory() + "/mimic.xml"));
         QVERIFY(!QFileInfo::exists(workDirectory() + "/tmp_mimic.xml"));
+    }
+
+    // The older series' carousel designer exports into mimic.xml: saved, closed without a question and
+    // reopened, the package differs in that member alone and the designer shows the view.
+    void olderCarouselWalk()
+    {
+        const QString a = path("oldcar.kxs");
+        QVERIFY(copyOf("sample.kxs", a));
+        const Members before = members(a);
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, a), 0);
+        w->form()->actionCarousel_Designer->trigger();
+        CarouselDesigner *designer = w->dialogs().carouselDesigner;
+        QVERIFY(designer->isVisible());
+        designer->form()->toolButton_addView->click();
+        designer->form()->pushButton_set->click();
+        QVERIFY(w->hasUnsavedWork());
+        QVERIFY(w->showFileDialogSave());
+        QVERIFY(w->closeFile(true));
+        QVERIFY(m_boxes->texts.isEmpty());
+        QCOMPARE(changedMembers(before, members(a)), QStringList {"mimic.xml"});
+        QCOMPARE(openAndWait(*w, a), 0);
+        w->form()->actionCarousel_Designer->trigger();
+        QCOMPARE(designer->views().size(), 1);
+    }
+
+    // A value typed on a page: saved, the package differs in values.txt alone, in that value's line alone.
+    void valueWalk()
+    {
+        const QString a = path("value.kxs");
+        QVERIFY(copyOf("sample.kxs", a));
+        const Members before = members(a);
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, a), 0);
+        const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+        const QString old = w->databaseClient()->currentValues().value(int(ct));
+        QVERIFY(!old.isEmpty() && old != "321");
+        w->databaseClient()->writeValue(ct, "321");
+        QVERIFY(w->showFileDialogSave());
+        QVERIFY(w->closeFile(true));
+        QVERIFY(m_boxes->texts.isEmpty());
+        const Members after = members(a);
+        QCOMPARE(changedMembers(before, after), QStringList {"values.txt"});
+        const QList<QByteArray> was = before.value("values.txt").split('\n');
+        const QList<QByteArray> now = after.value("values.txt").split('\n');
+        QCOMPARE(now.size(), was.size());
+        QStringList differing;
+        for (int i = 0; i < was.size(); ++i) {
+            if (was.at(i) != now.at(i))
+                differing << QString::fromLatin1(now.at(i)).trimmed();
+        }
+        QCOMPARE(differing, QStringList {"CT_PRI 321"});
     }
 
     // The sample's carousel through the designer with nothing edited and the package saved, closed and
