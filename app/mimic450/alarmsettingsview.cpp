@@ -26,7 +26,8 @@ void dropKeptEntries(QComboBox *box, int offered)
 QIcon swatch(quint32 argb)
 {
     QPixmap pixmap(16, 16);
-    pixmap.fill(QColor::fromRgba(argb));
+    // Opaque: a value without a top byte still shows its colour.
+    pixmap.fill(QColor::fromRgb(QRgb(argb) | 0xFF000000u));
     return QIcon(pixmap);
 }
 } // namespace
@@ -169,6 +170,7 @@ void AlarmSettingsView::showColour(QComboBox *box, quint32 value)
     // A colour the table lacks (the record's defaults among them) is listed under its value and kept.
     box->addItem(swatch(value), keptColourText(value));
     box->setItemData(box->count() - 1, value, keptAlarmValueRole);
+    box->setItemData(box->count() - 1, keptColourText(value), Qt::ToolTipRole);
     box->setCurrentIndex(box->count() - 1);
 }
 

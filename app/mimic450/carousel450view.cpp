@@ -50,6 +50,9 @@ Carousel450View::Carousel450View(QWidget *parent)
         auto *caption = new QLineEdit(m_grid);
         auto *selector = new QComboBox(m_grid);
         selector->addItems(texts);
+        // A kept entry's whole text, which the narrow selector cuts off.
+        connect(selector, qOverload<int>(&QComboBox::currentIndexChanged), selector,
+            [selector] { selector->setToolTip(selector->currentData(Qt::ToolTipRole).toString()); });
         grid->addWidget(caption, i, 0);
         grid->addWidget(selector, i, 1);
         m_captions << caption;
@@ -95,6 +98,7 @@ void Carousel450View::setUnknownTypeName(const QString &name)
     if (!name.isEmpty()) {
         m_type->addItem(keptText(name));
         m_type->setItemData(m_type->count() - 1, name, keptViewNameRole);
+        m_type->setItemData(m_type->count() - 1, keptText(name), Qt::ToolTipRole);
         m_type->setCurrentIndex(m_type->count() - 1);
     }
     viewChanged();
@@ -175,10 +179,13 @@ void Carousel450View::setMeasurementNames(const QStringList &names)
             selector->setCurrentIndex(-1);
         } else {
             // A measurement the relay lacks is listed under its name and kept.
+            // The selectors are narrow: the whole text also as the entry's tool tip.
             selector->addItem(keptText(name));
             selector->setItemData(selector->count() - 1, name, keptViewNameRole);
+            selector->setItemData(selector->count() - 1, keptText(name), Qt::ToolTipRole);
             selector->setCurrentIndex(selector->count() - 1);
         }
+        selector->setToolTip(selector->currentData(Qt::ToolTipRole).toString());
     }
 }
 
