@@ -118,6 +118,17 @@ void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
         updateMimic(path);
 }
 
+bool MainWindow::hasUnsaved450Carousel() const
+{
+    // Compared as written: the file holds only what the writer puts there of each view.
+    QVector<CarouselData> held;
+    QString error;
+    if (settingsPackage->hasMember(CarouselFile::memberName())
+        && !CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error))
+        held.clear();
+    return CarouselFile::serialise(held) != CarouselFile::serialise(m_dialogs.carousel450->carousel());
+}
+
 void MainWindow::showCarouselDesigner()
 {
     m_dialogs.carouselDesigner->loadCarousel();

@@ -443,6 +443,21 @@ bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
             }
         }
     }
+    if (mw.hasUnsaved450Carousel()) {
+        switch (askForEditorWork(
+            mw, tr("The Carousel Designer holds changes that are not in the settings file yet."))) {
+        case TakeWork:
+            // Written by the designer's own save; a failed write has been told and stops the package's.
+            mw.m_dialogs.carousel450->saveCarousel();
+            if (mw.hasUnsaved450Carousel())
+                return false;
+            break;
+        case LeaveWork:
+            break;
+        case CancelSave:
+            return false;
+        }
+    }
     MimicEditor *older = mw.m_central.mimicEditor;
     if ((older && older->hasUnsavedWork()) || (!older && olderMimicWorkCopyPending())) {
         switch (askForEditorWork(mw, tr("The Mimic Editor holds changes that are not in the settings file yet."))) {
@@ -583,7 +598,7 @@ bool MainWindow::hasUnsavedWork()
         return false;
     if (settingsPackage->valuesChanged() || settingsPackage->membersChanged() || hasUnsavedLogic())
         return true;
-    if (m_mimic450.editor && m_mimic450.editor->hasUnsavedWork())
+    if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel())
         return true;
     if (m_central.mimicEditor ? m_central.mimicEditor->hasUnsavedWork()
                               : Steps<area::Package>::olderMimicWorkCopyPending())

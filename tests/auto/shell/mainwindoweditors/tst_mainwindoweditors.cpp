@@ -354,6 +354,8 @@ private slots:
         const Members before = members(a);
         auto w = makeWindow();
         QCOMPARE(openAndWait(*w, a), 0);
+        // Loaded and never shown, the designer holds what the file holds.
+        QVERIFY(!w->hasUnsavedWork());
         w->form()->action450_Carousel_Designer->trigger();
         Carousel450 *designer = w->dialogs().carousel450;
         QVERIFY(designer->isVisible());
@@ -364,13 +366,17 @@ private slots:
         QVERIFY(w->showFileDialogSave());
         QCOMPARE(changedMembers(before, members(a)), QStringList());
 
-        // One edit: the blinking period of the Alarms view; only carousel.xml changes, and only there.
+        // One edit, the blinking period of the Alarms view, not saved in the designer: the package's save
+        // asks for it, naming the designer. Only carousel.xml changes, and only there.
         CarouselPage *page = designer->page(1);
         QVERIFY(page && !page->views().isEmpty());
         page->views().first()->alarmView()->blinkEdit()->setText("1500");
-        designer->saveCarousel();
         QVERIFY(w->hasUnsavedWork());
+        m_boxes->answers = QStringList {"Save"};
         QVERIFY(w->showFileDialogSave());
+        QCOMPARE(m_boxes->texts,
+            QStringList {"The Carousel Designer holds changes that are not in the settings file yet."});
+        m_boxes->texts.clear();
         QVERIFY(w->closeFile(true));
         QVERIFY(m_boxes->texts.isEmpty());
         const Members after = members(a);
