@@ -27,6 +27,7 @@
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
+#include "settingsfile/logichandler.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
@@ -441,6 +442,23 @@ bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
             case CancelSave:
                 return false;
             }
+        }
+    }
+    if (mw.hasUnsavedLogic()) {
+        switch (askForEditorWork(mw, tr("The Logic Editor holds changes that are not in the settings file yet."))) {
+        case TakeWork:
+            // The editor's own save; a diagram it refuses (and has said why) stops the package's save.
+            if (mw.m_logicEditors.onePage)
+                mw.logicFiles->saveLogicToKxs41x();
+            else
+                mw.logicFiles->saveLogicToKxs();
+            if (mw.hasUnsavedLogic())
+                return false;
+            break;
+        case LeaveWork:
+            break;
+        case CancelSave:
+            return false;
         }
     }
     if (mw.hasUnsaved450Carousel()) {

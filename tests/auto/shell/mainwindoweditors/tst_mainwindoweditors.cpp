@@ -6,6 +6,7 @@
 #include "testpaths.h"
 
 #include "mimic/mimiceditor.h"
+#include <view/logicview41x.h>
 #include "mimic/objectmenu.h"
 #include "mimic450/alarmsettingsview.h"
 #include "mimic450/carousel450.h"
@@ -315,6 +316,37 @@ private slots:
         QCOMPARE(openAndWait(*w, a), 0);
         w->form()->actionCarousel_Designer->trigger();
         QCOMPARE(designer->views().size(), 1);
+    }
+
+    // A diagram changed in the logic editor and not saved there: the package's save asks for it, naming
+    // the editor, and only the logic members (and the timer values it sets) change.
+    void logicWalk()
+    {
+        const QString a = path("logic.kxs");
+        QVERIFY(copyOf("sample450.kxs", a));
+        const Members before = members(a);
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, a), 0);
+        w->showGateCanvas();
+        QVERIFY(w->logicEditors().onePage);
+        QTRY_VERIFY(!w->hasUnsavedLogic());
+        QVERIFY(!w->hasUnsavedWork());
+        QString error;
+        QVERIFY2(w->logicEditors().onePage->generateLogicFromFiles(
+                     "LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n", QString(), &error),
+            qPrintable(error));
+        QVERIFY(w->hasUnsavedWork());
+        m_boxes->answers = QStringList {"Save"};
+        QVERIFY(w->showFileDialogSave());
+        QCOMPARE(m_boxes->texts, QStringList {"The Logic Editor holds changes that are not in the settings file yet."});
+        m_boxes->texts.clear();
+        QVERIFY(w->closeFile(true));
+        QVERIFY(m_boxes->texts.isEmpty());
+        const QStringList changed = changedMembers(before, members(a));
+        QVERIFY2(changed.contains("logic.txt"), qPrintable(changed.join(',')));
+        for (const QString &name : changed)
+            QVERIFY2(QStringList({"logic.txt", "logicdetails.txt", "values.txt"}).contains(name), qPrintable(name));
+        QVERIFY(members(a).value("logic.txt").contains("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)"));
     }
 
     // A value typed on a page: saved, the package differs in values.txt alone, in that value's line alone.
