@@ -83,6 +83,7 @@ void MainWindow::setCarouselDesignerLists()
 void MainWindow::load450Carousel()
 {
     m_dialogs.carousel450->clear();
+    m_mimic450.savedCarousel = CarouselFile::serialise(QVector<CarouselData>());
     if (!settingsPackage->hasMember(CarouselFile::memberName()))
         return;
     QVector<CarouselData> data;
@@ -92,6 +93,7 @@ void MainWindow::load450Carousel()
         return;
     }
     m_dialogs.carousel450->loadCarousel(data);
+    m_mimic450.savedCarousel = CarouselFile::serialise(m_dialogs.carousel450->carousel());
 }
 
 void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
@@ -113,6 +115,7 @@ void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
     } else {
         PackageMembers::removeOtherSpellings(workDirectory(), path);
     }
+    m_mimic450.savedCarousel = CarouselFile::serialise(data);
     setStatusText(tr("Carousel saved."));
     if (send)
         updateMimic(path);
@@ -120,13 +123,9 @@ void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
 
 bool MainWindow::hasUnsaved450Carousel() const
 {
-    // Compared as written: the file holds only what the writer puts there of each view.
-    QVector<CarouselData> held;
-    QString error;
-    if (settingsPackage->hasMember(CarouselFile::memberName())
-        && !CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error))
-        held.clear();
-    return CarouselFile::serialise(held) != CarouselFile::serialise(m_dialogs.carousel450->carousel());
+    // Compared as written, with what the designer showed of the file: rows or views the file lacks, which
+    // the designer fills in, are no change of the user's.
+    return CarouselFile::serialise(m_dialogs.carousel450->carousel()) != m_mimic450.savedCarousel;
 }
 
 void MainWindow::showCarouselDesigner()

@@ -377,6 +377,26 @@ private slots:
         QCOMPARE(differing, QStringList {"CT_PRI 321"});
     }
 
+    // A carousel written elsewhere, with fewer rows than the designer shows: nothing is unsaved until the
+    // user changes something, and the designer's save then writes the rows it shows.
+    void carouselOfFewerRowsIsNoChange()
+    {
+        const QString a = path("rows.kxs");
+        const QByteArray xml = "<carousel><page name=\"P\"><view width=\"100\">Measurements<meastext>I</meastext>"
+                               "<measparam>MEAS_IL1</measparam></view></page></carousel>";
+        QVERIFY(makePackage(a, {}, {}, {file("carousel.xml", xml)}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, a), 0);
+        QCOMPARE(w->dialogs().carousel450->pageStack()->count(), 1);
+        QVERIFY(!w->hasUnsavedWork());
+        w->dialogs().carousel450->page(0)->views().first()->captionEdit(1)->setText("U");
+        QVERIFY(w->hasUnsavedWork());
+        w->dialogs().carousel450->saveCarousel();
+        QVERIFY(!w->hasUnsaved450Carousel());
+        QVERIFY(w->package()->membersChanged());
+        QVERIFY(readFile(workDirectory() + "/carousel.xml").contains("<meastext>U</meastext>"));
+    }
+
     // The sample's carousel through the designer with nothing edited and the package saved, closed and
     // reopened: no member changed, the Alarms view's own colours included.
     void carouselSavedWithoutEditsKeepsEveryMember()
