@@ -1,11 +1,11 @@
 #include "alarmsettingsview.h"
 
 #include <QComboBox>
-#include <QIcon>
-#include <QPixmap>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSpinBox>
 
 namespace {

@@ -262,8 +262,8 @@ bool Mimic450::isSlotPath(const QString &path) const
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (int n = 1; n <= SlotCount; ++n) {
-        const QString slot = n == 1 ? workDir + QStringLiteral("/mimic.kxmc")
-                                    : workDir + QStringLiteral("/mimic%1.kxmc").arg(n);
+        const QString slot
+            = n == 1 ? workDir + QStringLiteral("/mimic.kxmc") : workDir + QStringLiteral("/mimic%1.kxmc").arg(n);
         if (QFileInfo(slot).absoluteFilePath() == absolute)
             return true;
     }

@@ -14,12 +14,12 @@
 #include "operation/timezonedialog.h"
 
 #include "devicelink/datathread.h"
+#include "mimic/mimiceditor.h"
+#include "mimic/mimicfile.h"
 #include "mimic450/carousel450.h"
 #include "mimic450/carouseldesigner.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
-#include "mimic/mimiceditor.h"
-#include "mimic/mimicfile.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -431,8 +431,8 @@ bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
     if (Mimic450 *editor = mw.m_mimic450.editor) {
         if (editor->hasUnsavedWork()) {
             const QString slot = editor->slotChooser()->currentText();
-            switch (askForEditorWork(mw,
-                tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.").arg(slot))) {
+            switch (askForEditorWork(
+                mw, tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.").arg(slot))) {
             case TakeWork:
                 if (!editor->saveToSlot())
                     return false;
@@ -462,8 +462,8 @@ bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
         }
     }
     if (mw.hasUnsaved450Carousel()) {
-        switch (askForEditorWork(
-            mw, tr("The Carousel Designer holds changes that are not in the settings file yet."))) {
+        switch (
+            askForEditorWork(mw, tr("The Carousel Designer holds changes that are not in the settings file yet."))) {
         case TakeWork:
             // Written by the designer's own save; a failed write has been told and stops the package's.
             mw.m_dialogs.carousel450->saveCarousel();

@@ -218,7 +218,8 @@ private slots:
         QVERIFY(views.at(1)->alarmView()->isHidden());
         QVERIFY(!views.at(2)->alarmView()->isHidden());
         // So is a measurement it lacks.
-        QCOMPARE(views.at(1)->measurementSelector(0)->currentText(), QStringLiteral("MEAS_GONE (not offered by the relay)"));
+        QCOMPARE(
+            views.at(1)->measurementSelector(0)->currentText(), QStringLiteral("MEAS_GONE (not offered by the relay)"));
         QCOMPARE(views.at(1)->keptMeasurement(0), QStringLiteral("MEAS_GONE"));
         QCOMPARE(views.at(1)->measurementSelector(1)->currentText(), QStringLiteral("IL2"));
 
@@ -251,8 +252,8 @@ private slots:
         page.name = QStringLiteral("Both");
         page.viewTypes << QStringLiteral("Measurements") << QStringLiteral("Alarms");
         page.viewWidths << 50 << 50;
-        page.measurements << qMakePair(QStringList {QStringLiteral("I"), QString()},
-            QStringList {QStringLiteral("MEAS_IL1"), QString()})
+        page.measurements << qMakePair(
+            QStringList {QStringLiteral("I"), QString()}, QStringList {QStringLiteral("MEAS_IL1"), QString()})
                           << qMakePair(QStringList(), QStringList());
         CarouselAlarmSettings alarms;
         alarms.blinkTime = 300;

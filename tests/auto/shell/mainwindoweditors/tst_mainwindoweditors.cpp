@@ -6,7 +6,6 @@
 #include "testpaths.h"
 
 #include "mimic/mimiceditor.h"
-#include <view/logicview41x.h>
 #include "mimic/objectmenu.h"
 #include "mimic450/alarmsettingsview.h"
 #include "mimic450/carousel450.h"
@@ -19,6 +18,7 @@
 #include "mimic450/mimicview.h"
 #include "ui_carouseldesigner.h"
 #include "ui_mimiceditor.h"
+#include <view/logicview41x.h>
 
 #include <QGraphicsScene>
 #include <QProcess>
@@ -284,8 +284,9 @@ private slots:
         w->show();
         m_boxes->answers = QStringList {"Yes"};
         w->showMimicEditor();
-        QCOMPARE(m_boxes->texts, QStringList {"Saved mimic file doesn't match with the previously worked mimic. Reload the "
-                                              "worked mimic instead?"});
+        QCOMPARE(m_boxes->texts,
+            QStringList {"Saved mimic file doesn't match with the previously worked mimic. Reload the "
+                         "worked mimic instead?"});
         MimicEditor *editor = w->central().mimicEditor;
         QVERIFY(editor);
         QApplication::processEvents();
@@ -332,8 +333,8 @@ private slots:
         QTRY_VERIFY(!w->hasUnsavedLogic());
         QVERIFY(!w->hasUnsavedWork());
         QString error;
-        QVERIFY2(w->logicEditors().onePage->generateLogicFromFiles(
-                     "LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n", QString(), &error),
+        QVERIFY2(
+            w->logicEditors().onePage->generateLogicFromFiles("LOGIC_OUT1=AND(DIGI_DI1,DIGI_DI2)\n", QString(), &error),
             qPrintable(error));
         QVERIFY(w->hasUnsavedWork());
         m_boxes->answers = QStringList {"Save"};
@@ -426,8 +427,8 @@ private slots:
         QVERIFY(w->hasUnsavedWork());
         m_boxes->answers = QStringList {"Save"};
         QVERIFY(w->showFileDialogSave());
-        QCOMPARE(m_boxes->texts,
-            QStringList {"The Carousel Designer holds changes that are not in the settings file yet."});
+        QCOMPARE(
+            m_boxes->texts, QStringList {"The Carousel Designer holds changes that are not in the settings file yet."});
         m_boxes->texts.clear();
         QVERIFY(w->closeFile(true));
         QVERIFY(m_boxes->texts.isEmpty());
