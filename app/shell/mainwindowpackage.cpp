@@ -52,6 +52,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
+#include <functional>
+
 namespace area {
 struct Package;
 }
@@ -75,6 +77,9 @@ template<> struct MainWindow::Steps<area::Package>
     static bool takeInEditorWork(MainWindow &mw);
     enum WorkChoice { TakeWork, LeaveWork, CancelSave };
     static WorkChoice askForEditorWork(MainWindow &mw, const QString &text);
+    // Asks for one editor's work when it is `unsaved`; true when the save goes on (taken in, or left).
+    static bool offerEditorWork(
+        MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn);
     // The older mimic's work copy, left by an editor that is gone, when it holds another mimic than
     // mimic.xml (or the package has none).
     static bool olderMimicWorkCopyPending();
@@ -426,70 +431,59 @@ bool MainWindow::Steps<area::Package>::takeInOlderMimicWorkCopy(MainWindow &mw)
     return editor.readMimic(copy) && editor.saveIntoPackage();
 }
 
+bool MainWindow::Steps<area::Package>::offerEditorWork(
+    MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn)
+{
+    if (!unsaved)
+        return true;
+    switch (askForEditorWork(mw, text)) {
+    case TakeWork:
+        // A write that failed has been told by the editor and stops the package's save.
+        return takeIn();
+    case LeaveWork:
+        return true;
+    case CancelSave:
+        break;
+    }
+    return false;
+}
+
 bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
 {
-    if (Mimic450 *editor = mw.m_mimic450.editor) {
-        if (editor->hasUnsavedWork()) {
-            const QString slot = editor->slotChooser()->currentText();
-            switch (askForEditorWork(
-                mw, tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.").arg(slot))) {
-            case TakeWork:
-                if (!editor->saveToSlot())
-                    return false;
-                break;
-            case LeaveWork:
-                break;
-            case CancelSave:
-                return false;
-            }
-        }
-    }
-    if (mw.hasUnsavedLogic()) {
-        switch (askForEditorWork(mw, tr("The Logic Editor holds changes that are not in the settings file yet."))) {
-        case TakeWork:
-            // The editor's own save; a diagram it refuses (and has said why) stops the package's save.
-            if (mw.m_logicEditors.onePage)
-                mw.logicFiles->saveLogicToKxs41x();
-            else
-                mw.logicFiles->saveLogicToKxs();
-            if (mw.hasUnsavedLogic())
-                return false;
-            break;
-        case LeaveWork:
-            break;
-        case CancelSave:
-            return false;
-        }
-    }
-    if (mw.hasUnsaved450Carousel()) {
-        switch (
-            askForEditorWork(mw, tr("The Carousel Designer holds changes that are not in the settings file yet."))) {
-        case TakeWork:
-            // Written by the designer's own save; a failed write has been told and stops the package's.
+    Mimic450 *editor = mw.m_mimic450.editor;
+    if (!offerEditorWork(mw, editor && editor->hasUnsavedWork(),
+            editor ? tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.")
+                         .arg(editor->slotChooser()->currentText())
+                   : QString(),
+            [editor] { return editor->saveToSlot(); }))
+        return false;
+    // The logic editor's own save; a diagram it refuses (and has said why) stores nothing.
+    if (!offerEditorWork(mw, mw.hasUnsavedLogic(),
+            tr("The Logic Editor holds changes that are not in the settings file yet."), [&mw] {
+                if (mw.m_logicEditors.onePage)
+                    mw.logicFiles->saveLogicToKxs41x();
+                else
+                    mw.logicFiles->saveLogicToKxs();
+                return !mw.hasUnsavedLogic();
+            }))
+        return false;
+    const QString carouselText = tr("The Carousel Designer holds changes that are not in the settings file yet.");
+    if (!offerEditorWork(mw, mw.hasUnsaved450Carousel(), carouselText, [&mw] {
             mw.m_dialogs.carousel450->saveCarousel();
-            if (mw.hasUnsaved450Carousel())
-                return false;
-            break;
-        case LeaveWork:
-            break;
-        case CancelSave:
-            return false;
-        }
-    }
+            return !mw.hasUnsaved450Carousel();
+        }))
+        return false;
+    // The older series' designer exports into mimic.xml.
+    CarouselDesigner *designer = mw.m_dialogs.carouselDesigner;
+    if (!offerEditorWork(mw, designer->hasUnsavedWork(), carouselText, [designer] {
+            designer->setCarousel();
+            return !designer->hasUnsavedWork();
+        }))
+        return false;
     MimicEditor *older = mw.m_central.mimicEditor;
-    if ((older && older->hasUnsavedWork()) || (!older && olderMimicWorkCopyPending())) {
-        switch (askForEditorWork(mw, tr("The Mimic Editor holds changes that are not in the settings file yet."))) {
-        case TakeWork:
-            if (older ? !older->saveIntoPackage() : !takeInOlderMimicWorkCopy(mw))
-                return false;
-            break;
-        case LeaveWork:
-            break;
-        case CancelSave:
-            return false;
-        }
-    }
-    return true;
+    return offerEditorWork(mw, older ? older->hasUnsavedWork() : olderMimicWorkCopyPending(),
+        tr("The Mimic Editor holds changes that are not in the settings file yet."),
+        [&mw, older] { return older ? older->saveIntoPackage() : takeInOlderMimicWorkCopy(mw); });
 }
 
 bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
@@ -616,7 +610,8 @@ bool MainWindow::hasUnsavedWork()
         return false;
     if (settingsPackage->valuesChanged() || settingsPackage->membersChanged() || hasUnsavedLogic())
         return true;
-    if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel())
+    if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel()
+        || m_dialogs.carouselDesigner->hasUnsavedWork())
         return true;
     if (m_central.mimicEditor ? m_central.mimicEditor->hasUnsavedWork()
                               : Steps<area::Package>::olderMimicWorkCopyPending())

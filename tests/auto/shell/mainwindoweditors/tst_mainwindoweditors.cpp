@@ -307,6 +307,7 @@ private slots:
         w->form()->actionCarousel_Designer->trigger();
         CarouselDesigner *designer = w->dialogs().carouselDesigner;
         QVERIFY(designer->isVisible());
+        QVERIFY(!w->hasUnsavedWork());
         designer->form()->toolButton_addView->click();
         designer->form()->pushButton_set->click();
         QVERIFY(w->hasUnsavedWork());
@@ -317,6 +318,16 @@ private slots:
         QCOMPARE(openAndWait(*w, a), 0);
         w->form()->actionCarousel_Designer->trigger();
         QCOMPARE(designer->views().size(), 1);
+
+        // A second view not exported: the package's save asks for it, naming the designer.
+        designer->form()->toolButton_addView->click();
+        QVERIFY(designer->hasUnsavedWork());
+        m_boxes->answers = QStringList {"Save"};
+        QVERIFY(w->showFileDialogSave());
+        QCOMPARE(m_boxes->texts,
+            QStringList {"The Carousel Designer holds changes that are not in the settings file yet."});
+        QVERIFY(!designer->hasUnsavedWork());
+        QCOMPARE(members(a).value("mimic.xml").count("<type "), 2);
     }
 
     // A diagram changed in the logic editor and not saved there: the package's save asks for it, naming
