@@ -421,7 +421,7 @@ void MimicEditor::on_comboBox_charecterMap_currentIndexChanged(int index)
 
 // ---- Files ------------------------------------------------------------------------------------
 
-bool MimicEditor::exportMimic(const QString &path)
+MimicFileContent MimicEditor::fileContent() const
 {
     MimicFileContent c;
     c.charMap = ui->comboBox_charecterMap->currentIndex();
@@ -438,6 +438,37 @@ bool MimicEditor::exportMimic(const QString &path)
     c.occupied = m_occupancy;
     c.measurementNames = m_measurementNames;
     c.carousel = m_carousel;
+    return c;
+}
+
+QByteArray MimicEditor::mimicBytes() const
+{
+    MimicFileContent c = fileContent();
+    c.carousel = QDomNode();
+    return MimicFile::serialise(c);
+}
+
+bool MimicEditor::isPackageMimic(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.fileName().compare(MimicFile::memberName(), Qt::CaseInsensitive) == 0
+        && QFileInfo(info.absolutePath()) == QFileInfo(workDirectory());
+}
+
+bool MimicEditor::hasUnsavedWork() const
+{
+    // Nothing read or written of the package yet: nothing of it to lose.
+    return !m_savedBytes.isEmpty() && mimicBytes() != m_savedBytes;
+}
+
+bool MimicEditor::saveIntoPackage()
+{
+    return exportMimic(workPath(MimicFile::memberName()));
+}
+
+bool MimicEditor::exportMimic(const QString &path)
+{
+    MimicFileContent c = fileContent();
     // The work copy takes the carousel the designer keeps in the package's mimic.xml.
     if (QFileInfo(path).fileName().compare(MimicFile::workCopyName(), Qt::CaseInsensitive) == 0)
         c.carouselSource = workPath(MimicFile::memberName());
@@ -447,6 +478,8 @@ bool MimicEditor::exportMimic(const QString &path)
             m_host->reportMimicError(error);
         return false;
     }
+    if (isPackageMimic(path))
+        m_savedBytes = mimicBytes();
     if (m_host)
         m_host->setStatusText(tr("Mimic export complete."));
     return true;
@@ -540,6 +573,9 @@ bool MimicEditor::readMimic(const QString &path)
         }
     }
     m_reading = false;
+    // What the package holds; a file imported from elsewhere is not in it yet.
+    if (isPackageMimic(path))
+        m_savedBytes = mimicBytes();
     return true;
 }
 
@@ -610,12 +646,17 @@ void MimicEditor::recoverWorkCopy()
     const QString mimicPath = PackageMembers::path(workDirectory(), MimicFile::memberName());
     QFile workCopy(workCopyPath);
     QFile mimic(mimicPath);
-    if (!workCopy.open(QIODevice::ReadOnly) || !mimic.open(QIODevice::ReadOnly))
+    if (!workCopy.open(QIODevice::ReadOnly))
         return;
-    if (QFileInfo(workCopyPath).lastModified() < QFileInfo(mimicPath).lastModified())
-        return;
-    if (digestOf(workCopy) == digestOf(mimic))
-        return;
+    // A package that holds only the work copy (its mimic was never exported) offers it all the same.
+    if (mimic.exists()) {
+        if (!mimic.open(QIODevice::ReadOnly))
+            return;
+        if (QFileInfo(workCopyPath).lastModified() < QFileInfo(mimicPath).lastModified())
+            return;
+        if (digestOf(workCopy) == digestOf(mimic))
+            return;
+    }
     workCopy.close();
     mimic.close();
     const bool reload = askRecovery ? askRecovery()

@@ -1,6 +1,7 @@
 #ifndef MIMICEDITOR_H
 #define MIMICEDITOR_H
 
+#include "mimicfile.h"
 #include "objectdata.h"
 
 #include <QDomNode>
@@ -47,6 +48,12 @@ public:
     // Writes the mimic to `path` and tells the status line; a failed write is reported and false.
     bool exportMimic(const QString &path);
     void saveWorkCopy();
+    // Whether the editor shows changes that the package's mimic.xml does not hold: measured against
+    // what it showed when it last read or wrote that file. An editor that has done neither (never shown)
+    // holds nothing of the package.
+    bool hasUnsavedWork() const;
+    // Export: the editor's mimic into the package's mimic.xml; false (and reported) when not written.
+    bool saveIntoPackage();
     // Reads a mimic file into the grid; one that cannot be read is reported and changes nothing.
     bool readMimic(const QString &path);
     void placeObject(QPushButton *button, int type);
@@ -115,6 +122,10 @@ private:
         int cinType = 0;
     };
 
+    MimicFileContent fileContent() const;
+    // The mimic as the file would hold it, without the carousel (the designer's, not the editor's).
+    QByteArray mimicBytes() const;
+    bool isPackageMimic(const QString &path) const;
     int placeOf(const QPushButton *button) const;
     QString workPath(const QString &name) const;
     void clearCells();
@@ -152,6 +163,7 @@ private:
     bool m_reading = false;
     QDomNode m_carousel;
     QString m_lastFolder;
+    QByteArray m_savedBytes;
 };
 
 #endif // MIMICEDITOR_H

@@ -2,13 +2,34 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSpinBox>
 
 namespace {
 const int maximumAlarms = 128;
 const int shortestBlink = 500;
+const int offeredPages = 4;
+const int offeredColours = 6;
+// The item data of an entry that holds a value the panel does not offer.
+const int keptAlarmValueRole = Qt::UserRole + 1;
+
+// Drops the entries after the first `offered` (those of a record given earlier).
+void dropKeptEntries(QComboBox *box, int offered)
+{
+    while (box->count() > offered)
+        box->removeItem(box->count() - 1);
+}
+
+QIcon swatch(quint32 argb)
+{
+    QPixmap pixmap(16, 16);
+    // Opaque: a value without a top byte still shows its colour.
+    pixmap.fill(QColor::fromRgb(QRgb(argb) | 0xFF000000u));
+    return QIcon(pixmap);
+}
 } // namespace
 
 AlarmSettingsView::AlarmSettingsView(QWidget *parent)
@@ -18,7 +39,8 @@ AlarmSettingsView::AlarmSettingsView(QWidget *parent)
         = {{0, 0x00FFFFFFu}, {1, 0x00CC001Cu}, {2, 0xFFFFF532u}, {3, 0x00FF7700u}, {4, 0xFF0094FFu}, {5, 0xFF32C832u}};
 
     m_pages = new QComboBox(this);
-    m_pages->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    for (int n = 1; n <= offeredPages; ++n)
+        m_pages->addItem(QString::number(n));
     m_warning = new QLabel(tr("Too many alarms. Max 128 alarms."), this);
     m_warning->setStyleSheet(QStringLiteral("QLabel{color: #c83232;}"));
     m_warning->hide();
@@ -85,45 +107,77 @@ QComboBox *AlarmSettingsView::colorSelector(int k) const
     return k >= 0 && k < 4 ? const_cast<QComboBox *>(boxes[k]) : nullptr;
 }
 
+QString AlarmSettingsView::keptColourText(quint32 value)
+{
+    // As 0xAARRGGBB: the top byte is part of the value the relay gets.
+    return tr("%1 (not offered by the relay)").arg(QStringLiteral("#%1").arg(value, 8, 16, QLatin1Char('0')).toUpper());
+}
+
+int AlarmSettingsView::pagesValue() const
+{
+    const QVariant kept = m_pages->currentData(keptAlarmValueRole);
+    return kept.isValid() ? kept.toInt() : m_pages->currentIndex() + 1;
+}
+
 void AlarmSettingsView::checkAlarmCount()
 {
-    const int alarms = (m_pages->currentIndex() + 1) * m_rows->value() * m_columns->value();
+    const int alarms = pagesValue() * m_rows->value() * m_columns->value();
     m_warning->setVisible(alarms > maximumAlarms);
+}
+
+quint32 AlarmSettingsView::colourOf(const QComboBox *box) const
+{
+    const QVariant kept = box->currentData(keptAlarmValueRole);
+    return kept.isValid() ? kept.toUInt() : m_colors.value(box->currentIndex(), 0);
 }
 
 CarouselAlarmSettings AlarmSettingsView::settings() const
 {
-    const auto colour = [this](const QComboBox *box) { return m_colors.value(box->currentIndex(), 0); };
     CarouselAlarmSettings s;
     s.columns = m_columns->value();
     s.rows = m_rows->value();
-    s.colorInactive = colour(m_inactiveColor);
-    s.colorActive = colour(m_activeColor);
-    s.colorActiveCleared = colour(m_activeClearedColor);
-    s.colorInactiveUncleared = colour(m_inactiveUnclearedColor);
+    s.colorInactive = colourOf(m_inactiveColor);
+    s.colorActive = colourOf(m_activeColor);
+    s.colorActiveCleared = colourOf(m_activeClearedColor);
+    s.colorInactiveUncleared = colourOf(m_inactiveUnclearedColor);
     s.activeMode = m_activeMode->currentIndex() != 0;
     s.activeClearedMode = m_activeClearedMode->currentIndex() != 0;
     s.inactiveUnclearedMode = m_inactiveUnclearedMode->currentIndex() != 0;
     s.zoomPopupEnabled = m_zoom->currentIndex() != 0;
     s.blinkTime = qMax(m_blink->text().toInt(), shortestBlink);
-    s.pages = m_pages->currentIndex() + 1;
+    s.pages = pagesValue();
+    if (m_hasGiven) {
+        // What the inputs could show only clamped stays as given until the user changes it.
+        if (s.columns == m_shown.columns)
+            s.columns = m_given.columns;
+        if (s.rows == m_shown.rows)
+            s.rows = m_given.rows;
+        if (m_blink->text() == QString::number(m_given.blinkTime))
+            s.blinkTime = m_given.blinkTime;
+    }
     return s;
+}
+
+void AlarmSettingsView::showColour(QComboBox *box, quint32 value)
+{
+    dropKeptEntries(box, offeredColours);
+    for (auto it = m_colors.cbegin(); it != m_colors.cend(); ++it) {
+        if (it.value() == value) {
+            box->setCurrentIndex(it.key());
+            return;
+        }
+    }
+    // A colour the table lacks (the record's defaults among them) is listed under its value and kept.
+    box->addItem(swatch(value), keptColourText(value));
+    box->setItemData(box->count() - 1, value, keptAlarmValueRole);
+    box->setItemData(box->count() - 1, keptColourText(value), Qt::ToolTipRole);
+    box->setCurrentIndex(box->count() - 1);
 }
 
 void AlarmSettingsView::setSettings(const CarouselAlarmSettings &s)
 {
     m_columns->setValue(s.columns);
     m_rows->setValue(s.rows);
-    const auto showColour = [this](QComboBox *box, quint32 value) {
-        int index = box->property("initialIndex").toInt();
-        for (auto it = m_colors.cbegin(); it != m_colors.cend(); ++it) {
-            if (it.value() == value) {
-                index = it.key();
-                break;
-            }
-        }
-        box->setCurrentIndex(index);
-    };
     showColour(m_inactiveColor, s.colorInactive);
     showColour(m_activeColor, s.colorActive);
     showColour(m_activeClearedColor, s.colorActiveCleared);
@@ -133,6 +187,17 @@ void AlarmSettingsView::setSettings(const CarouselAlarmSettings &s)
     m_inactiveUnclearedMode->setCurrentIndex(s.inactiveUnclearedMode ? 1 : 0);
     m_zoom->setCurrentIndex(s.zoomPopupEnabled ? 1 : 0);
     m_blink->setText(QString::number(s.blinkTime));
-    // A file from elsewhere may name more pages than the relay shows: the nearest it offers.
-    m_pages->setCurrentIndex(qBound(1, s.pages, 4) - 1);
+    // A file from elsewhere may name more pages than the relay shows: listed under its number and kept.
+    dropKeptEntries(m_pages, offeredPages);
+    if (s.pages >= 1 && s.pages <= offeredPages) {
+        m_pages->setCurrentIndex(s.pages - 1);
+    } else {
+        m_pages->addItem(tr("%1 (not offered by the relay)").arg(s.pages));
+        m_pages->setItemData(m_pages->count() - 1, s.pages, keptAlarmValueRole);
+        m_pages->setCurrentIndex(m_pages->count() - 1);
+    }
+    m_hasGiven = false;
+    m_shown = settings();
+    m_given = s;
+    m_hasGiven = true;
 }

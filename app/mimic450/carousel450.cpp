@@ -209,6 +209,11 @@ void Carousel450::sendClicked()
 
 void Carousel450::saveCarousel(bool send)
 {
+    emit saveRequested(carousel(), send);
+}
+
+QVector<CarouselData> Carousel450::carousel() const
+{
     const QStringList types = carouselViewTypes();
     QVector<CarouselData> data;
     for (int i = 0; i < m_stack->count(); ++i) {
@@ -228,7 +233,7 @@ void Carousel450::saveCarousel(bool send)
         d.alarmSettings = s.alarmSettings;
         data << d;
     }
-    emit saveRequested(data, send);
+    return data;
 }
 
 QVector<int> Carousel450::pixelWidths(const QVector<int> &percent, int stackWidth)

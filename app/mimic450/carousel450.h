@@ -27,6 +27,8 @@ public:
     void clear();
     void setNetworkActionsEnabled(bool enabled);
     void loadCarousel(const QVector<CarouselData> &data);
+    // The carousel as Save hands it over, page by page.
+    QVector<CarouselData> carousel() const;
 
     // Percent widths as pixels of a stack `stackWidth` wide, rounded half up.
     static QVector<int> pixelWidths(const QVector<int> &percent, int stackWidth);

@@ -13,7 +13,9 @@
 
 namespace {
 const int measurementRows = 16;
-}
+// The item data of an entry that holds a name the relay does not offer.
+const int keptViewNameRole = Qt::UserRole + 1;
+} // namespace
 
 Carousel450View::Carousel450View(QWidget *parent)
     : QWidget(parent)
@@ -48,6 +50,9 @@ Carousel450View::Carousel450View(QWidget *parent)
         auto *caption = new QLineEdit(m_grid);
         auto *selector = new QComboBox(m_grid);
         selector->addItems(texts);
+        // A kept entry's whole text, which the narrow selector cuts off.
+        connect(selector, qOverload<int>(&QComboBox::currentIndexChanged), selector,
+            [selector] { selector->setToolTip(selector->currentData(Qt::ToolTipRole).toString()); });
         grid->addWidget(caption, i, 0);
         grid->addWidget(selector, i, 1);
         m_captions << caption;
@@ -67,9 +72,36 @@ Carousel450View::Carousel450View(QWidget *parent)
     viewChanged();
 }
 
+QString Carousel450View::keptText(const QString &name)
+{
+    return tr("%1 (not offered by the relay)").arg(name);
+}
+
+bool Carousel450View::keptTypeSelected() const
+{
+    return m_type->currentData(keptViewNameRole).isValid();
+}
+
 int Carousel450View::typeIndex() const
 {
-    return m_type->currentIndex();
+    return keptTypeSelected() ? -1 : m_type->currentIndex();
+}
+
+void Carousel450View::setUnknownTypeName(const QString &name)
+{
+    m_unknownTypeName = name;
+    const QSignalBlocker blocker(m_type);
+    for (int i = m_type->count() - 1; i >= 0; --i) {
+        if (m_type->itemData(i, keptViewNameRole).isValid())
+            m_type->removeItem(i);
+    }
+    if (!name.isEmpty()) {
+        m_type->addItem(keptText(name));
+        m_type->setItemData(m_type->count() - 1, name, keptViewNameRole);
+        m_type->setItemData(m_type->count() - 1, keptText(name), Qt::ToolTipRole);
+        m_type->setCurrentIndex(m_type->count() - 1);
+    }
+    viewChanged();
 }
 
 void Carousel450View::setTypeIndex(int index)
@@ -87,26 +119,39 @@ void Carousel450View::removePressed()
 
 void Carousel450View::viewChanged()
 {
-    const int index = m_type->currentIndex() < 0 ? -1 : carouselViewTypeTexts().indexOf(m_type->currentText());
-    // No type the relay offers: no panel, and the name read from the file stays.
-    if (index < 0) {
-        m_gridArea->hide();
-        m_alarms->hide();
-        return;
+    QString name;
+    if (keptTypeSelected()) {
+        // The type kept from the file: its panel by its name, and the name stays.
+        name = m_unknownTypeName;
+    } else {
+        const int index = m_type->currentIndex() < 0 ? -1 : carouselViewTypeTexts().indexOf(m_type->currentText());
+        // No type selected: no panel, and the name read from the file stays.
+        if (index < 0) {
+            m_gridArea->hide();
+            m_alarms->hide();
+            return;
+        }
+        name = carouselViewTypes().value(index);
     }
-    const QString name = carouselViewTypes().value(index);
     m_gridArea->setVisible(name == QLatin1String("Measurements"));
     m_alarms->setVisible(name == QLatin1String("Alarms"));
-    m_unknownTypeName.clear();
 }
 
 QStringList Carousel450View::measurementNames() const
 {
     const QStringList names = carouselMeasurementNames();
     QStringList result;
-    for (const QComboBox *selector : m_selectors)
-        result << names.value(selector->currentIndex());
+    for (const QComboBox *selector : m_selectors) {
+        const QVariant kept = selector->currentData(keptViewNameRole);
+        result << (kept.isValid() ? kept.toString() : names.value(selector->currentIndex()));
+    }
     return result;
+}
+
+QString Carousel450View::keptMeasurement(int row) const
+{
+    const QComboBox *selector = m_selectors.value(row);
+    return selector ? selector->currentData(keptViewNameRole).toString() : QString();
 }
 
 QStringList Carousel450View::measurementTexts() const
@@ -121,9 +166,26 @@ void Carousel450View::setMeasurementNames(const QStringList &names)
 {
     const QStringList offered = carouselMeasurementNames();
     for (int i = 0; i < measurementRows && i < names.size(); ++i) {
-        const int index = offered.indexOf(names.at(i));
-        if (index >= 0)
-            m_selectors.at(i)->setCurrentIndex(index);
+        QComboBox *selector = m_selectors.at(i);
+        const QSignalBlocker blocker(selector);
+        while (selector->count() > offered.size())
+            selector->removeItem(selector->count() - 1);
+        const QString &name = names.at(i);
+        const int index = offered.indexOf(name);
+        if (index >= 0) {
+            selector->setCurrentIndex(index);
+        } else if (name.isEmpty()) {
+            // A row saved without a selection stays without one.
+            selector->setCurrentIndex(-1);
+        } else {
+            // A measurement the relay lacks is listed under its name and kept.
+            // The selectors are narrow: the whole text also as the entry's tool tip.
+            selector->addItem(keptText(name));
+            selector->setItemData(selector->count() - 1, name, keptViewNameRole);
+            selector->setItemData(selector->count() - 1, keptText(name), Qt::ToolTipRole);
+            selector->setCurrentIndex(selector->count() - 1);
+        }
+        selector->setToolTip(selector->currentData(Qt::ToolTipRole).toString());
     }
 }
 

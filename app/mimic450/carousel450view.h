@@ -20,11 +20,17 @@ class Carousel450View : public QWidget
 public:
     explicit Carousel450View(QWidget *parent = nullptr);
 
+    // The index of the selected type in the relay's list; -1 while none of them is selected (also while
+    // the type kept from a file is).
     int typeIndex() const;
     void setTypeIndex(int index);
     // The type name a loaded view had when the relay's list lacks it; kept so that it is saved as read.
+    // A name that is not empty is listed after the relay's types, with the note "not offered by the
+    // relay", and selected; the view shows the panel that name has.
     QString unknownTypeName() const { return m_unknownTypeName; }
-    void setUnknownTypeName(const QString &name) { m_unknownTypeName = name; }
+    void setUnknownTypeName(const QString &name);
+    // What a selector lists for a name the relay does not offer.
+    static QString keptText(const QString &name);
 
     QStringList measurementNames() const;
     QStringList measurementTexts() const;
@@ -35,6 +41,8 @@ public:
 
     // For tests.
     QComboBox *typeSelector() const { return m_type; }
+    // A measurement name a row kept from a file; empty when the row shows one the relay offers.
+    QString keptMeasurement(int row) const;
     // The panel of the 16 rows (a scroll area around them).
     QWidget *measurementGrid() const { return m_gridArea; }
     AlarmSettingsView *alarmView() const { return m_alarms; }
@@ -49,6 +57,8 @@ public slots:
     void viewChanged();
 
 private:
+    bool keptTypeSelected() const;
+
     QComboBox *m_type;
     QVector<QComboBox *> m_selectors;
     QVector<QLineEdit *> m_captions;

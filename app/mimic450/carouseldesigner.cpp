@@ -108,6 +108,19 @@ void CarouselDesigner::clear()
     m_viewTypeTexts.clear();
     m_keptDocument = QDomDocument();
     m_kept = QDomElement();
+    m_savedCarousel = QString();
+}
+
+QString CarouselDesigner::carouselText() const
+{
+    QDomDocument document;
+    document.appendChild(carouselElement(document));
+    return document.toString();
+}
+
+bool CarouselDesigner::hasUnsavedWork() const
+{
+    return !m_savedCarousel.isNull() && carouselText() != m_savedCarousel;
 }
 
 QString CarouselDesigner::mimicPath() const
@@ -329,6 +342,8 @@ void CarouselDesigner::loadCarousel()
 {
     qDebug() << "loading carousel....";
     removeAllViews();
+    // What was read is what the package holds, also when that is nothing.
+    m_savedCarousel = carouselText();
     const QString path = mimicPath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -347,6 +362,7 @@ void CarouselDesigner::loadCarousel()
         readCarouselElement(carousel);
         carousel.parentNode().removeChild(carousel);
     }
+    m_savedCarousel = carouselText();
     qDebug() << "carousel loaded.";
     const QStringList kept = keptNames();
     emit setStatusMessage(kept.isEmpty()

@@ -36,6 +36,9 @@ public:
 
     // The carousel element as this designer writes it for the views shown, in `document`.
     QDomElement carouselElement(QDomDocument &document) const;
+    // Whether the views shown differ from the carousel of mimic.xml as this designer last read it (it
+    // reads it again after each export); false before it has read one.
+    bool hasUnsavedWork() const;
     // Reads the views from a carousel element; a view beyond the tenth is left out. A view type or
     // measurement the relay does not offer is kept, offered under its name and written back as read.
     void readCarouselElement(const QDomElement &carousel);
@@ -62,6 +65,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QString carouselText() const;
     void addView(const QString &selectedText);
     void addViewWithMeasurements(const QString &selectedText, const QStringList &texts, const QList<int> &indices);
     CarouselView *makeView(const QString &selectedText);
@@ -89,6 +93,8 @@ private:
     // The mimic element of the last file read, without its carousel; null before any read.
     QDomDocument m_keptDocument;
     QDomElement m_kept;
+    // The carousel as this designer writes it, when it last read mimic.xml; null before.
+    QString m_savedCarousel;
 };
 
 #endif // CAROUSELDESIGNER_H

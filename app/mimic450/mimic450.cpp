@@ -169,6 +169,7 @@ Mimic450::Mimic450(QString workDir, QSize frameSize, MimicEditorLists lists, QWi
     mimicView->setAlarmPosY(alarmPosYSpin->value());
     mimicView->setHmiMimicVersion(12);
     checkExistingSlots();
+    markSaved();
 }
 
 QList<QWidget *> Mimic450::versionWidgets() const
@@ -179,6 +180,8 @@ QList<QWidget *> Mimic450::versionWidgets() const
 
 void Mimic450::setHmiMimicVersion(int mimic_version)
 {
+    // The version decides what a slot file holds: work that was saved stays saved.
+    const bool unsaved = hasUnsavedWork();
     mimicView->setHmiMimicVersion(mimic_version);
     propertiesMenu->decideWidgetsToShow();
     const QList<QWidget *> widgets = versionWidgets();
@@ -194,6 +197,8 @@ void Mimic450::setHmiMimicVersion(int mimic_version)
         shown = 7;
     for (int i = 0; i < widgets.size(); ++i)
         widgets.at(i)->setVisible(i < shown);
+    if (!unsaved)
+        markSaved();
 }
 
 void Mimic450::setNetworkActionsEnabled(bool enabled)
@@ -220,11 +225,10 @@ void Mimic450::setSlotLabel()
     slotLabel->setText(tr("Last loaded slot: %1").arg(slotCombo->currentIndex() + 1));
 }
 
-bool Mimic450::saveMimic(QString filename)
+MimicSlotContents Mimic450::currentContents() const
 {
-    const int version = MimicSlotFile::writtenVersion(hmiMimicVersion);
     MimicSlotContents contents;
-    contents.version = version;
+    contents.version = MimicSlotFile::writtenVersion(hmiMimicVersion);
     contents.useGrid = mimicView->useGrid();
     contents.gridSize = mimicView->gridSize();
     contents.showAlarms = mimicView->showAlarms();
@@ -232,6 +236,44 @@ bool Mimic450::saveMimic(QString filename)
     contents.backgroundColor = backgroundColorButton->color();
     contents.alarmColor = alarmColorButton->color();
     contents.items = propertiesMenu->itemPropertiesList();
+    return contents;
+}
+
+QByteArray Mimic450::currentBytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MimicSlotFile::write(buffer, currentContents());
+    return bytes;
+}
+
+bool Mimic450::hasUnsavedWork() const
+{
+    return currentBytes() != savedBytes;
+}
+
+void Mimic450::markSaved()
+{
+    savedBytes = currentBytes();
+}
+
+bool Mimic450::isSlotPath(const QString &path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (int n = 1; n <= SlotCount; ++n) {
+        const QString slot
+            = n == 1 ? workDir + QStringLiteral("/mimic.kxmc") : workDir + QStringLiteral("/mimic%1.kxmc").arg(n);
+        if (QFileInfo(slot).absoluteFilePath() == absolute)
+            return true;
+    }
+    return false;
+}
+
+bool Mimic450::saveMimic(QString filename)
+{
+    const MimicSlotContents contents = currentContents();
+    const int version = contents.version;
 
     // The old slot stays until the new one is complete: a full disk or a failed stream loses nothing.
     QSaveFile file(filename);
@@ -252,6 +294,9 @@ bool Mimic450::saveMimic(QString filename)
         emit mimicError(tr("Could not save mimic. %1").arg(error));
         return false;
     }
+    // Saved into the package: a mimic written elsewhere is not yet.
+    if (isSlotPath(filename))
+        markSaved();
     emit showMessage(tr("Mimic saved."));
     return true;
 }
@@ -302,6 +347,9 @@ bool Mimic450::loadMimic(QString filename)
     mimicView->clearItems();
     for (const ItemProperties &item : qAsConst(contents.items))
         mimicView->addItem(item);
+    // A slot of the package is what the package holds; a file opened from elsewhere is not yet in it.
+    if (isSlotPath(filename))
+        markSaved();
     emit showMessage(tr("Mimic loaded."));
     return true;
 }
@@ -314,9 +362,15 @@ void Mimic450::loadLastSlot()
 
 void Mimic450::saveMimicToKxs()
 {
-    saveMimic(slotPath());
+    saveToSlot();
+}
+
+bool Mimic450::saveToSlot()
+{
+    const bool saved = saveMimic(slotPath());
     setSlotLabel();
     checkExistingSlots();
+    return saved;
 }
 
 void Mimic450::sendClicked()

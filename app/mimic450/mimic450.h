@@ -3,6 +3,7 @@
 
 #include "mimiceditorlists.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,8 @@ class QToolButton;
 // other, the mimic-wide settings (grid, alarm indicator, colours), and the mimic kept in five slot files
 // of the settings package's work directory (mimic.kxmc, mimic2.kxmc ... mimic5.kxmc). It talks to no
 // relay: Send writes the selected slot and hands its path on with sendMimic.
+struct MimicSlotContents;
+
 class Mimic450 : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,14 @@ public:
     void loadLastSlot();
     bool saveMimic(QString filename);
     bool loadMimic(QString filename);
+
+    // Whether the editor shows changes that no slot file of the package holds: measured against what
+    // it showed when it was made, last loaded a slot or last saved one.
+    bool hasUnsavedWork() const;
+    // Takes what the editor shows now as the package's (after the window has set it up).
+    void markSaved();
+    // The editor's Save: its mimic into the selected slot of the package; false when not written.
+    bool saveToSlot();
 
     // The path of the selected slot's file.
     QString slotPath() const;
@@ -73,6 +84,9 @@ signals:
 
 private:
     void setSlotLabel();
+    MimicSlotContents currentContents() const;
+    QByteArray currentBytes() const;
+    bool isSlotPath(const QString &path) const;
     void setBackground(const QColor &color);
 
     MimicView *mimicView = nullptr;
@@ -94,6 +108,8 @@ private:
     ColorButton *backgroundColorButton = nullptr;
     FileFunction openFile;
     FileFunction saveFile;
+    // The editor's mimic as a slot file would hold it, when it was last taken as saved.
+    QByteArray savedBytes;
 };
 
 #endif // MIMIC450_H

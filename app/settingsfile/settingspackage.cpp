@@ -479,7 +479,52 @@ bool SettingsPackage::save(const QString &target)
     m_errorDetails.clear();
     rememberDiskState(finalPath);
     m_values.savedToPackage();
+    markMembersSaved();
     return true;
+}
+
+// --- What is unsaved -----------------------------------------------------------------------
+
+namespace {
+
+QHash<QString, QByteArray> memberDigests(const QStringList &names)
+{
+    QHash<QString, QByteArray> digests;
+    for (const QString &name : names) {
+        QFile file(QDir(workDirectory()).filePath(name));
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        // A member that cannot be read counts by its name alone, and as changed once it can.
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            digests.insert(name, hash.result());
+        else
+            digests.insert(name, QByteArray());
+    }
+    return digests;
+}
+
+} // namespace
+
+void SettingsPackage::markMembersSaved()
+{
+    m_savedMembers = memberDigests(packableFiles());
+    m_membersMarked = true;
+}
+
+bool SettingsPackage::membersChanged() const
+{
+    if (m_fileOpen == NoFile || !m_membersMarked)
+        return false;
+    return memberDigests(packableFiles()) != m_savedMembers;
+}
+
+bool SettingsPackage::valuesChanged() const
+{
+    const QList<db_param_handle_t> handles = m_values.packageHandles();
+    for (const db_param_handle_t handle : handles) {
+        if (m_values.isChanged(handle))
+            return true;
+    }
+    return false;
 }
 
 // --- Closing --------------------------------------------------------------------------------
@@ -510,6 +555,8 @@ void SettingsPackage::unload()
     emptyDirectory(workDirectory());
     WorkFolders::setPackage(workDirectory(), QString());
     m_fileOpen = NoFile;
+    m_savedMembers.clear();
+    m_membersMarked = false;
 }
 
 bool SettingsPackage::removeDirectory(const QString &path, bool all)

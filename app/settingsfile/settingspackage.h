@@ -3,6 +3,7 @@
 
 #include "packagearchiver.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -151,6 +152,16 @@ public:
     // Puts `from` in the place of `to` in one step; false, with the reason in `error`, when it fails.
     static bool replaceFile(const QString &from, const QString &to, QString *error);
 
+    // --- What is unsaved ---
+    // Takes the members of the work directory as the package file holds them: called when a package
+    // has been loaded, and by a successful save.
+    void markMembersSaved();
+    // The members (their names and contents) differ from those taken as saved: one was written,
+    // added or removed since. False with no package open.
+    bool membersChanged() const;
+    // A value of the cache differs from what the package file holds (DatabaseClient::isChanged).
+    bool valuesChanged() const;
+
     // --- Closing ---
     // The answers of the close question, its buttons "Save", "Save As..", "Don't Save", "Cancel".
     enum CloseChoice { SaveChoice, SaveAsChoice, DontSaveChoice, CancelChoice };
@@ -222,6 +233,9 @@ private:
     QString m_errorDetails;
     QString m_knownPath;
     DiskState m_knownState;
+    // The members as saved: name -> digest of the content.
+    QHash<QString, QByteArray> m_savedMembers;
+    bool m_membersMarked = false;
 };
 
 #endif // SETTINGSPACKAGE_H

@@ -83,6 +83,7 @@ void MainWindow::setCarouselDesignerLists()
 void MainWindow::load450Carousel()
 {
     m_dialogs.carousel450->clear();
+    m_mimic450.savedCarousel = CarouselFile::serialise(QVector<CarouselData>());
     if (!settingsPackage->hasMember(CarouselFile::memberName()))
         return;
     QVector<CarouselData> data;
@@ -92,21 +93,39 @@ void MainWindow::load450Carousel()
         return;
     }
     m_dialogs.carousel450->loadCarousel(data);
+    m_mimic450.savedCarousel = CarouselFile::serialise(m_dialogs.carousel450->carousel());
 }
 
 void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
 {
-    const QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
+    QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
     QString error;
-    // Nothing is sent unless the file the relay gets is the one just written.
-    if (!CarouselFile::write(path, data, &error)) {
+    // A carousel the member holds already stays as it is, to the byte: a save with nothing changed
+    // rewrites nothing.
+    QVector<CarouselData> held;
+    const bool unchanged = settingsPackage->hasMember(CarouselFile::memberName())
+        && CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
+        && CarouselFile::serialise(held) == CarouselFile::serialise(data);
+    if (unchanged) {
+        path = settingsPackage->memberPath(CarouselFile::memberName());
+    } else if (!CarouselFile::write(path, data, &error)) {
+        // Nothing is sent unless the file the relay gets is the one just written.
         showErrorMessage(tr("Could not save carousel: %1").arg(error), 1);
         return;
+    } else {
+        PackageMembers::removeOtherSpellings(workDirectory(), path);
     }
-    PackageMembers::removeOtherSpellings(workDirectory(), path);
+    m_mimic450.savedCarousel = CarouselFile::serialise(data);
     setStatusText(tr("Carousel saved."));
     if (send)
         updateMimic(path);
+}
+
+bool MainWindow::hasUnsaved450Carousel() const
+{
+    // Compared as written, with what the designer showed of the file: rows or views the file lacks, which
+    // the designer fills in, are no change of the user's.
+    return CarouselFile::serialise(m_dialogs.carousel450->carousel()) != m_mimic450.savedCarousel;
 }
 
 void MainWindow::showCarouselDesigner()

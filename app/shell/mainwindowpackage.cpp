@@ -14,6 +14,8 @@
 #include "operation/timezonedialog.h"
 
 #include "devicelink/datathread.h"
+#include "mimic/mimiceditor.h"
+#include "mimic/mimicfile.h"
 #include "mimic450/carousel450.h"
 #include "mimic450/carouseldesigner.h"
 #include "mimic450/mimic450.h"
@@ -25,6 +27,7 @@
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
+#include "settingsfile/logichandler.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
@@ -49,6 +52,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
+#include <functional>
+
 namespace area {
 struct Package;
 }
@@ -67,6 +72,18 @@ template<> struct MainWindow::Steps<area::Package>
     // Whether a save may replace `target`: asked when it has been changed on disk meanwhile.
     static bool confirmOverwrite(MainWindow &mw, const QString &target);
     static bool packTo(MainWindow &mw, const QString &target, bool saveAs);
+    // The open editors' work that the package's members do not hold yet, asked for one editor after
+    // the other ("Save" takes it into its member); false when the user cancelled the save.
+    static bool takeInEditorWork(MainWindow &mw);
+    enum WorkChoice { TakeWork, LeaveWork, CancelSave };
+    static WorkChoice askForEditorWork(MainWindow &mw, const QString &text);
+    // Asks for one editor's work when it is `unsaved`; true when the save goes on (taken in, or left).
+    static bool offerEditorWork(
+        MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn);
+    // The older mimic's work copy, left by an editor that is gone, when it holds another mimic than
+    // mimic.xml (or the package has none).
+    static bool olderMimicWorkCopyPending();
+    static bool takeInOlderMimicWorkCopy(MainWindow &mw);
     static bool writePackageMember(MainWindow &mw, const QString &name, const QString &text);
     // The close and exit questions: "Save", "Save As..", "Don't Save", "Cancel".
     static SettingsPackage::CloseChoice askToSave(MainWindow &mw, const QString &text);
@@ -329,6 +346,8 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     mw.loadMenuStructure();
     // Values the parameters cannot hold are shown as held and marked on their rows; the summary names them.
     const QStringList invalid = mw.settingsPackage->invalidStoredValues();
+    // What the package file holds: a close after nothing was changed asks nothing.
+    mw.settingsPackage->markMembersSaved();
     if (!invalid.isEmpty()) {
         const int shown = 20;
         QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
@@ -393,9 +412,110 @@ bool MainWindow::Steps<area::Package>::confirmOverwrite(MainWindow &mw, const QS
     return box.clickedButton() == overwrite;
 }
 
+MainWindow::Steps<area::Package>::WorkChoice MainWindow::Steps<area::Package>::askForEditorWork(
+    MainWindow &mw, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, tr("Save"), text, QMessageBox::NoButton, &mw);
+    box.setInformativeText(tr("Save it into the settings file as well?"));
+    box.setStyleSheet(mw.styleSheetFor());
+    QAbstractButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QAbstractButton *leave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(save));
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TakeWork;
+    if (box.clickedButton() == leave)
+        return LeaveWork;
+    return CancelSave;
+}
+
+bool MainWindow::Steps<area::Package>::olderMimicWorkCopyPending()
+{
+    const QString copy = PackageMembers::path(workDirectory(), MimicFile::workCopyName());
+    if (!QFileInfo(copy).isFile())
+        return false;
+    const QString mimic = PackageMembers::path(workDirectory(), MimicFile::memberName());
+    QByteArray copyBytes;
+    QByteArray mimicBytes;
+    QString error;
+    if (!PackageMembers::readBytes(copy, QIODevice::NotOpen, &copyBytes, &error))
+        return false;
+    return !QFileInfo(mimic).isFile() || !PackageMembers::readBytes(mimic, QIODevice::NotOpen, &mimicBytes, &error)
+        || copyBytes != mimicBytes;
+}
+
+bool MainWindow::Steps<area::Package>::takeInOlderMimicWorkCopy(MainWindow &mw)
+{
+    // Through an editor of its own, not shown: the writer puts the carousel of the package's
+    // mimic.xml into the member, and removes the work copy.
+    MimicEditor editor(&mw, &mw);
+    editor.hide();
+    const QString copy = PackageMembers::path(workDirectory(), MimicFile::workCopyName());
+    return editor.readMimic(copy) && editor.saveIntoPackage();
+}
+
+bool MainWindow::Steps<area::Package>::offerEditorWork(
+    MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn)
+{
+    if (!unsaved)
+        return true;
+    switch (askForEditorWork(mw, text)) {
+    case TakeWork:
+        // A write that failed has been told by the editor and stops the package's save.
+        return takeIn();
+    case LeaveWork:
+        return true;
+    case CancelSave:
+        break;
+    }
+    return false;
+}
+
+bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
+{
+    Mimic450 *editor = mw.m_mimic450.editor;
+    if (!offerEditorWork(mw, editor && editor->hasUnsavedWork(),
+            editor ? tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.")
+                         .arg(editor->slotChooser()->currentText())
+                   : QString(),
+            [editor] { return editor->saveToSlot(); }))
+        return false;
+    // The logic editor's own save; a diagram it refuses (and has said why) stores nothing.
+    if (!offerEditorWork(mw, mw.hasUnsavedLogic(),
+            tr("The Logic Editor holds changes that are not in the settings file yet."), [&mw] {
+                if (mw.m_logicEditors.onePage)
+                    mw.logicFiles->saveLogicToKxs41x();
+                else
+                    mw.logicFiles->saveLogicToKxs();
+                return !mw.hasUnsavedLogic();
+            }))
+        return false;
+    const QString carouselText = tr("The Carousel Designer holds changes that are not in the settings file yet.");
+    if (!offerEditorWork(mw, mw.hasUnsaved450Carousel(), carouselText, [&mw] {
+            mw.m_dialogs.carousel450->saveCarousel();
+            return !mw.hasUnsaved450Carousel();
+        }))
+        return false;
+    // The older series' designer exports into mimic.xml.
+    CarouselDesigner *designer = mw.m_dialogs.carouselDesigner;
+    if (!offerEditorWork(mw, designer->hasUnsavedWork(), carouselText, [designer] {
+            designer->setCarousel();
+            return !designer->hasUnsavedWork();
+        }))
+        return false;
+    MimicEditor *older = mw.m_central.mimicEditor;
+    return offerEditorWork(mw, older ? older->hasUnsavedWork() : olderMimicWorkCopyPending(),
+        tr("The Mimic Editor holds changes that are not in the settings file yet."),
+        [&mw, older] { return older ? older->saveIntoPackage() : takeInOlderMimicWorkCopy(mw); });
+}
+
 bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
 {
     if (!confirmOverwrite(mw, target))
+        return false;
+    if (!takeInEditorWork(mw))
         return false;
     mw.m_central.refreshTimer->stop();
     mw.setStatusText(tr("Saving..."));
@@ -509,10 +629,28 @@ SettingsPackage::CloseChoice MainWindow::Steps<area::Package>::askToSave(MainWin
     return SettingsPackage::CancelChoice;
 }
 
+bool MainWindow::hasUnsavedWork()
+{
+    if (!isFileOpen())
+        return false;
+    if (settingsPackage->valuesChanged() || settingsPackage->membersChanged() || hasUnsavedLogic())
+        return true;
+    if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel()
+        || m_dialogs.carouselDesigner->hasUnsavedWork())
+        return true;
+    if (m_central.mimicEditor ? m_central.mimicEditor->hasUnsavedWork()
+                              : Steps<area::Package>::olderMimicWorkCopyPending())
+        return true;
+    return false;
+}
+
 bool MainWindow::closeFile(bool showMsg)
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
+    // Nothing to lose: no question.
+    if (showMsg && !hasUnsavedWork())
+        showMsg = false;
     const auto ask = [this] {
         return Steps<area::Package>::askToSave(
             *this, tr("You're about to close this file.\nSave the file before closing?"));
@@ -529,6 +667,16 @@ bool MainWindow::closeFileForExit()
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
+    if (!hasUnsavedWork()) {
+        // Nothing to save: the question of a window without a package.
+        QMessageBox box;
+        box.setStyleSheet(styleSheetFor());
+        box.setText(tr("Exit the program?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+        return closeFile(false);
+    }
     const auto ask = [this] {
         return Steps<area::Package>::askToSave(
             *this, tr("You're about to exit the program.\nSave the file before exiting?"));

@@ -523,7 +523,10 @@ void MainWindow::buildPagesOf(const QString &path)
 
 void MainWindow::resetCentralView()
 {
-    // The older-series mimic editor keeps nothing but its files: the next opening builds a new one.
+    // The older-series mimic editor keeps nothing but its files: the next opening builds a new one. What
+    // it shows unexported goes into its work copy, which the next one offers back and a save takes in.
+    if (m_central.mimicEditor && m_central.mimicEditor->hasUnsavedWork())
+        m_central.mimicEditor->saveWorkCopy();
     delete m_central.mimicEditor;
     if (m_central.centralMode == 3) {
         for (QAbstractButton *button : qAsConst(m_central.viewButtons))

@@ -344,6 +344,47 @@ private slots:
         QCOMPARE(fresh.isOccupied(kept == "saved" ? 3 : 4), true);
     }
 
+    // A package that holds only the work copy (its mimic never exported) offers it all the same.
+    void aWorkCopyWithoutMimicXmlIsOffered()
+    {
+        const QByteArray worked = "<mimic charmap=\"0\"><object place=\"4\"><r_id>2</r_id></object></mimic>";
+        QVERIFY(!QFile::exists(workFile("mimic.xml")));
+        QVERIFY(writeAll(workFile("tmp_mimic.xml"), worked));
+        MimicEditor fresh(host.get());
+        bool asked = false;
+        fresh.askRecovery = [&asked] { return asked = true; };
+        fresh.show();
+        QVERIFY(asked);
+        QCOMPARE(readAll(workFile("mimic.xml")), worked);
+        QVERIFY(!QFile::exists(workFile("tmp_mimic.xml")));
+        QVERIFY(fresh.isOccupied(4));
+        QVERIFY(!fresh.hasUnsavedWork());
+    }
+
+    // Unsaved is what the package's mimic.xml does not hold: an edit after reading it, until an export
+    // into it; an import from elsewhere; not an export elsewhere.
+    void unsavedWorkIsMeasuredAgainstMimicXml()
+    {
+        QVERIFY(!editor->hasUnsavedWork());
+        choose(2, 38);
+        QVERIFY(editor->hasUnsavedWork());
+        QVERIFY(editor->exportMimic(workFile("elsewhere.xml")));
+        QVERIFY(editor->hasUnsavedWork());
+        QVERIFY(editor->saveIntoPackage());
+        QVERIFY(!editor->hasUnsavedWork());
+        QVERIFY(readAll(workFile("mimic.xml")).contains("<object place=\"2\">"));
+        editor->form()->checkBox_showUnitName->setChecked(true);
+        QVERIFY(editor->hasUnsavedWork());
+        QVERIFY(editor->readMimic(workFile("mimic.xml")));
+        QVERIFY(!editor->hasUnsavedWork());
+        QVERIFY(writeAll(workFile("other.xml"), "<mimic charmap=\"1\"/>"));
+        QVERIFY(editor->readMimic(workFile("other.xml")));
+        QVERIFY(editor->hasUnsavedWork());
+        // An editor that never read the package holds nothing of it.
+        MimicEditor unread(host.get());
+        QVERIFY(!unread.hasUnsavedWork());
+    }
+
     void aFailedRecoveryKeepsMimicXml()
     {
         if (::geteuid() != 0)

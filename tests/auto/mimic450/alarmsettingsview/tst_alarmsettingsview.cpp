@@ -59,10 +59,10 @@ private slots:
         QCOMPARE(view.settings().blinkTime, blinkTime);
     }
 
-    void defaultRecordShowsTheInitialColours()
+    // A new view offers the table's initial choices.
+    void newViewShowsTheInitialColours()
     {
         AlarmSettingsView view;
-        view.setSettings(CarouselAlarmSettings());
         const QStringList shown {view.colorSelector(0)->currentText(), view.colorSelector(1)->currentText(),
             view.colorSelector(2)->currentText(), view.colorSelector(3)->currentText()};
         QCOMPARE(shown, QStringList({"White", "Red", "Orange", "Yellow"}));
@@ -71,6 +71,32 @@ private slots:
         QCOMPARE(s.colorActive, 0x00CC001Cu);
         QCOMPARE(s.colorActiveCleared, 0x00FF7700u);
         QCOMPARE(s.colorInactiveUncleared, 0xFFFFF532u);
+    }
+
+    // The record's own colours (none in the table) are listed under their values and come back as
+    // they were given; a colour the user then chooses from the table is taken.
+    void coloursOutsideTheTableAreNamedAndKept()
+    {
+        AlarmSettingsView view;
+        const CarouselAlarmSettings given;
+        view.setSettings(given);
+        const QStringList shown {view.colorSelector(0)->currentText(), view.colorSelector(1)->currentText(),
+            view.colorSelector(2)->currentText(), view.colorSelector(3)->currentText()};
+        QCOMPARE(shown,
+            QStringList({"#FF858590 (not offered by the relay)", "#FFC83232 (not offered by the relay)",
+                "#FFFF5F32 (not offered by the relay)", "#FFC8C832 (not offered by the relay)"}));
+        QCOMPARE(view.settings(), given);
+        view.colorSelector(1)->setCurrentIndex(view.colorSelector(1)->findText("Green"));
+        QCOMPARE(view.settings().colorActive, 0xFF32C832u);
+        QCOMPARE(view.settings().colorInactive, 0xFF858590u);
+        // A second record replaces the first one's entries: one kept entry at most per selector.
+        CarouselAlarmSettings other;
+        other.colorInactive = 0x00FFFFFF;
+        view.setSettings(other);
+        QCOMPARE(view.colorSelector(0)->count(), 6);
+        QCOMPARE(view.colorSelector(0)->currentText(), QStringLiteral("White"));
+        QCOMPARE(view.colorSelector(1)->count(), 7);
+        QCOMPARE(view.settings(), other);
     }
 
     void settingsRoundTrip()
@@ -90,14 +116,39 @@ private slots:
         AlarmSettingsView view;
         view.setSettings(s);
         QCOMPARE(view.settings(), s);
-        // Only the exact value matches: white with a full top byte falls back to the initial choice.
+        // Only the exact value matches: white with a full top byte is not the table's white.
         s.colorActiveCleared = 0xFFFFFFFF;
         view.setSettings(s);
-        QCOMPARE(view.colorSelector(2)->currentText(), QStringLiteral("Orange"));
-        // A page count the relay does not offer shows the nearest it does.
+        QCOMPARE(view.colorSelector(2)->currentText(), QStringLiteral("#FFFFFFFF (not offered by the relay)"));
+        QCOMPARE(view.settings(), s);
+    }
+
+    // What the inputs show only clamped comes back as given while the user leaves it; an edit is taken.
+    void valuesBeyondTheInputsAreKeptUntilEdited()
+    {
+        CarouselAlarmSettings s;
         s.pages = 9;
+        s.columns = 12;
+        s.rows = 20;
+        s.blinkTime = 300;
+        AlarmSettingsView view;
         view.setSettings(s);
-        QCOMPARE(view.settings().pages, 4);
+        QCOMPARE(view.pagesSelector()->currentText(), QStringLiteral("9 (not offered by the relay)"));
+        QCOMPARE(view.columnsBox()->value(), 8);
+        QCOMPARE(view.rowsBox()->value(), 16);
+        QCOMPARE(view.blinkEdit()->text(), QStringLiteral("300"));
+        QCOMPARE(view.settings(), s);
+        view.pagesSelector()->setCurrentIndex(1);
+        view.columnsBox()->setValue(5);
+        view.blinkEdit()->setText("400");
+        const CarouselAlarmSettings edited = view.settings();
+        QCOMPARE(edited.pages, 2);
+        QCOMPARE(edited.columns, 5);
+        QCOMPARE(edited.rows, 20);
+        QCOMPARE(edited.blinkTime, 500);
+        // The kept page count goes with the next record.
+        view.setSettings(CarouselAlarmSettings());
+        QCOMPARE(view.pagesSelector()->count(), 4);
     }
 };
 

@@ -208,14 +208,19 @@ private slots:
 
         const QVector<Carousel450View *> views = d.page(0)->views();
         QCOMPARE(views.size(), 3);
+        // A type the relay lacks is named, with no panel of its own.
         QCOMPARE(views.at(0)->typeIndex(), -1);
+        QCOMPARE(views.at(0)->typeSelector()->currentText(), QStringLiteral("Gauges (not offered by the relay)"));
         QVERIFY(views.at(0)->measurementGrid()->isHidden() && views.at(0)->alarmView()->isHidden());
         // A loaded view of the first type shows its panel at once.
         QCOMPARE(views.at(1)->typeIndex(), 0);
         QVERIFY(!views.at(1)->measurementGrid()->isHidden());
         QVERIFY(views.at(1)->alarmView()->isHidden());
         QVERIFY(!views.at(2)->alarmView()->isHidden());
-        QCOMPARE(views.at(1)->measurementSelector(0)->currentIndex(), 0);
+        // So is a measurement it lacks.
+        QCOMPARE(
+            views.at(1)->measurementSelector(0)->currentText(), QStringLiteral("MEAS_GONE (not offered by the relay)"));
+        QCOMPARE(views.at(1)->keptMeasurement(0), QStringLiteral("MEAS_GONE"));
         QCOMPARE(views.at(1)->measurementSelector(1)->currentText(), QStringLiteral("IL2"));
 
         const CarouselData back = saved(d).value(0);
@@ -223,14 +228,47 @@ private slots:
         QCOMPARE(back.viewTypes, page.viewTypes);
         QCOMPARE(back.measurements.size(), 3);
         QCOMPARE(back.alarmSettings.size(), 3);
-        QCOMPARE(back.measurements.at(1).second.mid(0, 3), QStringList({"-", "MEAS_IL2", "-"}));
+        QCOMPARE(back.measurements.at(1).second.mid(0, 3), QStringList({"MEAS_GONE", "MEAS_IL2", "-"}));
         QCOMPARE(back.measurements.at(1).first.mid(0, 3), QStringList({"a", "b", ""}));
         QCOMPARE(back.alarmSettings.at(2).rows, 4);
         QCOMPARE(back.alarmSettings.at(2).colorActive, 0xFF32C832u);
 
-        // Choosing a type the relay has drops the old name.
+        // Choosing a type or a measurement the relay has takes it instead.
         views.at(0)->setTypeIndex(2);
-        QCOMPARE(saved(d).value(0).viewTypes.value(0), QStringLiteral("Clock"));
+        views.at(1)->measurementSelector(0)->setCurrentIndex(1);
+        const CarouselData edited = saved(d).value(0);
+        QCOMPARE(edited.viewTypes.value(0), QStringLiteral("Clock"));
+        QCOMPARE(edited.measurements.at(1).second.value(0), QStringLiteral("MEAS_IL1"));
+    }
+
+    // A relay without the two types that have panels: views of those types keep their panel and
+    // every setting, and an empty measurement name stays empty.
+    void keptTypesKeepTheirPanels()
+    {
+        setCarouselViewTypes({QStringLiteral("Clock")});
+        setCarouselViewTypeTexts({QStringLiteral("Time")});
+        Carousel450 d;
+        CarouselData page;
+        page.name = QStringLiteral("Both");
+        page.viewTypes << QStringLiteral("Measurements") << QStringLiteral("Alarms");
+        page.viewWidths << 50 << 50;
+        page.measurements << qMakePair(
+            QStringList {QStringLiteral("I"), QString()}, QStringList {QStringLiteral("MEAS_IL1"), QString()})
+                          << qMakePair(QStringList(), QStringList());
+        CarouselAlarmSettings alarms;
+        alarms.blinkTime = 300;
+        page.alarmSettings << CarouselAlarmSettings() << alarms;
+        d.loadCarousel({page});
+        const QVector<Carousel450View *> views = d.page(0)->views();
+        QCOMPARE(views.size(), 2);
+        QCOMPARE(views.at(0)->typeSelector()->currentText(), QStringLiteral("Measurements (not offered by the relay)"));
+        QVERIFY(!views.at(0)->measurementGrid()->isHidden());
+        QVERIFY(!views.at(1)->alarmView()->isHidden());
+        QCOMPARE(views.at(0)->measurementSelector(1)->currentIndex(), -1);
+        const CarouselData back = saved(d).value(0);
+        QCOMPARE(back.viewTypes, page.viewTypes);
+        QCOMPARE(back.measurements.at(0).second.mid(0, 3), QStringList({"MEAS_IL1", "", "-"}));
+        QCOMPARE(back.alarmSettings.at(1), alarms);
     }
 
     // A Measurements view, new or loaded, shows its 16 rows on a page of the dialog's size; the last

@@ -5,6 +5,7 @@
 #include "onlinetest.h"
 
 #include "devicelink/tunedeskprotocol.h"
+#include "mimic450/alarmsettingsview.h"
 #include "mimic450/carousel450.h"
 #include "mimic450/carousel450view.h"
 #include "mimic450/carouseldata.h"
@@ -210,6 +211,27 @@ private slots:
         w()->load450Carousel();
         QCOMPARE(designer()->pageStack()->count(), 0);
         QVERIFY2(told("Could not load carousel. Line 1"), qPrintable(history().join('|')));
+    }
+
+    // The sample's carousel saved with nothing edited: the same bytes, the Alarms view's own colours
+    // (none of those the designer offers) included; they are named in the selectors.
+    void saveWithoutEditsKeepsTheFile()
+    {
+        QVERIFY(open(false, true));
+        const QByteArray original = fileBytes(pagestest::relayDir() + QLatin1String("/sample450/carousel.xml"));
+        QVERIFY(original.contains("<color_inactive>4286940560</color_inactive>"));
+        QFile::remove(carouselFile());
+        QVERIFY(QFile::copy(pagestest::relayDir() + QLatin1String("/sample450/carousel.xml"), carouselFile()));
+        QVERIFY(QFile::setPermissions(carouselFile(), QFile::ReadOwner | QFile::WriteOwner));
+        w()->load450Carousel();
+        w()->form()->action450_Carousel_Designer->trigger();
+        QCOMPARE(designer()->pageStack()->count(), 2);
+        const Carousel450View *alarms = designer()->page(1)->views().value(0);
+        QVERIFY(alarms);
+        QCOMPARE(alarms->alarmView()->colorSelector(0)->currentText(),
+            QStringLiteral("#FF858590 (not offered by the relay)"));
+        designer()->saveCarousel();
+        QCOMPARE(fileBytes(carouselFile()), original);
     }
 
     void olderDesignerOnTheOlderSeries()

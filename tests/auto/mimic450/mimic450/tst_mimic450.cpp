@@ -393,6 +393,32 @@ private slots:
         QCOMPARE(editor->lastSlotLabel()->text(), QString("Last loaded slot: 3"));
     }
 
+    // Unsaved is what no slot of the package holds: an item added or moved, an imported file; not a
+    // file saved elsewhere. A slot saved or loaded is what the package holds.
+    void unsavedWorkIsMeasuredAgainstTheSlots()
+    {
+        QVERIFY(!editor->hasUnsavedWork());
+        // The device's version given after construction changes nothing that was saved.
+        editor->setHmiMimicVersion(9);
+        QVERIFY(!editor->hasUnsavedWork());
+        editor->setHmiMimicVersion(12);
+        editor->view()->addItem(barItem());
+        QVERIFY(editor->hasUnsavedWork());
+        QVERIFY(editor->saveMimic(dir->filePath("elsewhere.kxmc")));
+        QVERIFY(editor->hasUnsavedWork());
+        QVERIFY(editor->saveToSlot());
+        QVERIFY(!editor->hasUnsavedWork());
+        editor->gridSizeBox()->setValue(20);
+        QVERIFY(editor->hasUnsavedWork());
+        editor->loadLastSlot();
+        QVERIFY(!editor->hasUnsavedWork());
+        QCOMPARE(editor->gridSizeBox()->value(), 48);
+        QVERIFY(editor->loadMimic(dir->filePath("elsewhere.kxmc")));
+        QVERIFY(!editor->hasUnsavedWork()); // the same mimic as the slot's
+        editor->view()->clearItems();
+        QVERIFY(editor->hasUnsavedWork());
+    }
+
     void sendSavesTheSlot()
     {
         editor->view()->addItem(barItem());

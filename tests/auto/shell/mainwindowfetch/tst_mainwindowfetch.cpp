@@ -189,6 +189,8 @@ private slots:
         QVERIFY(connectWindow());
         m_session.window->openFile(m_folder + "/first.kxs");
         QVERIFY(waitFor([&] { return m_session.window->isFileOpen(); }));
+        // Something to lose, so that closing asks.
+        QVERIFY(writeFile(workDirectory() + "/iec103_gi.txt", "changed"));
         m_session.answers->answers.insert(OpenNow, "Yes");
         m_session.answers->answers.insert(CloseQuestion, "Cancel");
         QVERIFY(m_session.window->downloadSettingsPackage());

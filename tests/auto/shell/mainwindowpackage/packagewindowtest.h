@@ -243,6 +243,9 @@ protected:
 
     static bool hasPages(const MainWindow &w) { return !w.central().viewButtons.isEmpty(); }
 
+    // A member of the open package changed in the work directory and not saved yet: closing asks.
+    static bool changeAMember() { return writeFile(workDirectory() + QLatin1String("/iec103_gi.txt"), "changed\r\n"); }
+
     // What the package put there: the project editor's folder lives in the work directory too.
     static QStringList workEntries()
     {

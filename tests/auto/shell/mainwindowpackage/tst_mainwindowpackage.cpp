@@ -239,6 +239,7 @@ private slots:
         const QByteArray before = readFile(path("a.kxs"));
         auto w = makeWindow();
         QCOMPARE(openAndWait(*w, path("a.kxs")), 0);
+        QVERIFY(changeAMember());
         w->package()->setArchiverProgram(makeScript(path("fail7z"), "echo 'no room' >&2\nexit 2\n"));
 
         // Save from the close question fails: nothing is unloaded.
@@ -290,6 +291,7 @@ private slots:
         QCOMPARE(openAndWait(*w, sample()), 0);
         QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
         QVERIFY(writeFile(workDirectory() + "/projects/p1/a.kxp", "project"));
+        QVERIFY(changeAMember());
         const QStringList before = workEntries();
         // An editor shows the package's logic.
         w->showGateCanvas();
@@ -347,6 +349,7 @@ private slots:
         QFETCH(bool, replaced);
         auto w = makeWindow();
         QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(changeAMember());
         QVERIFY(makePackage(path("generated.kxs"), {{"values.txt", valuesWith("CT_PRI", "777")}}));
         const QString title = w->windowTitle();
         m_boxes->answers = QStringList {answer};
@@ -372,6 +375,7 @@ private slots:
         auto w = makeWindow();
         QCOMPARE(openAndWait(*w, sample()), 0);
         QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+        QVERIFY(changeAMember());
         const QString work = workDirectory();
         w->show();
         m_boxes->answers = QStringList {"Cancel"};
@@ -384,6 +388,47 @@ private slots:
         // One question only, and the whole work directory goes, "projects" too.
         QCOMPARE(m_boxes->texts, QStringList {ExitQuestion});
         QVERIFY(!QFileInfo::exists(work));
+    }
+
+    // Close and exit ask to save only what is unsaved: nothing right after opening or after a save; a
+    // value typed, a member written or an editor's work since does.
+    void questionsOnlyWhenSomethingIsUnsaved()
+    {
+        QFile::remove(path("q.kxs"));
+        QVERIFY(QFile::copy(sample(), path("q.kxs")));
+        QVERIFY(QFile::setPermissions(path("q.kxs"), QFile::ReadOwner | QFile::WriteOwner));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("q.kxs")), 0);
+        // The editors shown as they are change nothing.
+        w->showGateCanvas();
+        w->showMimicEditor();
+        w->showMimic450Editor();
+        QApplication::processEvents();
+        QVERIFY(!w->hasUnsavedWork());
+        QVERIFY(w->closeFile(true));
+        QVERIFY(m_boxes->texts.isEmpty());
+        QVERIFY(!w->isFileOpen());
+
+        // A value typed: asked; saved: not asked again.
+        QCOMPARE(openAndWait(*w, path("q.kxs")), 0);
+        const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
+        w->databaseClient()->writeValue(ct, "321");
+        QVERIFY(w->hasUnsavedWork());
+        m_boxes->answers = QStringList {"Cancel"};
+        QVERIFY(!w->closeFile(true));
+        QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
+        QVERIFY(w->showFileDialogSave());
+        QVERIFY(!w->hasUnsavedWork());
+        m_boxes->texts.clear();
+        w->show();
+        // The exit asks as without a package.
+        m_boxes->answers = QStringList {"Cancel"};
+        QVERIFY(!w->close());
+        QCOMPARE(m_boxes->texts, QStringList {"Exit the program?"});
+        QVERIFY(w->isFileOpen());
+        m_boxes->texts.clear();
+        QVERIFY(w->closeFile(true));
+        QVERIFY(m_boxes->texts.isEmpty());
     }
 
     void refusedWhileLoading()
@@ -426,6 +471,7 @@ private slots:
     {
         auto w = makeWindow();
         QCOMPARE(openAndWait(*w, sample()), 0);
+        QVERIFY(changeAMember());
         QVERIFY(makePackage(path("dropped.kxs")));
         const auto drop = [&](const QString &file) {
             QMimeData data;
@@ -468,7 +514,8 @@ private slots:
         QVERIFY(m_boxes->texts.isEmpty());
         QVERIFY(w->isFileOpen());
         QVERIFY(hasPages(*w));
-        // Choosing one asks to close the loaded package first; Cancel keeps it.
+        // Choosing one asks to close the loaded package first when it holds a change; Cancel keeps it.
+        QVERIFY(changeAMember());
         QVERIFY(makePackage(path("chosen.kxs")));
         m_boxes->answers = QStringList {"Cancel"};
         answerFileDialog(path("chosen.kxs"));
