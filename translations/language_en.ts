@@ -136,7 +136,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>AlarmSettingsView</name>
     <message>
-        <location filename="../app/mimic450/alarmsettingsview.cpp" line="+22"/>
+        <location filename="../app/mimic450/alarmsettingsview.cpp" line="+44"/>
         <source>Too many alarms. Max 128 alarms.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -248,6 +248,12 @@ You must have explicit, authorized permission to access or configure this device
     <message>
         <location line="+0"/>
         <source>Blinking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+82"/>
+        <source>%1 (not offered by the relay)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1038,8 +1044,13 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>Carousel450View</name>
     <message>
-        <location filename="../app/mimic450/carousel450view.cpp" line="+27"/>
+        <location filename="../app/mimic450/carousel450view.cpp" line="+29"/>
         <source>Remove view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>%1 (not offered by the relay)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1081,7 +1092,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+117"/>
         <location line="+15"/>
         <source>%1 (not offered by the relay)</source>
         <translation type="unfinished"></translation>
@@ -1112,12 +1123,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+91"/>
         <source>Could not load carousel. %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Carousel loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5723,7 +5734,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+184"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+201"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5758,7 +5769,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+179"/>
+        <location line="+282"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5783,34 +5794,35 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+60"/>
         <source>You&apos;re about to close this file.
 Save the file before closing?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+26"/>
         <source>You&apos;re about to exit the program.
 Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="-285"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="-8"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowcarousel.cpp" line="+91"/>
+        <location filename="../app/shell/mainwindowcarousel.cpp" line="+92"/>
         <source>Could not load carousel. %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+21"/>
         <source>Could not save carousel: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Carousel saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6122,7 +6134,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowviews.cpp" line="+627"/>
+        <location filename="../app/shell/mainwindowviews.cpp" line="+630"/>
         <source>Loading menu struct...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6378,12 +6390,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location line="+131"/>
         <source>Last loaded slot: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+56"/>
         <location line="+9"/>
         <location line="+4"/>
         <source>Could not save mimic. %1</source>
@@ -6395,7 +6407,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Mimic saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6425,12 +6437,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+26"/>
         <source>Mimic loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+35"/>
         <source>Save mimic</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6548,12 +6560,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+256"/>
+        <location line="+289"/>
         <source>Mimic export complete.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+108"/>
         <location line="+32"/>
         <source>XML file</source>
         <translation type="unfinished"></translation>
@@ -6569,7 +6581,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+52"/>
         <source>Reload mimic</source>
         <translation type="unfinished"></translation>
     </message>
