@@ -56,4 +56,43 @@ QStringList split(const QString &text)
     return lines;
 }
 
+namespace {
+
+template<typename Text> std::function<bool(Text *)> cut(const Text &text, LastPart last, CarriageReturns returns)
+{
+    // `start` past the end marks a source that has given its last line.
+    int start = 0;
+    return [text, last, returns, start](Text *line) mutable {
+        const int size = text.size();
+        if (start > size || (last == LastPart::Dropped && start == size))
+            return false;
+        int end = text.indexOf('\n', start);
+        if (end < 0)
+            end = size;
+        int length = end - start;
+        if (returns == CarriageReturns::DropOne) {
+            if (length > 0 && text.at(start + length - 1) == '\r')
+                --length;
+        } else if (returns == CarriageReturns::DropAll) {
+            while (length > 0 && text.at(start + length - 1) == '\r')
+                --length;
+        }
+        *line = text.mid(start, length);
+        start = end + 1;
+        return true;
+    };
+}
+
+} // namespace
+
+Source source(const QString &text, LastPart last, CarriageReturns returns)
+{
+    return cut(text, last, returns);
+}
+
+ByteSource byteSource(const QByteArray &text, LastPart last, CarriageReturns returns)
+{
+    return cut(text, last, returns);
+}
+
 } // namespace TextLines

@@ -357,21 +357,19 @@ bool FtpClient::listDirectory(const QString &directory, QStringList &names)
 
 QStringList FtpClient::nameList(const QByteArray &bytes)
 {
-    int size = bytes.indexOf('\0');
-    if (size < 0)
-        size = bytes.size();
+    // Up to the first NUL byte.
+    const int size = bytes.indexOf('\0');
+    const QByteArray listed = size < 0 ? bytes : QByteArray::fromRawData(bytes.constData(), size);
+    return nameList(TextLines::byteSource(listed, TextLines::LastPart::Dropped, TextLines::CarriageReturns::DropOne));
+}
+
+QStringList FtpClient::nameList(const TextLines::ByteSource &lines)
+{
     // Line by line, and no further than one name past the bound.
     QStringList names;
-    for (int start = 0; start < size && names.size() <= MaxListedNames;) {
-        int end = bytes.indexOf('\n', start);
-        if (end < 0 || end > size)
-            end = size;
-        int length = end - start;
-        if (length > 0 && bytes.at(start + length - 1) == '\r')
-            --length;
-        if (length > 0)
-            names.append(QString::fromLatin1(bytes.constData() + start, length));
-        start = end + 1;
+    for (QByteArray line; names.size() <= MaxListedNames && lines(&line);) {
+        if (!line.isEmpty())
+            names.append(QString::fromLatin1(line));
     }
     return names;
 }

@@ -1,6 +1,8 @@
 #ifndef FTPCLIENT_H
 #define FTPCLIENT_H
 
+#include "base/textlines.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -51,6 +53,9 @@ public:
     // told). Public for the fuzz target, which feeds them without starting a client.
     bool checkReplies(const QString &output, const QStringList &expected);
     static QStringList nameList(const QByteArray &bytes);
+    // The names of the lines (without their line feeds and a CR before them) taken from `lines` one at a
+    // time, no further than one name past the bound.
+    static QStringList nameList(const TextLines::ByteSource &lines);
 
     // A folder listing of more names, or a list file of more bytes, is refused: the relay's folders
     // hold far fewer files, and the list would take many times the file's size.

@@ -73,12 +73,17 @@ bool ExportSettings::exportSettings(const QString &fileName, const QString &logi
 
 QString ExportSettings::exportText(const QString &logic, const QString &details) const
 {
+    return exportText(LogicSections::source(logic), LogicSections::source(details));
+}
+
+QString ExportSettings::exportText(const TextLines::Source &logic, const TextLines::Source &details) const
+{
     QString out = QStringLiteral("#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n");
     const QStringList &names = m_client->names();
     const QList<QString> &values = m_client->currentValues();
     const QList<qint32> &handles = m_client->handles();
     const int count = qMin(names.size(), qMin(values.size(), handles.size()));
-    out.reserve(count * 64 + logic.size() * 2 + details.size() * 2);
+    out.reserve(count * 64);
     for (int i = 0; i < count; ++i) {
         const db_param_handle_t handle = db_param_handle_t(handles.at(i));
         const db_param_desc_t *desc = nullptr;
@@ -98,7 +103,7 @@ QString ExportSettings::exportText(const QString &logic, const QString &details)
 
     out += QStringLiteral("\n\n\n#Logic\n#Output\tType\tInput1\tInput2\n");
     // Both texts line by line: a list of all lines of a file of short lines takes many times its size.
-    LogicSections::forEachLine(logic, [&](const QString &line) {
+    const auto logicLine = [&](const QString &line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(QLatin1Char('#'))) {
@@ -108,13 +113,15 @@ QString ExportSettings::exportText(const QString &logic, const QString &details)
             return;
         }
         out += logicRow(line);
-    });
+    };
+    for (QString line; logic(&line);)
+        logicLine(line);
 
     out += QStringLiteral("\n#Logic details\n#Gate pos x\tGate pos y\n");
     bool notes = false;
     // A note whose text has not yet reached its closing quote takes the next lines as they are.
     bool noteOpen = false;
-    LogicSections::forEachLine(details, [&](const QString &line) {
+    const auto detailsLine = [&](const QString &line) {
         if (noteOpen) {
             QString text = line;
             text.replace(QLatin1Char('"'), QuoteMark);
@@ -150,7 +157,9 @@ QString ExportSettings::exportText(const QString &logic, const QString &details)
             out += Feed;
         else
             noteOpen = true;
-    });
+    };
+    for (QString line; details(&line);)
+        detailsLine(line);
     if (noteOpen)
         out += Feed;
     return out;

@@ -1,6 +1,8 @@
 #ifndef EXPORTSETTINGS_H
 #define EXPORTSETTINGS_H
 
+#include "base/textlines.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ public:
 
     // The file's text, as exportSettings writes it.
     QString exportText(const QString &logic, const QString &details) const;
+    // The same with the lines of both texts taken from the sources one at a time.
+    QString exportText(const TextLines::Source &logic, const TextLines::Source &details) const;
     // Applies a file's text, as importSettings does; true when it held logic (and updateLogic was
     // emitted).
     bool importText(const QString &text);

@@ -12,18 +12,17 @@ QStringList LogicSections::lines(const QString &text)
     return result;
 }
 
-QString LogicSections::withLineFeeds(const QString &text)
+QString LogicSections::withLineFeeds(const TextLines::Source &lines)
 {
     QString result;
-    result.reserve(text.size() + 1);
-    forEachLine(text, [&](const QString &line) {
+    for (QString line; lines(&line);) {
         result += line;
         result += QLatin1Char('\n');
-    });
+    }
     return result;
 }
 
-QString LogicSections::merged(const QString &fileText, const QString &script)
+QString LogicSections::merged(const TextLines::Source &fileLines, const QString &script)
 {
     QString block = script;
     // A script line without its line break would swallow the line after it.
@@ -34,7 +33,7 @@ QString LogicSections::merged(const QString &fileText, const QString &script)
     QString result;
     bool inside = false;
     bool placed = false;
-    forEachLine(fileText, [&](const QString &line) {
+    const auto take = [&](const QString &line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(marker)) {
@@ -56,7 +55,9 @@ QString LogicSections::merged(const QString &fileText, const QString &script)
         if (inside && line.contains(QLatin1Char('=')))
             return;
         result += line + QLatin1Char('\n');
-    });
+    };
+    for (QString line; fileLines(&line);)
+        take(line);
     if (!placed) {
         if (!inside)
             result += marker + QLatin1Char('\n');
@@ -143,18 +144,19 @@ bool keptInMatrix(const QString &part, const QStringList &outputs, const QString
 QString filterLogicScript(
     const QString &script, const QStringList &outputs, const QStringList &inputs, QStringList &removed)
 {
+    // Every part between line feeds, the one after the last too, as split() would give them.
+    return filterLogicScript(TextLines::source(script, TextLines::LastPart::Kept, TextLines::CarriageReturns::Kept),
+        outputs, inputs, removed);
+}
+
+QString filterLogicScript(
+    const TextLines::Source &parts, const QStringList &outputs, const QStringList &inputs, QStringList &removed)
+{
     enum Section { None, Logic, Matrix, Block };
     Section section = None;
     QString result;
-    // Every part between line feeds, the one after the last too, as split() would give them; taken
-    // one at a time, since a list of all parts of a script of short lines takes many times its size.
-    for (int start = 0;;) {
-        int end = script.indexOf(QLatin1Char('\n'), start);
-        const bool last = end < 0;
-        if (last)
-            end = script.size();
-        const QString part = script.mid(start, end - start);
-        start = end + 1;
+    // Taken one at a time, since a list of all parts of a script of short lines takes many times its size.
+    for (QString part; parts(&part);) {
         if (part.startsWith(QLatin1Char('#'))) {
             if (part == LogicSections::logicMarker())
                 section = Logic;
@@ -168,8 +170,6 @@ QString filterLogicScript(
         } else {
             result += part + QLatin1Char('\n');
         }
-        if (last)
-            break;
     }
     return result;
 }

@@ -3,6 +3,8 @@
 
 #include "logiceditor.h"
 
+#include "base/textlines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,14 +25,25 @@ public:
     // Calls `each` with the lines of `text` as lines() gives them, one at a time: a list of all
     // lines of a file of short lines takes many times the file's size.
     template<typename Each> static void forEachLine(const QString &text, Each each);
+    // The lines of `text` as lines() gives them, as a source that gives them one at a time.
+    static TextLines::Source source(const QString &text)
+    {
+        return TextLines::source(text, TextLines::LastPart::Dropped, TextLines::CarriageReturns::DropAll);
+    }
     // The lines of `text` as lines() gives them, each followed by a line feed.
-    static QString withLineFeeds(const QString &text);
+    static QString withLineFeeds(const QString &text) { return withLineFeeds(source(text)); }
+    static QString withLineFeeds(const TextLines::Source &lines);
 
     // `fileText` with its logic section replaced by `script`: empty lines are dropped everywhere,
     // old script lines (those with "=") of the section go, other lines of the section stay right
     // after the marker. A text without a logic section gets one at its end. Every line of the
     // result ends with a line feed.
-    static QString merged(const QString &fileText, const QString &script);
+    static QString merged(const QString &fileText, const QString &script)
+    {
+        return merged(source(fileText), script);
+    }
+    // The same with the file's lines taken from `fileLines` one at a time.
+    static QString merged(const TextLines::Source &fileLines, const QString &script);
     // The lines of the logic section (of every logic section, in order), each with a line feed;
     // empty lines skipped.
     static QString logicScript(const QString &fileText);
@@ -52,17 +65,9 @@ public:
 
 template<typename Each> void LogicSections::forEachLine(const QString &text, Each each)
 {
-    const int size = text.size();
-    for (int start = 0; start < size;) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = size;
-        int length = end - start;
-        while (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
-            --length;
-        each(text.mid(start, length));
-        start = end + 1;
-    }
+    const TextLines::Source lines = source(text);
+    for (QString line; lines(&line);)
+        each(line);
 }
 
 // Drops the lines of the output-matrix section whose output is not in `outputs` or whose input
@@ -71,5 +76,8 @@ template<typename Each> void LogicSections::forEachLine(const QString &text, Eac
 // script, split at line feeds, is returned followed by a line feed.
 QString filterLogicScript(
     const QString &script, const QStringList &outputs, const QStringList &inputs, QStringList &removed);
+// The same with the script's parts between line feeds taken from `parts` one at a time.
+QString filterLogicScript(
+    const TextLines::Source &parts, const QStringList &outputs, const QStringList &inputs, QStringList &removed);
 
 #endif // LOGICSECTIONS_H

@@ -130,20 +130,25 @@ QString MatrixSection::withCell(
 
 QString MatrixSection::withoutConnections(const QString &logicText, bool *changed)
 {
+    return withoutConnections(TextLines::source(logicText, TextLines::LastPart::Dropped, TextLines::CarriageReturns::Kept),
+        changed);
+}
+
+QString MatrixSection::withoutConnections(const TextLines::Source &lines, bool *changed)
+{
     QString result;
-    result.reserve(logicText.size() + 1);
     bool inMatrix = false;
     bool removed = false;
-    forEachLine(logicText, [&](const QString &line) {
+    for (QString line; lines(&line);) {
         if (startsSection(line)) {
             inMatrix = isHeader(line);
         } else if (inMatrix) {
             removed = true;
-            return;
+            continue;
         }
         result += line;
         result += QLatin1Char('\n');
-    });
+    }
     if (changed)
         *changed = removed;
     return result;

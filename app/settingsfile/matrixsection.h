@@ -1,6 +1,8 @@
 #ifndef MATRIXSECTION_H
 #define MATRIXSECTION_H
 
+#include "base/textlines.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +49,8 @@ public:
     // ends a section and every line outside the sections stay, each followed by "\n"; `changed`
     // (when given) tells whether a connection was removed.
     static QString withoutConnections(const QString &logicText, bool *changed = nullptr);
+    // The same with the text's lines (without their line feeds) taken from `lines` one at a time.
+    static QString withoutConnections(const TextLines::Source &lines, bool *changed = nullptr);
 };
 
 #endif // MATRIXSECTION_H

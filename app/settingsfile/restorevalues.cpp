@@ -19,21 +19,19 @@ bool isPlainText(const QString &text)
 
 QByteArray RestoreValues::withoutRelayMode(const QByteArray &values, QString *mode, bool *found)
 {
+    // A final line feed ends the last line; it starts no empty one.
+    return withoutRelayMode(
+        TextLines::byteSource(values, TextLines::LastPart::Dropped, TextLines::CarriageReturns::DropAll), mode, found);
+}
+
+QByteArray RestoreValues::withoutRelayMode(const TextLines::ByteSource &lines, QString *mode, bool *found)
+{
     static const QByteArray ModeName("RELE_MODE");
     QByteArray copy;
-    copy.reserve(values.size() + 1);
     *found = false;
     // Line by line, without a list of all lines: a file of short lines would make a list many times
-    // its size. A final line feed ends the last line; it starts no empty one.
-    const int size = values.size();
-    for (int start = 0; start < size;) {
-        int end = values.indexOf('\n', start);
-        if (end < 0)
-            end = size;
-        QByteArray line = values.mid(start, end - start);
-        start = end + 1;
-        while (line.endsWith('\r'))
-            line.chop(1);
+    // its size.
+    for (QByteArray line; lines(&line);) {
         // Only the mode itself: a parameter whose name merely begins like it is a value to restore.
         if (line.startsWith(ModeName)) {
             const QList<QByteArray> pieces = line.simplified().split(' ');

@@ -1,6 +1,8 @@
 #ifndef RESTOREVALUES_H
 #define RESTOREVALUES_H
 
+#include "base/textlines.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,9 @@ public:
     // returns before it are dropped). The last blank-separated piece of the last mode line
     // with a plain value (no control character) goes to `mode`, and `found` tells whether there was one.
     static QByteArray withoutRelayMode(const QByteArray &values, QString *mode, bool *found);
+    // The same with the lines (without line feeds and the carriage returns before them) taken from `lines`
+    // one at a time.
+    static QByteArray withoutRelayMode(const TextLines::ByteSource &lines, QString *mode, bool *found);
 };
 
 #endif // RESTOREVALUES_H

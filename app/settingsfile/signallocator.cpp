@@ -30,6 +30,12 @@ bool isMarker(const QString &line, Section *section)
     return true;
 }
 
+template<typename Each> void forEachLine(const TextLines::Source &lines, Each each)
+{
+    for (QString line; lines(&line);)
+        each(line);
+}
+
 
 } // namespace
 
@@ -98,6 +104,11 @@ bool SignalLocator::readMember(const QString &name, QString *text, QString *erro
     return true;
 }
 
+TextLines::Source SignalLocator::linesOf(const QString &text) const
+{
+    return m_lineCutter ? m_lineCutter(text) : LogicSections::source(text);
+}
+
 void SignalLocator::findSignal()
 {
     QString signal;
@@ -114,7 +125,7 @@ void SignalLocator::findSignal()
     QStringList blockInputs;
     Section section = Section::None;
     // Line by line: a list of all lines of a file of short lines would take many times its size.
-    LogicSections::forEachLine(text, [&](const QString &line) {
+    forEachLine(linesOf(text), [&](const QString &line) {
         if (isMarker(line, &section))
             return;
         switch (section) {
@@ -138,7 +149,7 @@ void SignalLocator::findSignal()
     if (!readMember(RecorderMember, &text, &error))
         problems << tr("%1 could not be read: %2").arg(RecorderMember, error);
     bool inRecorder = false;
-    LogicSections::forEachLine(text, [&](const QString &line) { inRecorder = inRecorder || line == signal; });
+    forEachLine(linesOf(text), [&](const QString &line) { inRecorder = inRecorder || line == signal; });
 
     const QString yes = tr("Yes");
     const QString no = tr("No");
@@ -174,7 +185,7 @@ void SignalLocator::clearSignal()
         }
         QString kept;
         bool dropped = false;
-        LogicSections::forEachLine(text, [&](const QString &line) {
+        forEachLine(linesOf(text), [&](const QString &line) {
             if (drop(line)) {
                 dropped = true;
             } else {

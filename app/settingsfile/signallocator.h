@@ -1,9 +1,13 @@
 #ifndef SIGNALLOCATOR_H
 #define SIGNALLOCATOR_H
 
+#include "base/textlines.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class ParamDatabase;
 
@@ -34,6 +38,11 @@ public:
 
     Ui::SignalLocator *form() const { return ui; }
 
+    // Cuts a member's text into the lines that are gone through one at a time (LogicSections::source
+    // unless a test puts its own in place to see what is held).
+    using LineCutter = std::function<TextLines::Source(const QString &text)>;
+    void setLineCutter(LineCutter cutter) { m_lineCutter = std::move(cutter); }
+
 public slots:
     void findSignal();
     void clearSignal();
@@ -55,6 +64,8 @@ private:
     QString m_workDirectory;
     QStringList m_names;
     ParamDatabase *m_db = nullptr;
+    TextLines::Source linesOf(const QString &text) const;
+    LineCutter m_lineCutter;
 };
 
 #endif // SIGNALLOCATOR_H

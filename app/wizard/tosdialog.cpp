@@ -1,5 +1,6 @@
 #include "tosdialog.h"
 
+#include "soundplayer.h"
 #include "wizardresources.h"
 
 #include "base/appglobals.h"
@@ -8,7 +9,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +37,7 @@ constexpr Step Steps[LastFrame] = {
 TosDialog::TosDialog(QWidget *parent)
     : QDialog(parent)
     , m_figure(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_soundPlayer(SoundPlayer::program())
 {
     initWizardResources();
     resize(700, 400);
@@ -65,9 +66,6 @@ TosDialog::TosDialog(QWidget *parent)
     m_figure.setGeometry(100, 100, figure.width(), figure.height());
 
     m_timer.setSingleShot(true);
-    m_blink1.setSource(QUrl(QStringLiteral("qrc:/res/blink.wav")));
-    m_blink2.setSource(QUrl(QStringLiteral("qrc:/res/blink.wav")));
-    m_aww.setSource(QUrl(QStringLiteral("qrc:/res/aww.wav")));
     connect(&m_timer, &QTimer::timeout, this, &TosDialog::animate);
 }
 
@@ -96,9 +94,20 @@ void TosDialog::animate()
     const Step &step = Steps[m_frame];
     m_figure.show();
     m_figure.setPixmap(QPixmap(QStringLiteral(":/res/wiz_%1%2.png").arg(QLatin1String(step.picture), suffix)));
-    QSoundEffect *const sounds[] = {nullptr, &m_blink1, &m_blink2, &m_aww};
-    if (QSoundEffect *sound = sounds[step.sound])
-        sound->play();
+    // The two blinks are two voices of one sound, so that the second can start while the first still plays.
+    switch (step.sound) {
+    case 1:
+        m_soundPlayer->play(QStringLiteral("qrc:/res/blink.wav"), 0);
+        break;
+    case 2:
+        m_soundPlayer->play(QStringLiteral("qrc:/res/blink.wav"), 1);
+        break;
+    case 3:
+        m_soundPlayer->play(QStringLiteral("qrc:/res/aww.wav"));
+        break;
+    default:
+        break;
+    }
     ++m_frame;
     m_timer.start(step.waitMs);
 }

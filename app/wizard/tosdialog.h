@@ -3,10 +3,10 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QSoundEffect>
 #include <QTimer>
 
 class QCheckBox;
+class SoundPlayer;
 
 // The disclaimer shown before the transformer and generator wizards. Its "Show this message again." box
 // cannot be left unticked: unticking ticks it again at once and plays a short animation of a wizard figure,
@@ -23,6 +23,9 @@ public:
     QLabel *figureWindow() { return &m_figure; }
     const QTimer &animationTimer() const { return m_timer; }
     int frameCounter() const { return m_frame; }
+    // Where the figure's sounds go: the program's player (SoundPlayer::program()) unless a test sets one of
+    // its own. Not owned.
+    void setSoundPlayer(SoundPlayer *player) { m_soundPlayer = player; }
 
 public slots:
     void showAgainClicked(bool state);
@@ -33,9 +36,7 @@ private:
     QLabel m_figure;
     int m_frame = 0;
     QTimer m_timer;
-    QSoundEffect m_blink1;
-    QSoundEffect m_blink2;
-    QSoundEffect m_aww;
+    SoundPlayer *m_soundPlayer = nullptr;
 };
 
 #endif // TOSDIALOG_H

@@ -9,6 +9,7 @@
 #include "wizarditem.h"
 #include "wizardproblemline.h"
 #include "wizardradioitem.h"
+#include "soundplayer.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
 #include "wizardwindow.h"
@@ -24,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSoundEffect>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QToolButton>
@@ -98,6 +98,7 @@ QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
 WizardView::WizardView(QWidget *parent)
     : QDialog(parent)
     , m_animationLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_soundPlayer(SoundPlayer::program())
 {
     initWizardResources();
     qRegisterMetaType<WizardView::OnlineMode>("WizardView::OnlineMode");
@@ -156,23 +157,31 @@ WizardView::WizardView(QWidget *parent)
 
 WizardView::~WizardView() = default;
 
-QSoundEffect *WizardView::sound(Sound which)
+namespace {
+
+struct SoundSource
 {
-    // Two blink effects, so that the second blink can start while the first still plays.
-    static const char *const sources[SoundCount] = {"qrc:/res/blink.wav", "qrc:/res/blink.wav", "qrc:/res/hit.wav",
-                                                    "qrc:/res/argh.wav", "qrc:/res/scanner.wav"};
-    std::unique_ptr<QSoundEffect> &effect = m_sounds[which];
-    if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl(QLatin1String(sources[which])));
-    }
-    return effect.get();
+    const char *source;
+    int voice;
+};
+constexpr SoundSource SoundSources[] = {{"qrc:/res/blink.wav", 0}, {"qrc:/res/blink.wav", 1}, {"qrc:/res/hit.wav", 0},
+                                        {"qrc:/res/argh.wav", 0}, {"qrc:/res/scanner.wav", 0}};
+
+} // namespace
+
+void WizardView::playSound(Sound which)
+{
+    m_soundPlayer->play(QLatin1String(SoundSources[which].source), SoundSources[which].voice);
 }
 
 void WizardView::stopSound(Sound which)
 {
-    if (m_sounds[which])
-        m_sounds[which]->stop();
+    m_soundPlayer->stop(QLatin1String(SoundSources[which].source), SoundSources[which].voice);
+}
+
+bool WizardView::soundIsPlaying(Sound which) const
+{
+    return m_soundPlayer->isPlaying(QLatin1String(SoundSources[which].source), SoundSources[which].voice);
 }
 
 QMessageBox *WizardView::writeMessage() const
@@ -502,7 +511,7 @@ void WizardView::animate()
         break;
     case 2:
         picture("blink");
-        sound(Blink1)->play();
+        playSound(Blink1);
         next(3, 100);
         break;
     case 3:
@@ -511,7 +520,7 @@ void WizardView::animate()
         break;
     case 4:
         picture("blink");
-        sound(Blink2)->play();
+        playSound(Blink2);
         next(5, 100);
         break;
     case 5:
@@ -520,7 +529,7 @@ void WizardView::animate()
         break;
     case 6:
         picture("stickraise_glow");
-        sound(Argh)->play();
+        playSound(Argh);
         next(7, 1000);
         break;
     case 7:
@@ -536,7 +545,7 @@ void WizardView::animate()
     }
     case 9:
         picture("stickhit");
-        sound(Hit)->play();
+        playSound(Hit);
         next(11, 500);
         break;
     case 10:
@@ -559,11 +568,11 @@ void WizardView::animate()
     case 12:
         picture("lighton");
         stopSound(Scanner);
-        if (m_sounds[Scanner] && m_sounds[Scanner]->isPlaying()) {
+        if (soundIsPlaying(Scanner)) {
             m_animationTimer.start(0);
             break;
         }
-        sound(Scanner)->play();
+        playSound(Scanner);
         if (m_animationFinished)
             next(13, 0);
         else

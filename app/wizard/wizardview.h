@@ -20,7 +20,7 @@ class QGridLayout;
 class QLineEdit;
 class QMessageBox;
 class QScrollArea;
-class QSoundEffect;
+class SoundPlayer;
 class QToolButton;
 class QXmlStreamReader;
 class WizardProblemLine;
@@ -55,6 +55,10 @@ public:
     QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
 
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // Where the write animation's sounds go: the program's player (SoundPlayer::program()) unless a test
+    // sets one of its own. Not owned.
+    void setSoundPlayer(SoundPlayer *player) { m_soundPlayer = player; }
+    SoundPlayer *soundPlayer() const { return m_soundPlayer; }
     // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
     // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
     bool confirmExit();
@@ -167,12 +171,13 @@ private:
     QLabel m_animationLabel;
     QTimer m_animationTimer;
     bool m_completionShown = false;
-    // The animation's sounds, made when first played: a sound effect loads on a thread of Qt's sample cache, and
-    // every window that never writes (most of them, and every test's) should not wait for it when it goes.
+    // The animation's sounds; the two blinks are two voices of one sound, so that the second can start while
+    // the first still plays.
     enum Sound { Blink1, Blink2, Hit, Argh, Scanner, SoundCount };
-    QSoundEffect *sound(Sound which);
+    void playSound(Sound which);
     void stopSound(Sound which);
-    std::unique_ptr<QSoundEffect> m_sounds[SoundCount];
+    bool soundIsPlaying(Sound which) const;
+    SoundPlayer *m_soundPlayer = nullptr;
 
     QString m_animationPicture;
     // The animation was ended (offline, or the write's failure) and stops at its next step.

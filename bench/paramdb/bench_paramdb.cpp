@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVector>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -198,6 +200,67 @@ void BM_FormatRawValue(benchmark::State &state)
     state.counters["values/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormatRawValue)->Threads(1)->Threads(4)->UseRealTime();
+
+// A full event table (65,536 codes, the reader's cap) in a database of its own.
+ParamDatabase &eventDatabase()
+{
+    static ParamDatabase *db = [] {
+        static QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("events.txt"));
+        QByteArray file = "# events\n";
+        for (int i = 0; i < ParamDatabase::MaxEvents; ++i)
+            file += QByteArray::number(i) + "|T\n";
+        QFile out(path);
+        auto *d = new ParamDatabase;
+        if (!folder.isValid() || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            qFatal("cannot write the event table");
+        out.close();
+        if (d->loadEventDescriptions(path) != 0 || d->eventDescriptions().size() != ParamDatabase::MaxEvents)
+            qFatal("cannot load the event table");
+        return d;
+    }();
+    return *db;
+}
+
+// Each event text of a full table found by its code (one lookup per iteration, the codes spread over the
+// table).
+void BM_EventDescription(benchmark::State &state)
+{
+    ParamDatabase &db = eventDatabase();
+    quint16 code = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(db.eventDescription(code));
+        code = quint16(code + 7919);
+    }
+    lookupCounter(state);
+}
+BENCHMARK(BM_EventDescription)->UseRealTime();
+
+// The older form beside it: the table searched from its start for each code (65,536 lookups in a full table
+// took about 24 s); "ratio" is its time per lookup over the lookup by code.
+void BM_EventDescriptionBySearch(benchmark::State &state)
+{
+    ParamDatabase &db = eventDatabase();
+    const QVector<EventRecord> &table = db.eventDescriptions();
+    const auto start = std::chrono::steady_clock::now();
+    quint16 code = 0;
+    for (auto _ : state) {
+        int found = -1;
+        for (int i = 0; i < table.size() && found < 0; ++i)
+            found = table.at(i).code == code ? i : -1;
+        benchmark::DoNotOptimize(found);
+        code = quint16(code + 7919);
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(state.iterations());
+    const auto lookupStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4096; ++i)
+        benchmark::DoNotOptimize(db.eventDescription(quint16(i * 7919)));
+    const double lookup = std::chrono::duration<double>(std::chrono::steady_clock::now() - lookupStart).count() / 4096;
+    state.counters["ratio"] = each / lookup;
+    lookupCounter(state);
+}
+BENCHMARK(BM_EventDescriptionBySearch)->UseRealTime();
 
 } // namespace
 

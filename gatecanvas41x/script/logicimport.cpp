@@ -38,24 +38,12 @@ double coordinate(const QString &text)
     return value;
 }
 
-// Calls `each` with every part of `text` between line feeds, the one after the last too (as
-// split() gives them), without a CR at its end: one at a time, since a list of all lines of a text
-// of short lines takes many times its size.
-template<typename Each> void forEachLine(const QString &text, Each each)
+// Every part of `text` between line feeds, the one after the last too (as split() gives them),
+// without a CR at its end: one at a time, since a list of all lines of a text of short lines takes
+// many times its size.
+TextLines::Source linesOf(const QString &text)
 {
-    for (int start = 0;;) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        int length = end - start;
-        if (length > 0 && text.at(start + length - 1) == QLatin1Char('\r'))
-            --length;
-        each(text.mid(start, length));
-        if (last)
-            return;
-        start = end + 1;
-    }
+    return TextLines::source(text, TextLines::LastPart::Kept, TextLines::CarriageReturns::DropOne);
 }
 
 // The escaped form: a quoted text on one line, with \" \\ \n \r inside.
@@ -141,7 +129,7 @@ QVector<Place> readPlaces(const QString &field)
     return places;
 }
 
-void readDetails(const QString &details, QVector<Position> *positions, QVector<Note> *notes)
+void readDetails(const TextLines::Source &details, QVector<Position> *positions, QVector<Note> *notes)
 {
     bool inNotes = false;
     // A note of the older form goes on over lines until one ends with a double quote.
@@ -152,7 +140,7 @@ void readDetails(const QString &details, QVector<Position> *positions, QVector<N
         notes->append(note);
         noteOpen = false;
     };
-    forEachLine(details, [&](const QString &line) {
+    const auto take = [&](const QString &line) {
         if (noteOpen) {
             note.text += QLatin1Char('\n') + line;
             if (line.endsWith(QLatin1Char('"')))
@@ -191,7 +179,9 @@ void readDetails(const QString &details, QVector<Position> *positions, QVector<N
         noteOpen = true;
         if (rest.endsWith(QLatin1Char('"')))
             closeNote();
-    });
+    };
+    for (QString line; details(&line);)
+        take(line);
     if (noteOpen)
         closeNote();
 }
@@ -508,6 +498,11 @@ QString readNoteText(const QStringList &lines, int *next, const QString &rest)
 
 Result read(const QString &script, const QString &details, const ValueLookup &lookup)
 {
+    return read(linesOf(script), linesOf(details), lookup);
+}
+
+Result read(const TextLines::Source &script, const TextLines::Source &details, const ValueLookup &lookup)
+{
     Result result;
     QVector<Position> positions;
     QVector<Note> notes;
@@ -516,39 +511,46 @@ Result read(const QString &script, const QString &details, const ValueLookup &lo
     // Every line is read before anything is built: one that cannot be read refuses the whole import.
     // A package's logic.txt holds sections, each begun by a marker line starting with "#"; the gate
     // logic is the section of "#Logic script:", up to the next marker. The other sections' lines are
-    // passed over where they stand, so that a line number is still the file's.
+    // passed over where they stand, so that a line number is still the file's. A text without marker
+    // lines is a bare script, all of it read; whether there is one is known only at the end, so the
+    // lines before the first marker are read as a bare script's until one comes.
     QVector<Statement> statements;
-    const bool sectioned = script.startsWith(QLatin1Char('#')) || script.contains(QLatin1String("\n#"));
-    bool inside = !sectioned;
+    bool sectioned = false;
+    bool inside = true;
     bool logicSection = false;
     bool failed = false;
     int number = 0;
-    forEachLine(script, [&](const QString &line) {
+    for (QString line; script(&line);) {
         ++number;
-        if (failed)
-            return;
-        if (sectioned && line.startsWith(QLatin1Char('#'))) {
+        if (line.startsWith(QLatin1Char('#'))) {
+            if (!sectioned) {
+                // What came before the first marker lies outside every section.
+                sectioned = true;
+                statements.clear();
+                failed = false;
+                result.error.clear();
+            }
             inside = line.startsWith(logicMarker);
             logicSection = logicSection || inside;
-            return;
+            continue;
         }
-        if (!inside || line.isEmpty())
-            return;
+        if (failed || !inside || line.isEmpty())
+            continue;
         Statement statement;
         if (!parseStatement(line, number, &statement, &result.error)) {
             failed = true;
-            return;
-        }
-        const int index = statements.size();
-        if (index < positions.size()) {
-            statement.hasPosition = true;
-            statement.position = positions.at(index).pos;
-            statement.places = positions.at(index).places;
+            continue;
         }
         statements.append(statement);
-    });
+    }
     if (failed)
         return result;
+    for (int index = 0; index < statements.size() && index < positions.size(); ++index) {
+        Statement &statement = statements[index];
+        statement.hasPosition = true;
+        statement.position = positions.at(index).pos;
+        statement.places = positions.at(index).places;
+    }
     if (sectioned && !logicSection) {
         result.error = tr("Logic script: the text has sections but no \"%1\" section").arg(logicMarker);
         return result;

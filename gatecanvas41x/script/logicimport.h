@@ -5,6 +5,8 @@
 
 #include "data/logic.h"
 
+#include "textlines.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,6 +33,9 @@ struct Result
 // The script is a bare logic script, or a whole logic.txt with sections: then only its
 // "#Logic script:" section is read, and a text without one is refused.
 Result read(const QString &script, const QString &details, const ValueLookup &lookup);
+// The same with the lines of both texts (the parts between line feeds, a CR at their end dropped) taken
+// from the sources one at a time.
+Result read(const TextLines::Source &script, const TextLines::Source &details, const ValueLookup &lookup);
 
 // The note text of one notes line after its second "@": the escaped form this editor writes, or
 // the older verbatim form (which may go on over further lines; they are taken from lines at *next).

@@ -413,6 +413,16 @@ QList<QByteArray> SimRelay::answer(const QByteArray &request, bool *closeAfter)
     }
     if (delayMs > 0)
         QThread::msleep(ulong(delayMs));
+    for (;;) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_heldAnswers.contains(c))
+                break;
+        }
+        if (m_stop || m_drop)
+            break;
+        QThread::msleep(5);
+    }
     if (handler)
         return handler(request);
     return builtIn(request);
@@ -1182,6 +1192,18 @@ void SimRelay::scriptReply(qint32 code, const Reply &reply, int times)
 {
     QMutexLocker lock(&m_mutex);
     m_scripts[code].append(ScriptEntry {reply, times});
+}
+
+void SimRelay::holdAnswers(qint32 code)
+{
+    QMutexLocker lock(&m_mutex);
+    m_heldAnswers.insert(code);
+}
+
+void SimRelay::releaseAnswers(qint32 code)
+{
+    QMutexLocker lock(&m_mutex);
+    m_heldAnswers.remove(code);
 }
 
 void SimRelay::setAnswerDelay(qint32 code, int ms)

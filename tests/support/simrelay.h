@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -170,6 +171,11 @@ public:
     // code for `ms` before it is made and sent, as a busy relay does; 0 answers at once again.
     // Scripted replies keep their own delay.
     void setAnswerDelay(qint32 code, int ms);
+    // Holds back the relay's own answers to requests with this code, however long it takes, until they are
+    // released (or the relay stops or drops its client): a relay busy for exactly as long as a test wants,
+    // whatever the speed of the machine. The requests are recorded as they come.
+    void holdAnswers(qint32 code);
+    void releaseAnswers(qint32 code);
     void setHandler(qint32 code, Handler handler);
     void clearScripts();
 
@@ -267,6 +273,7 @@ private:
     QHash<qint32, QList<ScriptEntry>> m_scripts;
     QHash<qint32, Handler> m_handlers;
     QHash<qint32, int> m_answerDelays;
+    QSet<qint32> m_heldAnswers;
     QHash<quint32, quint32> m_accessoryValues;
     bool m_accessoryConnected = false;
     QList<QByteArray> m_requests;

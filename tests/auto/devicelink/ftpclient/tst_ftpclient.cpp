@@ -1,11 +1,10 @@
 #include "devicelink/ftpclient.h"
 #include "ftptestserver.h"
+#include "heldlines.h"
 
 #include <QNetworkReply>
 #include <QSettings>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 namespace {
 const QString User = QStringLiteral("relayuser");
@@ -183,20 +182,23 @@ void tst_FtpClient::listFailures()
 }
 
 // A listing of ten million short names: the names are read line by line and stop one past the
-// bound, so that the listing is refused without a list of all of them.
+// bound, so that the listing is refused without a list of all of them: no line is asked for after it.
 void tst_FtpClient::longNameList()
 {
-    const QByteArray listing = QByteArray("a\r\n").repeated(10 * 1000 * 1000) + "last\n";
-    rusage before {};
-    QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-    const QStringList names = FtpClient::nameList(listing);
-    rusage after {};
-    QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+    const auto lines = HeldByteLines::generated(
+        10 * 1000 * 1000, [](qint64 i) { return i % 7 == 6 ? QByteArray() : QByteArray("a"); });
+    const QStringList names = FtpClient::nameList(lines->source());
     QCOMPARE(names.size(), FtpClient::MaxListedNames + 1);
     QCOMPARE(names.first(), QStringLiteral("a"));
-    // ru_maxrss is in kilobytes.
-    const long grown = after.ru_maxrss - before.ru_maxrss;
-    QVERIFY2(grown < 50 * 1024, qPrintable(QString::number(grown)));
+    // Every seventh line is empty and names nothing.
+    QCOMPARE(lines->given(), qint64(FtpClient::MaxListedNames + 1) / 6 * 7 + (FtpClient::MaxListedNames + 1) % 6);
+    QCOMPARE(lines->held(), qint64(0));
+    // The list file's bytes are cut into the same lines.
+    const QByteArray listing = QByteArray("a\r\n").repeated(FtpClient::MaxListedNames + 10) + "last\n";
+    const QStringList names2 = FtpClient::nameList(listing);
+    QCOMPARE(names2.size(), FtpClient::MaxListedNames + 1);
+    QCOMPARE(names2.count(QStringLiteral("a")), FtpClient::MaxListedNames + 1);
+    QCOMPARE(FtpClient::nameList(QByteArray("a\r\n\nb\r\r\nc\0d\n")), (QStringList {"a", "b\r", "c"}));
 }
 
 void tst_FtpClient::removeFiles()

@@ -1,11 +1,10 @@
 // The import from the logic script and the details text, as a pure function.
 #include "testpaths.h"
+#include "heldlines.h"
 #include "script/logicimport.h"
 
 #include <QFile>
 #include <QTest>
-
-#include <sys/resource.h>
 
 using namespace GC_NAMESPACE;
 
@@ -79,6 +78,8 @@ private slots:
     void emptyTexts();
     void olderDetails();
     void shortLinesWithoutAList();
+    void bareScriptKnownAtTheEnd_data();
+    void bareScriptKnownAtTheEnd();
 };
 
 // X=AND(A,B) with 96@48: X at (296, 48), A at (-104, 48), B at (-104, 98), AND at (96, 48).
@@ -405,27 +406,64 @@ void tst_LogicImport::olderDetails()
     QCOMPARE(notes, QStringList({QStringLiteral("Trip when both\ninputs are on"), QStringLiteral("x@y")}));
 }
 
-// A script and a details text of millions of lines that make nothing (marker and comment lines) are
-// read line by line: a list of all lines of each took many times their size.
+// A script and a details text of many lines that make nothing (marker and comment lines) are read
+// line by line (a list of all lines of each took many times their size): no line that has been passed
+// is kept, and the older note that goes on over lines is gathered as its text.
 void tst_LogicImport::shortLinesWithoutAList()
 {
-    const QByteArray comments = QByteArray("#c\n").repeated(8 * 1000 * 1000);
-    const QString script = QString::fromLatin1("#Logic script:\nA=NOT(B)\n" + comments);
-    const QString details = QString::fromLatin1("10@20\n#Notes\n" + comments + "1@2@older\n" + comments + "form\"\n");
-    rusage before {};
-    QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-    const LogicImport::Result result = import(script, details);
-    rusage after {};
-    QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+    const int count = 100 * 1000;
+    const QString comment = QStringLiteral("#c");
+    const auto script = HeldStringLines::generated(count + 2, [&](qint64 i) {
+        return i == 0 ? QStringLiteral("#Logic script:") : i == 1 ? QStringLiteral("A=NOT(B)") : comment;
+    });
+    const auto details = HeldStringLines::generated(2 * count + 4, [&](qint64 i) {
+        if (i == 0)
+            return QStringLiteral("10@20");
+        if (i == 1)
+            return QStringLiteral("#Notes");
+        if (i == count + 2)
+            return QStringLiteral("1@2@older");
+        if (i == 2 * count + 3)
+            return QStringLiteral("form\"");
+        return comment;
+    });
+    const LogicImport::Result result = LogicImport::read(script->source(), details->source(), {});
+    QCOMPARE(script->given(), qint64(count + 2));
+    QCOMPARE(details->given(), qint64(2 * count + 4));
+    QCOMPARE(script->held(), qint64(0));
+    QCOMPARE(details->held(), qint64(0));
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(ofType(result, Gate::Not).first().pos(), QPointF(10, 20));
     const QVector<LogicGateData> notes = ofType(result, Gate::Note);
     QCOMPARE(notes.size(), 1);
     // The older form takes every line up to the closing quote.
-    QCOMPARE(notes.first().noteText().size(), 5 + 3 * 8 * 1000 * 1000 + 5);
-    // ru_maxrss is in kilobytes; the note's text alone takes 48 MB.
-    const long grown = after.ru_maxrss - before.ru_maxrss;
-    QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
+    QCOMPARE(notes.first().noteText(), "older\n" + QStringLiteral("#c\n").repeated(count) + "form");
+}
+
+// A bare script is known as such only at its end: the lines before a marker are read as its lines
+// until one comes, and a fault among them counts only when none does.
+void tst_LogicImport::bareScriptKnownAtTheEnd_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("gates");
+    QTest::newRow("bare") << "A=NOT(B)\nC=NOT(D)\n" << true << 2;
+    QTest::newRow("bare with a fault") << "A=NOT(B)\nbroken\n" << false << 0;
+    QTest::newRow("fault before the first marker") << "broken\n#Logic script:\nA=NOT(B)\n" << true << 1;
+    QTest::newRow("lines before the first marker") << "C=NOT(D)\n#Logic script:\nA=NOT(B)\n" << true << 1;
+    QTest::newRow("fault in the logic section") << "#Logic script:\nbroken\n#Matrix script:\n" << false << 0;
+    QTest::newRow("no logic section") << "C=NOT(D)\n#Matrix script:\n" << false << 0;
+}
+
+void tst_LogicImport::bareScriptKnownAtTheEnd()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, ok);
+    QFETCH(int, gates);
+    const LogicImport::Result result = import(script, QString());
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.error.isEmpty(), ok);
+    QCOMPARE(ofType(result, Gate::Not).size(), gates);
 }
 
 QTEST_GUILESS_MAIN(tst_LogicImport)

@@ -302,10 +302,12 @@ private slots:
         SimRelay::Reply silence;
         silence.noAnswer = true;
         m_relay->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silence, 0);
-        QElapsedTimer clock;
-        clock.start();
+        const int errors = w->dialogs().errorHistory->messageCount();
         g->updateGraph(true);
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        // One time-out, told by its message and by the one read, however slow the machine.
+        QCOMPARE(w->dialogs().errorHistory->messageCount(), errors + 1);
+        const QString message = w->dialogs().errorHistory->messageAt(errors);
+        QVERIFY2(message.endsWith(QLatin1String("DB read timeout.")), qPrintable(message));
         int gridmaxReads = 0;
         int otherGraphReads = 0;
         for (const QByteArray &r : m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {

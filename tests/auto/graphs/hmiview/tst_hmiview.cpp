@@ -338,18 +338,16 @@ private slots:
         QVERIFY(view);
         QTRY_VERIFY(!view->frameImage().isNull());
         m_online.relay->clearRequests();
-        m_online.relay->setAnswerDelay(69, 1500);
+        // Held until released: however slow the machine, the ticks below all come while it holds.
+        m_online.relay->holdAnswers(69);
         QSignalSpy ticks(view, &HmiView::requestFrameBufferData);
         view->refreshTimer()->setInterval(20);
         QTRY_VERIFY(!m_online.relay->requests(69).isEmpty());
-        QElapsedTimer held;
-        held.start();
         QTRY_VERIFY(ticks.count() >= 15);
-        QVERIFY(held.elapsed() < 1200);
         QCOMPARE(m_online.relay->requests(69).size(), 1);
         view->close();
         QVERIFY(!view->refreshTimer()->isActive());
-        m_online.relay->setAnswerDelay(69, 0);
+        m_online.relay->releaseAnswers(69);
         QTRY_COMPARE_WITH_TIMEOUT(m_online.relay->requests(69).size(), 2, 5000);
         QTest::qWait(200);
         QCOMPARE(m_online.relay->requests(69).size(), 2);

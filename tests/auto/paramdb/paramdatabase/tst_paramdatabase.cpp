@@ -2,7 +2,6 @@
 #include "paramdb/paramdatabase.h"
 
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -453,8 +452,9 @@ private slots:
     }
 
 
-    // events.txt is read up to one definition per 16-bit code; each lookup finds its code without
-    // searching the table (65536 lookups in a full table took about 24 s when it was searched).
+    // events.txt is read up to one definition per 16-bit code, and every code of a full table finds its
+    // text. (Each lookup finds its code without searching the table: 65536 lookups in a full table took
+    // about 24 s when it was searched; the time is measured in bench/paramdb.)
     void eventTableBeyondTheCap()
     {
         QByteArray file = "# events\n5|FIRST|TXT_1|TXT_2|0|\n";
@@ -463,15 +463,12 @@ private slots:
         QCOMPARE(db->loadEventDescriptions(write("events.txt", file)), 0);
         QCOMPARE(db->eventDescriptions().size(), ParamDatabase::MaxEvents);
         QCOMPARE(db->eventDescriptions().last().code, quint16(65535));
-        QElapsedTimer timer;
-        timer.start();
         for (int i = 0; i < ParamDatabase::MaxEvents; ++i) {
             // Code 0 comes only after the cap; code 5's first record is the first line.
             const QString expected = i == 0 ? QString("Unknown event")
                                             : (i == 5 ? QString("Pick-up current: Operate delay") : QString(": "));
             QCOMPARE(db->eventDescription(quint16(i)), expected);
         }
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         // The first record of a code answers, as before.
         QCOMPARE(db->eventDescription(6), QString(": "));
         QCOMPARE(QString::fromLatin1(db->eventDescriptions().at(0).tag), QString("FIRST"));

@@ -2,6 +2,7 @@
 // cache and the logic files, and the main window's two commands around them.
 
 #include "testpaths.h"
+#include "heldlines.h"
 #include "../logictoolstest.h"
 #include "../../pages/valuetable.h"
 #include "settingsfile/exportsettings.h"
@@ -24,7 +25,6 @@
 
 #include <memory>
 
-#include <sys/resource.h>
 
 using pagestest::FakeHost;
 using pagestest::readAll;
@@ -167,24 +167,30 @@ private slots:
         QCOMPARE(logicSpy->last().at(1).toString(), QString());
     }
 
-    // A logic text and a details text of 8 million short lines each are exported line by line: a
-    // list of all lines of each took many times their size.
+    // A logic text and a details text of many short lines are exported line by line (a list of all lines
+    // of each took many times their size): no line that has been passed is kept.
     void shortLinesWithoutAList()
     {
         QVERIFY(load("export"));
-        const QByteArray comments = QByteArray("#c\n").repeated(8 * 1000 * 1000);
-        const QString logic = QString::fromLatin1("#Logic script:\n" + comments + "X=NOT(A)\n");
-        const QString details = QString::fromLatin1("#Notes\n" + comments + "1@2@\"note\"\n");
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-        const QString text = tool->exportText(logic, details);
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        const int count = 200 * 1000;
+        const auto logic = HeldStringLines::generated(count + 2, [count](qint64 i) {
+            return i == 0 ? QStringLiteral("#Logic script:") : i <= count ? QStringLiteral("#c") : QStringLiteral("X=NOT(A)");
+        });
+        const auto details = HeldStringLines::generated(count + 2, [count](qint64 i) {
+            return i == 0 ? QStringLiteral("#Notes") : i <= count ? QStringLiteral("#c") : QStringLiteral("1@2@\"note\"");
+        });
+        const QString text = tool->exportText(logic->source(), details->source());
+        QCOMPARE(logic->given(), qint64(count + 2));
+        QCOMPARE(details->given(), qint64(count + 2));
+        QCOMPARE(logic->held(), qint64(0));
+        QCOMPARE(details->held(), qint64(0));
         QVERIFY2(text.endsWith(QStringLiteral("#Logic script:\nX\tNOT\tA\t\n") + DetailsHeading
                      + "#Notes\n#Note pos x\tNote pos y\tNote text\n1\t2\t:::note:::\n"),
             qPrintable(text.right(200)));
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
+        // The texts are cut into the same lines.
+        const QString comments = QStringLiteral("#c\n").repeated(count);
+        QCOMPARE(tool->exportText("#Logic script:\n" + comments + "X=NOT(A)\n", "#Notes\n" + comments + "1@2@\"note\"\n"),
+            text);
     }
 
     void matrixRowsTakeOneInput()

@@ -2,6 +2,7 @@
 // package members and exported files of both editors, with a fake editor and with the real ones.
 
 #include "testpaths.h"
+#include "heldlines.h"
 #include "../logictoolstest.h"
 #include "messageboxcatcher.h"
 #include "settingsfile/logiceditor.h"
@@ -24,8 +25,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -193,22 +192,28 @@ private slots:
             QStringLiteral("#Logic script:\nX=NOT(A)\n#Matrix script:\n"));
     }
 
-    // A logic file of short lines is merged and read line by line: the memory stays near the text's and
-    // the result's own (32 MB of two-byte lines took about 1 GB with a list of all lines).
+    // A logic file of short lines is merged and read line by line (32 MB of two-byte lines took about
+    // 1 GB with a list of all lines): no line that has been passed is kept.
     void shortLinesWithoutAList()
     {
-        const QString file = QString::fromLatin1(
-            QByteArray("#Logic script:\r\n") + QByteArray("x\n").repeated(16 * 1000 * 1000) + "#Matrix script:\n");
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-        const QString merged = LogicSections::merged(file, QStringLiteral("A=NOT(B)"));
-        QCOMPARE(LogicSections::logicScript(merged).right(9), QStringLiteral("A=NOT(B)\n"));
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
-        QCOMPARE(merged.size(), file.size() + 8);
-        // ru_maxrss is in kilobytes; the merged text itself takes 64 MB.
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
+        const int count = 200 * 1000;
+        const auto lines = HeldStringLines::generated(count + 2, [count](qint64 i) {
+            return i == 0 ? QStringLiteral("#Logic script:")
+                          : i <= count ? QString::number(i % 10) : QStringLiteral("#Matrix script:");
+        });
+        const QString merged = LogicSections::merged(lines->source(), QStringLiteral("A=NOT(B)"));
+        QCOMPARE(lines->given(), qint64(count + 2));
+        QCOMPARE(lines->held(), qint64(0));
+        QString kept;
+        for (int i = 1; i <= count; ++i)
+            kept += QString::number(i % 10) + QLatin1Char('\n');
+        QCOMPARE(merged, "#Logic script:\n" + kept + "A=NOT(B)\n#Matrix script:\n");
+        const auto read = HeldStringLines::of(LogicSections::source(merged));
+        QCOMPARE(LogicSections::withLineFeeds(read->source()), merged);
+        QCOMPARE(read->held(), qint64(0));
+        // The file's text is cut into the same lines, its CR LF too.
+        QCOMPARE(LogicSections::merged("#Logic script:\r\n" + kept + "#Matrix script:\n", "A=NOT(B)"), merged);
+        QCOMPARE(LogicSections::logicScript(merged), kept + "A=NOT(B)\n");
     }
 
     void lineFeeds_data()
@@ -234,16 +239,14 @@ private slots:
     // The details text that the one-page editor loads gets its line ends without a list of all lines.
     void detailsOfShortLinesWithoutAList()
     {
-        const QString details = QString::fromLatin1(QByteArray("1@2\r\n").repeated(10 * 1000 * 1000));
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-        const QString fed = LogicSections::withLineFeeds(details);
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
-        QCOMPARE(fed.size(), details.size() - 10 * 1000 * 1000);
-        QVERIFY(fed.endsWith(QStringLiteral("1@2\n1@2\n")));
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
+        const int count = 200 * 1000;
+        const QString details = QStringLiteral("1@2\r\n").repeated(count);
+        const auto lines = HeldStringLines::of(LogicSections::source(details));
+        const QString fed = LogicSections::withLineFeeds(lines->source());
+        QCOMPARE(lines->given(), qint64(count));
+        QCOMPARE(lines->held(), qint64(0));
+        QCOMPARE(fed, QStringLiteral("1@2\n").repeated(count));
+        QCOMPARE(LogicSections::withLineFeeds(details), fed);
     }
 
     void sectionReader_data()

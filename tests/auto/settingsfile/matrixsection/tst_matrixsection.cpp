@@ -1,11 +1,10 @@
 // The output matrix's section of logic.txt: its lines read, one cell's line rewritten, and every
 // connection removed.
 
+#include "heldlines.h"
 #include "settingsfile/matrixsection.h"
 
 #include <QtTest>
-
-#include <sys/resource.h>
 
 class tst_MatrixSection : public QObject
 {
@@ -219,23 +218,24 @@ private slots:
         QVERIFY(!removed);
     }
 
-    // A logic file of short lines is gone through line by line: the memory stays near the text's and
-    // the result's own (32 MB of two-byte lines took 1 GB with a list of all lines).
+    // A logic file of short lines is gone through line by line (32 MB of two-byte lines took 1 GB with a
+    // list of all lines): no line that has been passed is kept.
     void shortLinesWithoutAList()
     {
-        const QString text
-            = QString::fromLatin1(QByteArray("x\n").repeated(16 * 1000 * 1000) + "#Matrix script:\nA=B(C)\n#END\n");
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const int count = 200 * 1000;
+        const QStringList tail {"#Matrix script:", "A=B(C)", "#END"};
+        const auto lines = HeldStringLines::generated(count + tail.size(), [&](qint64 i) {
+            return i < count ? QString::number(i % 10) : tail.at(int(i - count));
+        });
         bool changed = false;
-        const QString out = MatrixSection::withoutConnections(text, &changed);
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        const QString out = MatrixSection::withoutConnections(lines->source(), &changed);
+        QCOMPARE(lines->given(), qint64(count + tail.size()));
+        QCOMPARE(lines->held(), qint64(0));
         QVERIFY(changed);
-        QCOMPARE(out.size(), text.size() - 7);
-        // ru_maxrss is in kilobytes; the result itself takes 64 MB.
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
+        const QString kept = QStringLiteral("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n").repeated(count / 10);
+        QCOMPARE(out, kept + "#Matrix script:\n#END\n");
+        // The text is cut into the same lines.
+        QCOMPARE(MatrixSection::withoutConnections(kept + "#Matrix script:\nA=B(C)\n#END\n"), out);
     }
 };
 

@@ -1,10 +1,9 @@
 // The restore's copy of the package's values: the relay mode kept apart.
 
+#include "heldlines.h"
 #include "settingsfile/restorevalues.h"
 
 #include <QtTest>
-
-#include <sys/resource.h>
 
 class tst_RestoreValues : public QObject
 {
@@ -48,24 +47,26 @@ private slots:
         QCOMPARE(gotMode, mode);
     }
 
-    // A values file of short lines is copied line by line: the copy's memory stays near the input's
-    // and the copy's own size (32 MB of two-byte lines took 968 MB with a list of all lines).
+    // A values file of short lines is copied line by line: a list of all lines of one took many times its
+    // size (32 MB of two-byte lines, 968 MB). The copier keeps no line it has passed.
     void shortLinesCopiedWithoutAList()
     {
-        const QByteArray values = QByteArray("x\n").repeated(16 * 1000 * 1000) + "RELE_MODE 2\n";
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        const int count = 200 * 1000;
+        const auto lines = HeldByteLines::generated(count + 1, [count](qint64 i) {
+            return i == count ? QByteArray("RELE_MODE 2") : QByteArray::number(i % 10);
+        });
         QString mode;
         bool found = false;
-        const QByteArray copy = RestoreValues::withoutRelayMode(values, &mode, &found);
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
-        QCOMPARE(copy.size(), values.size() - 12);
+        const QByteArray copy = RestoreValues::withoutRelayMode(lines->source(), &mode, &found);
+        QCOMPARE(lines->given(), qint64(count + 1));
+        QCOMPARE(lines->held(), qint64(0));
         QVERIFY(found);
         QCOMPARE(mode, QStringLiteral("2"));
-        // ru_maxrss is in kilobytes: the copy itself takes 32 MB.
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
+        QCOMPARE(copy, QByteArray("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n").repeated(count / 10));
+        // The file's text is cut into the same lines.
+        QString textMode;
+        QCOMPARE(RestoreValues::withoutRelayMode(copy + "RELE_MODE 2\r\n", &textMode, &found), copy);
+        QCOMPARE(textMode, mode);
     }
 };
 

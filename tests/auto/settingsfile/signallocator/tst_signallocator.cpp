@@ -2,6 +2,7 @@
 // logic-mismatch check.
 
 #include "testpaths.h"
+#include "heldlines.h"
 #include "../../pages/pagestest.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/logicsections.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 using pagestest::readAll;
 using pagestest::writeAll;
@@ -260,46 +259,53 @@ private slots:
         QVERIFY(locator.grab().save(folder + "/signallocator.png"));
     }
 
-    // A logic.txt and a drec.cfg of 16 million short lines each are read line by line: a list of
-    // all lines took many times the file's size.
+    // A logic.txt and a drec.cfg of short lines are read line by line (a list of all lines of 16 million
+    // took many times the file's size): no line that has been passed is kept.
     void shortLinesWithoutAList()
     {
-        QByteArray lines = QByteArray("x\n").repeated(16 * 1000 * 1000);
+        const int count = 200 * 1000;
+        QByteArray lines;
+        for (int i = 0; i < count; ++i)
+            lines += QByteArray::number(i % 10) + '\n';
         QVERIFY(writeAll(work("logic.txt"), "#Logic script:\n" + lines + "#Matrix script:\nLED1=CONNECT(DI1)\n"));
         QVERIFY(writeAll(work("drec.cfg"), lines + "DI1\n"));
-        lines.clear();
-        lines.squeeze();
         SignalLocator locator;
         prepare(locator, "DI1");
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+        std::vector<std::shared_ptr<HeldStringLines>> cut;
+        locator.setLineCutter([&cut](const QString &text) {
+            cut.push_back(HeldStringLines::of(LogicSections::source(text)));
+            return cut.back()->source();
+        });
         locator.findSignal();
         QCOMPARE(result(locator), QString("Used in logic: No\nUsed in matrix: Yes\nUsed in Drec: Yes\n\n"));
         locator.clearSignal();
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+        // Both members read to find the signal and both again to clear it.
+        QCOMPARE(int(cut.size()), 4);
+        for (const auto &member : cut) {
+            QVERIFY(member->given() >= count + 1);
+            QCOMPARE(member->held(), qint64(0));
+        }
         // The matrix line and the recorder channel went, every other line stayed.
-        QCOMPARE(QFileInfo(work("logic.txt")).size(), qint64(sizeof("#Logic script:\n#Matrix script:\n") - 1) + 32 * 1000 * 1000);
-        QCOMPARE(QFileInfo(work("drec.cfg")).size(), 32 * 1000 * 1000);
-        // ru_maxrss is in kilobytes; the file's text (64 MB as a QString) and what is kept of it
-        // (as much again) are the most a line scan needs.
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 300 * 1024, qPrintable(QString::number(grown)));
+        QCOMPARE(readAll(work("logic.txt")), "#Logic script:\n" + lines + "#Matrix script:\n");
+        QCOMPARE(readAll(work("drec.cfg")), lines);
     }
 
     void filterShortLinesWithoutAList()
     {
-        const QString script = QString::fromLatin1("#Logic script:\n" + QByteArray("x\n").repeated(16 * 1000 * 1000));
+        const int count = 200 * 1000;
+        const auto parts = HeldStringLines::generated(count + 2, [count](qint64 i) {
+            return i == 0 ? QStringLiteral("#Logic script:") : i <= count ? QString::number(i % 10) : QString();
+        });
         QStringList removed;
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
-        const QString filtered = filterLogicScript(script, {"LED1"}, {"DI1"}, removed);
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
-        QCOMPARE(filtered.size(), script.size() + 1);
+        const QString filtered = filterLogicScript(parts->source(), {"LED1"}, {"DI1"}, removed);
+        QCOMPARE(parts->given(), qint64(count + 2));
+        QCOMPARE(parts->held(), qint64(0));
         QVERIFY(removed.isEmpty());
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 250 * 1024, qPrintable(QString::number(grown)));
+        QString script = QStringLiteral("#Logic script:\n");
+        for (int i = 1; i <= count; ++i)
+            script += QString::number(i % 10) + QLatin1Char('\n');
+        QCOMPARE(filtered, script + QLatin1Char('\n'));
+        QCOMPARE(filterLogicScript(script, {"LED1"}, {"DI1"}, removed), filtered);
     }
 
     void filter_data()

@@ -18,6 +18,7 @@
 #include "wizard/wizardselectoritem.h"
 #include "wizard/wizardview.h"
 #include "wizard/wizardwritewatch.h"
+#include "../../wizard/soundsink.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -42,9 +43,13 @@ private:
         return w.findChildren<WizardSelector *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
+    // The wizards' sounds: the write animation's and the disclaimer figure's.
+    SoundSink m_sounds;
+
 private slots:
     void initTestCase()
     {
+        SoundPlayer::setProgram(&m_sounds);
         QStandardPaths::setTestModeEnabled(true);
         setMakerName(QStringLiteral("Tovenz"));
         setProductName(QStringLiteral("KalventoWizardsTest"));

@@ -2,10 +2,9 @@
 // complaints about a missing PulseAudio server.
 
 #include "shell/messageoutput.h"
+#include "wizard/soundplayer.h"
 
-#include <QSoundEffect>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QtTest>
 
 #include <cstdio>
@@ -36,7 +35,8 @@ private slots:
         QCOMPARE(MessageOutput::isShown(QtMsgType(type), message), shown);
     }
 
-    // Sound effects made and played on a machine with or without a sound server leave standard error empty.
+    // Sounds played by the program's player (its effects on a thread of their own) on a machine with or
+    // without a sound server leave standard error empty.
     void soundEffectsAreQuiet()
     {
         QTemporaryFile capture;
@@ -47,12 +47,12 @@ private slots:
         QVERIFY(dup2(capture.handle(), fileno(stderr)) >= 0);
         MessageOutput::install();
         {
-            QSoundEffect effect;
-            effect.setSource(QUrl(QStringLiteral("qrc:/none.wav")));
-            effect.play();
-            QSoundEffect second;
-            second.play();
-            QCoreApplication::processEvents();
+            // A source that cannot load: the player hears of it once the effect has been made and tried.
+            const QString none = QStringLiteral("qrc:/none.wav");
+            SoundPlayer::program()->play(none);
+            SoundPlayer::program()->play(none, 1);
+            QTRY_VERIFY(!SoundPlayer::program()->isPlaying(none));
+            QTRY_VERIFY(!SoundPlayer::program()->isPlaying(none, 1));
         }
         qInstallMessageHandler(nullptr);
         std::fflush(stderr);

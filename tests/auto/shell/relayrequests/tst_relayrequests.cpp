@@ -47,6 +47,10 @@ private slots:
     void marginExtendsTheRequestTimeout();
 };
 
+// The time-out of the waits that end on an event: so long that a wait which ran into it is told from one
+// that ended on its event on any machine, however loaded.
+constexpr int LongMs = 20000;
+
 void tst_RelayRequests::waits_data()
 {
     QTest::addColumn<bool>("earlierGaveUp"); // an earlier request of the kind timed out unanswered
@@ -57,21 +61,21 @@ void tst_RelayRequests::waits_data()
     QTest::addColumn<QString>("answerText");
 
     using W = RelayRequests::Wait;
-    QTest::newRow("done") << false << QList<Event> {answer(20, true, QStringLiteral("found.kxs"))} << 5000 << W::Done
+    QTest::newRow("done") << false << QList<Event> {answer(20, true, QStringLiteral("found.kxs"))} << LongMs << W::Done
                           << true << QStringLiteral("found.kxs");
-    QTest::newRow("failed") << false << QList<Event> {answer(20, false)} << 5000 << W::Done << false << QString();
+    QTest::newRow("failed") << false << QList<Event> {answer(20, false)} << LongMs << W::Done << false << QString();
     QTest::newRow("time-out") << false << QList<Event> {} << 150 << W::TimedOut << false << QString();
-    QTest::newRow("link dropped") << false << QList<Event> {linkDrop(20)} << 5000 << W::LinkDropped << false
+    QTest::newRow("link dropped") << false << QList<Event> {linkDrop(20)} << LongMs << W::LinkDropped << false
                                   << QString();
     QTest::newRow("answered before the link went")
-        << false << QList<Event> {answer(10, true, QStringLiteral("own")), linkDrop(10)} << 5000 << W::Done << true
+        << false << QList<Event> {answer(10, true, QStringLiteral("own")), linkDrop(10)} << LongMs << W::Done << true
         << QStringLiteral("own");
     // The earlier request's answer comes first and is not this request's.
     QTest::newRow("late answer after the wait gave up")
         << true << QList<Event> {answer(20, true, QStringLiteral("late"))} << 250 << W::TimedOut << false << QString();
     QTest::newRow("late answer, then the own answer")
         << true << QList<Event> {answer(20, false, QStringLiteral("late")), answer(60, true, QStringLiteral("own"))}
-        << 5000 << W::Done << true << QStringLiteral("own");
+        << LongMs << W::Done << true << QStringLiteral("own");
 }
 
 void tst_RelayRequests::waits()
@@ -110,7 +114,7 @@ void tst_RelayRequests::waits()
     if (end == RelayRequests::Wait::TimedOut)
         QVERIFY(clock.elapsed() >= timeoutMs);
     else
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY2(clock.elapsed() < LongMs / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(table.isDone(Kind), end == RelayRequests::Wait::Done);
     QCOMPARE(table.succeeded(Kind), succeeded);
     QCOMPARE(table.answer(Kind), answerText);
@@ -186,10 +190,12 @@ void tst_RelayRequests::marginExtendsTheRequestTimeout()
     clock.start();
     QCOMPARE(table.waitFor(RelayRequests::Banner, 100), RelayRequests::Wait::TimedOut);
     QVERIFY(clock.elapsed() >= 250);
+    // The answer limit is the whole wait: a margin far beyond it is not added.
+    table.setWaitMargin(20000);
     table.setAnswerLimit(50);
     clock.restart();
     QVERIFY(!table.waitForAnswer(RelayRequests::Banner));
-    QVERIFY(clock.elapsed() >= 50 && clock.elapsed() < 240);
+    QVERIFY2(clock.elapsed() >= 50 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_RelayRequests)

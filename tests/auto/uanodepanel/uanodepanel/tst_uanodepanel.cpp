@@ -3,7 +3,6 @@
 #include "messageboxcatcher.h"
 #include "uanodepanel.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,7 +20,7 @@ private slots:
     void readSelection_data();
     void readSelection();
     void unmatchedAndMissing();
-    void manyLinesReadInLinearTime();
+    void manyJunkLinesCheckOnlyTheirNames();
     void contentFollowsSortOrder();
     void saveRoundTrip();
     void saveFailureReported();
@@ -115,22 +114,21 @@ void tst_UaNodePanel::readSelection()
     QCOMPARE(panel.windowTitle(), QStringLiteral("OPCUA - ") + file);
 }
 
-// Each line of a selection is looked up by name, not compared with every row: a file of two million
-// junk lines took 20 s before.
-void tst_UaNodePanel::manyLinesReadInLinearTime()
+// A selection of many junk lines and names that only begin like a row's checks the rows it names and no
+// other. (Each line is looked up by name rather than compared with every row; the time that takes for
+// millions of lines is measured in bench/uanodepanel.)
+void tst_UaNodePanel::manyJunkLinesCheckOnlyTheirNames()
 {
     const QString file = m_dir.filePath(QStringLiteral("many.csv"));
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray("x\n").repeated(2000000) + "NOCPTOC3\r\n" + QByteArray("IRFGGIO\n").repeated(1000));
+    out.write(QByteArray("x\n").repeated(100000) + "NOCPTOC3\r\n" + QByteArray("IRFGGIO\n").repeated(1000)
+        + "NOCPTOC3\nnocptoc3\n NOCPTOC3\nOUPPDOP1");
     out.close();
     UaNodePanel panel;
     check(panel, QStringLiteral("ALMGGIO2"));
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(panel.openConfigFile(file));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(checkedNames(panel), QStringList {"NOCPTOC3"});
+    QCOMPARE(checkedNames(panel), (QStringList {"NOCPTOC3", "OUPPDOP1"}));
 }
 
 void tst_UaNodePanel::unmatchedAndMissing()

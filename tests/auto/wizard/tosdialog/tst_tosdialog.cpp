@@ -1,4 +1,5 @@
 #include "wizard/tosdialog.h"
+#include "../soundsink.h"
 
 #include "base/appglobals.h"
 
@@ -31,6 +32,7 @@ class tst_TosDialog : public QObject
 
 private:
     QMap<QString, QImage> m_pictures;
+    SoundSink m_sounds;
 
     QImage figure(const QString &name)
     {
@@ -53,7 +55,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { setMakerName(QStringLiteral("Tovenz")); }
+    void initTestCase()
+    {
+        setMakerName(QStringLiteral("Tovenz"));
+        SoundPlayer::setProgram(&m_sounds);
+    }
+
+    void init() { m_sounds = SoundSink(); }
 
     void cleanup() { setEdition(EditionOwn); }
 
@@ -133,6 +141,8 @@ private slots:
         QCOMPARE(pictures.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(pictures.at(i) == figure(expected.at(i)), qPrintable(expected.at(i)));
+        // The two blinks on two voices of one sound, so that the second can start while the first plays.
+        QCOMPARE(m_sounds.played, (QStringList {"blink.wav", "blink.wav#1", "aww.wav"}));
         QVERIFY(!dialog.figureWindow()->isVisible());
         QCOMPARE(dialog.frameCounter(), 7);
         dialog.animate(); // a late timeout: nothing more happens

@@ -10,6 +10,7 @@
 #include "wizard/wizardwritewatch.h"
 
 #include "../../shell/relaywindowtest.h"
+#include "../soundsink.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<TestCa> m_ca;
     std::unique_ptr<SimRelay> m_relay;
     std::unique_ptr<MainWindow> m_window;
+    // The write animation's sounds.
+    SoundSink m_sounds;
     QStringList m_names;
     QStringList m_values;
     // Each name once, in the list's order (the list sets some names twice; the later value stands).
@@ -134,6 +137,7 @@ private:
 private slots:
     void initTestCase()
     {
+        SoundPlayer::setProgram(&m_sounds);
         QVERIFY(m_dir.isValid());
         QVERIFY(relaywindowtest::prepare("KalventoTrafoWizardWriteTest", m_dir.path(), &m_ca));
         // The wizard's own list of relay names and values for its defaults.

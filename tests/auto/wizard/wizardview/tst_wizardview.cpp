@@ -1,5 +1,6 @@
 #include "testpaths.h"
 #include "../wizardtest.h"
+#include "../soundsink.h"
 
 #include "base/appglobals.h"
 #include "base/appglobals.h"
@@ -174,12 +175,16 @@ class tst_WizardView : public QObject
 
 private:
     std::unique_ptr<WizardModel> m_model;
+    // Every view's sounds, the views of the controller too.
+    SoundSink m_sounds;
 
     // A window with the transformer wizard's parameters, offline, file dialogs answered by `names` in turn.
     std::unique_ptr<WizardView> newView(QStringList *names = nullptr)
     {
         auto view = std::make_unique<WizardView>();
         view->setParameters(m_model->parameters());
+        if (view->soundPlayer() != &m_sounds)
+            qFatal("a view of this test plays through the sound system");
         view->setFileChooser([names](WizardView::FileDialogKind) {
             return names && !names->isEmpty() ? names->takeFirst() : QString();
         });
@@ -200,6 +205,7 @@ private:
 private slots:
     void initTestCase()
     {
+        SoundPlayer::setProgram(&m_sounds);
         QString error;
         m_model = wizardtest::trafoModel(&error);
         QVERIFY2(m_model, qPrintable(error));
@@ -207,6 +213,7 @@ private slots:
 
     void init()
     {
+        m_sounds = SoundSink();
         // Each case works on the defaults.
         QString error;
         m_model = wizardtest::trafoModel(&error);
@@ -786,6 +793,36 @@ private slots:
         view->animate();
         QTRY_VERIFY(!view->animationLabel()->isVisible());
         QCOMPARE(view->flickerCount(), before);
+    }
+
+    // The sounds of a whole animation: the two blinks on two voices, the raise, the hit, and the scanner
+    // stopped and started again at every light-on; the first step stops what an earlier run left playing.
+    void animationPlaysItsSounds()
+    {
+        auto view = newView();
+        view->setOnlineMode(WizardView::Online);
+        view->writeClicked();
+        runAnimation(*view, [&] { return view->animationStep() == 8; });
+        view->valuesWritten(true);
+        runAnimation(*view, [&] { return view->completionIsShown(); });
+        QCOMPARE(m_sounds.stopped, (QStringList {"blink.wav", "blink.wav#1", "hit.wav"}));
+        QCOMPARE(m_sounds.played, (QStringList {"blink.wav", "blink.wav#1", "argh.wav", "hit.wav"}));
+        runAnimation(*view, [&] { return view->animationPicture().contains("lighton"); });
+        QCOMPARE(m_sounds.played.mid(4), QStringList {"scanner.wav"});
+        QCOMPARE(m_sounds.stopped.mid(3), QStringList {"scanner.wav"});
+        // A scanner that still plays after its stop holds the step: it is tried again at once, and the
+        // sound starts again only once it has stopped.
+        m_sounds.stillPlayingAfterStop.insert("scanner.wav", 2);
+        runAnimation(*view, [&] { return view->animationPicture().contains("lightoff"); });
+        runAnimation(*view, [&] { return view->animationPicture().contains("lighton"); });
+        QCOMPARE(view->animationStep(), 12);
+        QCOMPARE(m_sounds.played.mid(5), QStringList {});
+        view->animate();
+        QCOMPARE(view->animationStep(), 12);
+        view->animate();
+        QCOMPARE(m_sounds.played.mid(5), QStringList {"scanner.wav"});
+        QCOMPARE(m_sounds.stopped.mid(4), (QStringList {"scanner.wav", "scanner.wav", "scanner.wav"}));
+        QVERIFY(view->animationStep() == 11);
     }
 
     void unconfirmedWriteKeepsFlickering()
