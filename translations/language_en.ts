@@ -2340,7 +2340,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+105"/>
         <source>Could not import settings. %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3037,12 +3037,12 @@ Send it to the relay anyway?</source>
     <message>
         <location line="+21"/>
         <location line="+141"/>
-        <location line="+73"/>
+        <location line="+71"/>
         <source>Invalid character in host, folder or file name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-204"/>
+        <location line="-202"/>
         <source>Invalid FTP address: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5439,7 +5439,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     <message>
         <location line="+0"/>
         <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+303"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+299"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5769,7 +5769,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+282"/>
+        <location line="+274"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5805,9 +5805,17 @@ Save the file before closing?</source>
 Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+88"/>
+        <source>... and %n more.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="-285"/>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="-8"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="-96"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9220,7 +9228,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+110"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+121"/>
         <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
@@ -9717,7 +9725,7 @@ Please select another file.</source>
 <context>
     <name>TosDialog</name>
     <message>
-        <location filename="../app/wizard/tosdialog.cpp" line="+46"/>
+        <location filename="../app/wizard/tosdialog.cpp" line="+47"/>
         <source>This software and related material should be used for educational purposes only.
 All settings calculated and materials provided by this software shall be verified and checked prior to applying in real conditions.
 %1 assumes no liability arising out of or in conjunction of use of this software and material.
@@ -10361,7 +10369,7 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>WizardView</name>
     <message>
-        <location filename="../app/wizard/wizardview.cpp" line="+107"/>
+        <location filename="../app/wizard/wizardview.cpp" line="+108"/>
         <source>Transformer differential protection wizard</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10381,7 +10389,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+114"/>
         <location line="+195"/>
         <source>Error</source>
         <translation type="unfinished"></translation>

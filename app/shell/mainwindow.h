@@ -471,6 +471,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The first names of a list, one a line, and how many more there are: for messages that name what they
+    // are about without growing past the screen.
+    static QString listedNames(const QStringList &names);
     // Return and Enter in the owned dialogs press no button the user did not choose.
     void guardDialogKeys();
     // Empties the print selection, also of the entries still to list.

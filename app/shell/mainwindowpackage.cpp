@@ -349,30 +349,22 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     // What the package file holds: a close after nothing was changed asks nothing.
     mw.settingsPackage->markMembersSaved();
     if (!invalid.isEmpty()) {
-        const int shown = 20;
-        QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
-        if (invalid.size() > shown)
-            list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
         mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked:",
                                 nullptr, invalid.size())
                                 .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
-                + QLatin1Char('\n') + list,
+                + QLatin1Char('\n') + listedNames(invalid),
             0);
     }
     // A values file cut short, or one of another parameter set, leaves parameters without a value: they
     // show blank and a save would keep the package so. Said once, here, with the names.
     const QStringList missing = mw.settingsPackage->missingValues();
     if (!missing.isEmpty()) {
-        const int shown = 20;
-        QString list = missing.mid(0, shown).join(QLatin1Char('\n'));
-        if (missing.size() > shown)
-            list += QLatin1Char('\n') + tr("... and %n more.", nullptr, missing.size() - shown);
         mw.showErrorMessage(tr("%n of the relay's %1 parameter(s) have no value in %2; their rows show blank, and "
                                "the package is saved without them:",
                                 nullptr, missing.size())
                                 .arg(mw.paramDatabase().parameterCount())
                                 .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
-                + QLatin1Char('\n') + list,
+                + QLatin1Char('\n') + listedNames(missing),
             0);
     }
     setLoadedActions(mw);
@@ -760,4 +752,13 @@ void MainWindow::Steps<area::Package>::setNoPackageActions(MainWindow &mw)
     }
     if (mw.isOnline())
         mw.setCommandEnabled(f.actionUpgrade_Firmware, true);
+}
+
+QString MainWindow::listedNames(const QStringList &names)
+{
+    const int shown = 20;
+    QString list = names.mid(0, shown).join(QLatin1Char('\n'));
+    if (names.size() > shown)
+        list += QLatin1Char('\n') + tr("... and %n more.", nullptr, names.size() - shown);
+    return list;
 }

@@ -184,14 +184,10 @@ bool MainWindow::Steps<area::Write>::allValid(MainWindow &mw, const QStringList 
 {
     if (invalid.isEmpty())
         return true;
-    const int shown = 20;
-    QString list = invalid.mid(0, shown).join(QLatin1Char('\n'));
-    if (invalid.size() > shown)
-        list += QLatin1Char('\n') + tr("... and %n more.", nullptr, invalid.size() - shown);
     mw.showErrorMessage(tr("Nothing was written to the relay: %n value(s) are not valid values of their parameters. "
                            "Mend them and write again:",
                             nullptr, invalid.size())
-            + QLatin1Char('\n') + list,
+            + QLatin1Char('\n') + listedNames(invalid),
         1);
     return false;
 }
