@@ -14,6 +14,8 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 
 const QLatin1String EmptyPosition("\\00");
@@ -633,10 +635,21 @@ bool DatabaseClient::loadValuesFile()
         return false;
     }
     const ParamDatabase &db = m_host->paramDatabase();
-    QByteArray raw;
+    // Read whole (its size is checked above) and cut at the line ends in place: a read per line
+    // would take a buffer of the device's chunk size for each of tens of thousands of lines.
+    const QByteArray content = file.readAll();
+    const char *const data = content.constData();
+    const int size = content.size();
+    int from = 0;
     int lineNumber = 0;
-    while (!file.atEnd()) {
-        raw = file.readLine();
+    while (from < size) {
+        const void *const lineEnd = std::memchr(data + from, '\n', size_t(size - from));
+        const int next = lineEnd ? int(static_cast<const char *>(lineEnd) - data) + 1 : size;
+        int end = next;
+        while (end > from && (data[end - 1] == '\n' || data[end - 1] == '\r'))
+            --end;
+        const int start = from;
+        from = next;
         if (++lineNumber > MaxValueLines) {
             m_valuesError = tr("values.txt has more than %1 lines; a relay's values file has one line a parameter.")
                                 .arg(MaxValueLines);
@@ -644,10 +657,9 @@ bool DatabaseClient::loadValuesFile()
             handToWorker();
             return false;
         }
-        while (raw.endsWith('\n') || raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.isEmpty())
+        if (end == start)
             continue;
+        const QByteArray raw = QByteArray::fromRawData(data + start, end - start);
         const QString line = decodeLine(raw);
         const int space = line.indexOf(QLatin1Char(' '));
         const QString name = space < 0 ? line : line.left(space);

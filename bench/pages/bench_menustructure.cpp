@@ -41,6 +41,15 @@ bool loadFiles(MainWindow &m)
         && m.databaseClient()->loadValuesFile();
 }
 
+// What closing the package before the next open drops (MainWindow::closeFile): the description
+// and the values. A package is never read over another one still loaded, so a round of the open
+// starts without the last round's files, outside the timing.
+void unloadFiles(MainWindow &m)
+{
+    m.guiDescriptionReader().clear();
+    m.databaseClient()->clearValues();
+}
+
 MainWindow &window()
 {
     static MainWindow *w = [] {
@@ -164,6 +173,9 @@ void BM_ParseFiles(benchmark::State &state)
     for (auto _ : state) {
         if (!loadFiles(w))
             state.SkipWithError("cannot load the files");
+        state.PauseTiming();
+        unloadFiles(w);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ParseFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -188,8 +200,10 @@ void BM_OpenToUsableWindow(benchmark::State &state)
             state.SkipWithError("unexpected side bar");
         state.counters["widgets"] = double(w.central().viewWidgetList().size());
         // Nor is the close of what it built: a package opened over another one closes that one first
-        // (MainWindow::openFile), so the open never finds built pages to drop. BM_ClosePages times it.
+        // (MainWindow::openFile), so the open never finds built pages to drop nor the files of the
+        // last package loaded. BM_ClosePages times the pages' part.
         w.central().dropPages();
+        unloadFiles(w);
         state.ResumeTiming();
     }
 }

@@ -156,6 +156,33 @@ private slots:
         QCOMPARE(m_cache->currentValues(), loaded);
     }
 
+    // The file's line ends, of whatever kind and however many, end a line and belong to no value; a
+    // last line without one counts as well.
+    void lineEndsOfAnyKind_data()
+    {
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<bool>("finalLineEnd");
+        QTest::newRow("LF") << QByteArray("\n") << true;
+        QTest::newRow("CRLF") << QByteArray("\r\n") << true;
+        QTest::newRow("CRs before LF") << QByteArray("\r\r\n") << true;
+        QTest::newRow("blank lines between") << QByteArray("\n\r\n\n") << true;
+        QTest::newRow("no line end after the last line") << QByteArray("\n") << false;
+        QTest::newRow("CRLF, none after the last line") << QByteArray("\r\n") << false;
+    }
+    void lineEndsOfAnyKind()
+    {
+        QFETCH(QByteArray, separator);
+        QFETCH(bool, finalLineEnd);
+        QVERIFY(m_cache->loadValuesFile());
+        const QStringList expected = m_cache->currentValues();
+        QByteArray content = lines(sampleValues()).join(QString::fromLatin1(separator)).toLatin1();
+        if (finalLineEnd)
+            content += separator;
+        QVERIFY(pagestest::writeAll(valuesPath(), content));
+        QVERIFY2(m_cache->loadValuesFile(), qPrintable(m_cache->valuesError()));
+        QCOMPARE(m_cache->currentValues(), expected);
+    }
+
     void failingLoadsLeaveTheCacheEmpty_data()
     {
         // clang-format off
