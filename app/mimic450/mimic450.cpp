@@ -274,6 +274,9 @@ bool Mimic450::loadMimic(QString filename)
     case MimicSlotFile::TooNew:
         emit mimicError(tr("%1 version too old. Please update %1.").arg(productName()));
         return false;
+    case MimicSlotFile::NotMimic:
+        emit mimicError(tr("%1 is not a mimic file; it was not loaded.").arg(QDir::toNativeSeparators(filename)));
+        return false;
     case MimicSlotFile::Damaged:
         emit mimicError(tr("The mimic file %1 is damaged or incomplete; it was not loaded.")
                             .arg(QDir::toNativeSeparators(filename)));

@@ -318,6 +318,32 @@ private slots:
         QCOMPARE(mimicReadVersion, NewestMimicVersion);
     }
 
+    // A text file (or anything else whose first word no mimic file has) was taken for a mimic of a newer
+    // program.
+    void otherFilesAreNotMimics_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("Station A\nfeeder 1\n");
+        QTest::newRow("text with a byte-order mark") << QByteArray("\xef\xbb\xbfStation A\n");
+        QTest::newRow("version beyond any") << QByteArray("\x00\x01\x00\x00", 4);
+    }
+
+    void otherFilesAreNotMimics()
+    {
+        QFETCH(QByteArray, bytes);
+        MessageBoxCatcher boxes;
+        editor->view()->addItem(barItem());
+        const QString path = dir->filePath("notes.kxmc");
+        QVERIFY(writeFile(path, bytes));
+        QSignalSpy errors(editor.get(), &Mimic450::mimicError);
+        QVERIFY(!editor->loadMimic(path));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(),
+            QString("%1 is not a mimic file; it was not loaded.").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(names(*editor), QStringList({"bar"}));
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
     // Files of the seed generator, a writer of the format of its own.
     void filesWrittenElsewhere_data()
     {
