@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstring>
 #include <limits>
@@ -467,12 +468,132 @@ bool PackageComparison::isMemberDifferent(
     return different && first.isEmpty() && second.isEmpty();
 }
 
+namespace {
+
+struct LogicSection
+{
+    QString header; // the "#" line, empty for the lines before the first one
+    QStringList lines; // without the empty ones
+};
+
+QVector<LogicSection> logicSections(const QByteArray &text)
+{
+    QVector<LogicSection> sections;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(QLatin1Char('#'))) {
+            sections.append({line, {}});
+            continue;
+        }
+        if (line.trimmed().isEmpty())
+            continue;
+        if (sections.isEmpty())
+            sections.append({QString(), {}});
+        sections.last().lines << line;
+    }
+    return sections;
+}
+
+// The lines of `lines` that `other` lacks, counted as often as they repeat.
+QStringList missingFrom(const QStringList &lines, const QStringList &other)
+{
+    QHash<QString, int> available;
+    for (const QString &line : other)
+        ++available[line];
+    QStringList missing;
+    for (const QString &line : lines) {
+        int &count = available[line];
+        if (count > 0)
+            --count;
+        else
+            missing << line;
+    }
+    return missing;
+}
+
+} // namespace
+
+QString PackageComparison::logicDifferenceText(const QByteArray &first, const QByteArray &second)
+{
+    const QVector<LogicSection> a = logicSections(first);
+    const QVector<LogicSection> b = logicSections(second);
+    // A line is quoted as far as a summary line can hold it.
+    const auto quoted = [](const QString &line) {
+        const int longest = 80;
+        return QLatin1Char('"') + (line.size() > longest ? line.left(longest - 3) + QStringLiteral("...") : line)
+            + QLatin1Char('"');
+    };
+    const auto sectionName = [&](const QString &header) {
+        return header.isEmpty() ? tr("the lines before the first section") : quoted(header);
+    };
+    const auto onlyIn = [&](const QString &header, int slot) {
+        return header.isEmpty() ? tr("the lines before the first section are only in file %1").arg(slot)
+                                : tr("%1 is only in file %2").arg(quoted(header)).arg(slot);
+    };
+    const auto named = [&](const QStringList &lines) {
+        QStringList quotedLines;
+        for (int i = 0; i < lines.size() && i < NamedLines; ++i)
+            quotedLines << quoted(lines.at(i));
+        QString text = quotedLines.join(QStringLiteral(", "));
+        if (lines.size() > NamedLines)
+            text += tr(" and %n more", nullptr, lines.size() - NamedLines);
+        return text;
+    };
+    // Sections are matched by their "#" line and, where one repeats, by its place among those of the
+    // same line.
+    const auto occurrence = [](const QVector<LogicSection> &sections, int index) {
+        int n = 0;
+        for (int i = 0; i < index; ++i)
+            n += sections.at(i).header == sections.at(index).header;
+        return n;
+    };
+    const auto find = [&](const QVector<LogicSection> &sections, const QString &header, int n) {
+        for (int i = 0; i < sections.size(); ++i) {
+            if (sections.at(i).header == header && occurrence(sections, i) == n)
+                return i;
+        }
+        return -1;
+    };
+    QStringList items;
+    for (int i = 0; i < a.size(); ++i) {
+        const int j = find(b, a.at(i).header, occurrence(a, i));
+        if (j < 0) {
+            items << onlyIn(a.at(i).header, 1);
+            continue;
+        }
+        if (a.at(i).lines == b.at(j).lines)
+            continue;
+        const QStringList onlyFirst = missingFrom(a.at(i).lines, b.at(j).lines);
+        const QStringList onlySecond = missingFrom(b.at(j).lines, a.at(i).lines);
+        QStringList parts;
+        if (!onlyFirst.isEmpty())
+            parts << tr("only in file 1: %1").arg(named(onlyFirst));
+        if (!onlySecond.isEmpty())
+            parts << tr("only in file 2: %1").arg(named(onlySecond));
+        if (parts.isEmpty())
+            parts << tr("the same lines in another order");
+        items << sectionName(a.at(i).header) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+    }
+    for (int j = 0; j < b.size(); ++j) {
+        if (find(a, b.at(j).header, occurrence(b, j)) < 0)
+            items << onlyIn(b.at(j).header, 2);
+    }
+    if (items.isEmpty())
+        return tr("Logic is different only in empty lines or the order of its sections.");
+    return tr("Logic is different:") + QStringLiteral("\n- ") + items.join(QStringLiteral("\n- "));
+}
+
 QStringList PackageComparison::fileDifferences(const QString &firstFolder, const QString &secondFolder)
 {
     QStringList messages;
     QStringList refused;
-    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt"), &refused))
-        messages << tr("Logic is different.");
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt"), &refused)) {
+        QString unused;
+        messages << logicDifferenceText(readMember(firstFolder, QStringLiteral("logic.txt"), QIODevice::Text, &unused),
+            readMember(secondFolder, QStringLiteral("logic.txt"), QIODevice::Text, &unused));
+    }
     if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("mimic.xml"), &refused))
         messages << tr("Mimic is different.");
     if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("drec.cfg"), &refused))
