@@ -409,6 +409,11 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         return firstLineOf(package, name);
     };
 
+    // A number is compared as a number but shown as held, as the page shows it ("20.0", not "20").
+    const auto held = [](const Package &package, const Definition &definition, int line, const QString &normalised) {
+        return definition.kind == Definition::Float ? package.values.value(line).trimmed() : normalised;
+    };
+
     QVector<bool> covered(first.byHandle.size(), false);
     for (int line = 0; line < first.names.size(); ++line) {
         const Definition *definition = definitionOfLine(first, line);
@@ -418,7 +423,8 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             coverWords(*definition, &covered);
         const int partner = partnerLine(second, line, first.names.at(line));
         if (partner < 0) {
-            rows.append({label(first, *definition), shownValue(first, *definition, normalisedValue(first, line)),
+            rows.append({label(first, *definition),
+                shownValue(first, *definition, held(first, *definition, line, normalisedValue(first, line))),
                 missingValueText()});
             continue;
         }
@@ -432,8 +438,9 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         const QString secondText = normalisedValue(second, partner);
         if (firstText == secondText)
             continue;
-        rows.append({label(first, *definition), shownValue(first, *definition, firstText),
-            secondDefinition ? shownValue(second, *secondDefinition, secondText) : displayText(secondText)});
+        rows.append({label(first, *definition), shownValue(first, *definition, held(first, *definition, line, firstText)),
+            secondDefinition ? shownValue(second, *secondDefinition, held(second, *secondDefinition, partner, secondText))
+                             : displayText(secondText)});
     }
 
     covered = QVector<bool>(second.byHandle.size(), false);
@@ -445,8 +452,8 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
-        rows.append(
-            {label(second, *definition), missingValueText(), shownValue(second, *definition, normalisedValue(second, line))});
+        rows.append({label(second, *definition), missingValueText(),
+            shownValue(second, *definition, held(second, *definition, line, normalisedValue(second, line)))});
     }
     return rows;
 }

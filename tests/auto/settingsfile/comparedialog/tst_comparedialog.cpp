@@ -244,6 +244,9 @@ private slots:
                                            << "0" << false;
         QTest::newRow("2.5 and 2.6") << "2.5"
                                      << "2.6" << true;
+        // Shown as held, as the page shows them (once "20" and "25").
+        QTest::newRow("20.0 and 25.0") << "20.0"
+                                       << "25.0" << true;
     }
     void floatsCompareAsNumbers()
     {
@@ -519,7 +522,7 @@ private slots:
         dialog->form()->toolButton_Export->click();
         QCOMPARE(asked, (QStringList {"1", "Export changes", m_dir.path(), "Text file (*.txt)"}));
         const QString expected = "\t" + dialog->form()->lineEdit_file1->text() + "\t"
-            + dialog->form()->lineEdit_file2->text() + "\n" + "First text\t400\t500\nThird text\t0.3\tN/A\n\n"
+            + dialog->form()->lineEdit_file2->text() + "\n" + "First text\t400\t500\nThird text\t0.300\tN/A\n\n"
             + "DR is different.\n";
         QCOMPARE(QString::fromUtf8(packagetest::readFile(file)), expected);
 
@@ -750,7 +753,8 @@ private slots:
         b.params = {{"F", "1.50", "INT32"}};
         auto dialog = compare(a, b);
         QVERIFY(dialog);
-        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"First text", "1.5", "1.50"}}));
+        // Each shown as its page shows it: as held.
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"First text", "1.50", "1.50"}}));
     }
 
     // Members larger than the limit of the settings are not read (one line of them could take all
