@@ -210,6 +210,7 @@ void WizardView::showInfo(QString imagePath)
 void WizardView::fileSaved()
 {
     m_modified = false;
+    m_discarded = false;
     m_currentFile = m_chosenFile;
     m_fileState = 1;
     if (m_closeAfterSave)
@@ -219,6 +220,7 @@ void WizardView::fileSaved()
 void WizardView::fileOpened()
 {
     m_modified = false;
+    m_discarded = false;
     m_currentFile = m_chosenFile;
     m_fileState = 1;
 }
@@ -293,6 +295,7 @@ void WizardView::saveFileAs()
 void WizardView::dataModified()
 {
     m_modified = true;
+    m_discarded = false;
 }
 
 void WizardView::closeEvent(QCloseEvent *event)
@@ -323,7 +326,7 @@ void WizardView::keyPressEvent(QKeyEvent *event)
 
 bool WizardView::confirmExit()
 {
-    if (!m_modified)
+    if (!m_modified || m_discarded)
         return true;
     return WizardFiles::confirmExit(this, tr("transformer"), exitQuestion, [this] { return saveFile() && !m_modified; });
 }
@@ -340,6 +343,7 @@ void WizardView::quitResult(int result)
         }
         break;
     case QMessageBox::Discard:
+        m_discarded = true;
         close();
         break;
     case QMessageBox::Cancel:
