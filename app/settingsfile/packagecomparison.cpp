@@ -567,7 +567,8 @@ QString PackageComparison::logicDifferenceText(const QByteArray &first, const QB
     for (int i = 0; i < a.size(); ++i) {
         const int j = find(b, a.at(i).header, occurrence(a, i));
         if (j < 0) {
-            items << onlyIn(a.at(i).header, 1);
+            items << onlyIn(a.at(i).header, 1)
+                + (a.at(i).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(a.at(i).lines));
             continue;
         }
         if (a.at(i).lines == b.at(j).lines)
@@ -585,7 +586,8 @@ QString PackageComparison::logicDifferenceText(const QByteArray &first, const QB
     }
     for (int j = 0; j < b.size(); ++j) {
         if (find(a, b.at(j).header, occurrence(b, j)) < 0)
-            items << onlyIn(b.at(j).header, 2);
+            items << onlyIn(b.at(j).header, 2)
+                + (b.at(j).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(b.at(j).lines));
     }
     if (items.isEmpty())
         return tr("Logic is different only in empty lines or the order of its sections.");

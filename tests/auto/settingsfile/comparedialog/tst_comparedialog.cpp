@@ -441,7 +441,7 @@ private slots:
                                            "only in file 2: \"OR1=OR(C,E)\"";
         QTest::newRow("a section on one side")
             << logic << logic + "#Block script:\nIN1=CONNECT(A)\n"
-            << "Logic is different:\n- \"#Block script:\" is only in file 2";
+            << "Logic is different:\n- \"#Block script:\" is only in file 2: \"IN1=CONNECT(A)\"";
         QTest::newRow("lines before the first section")
             << QByteArray("L1\nL2\n") << QByteArray("L1\nL3\n")
             << "Logic is different:\n- the lines before the first section: only in file 1: \"L2\"; only in file 2: \"L3\"";
@@ -781,7 +781,7 @@ private slots:
             QStringList {"File 1 not compared: logic.txt is 1.0 MB, more than the 1 MB a package member may have."});
         settings.remove("SettingsDialog/maxMemberMB");
         QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
-            QStringList {"Logic is different:\n- the lines before the first section are only in file 1\n- \""
+            QStringList {"Logic is different:\n- the lines before the first section are only in file 1: \"CRC 1\"\n- \""
                 + QByteArray(77, '#') + "...\" is only in file 1\n- \"#Logic script:\" is only in file 2"});
     }
 
