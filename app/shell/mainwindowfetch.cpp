@@ -146,9 +146,19 @@ bool MainWindow::overwriteSettingsFile(const QString &name)
     if (!m_fetch.askOverwrite)
         return true;
     m_dialogs.warning->setWarningText(
-        tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(name));
+        tr("File %1 already exists. Overwrite?\n(Cancel to choose another name)").arg(name));
     centreOnScreenOf(m_dialogs.warning, this);
     return m_dialogs.warning->exec() == QDialog::Accepted;
+}
+
+QString MainWindow::otherSettingsFilePath(const QString &suggested)
+{
+    // A name the user chooses, not one made of a time stamp that nobody recognises later.
+    QString chosen = FileChooser::saveFileName(
+        this, tr("Save the relay's settings file as"), suggested, tr("Settings file") + QLatin1String(" (*.kxs)"));
+    if (!chosen.isEmpty() && !chosen.endsWith(PackageSuffix, Qt::CaseInsensitive))
+        chosen += PackageSuffix;
+    return chosen;
 }
 
 void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
@@ -207,15 +217,8 @@ QString MainWindow::Steps<area::Fetch>::packageTarget(MainWindow &mw, const QStr
     centreOnScreenOf(mw.m_dialogs.warning, &mw);
     if (mw.m_dialogs.warning->exec() == QDialog::Accepted)
         return target;
-    // A name the user chooses, not one made of a time stamp that nobody recognises later; empty when
-    // the user cancels that too.
-    QString chosen = FileChooser::saveFileName(
-        &mw, tr("Save the relay's settings file as"), target, tr("Settings file") + QLatin1String(" (*.kxs)"));
-    if (chosen.isEmpty())
-        return QString();
-    if (!chosen.endsWith(PackageSuffix, Qt::CaseInsensitive))
-        chosen += PackageSuffix;
-    return chosen;
+    // Empty when the user chooses no other name either.
+    return mw.otherSettingsFilePath(target);
 }
 
 bool MainWindow::Steps<area::Fetch>::receivePackage(MainWindow &mw, const QString &relayName, const QString &target)
