@@ -1332,12 +1332,55 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.cpp" line="+475"/>
-        <source>Logic is different.</source>
+        <location filename="../app/settingsfile/packagecomparison.cpp" line="+536"/>
+        <source>the lines before the first section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the lines before the first section are only in file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is only in file %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source> and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>only in file 1: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>only in file 2: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the same lines in another order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Logic is different only in empty lines or the order of its sections.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logic is different:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Mimic is different.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1352,7 +1395,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.h" line="+127"/>
+        <location filename="../app/settingsfile/packagecomparison.h" line="+133"/>
         <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2100,7 +2143,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+93"/>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2303,8 +2346,8 @@ You must have explicit, authorized permission to access or configure this device
     <name>FTPdialog</name>
     <message>
         <location filename="../app/operation/ftpdialog.ui" line="+14"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="+423"/>
-        <location line="+436"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="+422"/>
+        <location line="+443"/>
         <location line="+221"/>
         <source>FTP</source>
         <translation type="unfinished"></translation>
@@ -2316,7 +2359,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+13"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="-733"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-740"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2408,13 +2451,13 @@ You must have explicit, authorized permission to access or configure this device
         <location line="+29"/>
         <location line="+25"/>
         <location line="+27"/>
-        <location line="+189"/>
+        <location line="+196"/>
         <location line="+155"/>
         <source>Unable to save the file %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-349"/>
         <source>ERROR IN DR</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2431,18 +2474,23 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="-26"/>
-        <location line="+289"/>
+        <location line="+296"/>
         <source>Cannot open file %1. %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+288"/>
+        <location line="-293"/>
+        <location line="+295"/>
         <source>Uploading %1...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-187"/>
+        <location line="-228"/>
+        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
         <source>GET KXS ERROR</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4248,7 +4296,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec103Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec103map.cpp" line="+130"/>
+        <location filename="../app/protocolmaps/iec103map.cpp" line="+132"/>
         <source>IEC103 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4295,11 +4343,22 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+14"/>
+        <location line="+3"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="-2"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Save and send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Export map to file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4327,7 +4386,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec104Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec104map.cpp" line="+174"/>
+        <location filename="../app/protocolmaps/iec104map.cpp" line="+176"/>
         <source>IEC101/104 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4374,11 +4433,27 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+14"/>
+        <location line="+4"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="-3"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Save and send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Export map to file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4926,7 +5001,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+619"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+620"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5092,7 +5167,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+233"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+238"/>
         <source>Clear Event Buffer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5365,7 +5440,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+121"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-339"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-344"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5393,7 +5468,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/operation/ftpdialog.cpp" line="-1000"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-1007"/>
         <location filename="../app/shell/mainwindow.cpp" line="+1"/>
         <source>Front Port (%1)</source>
         <translation type="unfinished"></translation>
@@ -5513,7 +5588,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+31"/>
         <source>The wizard gave no settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5673,12 +5748,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-508"/>
+        <location line="-513"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+175"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+181"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5698,7 +5773,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="-13"/>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+92"/>
         <source>%1 could not be unpacked into %2: %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5772,11 +5852,21 @@ Save the file before exiting?</source>
     <message>
         <location line="+35"/>
         <source>File %1 already exists. Overwrite?
-(Cancelling will auto-rename the file)</source>
+(Cancel to choose another name)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+9"/>
+        <source>Save the relay&apos;s settings file as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Settings file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Fail to create KXS path. Please check settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5791,7 +5881,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+8"/>
+        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+80"/>
         <source>The relay&apos;s FTP service cannot be reached; its default CID was not fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6365,8 +6460,13 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Not loaded: the file is not a mimic file. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+3"/>
-        <source>The mimic file %1 is damaged or incomplete; it was not loaded.</source>
+        <source>Not loaded: the mimic file is damaged or incomplete. %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -10288,13 +10388,13 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
-        <location line="+195"/>
+        <location line="+108"/>
+        <location line="+197"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-174"/>
+        <location line="-176"/>
         <source>Open file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10304,7 +10404,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10319,7 +10419,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+125"/>
         <source>Writing data to the relay complete.</source>
         <translation type="unfinished"></translation>
     </message>
