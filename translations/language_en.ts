@@ -1355,7 +1355,7 @@ You must have explicit, authorized permission to access or configure this device
         </translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+35"/>
         <source>only in file 1: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1374,8 +1374,16 @@ You must have explicit, authorized permission to access or configure this device
         <source>Logic is different only in empty lines or the order of its sections.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n more sections differ</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Logic is different:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1395,7 +1403,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.h" line="+133"/>
+        <location filename="../app/settingsfile/packagecomparison.h" line="+134"/>
         <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>

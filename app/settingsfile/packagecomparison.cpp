@@ -549,23 +549,26 @@ QString PackageComparison::logicDifferenceText(const QByteArray &first, const QB
         return text;
     };
     // Sections are matched by their "#" line and, where one repeats, by its place among those of the
-    // same line.
-    const auto occurrence = [](const QVector<LogicSection> &sections, int index) {
-        int n = 0;
-        for (int i = 0; i < index; ++i)
-            n += sections.at(i).header == sections.at(index).header;
-        return n;
+    // same line: the key is both (a line holds no line end). Hashed, as a file may hold many sections.
+    const auto keys = [](const QVector<LogicSection> &sections) {
+        QHash<QString, int> seen;
+        QStringList result;
+        result.reserve(sections.size());
+        for (const LogicSection &section : sections)
+            result << section.header + QLatin1Char('\n') + QString::number(seen[section.header]++);
+        return result;
     };
-    const auto find = [&](const QVector<LogicSection> &sections, const QString &header, int n) {
-        for (int i = 0; i < sections.size(); ++i) {
-            if (sections.at(i).header == header && occurrence(sections, i) == n)
-                return i;
-        }
-        return -1;
-    };
+    const QStringList aKeys = keys(a);
+    const QStringList bKeys = keys(b);
+    QHash<QString, int> aIndex;
+    QHash<QString, int> bIndex;
+    for (int i = 0; i < aKeys.size(); ++i)
+        aIndex.insert(aKeys.at(i), i);
+    for (int j = 0; j < bKeys.size(); ++j)
+        bIndex.insert(bKeys.at(j), j);
     QStringList items;
     for (int i = 0; i < a.size(); ++i) {
-        const int j = find(b, a.at(i).header, occurrence(a, i));
+        const int j = bIndex.value(aKeys.at(i), -1);
         if (j < 0) {
             items << onlyIn(a.at(i).header, 1)
                 + (a.at(i).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(a.at(i).lines));
@@ -585,12 +588,18 @@ QString PackageComparison::logicDifferenceText(const QByteArray &first, const QB
         items << sectionName(a.at(i).header) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
     }
     for (int j = 0; j < b.size(); ++j) {
-        if (find(a, b.at(j).header, occurrence(b, j)) < 0)
+        if (!aIndex.contains(bKeys.at(j)))
             items << onlyIn(b.at(j).header, 2)
                 + (b.at(j).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(b.at(j).lines));
     }
     if (items.isEmpty())
         return tr("Logic is different only in empty lines or the order of its sections.");
+    // A summary, not a listing: a file of many sections would fill the window with them.
+    if (items.size() > NamedSections) {
+        const int more = items.size() - NamedSections;
+        items.erase(items.begin() + NamedSections, items.end());
+        items << tr("%n more sections differ", nullptr, more);
+    }
     return tr("Logic is different:") + QStringLiteral("\n- ") + items.join(QStringLiteral("\n- "));
 }
 

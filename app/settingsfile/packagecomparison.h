@@ -119,8 +119,9 @@ public:
     // section runs from a line that begins with "#" to the next) that is only in one file or whose
     // lines differ, naming the first few lines found in one file only.
     static QString logicDifferenceText(const QByteArray &first, const QByteArray &second);
-    // The lines of one section named in logicDifferenceText; more are counted.
+    // The lines of one section, and the sections, named in logicDifferenceText; more are counted.
     static constexpr int NamedLines = 3;
+    static constexpr int NamedSections = 20;
     // "File 1 not compared: ..." for the summary.
     static QString fileText(int slot, const QString &message);
     // The summary text: each message followed by an empty line, the last by one line end.

@@ -451,6 +451,14 @@ private slots:
                                     << QByteArray("#Matrix script:\nA=1\nB=2\nC=3\nD=4\nE=5\n")
                                     << "Logic is different:\n- \"#Matrix script:\": only in file 2: \"A=1\", \"B=2\", "
                                        "\"C=3\" and 2 more";
+        // Many sections are counted, not listed; they are matched through a hash, not pair by pair.
+        QByteArray many;
+        for (int i = 0; i < 20000; ++i)
+            many += "#Notes\nline " + QByteArray::number(i) + "\n";
+        QString manyText = "Logic is different:";
+        for (int i = 0; i < 20; ++i)
+            manyText += QString("\n- \"#Notes\" is only in file 1: \"line %1\"").arg(i);
+        QTest::newRow("many sections") << many << QByteArray() << manyText + "\n- 19980 more sections differ";
         QTest::newRow("empty lines only") << logic << logic + "\n\n"
                                           << "Logic is different only in empty lines or the order of its sections.";
     }
