@@ -147,8 +147,25 @@ void MbConfMapDialog::parseDefMap()
             continue;
         bool lengthOk = false;
         const int length = parts.size() < 4 ? 0 : parts.at(3).toInt(&lengthOk);
-        if (parts.size() < 5 || !registerOk || !lengthOk || hr < 0 || length < 1) {
-            showFileError(tr("Unexpected line around %1.").arg(parts.value(0)));
+        // Each refusal names the line and what is wrong with it.
+        if (!registerOk || hr < 0) {
+            showFileError(tr("Line %1 of the default map: \"%2\" is not a holding register (HR and a number).")
+                              .arg(lineNumber)
+                              .arg(parts.value(0)));
+            return;
+        }
+        if (parts.size() < 5) {
+            showFileError(tr("Line %1 of the default map (%2) has %3 of the 5 fields a row needs: holding register, "
+                             "parameter, access, length and info.")
+                              .arg(lineNumber)
+                              .arg(parts.at(0))
+                              .arg(parts.size()));
+            return;
+        }
+        if (!lengthOk || length < 1) {
+            showFileError(tr("Line %1 of the default map (%2): the length \"%3\" is not a number of registers (1 or more).")
+                              .arg(lineNumber)
+                              .arg(parts.at(0), parts.at(3)));
             return;
         }
         if (hr + length - 1 > kLastRegister) {

@@ -1363,12 +1363,63 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.cpp" line="+475"/>
-        <source>Logic is different.</source>
+        <location filename="../app/settingsfile/packagecomparison.cpp" line="+536"/>
+        <source>the lines before the first section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the lines before the first section are only in file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is only in file %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source> and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>only in file 1: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>only in file 2: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the same lines in another order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Logic is different only in empty lines or the order of its sections.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n more sections differ</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Logic is different:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Mimic is different.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1383,7 +1434,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.h" line="+127"/>
+        <location filename="../app/settingsfile/packagecomparison.h" line="+134"/>
         <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1700,7 +1751,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+508"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+510"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1735,12 +1786,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+29"/>
         <source>values.txt has more than %1 lines; a relay&apos;s values file has one line a parameter.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Line %1 of values.txt names the parameter %2 where the file&apos;s CRC line is expected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2156,7 +2207,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+93"/>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2359,8 +2410,8 @@ You must have explicit, authorized permission to access or configure this device
     <name>FTPdialog</name>
     <message>
         <location filename="../app/operation/ftpdialog.ui" line="+14"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="+423"/>
-        <location line="+436"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="+422"/>
+        <location line="+443"/>
         <location line="+221"/>
         <source>FTP</source>
         <translation type="unfinished"></translation>
@@ -2372,7 +2423,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+13"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="-733"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-740"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2464,13 +2515,13 @@ You must have explicit, authorized permission to access or configure this device
         <location line="+29"/>
         <location line="+25"/>
         <location line="+27"/>
-        <location line="+189"/>
+        <location line="+196"/>
         <location line="+155"/>
         <source>Unable to save the file %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-349"/>
         <source>ERROR IN DR</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2487,18 +2538,23 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="-26"/>
-        <location line="+289"/>
+        <location line="+296"/>
         <source>Cannot open file %1. %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+288"/>
+        <location line="-293"/>
+        <location line="+295"/>
         <source>Uploading %1...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-187"/>
+        <location line="-228"/>
+        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
         <source>GET KXS ERROR</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4304,7 +4360,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec103Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec103map.cpp" line="+130"/>
+        <location filename="../app/protocolmaps/iec103map.cpp" line="+132"/>
         <source>IEC103 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4351,11 +4407,22 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+14"/>
+        <location line="+3"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="-2"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Save and send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Export map to file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4383,7 +4450,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec104Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec104map.cpp" line="+174"/>
+        <location filename="../app/protocolmaps/iec104map.cpp" line="+176"/>
         <source>IEC101/104 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4430,11 +4497,27 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+14"/>
+        <location line="+4"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="-3"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Save and send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Export map to file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4982,7 +5065,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+619"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+620"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5148,7 +5231,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+233"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+238"/>
         <source>Clear Event Buffer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5421,7 +5504,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+121"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-339"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-344"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5449,7 +5532,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/operation/ftpdialog.cpp" line="-1000"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-1007"/>
         <location filename="../app/shell/mainwindow.cpp" line="+1"/>
         <source>Front Port (%1)</source>
         <translation type="unfinished"></translation>
@@ -5569,7 +5652,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+31"/>
         <source>The wizard gave no settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5729,12 +5812,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-508"/>
+        <location line="-513"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+201"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+207"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5754,12 +5837,17 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-66"/>
         <source>Unpacking %1: %2 of %3 files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+53"/>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+92"/>
         <source>%1 could not be unpacked into %2: %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5842,11 +5930,21 @@ Save the file before exiting?</source>
     <message>
         <location line="+35"/>
         <source>File %1 already exists. Overwrite?
-(Cancelling will auto-rename the file)</source>
+(Cancel to choose another name)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+9"/>
+        <source>Save the relay&apos;s settings file as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Settings file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Fail to create KXS path. Please check settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5861,7 +5959,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+8"/>
+        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+80"/>
         <source>The relay&apos;s FTP service cannot be reached; its default CID was not fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6435,8 +6538,13 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Not loaded: the file is not a mimic file. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+3"/>
-        <source>The mimic file %1 is damaged or incomplete; it was not loaded.</source>
+        <source>Not loaded: the mimic file is damaged or incomplete. %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -10389,13 +10497,13 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+114"/>
-        <location line="+195"/>
+        <location line="+116"/>
+        <location line="+197"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-174"/>
+        <location line="-176"/>
         <source>Open file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10405,7 +10513,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10420,7 +10528,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+125"/>
         <source>Writing data to the relay complete.</source>
         <translation type="unfinished"></translation>
     </message>

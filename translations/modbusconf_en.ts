@@ -140,10 +140,6 @@ Do you want to delete the old data?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unexpected line around %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Register %1 on line %2 of the default map lies above %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -263,6 +259,18 @@ The configuration made using the new dialog system will be discarded.
     </message>
     <message>
         <source>Could not save %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1 of the default map: &quot;%2&quot; is not a holding register (HR and a number).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1 of the default map (%2) has %3 of the 5 fields a row needs: holding register, parameter, access, length and info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1 of the default map (%2): the length &quot;%3&quot; is not a number of registers (1 or more).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -319,8 +319,12 @@ bool Mimic450::loadMimic(QString filename)
     case MimicSlotFile::TooNew:
         emit mimicError(tr("%1 version too old. Please update %1.").arg(productName()));
         return false;
+    case MimicSlotFile::NotMimic:
+        // The reason comes before the path: a long path is what a narrow message column cuts.
+        emit mimicError(tr("Not loaded: the file is not a mimic file. %1").arg(QDir::toNativeSeparators(filename)));
+        return false;
     case MimicSlotFile::Damaged:
-        emit mimicError(tr("The mimic file %1 is damaged or incomplete; it was not loaded.")
+        emit mimicError(tr("Not loaded: the mimic file is damaged or incomplete. %1")
                             .arg(QDir::toNativeSeparators(filename)));
         return false;
     case MimicSlotFile::TooManyPixels:

@@ -10,8 +10,10 @@ MimicSlotFile::Status MimicSlotFile::read(QIODevice &device, MimicSlotContents *
     MimicSlotContents file;
     qint32 version = 0;
     in >> version;
-    if (in.status() != QDataStream::Ok || version < 0)
+    if (in.status() != QDataStream::Ok)
         return Damaged;
+    if (version < 0 || version > LargestPlausibleVersion)
+        return NotMimic;
     if (version > NewestMimicVersion)
         return TooNew;
     file.version = version;

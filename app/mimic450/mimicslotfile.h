@@ -42,11 +42,17 @@ public:
         Read,
         // A version above the newest this program knows.
         TooNew,
-        // A negative version, a field or record cut short or corrupt, an item count the file cannot hold.
+        // A first word that no mimic file has: a negative version, or one far beyond any this format will
+        // reach (the first bytes of a text file, a picture, ...).
+        NotMimic,
+        // A field or record cut short or corrupt, an item count the file cannot hold.
         Damaged,
         // Pictures of more pixels in all than a file may bring (maxFilePicturePixels()).
         TooManyPixels,
     };
+
+    // Versions above this are no mimic file's: the format grows by one version at a time.
+    static constexpr qint32 LargestPlausibleVersion = 1000;
 
     // Reads all of the device into `contents`; on any status but Read, `contents` is left as it was.
     static Status read(QIODevice &device, MimicSlotContents *contents);

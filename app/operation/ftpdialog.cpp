@@ -11,7 +11,6 @@
 #include "ui_ftpdialog.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -800,10 +799,17 @@ int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
                 1);
             continue;
         }
-        if (QFileInfo::exists(settingsFolder + QLatin1Char('/') + localName)
-            && !m_host->overwriteSettingsFile(localName))
-            localName = localName.section(QLatin1Char('.'), 0, 0) + QString::number(QDateTime::currentMSecsSinceEpoch())
-                + QStringLiteral(".kxs");
+        QString savedPath = settingsFolder + QLatin1Char('/') + localName;
+        // Another name, chosen by the user, for a package that goes into the folder; none leaves the
+        // package on the relay.
+        if (QFileInfo::exists(savedPath) && !m_host->overwriteSettingsFile(localName) && openAfter) {
+            savedPath = m_host->otherSettingsFilePath(savedPath);
+            if (savedPath.isEmpty()) {
+                m_host->setStatusText(tr("The relay's settings file was not fetched: no name was chosen for it."));
+                continue;
+            }
+            localName = QFileInfo(savedPath).fileName();
+        }
 
         bool intact = false;
         for (int attempt = 0; attempt < MaxSettingsAttempts && !intact; ++attempt) {
@@ -815,7 +821,7 @@ int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
             QDir().mkpath(settingsFolder);
             QString target;
             if (openAfter) {
-                target = settingsFolder + QLatin1Char('/') + localName;
+                target = savedPath;
                 m_openPath = target;
             } else {
                 const QString temporary = m_host->workFolder() + QStringLiteral("/fwtmp");

@@ -67,6 +67,9 @@ public:
     // keeps the name (the file is replaced), false has the download take a new one. The window
     // answers true without asking when it does not want the question.
     virtual bool overwriteSettingsFile(const QString &name) = 0;
+    // The new one: the path the user chooses for the fetched settings file in place of `suggested`,
+    // empty when the user chose none (the file then stays on the relay).
+    virtual QString otherSettingsFilePath(const QString &suggested) = 0;
     // The open settings file: whether there is one, closing it (false when the user kept it) and
     // opening a fetched one.
     virtual bool isFileOpen() const = 0;

@@ -28,6 +28,8 @@ QToolButton *toolButton(QWidget *parent, const char *icon)
     auto *button = new QToolButton(parent);
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(32, 32));
+    // The icons are letters alone: each button says what it does beside its icon.
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
 
@@ -195,6 +197,9 @@ void Iec103Map::retranslate()
 {
     // The menu entry's text, so that the window is not titled with the program's name alone.
     setWindowTitle(tr("IEC103 Map"));
+    m_saveButton->setText(tr("Save"));
+    m_exportButton->setText(tr("Export"));
+    m_sendButton->setText(tr("Save and send"));
     m_saveButton->setToolTip(tr("Save"));
     m_exportButton->setToolTip(tr("Export map to file"));
     m_sendButton->setToolTip(tr("Save and send to relay"));

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstring>
 #include <limits>
@@ -408,6 +409,11 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         return firstLineOf(package, name);
     };
 
+    // A number is compared as a number but shown as held, as the page shows it ("20.0", not "20").
+    const auto held = [](const Package &package, const Definition &definition, int line, const QString &normalised) {
+        return definition.kind == Definition::Float ? package.values.value(line).trimmed() : normalised;
+    };
+
     QVector<bool> covered(first.byHandle.size(), false);
     for (int line = 0; line < first.names.size(); ++line) {
         const Definition *definition = definitionOfLine(first, line);
@@ -417,7 +423,8 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             coverWords(*definition, &covered);
         const int partner = partnerLine(second, line, first.names.at(line));
         if (partner < 0) {
-            rows.append({label(first, *definition), shownValue(first, *definition, normalisedValue(first, line)),
+            rows.append({label(first, *definition),
+                shownValue(first, *definition, held(first, *definition, line, normalisedValue(first, line))),
                 missingValueText()});
             continue;
         }
@@ -431,8 +438,9 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         const QString secondText = normalisedValue(second, partner);
         if (firstText == secondText)
             continue;
-        rows.append({label(first, *definition), shownValue(first, *definition, firstText),
-            secondDefinition ? shownValue(second, *secondDefinition, secondText) : displayText(secondText)});
+        rows.append({label(first, *definition), shownValue(first, *definition, held(first, *definition, line, firstText)),
+            secondDefinition ? shownValue(second, *secondDefinition, held(second, *secondDefinition, partner, secondText))
+                             : displayText(secondText)});
     }
 
     covered = QVector<bool>(second.byHandle.size(), false);
@@ -444,8 +452,8 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
-        rows.append(
-            {label(second, *definition), missingValueText(), shownValue(second, *definition, normalisedValue(second, line))});
+        rows.append({label(second, *definition), missingValueText(),
+            shownValue(second, *definition, held(second, *definition, line, normalisedValue(second, line)))});
     }
     return rows;
 }
@@ -467,12 +475,143 @@ bool PackageComparison::isMemberDifferent(
     return different && first.isEmpty() && second.isEmpty();
 }
 
+namespace {
+
+struct LogicSection
+{
+    QString header; // the "#" line, empty for the lines before the first one
+    QStringList lines; // without the empty ones
+};
+
+QVector<LogicSection> logicSections(const QByteArray &text)
+{
+    QVector<LogicSection> sections;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(QLatin1Char('#'))) {
+            sections.append({line, {}});
+            continue;
+        }
+        if (line.trimmed().isEmpty())
+            continue;
+        if (sections.isEmpty())
+            sections.append({QString(), {}});
+        sections.last().lines << line;
+    }
+    return sections;
+}
+
+// The lines of `lines` that `other` lacks, counted as often as they repeat.
+QStringList missingFrom(const QStringList &lines, const QStringList &other)
+{
+    QHash<QString, int> available;
+    for (const QString &line : other)
+        ++available[line];
+    QStringList missing;
+    for (const QString &line : lines) {
+        int &count = available[line];
+        if (count > 0)
+            --count;
+        else
+            missing << line;
+    }
+    return missing;
+}
+
+} // namespace
+
+QString PackageComparison::logicDifferenceText(const QByteArray &first, const QByteArray &second)
+{
+    const QVector<LogicSection> a = logicSections(first);
+    const QVector<LogicSection> b = logicSections(second);
+    // A line is quoted as far as a summary line can hold it.
+    const auto quoted = [](const QString &line) {
+        const int longest = 80;
+        return QLatin1Char('"') + (line.size() > longest ? line.left(longest - 3) + QStringLiteral("...") : line)
+            + QLatin1Char('"');
+    };
+    const auto sectionName = [&](const QString &header) {
+        return header.isEmpty() ? tr("the lines before the first section") : quoted(header);
+    };
+    const auto onlyIn = [&](const QString &header, int slot) {
+        return header.isEmpty() ? tr("the lines before the first section are only in file %1").arg(slot)
+                                : tr("%1 is only in file %2").arg(quoted(header)).arg(slot);
+    };
+    const auto named = [&](const QStringList &lines) {
+        QStringList quotedLines;
+        for (int i = 0; i < lines.size() && i < NamedLines; ++i)
+            quotedLines << quoted(lines.at(i));
+        QString text = quotedLines.join(QStringLiteral(", "));
+        if (lines.size() > NamedLines)
+            text += tr(" and %n more", nullptr, lines.size() - NamedLines);
+        return text;
+    };
+    // Sections are matched by their "#" line and, where one repeats, by its place among those of the
+    // same line: the key is both (a line holds no line end). Hashed, as a file may hold many sections.
+    const auto keys = [](const QVector<LogicSection> &sections) {
+        QHash<QString, int> seen;
+        QStringList result;
+        result.reserve(sections.size());
+        for (const LogicSection &section : sections)
+            result << section.header + QLatin1Char('\n') + QString::number(seen[section.header]++);
+        return result;
+    };
+    const QStringList aKeys = keys(a);
+    const QStringList bKeys = keys(b);
+    QHash<QString, int> aIndex;
+    QHash<QString, int> bIndex;
+    for (int i = 0; i < aKeys.size(); ++i)
+        aIndex.insert(aKeys.at(i), i);
+    for (int j = 0; j < bKeys.size(); ++j)
+        bIndex.insert(bKeys.at(j), j);
+    QStringList items;
+    for (int i = 0; i < a.size(); ++i) {
+        const int j = bIndex.value(aKeys.at(i), -1);
+        if (j < 0) {
+            items << onlyIn(a.at(i).header, 1)
+                + (a.at(i).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(a.at(i).lines));
+            continue;
+        }
+        if (a.at(i).lines == b.at(j).lines)
+            continue;
+        const QStringList onlyFirst = missingFrom(a.at(i).lines, b.at(j).lines);
+        const QStringList onlySecond = missingFrom(b.at(j).lines, a.at(i).lines);
+        QStringList parts;
+        if (!onlyFirst.isEmpty())
+            parts << tr("only in file 1: %1").arg(named(onlyFirst));
+        if (!onlySecond.isEmpty())
+            parts << tr("only in file 2: %1").arg(named(onlySecond));
+        if (parts.isEmpty())
+            parts << tr("the same lines in another order");
+        items << sectionName(a.at(i).header) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+    }
+    for (int j = 0; j < b.size(); ++j) {
+        if (!aIndex.contains(bKeys.at(j)))
+            items << onlyIn(b.at(j).header, 2)
+                + (b.at(j).lines.isEmpty() ? QString() : QStringLiteral(": ") + named(b.at(j).lines));
+    }
+    if (items.isEmpty())
+        return tr("Logic is different only in empty lines or the order of its sections.");
+    // A summary, not a listing: a file of many sections would fill the window with them.
+    if (items.size() > NamedSections) {
+        const int more = items.size() - NamedSections;
+        items.erase(items.begin() + NamedSections, items.end());
+        items << tr("%n more sections differ", nullptr, more);
+    }
+    return tr("Logic is different:") + QStringLiteral("\n- ") + items.join(QStringLiteral("\n- "));
+}
+
 QStringList PackageComparison::fileDifferences(const QString &firstFolder, const QString &secondFolder)
 {
     QStringList messages;
     QStringList refused;
-    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt"), &refused))
-        messages << tr("Logic is different.");
+    if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("logic.txt"), &refused)) {
+        QString unused;
+        messages << logicDifferenceText(readMember(firstFolder, QStringLiteral("logic.txt"), QIODevice::Text, &unused),
+            readMember(secondFolder, QStringLiteral("logic.txt"), QIODevice::Text, &unused));
+    }
     if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("mimic.xml"), &refused))
         messages << tr("Mimic is different.");
     if (isMemberDifferent(firstFolder, secondFolder, QStringLiteral("drec.cfg"), &refused))

@@ -115,6 +115,13 @@ public:
     // larger than a member may be is not read and compared: false, and `refused` gets a message.
     static bool isMemberDifferent(
         const QString &firstFolder, const QString &secondFolder, const QString &member, QStringList *refused = nullptr);
+    // What differs between two texts of logic.txt: "Logic is different:" and a line per section (a
+    // section runs from a line that begins with "#" to the next) that is only in one file or whose
+    // lines differ, naming the first few lines found in one file only.
+    static QString logicDifferenceText(const QByteArray &first, const QByteArray &second);
+    // The lines of one section, and the sections, named in logicDifferenceText; more are counted.
+    static constexpr int NamedLines = 3;
+    static constexpr int NamedSections = 20;
     // "File 1 not compared: ..." for the summary.
     static QString fileText(int slot, const QString &message);
     // The summary text: each message followed by an empty line, the last by one line end.

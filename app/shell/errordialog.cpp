@@ -65,6 +65,7 @@ void ErrorDialog::addMessage(const QString &time, const QString &message, int ty
     }
     if (icon != QStyle::SP_CustomBase)
         item->setIcon(1, style()->standardIcon(icon));
+    item->setData(1, Qt::UserRole, type);
     item->setText(2, time);
     ui->treeWidget->addTopLevelItem(item);
 
@@ -114,6 +115,12 @@ QString ErrorDialog::messageAt(int row) const
 {
     auto *label = qobject_cast<QLabel *>(ui->treeWidget->itemWidget(ui->treeWidget->topLevelItem(row), 3));
     return label ? label->text() : QString();
+}
+
+int ErrorDialog::messageTypeAt(int row) const
+{
+    const QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
+    return item ? item->data(1, Qt::UserRole).toInt() : -1;
 }
 
 void ErrorDialog::on_pushButtonClear_clicked()

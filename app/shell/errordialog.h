@@ -24,6 +24,8 @@ public:
     void addMessage(const QString &time, const QString &message, int type);
     int messageCount() const;
     QString messageAt(int row) const;
+    // The type the row was added with (-1 for a row that does not exist).
+    int messageTypeAt(int row) const;
     QString chosenMessage() const { return chosenText; }
 
 public slots:

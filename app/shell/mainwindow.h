@@ -527,6 +527,7 @@ private:
     void restartEventBacklog() override { m_session.startEventReading(); }
     QString lastAddress() const override;
     bool overwriteSettingsFile(const QString &name) override;
+    QString otherSettingsFilePath(const QString &suggested) override;
     bool closeSettingsFile() override { return closeFile(true); }
     void openSettingsFile(const QString &path) override { openFile(path, false, false); }
 

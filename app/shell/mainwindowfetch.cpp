@@ -8,6 +8,7 @@
 #include "devicelink/datathread.h"
 #include "firmware/firmwaredialog.h"
 #include "operation/ftpdialog.h"
+#include "settingsfile/filechooser.h"
 #include "settingsfile/filereplace.h"
 #include "settingsfile/packagearchiver.h"
 #include "settingsfile/relayfilename.h"
@@ -15,7 +16,6 @@
 #include "base/appglobals.h"
 #include "warningdialog.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -146,9 +146,19 @@ bool MainWindow::overwriteSettingsFile(const QString &name)
     if (!m_fetch.askOverwrite)
         return true;
     m_dialogs.warning->setWarningText(
-        tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(name));
+        tr("File %1 already exists. Overwrite?\n(Cancel to choose another name)").arg(name));
     centreOnScreenOf(m_dialogs.warning, this);
     return m_dialogs.warning->exec() == QDialog::Accepted;
+}
+
+QString MainWindow::otherSettingsFilePath(const QString &suggested)
+{
+    // A name the user chooses, not one made of a time stamp that nobody recognises later.
+    QString chosen = FileChooser::saveFileName(
+        this, tr("Save the relay's settings file as"), suggested, tr("Settings file") + QLatin1String(" (*.kxs)"));
+    if (!chosen.isEmpty() && !chosen.endsWith(PackageSuffix, Qt::CaseInsensitive))
+        chosen += PackageSuffix;
+    return chosen;
 }
 
 void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
@@ -183,6 +193,11 @@ bool MainWindow::downloadSettingsPackage()
         return false;
     }
     const QString target = Steps<area::Fetch>::packageTarget(*this, folder, relayName);
+    // Neither Overwrite nor another name: the relay keeps its package, the local file stays.
+    if (target.isEmpty()) {
+        setStatusText(tr("The relay's settings file was not fetched: no name was chosen for it."));
+        return false;
+    }
     if (!Steps<area::Fetch>::receivePackage(*this, relayName, target))
         return false;
     if (m_fetch.saveToSettingsFolder)
@@ -198,18 +213,12 @@ QString MainWindow::Steps<area::Fetch>::packageTarget(MainWindow &mw, const QStr
     if (!mw.m_fetch.askOverwrite || !QFileInfo(target).exists())
         return target;
     mw.m_dialogs.warning->setWarningText(
-        tr("File %1 already exists. Overwrite?\n(Cancelling will auto-rename the file)").arg(relayName));
+        tr("File %1 already exists. Overwrite?\n(Cancel to choose another name)").arg(relayName));
     centreOnScreenOf(mw.m_dialogs.warning, &mw);
     if (mw.m_dialogs.warning->exec() == QDialog::Accepted)
         return target;
-    // The time-stamped name is a new file too: a counter is added while it is taken.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (int counter = 0;; ++counter) {
-        const QString renamed
-            = folder + QLatin1Char('/') + RelayFileName::stampedName(relayName, now, counter, PackageSuffix);
-        if (!QFileInfo(renamed).exists() && !QFileInfo(renamed).isSymLink())
-            return renamed;
-    }
+    // Empty when the user chooses no other name either.
+    return mw.otherSettingsFilePath(target);
 }
 
 bool MainWindow::Steps<area::Fetch>::receivePackage(MainWindow &mw, const QString &relayName, const QString &target)

@@ -23,6 +23,7 @@
 #include "mimic450/carousel450.h"
 #include "mimic450/mimic450.h"
 #include "pages/databaseclient.h"
+#include "pages/valuetexts.h"
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
 #include "protocolmaps/iec104map.h"
@@ -747,13 +748,18 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
             return;
         }
         QList<db_param_handle_t> handles;
+        QStringList formed;
         QStringList unknown;
-        for (const QString &name : names) {
+        for (int i = 0; i < names.size(); ++i) {
             const db_param_desc_t *desc = nullptr;
-            if (paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
+            if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
                 handles << desc->handle;
-            else
-                unknown << name;
+                // The wizards compute "1" or "200.0": the package holds, and the page shows, the parameter's
+                // own form ("1.0000" for four decimals), the number unchanged.
+                formed << ValueTexts::ownForm(*desc, values.at(i));
+            } else {
+                unknown << names.at(i);
+            }
         }
         if (names.isEmpty() || !unknown.isEmpty()) {
             const QString reason = names.isEmpty() ? tr("The wizard gave no settings.")
@@ -767,7 +773,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
             return;
         }
         for (int i = 0; i < handles.size(); ++i)
-            dbClient->writeValue(handles.at(i), values.at(i));
+            dbClient->writeValue(handles.at(i), formed.at(i));
         updateView();
         finishWizardWrite(wizard, true);
         return;

@@ -172,6 +172,12 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
 {
     if (filePath.isEmpty() || Steps<area::Package>::refusedWhileLoading(*this))
         return;
+    // A name given on the command line or by a project may name nothing: say so, and keep what is
+    // loaded.
+    if (!tmp && !QFileInfo::exists(filePath)) {
+        showErrorMessage(tr("The file %1 does not exist.").arg(QDir::toNativeSeparators(filePath)), 1);
+        return;
+    }
     if (isFileOpen())
         closeFile(false);
     m_dialogs.writeDialog->setSendEnabled(false);

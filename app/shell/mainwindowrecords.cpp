@@ -31,10 +31,10 @@ void MainWindow::setupRecords()
     DataThread *w = worker;
     connect(w, &DataThread::drReadySignal, this, &MainWindow::getDRSlot);
     connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
-    // The end of the cycle says where the records went.
+    // The end of the cycle says where the records went: news, not a warning.
     connect(w, &DataThread::allRecordsFetched, this, [this] {
         showErrorMessage(
-            tr("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_options.drFilesPath)), 0);
+            tr("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_options.drFilesPath)), 2);
     });
     connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
     connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);

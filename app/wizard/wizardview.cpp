@@ -219,6 +219,7 @@ void WizardView::showInfo(QString imagePath)
 void WizardView::fileSaved()
 {
     m_modified = false;
+    m_discarded = false;
     m_currentFile = m_chosenFile;
     m_fileState = 1;
     if (m_closeAfterSave)
@@ -228,6 +229,7 @@ void WizardView::fileSaved()
 void WizardView::fileOpened()
 {
     m_modified = false;
+    m_discarded = false;
     m_currentFile = m_chosenFile;
     m_fileState = 1;
 }
@@ -302,6 +304,7 @@ void WizardView::saveFileAs()
 void WizardView::dataModified()
 {
     m_modified = true;
+    m_discarded = false;
 }
 
 void WizardView::closeEvent(QCloseEvent *event)
@@ -332,7 +335,7 @@ void WizardView::keyPressEvent(QKeyEvent *event)
 
 bool WizardView::confirmExit()
 {
-    if (!m_modified)
+    if (!m_modified || m_discarded)
         return true;
     return WizardFiles::confirmExit(this, tr("transformer"), exitQuestion, [this] { return saveFile() && !m_modified; });
 }
@@ -349,6 +352,7 @@ void WizardView::quitResult(int result)
         }
         break;
     case QMessageBox::Discard:
+        m_discarded = true;
         close();
         break;
     case QMessageBox::Cancel:

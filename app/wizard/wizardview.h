@@ -160,6 +160,9 @@ private:
     QString m_currentFile;
     QString m_chosenFile;
     bool m_modified = false;
+    // The window's question was answered Discard and nothing was edited since: the program's exit does
+    // not ask about the same edits again.
+    bool m_discarded = false;
     qint32 m_quitAnswer = 0;
     bool m_closeAfterSave = false;
     OnlineMode m_onlineMode = Offline;

@@ -36,6 +36,7 @@ public:
     QString recordsFolder() const override { return QString(); }
     QString lastAddress() const override { return QString(); }
     bool overwriteSettingsFile(const QString &) override { return false; }
+    QString otherSettingsFilePath(const QString &) override { return QString(); }
     bool isFileOpen() const override { return false; }
     bool closeSettingsFile() override { return false; }
     void openSettingsFile(const QString &) override { }

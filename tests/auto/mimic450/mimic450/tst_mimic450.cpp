@@ -276,8 +276,8 @@ private slots:
         QVERIFY(boxes.texts.isEmpty());
     }
 
-    // A file cut short, one with a count it cannot hold and one of a negative version were read as an empty
-    // mimic and reported loaded; the next Save wiped the slot.
+    // A file cut short and one with a count it cannot hold were read as an empty mimic and reported loaded;
+    // the next Save wiped the slot. (One of a negative version is no mimic file: below.)
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -294,9 +294,6 @@ private slots:
         QByteArray negativeCount = huge;
         negativeCount[negativeCount.size() - 4] = char(0xff);
         QTest::newRow("negative count") << negativeCount;
-        QByteArray negative = whole;
-        negative[0] = char(0xff);
-        QTest::newRow("negative version") << negative;
         QTest::newRow("empty") << QByteArray();
     }
 
@@ -311,11 +308,44 @@ private slots:
         QSignalSpy messages(editor.get(), &Mimic450::showMessage);
         QVERIFY(!editor->loadMimic(path));
         QCOMPARE(errors.count(), 1);
-        QVERIFY(errors.at(0).at(0).toString().contains(QDir::toNativeSeparators(path)));
+        // The reason first, whole; the path last, where a narrow column may cut it.
+        QCOMPARE(errors.at(0).at(0).toString(),
+            QString("Not loaded: the mimic file is damaged or incomplete. %1").arg(QDir::toNativeSeparators(path)));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(names(*editor), QStringList({"bar"}));
         QCOMPARE(editor->gridSizeBox()->value(), 17);
         QCOMPARE(mimicReadVersion, NewestMimicVersion);
+    }
+
+    // A text file (or anything else whose first word no mimic file has) was taken for a mimic of a newer
+    // program.
+    void otherFilesAreNotMimics_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("Station A\nfeeder 1\n");
+        QTest::newRow("text with a byte-order mark") << QByteArray("\xef\xbb\xbfStation A\n");
+        QTest::newRow("version beyond any") << QByteArray("\x00\x01\x00\x00", 4);
+        MimicSlotContents good;
+        good.items = {ordinaryItem()};
+        QByteArray negative = fileOf(good);
+        negative[0] = char(0xff);
+        QTest::newRow("negative version") << negative;
+    }
+
+    void otherFilesAreNotMimics()
+    {
+        QFETCH(QByteArray, bytes);
+        MessageBoxCatcher boxes;
+        editor->view()->addItem(barItem());
+        const QString path = dir->filePath("notes.kxmc");
+        QVERIFY(writeFile(path, bytes));
+        QSignalSpy errors(editor.get(), &Mimic450::mimicError);
+        QVERIFY(!editor->loadMimic(path));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(),
+            QString("Not loaded: the file is not a mimic file. %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(names(*editor), QStringList({"bar"}));
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     // Files of the seed generator, a writer of the format of its own.

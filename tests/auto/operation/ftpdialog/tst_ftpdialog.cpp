@@ -39,6 +39,8 @@ public:
     QString address = QStringLiteral("127.0.0.1");
     bool keepName = true;
     QStringList overwriteQuestions;
+    QStringList nameQuestions;
+    QString otherName; // the answer to the question for another name, in the settings folder
     bool fileOpen = false;
     bool closeAnswer = true;
     int closes = 0;
@@ -53,6 +55,11 @@ public:
     {
         overwriteQuestions << name;
         return keepName;
+    }
+    QString otherSettingsFilePath(const QString &suggested) override
+    {
+        nameQuestions << suggested;
+        return otherName.isEmpty() ? QString() : settings + QLatin1Char('/') + otherName;
     }
     bool isFileOpen() const override { return fileOpen; }
     bool closeSettingsFile() override
@@ -126,6 +133,7 @@ private slots:
     void settingsDamagedTwiceThenGood();
     void settingsAlwaysDamaged();
     void settingsAsBackup();
+    void settingsOverwriteCancelledRenames_data();
     void settingsOverwriteCancelledRenames();
     void settingsSkipsNamesThatAreNoPlainNames();
     void loginNeverLogged();
@@ -660,21 +668,37 @@ void TestFtpDialog::settingsAsBackup()
     QVERIFY(m_host->opened.isEmpty());
 }
 
+// Cancel at the overwrite question asks for another name (once a time-stamped one was made up); no name
+// leaves the package on the relay.
+void TestFtpDialog::settingsOverwriteCancelledRenames_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::newRow("another name") << "feeder 7.kxs";
+    QTest::newRow("no name") << "";
+}
+
 void TestFtpDialog::settingsOverwriteCancelledRenames()
 {
+    QFETCH(QString, otherName);
     QVERIFY(startServer());
     QVERIFY(writeFile(remote(QStringLiteral("ftp/relay.kxs")), m_zip));
     QVERIFY(writeFile(m_host->settings + QStringLiteral("/relay.kxs"), "OLD"));
     QVERIFY(connectDialog());
     m_host->keepName = false;
+    m_host->otherName = otherName;
     QCOMPARE(m_dialog->downloadSettingsFile(true, false), 0);
     QCOMPARE(m_host->overwriteQuestions, QStringList {"relay.kxs"});
+    QCOMPARE(m_host->nameQuestions, QStringList {m_host->settings + QStringLiteral("/relay.kxs")});
     QCOMPARE(readFile(m_host->settings + QStringLiteral("/relay.kxs")), QByteArray("OLD"));
-    const QStringList names = QDir(m_host->settings).entryList({QStringLiteral("relay*.kxs")}, QDir::Files);
-    QCOMPARE(names.size(), 2);
-    const QString renamed = names.value(names.indexOf(QStringLiteral("relay.kxs")) == 0 ? 1 : 0);
-    QVERIFY2(QRegularExpression(QStringLiteral("^relay\\d+\\.kxs$")).match(renamed).hasMatch(), qPrintable(renamed));
-    QCOMPARE(readFile(m_host->settings + QLatin1Char('/') + renamed), m_zip);
+    QStringList names = QDir(m_host->settings).entryList(QDir::Files);
+    names.sort();
+    if (otherName.isEmpty()) {
+        QCOMPARE(names, QStringList {"relay.kxs"});
+        QVERIFY(QFileInfo::exists(remote(QStringLiteral("ftp/relay.kxs"))));
+        return;
+    }
+    QCOMPARE(names, QStringList({otherName, "relay.kxs"}));
+    QCOMPARE(readFile(m_host->settings + QLatin1Char('/') + otherName), m_zip);
 }
 
 void TestFtpDialog::settingsSkipsNamesThatAreNoPlainNames()

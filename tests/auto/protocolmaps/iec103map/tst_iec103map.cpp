@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTextCodec>
 #include <QTreeView>
 #include <QElapsedTimer>
@@ -66,6 +67,18 @@ private:
     }
 
 private slots:
+    // The tool buttons' icons are letters alone ("S", "S+", "D"): each says what it does.
+    void buttonsSayWhatTheyDo()
+    {
+        Iec103Map map(&m_db);
+        QStringList texts;
+        for (const QToolButton *button : map.findChildren<QToolButton *>()) {
+            texts << button->text();
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        }
+        QCOMPARE(texts, QStringList({"Save", "Export", "Save and send"}));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

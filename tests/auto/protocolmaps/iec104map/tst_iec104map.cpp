@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -48,6 +49,18 @@ private:
     }
 
 private slots:
+    // The tool buttons' icons are letters alone ("S", "S+", "D"): each says what it does.
+    void buttonsSayWhatTheyDo()
+    {
+        Iec104Map map(&m_db);
+        QStringList texts;
+        for (const QToolButton *button : map.findChildren<QToolButton *>()) {
+            texts << button->text();
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        }
+        QCOMPARE(texts, QStringList({"Save", "Export", "Save and send", "Clear"}));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -284,7 +284,15 @@ void tst_MbConfMapDialog::malformedDefaultMap_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
-    QTest::newRow("four fields") << "modbusmap_shortline.txt" << "Unexpected line around HR10.";
+    // Each names the line and what is wrong (once only "Unexpected line around HR10.").
+    QTest::newRow("four fields") << "modbusmap_shortline.txt"
+                                 << "Line 6 of the default map (HR10) has 4 of the 5 fields a row needs: holding "
+                                    "register, parameter, access, length and info.";
+    QTest::newRow("no register") << "HR1\tP\tR\t1\ti\nHRx\tQ\tR\t1\ti\n"
+                                 << "Line 2 of the default map: \"HRx\" is not a holding register (HR and a number).";
+    QTest::newRow("no length") << "HR1\tP\tR\t1\ti\nHR5\tQ\tR\ttwo\ti\n"
+                               << "Line 2 of the default map (HR5): the length \"two\" is not a number of registers "
+                                  "(1 or more).";
     QTest::newRow("register above 65535") << "modbusmap_bigregister.txt" << "70000";
     // One row more than there are registers, written by the test (registers 0 to 65535): refused
     // before a row is stored. 40,000 such lines took 1.4 s and 57 MB, and the file's size alone

@@ -226,7 +226,7 @@ private slots:
             {"Phase CT primary current", "400", "600"}, {"GOOSE application id", "0x1000", "0x1001"},
             {"I> pick-up current (SG 2)", "1.20", "1.50"}};
         QCOMPARE(dialog.shownRows(), expected);
-        QCOMPARE(dialog.summary(), QStringLiteral("Logic is different.\n"));
+        QCOMPARE(dialog.summary(), QStringLiteral("Logic is different:\n- \"#Logic script:\" is only in file 2\n"));
     }
 
     void floatsCompareAsNumbers_data()
@@ -244,6 +244,9 @@ private slots:
                                            << "0" << false;
         QTest::newRow("2.5 and 2.6") << "2.5"
                                      << "2.6" << true;
+        // Shown as held, as the page shows them (once "20" and "25").
+        QTest::newRow("20.0 and 25.0") << "20.0"
+                                       << "25.0" << true;
     }
     void floatsCompareAsNumbers()
     {
@@ -426,6 +429,48 @@ private slots:
         QVERIFY(!QFile::exists(dialog.comparisonFolder(0) + "/drec.cfg"));
     }
 
+    // The summary named no more than "Logic is different.": it names the sections and their lines.
+    void logicDifferencesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("text");
+        const QByteArray logic = "#Logic script:\nAND1=AND(A,B)\nOR1=OR(C,D)\n#Matrix script:\nLED_1=CONNECT(OUT_1)\n";
+        QTest::newRow("a changed line") << logic << QByteArray(logic).replace("OR(C,D)", "OR(C,E)")
+                                        << "Logic is different:\n- \"#Logic script:\": only in file 1: \"OR1=OR(C,D)\"; "
+                                           "only in file 2: \"OR1=OR(C,E)\"";
+        QTest::newRow("a section on one side")
+            << logic << logic + "#Block script:\nIN1=CONNECT(A)\n"
+            << "Logic is different:\n- \"#Block script:\" is only in file 2: \"IN1=CONNECT(A)\"";
+        QTest::newRow("lines before the first section")
+            << QByteArray("L1\nL2\n") << QByteArray("L1\nL3\n")
+            << "Logic is different:\n- the lines before the first section: only in file 1: \"L2\"; only in file 2: \"L3\"";
+        QTest::newRow("another order") << logic << QByteArray(logic).replace("AND1=AND(A,B)\nOR1=OR(C,D)", "OR1=OR(C,D)\nAND1=AND(A,B)")
+                                       << "Logic is different:\n- \"#Logic script:\": the same lines in another order";
+        QTest::newRow("many lines") << QByteArray("#Matrix script:\n")
+                                    << QByteArray("#Matrix script:\nA=1\nB=2\nC=3\nD=4\nE=5\n")
+                                    << "Logic is different:\n- \"#Matrix script:\": only in file 2: \"A=1\", \"B=2\", "
+                                       "\"C=3\" and 2 more";
+        // Many sections are counted, not listed; they are matched through a hash, not pair by pair.
+        QByteArray many;
+        for (int i = 0; i < 20000; ++i)
+            many += "#Notes\nline " + QByteArray::number(i) + "\n";
+        QString manyText = "Logic is different:";
+        for (int i = 0; i < 20; ++i)
+            manyText += QString("\n- \"#Notes\" is only in file 1: \"line %1\"").arg(i);
+        QTest::newRow("many sections") << many << QByteArray() << manyText + "\n- 19980 more sections differ";
+        QTest::newRow("empty lines only") << logic << logic + "\n\n"
+                                          << "Logic is different only in empty lines or the order of its sections.";
+    }
+
+    void logicDifferencesAreNamed()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, text);
+        QCOMPARE(PackageComparison::logicDifferenceText(first, second), text);
+    }
+
     void fileDifferences()
     {
         Package a = basic();
@@ -439,7 +484,9 @@ private slots:
         QCOMPARE(dialog->summary(), QStringLiteral("Mimic is different.\n\nDR is different.\n"));
         b.members[0] = packagetest::file("logic.txt", "L1\nL3\n");
         dialog = compare(a, b);
-        QCOMPARE(dialog->summary(), QStringLiteral("Logic is different.\n\nMimic is different.\n\nDR is different.\n"));
+        QCOMPARE(dialog->summary(),
+            QStringLiteral("Logic is different:\n- the lines before the first section: only in file 1: \"L2\"; only in "
+                           "file 2: \"L3\"\n\nMimic is different.\n\nDR is different.\n"));
         QCOMPARE(dialog->form()->textBrowser_FileDiff->toPlainText(), dialog->summary());
     }
 
@@ -483,7 +530,7 @@ private slots:
         dialog->form()->toolButton_Export->click();
         QCOMPARE(asked, (QStringList {"1", "Export changes", m_dir.path(), "Text file (*.txt)"}));
         const QString expected = "\t" + dialog->form()->lineEdit_file1->text() + "\t"
-            + dialog->form()->lineEdit_file2->text() + "\n" + "First text\t400\t500\nThird text\t0.3\tN/A\n\n"
+            + dialog->form()->lineEdit_file2->text() + "\n" + "First text\t400\t500\nThird text\t0.300\tN/A\n\n"
             + "DR is different.\n";
         QCOMPARE(QString::fromUtf8(packagetest::readFile(file)), expected);
 
@@ -714,7 +761,8 @@ private slots:
         b.params = {{"F", "1.50", "INT32"}};
         auto dialog = compare(a, b);
         QVERIFY(dialog);
-        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"First text", "1.5", "1.50"}}));
+        // Each shown as its page shows it: as held.
+        QCOMPARE(dialog->shownRows(), (QVector<Row> {{"First text", "1.50", "1.50"}}));
     }
 
     // Members larger than the limit of the settings are not read (one line of them could take all
@@ -740,7 +788,9 @@ private slots:
         QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
             QStringList {"File 1 not compared: logic.txt is 1.0 MB, more than the 1 MB a package member may have."});
         settings.remove("SettingsDialog/maxMemberMB");
-        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()), QStringList {"Logic is different."});
+        QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
+            QStringList {"Logic is different:\n- the lines before the first section are only in file 1: \"CRC 1\"\n- \""
+                + QByteArray(77, '#') + "...\" is only in file 1\n- \"#Logic script:\" is only in file 2"});
     }
 
     void picture()

@@ -1,7 +1,9 @@
 // libFuzzer target for the package comparison's readers of "parameters.txt", "values.txt" and
 // "English.lan", which come with whatever package the user opens. The input holds the six files
 // of two packages, separated by lines "%%". Whatever they hold: a package compared with itself
-// gives no rows, and the export names every row. Built only with clang
+// gives no rows, and the export names every row. The first file of each package is also compared
+// as a "logic.txt": a text compared with itself names no section, and the summary stays short.
+// Built only with clang
 // (-DKX_FUZZ=ON).
 #include "fuzzquiet.h"
 
@@ -64,5 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!text.contains(row.label + QLatin1Char('\t') + row.first + QLatin1Char('\t') + row.second))
             fail("the export lacks a row");
     }
+
+    const QString same = PackageComparison::logicDifferenceText(parts.value(0), parts.value(0));
+    if (same.contains(QLatin1String("\n- ")))
+        fail("a logic text differs from itself");
+    const QString logic = PackageComparison::logicDifferenceText(parts.value(0), parts.value(3));
+    // Each named line is cut to 80 characters, and lines and sections are counted beyond a few.
+    const int longest = (PackageComparison::NamedSections + 2) * (PackageComparison::NamedLines * 2 + 2) * 100;
+    if (logic.size() > longest)
+        fail("the logic summary is too long");
     return 0;
 }

@@ -233,6 +233,8 @@ private slots:
         m_window->getDR();
         QTRY_VERIFY_WITH_TIMEOUT(history().contains(allDownloaded()), 5000);
         QCOMPARE(history().size(), 1);
+        // A finished download is news, not a warning.
+        QCOMPARE(m_window->dialogs().errorHistory->messageTypeAt(0), 2);
         QCOMPARE(m_boxes->texts, QStringList());
     }
 

@@ -8,6 +8,7 @@
 #include "devicelink/tunedeskprotocol.h"
 #include "ftptestserver.h"
 #include "operation/ftpdialog.h"
+#include "settingsfile/filechooser.h"
 #include "settingsfile/packagearchiver.h"
 
 #include <sclpanel/panel/sclpanel.h>
@@ -71,7 +72,11 @@ private slots:
         m_folder = m_dir.filePath(QStringLiteral("settings%1").arg(++m_round));
         QVERIFY(m_session.begin());
     }
-    void cleanup() { m_session.end(); }
+    void cleanup()
+    {
+        FileChooser::setAnswerer({});
+        m_session.end();
+    }
 
     void noPackageOnTheRelay()
     {
@@ -105,37 +110,57 @@ private slots:
         QVERIFY(QFile::permissions(m_folder + "/settingfile.kxs") & QFile::ReadOther);
     }
 
+    // Cancel at the overwrite question asks for another name (it once saved under a time-stamped name,
+    // settingfile1797512533465.kxs); cancelling that fetches nothing.
     void existingFile_data()
     {
         QTest::addColumn<bool>("overwrite");
-        QTest::newRow("Overwrite") << true;
-        QTest::newRow("Cancel: a time-stamped name") << false;
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Overwrite") << true << "" << "settingfile.kxs";
+        QTest::newRow("Cancel: another name") << false << "feeder 7" << "feeder 7.kxs";
+        QTest::newRow("Cancel: another name with its suffix") << false << "feeder 7.kxs" << "feeder 7.kxs";
+        QTest::newRow("Cancel, and no name") << false << "" << "";
     }
     void existingFile()
     {
         QFETCH(bool, overwrite);
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
         QVERIFY(QDir().mkpath(m_folder));
         QVERIFY(writeFile(m_folder + "/settingfile.kxs", "old"));
         m_session.relay->setFile(3, "settingfile.kxs", m_package);
         QVERIFY(connectWindow());
         m_session.answers->overwrite = overwrite;
-        const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(m_session.window->downloadSettingsPackage());
-        QCOMPARE(m_session.answers->texts,
-            QStringList(
-                {"File settingfile.kxs already exists. Overwrite?\n(Cancelling will auto-rename the file)", OpenNow}));
-        const QStringList files = entries(m_folder);
+        QStringList asked;
+        FileChooser::setAnswerer([&](FileChooser::Mode mode, const QString &caption, const QString &folder,
+                                     const QString &) {
+            asked << QString("%1 %2 %3").arg(int(mode)).arg(caption, folder);
+            return chosen.isEmpty() ? QString() : m_folder + "/" + chosen;
+        });
+        const QString question = "File settingfile.kxs already exists. Overwrite?\n(Cancel to choose another name)";
+        QCOMPARE(m_session.window->downloadSettingsPackage(), !stored.isEmpty());
+        QCOMPARE(asked, overwrite ? QStringList()
+                                  : QStringList {QString("%1 Save the relay's settings file as %2/settingfile.kxs")
+                                          .arg(int(FileChooser::Save))
+                                          .arg(m_folder)});
+        QCOMPARE(m_session.answers->texts, stored.isEmpty() ? QStringList {question} : QStringList({question, OpenNow}));
+        QStringList files = entries(m_folder);
+        files.sort();
+        if (stored.isEmpty()) {
+            QCOMPARE(files, QStringList {"settingfile.kxs"});
+            QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+            QVERIFY(m_session.relay->hasFile(3, "settingfile.kxs"));
+            QCOMPARE(m_session.window->statusBar()->currentMessage(),
+                QString("The relay's settings file was not fetched: no name was chosen for it."));
+            return;
+        }
+        QCOMPARE(readFile(m_folder + "/" + stored), m_package);
         if (overwrite) {
             QCOMPARE(files, QStringList {"settingfile.kxs"});
-            QCOMPARE(readFile(m_folder + "/settingfile.kxs"), m_package);
         } else {
-            QCOMPARE(files.size(), 2);
+            QCOMPARE(files, QStringList({stored, "settingfile.kxs"}));
             QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
-            const QString renamed = files.at(0) == "settingfile.kxs" ? files.at(1) : files.at(0);
-            QVERIFY2(QRegularExpression("^settingfile\\d{13}\\.kxs$").match(renamed).hasMatch(), qPrintable(renamed));
-            const qint64 stamp = renamed.mid(11, 13).toLongLong();
-            QVERIFY(stamp >= before && stamp <= QDateTime::currentMSecsSinceEpoch());
-            QCOMPARE(readFile(m_folder + "/" + renamed), m_package);
         }
     }
 

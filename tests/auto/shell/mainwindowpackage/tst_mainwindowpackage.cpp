@@ -90,6 +90,24 @@ private slots:
         QVERIFY(QFileInfo::exists(workDirectory() + "/projects/p1"));
     }
 
+    // A name that names nothing (as a command line may give) is said not to exist; the loaded
+    // package stays.
+    void missingFileIsNamed()
+    {
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, sample()), 0);
+        w->dialogs().errorHistory->on_pushButtonClear_clicked();
+        const QString missing = path("missing.kxs");
+        w->openFile(missing);
+        QVERIFY(waitFor([&] { return !historyRows(*w).isEmpty(); }, 5000));
+        QCOMPARE(historyRows(*w),
+            QStringList {QString("The file %1 does not exist.").arg(QDir::toNativeSeparators(missing))});
+        QVERIFY(m_boxes->texts.isEmpty());
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
+        QCOMPARE(w->package()->currentFilePath(), sample());
+    }
+
     // The print selection lists the package's pages when first asked for, and nothing once it is closed,
     // asked for before or not.
     void closingEmptiesThePrintSelection()

@@ -196,6 +196,9 @@ private slots:
         QTRY_VERIFY(!trafo->writeWatch()->isPending());
         QCOMPARE(cached("DIF1_PICKUP_2NDH_3").toDouble(), 15.0);
         QCOMPARE(cached("DIF1_MODE").toDouble(), 1.0);
+        // In the parameters' own form (four decimals), as the pages show them: not "1" or "15.0".
+        QCOMPARE(cached("DIF1_PICKUP_2NDH_3"), QString("15.0000"));
+        QCOMPARE(cached("DIF1_MODE"), QString("1.0000"));
 
         // The generator wizard, through its window.
         w.showGeneratorWizard();
@@ -209,6 +212,8 @@ private slots:
         QVERIFY2(gen->writeMessage()->text().contains("open package"), qPrintable(gen->writeMessage()->text()));
         QCOMPARE(cached("UV1_PICK_UP_PU_1").toDouble(), 80.0);
         QCOMPARE(cached("NOC1_MODE").toDouble(), 1.0);
+        QCOMPARE(cached("UV1_PICK_UP_PU_1"), QString("80.0000"));
+        QCOMPARE(cached("NOC1_MODE"), QString("1.0000"));
         gen->writeMessage()->close();
     }
 

@@ -651,6 +651,31 @@ private slots:
         QCOMPARE(boxesWith(*view, "unsaved changes").size(), 1);
     }
 
+    // Discard in the window's question gives the edits up: the program's exit asked about them once more.
+    // A new edit is asked about again.
+    void exitDoesNotAskAgainAfterDiscard()
+    {
+        auto view = newView();
+        int asked = 0;
+        view->exitQuestion = [&asked] {
+            ++asked;
+            return int(QMessageBox::Cancel);
+        };
+        view->show();
+        view->dataModified();
+        QVERIFY(!view->confirmExit());
+        QCOMPARE(asked, 1);
+        view->close();
+        boxesWith(*view, "unsaved changes").first()->button(QMessageBox::Discard)->click();
+        QVERIFY(!view->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(view->confirmExit());
+        QCOMPARE(asked, 1);
+        view->dataModified();
+        QVERIFY(!view->confirmExit());
+        QCOMPARE(asked, 2);
+    }
+
     void failedSaveKeepsTheOldName()
     {
         QStringList names {"/tmp/a.kxwz", "/tmp/b.kxwz"};
