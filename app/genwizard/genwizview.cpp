@@ -519,7 +519,13 @@ GenWizView::GenWizView(QWidget *parent)
     buildAnimation();
 }
 
-GenWizView::~GenWizView() = default;
+GenWizView::~GenWizView()
+{
+    // The dialog's own destructor hides it, and the field that loses the focus then reports its text: by
+    // that time this is no view any more, so nothing of the page may call back into it.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 WizardParam *GenWizView::param(const char *name) const
 {
