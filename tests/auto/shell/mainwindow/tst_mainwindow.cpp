@@ -449,6 +449,46 @@ private slots:
             qPrintable(QString("%1 wide for %2").arg(edit->width()).arg(edit->fontMetrics().horizontalAdvance(edit->text()))));
     }
 
+    // The view buttons of the sample relay stand one under the other, none drawn over another and
+    // none below the side bar's end, at the program's default size and at a larger one.
+    void sidebarButtonsFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1200 x 800") << QSize(1200, 800);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+
+    void sidebarButtonsFit()
+    {
+        QFETCH(QSize, size);
+        Window w = make();
+        w->resize(size);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->paramDatabase().loadTranslations(kxTestData("/relay") + "/language.lan");
+        QCOMPARE(w->guiDescriptionReader().loadGuiParams(kxTestData("/relay")), 0);
+        w->loadMenuStructure();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), size);
+        const QList<QAbstractButton *> buttons = w->central().viewButtons;
+        QVERIFY(buttons.size() >= 10);
+        auto *frame = w->findChild<QWidget *>("frame_buttonFrame");
+        QVERIFY(frame);
+        const int end = w->centralWidget()->mapTo(w.get(), w->centralWidget()->rect().bottomLeft()).y();
+        QRect previous;
+        for (QAbstractButton *b : buttons) {
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(b->isVisible(), qPrintable(b->text()));
+            QVERIFY2(r.height() >= b->fontMetrics().height() + 8, qPrintable(b->text()));
+            QVERIFY2(!r.intersects(previous), qPrintable(QString("%1 at %2, previous ends at %3")
+                                                       .arg(b->text()).arg(r.top()).arg(previous.bottom())));
+            QVERIFY2(r.bottom() <= end, qPrintable(QString("%1 ends at %2, the bar at %3").arg(b->text()).arg(r.bottom()).arg(end)));
+            QVERIFY2(b->iconSize().height() <= r.height() - 8, qPrintable(b->text()));
+            previous = r;
+        }
+    }
+
     void closeCancelledKeepsEverything()
     {
         Window w = make();
