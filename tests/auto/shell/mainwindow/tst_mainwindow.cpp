@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDataStream>
 #include <QFileDialog>
 #include <QLabel>
@@ -487,6 +489,36 @@ private slots:
             QVERIFY2(b->iconSize().height() <= r.height() - 8, qPrintable(b->text()));
             previous = r;
         }
+    }
+
+    // The date-format box of the settings dialog, in the program's own style, shows each of its formats
+    // whole, not cut to "dd.MM.yyy".
+    void dateFormatShownWhole()
+    {
+        Window w = make();
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        SettingsDialog *dialog = w->dialogs().settings;
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *box = dialog->findChild<QComboBox *>("comboBox_dateFormat");
+        QVERIFY(box);
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            option.currentText = box->currentText();
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            // The label is drawn a little inside the field: a field just as wide as the text cuts its end.
+            const int needed = box->fontMetrics().horizontalAdvance(box->currentText()) + 4;
+            QVERIFY2(field.width() >= needed, qPrintable(QString("\"%1\" needs %2, the box shows %3")
+                                                              .arg(box->currentText()).arg(needed).arg(field.width())));
+        }
+        dialog->hide();
     }
 
     void closeCancelledKeepsEverything()
