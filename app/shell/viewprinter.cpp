@@ -3,6 +3,7 @@
 #include "devicelink/datathread.h"
 #include "paramdb/paramtypes.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -374,6 +375,11 @@ void ViewPrinter::symbol(int top, int mode)
 void ViewPrinter::matrix(const PrintContent &content)
 {
     startContent();
+    // A matrix without a connection says so: a page with only its header band looks like a failed print.
+    if (content.matrixInputs.isEmpty()) {
+        labelRow(QCoreApplication::translate("ViewPrinter", "No input is connected to an output."), QString(), BandColor);
+        return;
+    }
     for (int k = 0; k < content.matrixInputs.size(); ++k) {
         const int y = placeRows();
         const QRect rect = rowRect(y);

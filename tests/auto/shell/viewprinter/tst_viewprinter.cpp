@@ -136,6 +136,7 @@ private slots:
     void tableWithoutHeaders();
     void matrixSymbols_data();
     void matrixSymbols();
+    void matrixWithoutConnections();
     void textParts_data();
     void textParts();
     void listing();
@@ -536,6 +537,25 @@ void tst_ViewPrinter::matrixSymbols()
     QVERIFY(!isColor(image, cx + h / 8, cy, color) || filled);
     // Mode 0 (no connection) draws no symbol in its row.
     QVERIFY(!hasColorNear(image, cx - h / 2, cy + g.rowHeight, 2, color));
+}
+
+void tst_ViewPrinter::matrixWithoutConnections()
+{
+    QImage image = a4Image();
+    QPainter p(&image);
+    ViewPrinter layout(&p);
+    layout.beginView();
+    layout.matrix(PrintContent());
+    QCOMPARE(layout.row(), 2);
+    p.end();
+    // The row below the header holds a text, not white paper.
+    const ViewPrinter::Geometry &g = layout.geometry();
+    int inked = 0;
+    for (int y = g.top + g.rowHeight; y < g.top + 2 * g.rowHeight; ++y) {
+        for (int x = g.left; x < g.right; x += 2)
+            inked += image.pixelColor(x, y) != QColor(Qt::white);
+    }
+    QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
 }
 
 void tst_ViewPrinter::textParts_data()
