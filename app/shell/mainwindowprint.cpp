@@ -177,6 +177,17 @@ private:
     QString m_error;
 };
 
+// A group whose condition hides it on the page, or one inside it, is not printed either: its title band
+// would stand over nothing.
+bool hiddenByCondition(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *group = qobject_cast<const Group *>(w); group && !group->shownByCondition())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void MainWindow::connectPrintCommands()
@@ -252,6 +263,8 @@ void MainWindow::Steps<area::Printing>::printHeader(ViewPrinter &layout, QWidget
 
 void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, QWidget *widget)
 {
+    if (hiddenByCondition(widget))
+        return;
     if (auto *group = qobject_cast<Group *>(widget))
         layout.parameterBlock(group->printContent());
     else if (auto *view = qobject_cast<View *>(widget))
@@ -348,6 +361,8 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
             continue;
         if (!listing)
             printWidgetContent(layout, w);
+        else if (hiddenByCondition(w))
+            continue;
         else if (auto *group = qobject_cast<Group *>(w))
             layout.parameterListing(group->printContent(), lookup);
         else if (auto *view = qobject_cast<View *>(w))

@@ -289,8 +289,13 @@ void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
 
 void ViewPrinter::parameterBlock(const PrintContent &content)
 {
+    // A block with nothing under its title (a group whose rows the page hides) prints nothing, and a
+    // block without a title no empty band.
+    if (content.texts.isEmpty() && content.blockTitles.isEmpty() && content.images.isEmpty())
+        return;
     startContent();
-    band(content.title, BandColor);
+    if (!content.title.isEmpty())
+        band(content.title, BandColor);
     for (int k = 0; k < content.texts.size(); ++k) {
         QString value;
         // Without a unit no space is left after the value: the values end at one edge.
