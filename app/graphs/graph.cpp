@@ -1,4 +1,6 @@
 #include "graph.h"
+
+#include "printgrab.h"
 #include "graphdialog.h"
 #include "graphrules.h"
 #include "ui_graph.h"
@@ -69,10 +71,10 @@ QPixmap Graph::printImage(bool live)
 {
     // The screen's preset is white text on a transparent background: on paper a graph without a
     // scale. A printout takes the light preset.
-    return imageIn(GraphColor(1), live, GraphColor());
+    return imageIn(GraphColor(1), live, GraphColor(), 2);
 }
 
-QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown)
+QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown, int scale)
 {
     const QPointer<Graph> self(this);
     if (passRunning)
@@ -83,7 +85,7 @@ QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &sh
     updateGraph(live, colors);
     if (!self)
         return QPixmap();
-    const QPixmap image = grabImage();
+    const QPixmap image = scale > 1 ? printGrab(view->viewport(), scale) : grabImage();
     scene->setBackgroundBrush(screenBrush);
     markBackgroundStale();
     updateGraph(false, shown);
