@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QDataStream>
@@ -519,6 +522,38 @@ private slots:
                                                               .arg(box->currentText()).arg(needed).arg(field.width())));
         }
         dialog->hide();
+    }
+
+    // In the program's own colours a checked radio button (the gateway's RTU choice) stands out from an
+    // unchecked one: the centre of its indicator is filled in the theme's first colour.
+    void radioButtonShowsItsCheckedState()
+    {
+        Window w = make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget host(w.get(), Qt::Window);
+        host.setStyleSheet(w->styleSheetFor());
+        auto *layout = new QVBoxLayout(&host);
+        auto *on = new QRadioButton("RTU", &host);
+        auto *off = new QRadioButton("TCP", &host);
+        on->setAutoExclusive(false);
+        off->setAutoExclusive(false);
+        on->setChecked(true);
+        layout->addWidget(on);
+        layout->addWidget(off);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto centre = [](QRadioButton *b) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const QRect indicator = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+            return b->grab().toImage().pixelColor(indicator.center());
+        };
+        const QColor checked = centre(on);
+        const QColor unchecked = centre(off);
+        const int distance = qAbs(checked.red() - unchecked.red()) + qAbs(checked.green() - unchecked.green())
+            + qAbs(checked.blue() - unchecked.blue());
+        QVERIFY2(distance >= 150, qPrintable(QString("%1 against %2").arg(checked.name(), unchecked.name())));
     }
 
     void closeCancelledKeepsEverything()
