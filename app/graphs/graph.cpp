@@ -1,6 +1,8 @@
 #include "graph.h"
 
 #include "printgrab.h"
+
+#include <QFontMetrics>
 #include "graphdialog.h"
 #include "graphrules.h"
 #include "ui_graph.h"
@@ -513,11 +515,18 @@ void Graph::paintBackground(GridKind kind, float xmin, float ymin, float xmax, f
         font.setWeight(75);
         painter.setFont(font);
         painter.setPen(QPen(text));
-        for (int i = 0; i < nx; ++i)
-            painter.drawText(columnLabelRect(l, i, nx), Qt::AlignLeft, labels.columns.at(i));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const GridLabelBoxes shown
+            = gridLabelBoxes(l, labels, [&metrics](const QString &t) { return metrics.horizontalAdvance(t); });
+        for (int i = 0; i < nx; ++i) {
+            if (!shown.columns.at(i).isEmpty())
+                painter.drawText(columnLabelRect(l, i, nx), Qt::AlignLeft, labels.columns.at(i));
+        }
         if (nx > 0) {
-            for (int j = 0; j < ny; ++j)
-                painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
+            for (int j = 0; j < ny; ++j) {
+                if (!shown.rows.at(j).isEmpty())
+                    painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
+            }
         }
         // The cells' outlines, each grid line drawn once: where two cells' dotted edges lay on one
         // line their dots interleaved and some lines looked solid.
