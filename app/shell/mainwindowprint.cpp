@@ -139,6 +139,18 @@ public:
         return true;
     }
 
+    // Ends a document whose layout failed (a page could not be begun) without putting it in place; a
+    // temporary folder that ran full is named as the reason.
+    void abandon()
+    {
+        if (painter.isActive())
+            painter.end();
+        m_target.cancelWriting();
+        const QStorageInfo storage(QDir::tempPath());
+        if (storage.isValid() && storage.bytesAvailable() < 64 * 1024)
+            fail(temporaryReason(QString()));
+    }
+
     QString errorString() const { return m_error; }
 
     QPrinter printer;
@@ -369,6 +381,8 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
             layout.parameterListing(view->printContent(), lookup);
     }
     const bool written = layout.ok() && document.finish();
+    if (!layout.ok())
+        document.abandon();
     reportPrint(mw, written, fileName, document.errorString(), true);
 }
 
@@ -409,6 +423,8 @@ void MainWindow::printSelectedView()
     if (guard)
         guard->setValue(paths.size());
     const bool written = layout.ok() && document.finish();
+    if (!layout.ok())
+        document.abandon();
     if (guard) {
         guard->hide();
         guard->close();
