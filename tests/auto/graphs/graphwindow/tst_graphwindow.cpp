@@ -238,7 +238,8 @@ private slots:
         const PrintContent content = group->printContent();
         QCOMPARE(content.imageTitles, QStringList({"Impedance circles"}));
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(content.images.first().size(), impedance->graphView()->viewport()->size());
+        // Drawn for paper at twice the size on screen.
+        QCOMPARE(content.images.first().size(), impedance->graphView()->viewport()->size() * 2);
     }
 
     // With the relay slow to answer, a redraw fired by a timer during a live redraw runs after it:
@@ -558,7 +559,10 @@ private slots:
         QVERIFY(group);
         const PrintContent content = group->printContent();
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(stagesShown(content.images.first().toImage(), GraphColor(1)), QString());
+        // Printed at twice the screen's size: looked at in the screen's pixels.
+        const QImage printed = content.images.first().toImage().scaled(
+            g->graphView()->viewport()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QCOMPARE(stagesShown(printed, GraphColor(1)), QString());
         const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
         if (!folder.isEmpty()) {
             QVERIFY(shown.save(folder + QStringLiteral("/sample_stages_%1.png").arg(inverse)));
