@@ -5,7 +5,7 @@
     <name>AboutDialog</name>
     <message>
         <location filename="../app/shell/aboutdialog.ui" line="+6"/>
-        <location filename="../app/shell/aboutdialog.cpp" line="+123"/>
+        <location filename="../app/shell/aboutdialog.cpp" line="+129"/>
         <source>About Kalvento</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3741,7 +3741,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+143"/>
         <source>Application</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4154,7 +4154,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>GraphNew</name>
     <message>
-        <location filename="../app/graphs/graphnew.cpp" line="+351"/>
+        <location filename="../app/graphs/graphnew.cpp" line="+353"/>
         <source>Frequency difference</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5521,7 +5521,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+381"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+410"/>
         <location filename="../app/shell/mainwindowwrite.cpp" line="+299"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
@@ -6136,7 +6136,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowprint.cpp" line="-222"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="-239"/>
         <source>The file could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6152,7 +6152,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+210"/>
+        <location line="+227"/>
         <source>Saving PDF-file...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6245,7 +6245,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowviews.cpp" line="+630"/>
+        <location filename="../app/shell/mainwindowviews.cpp" line="+631"/>
         <source>Loading menu struct...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6255,7 +6255,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+50"/>
         <source>Menu struct loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7696,7 +7696,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+20"/>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8867,7 +8872,7 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/shell/settingsdialog.cpp" line="+580"/>
+        <location filename="../app/shell/settingsdialog.cpp" line="+582"/>
         <source>Save Colors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8938,13 +8943,7 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+11"/>
-        <source>Mimic Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-10"/>
+        <location line="+2"/>
         <source>Logic Editor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9046,12 +9045,12 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+140"/>
-        <location line="+554"/>
+        <location line="+580"/>
         <source>TLS cipher suites</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-529"/>
+        <location line="-555"/>
         <source>Allow unencrypted connections</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9081,7 +9080,17 @@ Open configurator access level to get all records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-213"/>
+        <source>Mimic Editor (400 series)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Mimic Editor (450 series)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+208"/>
         <source>CA file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9102,12 +9111,12 @@ Open configurator access level to get all records.</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+491"/>
+        <location line="+517"/>
         <source>No connection parameters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-488"/>
+        <location line="-514"/>
         <source>Certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9191,7 +9200,7 @@ Change this directory only if you know what you are doing!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+135"/>
+        <location line="+161"/>
         <source>At least one cipher suite must be chosen.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9999,6 +10008,14 @@ All settings calculated and materials provided by this software shall be verifie
     <message>
         <location line="+0"/>
         <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewPrinter</name>
+    <message>
+        <location filename="../app/shell/viewprinter.cpp" line="+385"/>
+        <source>No input is connected to an output.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

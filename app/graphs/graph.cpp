@@ -1,4 +1,8 @@
 #include "graph.h"
+
+#include "printgrab.h"
+
+#include <QFontMetrics>
 #include "graphdialog.h"
 #include "graphrules.h"
 #include "ui_graph.h"
@@ -69,10 +73,10 @@ QPixmap Graph::printImage(bool live)
 {
     // The screen's preset is white text on a transparent background: on paper a graph without a
     // scale. A printout takes the light preset.
-    return imageIn(GraphColor(1), live, GraphColor());
+    return imageIn(GraphColor(1), live, GraphColor(), 2);
 }
 
-QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown)
+QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &shown, int scale)
 {
     const QPointer<Graph> self(this);
     if (passRunning)
@@ -83,7 +87,7 @@ QPixmap Graph::imageIn(const GraphColor &colors, bool live, const GraphColor &sh
     updateGraph(live, colors);
     if (!self)
         return QPixmap();
-    const QPixmap image = grabImage();
+    const QPixmap image = scale > 1 ? printGrab(view->viewport(), scale) : grabImage();
     scene->setBackgroundBrush(screenBrush);
     markBackgroundStale();
     updateGraph(false, shown);
@@ -511,11 +515,18 @@ void Graph::paintBackground(GridKind kind, float xmin, float ymin, float xmax, f
         font.setWeight(75);
         painter.setFont(font);
         painter.setPen(QPen(text));
-        for (int i = 0; i < nx; ++i)
-            painter.drawText(columnLabelRect(l, i, nx), Qt::AlignLeft, labels.columns.at(i));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const GridLabelBoxes shown
+            = gridLabelBoxes(l, labels, [&metrics](const QString &t) { return metrics.horizontalAdvance(t); });
+        for (int i = 0; i < nx; ++i) {
+            if (!shown.columns.at(i).isEmpty())
+                painter.drawText(columnLabelRect(l, i, nx), Qt::AlignLeft, labels.columns.at(i));
+        }
         if (nx > 0) {
-            for (int j = 0; j < ny; ++j)
-                painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
+            for (int j = 0; j < ny; ++j) {
+                if (!shown.rows.at(j).isEmpty())
+                    painter.drawText(rowLabelRect(l, j, ny), Qt::AlignRight, labels.rows.at(j));
+            }
         }
         // The cells' outlines, each grid line drawn once: where two cells' dotted edges lay on one
         // line their dots interleaved and some lines looked solid.

@@ -100,7 +100,7 @@ public:
     QPixmap printImage(bool live) override;
     // The plot drawn in `colors` (on their background) and grabbed; then drawn again in `shown`,
     // from the cache, as the screen had it.
-    QPixmap imageIn(const GraphColor &colors, bool live, const GraphColor &shown);
+    QPixmap imageIn(const GraphColor &colors, bool live, const GraphColor &shown, int scale = 1);
 
     // The component groups the drawing holds, for the colour dialog: 0x1 horizontal lines, 0x2
     // vertical lines, 0x4 vectors, 0x8 points, 0x10 polylines, 0x20 circles, 0x40 the time

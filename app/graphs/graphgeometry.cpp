@@ -137,6 +137,39 @@ QList<int> placeLabels(const QList<QRect> &candidates, const QList<QRect> &keepO
     return kept;
 }
 
+GridLabelBoxes gridLabelBoxes(
+    const Layout &layout, const GridLabels &labels, const std::function<int(const QString &)> &advance)
+{
+    GridLabelBoxes boxes;
+    const QRect last = lastColumnLabelRect(layout);
+    boxes.lastColumn = QRect(last.topLeft(), QSize(advance(labels.lastColumn), last.height()));
+    const QRect bottom = lastRowLabelRect(layout);
+    const int bottomWidth = advance(labels.lastRow);
+    boxes.lastRow = QRect(bottom.right() + 1 - bottomWidth, bottom.top(), bottomWidth, bottom.height());
+
+    const int columns = labels.columns.size();
+    QList<QRect> candidates;
+    for (int i = 0; i < columns; ++i) {
+        const QRect r = columnLabelRect(layout, i, columns);
+        candidates << QRect(r.topLeft(), QSize(advance(labels.columns.at(i)), r.height()));
+    }
+    const QList<int> keptColumns = placeLabels(candidates, {boxes.lastColumn}, 0);
+    for (int i = 0; i < columns; ++i)
+        boxes.columns << (keptColumns.contains(i) ? candidates.at(i) : QRect());
+
+    const int rows = labels.rows.size();
+    candidates.clear();
+    for (int j = 0; j < rows; ++j) {
+        const QRect r = rowLabelRect(layout, j, rows);
+        const int w = advance(labels.rows.at(j));
+        candidates << QRect(r.right() + 1 - w, r.top(), w, r.height());
+    }
+    const QList<int> keptRows = placeLabels(candidates, {boxes.lastRow}, 0);
+    for (int j = 0; j < rows; ++j)
+        boxes.rows << (keptRows.contains(j) ? candidates.at(j) : QRect());
+    return boxes;
+}
+
 QSize minimumGraphSize(const QRectF &sceneRect)
 {
     return QSize(qMax(250, int(sceneRect.width() + 10)), qMax(250, int(sceneRect.height() + 10)));

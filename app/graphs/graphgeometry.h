@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The arithmetic of the first-generation graph's pictures, apart from the painting: axis steps and
 // cell counts, the grid extent, the pixel rectangles of cells and labels, the label values and the
 // widget's minimum size. All of it in the graph's single precision.
@@ -76,6 +78,18 @@ GridLabels gridLabels(GridKind kind, float xmin, float ymin, float xmax, float y
 // `gap` pixels of a box kept before it or of a keep-out box (an axis title). Returns the indexes of
 // the kept candidates.
 QList<int> placeLabels(const QList<QRect> &candidates, const QList<QRect> &keepOut, int gap = 2);
+
+// The grid labels to draw, as boxes of their texts' widths (`advance` gives a text's width): the
+// edges' labels always, each column and row label only where it keeps clear of the labels kept
+// before it, so that neighbours of a narrow range ("16.00", "16.01") are not drawn over each other.
+struct GridLabelBoxes
+{
+    QList<QRect> columns; // left to right; an empty box is not drawn
+    QList<QRect> rows; // top to bottom; an empty box is not drawn
+    QRect lastColumn;
+    QRect lastRow;
+};
+GridLabelBoxes gridLabelBoxes(const Layout &layout, const GridLabels &labels, const std::function<int(const QString &)> &advance);
 
 // The graph's minimum size for a scene of this extent: 10 pixels more each way, at least 250 x 250.
 QSize minimumGraphSize(const QRectF &sceneRect);

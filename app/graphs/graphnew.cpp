@@ -1,4 +1,6 @@
 #include "graphnew.h"
+
+#include "printgrab.h"
 #include "graphdialognew.h"
 #include "graphrules.h"
 #include "graphview.h"
@@ -148,10 +150,10 @@ QPixmap GraphNew::printImage(bool live)
 {
     // The screen's preset is white text on a transparent background: on paper a graph without a
     // scale. A printout takes the light preset.
-    return imageIn(GraphColor(1), live);
+    return imageIn(GraphColor(1), live, 2);
 }
 
-QPixmap GraphNew::imageIn(const GraphColor &colors, bool live)
+QPixmap GraphNew::imageIn(const GraphColor &colors, bool live, int scale)
 {
     const QPointer<GraphNew> self(this);
     if (updating)
@@ -163,7 +165,7 @@ QPixmap GraphNew::imageIn(const GraphColor &colors, bool live)
     if (!self)
         return QPixmap();
     view->viewport()->update();
-    const QPixmap image = grabImage();
+    const QPixmap image = scale > 1 ? printGrab(view->viewport(), scale) : grabImage();
     graphColors = shown;
     updateGraph(false);
     view->viewport()->update();

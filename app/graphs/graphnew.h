@@ -80,7 +80,7 @@ public:
     QPixmap grabImage() override;
     QPixmap printImage(bool live) override;
     // The plot drawn in the given colours and grabbed; the graph's own colours come back afterwards.
-    QPixmap imageIn(const GraphColor &colors, bool live);
+    QPixmap imageIn(const GraphColor &colors, bool live, int scale = 1);
     void updateGraph(bool live) override;
 
     // The user's bounds, used by the fit while their width and height are both non-zero. No redraw.

@@ -471,18 +471,28 @@ void Group::tagRows()
 
 // ---- Refresh ----
 
-void Group::applyGroupCondition()
+int Group::conditionResult() const
 {
     if (!m_record || !m_record->hasRule || m_record->ruleType != QLatin1String("visible") || !m_host
         || !m_host->databaseClient())
-        return;
+        return -1;
     const QList<QString> answer = m_host->databaseClient()->values({db_param_handle_t(m_record->ruleHandle)});
     if (answer.isEmpty() || answer.first().isEmpty())
-        return;
+        return -1;
     const int value = answer.first().toInt();
     if (value == -1)
-        return;
-    const int shown = compare(value, m_record->ruleOperator, m_record->ruleValue);
+        return -1;
+    return compare(value, m_record->ruleOperator, m_record->ruleValue);
+}
+
+bool Group::shownByCondition() const
+{
+    return conditionResult() != 0;
+}
+
+void Group::applyGroupCondition()
+{
+    const int shown = conditionResult();
     if (shown >= 0)
         setVisible(shown == 1);
 }

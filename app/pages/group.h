@@ -67,6 +67,9 @@ public:
     bool rowVisible(db_param_handle_t handle) const;
     void updateVisibility();
     PrintContent printContent();
+    // False when the group's own "visible" condition hides it at the current values; the group is then
+    // neither shown nor printed.
+    bool shownByCondition() const;
 
     bool isRequired() const { return m_required; }
     bool isExpanded() const { return m_expanded == 1; }
@@ -119,6 +122,8 @@ private:
     void refreshRows(int from);
     void buildGrid(const QList<QString> &values);
     void applyGroupCondition();
+    // The group's "visible" condition at the current values: 1 shown, 0 hidden, -1 no answer.
+    int conditionResult() const;
     void tagRows();
     // "useindex": the row shows the instance the index selects; false when there is none.
     bool rebind(int row);

@@ -2,7 +2,9 @@
 
 #include "ui_printselector.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
 PrintSelector::PrintSelector(QWidget *parent)
@@ -11,6 +13,7 @@ PrintSelector::PrintSelector(QWidget *parent)
 {
     ui->setupUi(this);
     connect(ui->treeWidget, &QTreeWidget::itemChanged, this, &PrintSelector::checkCheckState);
+    connect(ui->checkBox_SelectAll, &QCheckBox::toggled, this, &PrintSelector::selectAll);
 }
 
 PrintSelector::~PrintSelector()
@@ -63,6 +66,7 @@ void PrintSelector::clear()
     m_keys.clear();
     m_indexOfKey.clear();
     m_guard = false;
+    showSelectAll();
 }
 
 void PrintSelector::setState(QTreeWidgetItem *item, Qt::CheckState state)
@@ -72,11 +76,37 @@ void PrintSelector::setState(QTreeWidgetItem *item, Qt::CheckState state)
     m_guard = false;
 }
 
+void PrintSelector::selectAll(bool all)
+{
+    for (QTreeWidgetItem *item : qAsConst(m_items))
+        setState(item, all ? Qt::Checked : Qt::Unchecked);
+    showSelectAll();
+}
+
+void PrintSelector::showSelectAll()
+{
+    bool all = !m_items.isEmpty();
+    for (const QTreeWidgetItem *item : qAsConst(m_items))
+        all = all && item->checkState(0) == Qt::Checked;
+    const QSignalBlocker blocker(ui->checkBox_SelectAll);
+    ui->checkBox_SelectAll->setChecked(all);
+}
+
 void PrintSelector::checkCheckState(QTreeWidgetItem *item, int column)
 {
     Q_UNUSED(column)
     if (m_guard || !item)
         return;
+    // The ticks below are set first; the box follows when they are done.
+    struct Follow
+    {
+        PrintSelector *self;
+        ~Follow()
+        {
+            if (!self->m_guard)
+                self->showSelectAll();
+        }
+    } follow {this};
     const Qt::CheckState state = item->checkState(0);
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem *child = item->child(i);

@@ -32,12 +32,16 @@ public:
 
 public slots:
     void checkCheckState(QTreeWidgetItem *item, int column);
+    // Ticks every entry, or clears every tick.
+    void selectAll(bool all);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void setState(QTreeWidgetItem *item, Qt::CheckState state);
+    // "Select all" shows whether every entry is ticked.
+    void showSelectAll();
 
     Ui::PrintSelector *ui;
     QList<QTreeWidgetItem *> m_items;

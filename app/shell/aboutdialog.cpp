@@ -3,6 +3,12 @@
 #include "base/appglobals.h"
 #include "ui_aboutdialog.h"
 
+#include <QLayout>
+#include <QShowEvent>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtMath>
+
 #ifndef KX_BUILD_TAG
 #define KX_BUILD_TAG "unknown"
 #endif
@@ -123,6 +129,26 @@ void AboutDialog::changeEvent(QEvent *event)
         setWindowTitle(tr("About Kalvento"));
         ui->pushButton->setText(tr("Close"));
     }
+}
+
+void AboutDialog::showEvent(QShowEvent *event)
+{
+    // The style sheet the window sets after construction decides the fonts, so the text is measured
+    // only now; the box keeps its width and takes the height the text needs, never less than its own.
+    ensurePolished();
+    QTextBrowser *browser = ui->textBrowser;
+    browser->ensurePolished();
+    layout()->activate();
+    QTextDocument *doc = browser->document();
+    doc->setTextWidth(browser->viewport()->width());
+    const int needed = qCeil(doc->size().height()) + 2 * browser->frameWidth() + 2;
+    if (needed > browser->height()) {
+        browser->setMinimumHeight(needed);
+        layout()->invalidate();
+        setFixedSize(width(), qMax(height(), layout()->totalMinimumSize().height()));
+        layout()->activate();
+    }
+    QDialog::showEvent(event);
 }
 
 void AboutDialog::on_pushButton_clicked()

@@ -25,6 +25,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The box grows to hold its whole text in the fonts of the style sheet it was given.
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void on_pushButton_clicked();

@@ -139,6 +139,18 @@ public:
         return true;
     }
 
+    // Ends a document whose layout failed (a page could not be begun) without putting it in place; a
+    // temporary folder that ran full is named as the reason.
+    void abandon()
+    {
+        if (painter.isActive())
+            painter.end();
+        m_target.cancelWriting();
+        const QStorageInfo storage(QDir::tempPath());
+        if (storage.isValid() && storage.bytesAvailable() < 64 * 1024)
+            fail(temporaryReason(QString()));
+    }
+
     QString errorString() const { return m_error; }
 
     QPrinter printer;
@@ -176,6 +188,17 @@ private:
     QTemporaryFile m_pdf;
     QString m_error;
 };
+
+// A group whose condition hides it on the page, or one inside it, is not printed either: its title band
+// would stand over nothing.
+bool hiddenByCondition(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *group = qobject_cast<const Group *>(w); group && !group->shownByCondition())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -252,6 +275,8 @@ void MainWindow::Steps<area::Printing>::printHeader(ViewPrinter &layout, QWidget
 
 void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, QWidget *widget)
 {
+    if (hiddenByCondition(widget))
+        return;
     if (auto *group = qobject_cast<Group *>(widget))
         layout.parameterBlock(group->printContent());
     else if (auto *view = qobject_cast<View *>(widget))
@@ -348,12 +373,16 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
             continue;
         if (!listing)
             printWidgetContent(layout, w);
+        else if (hiddenByCondition(w))
+            continue;
         else if (auto *group = qobject_cast<Group *>(w))
             layout.parameterListing(group->printContent(), lookup);
         else if (auto *view = qobject_cast<View *>(w))
             layout.parameterListing(view->printContent(), lookup);
     }
     const bool written = layout.ok() && document.finish();
+    if (!layout.ok())
+        document.abandon();
     reportPrint(mw, written, fileName, document.errorString(), true);
 }
 
@@ -394,6 +423,8 @@ void MainWindow::printSelectedView()
     if (guard)
         guard->setValue(paths.size());
     const bool written = layout.ok() && document.finish();
+    if (!layout.ok())
+        document.abandon();
     if (guard) {
         guard->hide();
         guard->close();

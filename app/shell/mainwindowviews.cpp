@@ -8,6 +8,7 @@
 #include "mimic/mimiceditor.h"
 
 #include "settingsdialog.h"
+#include "sidebarbutton.h"
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
@@ -682,14 +683,12 @@ void MainWindow::loadMenuStructure()
         stack->addWidget(page);
         Steps<area::Views>::buildPage(*this, page, element);
 
-        auto *button = new QCommandLinkButton(top->tabNames.value(i));
+        auto *button = new SideBarButton(top->tabNames.value(i));
         m_central.viewButtons.append(button);
         button->setIcon(QIcon(QLatin1String(":/images/") + top->tabIcons.value(i)));
         button->setAccessibleName(m_central.currentMenuIndex);
         button->setCheckable(true);
-        button->setFixedHeight(70);
         button->setMaximumWidth(250);
-        button->setIconSize(QSize(50, 50));
         if (!m_options.useSystemColors) {
             auto *shadow = new QGraphicsDropShadowEffect(button);
             shadow->setBlurRadius(0);

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSignalMapper>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,7 +54,7 @@ const char *const kShortcutLabels[ShortcutList::Count] = {
     QT_TRANSLATE_NOOP("SettingsDialog", "Get DR-files"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Launch KXViewer"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Run Script"),
-    QT_TRANSLATE_NOOP("SettingsDialog", "Mimic Editor"),
+    QT_TRANSLATE_NOOP("SettingsDialog", "Mimic Editor (400 series)"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Logic Editor"),
     QT_TRANSLATE_NOOP("SettingsDialog", "IEC 61850"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Measurement Recorder"),
@@ -63,7 +65,7 @@ const char *const kShortcutLabels[ShortcutList::Count] = {
     QT_TRANSLATE_NOOP("SettingsDialog", "Device List"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Print Active View"),
     QT_TRANSLATE_NOOP("SettingsDialog", "Select Views To Print"),
-    QT_TRANSLATE_NOOP("SettingsDialog", "Mimic Editor"),
+    QT_TRANSLATE_NOOP("SettingsDialog", "Mimic Editor (450 series)"),
 };
 
 const char *const kColorTips[ColorSettings::Count] = {
@@ -656,9 +658,35 @@ void SettingsDialog::on_pushButton_advanced_clicked(bool checked)
     ui->widget_temppath->setVisible(checked);
 }
 
+// Wide enough for the widest entry in the font the box is shown in.
+static void fitToEntries(QComboBox *box)
+{
+    box->ensurePolished();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int needed = box->width() - field.width() + widest + 2 * box->fontMetrics().averageCharWidth();
+    if (box->minimumWidth() < needed)
+        box->setMinimumWidth(needed);
+}
+
 void SettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A box sized before the style sheet's bold font reached it would cut its last letter ("dd.MM.yyy"):
+    // each is made wide enough for its widest entry in the font it is shown in, with a little room.
+    for (QComboBox *box : {ui->comboBox_dateFormat, ui->comboBox_Language, ui->comboBox_KxsLan, ui->comboBox_showUAC,
+             ui->comboBox_ftpMode})
+        fitToEntries(box);
+    // The shortcut fields hold a combination of three keys whole.
+    for (QLineEdit *edit : qAsConst(shortcutEdits)) {
+        edit->ensurePolished();
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+W")) + 12);
+    }
     ui->comboBox_Language->setCurrentIndex(languageIndex);
     ui->comboBox_KxsLan->setCurrentIndex(kxsLanguage);
     ui->comboBox_dateFormat->setCurrentIndex(dateIndex);

@@ -3,6 +3,7 @@
 #include "devicelink/datathread.h"
 #include "paramdb/paramtypes.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -288,8 +289,13 @@ void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
 
 void ViewPrinter::parameterBlock(const PrintContent &content)
 {
+    // A block with nothing under its title (a group whose rows the page hides) prints nothing, and a
+    // block without a title no empty band.
+    if (content.texts.isEmpty() && content.blockTitles.isEmpty() && content.images.isEmpty())
+        return;
     startContent();
-    band(content.title, BandColor);
+    if (!content.title.isEmpty())
+        band(content.title, BandColor);
     for (int k = 0; k < content.texts.size(); ++k) {
         QString value;
         // Without a unit no space is left after the value: the values end at one edge.
@@ -374,6 +380,11 @@ void ViewPrinter::symbol(int top, int mode)
 void ViewPrinter::matrix(const PrintContent &content)
 {
     startContent();
+    // A matrix without a connection says so: a page with only its header band looks like a failed print.
+    if (content.matrixInputs.isEmpty()) {
+        labelRow(QCoreApplication::translate("ViewPrinter", "No input is connected to an output."), QString(), BandColor);
+        return;
+    }
     for (int k = 0; k < content.matrixInputs.size(); ++k) {
         const int y = placeRows();
         const QRect rect = rowRect(y);

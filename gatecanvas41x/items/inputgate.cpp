@@ -72,8 +72,13 @@ void InputGate::fitToSignalText(bool keepRightEdge)
     marginLeft = left;
     itemWidth = marginLeft + marginRight + 60;
     if (keepRightEdge) {
-        setPos(pos().x() + oldWidth - itemWidth, pos().y());
+        // A longer text grows the element to the left, but not past the canvas' left edge: there the
+        // view cannot follow and the start of the text would be cut off.
+        // The canvas starts at 0 in both editors.
+        setPos(qMax(0.0, pos().x() + oldWidth - itemWidth), pos().y());
         placeOnGrid();
+        if (pos().x() < 0)
+            setPos(pos().x() + 12 * std::ceil(-pos().x() / 12.0), pos().y());
     }
     placeOutputPin();
     update();

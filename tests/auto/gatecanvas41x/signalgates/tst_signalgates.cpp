@@ -58,6 +58,7 @@ private slots:
     void emptyText();
     void chooserKeepsRightEdge();
     void loadingKeepsLeftEdge();
+    void growingStopsAtTheCanvasEdge();
     void outputBoundToInputSignal();
     void bindings_data();
     void bindings();
@@ -95,6 +96,21 @@ void tst_SignalGates::chooserKeepsRightEdge()
     QVERIFY(input->marginLeft > 24);
     QCOMPARE(input->pos().x() + input->itemWidth, right);
     QCOMPARE(input->outputPin->scenePos(), pin);
+}
+
+// An element at the canvas' left edge that gets a long text grows to the right instead: its text
+// stays on the canvas, whole.
+void tst_SignalGates::growingStopsAtTheCanvasEdge()
+{
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 8000, 8000);
+    auto *input = new InputGate;
+    scene.addItem(input);
+    input->setPos(12, 120);
+    input->assignSignal(QStringLiteral("SGS_SG2ON"));
+    QCOMPARE(input->marginLeft, marginFor(QStringLiteral("SGS_SG2ON")));
+    QVERIFY2(input->pos().x() >= 0, qPrintable(QString::number(input->pos().x())));
+    QVERIFY(input->sceneBoundingRect().left() >= 0);
 }
 
 void tst_SignalGates::loadingKeepsLeftEdge()

@@ -348,6 +348,54 @@ private slots:
         QCOMPARE(lastRowLabelRect(l), QRect(0, 250, 80, 10));
     }
 
+    // On a small plot the labels of a narrow range ("16.00" beside "16.01") would run into each other:
+    // the edges' labels stay, a label that would touch one drawn already is left out.
+    void gridLabelsDoNotOverlap_data()
+    {
+        QTest::addColumn<int>("plotSize");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("small, 7 columns") << 150 << 7;
+        QTest::newRow("small, 10 columns") << 120 << 10;
+        QTest::newRow("default, 10 columns") << 250 << 10;
+    }
+    void gridLabelsDoNotOverlap()
+    {
+        QFETCH(int, plotSize);
+        QFETCH(int, columns);
+        Layout l;
+        l.plotSize = plotSize;
+        GridLabels labels;
+        for (int i = 0; i < columns; ++i)
+            labels.columns << labelText(16.0f + 0.01f * float(i) / float(columns));
+        for (int j = 0; j < 8; ++j)
+            labels.rows << labelText(16.01f - 0.01f * float(j) / 8.0f);
+        labels.lastColumn = "16.01";
+        labels.lastRow = "16.00";
+        const auto advance = [](const QString &t) { return 6 * t.size(); };
+        const GridLabelBoxes boxes = gridLabelBoxes(l, labels, advance);
+        QCOMPARE(boxes.columns.size(), columns);
+        QCOMPARE(boxes.rows.size(), 8);
+        QVERIFY(!boxes.lastColumn.isEmpty());
+        QVERIFY(!boxes.lastRow.isEmpty());
+        QVERIFY(!boxes.columns.first().isEmpty());
+        QList<QRect> drawn {boxes.lastColumn, boxes.lastRow};
+        for (const QRect &r : boxes.columns + boxes.rows) {
+            if (!r.isEmpty())
+                drawn << r;
+        }
+        for (int a = 0; a < drawn.size(); ++a) {
+            for (int b = a + 1; b < drawn.size(); ++b)
+                QVERIFY2(!drawn.at(a).intersects(drawn.at(b)),
+                    qPrintable(QString("%1,%2 %3 against %4,%5").arg(drawn.at(a).x()).arg(drawn.at(a).y())
+                                   .arg(drawn.at(a).width()).arg(drawn.at(b).x()).arg(drawn.at(b).y())));
+        }
+        // Where there is room every label is drawn, as before.
+        if (plotSize == 250) {
+            for (const QRect &r : boxes.columns)
+                QVERIFY(!r.isEmpty());
+        }
+    }
+
     void extent_data()
     {
         QTest::addColumn<float>("gridmax");
@@ -922,13 +970,15 @@ private slots:
         QVERIFY(m_host->freshReads.size() > readsBefore);
         QCOMPARE(content.imageTitles, QStringList({"Impedance circles"}));
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(content.images.first().size(), g->graphView()->viewport()->size());
+        // Drawn for paper at twice the size on screen.
+        QCOMPARE(content.images.first().size(), g->graphView()->viewport()->size() * 2);
         QVERIFY(!content.images.first().isNull());
         // On paper: a white background and a black scale; the screen then shows the cache again,
         // in its own colours.
         const QImage printed = content.images.first().toImage();
         QCOMPARE(printed.pixelColor(1, 1), QColor(Qt::white));
-        const QRect label = GraphGeometry::lastRowLabelRect(g->layout());
+        const QRect screenLabel = GraphGeometry::lastRowLabelRect(g->layout());
+        const QRect label(screenLabel.topLeft() * 2, screenLabel.size() * 2);
         int black = 0;
         for (int y = label.top(); y <= label.bottom(); ++y) {
             for (int x = label.left(); x <= label.right(); ++x)

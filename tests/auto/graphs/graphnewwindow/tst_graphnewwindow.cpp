@@ -72,7 +72,8 @@ private slots:
         const PrintContent content = group->printContent();
         QCOMPARE(content.imageTitles, QStringList({"Measured vectors"}));
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(content.images.first().size(), QSize(700, 350));
+        // Drawn for paper at twice the size on screen.
+        QCOMPARE(content.images.first().size(), QSize(1400, 700));
     }
 
     void sampleRelayGraphsDraw()
@@ -156,7 +157,10 @@ private slots:
                 if (qAbs(degrees - 330) <= 15)
                     continue;
                 const double a = degrees * M_PI / 180.0;
-                const QPoint p = g->graphView()->mapFromScene(QPointF(radius * std::cos(a), radius * std::sin(a)));
+                // The picture may be drawn larger than the view (for paper).
+                const int scale = qMax(1, image.width() / qMax(1, g->graphView()->viewport()->width()));
+                const QPoint p
+                    = scale * g->graphView()->mapFromScene(QPointF(radius * std::cos(a), radius * std::sin(a)));
                 bool hit = false;
                 for (int dy = -1; dy <= 1 && !hit; ++dy) {
                     for (int dx = -1; dx <= 1 && !hit; ++dx) {

@@ -238,7 +238,8 @@ private slots:
         const PrintContent content = group->printContent();
         QCOMPARE(content.imageTitles, QStringList({"Impedance circles"}));
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(content.images.first().size(), impedance->graphView()->viewport()->size());
+        // Drawn for paper at twice the size on screen.
+        QCOMPARE(content.images.first().size(), impedance->graphView()->viewport()->size() * 2);
     }
 
     // With the relay slow to answer, a redraw fired by a timer during a live redraw runs after it:
@@ -470,6 +471,33 @@ private slots:
         // I>> alone has 0 ... 6 in both; I>>> at 8 widens x to 1.1 x 8, rounded: 10.
         QTest::newRow("I> off") << false << 10.0f << 6.0f;
     }
+    // For paper the time-current graph is drawn at twice its size on screen, axis labels and all,
+    // so that the printout fills the page's width and stays readable.
+    void printImageIsLargeWithItsLabels()
+    {
+        std::unique_ptr<MainWindow> w = window(pagestest::relayDir());
+        QVERIFY(w);
+        w->resize(1200, 800);
+        w->dialogs().errorHistory->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->central().viewButtons.at(1)->click();
+        Graph *g = timeCurrentGraph(w.get(), 1);
+        QVERIFY(g);
+        g->show();
+        g->updateGraph(false);
+        const QSize screen = g->graphView()->viewport()->size();
+        const QImage image = g->printImage(false).toImage();
+        QCOMPARE(image.size(), screen * 2);
+        // The vertical axis' title and figures stand in the left tenth: dark ink on the light background.
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() / 10; ++x)
+                dark += qGray(image.pixel(x, y)) < 96;
+        }
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+
     void sampleEveryStage()
     {
         QFETCH(bool, inverse);
@@ -533,7 +561,10 @@ private slots:
         QVERIFY(group);
         const PrintContent content = group->printContent();
         QCOMPARE(content.images.size(), 1);
-        QCOMPARE(stagesShown(content.images.first().toImage(), GraphColor(1)), QString());
+        // Printed at twice the screen's size: looked at in the screen's pixels.
+        const QImage printed = content.images.first().toImage().scaled(
+            g->graphView()->viewport()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QCOMPARE(stagesShown(printed, GraphColor(1)), QString());
         const QString folder = qEnvironmentVariable("KX_SCREENSHOTS");
         if (!folder.isEmpty()) {
             QVERIFY(shown.save(folder + QStringLiteral("/sample_stages_%1.png").arg(inverse)));

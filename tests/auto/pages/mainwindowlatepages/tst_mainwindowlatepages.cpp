@@ -124,7 +124,9 @@ private slots:
             QVERIFY(b->isCheckable());
             // The first page shows once the menu is loaded.
             QCOMPARE(b->isChecked(), i == 0);
-            QCOMPARE(b->minimumHeight(), 70);
+            // Full height where there is room; lower, down to 30, where the window has none for all.
+            QCOMPARE(static_cast<QWidget *>(b)->sizeHint().height(), 70);
+            QCOMPARE(b->minimumHeight(), 30);
             QCOMPARE(b->maximumHeight(), 70);
             QCOMPARE(b->maximumWidth(), 250);
             QCOMPARE(b->iconSize(), QSize(50, 50));

@@ -1,6 +1,7 @@
 #include "settingsfile/printselector.h"
 #include "ui_printselector.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -50,6 +51,25 @@ private slots:
         s.show();
         s.form()->pushButton_Cancel->click();
         QCOMPARE(rejected.count(), 1);
+    }
+
+    // "Select all" ticks every entry and clears them again, and it shows whether all are ticked.
+    void selectAllTicksEveryEntry()
+    {
+        PrintSelector s;
+        fill(s);
+        QCheckBox *all = s.form()->checkBox_SelectAll;
+        QCOMPARE(all->text(), QString("Select all"));
+        QVERIFY(!all->isChecked());
+        all->click();
+        QCOMPARE(s.checkedItems(), s.keys());
+        check(s, "0.1.1", Qt::Unchecked);
+        QVERIFY(!all->isChecked());
+        QVERIFY(!s.checkedItems().contains("0"));
+        check(s, "0", Qt::Checked);
+        QVERIFY(all->isChecked());
+        all->click();
+        QVERIFY(s.checkedItems().isEmpty());
     }
 
     void entriesFormTheTree()

@@ -4,6 +4,8 @@
 #include "ui_aboutdialog.h"
 
 #include <QFile>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -73,6 +75,34 @@ private slots:
         QVERIFY(logo);
         QCOMPARE(!logo->pixmap(Qt::ReturnByValue).isNull(), hasLogo);
         QCOMPARE(dialog.size(), QSize(420, 280));
+        setEdition(EditionOwn);
+    }
+
+    // Shown with the window's style sheet, whose fonts are larger and bold, the whole text is in view:
+    // the box is as wide as before and tall enough that its text needs no scrolling.
+    void wholeTextInView_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("own") << int(EditionOwn);
+        QTest::newRow("Lumo") << int(EditionLumo);
+        QTest::newRow("Orvo") << int(EditionOrvo);
+    }
+    void wholeTextInView()
+    {
+        QFETCH(int, edition);
+        setEdition(edition);
+        AboutDialog dialog;
+        dialog.setObjectName("AboutDialog");
+        dialog.setStyleSheet("QWidget { font: bold 11pt; } QTextBrowser { font: bold 12pt; }");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        auto *browser = dialog.findChild<QTextBrowser *>("textBrowser");
+        QVERIFY(browser);
+        QCOMPARE(dialog.width(), 420);
+        QVERIFY(dialog.height() >= 280);
+        QCOMPARE(browser->verticalScrollBar()->maximum(), 0);
+        QVERIFY(dialog.height() <= 600);
         setEdition(EditionOwn);
     }
 };

@@ -11,6 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDataStream>
 #include <QFileDialog>
 #include <QLabel>
@@ -447,6 +452,108 @@ private slots:
         edit->setCursorPosition(edit->text().size());
         QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()) + 4,
             qPrintable(QString("%1 wide for %2").arg(edit->width()).arg(edit->fontMetrics().horizontalAdvance(edit->text()))));
+    }
+
+    // The view buttons of the sample relay stand one under the other, none drawn over another and
+    // none below the side bar's end, at the program's default size and at a larger one.
+    void sidebarButtonsFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1200 x 800") << QSize(1200, 800);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+
+    void sidebarButtonsFit()
+    {
+        QFETCH(QSize, size);
+        Window w = make();
+        w->resize(size);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->paramDatabase().loadTranslations(kxTestData("/relay") + "/language.lan");
+        QCOMPARE(w->guiDescriptionReader().loadGuiParams(kxTestData("/relay")), 0);
+        w->loadMenuStructure();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), size);
+        const QList<QAbstractButton *> buttons = w->central().viewButtons;
+        QVERIFY(buttons.size() >= 10);
+        auto *frame = w->findChild<QWidget *>("frame_buttonFrame");
+        QVERIFY(frame);
+        const int end = w->centralWidget()->mapTo(w.get(), w->centralWidget()->rect().bottomLeft()).y();
+        QRect previous;
+        for (QAbstractButton *b : buttons) {
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(b->isVisible(), qPrintable(b->text()));
+            QVERIFY2(r.height() >= b->fontMetrics().height() + 8, qPrintable(b->text()));
+            QVERIFY2(!r.intersects(previous), qPrintable(QString("%1 at %2, previous ends at %3")
+                                                       .arg(b->text()).arg(r.top()).arg(previous.bottom())));
+            QVERIFY2(r.bottom() <= end, qPrintable(QString("%1 ends at %2, the bar at %3").arg(b->text()).arg(r.bottom()).arg(end)));
+            QVERIFY2(b->iconSize().height() <= r.height() - 8, qPrintable(b->text()));
+            previous = r;
+        }
+    }
+
+    // The date-format box of the settings dialog, in the program's own style, shows each of its formats
+    // whole, not cut to "dd.MM.yyy".
+    void dateFormatShownWhole()
+    {
+        Window w = make();
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        SettingsDialog *dialog = w->dialogs().settings;
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *box = dialog->findChild<QComboBox *>("comboBox_dateFormat");
+        QVERIFY(box);
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            option.currentText = box->currentText();
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            // The label is drawn a little inside the field: a field just as wide as the text cuts its end.
+            const int needed = box->fontMetrics().horizontalAdvance(box->currentText()) + 4;
+            QVERIFY2(field.width() >= needed, qPrintable(QString("\"%1\" needs %2, the box shows %3")
+                                                              .arg(box->currentText()).arg(needed).arg(field.width())));
+        }
+        dialog->hide();
+    }
+
+    // In the program's own colours a checked radio button (the gateway's RTU choice) stands out from an
+    // unchecked one: the centre of its indicator is filled in the theme's first colour.
+    void radioButtonShowsItsCheckedState()
+    {
+        Window w = make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget host(w.get(), Qt::Window);
+        host.setStyleSheet(w->styleSheetFor());
+        auto *layout = new QVBoxLayout(&host);
+        auto *on = new QRadioButton("RTU", &host);
+        auto *off = new QRadioButton("TCP", &host);
+        on->setAutoExclusive(false);
+        off->setAutoExclusive(false);
+        on->setChecked(true);
+        layout->addWidget(on);
+        layout->addWidget(off);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto centre = [](QRadioButton *b) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const QRect indicator = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+            return b->grab().toImage().pixelColor(indicator.center());
+        };
+        const QColor checked = centre(on);
+        const QColor unchecked = centre(off);
+        const int distance = qAbs(checked.red() - unchecked.red()) + qAbs(checked.green() - unchecked.green())
+            + qAbs(checked.blue() - unchecked.blue());
+        QVERIFY2(distance >= 150, qPrintable(QString("%1 against %2").arg(checked.name(), unchecked.name())));
     }
 
     void closeCancelledKeepsEverything()

@@ -485,6 +485,24 @@ private slots:
         QVERIFY(QFile::remove(logic));
     }
 
+    // With time synchronisation off the page hides the SNTP group; the printout leaves out its heading too.
+    void groupHiddenByItsConditionIsNotPrinted()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        const db_param_handle_t sync = w->paramDatabase().handleByName("TIME_SYNC");
+        QVERIFY(sync != 0);
+        QCOMPARE(w->databaseClient()->values({sync}).value(0).trimmed(), QStringLiteral("0"));
+        w->setActiveViewPath("0");
+        m_chosen << pdf("general.pdf");
+        w->printActiveView();
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Print complete."));
+        const QString text = PrintTest::pageText(pdf("general.pdf"));
+        QVERIFY(text.contains("SNTP") == false);
+        // The setting's own row stays; the hidden group's heading is gone.
+        QCOMPARE(text.count("Time synchronisation"), 1);
+    }
+
     void listingOfTheActiveView()
     {
         MainWindow *w = window();

@@ -142,6 +142,19 @@ private slots:
                                                 "TLS_AES_256_GCM_SHA384"}));
     }
 
+    // The two mimic editors' rows of the shortcut list are told apart by the series they edit.
+    void mimicShortcutRowsNamed()
+    {
+        SettingsDialog d;
+        QStringList mimic;
+        for (QLabel *label : d.findChildren<QLabel *>()) {
+            if (label->text().startsWith("Mimic Editor"))
+                mimic << label->text();
+        }
+        mimic.sort();
+        QCOMPARE(mimic, QStringList({"Mimic Editor (400 series)", "Mimic Editor (450 series)"}));
+    }
+
     void editions()
     {
         setEdition(EditionOrvo);

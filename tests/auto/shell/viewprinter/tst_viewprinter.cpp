@@ -50,9 +50,11 @@ struct PdfDocument
     QPoint margin;
 };
 
+// A titled block of `count` rows: its title band and the rows.
 PrintContent rows(int count)
 {
     PrintContent c;
+    c.title = QStringLiteral("Block");
     for (int i = 1; i <= count; ++i) {
         c.texts << QStringLiteral("L%1").arg(i);
         c.values << QString::number(i);
@@ -136,6 +138,8 @@ private slots:
     void tableWithoutHeaders();
     void matrixSymbols_data();
     void matrixSymbols();
+    void matrixWithoutConnections();
+    void blocksWithoutTitleOrRows();
     void textParts_data();
     void textParts();
     void listing();
@@ -374,6 +378,7 @@ void tst_ViewPrinter::wideImageIsScaledToTheContent()
     layout.beginView();
     const ViewPrinter::Geometry &g = layout.geometry();
     PrintContent c;
+    c.title = QStringLiteral("Graphs");
     QPixmap wide(1900, 40);
     wide.fill(Qt::blue);
     c.images << wide;
@@ -536,6 +541,47 @@ void tst_ViewPrinter::matrixSymbols()
     QVERIFY(!isColor(image, cx + h / 8, cy, color) || filled);
     // Mode 0 (no connection) draws no symbol in its row.
     QVERIFY(!hasColorNear(image, cx - h / 2, cy + g.rowHeight, 2, color));
+}
+
+void tst_ViewPrinter::matrixWithoutConnections()
+{
+    QImage image = a4Image();
+    QPainter p(&image);
+    ViewPrinter layout(&p);
+    layout.beginView();
+    layout.matrix(PrintContent());
+    QCOMPARE(layout.row(), 2);
+    p.end();
+    // The row below the header holds a text, not white paper.
+    const ViewPrinter::Geometry &g = layout.geometry();
+    int inked = 0;
+    for (int y = g.top + g.rowHeight; y < g.top + 2 * g.rowHeight; ++y) {
+        for (int x = g.left; x < g.right; x += 2)
+            inked += image.pixelColor(x, y) != QColor(Qt::white);
+    }
+    QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+}
+
+// An untitled block draws no empty band over its rows; a titled block with nothing under it (a group
+// whose rows the page hides) draws nothing at all.
+void tst_ViewPrinter::blocksWithoutTitleOrRows()
+{
+    QImage image = a4Image();
+    QPainter p(&image);
+    ViewPrinter layout(&p);
+    layout.beginView();
+    PrintContent untitled = rows(1);
+    untitled.title.clear();
+    layout.parameterBlock(untitled);
+    QCOMPARE(layout.row(), 2);
+    PrintContent empty;
+    empty.title = QStringLiteral("Time synchronisation");
+    layout.parameterBlock(empty);
+    QCOMPARE(layout.row(), 2);
+    p.end();
+    const ViewPrinter::Geometry &g = layout.geometry();
+    // Row 1 holds the label in the band colour on white paper, no band behind it.
+    QVERIFY(isColor(image, g.right - 5, g.top + g.rowHeight + 3, Qt::white));
 }
 
 void tst_ViewPrinter::textParts_data()
