@@ -63,8 +63,11 @@ RelayRequests::Wait RelayRequests::waitWithin(Kind kind, int limitMs)
     Record &r = m_records.at(kind);
     const bool outerWaiting = r.waiting;
     r.waiting = true;
+    std::function<qint64()> elapsed = m_clock ? m_clock() : std::function<qint64()>();
     QElapsedTimer clock;
     clock.start();
+    if (!elapsed)
+        elapsed = [&clock] { return clock.elapsed(); };
     // The tick wakes the blocking event processing so that the clock and the link are looked at.
     QTimer tick;
     tick.setInterval(20);
@@ -81,7 +84,7 @@ RelayRequests::Wait RelayRequests::waitWithin(Kind kind, int limitMs)
             }
             break;
         }
-        if (clock.elapsed() >= qMax(0, limitMs)) {
+        if (elapsed() >= qMax(0, limitMs)) {
             end = Wait::TimedOut;
             break;
         }

@@ -89,6 +89,10 @@ public:
     // link's own time-outs are shorter; tests shorten it).
     void setAnswerLimit(int ms) { m_answerLimitMs = ms; }
     int answerLimit() const { return m_answerLimitMs; }
+    // Each wait asks `clock` for the function that tells the milliseconds since the wait began (the
+    // wall clock when none is given; tests give their own).
+    using Clock = std::function<std::function<qint64()>()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     struct Record
@@ -108,6 +112,7 @@ private:
     LinkCheck m_linkUp;
     int m_marginMs = 5000;
     int m_answerLimitMs = 30000;
+    Clock m_clock;
 };
 
 #endif // RELAYREQUESTS_H

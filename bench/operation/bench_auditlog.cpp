@@ -1,12 +1,14 @@
 // The audit log viewer's load of a 100,000-line audit.log (written when the benchmark starts) next
 // to reading the same lines and matching the entry pattern without any table, and next to the
-// reader that makes the rows without the model.
+// reader that makes the rows without the model; and the reader on a line of one entry start after
+// another, next to the entry pattern searched in that line.
 #include "operation/auditlog.h"
 #include "operation/auditlogviewer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -80,6 +82,39 @@ void BM_ReadAndMatch(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadAndMatch)->Unit(benchmark::kMillisecond);
+
+// A log whose middle line is the start of an entry again and again, "alog_x(1): %y" `state.range(0)`
+// times (as in a damaged log): the reader's time grows with the line's length, while the entry
+// pattern above, searched in that line, runs to the line's end from every start it finds (the fits
+// printed say N against N^2).
+QByteArray repeatedStarts(int repeats)
+{
+    return QByteArray("alog_x(1): %y").repeated(repeats);
+}
+
+void BM_ReadLongLine(benchmark::State &state)
+{
+    QByteArray log = "alog_a(1): %C-1-1: (0) first\n" + repeatedStarts(int(state.range(0))) + "\nalog_a(3): %C-1-1: (0) last\n";
+    for (auto _ : state) {
+        QBuffer buffer(&log);
+        buffer.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(AuditLog::read(buffer).size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadLongLine)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_MatchLongLineWithThePattern(benchmark::State &state)
+{
+    const QRegularExpression entry(QStringLiteral(
+        "alog_(?<source>\\w+)\\((?<timestamp>\\d+)\\):\\s*%(?<category>[^-]+)-(?<severity>\\d+)-(?<type>[^:]+):"
+        "\\s*\\((?<result>-?\\d+)\\)\\s*(?<info>.+)"));
+    const QString line = QString::fromLatin1(repeatedStarts(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(entry.match(line).hasMatch());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MatchLongLineWithThePattern)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNSquared);
 
 } // namespace
 

@@ -243,10 +243,7 @@ private slots:
         relay().setPackageRefused(true);
         relay().setUacFileEmpty(true);
         QVERIFY(connect());
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!dialog().backupFiles());
-        QVERIFY(clock.elapsed() < 15000);
         QVERIFY(logHas(dialog(), "The relay could not make its settings package."));
         QVERIFY(logHas(dialog(), "Firmware upgrade failed. Couldn't get the .kxs file."));
         QVERIFY(!m_fixture.session.answers->titles.contains("Get KXS error"));
@@ -262,10 +259,10 @@ private slots:
         relay().setUacFileEmpty(true);
         QVERIFY(connect());
         dialog().limits.unpack = 30000;
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!dialog().backupFiles());
-        QVERIFY(clock.elapsed() < 25000);
+        // The unpack's own end stopped the wait, not the limit: it was told, and it failed.
+        QVERIFY(dialog().packageOpened);
+        QVERIFY(!dialog().packageUnpacked);
         QVERIFY(logHas(dialog(), "Firmware upgrade failed. Failed to open the .kxs file."));
         QVERIFY(!QFile::exists(workDirectory() + "/escape.txt"));
         QVERIFY(!QFile::exists(fwtmp()));

@@ -8,7 +8,6 @@
 #include "mimic450/recordvectorreader.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QtTest>
 
@@ -22,11 +21,15 @@ static QByteArray withCount(QByteArray bytes, quint32 count, int at = 0)
     return bytes;
 }
 
-template<typename T> static QDataStream::Status readVector(const QByteArray &bytes, QVector<T> &vector)
+// Reads the vector; `consumed` (when given) says how many bytes the read took from the input.
+template<typename T>
+static QDataStream::Status readVector(const QByteArray &bytes, QVector<T> &vector, qint64 *consumed = nullptr)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_15);
     in >> vector;
+    if (consumed)
+        *consumed = in.device()->pos();
     return in.status();
 }
 
@@ -72,31 +75,43 @@ private:
         const MimicVersionScope scope(mimicWriteVersion, 12);
         return streamed(QVector<ItemProperties> {userItem("one", 2), userItem("two")});
     }
-    // Reads the vector of that kind: the status and the number of records read.
-    static QDataStream::Status readKind(const QString &kind, const QByteArray &bytes, int *count)
+    // Reads the vector of that kind: the status and the number of records read; also, when asked, the
+    // bytes the read took and the room the vector has for records afterwards.
+    static QDataStream::Status readKind(
+        const QString &kind, const QByteArray &bytes, int *count, qint64 *consumed = nullptr, int *room = nullptr)
     {
         QDataStream::Status status;
         if (kind == "image") {
             QVector<ItemImage> v {ItemImage()};
-            status = readVector(bytes, v);
+            status = readVector(bytes, v, consumed);
             *count = v.size();
+            if (room)
+                *room = v.capacity();
         } else if (kind == "text") {
             QVector<ItemText> v {ItemText()};
-            status = readVector(bytes, v);
+            status = readVector(bytes, v, consumed);
             *count = v.size();
+            if (room)
+                *room = v.capacity();
         } else if (kind == "measurement") {
             QVector<ItemMeasurement> v {ItemMeasurement()};
-            status = readVector(bytes, v);
+            status = readVector(bytes, v, consumed);
             *count = v.size();
+            if (room)
+                *room = v.capacity();
         } else if (kind == "condition") {
             QVector<ItemCondition> v {ItemCondition()};
-            status = readVector(bytes, v);
+            status = readVector(bytes, v, consumed);
             *count = v.size();
+            if (room)
+                *room = v.capacity();
         } else {
             const MimicVersionScope scope(mimicReadVersion, 12);
             QVector<ItemProperties> v {ItemProperties()};
-            status = readVector(bytes, v);
+            status = readVector(bytes, v, consumed);
             *count = v.size();
+            if (room)
+                *room = v.capacity();
         }
         return status;
     }
@@ -173,19 +188,23 @@ private slots:
         QVERIFY(sameConditions(image.conditions, original.conditions));
     }
 
-    // A corrupt count used to be reserved as it stood (gigabytes for 2^31 records): bad_alloc.
+    // A corrupt count used to be reserved as it stood (gigabytes for 2^31 records): bad_alloc. Now it
+    // is refused at the count itself: no record is read and no room is reserved (the vector keeps the
+    // one place it had before the read).
     void hugeCountFailsFastWithAnEmptyVector_data() { kinds(); }
     void hugeCountFailsFastWithAnEmptyVector()
     {
         QFETCH(QString, kind);
-        QElapsedTimer timer;
-        timer.start();
         for (quint32 count : {0x80000000u, 0xffffffffu, 0x10000000u}) {
             int read = -1;
-            QCOMPARE(readKind(kind, withCount(twoOf(kind), count), &read), QDataStream::ReadCorruptData);
+            qint64 consumed = -1;
+            int room = -1;
+            QCOMPARE(readKind(kind, withCount(twoOf(kind), count), &read, &consumed, &room),
+                QDataStream::ReadCorruptData);
             QCOMPARE(read, 0);
+            QCOMPARE(consumed, qint64(sizeof(quint32)));
+            QVERIFY2(room <= 1, qPrintable(QString::number(room)));
         }
-        QVERIFY(timer.elapsed() < 5000);
     }
 
     // One record more than the data holds: the read runs into the end and leaves nothing.

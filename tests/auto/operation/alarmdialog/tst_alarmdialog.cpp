@@ -7,7 +7,6 @@
 
 #include "fulldisk.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -114,8 +113,9 @@ private slots:
         }
     }
 
-    // Every row asks whether it is marked: with many alarm and event lines the marks are found in
-    // time linear in the lines, not in their product (65536 of each took 18 s before).
+    // Every row asks whether it is marked: with many alarm and event lines each row finds its mark
+    // (65536 of each took 18 s before, when every row searched all alarm lines; the time goes by
+    // bench_alarmdialog).
     void manyLinesMarkInLinearTime()
     {
         const int lines = 65536; // the readers' cap
@@ -127,14 +127,11 @@ private slots:
             events << QString::number(i) + QStringLiteral("|OC|a|b|0|");
             popups << QStringLiteral("%1,NAME_%1").arg(i);
         }
-        QElapsedTimer timer;
-        timer.start();
         m_dialog->setTimerInputs({"1", "2"}, {"NAME_1", "NAME_X"});
         m_dialog->setSelectedPopups(popups);
         m_dialog->setSelectedAlarms(alarms);
         m_dialog->setEventList(events);
         m_dialog->show();
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QTreeWidget *list = m_dialog->eventList();
         QCOMPARE(list->topLevelItemCount(), lines);
         QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Checked);

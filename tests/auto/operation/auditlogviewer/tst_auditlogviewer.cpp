@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -236,7 +235,8 @@ private slots:
         }
     }
 
-    // One line of hundreds of kilobytes full of "alog_" is read in linear time and cut at the line cap.
+    // One line of hundreds of kilobytes full of "alog_" is read and cut at the line cap (its time, against
+    // the backtracking pattern that took seconds, goes by bench_auditlog).
     void longLinesAreCut()
     {
         QByteArray log = "alog_a(1): %C-1-1: (0) first\n";
@@ -245,11 +245,7 @@ private slots:
         log += "alog_a(3): %C-1-1: (0) last\n";
         QBuffer buffer(&log);
         buffer.open(QIODevice::ReadOnly);
-        QElapsedTimer timer;
-        timer.start();
         const QVector<QStringList> rows = AuditLog::read(buffer);
-        // Far above what linear reading takes, far below the seconds of the backtracking pattern.
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.at(0).value(AuditLog::Info), QString("last"));
         QCOMPARE(rows.at(1).value(AuditLog::Info), QString("Fail to parse line 3"));

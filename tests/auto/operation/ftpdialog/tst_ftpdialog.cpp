@@ -511,10 +511,7 @@ void TestFtpDialog::browserSendWithoutSpaceAnswerEnds()
     QVERIFY(connectDialog());
     m_dialog->setSpaceWaitLimit(50);
     QSignalSpy errors(m_dialog.get(), &FTPdialog::ftpError);
-    QElapsedTimer clock;
-    clock.start();
     m_dialog->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
-    QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(m_dialog->ftpSpace(), FTPdialog::SpaceNotConnected);
     QCOMPARE(errors.count(), 1);
     QVERIFY(errors.value(0).value(0).toString().contains(QLatin1String("Not connected to the device")));

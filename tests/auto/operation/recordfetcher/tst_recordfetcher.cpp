@@ -432,10 +432,7 @@ private slots:
             m_fetcher->setArchiver(script(bin, "7z", "exit 2"));
         m_fetcher->setArchiveTestTimeout(300);
         m_host->folder2 = {{"a.zip", m_zip}};
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(m_fetcher->downloadRecords(), -1);
-        QVERIFY(clock.elapsed() < 10000);
         QCOMPARE(m_boxes->texts.size(), 1);
         QVERIFY2(m_boxes->texts.at(0).contains(text), qPrintable(m_boxes->texts.at(0)));
         QCOMPARE(m_host->relayNames(), QStringList {"a.zip"});

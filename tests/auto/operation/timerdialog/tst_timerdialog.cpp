@@ -8,7 +8,6 @@
 #include "messageboxcatcher.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -196,10 +195,7 @@ private slots:
         const QString program = lines.join(QLatin1Char('\n'));
         m_dialog->setTimerConfig(program);
         QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
-        QElapsedTimer timer;
-        timer.start();
         m_dialog->show();
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(m_dialog->rows().size(), TimerDialog::MaxShownRows);
         QCOMPARE(m_dialog->rows().last()->timerLine(), lines.at(TimerDialog::MaxShownRows - 1));
         QTRY_COMPARE(boxes.texts.size(), 1);

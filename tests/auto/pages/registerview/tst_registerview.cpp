@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -176,7 +175,7 @@ private slots:
     }
 
     // The cells' line breaks become "; " as the pattern \s+(\r\n|\r|\n)+ would replace them, but in linear
-    // time: a cell of a long run of blanks is copied at once.
+    // time: a cell of a long run of blanks is copied at once (the time goes by bench_registerview).
     void joinedLinesAsThePattern()
     {
         const QRegularExpression breaks(QStringLiteral("\\s+(\\r\\n|\\r|\\n)+"));
@@ -190,11 +189,8 @@ private slots:
             QCOMPARE(RegisterView::joinedLines(text), QString(text).replace(breaks, QStringLiteral("; ")));
         }
         const QString blanks = "a" + QString(400000, ' ') + "b";
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(RegisterView::joinedLines(blanks), blanks);
         QCOMPARE(RegisterView::joinedLines(blanks + QString(1000, ' ') + "\nc"), blanks + "; c");
-        QVERIFY(timer.elapsed() < 1000);
     }
 
     void printAndRefreshPath()

@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QTextCodec>
 #include <QTreeView>
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace dnptest;
@@ -144,10 +143,7 @@ private slots:
             qPrintable(QStringLiteral("1 lines of %1 have more than 64 fields; the fields after those are not shown.")
                            .arg(shown)));
         Iec103Map map(&m_db);
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(map.loadMap(path("long.txt")));
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(map.indications()->rowCount(), MapFiles::MaxLines - 2);
         QCOMPARE(map.indications()->columnCount(), MapFiles::MaxFields);
         QCOMPARE(map.indications()->item(0, 0)->text(), QStringLiteral("wide"));

@@ -355,11 +355,9 @@ private slots:
         QVERIFY(makeZip(zip, {file("a.txt")}));
         PackageArchiver archiver;
         archiver.setProgram(makeScript(root_.filePath("scripts/fake7z"), script));
+        // The hanging archiver is ended by this limit: its reason names the 0.3 s.
         archiver.setTimeout(300);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
-        QVERIFY(clock.elapsed() < 10000);
         QCOMPARE(int(archiver.failure()), failure);
         QCOMPARE(archiver.exitCode(), exitCode);
         QVERIFY2(archiver.errorString().contains(message), qPrintable(archiver.errorString()));

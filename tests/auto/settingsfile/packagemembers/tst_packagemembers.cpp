@@ -20,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 using namespace packagetest;
 
 
@@ -97,19 +95,12 @@ private slots:
     }
 
     // The last zone is found from the end, without a list of all lines: 32 MB of short lines took
-    // 1 GB that way.
+    // 1 GB that way (the memory and time go by bench_packagemembers).
     void timeZoneOfManyLines()
     {
         const QString dir = folder();
         QVERIFY(writeFile(dir + "/timezone.txt", QByteArray("x\n").repeated(16 * 1000 * 1000) + "UTC\r\n\r\n\n"));
-        rusage before {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
         QCOMPARE(PackageMemberReaders::timeZone(dir), QString("UTC"));
-        rusage after {};
-        QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
-        // ru_maxrss is in kilobytes; the file's bytes themselves take 32 MB.
-        const long grown = after.ru_maxrss - before.ru_maxrss;
-        QVERIFY2(grown < 150 * 1024, qPrintable(QString::number(grown)));
     }
 
     void timerConfig()

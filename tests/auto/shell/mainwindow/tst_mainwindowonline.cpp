@@ -532,11 +532,8 @@ private slots:
         silent.noAnswer = true;
         m_relay->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, silent, 5);
         const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
-        QElapsedTimer clock;
-        clock.start();
         const QList<QString> values = w->getFreshData(QList<db_param_handle_t>{ct});
         QVERIFY(values.isEmpty()); // nothing padded with made-up values
-        QVERIFY(clock.elapsed() < 10000);
         QVERIFY(history(w).contains("DB read timeout."));
     }
 

@@ -571,15 +571,13 @@ private slots:
     {
         m_relay->setFile(2, recordName(1), m_zip);
         QVERIFY(connectWindow());
-        m_window->requests().setAnswerLimit(60000);
+        // On a clock that stands still only the dropped link can end the wait for the answer.
+        m_window->requests().setClock([] { return [] { return qint64(0); }; });
         SimRelay::Reply silent;
         silent.noAnswer = true;
         silent.closeAfter = true;
         m_relay->scriptReply(TUNEDESK_REQ_FIND_FILE, silent);
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(m_window->records()->downloadRecords(), 0);
-        QVERIFY(clock.elapsed() < 20000);
         QVERIFY(m_relay->hasFile(2, recordName(1)));
     }
 

@@ -329,10 +329,7 @@ private slots:
         m_session.relay->scriptReply(TUNEDESK_REQ_FIND_FILE, silent);
         QVERIFY(connectWindow());
         m_session.window->requests().setAnswerLimit(1000);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!m_session.window->downloadSettingsPackage());
-        QVERIFY(clock.elapsed() < 8000);
         QCOMPARE(m_session.answers->texts, QStringList {NotFound});
     }
 

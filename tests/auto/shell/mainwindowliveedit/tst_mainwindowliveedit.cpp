@@ -304,10 +304,16 @@ private slots:
             relay()->scriptReply(TUNEDESK_REQ_READ_BY_HANDLE, reply, 1000000);
         }
         const int before = history().size();
-        QElapsedTimer clock;
-        clock.start();
         switchLiveEdit(true);
-        QVERIFY(clock.elapsed() < 15000);
+        // The read gives up within its first block (asked again while refused, within the read's
+        // time-out): no handle past that block is asked for.
+        QSet<quint32> asked;
+        for (const QByteArray &request : relay()->requests(TUNEDESK_REQ_READ_BY_HANDLE)) {
+            const QList<quint32> handles = SimRelay::readHandles(request);
+            asked += QSet<quint32>(handles.cbegin(), handles.cend());
+        }
+        QVERIFY(!asked.isEmpty());
+        QVERIFY2(asked.size() <= w->live().readBlockSize, qPrintable(QString::number(asked.size())));
         QVERIFY(!w->live().liveEdit);
         QVERIFY(!w->dataThread()->liveEdit.load());
         QVERIFY(!w->indicators().liveEditSwitch->isChecked());

@@ -73,10 +73,8 @@ private slots:
         m_window.reset(new MainWindow);
         QVERIFY(!m_window->isOnline());
         m_window->requests().arm(RelayRequests::Mimic);
-        QElapsedTimer clock;
-        clock.start();
+        // Ended by the missing link, not by the minute (which would say TimedOut).
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::LinkDropped);
-        QVERIFY(clock.elapsed() < 5000);
         // A request answered already is finished, whatever the link.
         m_window->doneMimic();
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::Done);
@@ -127,10 +125,7 @@ private slots:
         emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
         w->requests().arm(RelayRequests::Dnp);
         emit w->setDnp(QStringLiteral("dnp3.cfg"));
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 60000), MainWindow::RequestWait::LinkDropped);
-        QVERIFY(clock.elapsed() < 20000);
         QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_DNP).isEmpty());
     }
 };

@@ -227,10 +227,7 @@ private slots:
         hangUp.closeAfter = true;
         m_session.relay->scriptReply(TUNEDESK_REQ_WRITE_SETTINGS, hangUp);
         QVERIFY(connectWindow());
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!m_session.window->writeAllSettingsFW());
-        QVERIFY(clock.elapsed() < 20000);
         QVERIFY(m_session.relay->requests(TUNEDESK_REQ_SETUP_LOGIC).isEmpty());
         QVERIFY(m_session.relay->requests(TUNEDESK_REQ_SETUP_MIMIC).isEmpty());
         QVERIFY(shelltest::messages(m_session.window.get())

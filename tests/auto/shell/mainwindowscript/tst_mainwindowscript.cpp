@@ -255,10 +255,9 @@ private slots:
         m_window->script().setWaitLimits(3000, 3000, 60000);
         m_relay->setValidsText(Valids);
         QVERIFY(writeFile(scriptPath(QStringLiteral("broken.zip")), "not a zip"));
-        QElapsedTimer clock;
-        clock.start();
         run(QStringLiteral("VALIDS\nFWUNZIP\n"));
-        QVERIFY(clock.elapsed() < 30000);
+        // The unpack's end stopped the wait: the minute's limit would have told "Unzip timeout.".
+        QVERIFY2(!lastMessage().contains(QStringLiteral("Unzip timeout.")), qPrintable(lastMessage()));
     }
 
     void fileArgumentsStayBesideTheScript()

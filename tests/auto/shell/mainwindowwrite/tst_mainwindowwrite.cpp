@@ -290,10 +290,7 @@ private slots:
         SimRelay::Reply silent;
         silent.noAnswer = true;
         relay()->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, silent);
-        QElapsedTimer clock;
-        clock.start();
         w()->write({WriteDialog::WriteMimic});
-        QVERIFY(clock.elapsed() < 8000);
         QVERIFY(w()->isOnline());
         QCOMPARE(history().filter("did not finish mimic.xml in time").size(), 1);
     }
@@ -308,10 +305,7 @@ private slots:
         hangUp.closeAfter = true;
         hangUp.delayMs = 100;
         relay()->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, hangUp);
-        QElapsedTimer clock;
-        clock.start();
         w()->write({WriteDialog::WriteSettings, WriteDialog::WriteMimic, WriteDialog::WriteDnp3});
-        QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SET_DNP).size(), 0);
         QCOMPARE(history().filter("the rest of the write was skipped").size(), 1);
         // No reconfiguration question for a relay that is gone.

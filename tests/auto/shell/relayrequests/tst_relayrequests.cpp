@@ -110,11 +110,10 @@ void tst_RelayRequests::waits()
     }
     QElapsedTimer clock;
     clock.start();
+    // How the wait ended is told exactly; a wait that ran into its time-out says TimedOut.
     QCOMPARE(table.waitFor(Kind, timeoutMs), end);
     if (end == RelayRequests::Wait::TimedOut)
         QVERIFY(clock.elapsed() >= timeoutMs);
-    else
-        QVERIFY2(clock.elapsed() < LongMs / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(table.isDone(Kind), end == RelayRequests::Wait::Done);
     QCOMPARE(table.succeeded(Kind), succeeded);
     QCOMPARE(table.answer(Kind), answerText);
@@ -190,12 +189,17 @@ void tst_RelayRequests::marginExtendsTheRequestTimeout()
     clock.start();
     QCOMPARE(table.waitFor(RelayRequests::Banner, 100), RelayRequests::Wait::TimedOut);
     QVERIFY(clock.elapsed() >= 250);
-    // The answer limit is the whole wait: a margin far beyond it is not added.
+    // The answer limit is the whole wait: a margin far beyond it is not added. On a clock of the
+    // test's own, 10 ms at every look, the wait ends at the first look at or past the 50 ms.
     table.setWaitMargin(20000);
     table.setAnswerLimit(50);
-    clock.restart();
+    qint64 looked = 0;
+    table.setClock([&looked] {
+        looked = 0;
+        return [&looked] { return looked += 10; };
+    });
     QVERIFY(!table.waitForAnswer(RelayRequests::Banner));
-    QVERIFY2(clock.elapsed() >= 50 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(looked, qint64(50));
 }
 
 QTEST_GUILESS_MAIN(tst_RelayRequests)

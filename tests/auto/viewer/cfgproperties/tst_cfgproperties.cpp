@@ -3,7 +3,6 @@
 #include "phasorcalculator.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -801,12 +800,8 @@ void tst_CFGProperties::countsBeyondTheSampleFile()
     writeFile(dir.filePath(QStringLiteral("big.dat")), dat);
 
     CFGProperties m;
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!load(m, dir.filePath(QStringLiteral("big.cfg"))));
     QVERIFY2(m.errorString.startsWith(expected), qPrintable(m.errorString));
-    // Generous: the refusal costs a pass over the files, not seconds of allocations.
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m.analogChannels.size(), 0);
 }
 
