@@ -269,9 +269,16 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
                 return false;
             }
             if (QFileInfo::exists(fwtmp + QLatin1Char('/') + name))
-                break;
+                return true;
         }
-        return true;
+        // Neither the relay's own menu file nor the generic one came out of the package: the commands after
+        // this one would set up the relay from nothing.
+        failScript(mw,
+            tr("Script failed at command %2, line #: %1. %3 holds no menu structure for device type %4.")
+                .arg(line)
+                .arg(word, packages.first(), items.deviceType),
+            ScriptCleanup::Full);
+        return false;
     }
     case ScriptFile::MenuSet: {
         if (mw.m_script.validsResult.isEmpty()) {

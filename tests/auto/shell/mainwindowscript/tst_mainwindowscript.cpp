@@ -258,6 +258,10 @@ private slots:
         run(QStringLiteral("VALIDS\nFWUNZIP\n"));
         // The unpack's end stopped the wait: the minute's limit would have told "Unzip timeout.".
         QVERIFY2(!lastMessage().contains(QStringLiteral("Unzip timeout.")), qPrintable(lastMessage()));
+        // Nothing came out of the package, and the script says so instead of ending as a success.
+        QVERIFY2(lastMessage().contains(QStringLiteral("Script failed at command FWUNZIP, line #: 2. broken.zip holds "
+                                                       "no menu structure")),
+            qPrintable(lastMessage()));
     }
 
     void fileArgumentsStayBesideTheScript()
