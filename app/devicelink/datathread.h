@@ -76,6 +76,13 @@ public:
 
     // Time-out of the direct exchanges (10,000 ms); the queued codes keep their own.
     void setDirectTimeout(int ms) { m_directTimeout = ms; }
+    // The wait for the end of a file send: its idle time-out (10,000 ms, plus 7 ms a chunk) runs
+    // again each time the link is seen to move on, every `checkMs`.
+    void setSendIdleTimeout(int ms, int checkMs = 500)
+    {
+        m_sendIdleTimeout = ms;
+        m_linkCheckMs = checkMs;
+    }
     // The time-out the queue gives a request of `code` before it reports it as failed.
     static int requestTimeoutMs(int code);
     ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
@@ -418,6 +425,8 @@ private:
     bool m_responseFresh = false;
     bool m_waitEnded = false;
     int m_directTimeout = 10000;
+    int m_sendIdleTimeout = 10000;
+    int m_linkCheckMs = 500;
     QQueue<QString> m_receivePaths;
     QFile m_receiveFile; // the new file beside the target while a download runs
     QString m_receiveTarget; // the file it replaces once complete

@@ -258,7 +258,7 @@ void DataThread::handleQueued()
 
     int timeout = entry->timeout;
     if (code == TUNEDESK_REQ_SEND_FILE_FINISH)
-        timeout = 10000 + 7 * m_sendChunkCount;
+        timeout = m_sendIdleTimeout + 7 * m_sendChunkCount;
 
     // Progress of the long transfers.
     std::function<void()> perRound;
@@ -290,6 +290,20 @@ void DataThread::handleQueued()
         else if (code == TUNEDESK_REQ_GET_KXS)
             emit progressSignal(10);
         m_requestTimer->start(timeout);
+        // The chunks before the end of a file send may still be on their way over a slow link:
+        // while they move, the relay cannot answer yet, so only a link that stops times out.
+        QTimer linkCheck;
+        qint64 inFlight = -1;
+        if (code == TUNEDESK_REQ_SEND_FILE_FINISH) {
+            inFlight = m_socketState->bytesInFlight();
+            connect(&linkCheck, &QTimer::timeout, this, [&] {
+                const qint64 now = m_socketState->bytesInFlight();
+                if (now >= 0 && inFlight >= 0 && now < inFlight && m_requestTimer->isActive())
+                    m_requestTimer->start(timeout);
+                inFlight = now;
+            });
+            linkCheck.start(m_linkCheckMs);
+        }
         while (!(m_responseFresh && m_lastSequence == req.sequence)) {
             if (!m_requestTimer->isActive())
                 break;

@@ -2,6 +2,7 @@
 #include "devicelink/conerrortrigger.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
+#include "linkproxy.h"
 #include "paramdb/paramdatabase.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -90,6 +91,8 @@ private slots:
     void queuedBuilders();
     void queuedOutcomes();
     void sendFileInChunks();
+    void sendFileOverASlowLink_data();
+    void sendFileOverASlowLink();
     void applyingNeedsTheSentFile();
     void receiveFile_data();
     void receiveFile();
@@ -110,7 +113,7 @@ private:
     {
         QMetaObject::invokeMethod(m_worker, f, Qt::BlockingQueuedConnection);
     }
-    bool connectWorker();
+    bool connectWorker(quint16 port = 0);
     QList<db_param_handle_t> handles(int n) const;
 
     QTemporaryDir m_dir;
@@ -166,10 +169,10 @@ void tst_DataThread::cleanup()
     m_relay.reset();
 }
 
-bool tst_DataThread::connectWorker()
+bool tst_DataThread::connectWorker(quint16 port)
 {
     QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
-                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, m_relay->port()));
+                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, port ? port : m_relay->port()));
     QElapsedTimer clock;
     clock.start();
     while (m_rec->online.isEmpty() && clock.elapsed() < 15000)
@@ -976,6 +979,55 @@ void tst_DataThread::sendFileInChunks()
     inWorker([&] { m_worker->sendFile(dir.filePath(QStringLiteral("missing"))); });
     QTRY_COMPARE(done, (QList<bool>{true, false}));
     QVERIFY(m_relay->requests(61).isEmpty());
+}
+
+void tst_DataThread::sendFileOverASlowLink_data()
+{
+    QTest::addColumn<bool>("stall");
+    QTest::newRow("trickling link") << false;
+    QTest::newRow("stalled link") << true;
+}
+
+// A settings file sent over a link far slower than the time-out per chunk allows: while its bytes
+// still go out it is not given up; a link that stops moving times out.
+void tst_DataThread::sendFileOverASlowLink()
+{
+    QFETCH(bool, stall);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    inWorker([&] { m_worker->setSendIdleTimeout(300, 50); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.txt"));
+    QByteArray content(36 * 1024, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char('a' + i % 23);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    m_rec->errors.clear();
+    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
+    proxy.setTrickle(20000);
+    if (stall)
+        proxy.stallAfter(10000);
+    QElapsedTimer clock;
+    clock.start();
+    inWorker([&] { m_worker->sendFile(path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
+    if (stall) {
+        QCOMPARE(done.first(), false);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!m_rec->errors.isEmpty());
+    } else {
+        QVERIFY2(done.first(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+        QVERIFY(clock.elapsed() > 1000);
+        QCOMPARE(m_relay->receivedFile(QStringLiteral("values.txt")), content);
+    }
+    proxy.setStalled(false);
 }
 
 void tst_DataThread::applyingNeedsTheSentFile()
