@@ -245,6 +245,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
 void DataThread::emptyQueues()
 {
     m_queue.clear();
+    m_queuedAt.clear();
     // A write cut off with the queue is over: its wizard hears that it did not go through.
     const QQueue<NamePart> parts = m_nameParts;
     m_nameParts.clear();

@@ -7,6 +7,8 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -85,6 +87,8 @@ public:
     }
     // The time-out the queue gives a request of `code` before it reports it as failed.
     static int requestTimeoutMs(int code);
+    // Replaces the time-out of one queued code (tests shorten it); 0 puts the table's back.
+    void setQueuedTimeout(int code, int ms);
     ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
 
     // Flags the GUI thread and the firmware update set directly.
@@ -242,6 +246,11 @@ signals:
     // The end of a write by name: taken whole, or the names the relay refused (none when it did not
     // answer at all).
     void writeParamAnswered(int tag, bool taken, const QStringList &refusedNames);
+    // A live-edit write by handle that was not confirmed: `sent` false when it waited in the queue
+    // past its time-out and was withdrawn unsent (the relay keeps its values), true when it went
+    // out and its answer did not come in time (the relay may still take it). Either way the
+    // values are to be read back from the relay.
+    void writeUnconfirmed(QList<db_param_handle_t> handles, bool sent);
     void reconnectSignal();
     void reconfSignal();
     void validsSignal(const QString &validation, bool success);
@@ -334,6 +343,9 @@ private:
     void endWait();
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
+    // The parameters a write by handle carries, and their names for a message.
+    QList<db_param_handle_t> requestHandles(const tunedesk_request_t &req) const;
+    QString parameterNames(const QList<db_param_handle_t> &handles) const;
     QList<QString> readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout);
     // readParamValues; `complete` tells whether the relay answered every handle (no part refused,
     // short or lost).
@@ -414,6 +426,11 @@ private:
     // Requests.
     quint16 m_sequence = 1;
     QQueue<std::shared_ptr<tunedesk_request_t>> m_queue;
+    // When each queued write (by sequence number) entered the queue: a write that waited past its
+    // time-out is withdrawn, never sent late.
+    QHash<quint16, qint64> m_queuedAt;
+    QElapsedTimer m_queueClock;
+    QHash<int, int> m_timeoutOverrides;
     tunedesk_request_t m_current;
     bool m_requestInFlight = false;
     bool m_closePending = false;

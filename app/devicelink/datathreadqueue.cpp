@@ -16,7 +16,20 @@
 
 void DataThread::enqueue(const tunedesk_request_t &req)
 {
+    if (req.code == TUNEDESK_REQ_WRITE_BY_HANDLE || req.code == TUNEDESK_REQ_WRITE_BY_NAME) {
+        if (!m_queueClock.isValid())
+            m_queueClock.start();
+        m_queuedAt.insert(req.sequence, m_queueClock.elapsed());
+    }
     m_queue.enqueue(std::make_shared<tunedesk_request_t>(req));
+}
+
+void DataThread::setQueuedTimeout(int code, int ms)
+{
+    if (ms > 0)
+        m_timeoutOverrides.insert(code, ms);
+    else
+        m_timeoutOverrides.remove(code);
 }
 
 void DataThread::endWait()
@@ -256,7 +269,14 @@ void DataThread::handleQueued()
         return;
     }
 
-    int timeout = entry->timeout;
+    int timeout = m_timeoutOverrides.value(code, entry->timeout);
+    // A write that waited in the queue past its time-out has been given up by whoever asked for
+    // it: it is withdrawn, so that it can never take effect later.
+    bool withdrawn = false;
+    if (m_queuedAt.contains(req.sequence)) {
+        const qint64 waited = m_queueClock.elapsed() - m_queuedAt.take(req.sequence);
+        withdrawn = waited >= timeout;
+    }
     if (code == TUNEDESK_REQ_SEND_FILE_FINISH)
         timeout = m_sendIdleTimeout + 7 * m_sendChunkCount;
 
@@ -284,7 +304,7 @@ void DataThread::handleQueued()
     m_responseFresh = false;
     m_responseLength = 0;
     bool answered = false;
-    if (writeRequest(req)) {
+    if (!withdrawn && writeRequest(req)) {
         if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
             emit progressSignal(50);
         else if (code == TUNEDESK_REQ_GET_KXS)
@@ -321,7 +341,22 @@ void DataThread::handleQueued()
 
     const qint32 status = answered ? responseStatus() : -1;
     const bool success = answered && status == 0;
-    if (!answered) {
+    QList<db_param_handle_t> written;
+    if (code == TUNEDESK_REQ_WRITE_BY_HANDLE && !answered)
+        written = requestHandles(req);
+    if (!answered && code == TUNEDESK_REQ_WRITE_BY_HANDLE) {
+        const QString names = parameterNames(written);
+        if (withdrawn) {
+            emit errorOccurred(Error, tr("Writing %1 was given up before it was sent: the relay did not answer in "
+                                         "time. The relay keeps its value; check the link and write again.")
+                                          .arg(names));
+        } else {
+            emit errorOccurred(Error, tr("The relay did not confirm writing %1 in time: the value may still "
+                                         "take effect. It is read back from the relay; check the link.")
+                                          .arg(names));
+        }
+        emit writeUnconfirmed(written, !withdrawn);
+    } else if (!answered) {
         emit errorOccurred(Error, tr(entry->timeoutText));
     } else if (code == TUNEDESK_REQ_REPORT_CAPABILITY && status == 7) {
         emit errorOccurred(Error, tr("%1 version too old. Please update %1.").arg(productName()));
@@ -551,6 +586,30 @@ void DataThread::handleQueued()
     default:
         break;
     }
+}
+
+QList<db_param_handle_t> DataThread::requestHandles(const tunedesk_request_t &req) const
+{
+    QList<db_param_handle_t> handles;
+    const bool wide = deviceCapabilities().handles32;
+    const int count = qBound(0, int(tdReadI32(req.payload)), Tunedesk::MaxHandlesPerRequest);
+    for (int i = 0; i < count; ++i) {
+        const quint8 *entry = req.payload + 4 + 8 * i;
+        handles << (wide ? tdReadU32(entry + 4) : tdReadU16(entry + 4));
+    }
+    return handles;
+}
+
+QString DataThread::parameterNames(const QList<db_param_handle_t> &handles) const
+{
+    QStringList names;
+    for (db_param_handle_t handle : handles) {
+        const QString name = m_db ? m_db->nameOf(handle) : QString();
+        names << (name.isEmpty() ? QString::number(handle) : name);
+    }
+    if (names.size() > 5)
+        return tr("%1 and %n other value(s)", nullptr, names.size() - 4).arg(names.mid(0, 4).join(QStringLiteral(", ")));
+    return names.join(QStringLiteral(", "));
 }
 
 int DataThread::requestTimeoutMs(int code)

@@ -78,6 +78,8 @@ private slots:
     void readAndWriteByHandle();
     void writeRefusesUnparsableValue();
     void writePermissionDenied();
+    void unconfirmedWriteNeverTakesEffectUnsaid_data();
+    void unconfirmedWriteNeverTakesEffectUnsaid();
     void readAndWriteByName();
     void refusedMiddleRequestKeepsPositions();
     void wizardWriteWithoutLinkFails();
@@ -469,6 +471,77 @@ void tst_DataThread::readAndWriteByHandle()
     for (int i = 0; i < 70; ++i)
         QCOMPARE(m_relay->value(writeHandles.at(i)), expected.at(i));
     QTRY_COMPARE(m_rec->reconf, 1);
+}
+
+void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid_data()
+{
+    QTest::addColumn<bool>("onTheWire");
+    QTest::newRow("waiting in the queue") << false;
+    QTest::newRow("sent over a stalled link") << true;
+}
+
+// A live-edit write that times out is either withdrawn before it is sent (and never reaches the
+// relay later), or, once sent, reported as of unknown outcome, to be read back.
+void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
+{
+    QFETCH(bool, onTheWire);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    db_param_handle_t handle = 0;
+    QString value;
+    for (quint32 h = 1; h <= m_db.highestHandle() && !handle; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(h, desc) != 0 || !desc || desc->type() != PARAM_INT32 || desc->maximum.i <= desc->minimum.i)
+            continue;
+        bool ok = false;
+        value = QString::number(desc->minimum.i + 1);
+        const quint32 raw = m_db.parseValue(h, value, &ok);
+        if (ok && raw != m_relay->value(h))
+            handle = h;
+    }
+    QVERIFY(handle != 0);
+    const quint32 before = m_relay->value(handle);
+    QList<QPair<QList<db_param_handle_t>, bool>> unconfirmed;
+    connect(m_worker, &DataThread::writeUnconfirmed, m_rec,
+            [&](const QList<db_param_handle_t> &h, bool sent) { unconfirmed << qMakePair(h, sent); });
+    inWorker([&] {
+        m_worker->setDirectTimeout(300);
+        m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_HANDLE, 300);
+    });
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+    if (onTheWire) {
+        proxy.setStalled(true);
+        inWorker([&] { m_worker->writeValues({handle}, {value}, false); });
+    } else {
+        // A slow answer holds the wire while the write waits in the queue past its time-out.
+        SimRelay::Reply slow;
+        slow.delayMs = 1200;
+        m_relay->scriptReply(TUNEDESK_REQ_SETUP_LOGIC, slow);
+        QMetaObject::invokeMethod(m_worker, [this] { m_worker->setupLogic(QStringLiteral("logic.txt")); },
+                                  Qt::QueuedConnection);
+        QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_SETUP_LOGIC, 5000));
+        QMetaObject::invokeMethod(m_worker, [=] { m_worker->writeValues({handle}, {value}, false); },
+                                  Qt::QueuedConnection);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(unconfirmed.size(), 1, 5000);
+    QCOMPARE(unconfirmed.first().first, QList<db_param_handle_t>{handle});
+    QCOMPARE(unconfirmed.first().second, onTheWire);
+    const QString name = m_db.nameOf(handle);
+    QVERIFY2(m_rec->errors.size() == 1 && m_rec->errors.first().contains(name), qPrintable(m_rec->errors.join('\n')));
+    QVERIFY(m_rec->errors.first().contains(onTheWire ? QStringLiteral("may still take effect")
+                                                      : QStringLiteral("before it was sent")));
+    proxy.setStalled(false);
+    // Let the link settle: what went out arrives, what was withdrawn never does.
+    QTest::qWait(800);
+    if (onTheWire) {
+        QTRY_COMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
+    } else {
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+        QCOMPARE(m_relay->value(handle), before);
+    }
 }
 
 void tst_DataThread::writeRefusesUnparsableValue()
