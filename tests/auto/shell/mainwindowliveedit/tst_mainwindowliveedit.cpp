@@ -233,6 +233,24 @@ private slots:
         relay()->clearScripts();
     }
 
+    void unconfirmedWriteIsReadBack()
+    {
+        // The field says what was typed; the relay did not confirm it and holds 400.
+        MainWindow *w = window();
+        DatabaseClient *cache = w->databaseClient();
+        QVERIFY(connectOnline());
+        switchLiveEdit(true);
+        QVERIFY(w->live().liveEdit);
+        relay()->setValueText("CT_PRI", "400");
+        cache->setCurrentValue(int(h("CT_PRI")), "999");
+        DataThread *worker = w->dataThread();
+        const db_param_handle_t handle = h("CT_PRI");
+        QMetaObject::invokeMethod(
+            worker, [worker, handle] { emit worker->writeUnconfirmed({handle}, true); }, Qt::QueuedConnection);
+        QTRY_COMPARE(cache->values({handle}), QList<QString>{"400"});
+        QVERIFY(w->live().readBacks.isEmpty());
+    }
+
     void liveEditTakesEveryValueOfThePackageFromTheRelay()
     {
         // The package says 40.00 where the relay holds 1.20, on a page never shown; an unsaved
