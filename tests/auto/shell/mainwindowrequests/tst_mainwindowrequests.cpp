@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::LinkDropped);
         QVERIFY(clock.elapsed() < 5000);
         // A request answered already is finished, whatever the link.
-        m_window->doneMimic();
+        m_window->doneMimic(true);
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::Done);
     }
 
