@@ -266,6 +266,7 @@ void DataThread::emptyQueues()
 void DataThread::dropConnection()
 {
     m_connected = false;
+    m_stalled = false;
     m_socketState->disconnectFromHost();
     endWait();
     emptyQueues();

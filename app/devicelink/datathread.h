@@ -251,6 +251,9 @@ signals:
     // out and its answer did not come in time (the relay may still take it). Either way the
     // values are to be read back from the relay.
     void writeUnconfirmed(QList<db_param_handle_t> handles, bool sent);
+    // The connected relay stopped answering (a request timed out; `since` is when its last answer
+    // came), or answers again.
+    void linkStalled(bool stalled, QDateTime since);
     void reconnectSignal();
     void reconfSignal();
     void validsSignal(const QString &validation, bool success);
@@ -431,6 +434,10 @@ private:
     QHash<quint16, qint64> m_queuedAt;
     QElapsedTimer m_queueClock;
     QHash<int, int> m_timeoutOverrides;
+    // Whether the last request went unanswered, and when the relay last answered.
+    bool m_stalled = false;
+    QDateTime m_lastAnswer;
+    void noteAnswer(bool answered);
     tunedesk_request_t m_current;
     bool m_requestInFlight = false;
     bool m_closePending = false;

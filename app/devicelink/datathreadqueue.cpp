@@ -24,6 +24,16 @@ void DataThread::enqueue(const tunedesk_request_t &req)
     m_queue.enqueue(std::make_shared<tunedesk_request_t>(req));
 }
 
+void DataThread::noteAnswer(bool answered)
+{
+    if (answered)
+        m_lastAnswer = QDateTime::currentDateTime();
+    if (answered == !m_stalled)
+        return;
+    m_stalled = !answered;
+    emit linkStalled(m_stalled, m_lastAnswer);
+}
+
 void DataThread::setQueuedTimeout(int code, int ms)
 {
     if (ms > 0)
@@ -59,14 +69,18 @@ bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const st
         if (perRound)
             perRound();
     }
-    if (answered())
+    if (answered()) {
+        noteAnswer(true);
         return true;
+    }
     // The link went away meanwhile (its handlers have run), or the wait was ended.
     if (m_waitEnded || m_socketState->state() != QAbstractSocket::ConnectedState)
         return false;
     const qint64 left = timeoutMs - clock.elapsed();
-    if (left <= 0)
+    if (left <= 0) {
+        noteAnswer(false);
         return false;
+    }
     m_requestTimer->start(int(left));
     while (!answered()) {
         if (!m_requestTimer->isActive())
@@ -75,9 +89,13 @@ bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const st
         if (perRound)
             perRound();
     }
-    if (!m_requestTimer->isActive())
+    if (!m_requestTimer->isActive()) {
+        if (!m_waitEnded && m_connected.load())
+            noteAnswer(false);
         return false;
+    }
     m_requestTimer->stop();
+    noteAnswer(true);
     return true;
 }
 
@@ -333,6 +351,8 @@ void DataThread::handleQueued()
         }
         answered = m_requestTimer->isActive();
         m_requestTimer->stop();
+        if (answered || m_connected.load())
+            noteAnswer(answered);
     }
     if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
         emit progressSignal(75);

@@ -136,6 +136,9 @@ public slots:
     void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
+    // The relay stopped answering, or answers again: the connection bar says so.
+    void showLinkStalled(bool stalled, const QDateTime &since);
+    void markStalledLink();
     void writeParam(const QStringList &names, const QStringList &values, int wizard = 0) override;
     void writeValues(const QStringList &names, const QStringList &values);
     void writeIdxParam(db_param_handle_t idx, const QString &value) override;

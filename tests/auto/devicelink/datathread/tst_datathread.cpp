@@ -78,6 +78,7 @@ private slots:
     void readAndWriteByHandle();
     void writeRefusesUnparsableValue();
     void writePermissionDenied();
+    void frozenRelayIsReportedStalled();
     void unconfirmedWriteNeverTakesEffectUnsaid_data();
     void unconfirmedWriteNeverTakesEffectUnsaid();
     void readAndWriteByName();
@@ -471,6 +472,36 @@ void tst_DataThread::readAndWriteByHandle()
     for (int i = 0; i < 70; ++i)
         QCOMPARE(m_relay->value(writeHandles.at(i)), expected.at(i));
     QTRY_COMPARE(m_rec->reconf, 1);
+}
+
+// A relay that stops answering while the link stays up is reported stalled once, and answering
+// again once.
+void tst_DataThread::frozenRelayIsReportedStalled()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    QList<bool> stalls;
+    QList<QDateTime> since;
+    connect(m_worker, &DataThread::linkStalled, m_rec, [&](bool on, const QDateTime &at) {
+        stalls << on;
+        since << at;
+    });
+    inWorker([&] { m_worker->setDirectTimeout(300); });
+    const QDateTime before = QDateTime::currentDateTime();
+    proxy.setStalled(true);
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    QTRY_COMPARE(stalls, QList<bool>{true});
+    QVERIFY(since.first().isValid() && since.first() <= before);
+    QVERIFY(m_worker->isConnected());
+    proxy.setStalled(false);
+    // The answers still owed arrive late and are ignored; a fresh one ends the stall.
+    QTest::qWait(300);
+    inWorker([&] { m_worker->setDirectTimeout(3000); });
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    QTRY_COMPARE(stalls, (QList<bool>{true, false}));
 }
 
 void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid_data()
