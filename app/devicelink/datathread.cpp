@@ -395,7 +395,9 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
     if (!silentConnect.load()) {
         switch (socketError) {
         case QAbstractSocket::RemoteHostClosedError:
-            emit errorOccurred(Warning, tr("Connection closed."));
+            // A relay that restarts closes its end: nothing reconnects on its own.
+            emit errorOccurred(Warning, tr("The relay closed the connection (it may be restarting). Press Connect "
+                                           "when the relay is back."));
             break;
         case QAbstractSocket::HostNotFoundError:
             emit errorOccurred(Error, tr("Host was not found."));

@@ -190,6 +190,14 @@ const QueuedCode *findQueuedCode(int code)
     return nullptr;
 }
 
+// What a queued request was for, from its time-out text ("Get DR request timeout": "Get DR").
+QString requestName(const QueuedCode *entry)
+{
+    QString name = QString::fromLatin1(entry->timeoutText);
+    name.remove(QLatin1String(" request timeout"));
+    return name;
+}
+
 QString requestText(const tunedesk_request_t &req, int offset, int width)
 {
     const char *p = reinterpret_cast<const char *>(req.payload + offset - Tunedesk::HeadSize);
@@ -322,6 +330,7 @@ void DataThread::handleQueued()
     m_responseFresh = false;
     m_responseLength = 0;
     bool answered = false;
+    m_waitEnded = false;
     if (!withdrawn && writeRequest(req)) {
         if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
             emit progressSignal(50);
@@ -376,6 +385,11 @@ void DataThread::handleQueued()
                                           .arg(names));
         }
         emit writeUnconfirmed(written, !withdrawn);
+    } else if (!answered && (m_waitEnded || !m_connected.load())) {
+        // The link went down under the request: that is no time-out of the relay's.
+        emit errorOccurred(Error, tr("The connection to the relay was lost before it answered: %1 was not completed. "
+                                     "Press Connect when the relay is back.")
+                                      .arg(requestName(entry)));
     } else if (!answered) {
         emit errorOccurred(Error, tr(entry->timeoutText));
     } else if (code == TUNEDESK_REQ_REPORT_CAPABILITY && status == 7) {

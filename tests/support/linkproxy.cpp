@@ -83,8 +83,9 @@ void LinkProxy::stop()
     m_listen = -1;
 }
 
-void LinkProxy::cutAfter(Direction direction, qint64 bytes)
+void LinkProxy::cutAfter(Direction direction, qint64 bytes, bool reset)
 {
+    m_cutReset = reset;
     (direction == Up ? m_cutUp : m_cutDown) = bytes < 0 ? -1 : forwarded(direction) + bytes;
 }
 
@@ -178,8 +179,14 @@ void LinkProxy::serve(int client)
         if (!alive)
             break;
     }
+    const bool cut = (m_cutUp >= 0 && m_up >= m_cutUp) || (m_cutDown >= 0 && m_down >= m_cutDown);
     m_cutUp = -1;
     m_cutDown = -1;
+    if (cut && m_cutReset) {
+        resetSocket(client);
+        resetSocket(relay);
+        return;
+    }
     close(client);
     close(relay);
 }

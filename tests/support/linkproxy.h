@@ -30,8 +30,9 @@ public:
     void stallAfter(qint64 bytes) { m_stallAt = m_up + bytes; }
     // Bytes per second forwarded from the program to the relay; 0 forwards as fast as it can.
     void setTrickle(int bytesPerSecond) { m_rate = bytesPerSecond; }
-    // After `bytes` more bytes in `direction` the link is closed on both sides (-1: never).
-    void cutAfter(Direction direction, qint64 bytes);
+    // After `bytes` more bytes in `direction` the link is closed on both sides (-1: never), with a
+    // reset when `reset` is set.
+    void cutAfter(Direction direction, qint64 bytes, bool reset = false);
     // Ends the current connection with a reset on both sides.
     void reset() { m_resetNow = true; }
     // Connections are refused (accepted and closed at once) while on.
@@ -54,6 +55,7 @@ private:
     std::atomic<bool> m_refuse{false};
     std::atomic<int> m_rate{0};
     std::atomic<qint64> m_stallAt{-1};
+    std::atomic<bool> m_cutReset{false};
     std::atomic<qint64> m_cutUp{-1};
     std::atomic<qint64> m_cutDown{-1};
     std::atomic<qint64> m_up{0};

@@ -102,6 +102,8 @@ private slots:
     void corruptedChunkIsDetected();
     void downloadReplacesAnExistingFileOnlyWhenComplete_data();
     void downloadReplacesAnExistingFileOnlyWhenComplete();
+    void cutTransferIsNoTimeout_data();
+    void cutTransferIsNoTimeout();
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void handleZeroIsNeverAsked();
@@ -342,7 +344,7 @@ void tst_DataThread::linkLostDuringLevelRequest_data()
 {
     QTest::addColumn<bool>("hangUp");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("relay hangs up") << true << QStringLiteral("Connection closed.");
+    QTest::newRow("relay hangs up") << true << QStringLiteral("The relay closed the connection (it may be restarting). Press Connect when the relay is back.");
     QTest::newRow("relay stays silent") << false << QStringLiteral("UAC level request timeout");
 }
 
@@ -1220,6 +1222,46 @@ void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete_data()
     QTest::newRow("absent on the relay") << "absent.zip" << false << false;
 }
 
+void tst_DataThread::cutTransferIsNoTimeout_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("closed") << false;
+    QTest::newRow("reset") << true;
+}
+
+// A link cut in the middle of a download is reported as lost, not as a relay's time-out, and
+// leaves the old file as it was.
+void tst_DataThread::cutTransferIsNoTimeout()
+{
+    QFETCH(bool, reset);
+    QByteArray fresh(200 * 1024, '\0');
+    for (int i = 0; i < fresh.size(); ++i)
+        fresh[i] = char(i * 7);
+    m_relay->setFile(2, QStringLiteral("rec.zip"), fresh);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.zip"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the record kept from last time");
+    old.close();
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    m_rec->errors.clear();
+    proxy.cutAfter(LinkProxy::Down, 60000, reset);
+    inWorker([&] { m_worker->receiveFile(QStringLiteral("rec.zip"), 2, path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{false}, 15000);
+    QTRY_VERIFY(!m_rec->errors.filter(QStringLiteral("connection to the relay was lost")).isEmpty());
+    QVERIFY2(m_rec->errors.filter(QStringLiteral("timeout")).isEmpty(), qPrintable(m_rec->errors.join('\n')));
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("the record kept from last time"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rec.zip")});
+}
+
 void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete()
 {
     QFETCH(QString, name);
@@ -1499,7 +1541,7 @@ void tst_DataThread::hostileRelay()
     QVERIFY(hostileAnswers > 0);
     const QStringList reasons {QStringLiteral("The relay sent a malformed response"),
         QStringLiteral("PING request timeout"), QStringLiteral("Unstable connection, disconnecting."),
-        QStringLiteral("Connection closed."), QStringLiteral("UAC level request timeout"),
+        QStringLiteral("The relay closed the connection (it may be restarting). Press Connect when the relay is back."), QStringLiteral("UAC level request timeout"),
         QStringLiteral("Connection failed.")};
     int reported = 0;
     for (const QString &error : qAsConst(m_rec->errors)) {
