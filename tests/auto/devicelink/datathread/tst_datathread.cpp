@@ -69,6 +69,7 @@ private slots:
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
+    void silentRelayIsSaidSoon();
     void pingTimeoutDropsLink();
     void linkLostDuringLevelRequest_data();
     void linkLostDuringLevelRequest();
@@ -323,6 +324,26 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     KxCertificateChain chain;
     inWorker([&] { chain = m_worker->peerCertificateChain(); });
     QVERIFY(chain.isEmpty());
+}
+
+// A relay that takes the connection but never answers the handshake (it serves another session)
+// is said to be so within the handshake limit, not after the TLS layer's own long wait.
+void tst_DataThread::silentRelayIsSaidSoon()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    proxy.setStalled(true);
+    const int before = KxTlsSocket::handshakeTimeout();
+    KxTlsSocket::setHandshakeTimeout(800);
+    QElapsedTimer clock;
+    clock.start();
+    const bool up = connectWorker(proxy.port());
+    KxTlsSocket::setHandshakeTimeout(before);
+    QVERIFY(!up);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(!m_rec->errors.filter(QStringLiteral("may be in use by another session")).isEmpty());
+    proxy.setStalled(false);
 }
 
 void tst_DataThread::pingTimeoutDropsLink()
