@@ -385,6 +385,20 @@ void DataThread::handleQueued()
                                           .arg(names));
         }
         emit writeUnconfirmed(written, !withdrawn);
+    } else if (!answered && code == TUNEDESK_REQ_WRITE_BY_NAME && !namePart.names.isEmpty() && !m_waitEnded
+               && m_connected.load()) {
+        const QStringList names = namePart.names.mid(0, 5);
+        const QString listed = names.join(QStringLiteral(", "))
+            + (namePart.names.size() > names.size() ? QStringLiteral(", ...") : QString());
+        if (withdrawn) {
+            emit errorOccurred(Error, tr("Writing %1 was given up before it was sent: the relay did not answer in "
+                                         "time. The relay keeps its values; check the link and write again.")
+                                          .arg(listed));
+        } else {
+            emit errorOccurred(Error, tr("The relay did not confirm writing %1 in time: the values may still take "
+                                         "effect. Check the link and read them back.")
+                                          .arg(listed));
+        }
     } else if (!answered && (m_waitEnded || !m_connected.load())) {
         // The link went down under the request: that is no time-out of the relay's.
         emit errorOccurred(Error, tr("The connection to the relay was lost before it answered: %1 was not completed. "

@@ -517,6 +517,8 @@ void tst_DataThread::frozenRelayIsReportedStalled()
     inWorker([&] { m_worker->readEvents(1, 0, false); });
     inWorker([&] { m_worker->readEvents(1, 0, false); });
     QTRY_COMPARE(stalls, QList<bool>{true});
+    QVERIFY(m_rec->errors.contains(QStringLiteral(
+        "The relay did not answer the request for its events in time. Check the link; the events are asked again.")));
     QVERIFY(since.first().isValid() && since.first() <= before);
     QVERIFY(m_worker->isConnected());
     proxy.setStalled(false);
@@ -563,6 +565,7 @@ void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
     inWorker([&] {
         m_worker->setDirectTimeout(300);
         m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_HANDLE, 300);
+        m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_NAME, 300);
     });
     m_rec->errors.clear();
     m_relay->clearRequests();
@@ -579,12 +582,24 @@ void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
         QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_SETUP_LOGIC, 5000));
         QMetaObject::invokeMethod(m_worker, [=] { m_worker->writeValues({handle}, {value}, false); },
                                   Qt::QueuedConnection);
+        // A write by name waiting behind it is withdrawn the same way, and named.
+        const QString name = m_db.nameOf(handle);
+        QMetaObject::invokeMethod(m_worker, [=] { m_worker->writeValues(QList<QString>{name}, QList<QString>{value}); },
+                                  Qt::QueuedConnection);
     }
     QTRY_COMPARE_WITH_TIMEOUT(unconfirmed.size(), 1, 5000);
     QCOMPARE(unconfirmed.first().first, QList<db_param_handle_t>{handle});
     QCOMPARE(unconfirmed.first().second, onTheWire);
     const QString name = m_db.nameOf(handle);
-    QVERIFY2(m_rec->errors.size() == 1 && m_rec->errors.first().contains(name), qPrintable(m_rec->errors.join('\n')));
+    if (!onTheWire)
+        QTRY_COMPARE(m_rec->errors.size(), 2);
+    QVERIFY2(m_rec->errors.size() == (onTheWire ? 1 : 2) && m_rec->errors.first().contains(name),
+             qPrintable(m_rec->errors.join('\n')));
+    if (!onTheWire) {
+        QVERIFY2(m_rec->errors.last().startsWith(QStringLiteral("Writing %1 was given up before it was sent").arg(name)),
+                 qPrintable(m_rec->errors.last()));
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).size(), 0);
+    }
     QVERIFY(m_rec->errors.first().contains(onTheWire ? QStringLiteral("may still take effect")
                                                       : QStringLiteral("before it was sent")));
     proxy.setStalled(false);
