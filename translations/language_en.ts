@@ -707,7 +707,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+249"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+251"/>
         <source>Firmware update complete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1515,7 +1515,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+410"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+408"/>
         <source>%1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1526,7 +1526,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="-62"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-60"/>
         <source>Writing %1 was given up before it was sent: the relay did not answer in time. The relay keeps its value; check the link and write again.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1541,12 +1541,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+266"/>
         <source>The connection to the relay was lost before it answered: %1 was not completed. Press Connect when the relay is back.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="-118"/>
         <source>VB read param error: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1620,7 +1620,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location filename="../app/devicelink/datathreadprotocol.cpp" line="+19"/>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="-276"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-274"/>
         <source>The relay did not confirm writing %1 in time: the value may still take effect. It is read back from the relay; check the link.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1690,7 +1690,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-219"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-221"/>
         <source>Execute linux command request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2590,7 +2590,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+203"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+205"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>

@@ -87,6 +87,8 @@ public:
     }
     // The time-out the queue gives a request of `code` before it reports it as failed.
     static int requestTimeoutMs(int code);
+    // The message of a queued request of `code` that the dropped link cut off before its answer.
+    static QString linkLostText(int code);
     // Replaces the time-out of one queued code (tests shorten it); 0 puts the table's back.
     void setQueuedTimeout(int code, int ms);
     ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }

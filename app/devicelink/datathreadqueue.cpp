@@ -401,9 +401,7 @@ void DataThread::handleQueued()
         }
     } else if (!answered && (m_waitEnded || !m_connected.load())) {
         // The link went down under the request: that is no time-out of the relay's.
-        emit errorOccurred(Error, tr("The connection to the relay was lost before it answered: %1 was not completed. "
-                                     "Press Connect when the relay is back.")
-                                      .arg(requestName(entry)));
+        emit errorOccurred(Error, linkLostText(code));
     } else if (!answered) {
         emit errorOccurred(Error, tr(entry->timeoutText));
     } else if (code == TUNEDESK_REQ_REPORT_CAPABILITY && status == 7) {
@@ -658,6 +656,14 @@ QString DataThread::parameterNames(const QList<db_param_handle_t> &handles) cons
     if (names.size() > 5)
         return tr("%1 and %n other value(s)", nullptr, names.size() - 4).arg(names.mid(0, 4).join(QStringLiteral(", ")));
     return names.join(QStringLiteral(", "));
+}
+
+QString DataThread::linkLostText(int code)
+{
+    const QueuedCode *entry = findQueuedCode(code);
+    return tr("The connection to the relay was lost before it answered: %1 was not completed. Press Connect when the "
+              "relay is back.")
+        .arg(entry ? requestName(entry) : QString::number(code));
 }
 
 int DataThread::requestTimeoutMs(int code)
