@@ -733,7 +733,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+249"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+251"/>
         <source>Firmware update complete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1523,7 +1523,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+91"/>
         <location line="+40"/>
         <source>Connection failed.</source>
         <translation type="unfinished"></translation>
@@ -1549,12 +1549,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
-        <source>Connection closed.</source>
+        <location line="+16"/>
+        <source>The relay closed the connection (it may be restarting). Press Connect when the relay is back.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Host was not found.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1597,18 +1597,33 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+313"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+408"/>
         <source>%1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+152"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+161"/>
         <location filename="../app/devicelink/datathreadqueue.cpp" line="+31"/>
         <source>Cannot write parameter to device. Permission denied.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+107"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-60"/>
+        <source>Writing %1 was given up before it was sent: the relay did not answer in time. The relay keeps its value; check the link and write again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Writing %1 was given up before it was sent: the relay did not answer in time. The relay keeps its values; check the link and write again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The relay did not confirm writing %1 in time: the values may still take effect. Check the link and read them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+148"/>
         <source>VB read param error: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1642,8 +1657,21 @@ You must have explicit, authorized permission to access or configure this device
         <source>Unsupported command. Check firmware version</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+31"/>
+        <source>%1 and %n other value(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-91"/>
+        <location line="+7"/>
+        <source>The connection to the relay was lost before it answered: %1 was not completed. Press Connect when the relay is back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-100"/>
         <source>PING request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1668,7 +1696,18 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+45"/>
+        <location line="+39"/>
+        <source>The relay did not answer the request for its events in time. Check the link; the events are asked again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+19"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-281"/>
+        <source>The relay did not confirm writing %1 in time: the value may still take effect. It is read back from the relay; check the link.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
         <source>&quot;%1&quot; is not a valid value for %2; it was not written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1698,11 +1737,6 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadreads.cpp" line="+39"/>
-        <source>DBE request timeout</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../app/devicelink/datathreadrequests.cpp" line="+162"/>
         <source>The login text is longer than 128 bytes and was not sent.</source>
         <translation type="unfinished"></translation>
@@ -1718,7 +1752,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathread.h" line="+46"/>
+        <location filename="../app/devicelink/datathread.h" line="+48"/>
         <source>New settings have been set.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1738,7 +1772,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-219"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-221"/>
         <source>Execute linux command request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2668,7 +2702,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+203"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+205"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3078,27 +3112,27 @@ Send it to the relay anyway?</source>
     <name>FtpClient</name>
     <message>
         <location filename="../app/devicelink/ftpclient.cpp" line="+145"/>
-        <location line="+180"/>
+        <location line="+191"/>
         <location line="+5"/>
         <location line="+12"/>
         <source>Open error: (%1) </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-193"/>
+        <location line="-204"/>
         <location line="+7"/>
         <source>Write error: (%1) </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+21"/>
-        <location line="+141"/>
+        <location line="+152"/>
         <location line="+71"/>
         <source>Invalid character in host, folder or file name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-202"/>
+        <location line="-213"/>
         <source>Invalid FTP address: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3108,8 +3142,18 @@ Send it to the relay anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+40"/>
-        <source>FTP process failed or timed out</source>
+        <location line="+45"/>
+        <source>The FTP program %1 could not be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The FTP program %1 did not finish within %2 s and was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The FTP program %1 stopped before it finished: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4671,7 +4715,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+117"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+119"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4701,12 +4745,20 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+56"/>
         <source>TLS handshake failed: </source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+27"/>
+        <source>The relay did not answer the connection within %n second(s): it may be in use by another session (it takes one at a time). Close the other session, or check the link, and press Connect again.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+108"/>
+        <location line="+91"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -5065,7 +5117,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+620"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+662"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5504,7 +5556,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+121"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-344"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-384"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5522,7 +5574,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     <message>
         <location line="+0"/>
         <location filename="../app/shell/mainwindowprint.cpp" line="+410"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+299"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+371"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5637,7 +5689,27 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+40"/>
+        <source>Online Edit: link stalled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay has not answered since %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Not refreshed since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The relay has not answered since %1: the link is stalled. The values shown were not refreshed since then. Check the cable or the relay; the program keeps asking.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <source>Online Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5707,7 +5779,7 @@ This might disconnect you from the device.</source>
     </message>
     <message>
         <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+81"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+107"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6025,7 +6097,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowliveedit.cpp" line="+124"/>
+        <location filename="../app/shell/mainwindowliveedit.cpp" line="+151"/>
         <source>Live edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6260,17 +6332,42 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-83"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-109"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+40"/>
         <source>The connection to the relay was lost: the rest of the write was skipped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+6"/>
+        <source>Written: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sent, the relay reports on its own: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Failed: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Skipped (not in the package, or the link was lost): %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Write to relay finished. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8387,13 +8484,27 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+9"/>
-        <source>DR zip seems to be corrupted</source>
+        <location line="+14"/>
+        <source>No other record was saved by this fetch.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
+        <source>Saved by this fetch before it: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The record %1 could not be fetched whole (the link was cut, or the record is damaged): nothing of it was kept and it stays on the relay. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The record %1 is damaged (7-Zip found it corrupt): nothing of it was kept and it stays on the relay. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>The 7-Zip program (%1) was not found, so the record %2 could not be tested. It stays on the relay.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -37,6 +37,9 @@ public:
         return false;
     }
     virtual qint64 bytesAvailable() const = 0;
+    // Bytes written but not yet taken by the peer (the program's and the system's send queues);
+    // -1 when the transport cannot tell. A count that falls shows a link that still moves.
+    virtual qint64 bytesInFlight() const { return -1; }
     virtual QAbstractSocket::SocketError error() const = 0;
     virtual QAbstractSocket::SocketState state() const = 0;
     virtual QHostAddress localAddress() const = 0;
@@ -46,6 +49,10 @@ public:
     virtual QVector<int> tlsVerifyErrors() { return {}; }
     virtual QString tlsConnectionInfo() { return {}; }
     virtual void setCipherSuites(const QStringList &suites) { Q_UNUSED(suites) }
+
+protected:
+    // The bytes the system still holds for the peer on a socket; -1 where it cannot tell.
+    static qint64 systemSendQueue(qintptr fd);
 
 signals:
     void errorOccurred(QAbstractSocket::SocketError socket_error);

@@ -245,6 +245,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
 void DataThread::emptyQueues()
 {
     m_queue.clear();
+    m_queuedAt.clear();
     // A write cut off with the queue is over: its wizard hears that it did not go through.
     const QQueue<NamePart> parts = m_nameParts;
     m_nameParts.clear();
@@ -265,6 +266,7 @@ void DataThread::emptyQueues()
 void DataThread::dropConnection()
 {
     m_connected = false;
+    m_stalled = false;
     m_socketState->disconnectFromHost();
     endWait();
     emptyQueues();
@@ -393,7 +395,9 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
     if (!silentConnect.load()) {
         switch (socketError) {
         case QAbstractSocket::RemoteHostClosedError:
-            emit errorOccurred(Warning, tr("Connection closed."));
+            // A relay that restarts closes its end: nothing reconnects on its own.
+            emit errorOccurred(Warning, tr("The relay closed the connection (it may be restarting). Press Connect "
+                                           "when the relay is back."));
             break;
         case QAbstractSocket::HostNotFoundError:
             emit errorOccurred(Error, tr("Host was not found."));

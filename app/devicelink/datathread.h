@@ -7,6 +7,8 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -76,8 +78,19 @@ public:
 
     // Time-out of the direct exchanges (10,000 ms); the queued codes keep their own.
     void setDirectTimeout(int ms) { m_directTimeout = ms; }
+    // The wait for the end of a file send: its idle time-out (10,000 ms, plus 7 ms a chunk) runs
+    // again each time the link is seen to move on, every `checkMs`.
+    void setSendIdleTimeout(int ms, int checkMs = 500)
+    {
+        m_sendIdleTimeout = ms;
+        m_linkCheckMs = checkMs;
+    }
     // The time-out the queue gives a request of `code` before it reports it as failed.
     static int requestTimeoutMs(int code);
+    // The message of a queued request of `code` that the dropped link cut off before its answer.
+    static QString linkLostText(int code);
+    // Replaces the time-out of one queued code (tests shorten it); 0 puts the table's back.
+    void setQueuedTimeout(int code, int ms);
     ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
 
     // Flags the GUI thread and the firmware update set directly.
@@ -235,6 +248,14 @@ signals:
     // The end of a write by name: taken whole, or the names the relay refused (none when it did not
     // answer at all).
     void writeParamAnswered(int tag, bool taken, const QStringList &refusedNames);
+    // A live-edit write by handle that was not confirmed: `sent` false when it waited in the queue
+    // past its time-out and was withdrawn unsent (the relay keeps its values), true when it went
+    // out and its answer did not come in time (the relay may still take it). Either way the
+    // values are to be read back from the relay.
+    void writeUnconfirmed(QList<db_param_handle_t> handles, bool sent);
+    // The connected relay stopped answering (a request timed out; `since` is when its last answer
+    // came), or answers again.
+    void linkStalled(bool stalled, QDateTime since);
     void reconnectSignal();
     void reconfSignal();
     void validsSignal(const QString &validation, bool success);
@@ -327,6 +348,9 @@ private:
     void endWait();
     // Writes the request and waits for the answer with its sequence number; false on time-out.
     bool exchange(const tunedesk_request_t &req, int timeoutMs, const std::function<void()> &perRound = {});
+    // The parameters a write by handle carries, and their names for a message.
+    QList<db_param_handle_t> requestHandles(const tunedesk_request_t &req) const;
+    QString parameterNames(const QList<db_param_handle_t> &handles) const;
     QList<QString> readNamesDirect(const QList<QString> &paramnames, bool stopOnTimeout);
     // readParamValues; `complete` tells whether the relay answered every handle (no part refused,
     // short or lost).
@@ -407,6 +431,15 @@ private:
     // Requests.
     quint16 m_sequence = 1;
     QQueue<std::shared_ptr<tunedesk_request_t>> m_queue;
+    // When each queued write (by sequence number) entered the queue: a write that waited past its
+    // time-out is withdrawn, never sent late.
+    QHash<quint16, qint64> m_queuedAt;
+    QElapsedTimer m_queueClock;
+    QHash<int, int> m_timeoutOverrides;
+    // Whether the last request went unanswered, and when the relay last answered.
+    bool m_stalled = false;
+    QDateTime m_lastAnswer;
+    void noteAnswer(bool answered);
     tunedesk_request_t m_current;
     bool m_requestInFlight = false;
     bool m_closePending = false;
@@ -418,6 +451,8 @@ private:
     bool m_responseFresh = false;
     bool m_waitEnded = false;
     int m_directTimeout = 10000;
+    int m_sendIdleTimeout = 10000;
+    int m_linkCheckMs = 500;
     QQueue<QString> m_receivePaths;
     QFile m_receiveFile; // the new file beside the target while a download runs
     QString m_receiveTarget; // the file it replaces once complete

@@ -162,7 +162,16 @@ bool DataThread::writeInParts(int total, int perRequest, const BuildPart &build,
         m_requestInFlight = false;
         if (!answered) {
             allConfirmed = false;
-            emit errorOccurred(Error, timeoutText);
+            if (req.code == TUNEDESK_REQ_WRITE_BY_HANDLE) {
+                // It went out: the relay may still take it.
+                const QList<db_param_handle_t> written = requestHandles(req);
+                emit errorOccurred(Error, tr("The relay did not confirm writing %1 in time: the value may still "
+                                             "take effect. It is read back from the relay; check the link.")
+                                              .arg(parameterNames(written)));
+                emit writeUnconfirmed(written, true);
+            } else {
+                emit errorOccurred(Error, timeoutText);
+            }
             if (!m_connected.load())
                 break;
             continue;

@@ -16,7 +16,30 @@
 
 void DataThread::enqueue(const tunedesk_request_t &req)
 {
+    if (req.code == TUNEDESK_REQ_WRITE_BY_HANDLE || req.code == TUNEDESK_REQ_WRITE_BY_NAME) {
+        if (!m_queueClock.isValid())
+            m_queueClock.start();
+        m_queuedAt.insert(req.sequence, m_queueClock.elapsed());
+    }
     m_queue.enqueue(std::make_shared<tunedesk_request_t>(req));
+}
+
+void DataThread::noteAnswer(bool answered)
+{
+    if (answered)
+        m_lastAnswer = QDateTime::currentDateTime();
+    if (answered == !m_stalled)
+        return;
+    m_stalled = !answered;
+    emit linkStalled(m_stalled, m_lastAnswer);
+}
+
+void DataThread::setQueuedTimeout(int code, int ms)
+{
+    if (ms > 0)
+        m_timeoutOverrides.insert(code, ms);
+    else
+        m_timeoutOverrides.remove(code);
 }
 
 void DataThread::endWait()
@@ -46,14 +69,18 @@ bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const st
         if (perRound)
             perRound();
     }
-    if (answered())
+    if (answered()) {
+        noteAnswer(true);
         return true;
+    }
     // The link went away meanwhile (its handlers have run), or the wait was ended.
     if (m_waitEnded || m_socketState->state() != QAbstractSocket::ConnectedState)
         return false;
     const qint64 left = timeoutMs - clock.elapsed();
-    if (left <= 0)
+    if (left <= 0) {
+        noteAnswer(false);
         return false;
+    }
     m_requestTimer->start(int(left));
     while (!answered()) {
         if (!m_requestTimer->isActive())
@@ -62,9 +89,13 @@ bool DataThread::exchange(const tunedesk_request_t &req, int timeoutMs, const st
         if (perRound)
             perRound();
     }
-    if (!m_requestTimer->isActive())
+    if (!m_requestTimer->isActive()) {
+        if (!m_waitEnded && m_connected.load())
+            noteAnswer(false);
         return false;
+    }
     m_requestTimer->stop();
+    noteAnswer(true);
     return true;
 }
 
@@ -157,6 +188,14 @@ const QueuedCode *findQueuedCode(int code)
             return &q;
     }
     return nullptr;
+}
+
+// What a queued request was for, from its time-out text ("Get DR request timeout": "Get DR").
+QString requestName(const QueuedCode *entry)
+{
+    QString name = QString::fromLatin1(entry->timeoutText);
+    name.remove(QLatin1String(" request timeout"));
+    return name;
 }
 
 QString requestText(const tunedesk_request_t &req, int offset, int width)
@@ -256,9 +295,16 @@ void DataThread::handleQueued()
         return;
     }
 
-    int timeout = entry->timeout;
+    int timeout = m_timeoutOverrides.value(code, entry->timeout);
+    // A write that waited in the queue past its time-out has been given up by whoever asked for
+    // it: it is withdrawn, so that it can never take effect later.
+    bool withdrawn = false;
+    if (m_queuedAt.contains(req.sequence)) {
+        const qint64 waited = m_queueClock.elapsed() - m_queuedAt.take(req.sequence);
+        withdrawn = waited >= timeout;
+    }
     if (code == TUNEDESK_REQ_SEND_FILE_FINISH)
-        timeout = 10000 + 7 * m_sendChunkCount;
+        timeout = m_sendIdleTimeout + 7 * m_sendChunkCount;
 
     // Progress of the long transfers.
     std::function<void()> perRound;
@@ -284,12 +330,27 @@ void DataThread::handleQueued()
     m_responseFresh = false;
     m_responseLength = 0;
     bool answered = false;
-    if (writeRequest(req)) {
+    m_waitEnded = false;
+    if (!withdrawn && writeRequest(req)) {
         if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
             emit progressSignal(50);
         else if (code == TUNEDESK_REQ_GET_KXS)
             emit progressSignal(10);
         m_requestTimer->start(timeout);
+        // The chunks before the end of a file send may still be on their way over a slow link:
+        // while they move, the relay cannot answer yet, so only a link that stops times out.
+        QTimer linkCheck;
+        qint64 inFlight = -1;
+        if (code == TUNEDESK_REQ_SEND_FILE_FINISH) {
+            inFlight = m_socketState->bytesInFlight();
+            connect(&linkCheck, &QTimer::timeout, this, [&] {
+                const qint64 now = m_socketState->bytesInFlight();
+                if (now >= 0 && inFlight >= 0 && now < inFlight && m_requestTimer->isActive())
+                    m_requestTimer->start(timeout);
+                inFlight = now;
+            });
+            linkCheck.start(m_linkCheckMs);
+        }
         while (!(m_responseFresh && m_lastSequence == req.sequence)) {
             if (!m_requestTimer->isActive())
                 break;
@@ -299,6 +360,8 @@ void DataThread::handleQueued()
         }
         answered = m_requestTimer->isActive();
         m_requestTimer->stop();
+        if (answered || m_connected.load())
+            noteAnswer(answered);
     }
     if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
         emit progressSignal(75);
@@ -307,7 +370,39 @@ void DataThread::handleQueued()
 
     const qint32 status = answered ? responseStatus() : -1;
     const bool success = answered && status == 0;
-    if (!answered) {
+    QList<db_param_handle_t> written;
+    if (code == TUNEDESK_REQ_WRITE_BY_HANDLE && !answered)
+        written = requestHandles(req);
+    if (!answered && code == TUNEDESK_REQ_WRITE_BY_HANDLE) {
+        const QString names = parameterNames(written);
+        if (withdrawn) {
+            emit errorOccurred(Error, tr("Writing %1 was given up before it was sent: the relay did not answer in "
+                                         "time. The relay keeps its value; check the link and write again.")
+                                          .arg(names));
+        } else {
+            emit errorOccurred(Error, tr("The relay did not confirm writing %1 in time: the value may still "
+                                         "take effect. It is read back from the relay; check the link.")
+                                          .arg(names));
+        }
+        emit writeUnconfirmed(written, !withdrawn);
+    } else if (!answered && code == TUNEDESK_REQ_WRITE_BY_NAME && !namePart.names.isEmpty() && !m_waitEnded
+               && m_connected.load()) {
+        const QStringList names = namePart.names.mid(0, 5);
+        const QString listed = names.join(QStringLiteral(", "))
+            + (namePart.names.size() > names.size() ? QStringLiteral(", ...") : QString());
+        if (withdrawn) {
+            emit errorOccurred(Error, tr("Writing %1 was given up before it was sent: the relay did not answer in "
+                                         "time. The relay keeps its values; check the link and write again.")
+                                          .arg(listed));
+        } else {
+            emit errorOccurred(Error, tr("The relay did not confirm writing %1 in time: the values may still take "
+                                         "effect. Check the link and read them back.")
+                                          .arg(listed));
+        }
+    } else if (!answered && (m_waitEnded || !m_connected.load())) {
+        // The link went down under the request: that is no time-out of the relay's.
+        emit errorOccurred(Error, linkLostText(code));
+    } else if (!answered) {
         emit errorOccurred(Error, tr(entry->timeoutText));
     } else if (code == TUNEDESK_REQ_REPORT_CAPABILITY && status == 7) {
         emit errorOccurred(Error, tr("%1 version too old. Please update %1.").arg(productName()));
@@ -537,6 +632,38 @@ void DataThread::handleQueued()
     default:
         break;
     }
+}
+
+QList<db_param_handle_t> DataThread::requestHandles(const tunedesk_request_t &req) const
+{
+    QList<db_param_handle_t> handles;
+    const bool wide = deviceCapabilities().handles32;
+    const int count = qBound(0, int(tdReadI32(req.payload)), Tunedesk::MaxHandlesPerRequest);
+    for (int i = 0; i < count; ++i) {
+        const quint8 *entry = req.payload + 4 + 8 * i;
+        handles << (wide ? tdReadU32(entry + 4) : tdReadU16(entry + 4));
+    }
+    return handles;
+}
+
+QString DataThread::parameterNames(const QList<db_param_handle_t> &handles) const
+{
+    QStringList names;
+    for (db_param_handle_t handle : handles) {
+        const QString name = m_db ? m_db->nameOf(handle) : QString();
+        names << (name.isEmpty() ? QString::number(handle) : name);
+    }
+    if (names.size() > 5)
+        return tr("%1 and %n other value(s)", nullptr, names.size() - 4).arg(names.mid(0, 4).join(QStringLiteral(", ")));
+    return names.join(QStringLiteral(", "));
+}
+
+QString DataThread::linkLostText(int code)
+{
+    const QueuedCode *entry = findQueuedCode(code);
+    return tr("The connection to the relay was lost before it answered: %1 was not completed. Press Connect when the "
+              "relay is back.")
+        .arg(entry ? requestName(entry) : QString::number(code));
 }
 
 int DataThread::requestTimeoutMs(int code)

@@ -180,7 +180,8 @@ void DataThread::readEvents(int cnt, int seq, bool reverse)
     m_requestInFlight = true;
     QList<db_event_t> events;
     if (!exchange(req, m_directTimeout)) {
-        emit errorOccurred(Error, tr("DBE request timeout"));
+        emit errorOccurred(Error, tr("The relay did not answer the request for its events in time. Check the link; "
+                                     "the events are asked again."));
     } else if (responseStatus() == 0) {
         const int count = qBound(0, bodyWord(0), (responseBodySize() - 8) / 16);
         for (int i = 0; i < count; ++i) {

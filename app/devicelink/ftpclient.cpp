@@ -235,18 +235,29 @@ bool FtpClient::runScript(const QStringList &actions, QString *output)
     QElapsedTimer clock;
     clock.start();
     process.start(m_program, arguments, QIODevice::ReadWrite);
-    bool finished = process.waitForStarted(m_processTimeout);
+    const bool started = process.waitForStarted(m_processTimeout);
+    bool finished = started;
     if (finished) {
         process.write(lines.join(QLatin1Char('\n')).toLatin1() + '\n');
         process.closeWriteChannel();
         finished = process.waitForFinished(qMax(1, m_processTimeout - int(clock.elapsed())));
     }
     if (!finished || process.exitStatus() != QProcess::NormalExit) {
+        // The cause as the system gave it: a missing program, a time-out or a crash.
+        const QString cause = process.errorString();
+        const bool hung = started && !finished;
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(1000);
         }
-        m_errorString = tr("FTP process failed or timed out");
+        if (!started)
+            m_errorString = tr("The FTP program %1 could not be started: %2").arg(m_program, cause);
+        else if (hung)
+            m_errorString = tr("The FTP program %1 did not finish within %2 s and was stopped.")
+                                .arg(m_program)
+                                .arg(m_processTimeout / 1000.0);
+        else
+            m_errorString = tr("The FTP program %1 stopped before it finished: %2").arg(m_program, cause);
         return false;
     }
     QByteArray bytes = process.readAll();

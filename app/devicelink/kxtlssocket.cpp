@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -13,6 +14,7 @@
 #include <QtEndian>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <netinet/in.h>
@@ -289,11 +291,27 @@ bool KxTlsSocket::tcpConnect(const QString &host, quint16 port)
     return true;
 }
 
+namespace {
+std::atomic<int> handshakeLimitMs {15000};
+}
+
+void KxTlsSocket::setHandshakeTimeout(int ms)
+{
+    handshakeLimitMs = ms > 0 ? ms : 15000;
+}
+
+int KxTlsSocket::handshakeTimeout()
+{
+    return handshakeLimitMs;
+}
+
 bool KxTlsSocket::handshake()
 {
     const QString prefix = tr("TLS handshake failed: ");
-    auto failure = [&](int site, int code) {
-        fail(QAbstractSocket::SslHandshakeFailedError, prefix + codeGroup(site, code));
+    auto failure = [&](int site, int code, const QString &lead) {
+        const QString detail = prefix + codeGroup(site, code);
+        fail(QAbstractSocket::SslHandshakeFailedError,
+             lead.isEmpty() ? detail : lead + QStringLiteral(" (") + detail + QLatin1Char(')'));
         const QString refusal = certificateRefusal();
         close();
         // A certificate that did not verify is said to be one, with the check that refused it.
@@ -306,15 +324,23 @@ bool KxTlsSocket::handshake()
     m_pausedDepth = INT_MAX;
     int r = kxtls_conn_attach(&m_conn, &m_ctx, sock);
     if (r != 0)
-        return failure(374, r);
+        return failure(374, r, QString());
     m_conn.flags |= KXTLS_F_CAPTURE_VERIFY | KXTLS_F_PAUSE_EVERY_DEPTH;
     r = kxtls_handshake_start(&m_conn);
     if (r != 0 && r != KXTLS_E_VERIFY_PAUSE && r != 2)
-        return failure(387, r);
-    const qint64 start = nowSeconds();
+        return failure(387, r, QString());
+    QElapsedTimer clock;
+    clock.start();
+    // No answer to the handshake: said as soon as the limit is up, with its likely cause.
+    const auto silent = [&] {
+        return failure(422, KXTLS_E_TIMEOUT,
+            tr("The relay did not answer the connection within %n second(s): it may be in use by another session "
+               "(it takes one at a time). Close the other session, or check the link, and press Connect again.",
+                nullptr, (handshakeLimitMs + 999) / 1000));
+    };
     while (r != 2) {
-        if (nowSeconds() - start >= 60)
-            return failure(422, KXTLS_E_TIMEOUT);
+        if (clock.elapsed() >= handshakeLimitMs)
+            return silent();
         if (r == KXTLS_E_VERIFY_PAUSE) {
             m_verifyResults.prepend(m_conn.verify_code);
             m_pausedDepth = m_conn.verify_depth;
@@ -331,8 +357,8 @@ bool KxTlsSocket::handshake()
     if (r == 2)
         return true;
     if (r == KXTLS_E_TIMEOUT)
-        return failure(422, r);
-    return failure(427, r);
+        return silent();
+    return failure(427, r, QString());
 }
 
 QString KxTlsSocket::certificateRefusal()

@@ -71,6 +71,12 @@ public:
 
     static QString codeGroup(int site, int code);
 
+    // How long the handshake may take before the relay counts as not answering (15,000 ms,
+    // process-wide; tests shorten it). A relay that serves one session at a time leaves a second
+    // one waiting here.
+    static void setHandshakeTimeout(int ms);
+    static int handshakeTimeout();
+
 signals:
     void errorOccurred(QAbstractSocket::SocketError socket_error);
     void stateChanged(QAbstractSocket::SocketState socket_state);

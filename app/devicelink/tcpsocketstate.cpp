@@ -3,6 +3,23 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
+
+qint64 AbstractSocketState::systemSendQueue(qintptr fd)
+{
+#ifdef Q_OS_LINUX
+    int queued = 0;
+    if (fd >= 0 && ioctl(int(fd), SIOCOUTQ, &queued) == 0)
+        return queued;
+#else
+    Q_UNUSED(fd)
+#endif
+    return -1;
+}
+
 TcpSocketState::TcpSocketState(QTcpSocket *socket, QObject *parent)
     : AbstractSocketState(parent)
     , m_socket(socket)
@@ -39,6 +56,11 @@ qint64 TcpSocketState::write(const char *data, qint64 len) { return m_socket->wr
 bool TcpSocketState::flush() { return m_socket->flush(); }
 bool TcpSocketState::waitForReadyRead(int msecs) { return m_socket->waitForReadyRead(msecs); }
 qint64 TcpSocketState::bytesAvailable() const { return m_socket->bytesAvailable(); }
+qint64 TcpSocketState::bytesInFlight() const
+{
+    const qint64 system = systemSendQueue(m_socket->socketDescriptor());
+    return system < 0 ? -1 : system + m_socket->bytesToWrite();
+}
 QAbstractSocket::SocketError TcpSocketState::error() const { return m_socket->error(); }
 QAbstractSocket::SocketState TcpSocketState::state() const { return m_socket->state(); }
 QHostAddress TcpSocketState::localAddress() const { return m_socket->localAddress(); }

@@ -23,6 +23,7 @@ public:
     bool flush() override;
     bool waitForReadyRead(int msecs) override;
     qint64 bytesAvailable() const override;
+    qint64 bytesInFlight() const override;
     QAbstractSocket::SocketError error() const override;
     QAbstractSocket::SocketState state() const override;
     QHostAddress localAddress() const override;

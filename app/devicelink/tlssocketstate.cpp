@@ -22,6 +22,10 @@ qint64 TlsSocketState::read(char *data, qint64 maxlen) { return m_socket->read(d
 qint64 TlsSocketState::write(const char *data, qint64 len) { return m_socket->write(data, len); }
 bool TlsSocketState::waitForReadyRead(int msecs) { return m_socket->waitForReadyRead(msecs); }
 qint64 TlsSocketState::bytesAvailable() const { return m_socket->bytesAvailable(); }
+qint64 TlsSocketState::bytesInFlight() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState ? systemSendQueue(m_socket->socketDescriptor()) : -1;
+}
 QAbstractSocket::SocketError TlsSocketState::error() const { return m_socket->error(); }
 QAbstractSocket::SocketState TlsSocketState::state() const { return m_socket->state(); }
 QHostAddress TlsSocketState::localAddress() const { return m_socket->localAddress(); }

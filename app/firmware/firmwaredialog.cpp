@@ -96,7 +96,9 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int
     if (receivingFile && type != 2)
         return;
     QString message = text;
-    if (rebootUnanswered && type != 2 && text == DataThread::tr(CommandTimeoutText)) {
+    // The restart cuts the link under the command, or the command times out first.
+    if (rebootUnanswered && type != 2
+        && (text == DataThread::tr(CommandTimeoutText) || text == DataThread::linkLostText(TUNEDESK_REQ_LINUX_COMMAND))) {
         message = tr("The relay restarts; its reboot command gets no answer.");
         type = 2;
     }

@@ -92,9 +92,19 @@ int RecordFetcher::downloadInto(QSet<QString> &fetched)
         const QString target = folder.filePath(name);
         // Downloaded and tested beside its final name: a file of that name is always a whole record.
         const QString incoming = folder.filePath(QLatin1Char('.') + name + QLatin1String(".incoming"));
+        // What this fetch saved before a record failed is said with it: those records are safe.
+        const auto savedBefore = [&] {
+            QStringList saved = fetched.values();
+            saved.sort();
+            if (saved.isEmpty())
+                return tr("No other record was saved by this fetch.");
+            return tr("Saved by this fetch before it: %1.").arg(saved.join(QStringLiteral(", ")));
+        };
         if (!m_host->downloadRelayFile(name, RecordFolder, incoming)) {
             QFile::remove(incoming);
-            showError(tr("DR zip seems to be corrupted"));
+            showError(tr("The record %1 could not be fetched whole (the link was cut, or the record is damaged): "
+                         "nothing of it was kept and it stays on the relay. %2")
+                          .arg(name, savedBefore()));
             return -1;
         }
         QString detail;
@@ -103,7 +113,9 @@ int RecordFetcher::downloadInto(QSet<QString> &fetched)
             QFile::remove(incoming);
             switch (test) {
             case ArchiveCorrupt:
-                showError(tr("DR zip seems to be corrupted"));
+                showError(tr("The record %1 is damaged (7-Zip found it corrupt): nothing of it was kept and it stays "
+                             "on the relay. %2")
+                              .arg(name, savedBefore()));
                 break;
             case ArchiverMissing:
                 showError(tr("The 7-Zip program (%1) was not found, so the record %2 could not be tested. "

@@ -9,6 +9,11 @@
 
 #include <model/goosesettings.h>
 
+#include "paramdb/paramtypes.h"
+
+#include <QHash>
+#include <QList>
+
 // The main window's live edit: whether edits go to the relay at once, whether the open package
 // may be edited live on the connected relay, the copy of the relay's signal texts that runs, the
 // block reads of the package's values on entering live edit, and the GOOSE subscription settings
@@ -27,6 +32,16 @@ struct LiveEdit
     int readBlockSize = 512;
     // The tag of the last block read sent; an answer with another tag is an earlier one's.
     int readSerial = 0;
+    // The read-backs of writes the relay did not confirm, by tag: the handles and how many more
+    // times they are asked while the link does not answer, every readBackRetryMs.
+    struct ReadBack
+    {
+        QList<db_param_handle_t> handles;
+        int attemptsLeft = 0;
+    };
+    QHash<int, ReadBack> readBacks;
+    int readBackAttempts = 15;
+    int readBackRetryMs = 2000;
     // What the last read-back of the GOOSE inputs in use found.
     sclpanel::GooseSettings gooseInputs;
 };

@@ -137,6 +137,9 @@ public slots:
     void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
+    // The relay stopped answering, or answers again: the connection bar says so.
+    void showLinkStalled(bool stalled, const QDateTime &since);
+    void markStalledLink();
     void writeParam(const QStringList &names, const QStringList &values, int wizard = 0) override;
     void writeValues(const QStringList &names, const QStringList &values);
     void writeIdxParam(db_param_handle_t idx, const QString &value) override;
@@ -191,12 +194,12 @@ public slots:
     void doneOpcua() { m_requests.finish(RelayRequests::Opcua); }
     void doneIEC103() { m_requests.finish(RelayRequests::Iec103); }
     void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
-    void doneDnp() { m_requests.finish(RelayRequests::Dnp); }
+    void doneDnp(bool success) { m_requests.finish(RelayRequests::Dnp, success); }
     void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
     void doneBannerSet(bool success) { m_requests.finish(RelayRequests::Banner, success); }
     void doneBannerGet(const QString &text);
-    void doneMimic() { m_requests.finish(RelayRequests::Mimic); }
-    void doneValues() { m_requests.finish(RelayRequests::Values); }
+    void doneMimic(bool success) { m_requests.finish(RelayRequests::Mimic, success); }
+    void doneValues(bool success) { m_requests.finish(RelayRequests::Values, success); }
     void doneCryptoFile(bool success) { m_requests.finish(RelayRequests::CryptoFile, success); }
     void writeParamComplete(bool success);
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace area {
 struct LiveEditing;
@@ -43,6 +44,32 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
     connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
+    // A write the relay did not confirm may or may not have been taken: the fields show what the
+    // relay holds once it answers again.
+    connect(worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
+        const int tag = ++m_live.readSerial;
+        m_live.readBacks.insert(tag, {handles, m_live.readBackAttempts});
+        emit readValueBlockSignal(tag, handles);
+    });
+    connect(worker, &DataThread::valueBlockRead, this,
+        [this](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool complete) {
+            if (!m_live.readBacks.contains(tag))
+                return;
+            LiveEdit::ReadBack readBack = m_live.readBacks.take(tag);
+            if (complete) {
+                dbClient->takeRelayValues(handles, texts);
+                return;
+            }
+            if (--readBack.attemptsLeft <= 0 || !worker->isConnected())
+                return;
+            QTimer::singleShot(m_live.readBackRetryMs, this, [this, readBack] {
+                if (!worker->isConnected())
+                    return;
+                const int again = ++m_live.readSerial;
+                m_live.readBacks.insert(again, readBack);
+                emit readValueBlockSignal(again, readBack.handles);
+            });
+        });
 
     connect(f.actionClear_Matrix, &QAction::triggered, this, &MainWindow::clearMatrix);
     connect(f.actionGet_kxs_file, &QAction::triggered, this, &MainWindow::getKxs);

@@ -228,6 +228,7 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::bannerSetDone, this, &MainWindow::doneBannerSet);
     connect(w, &DataThread::bannerGetDone, this, &MainWindow::doneBannerGet);
     connect(w, &DataThread::valuesDone, this, &MainWindow::doneValues);
+    connect(w, &DataThread::linkStalled, this, &MainWindow::showLinkStalled);
     connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
@@ -427,6 +428,7 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
 void MainWindow::setOnlineMode(bool linkUp)
 {
     Ui_MainWindow &f = *ui;
+    m_indicators.linkStalledSince = QDateTime();
     if (linkUp) {
         worker->silentConnect = false;
         m_dialogs.firmware->backOnline = true;
@@ -610,8 +612,48 @@ QString MainWindow::fixString(QString text)
     return unescapeHexBytes(std::move(text));
 }
 
+void MainWindow::markStalledLink()
+{
+    Ui_MainWindow &f = *ui;
+    QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
+                              f.label_HWconf_att, f.label_FWver_att};
+    const bool stalled = isOnline() && m_indicators.linkStalledSince.isValid();
+    const QString since = QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat);
+    if (stalled) {
+        f.label_Main->setText(tr("Online Edit: link stalled"));
+        f.label_Main->setToolTip(tr("The relay has not answered since %1.").arg(since));
+        f.label_Main->setStyleSheet(QStringLiteral("QLabel{color: #E07000;}"));
+    } else {
+        f.label_Main->setToolTip(QString());
+        f.label_Main->setStyleSheet(QString());
+    }
+    for (QLabel *v : values) {
+        v->setStyleSheet(stalled ? QStringLiteral("QLabel{color: #909090;}") : QString());
+        if (stalled)
+            v->setToolTip(tr("Not refreshed since %1").arg(since));
+    }
+}
+
+void MainWindow::showLinkStalled(bool stalled, const QDateTime &since)
+{
+    m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    if (stalled && isOnline()) {
+        showErrorMessage(tr("The relay has not answered since %1: the link is stalled. The values shown were not "
+                            "refreshed since then. Check the cable or the relay; the program keeps asking.")
+                             .arg(QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
+            0);
+    }
+    updateDeviceInfo();
+}
+
 void MainWindow::updateDeviceInfo()
 {
+    // However the bar is filled below, a stalled link is marked on it last.
+    struct StallMarks
+    {
+        MainWindow &mw;
+        ~StallMarks() { mw.markStalledLink(); }
+    } marks {*this};
     Ui_MainWindow &f = *ui;
     QLabel *const captions[] = {f.label_devName, f.label_serNum, f.label_Location, f.label_IP, f.label_HWconf,
                                 f.label_FWver};

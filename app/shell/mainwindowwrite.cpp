@@ -31,6 +31,9 @@ namespace area {
 struct Write;
 }
 
+// What became of one part of a write.
+enum class PartOutcome { Written, Failed, Skipped, Requested };
+
 // The steps of a write.
 template<> struct MainWindow::Steps<area::Write>
 {
@@ -43,10 +46,15 @@ template<> struct MainWindow::Steps<area::Write>
     // False when the link dropped during the wait; a time-out is reported and counts as ended.
     static bool waitForWrite(MainWindow &mw, RelayRequests::Kind kind, int requestTimeoutMs, const QString &what);
     static bool settleAfterSettings(MainWindow &mw);
-    static void writeLogicPart(MainWindow &mw);
-    static bool writeDrecPart(MainWindow &mw);
-    // One command of the write; false once the link is gone.
-    static bool writeCommand(MainWindow &mw, WriteDialog::Commands command);
+    // False when the package has no logic or it could not be sent; otherwise the logic is requested.
+    static bool writeLogicPart(MainWindow &mw);
+    static bool writeDrecPart(MainWindow &mw, PartOutcome *outcome = nullptr);
+    // One command of the write and how it went; false once the link is gone.
+    static bool writeCommand(MainWindow &mw, WriteDialog::Commands command, PartOutcome &outcome);
+    // The part of the package a command writes, as the summary names it.
+    static QString partName(WriteDialog::Commands command);
+    // The outcome of a request waited for: written when the relay said it did it.
+    static PartOutcome waitedOutcome(MainWindow &mw, RelayRequests::Kind kind, bool linkUp);
     // True when every value of `invalid` ("NAME: why" lines) is mended; otherwise the values are named
     // and nothing is to be sent.
     static bool allValid(MainWindow &mw, const QStringList &invalid);
@@ -146,38 +154,74 @@ bool MainWindow::Steps<area::Write>::settleAfterSettings(MainWindow &mw)
     return mw.isOnline();
 }
 
-void MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
+PartOutcome MainWindow::Steps<area::Write>::waitedOutcome(MainWindow &mw, RelayRequests::Kind kind, bool linkUp)
+{
+    if (!linkUp)
+        return PartOutcome::Failed;
+    return mw.m_requests.succeeded(kind) ? PartOutcome::Written : PartOutcome::Failed;
+}
+
+QString MainWindow::Steps<area::Write>::partName(WriteDialog::Commands command)
+{
+    switch (command) {
+    case WriteDialog::WriteSettings: return tr("settings");
+    case WriteDialog::WriteLogic: return tr("logic");
+    case WriteDialog::WriteDrec: return tr("recorder");
+    case WriteDialog::WriteMimic: return tr("mimic");
+    case WriteDialog::WriteIec61850: return tr("IEC 61850");
+    case WriteDialog::WriteDnp3: return tr("DNP3");
+    case WriteDialog::WriteAlarms: return tr("alarms");
+    case WriteDialog::WriteIec103: return tr("IEC 103");
+    case WriteDialog::WriteIec104: return tr("IEC 104");
+    case WriteDialog::WriteOpcua: return tr("OPC UA");
+    case WriteDialog::WriteTimezone: return tr("time zone");
+    case WriteDialog::WriteModbusCfg: return tr("Modbus");
+    case WriteDialog::WriteSyncTime: return tr("time");
+    case WriteDialog::CommandCount: break;
+    }
+    return QString();
+}
+
+bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
 {
     // A package without logic has nothing to send.
     if (!sendPresentMember(mw, QStringLiteral("logic.txt")))
-        return;
+        return false;
     // The editors' details and diagram go with the script when the package has them; the relay
     // would apply the script with stale ones otherwise.
     for (const char *member : {"logicdetails.txt", "logic.kxl"}) {
         if (hasMember(QLatin1String(member)) && !sendMember(mw, QLatin1String(member)))
-            return;
+            return false;
     }
     mw.m_requests.arm(RelayRequests::Logic);
     emit mw.setupLogicSignal(QStringLiteral("logic.txt"));
     if (mw.m_live.liveEdit)
-        return;
+        return true;
     // The relay keeps the logic's delay and counter settings apart from the script.
     const QStringList names = WriteSteps::logicTimerNames(mw.paramDb);
     if (names.isEmpty())
-        return;
+        return true;
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
         handles << mw.paramDb.handleByName(name);
     emit mw.writeParamSignal(names, mw.dbClient->valuesOf(handles), 0);
+    return true;
 }
 
-bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw)
+bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw, PartOutcome *outcome)
 {
-    if (!sendPresentMember(mw, QStringLiteral("drec.cfg")))
+    const bool present = hasMember(QStringLiteral("drec.cfg"));
+    if (!present || !sendMember(mw, QStringLiteral("drec.cfg"))) {
+        if (outcome)
+            *outcome = present ? PartOutcome::Failed : PartOutcome::Skipped;
         return mw.isOnline();
+    }
     mw.m_requests.arm(RelayRequests::Drec);
     emit mw.writeDrecSignal(QStringLiteral("drec.cfg"));
-    return waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+    const bool up = waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
+    if (outcome)
+        *outcome = waitedOutcome(mw, RelayRequests::Drec, up);
+    return up;
 }
 
 bool MainWindow::Steps<area::Write>::allValid(MainWindow &mw, const QStringList &invalid)
@@ -192,10 +236,13 @@ bool MainWindow::Steps<area::Write>::allValid(MainWindow &mw, const QStringList 
     return false;
 }
 
-bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::Commands command)
+bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::Commands command, PartOutcome &outcome)
 {
+    // A part sent without waiting for the relay's word is requested; its answer comes on its own.
+    outcome = PartOutcome::Requested;
     switch (command) {
-    case WriteDialog::WriteSettings:
+    case WriteDialog::WriteSettings: {
+        outcome = PartOutcome::Failed;
         // A values.txt that could not be saved would send the package's old values.
         if (!mw.dbClient->saveValuesFile()) {
             mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
@@ -205,26 +252,41 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
             return mw.isOnline();
         mw.m_requests.arm(RelayRequests::Values);
         emit mw.writeSettingsSignal(QStringLiteral("values.txt"));
-        return waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"))
-            && settleAfterSettings(mw);
-    case WriteDialog::WriteLogic:
-        writeLogicPart(mw);
-        return mw.isOnline();
+        const bool up = waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"));
+        outcome = waitedOutcome(mw, RelayRequests::Values, up);
+        return up && settleAfterSettings(mw);
+    }
+    case WriteDialog::WriteLogic: {
+        const bool present = hasMember(QStringLiteral("logic.txt"));
+        if (!writeLogicPart(mw)) {
+            outcome = present ? PartOutcome::Failed : PartOutcome::Skipped;
+            return mw.isOnline();
+        }
+        const bool up = waitForWrite(
+            mw, RelayRequests::Logic, DataThread::requestTimeoutMs(TUNEDESK_REQ_SETUP_LOGIC), QStringLiteral("logic.txt"));
+        outcome = waitedOutcome(mw, RelayRequests::Logic, up);
+        return up;
+    }
     case WriteDialog::WriteDrec:
-        return writeDrecPart(mw);
+        return writeDrecPart(mw, &outcome);
     case WriteDialog::WriteMimic: {
         QStringList members = WriteSteps::mimicFiles(workDirectory());
         if (hasMember(QStringLiteral("carousel.xml")))
             members << QStringLiteral("carousel.xml");
+        outcome = members.isEmpty() ? PartOutcome::Skipped : PartOutcome::Written;
         for (const QString &member : qAsConst(members)) {
             if (!sendMember(mw, member)) {
+                outcome = PartOutcome::Failed;
                 if (!mw.isOnline())
                     return false;
                 continue;
             }
             mw.m_requests.arm(RelayRequests::Mimic);
             emit mw.setupMimicSignal(QFileInfo(memberPath(member)).fileName());
-            if (!waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member))
+            const bool up = waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member);
+            if (waitedOutcome(mw, RelayRequests::Mimic, up) == PartOutcome::Failed)
+                outcome = PartOutcome::Failed;
+            if (!up)
                 return false;
         }
         return mw.isOnline();
@@ -233,15 +295,25 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         // The panel holds the package's CID; its send comes back through sendCidToRelay.
         mw.m_dialogs.sclPanel->emitSendToRelay();
         return mw.isOnline();
-    case WriteDialog::WriteDnp3:
-        if (!hasMember(QStringLiteral("dnp3.cfg")) || !sendMember(mw, QStringLiteral("dnp3.cfg")))
+    case WriteDialog::WriteDnp3: {
+        const bool present = hasMember(QStringLiteral("dnp3.cfg"));
+        if (!present || !sendMember(mw, QStringLiteral("dnp3.cfg"))) {
+            outcome = present ? PartOutcome::Failed : PartOutcome::Skipped;
             return mw.isOnline();
+        }
         mw.m_requests.arm(RelayRequests::Dnp);
         emit mw.setDnp(QStringLiteral("dnp3.cfg"));
-        return waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+        const bool up = waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
+        outcome = waitedOutcome(mw, RelayRequests::Dnp, up);
+        return up;
+    }
     case WriteDialog::WriteAlarms:
-        if (sendPresentMember(mw, QStringLiteral("alarms.txt")))
+        if (!hasMember(QStringLiteral("alarms.txt")))
+            outcome = PartOutcome::Skipped;
+        else if (sendMember(mw, QStringLiteral("alarms.txt")))
             emit mw.setAlarms(QStringLiteral("alarms.txt"));
+        else
+            outcome = PartOutcome::Failed;
         return mw.isOnline();
     case WriteDialog::WriteIec103:
         if (sendPresentMember(mw, QStringLiteral("iec103_gi.txt"))) {
@@ -313,18 +385,44 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     worker->reconfAfterWrite.store(false);
     bool settings = false;
     bool linkLost = false;
+    QStringList written, failed, skipped, requested;
     for (int i = 0; i < commands.size(); ++i) {
         const WriteDialog::Commands command = commands.at(i);
         if (command < WriteDialog::WriteSettings || command >= WriteDialog::CommandCount)
             continue;
-        settings = settings || command == WriteDialog::WriteSettings;
-        if (!Steps<area::Write>::writeCommand(*this, command)) {
+        const QString part = Steps<area::Write>::partName(command);
+        if (linkLost) {
+            skipped << part;
+            continue;
+        }
+        PartOutcome outcome = PartOutcome::Requested;
+        const bool up = Steps<area::Write>::writeCommand(*this, command, outcome);
+        switch (outcome) {
+        case PartOutcome::Written: written << part; break;
+        case PartOutcome::Failed: failed << part; break;
+        case PartOutcome::Skipped: skipped << part; break;
+        case PartOutcome::Requested: requested << part; break;
+        }
+        // Only settings the relay took can change its communication.
+        settings = settings || (command == WriteDialog::WriteSettings && outcome == PartOutcome::Written);
+        if (!up) {
             linkLost = true;
             if (i + 1 < commands.size())
                 showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
-            break;
         }
     }
+    // One word on the whole write: what the relay took, what it did not, what was not tried.
+    QStringList lines;
+    if (!written.isEmpty())
+        lines << tr("Written: %1.").arg(written.join(QStringLiteral(", ")));
+    if (!requested.isEmpty())
+        lines << tr("Sent, the relay reports on its own: %1.").arg(requested.join(QStringLiteral(", ")));
+    if (!failed.isEmpty())
+        lines << tr("Failed: %1.").arg(failed.join(QStringLiteral(", ")));
+    if (!skipped.isEmpty())
+        lines << tr("Skipped (not in the package, or the link was lost): %1.").arg(skipped.join(QStringLiteral(", ")));
+    m_write.summary = tr("Write to relay finished. %1").arg(lines.join(QLatin1Char(' ')));
+    showErrorMessage(m_write.summary, failed.isEmpty() && !linkLost ? 0 : 1);
     // A lost link may not have taken the window offline yet: no question for a relay that is gone.
     if (settings && !linkLost && isOnline())
         reconfComSettings();

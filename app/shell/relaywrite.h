@@ -8,6 +8,7 @@
 #endif
 
 #include <QDateTime>
+#include <QString>
 
 #include <functional>
 
@@ -16,6 +17,8 @@
 struct RelayWrite
 {
     bool running = false;
+    // The summary the last write ended with.
+    QString summary;
     // How long the write waits after the relay applied the values.
     int settleAfterSettingsMs = 3000;
     // When above 0, the longest a write waits for one request instead of the device link's own

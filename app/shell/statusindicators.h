@@ -9,6 +9,7 @@
 
 #include "connectioninfopopup.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -27,6 +28,9 @@ class QWidget;
 // countdown. The window builds the widgets (its children) and keeps them up to date.
 struct StatusIndicators
 {
+    // Set while the connected relay does not answer: when it last did. The values shown are from
+    // then.
+    QDateTime linkStalledSince;
     QWidget *toolBar = nullptr;
     QToolButton connectionInfoLock;
     ConnectionInfoPopup connectionInfo;

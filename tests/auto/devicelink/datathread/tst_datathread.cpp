@@ -2,6 +2,7 @@
 #include "devicelink/conerrortrigger.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
+#include "linkproxy.h"
 #include "paramdb/paramdatabase.h"
 #include "simrelay.h"
 #include "testca.h"
@@ -68,6 +69,7 @@ private slots:
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
+    void silentRelayIsSaidSoon();
     void pingTimeoutDropsLink();
     void linkLostDuringLevelRequest_data();
     void linkLostDuringLevelRequest();
@@ -77,6 +79,9 @@ private slots:
     void readAndWriteByHandle();
     void writeRefusesUnparsableValue();
     void writePermissionDenied();
+    void frozenRelayIsReportedStalled();
+    void unconfirmedWriteNeverTakesEffectUnsaid_data();
+    void unconfirmedWriteNeverTakesEffectUnsaid();
     void readAndWriteByName();
     void refusedMiddleRequestKeepsPositions();
     void wizardWriteWithoutLinkFails();
@@ -90,12 +95,16 @@ private slots:
     void queuedBuilders();
     void queuedOutcomes();
     void sendFileInChunks();
+    void sendFileOverASlowLink_data();
+    void sendFileOverASlowLink();
     void applyingNeedsTheSentFile();
     void receiveFile_data();
     void receiveFile();
     void corruptedChunkIsDetected();
     void downloadReplacesAnExistingFileOnlyWhenComplete_data();
     void downloadReplacesAnExistingFileOnlyWhenComplete();
+    void cutTransferIsNoTimeout_data();
+    void cutTransferIsNoTimeout();
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void handleZeroIsNeverAsked();
@@ -110,7 +119,7 @@ private:
     {
         QMetaObject::invokeMethod(m_worker, f, Qt::BlockingQueuedConnection);
     }
-    bool connectWorker();
+    bool connectWorker(quint16 port = 0);
     QList<db_param_handle_t> handles(int n) const;
 
     QTemporaryDir m_dir;
@@ -166,10 +175,10 @@ void tst_DataThread::cleanup()
     m_relay.reset();
 }
 
-bool tst_DataThread::connectWorker()
+bool tst_DataThread::connectWorker(quint16 port)
 {
     QMetaObject::invokeMethod(m_worker, "connectDevice", Qt::QueuedConnection,
-                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, m_relay->port()));
+                              Q_ARG(QString, QStringLiteral("127.0.0.1")), Q_ARG(int, port ? port : m_relay->port()));
     QElapsedTimer clock;
     clock.start();
     while (m_rec->online.isEmpty() && clock.elapsed() < 15000)
@@ -317,6 +326,26 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     QVERIFY(chain.isEmpty());
 }
 
+// A relay that takes the connection but never answers the handshake (it serves another session)
+// is said to be so within the handshake limit, not after the TLS layer's own long wait.
+void tst_DataThread::silentRelayIsSaidSoon()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    proxy.setStalled(true);
+    const int before = KxTlsSocket::handshakeTimeout();
+    KxTlsSocket::setHandshakeTimeout(800);
+    QElapsedTimer clock;
+    clock.start();
+    const bool up = connectWorker(proxy.port());
+    KxTlsSocket::setHandshakeTimeout(before);
+    QVERIFY(!up);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(!m_rec->errors.filter(QStringLiteral("may be in use by another session")).isEmpty());
+    proxy.setStalled(false);
+}
+
 void tst_DataThread::pingTimeoutDropsLink()
 {
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
@@ -336,7 +365,7 @@ void tst_DataThread::linkLostDuringLevelRequest_data()
 {
     QTest::addColumn<bool>("hangUp");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("relay hangs up") << true << QStringLiteral("Connection closed.");
+    QTest::newRow("relay hangs up") << true << QStringLiteral("The relay closed the connection (it may be restarting). Press Connect when the relay is back.");
     QTest::newRow("relay stays silent") << false << QStringLiteral("UAC level request timeout");
 }
 
@@ -466,6 +495,122 @@ void tst_DataThread::readAndWriteByHandle()
     for (int i = 0; i < 70; ++i)
         QCOMPARE(m_relay->value(writeHandles.at(i)), expected.at(i));
     QTRY_COMPARE(m_rec->reconf, 1);
+}
+
+// A relay that stops answering while the link stays up is reported stalled once, and answering
+// again once.
+void tst_DataThread::frozenRelayIsReportedStalled()
+{
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    QList<bool> stalls;
+    QList<QDateTime> since;
+    connect(m_worker, &DataThread::linkStalled, m_rec, [&](bool on, const QDateTime &at) {
+        stalls << on;
+        since << at;
+    });
+    inWorker([&] { m_worker->setDirectTimeout(300); });
+    const QDateTime before = QDateTime::currentDateTime();
+    proxy.setStalled(true);
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    QTRY_COMPARE(stalls, QList<bool>{true});
+    QVERIFY(m_rec->errors.contains(QStringLiteral(
+        "The relay did not answer the request for its events in time. Check the link; the events are asked again.")));
+    QVERIFY(since.first().isValid() && since.first() <= before);
+    QVERIFY(m_worker->isConnected());
+    proxy.setStalled(false);
+    // The answers still owed arrive late and are ignored; a fresh one ends the stall.
+    QTest::qWait(300);
+    inWorker([&] { m_worker->setDirectTimeout(3000); });
+    inWorker([&] { m_worker->readEvents(1, 0, false); });
+    QTRY_COMPARE(stalls, (QList<bool>{true, false}));
+}
+
+void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid_data()
+{
+    QTest::addColumn<bool>("onTheWire");
+    QTest::newRow("waiting in the queue") << false;
+    QTest::newRow("sent over a stalled link") << true;
+}
+
+// A live-edit write that times out is either withdrawn before it is sent (and never reaches the
+// relay later), or, once sent, reported as of unknown outcome, to be read back.
+void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
+{
+    QFETCH(bool, onTheWire);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    db_param_handle_t handle = 0;
+    QString value;
+    for (quint32 h = 1; h <= m_db.highestHandle() && !handle; ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(h, desc) != 0 || !desc || desc->type() != PARAM_INT32 || desc->maximum.i <= desc->minimum.i)
+            continue;
+        bool ok = false;
+        value = QString::number(desc->minimum.i + 1);
+        const quint32 raw = m_db.parseValue(h, value, &ok);
+        if (ok && raw != m_relay->value(h))
+            handle = h;
+    }
+    QVERIFY(handle != 0);
+    const quint32 before = m_relay->value(handle);
+    QList<QPair<QList<db_param_handle_t>, bool>> unconfirmed;
+    connect(m_worker, &DataThread::writeUnconfirmed, m_rec,
+            [&](const QList<db_param_handle_t> &h, bool sent) { unconfirmed << qMakePair(h, sent); });
+    inWorker([&] {
+        m_worker->setDirectTimeout(300);
+        m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_HANDLE, 300);
+        m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_NAME, 300);
+    });
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+    if (onTheWire) {
+        proxy.setStalled(true);
+        inWorker([&] { m_worker->writeValues({handle}, {value}, false); });
+    } else {
+        // A slow answer holds the wire while the write waits in the queue past its time-out.
+        SimRelay::Reply slow;
+        slow.delayMs = 1200;
+        m_relay->scriptReply(TUNEDESK_REQ_SETUP_LOGIC, slow);
+        QMetaObject::invokeMethod(m_worker, [this] { m_worker->setupLogic(QStringLiteral("logic.txt")); },
+                                  Qt::QueuedConnection);
+        QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_SETUP_LOGIC, 5000));
+        QMetaObject::invokeMethod(m_worker, [=] { m_worker->writeValues({handle}, {value}, false); },
+                                  Qt::QueuedConnection);
+        // A write by name waiting behind it is withdrawn the same way, and named.
+        const QString name = m_db.nameOf(handle);
+        QMetaObject::invokeMethod(m_worker, [=] { m_worker->writeValues(QList<QString>{name}, QList<QString>{value}); },
+                                  Qt::QueuedConnection);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(unconfirmed.size(), 1, 5000);
+    QCOMPARE(unconfirmed.first().first, QList<db_param_handle_t>{handle});
+    QCOMPARE(unconfirmed.first().second, onTheWire);
+    const QString name = m_db.nameOf(handle);
+    if (!onTheWire)
+        QTRY_COMPARE(m_rec->errors.size(), 2);
+    QVERIFY2(m_rec->errors.size() == (onTheWire ? 1 : 2) && m_rec->errors.first().contains(name),
+             qPrintable(m_rec->errors.join('\n')));
+    if (!onTheWire) {
+        QVERIFY2(m_rec->errors.last().startsWith(QStringLiteral("Writing %1 was given up before it was sent").arg(name)),
+                 qPrintable(m_rec->errors.last()));
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME).size(), 0);
+    }
+    QVERIFY(m_rec->errors.first().contains(onTheWire ? QStringLiteral("may still take effect")
+                                                      : QStringLiteral("before it was sent")));
+    proxy.setStalled(false);
+    // Let the link settle: what went out arrives, what was withdrawn never does.
+    QTest::qWait(800);
+    if (onTheWire) {
+        QTRY_COMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
+    } else {
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+        QCOMPARE(m_relay->value(handle), before);
+    }
 }
 
 void tst_DataThread::writeRefusesUnparsableValue()
@@ -978,6 +1123,55 @@ void tst_DataThread::sendFileInChunks()
     QVERIFY(m_relay->requests(61).isEmpty());
 }
 
+void tst_DataThread::sendFileOverASlowLink_data()
+{
+    QTest::addColumn<bool>("stall");
+    QTest::newRow("trickling link") << false;
+    QTest::newRow("stalled link") << true;
+}
+
+// A settings file sent over a link far slower than the time-out per chunk allows: while its bytes
+// still go out it is not given up; a link that stops moving times out.
+void tst_DataThread::sendFileOverASlowLink()
+{
+    QFETCH(bool, stall);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    inWorker([&] { m_worker->setSendIdleTimeout(300, 50); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.txt"));
+    QByteArray content(36 * 1024, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char('a' + i % 23);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    m_rec->errors.clear();
+    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
+    proxy.setTrickle(20000);
+    if (stall)
+        proxy.stallAfter(10000);
+    QElapsedTimer clock;
+    clock.start();
+    inWorker([&] { m_worker->sendFile(path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
+    if (stall) {
+        QCOMPARE(done.first(), false);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!m_rec->errors.isEmpty());
+    } else {
+        QVERIFY2(done.first(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
+        QVERIFY(clock.elapsed() > 1000);
+        QCOMPARE(m_relay->receivedFile(QStringLiteral("values.txt")), content);
+    }
+    proxy.setStalled(false);
+}
+
 void tst_DataThread::applyingNeedsTheSentFile()
 {
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
@@ -1062,6 +1256,46 @@ void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete_data()
     QTest::newRow("complete") << "rec.zip" << false << true;
     QTest::newRow("digest mismatch") << "rec.zip" << true << false;
     QTest::newRow("absent on the relay") << "absent.zip" << false << false;
+}
+
+void tst_DataThread::cutTransferIsNoTimeout_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("closed") << false;
+    QTest::newRow("reset") << true;
+}
+
+// A link cut in the middle of a download is reported as lost, not as a relay's time-out, and
+// leaves the old file as it was.
+void tst_DataThread::cutTransferIsNoTimeout()
+{
+    QFETCH(bool, reset);
+    QByteArray fresh(200 * 1024, '\0');
+    for (int i = 0; i < fresh.size(); ++i)
+        fresh[i] = char(i * 7);
+    m_relay->setFile(2, QStringLiteral("rec.zip"), fresh);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.zip"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the record kept from last time");
+    old.close();
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    QList<bool> done;
+    connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
+    m_rec->errors.clear();
+    proxy.cutAfter(LinkProxy::Down, 60000, reset);
+    inWorker([&] { m_worker->receiveFile(QStringLiteral("rec.zip"), 2, path); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QList<bool>{false}, 15000);
+    QTRY_VERIFY(!m_rec->errors.filter(QStringLiteral("connection to the relay was lost")).isEmpty());
+    QVERIFY2(m_rec->errors.filter(QStringLiteral("timeout")).isEmpty(), qPrintable(m_rec->errors.join('\n')));
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("the record kept from last time"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rec.zip")});
 }
 
 void tst_DataThread::downloadReplacesAnExistingFileOnlyWhenComplete()
@@ -1343,7 +1577,7 @@ void tst_DataThread::hostileRelay()
     QVERIFY(hostileAnswers > 0);
     const QStringList reasons {QStringLiteral("The relay sent a malformed response"),
         QStringLiteral("PING request timeout"), QStringLiteral("Unstable connection, disconnecting."),
-        QStringLiteral("Connection closed."), QStringLiteral("UAC level request timeout"),
+        QStringLiteral("The relay closed the connection (it may be restarting). Press Connect when the relay is back."), QStringLiteral("UAC level request timeout"),
         QStringLiteral("Connection failed.")};
     int reported = 0;
     for (const QString &error : qAsConst(m_rec->errors)) {

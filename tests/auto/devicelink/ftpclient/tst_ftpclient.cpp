@@ -292,10 +292,14 @@ void tst_FtpClient::hangingClientAbandoned()
     client.setHost(QStringLiteral("127.0.0.1"));
     QStringList names;
     QVERIFY(!client.listDirectory(QStringLiteral("ftp"), names));
-    QCOMPARE(client.errorString(), QStringLiteral("FTP process failed or timed out"));
-    client.setFtpProgram(dir.filePath(QStringLiteral("no-such-program")));
+    QCOMPARE(client.errorString(), QStringLiteral("The FTP program %1 did not finish within 0.5 s and was stopped.").arg(fake));
+    // A program that is not there: the system's own words.
+    const QString missing = dir.filePath(QStringLiteral("no-such-program"));
+    client.setFtpProgram(missing);
     QVERIFY(!client.removeFiles(QStringLiteral("ftp"), {QStringLiteral("a")}));
-    QCOMPARE(client.errorString(), QStringLiteral("FTP process failed or timed out"));
+    QVERIFY2(client.errorString().startsWith(QStringLiteral("The FTP program %1 could not be started: ").arg(missing))
+                 && client.errorString().contains(QLatin1String("No such file or directory")),
+             qPrintable(client.errorString()));
 }
 
 QTEST_GUILESS_MAIN(tst_FtpClient)

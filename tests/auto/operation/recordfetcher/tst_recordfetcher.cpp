@@ -258,7 +258,8 @@ private slots:
         m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_corrupt}, {"c.zip", m_zip}};
         QCOMPARE(m_fetcher->downloadRecords(), -1);
         QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
-        QCOMPARE(m_boxes->texts, QStringList {"DR zip seems to be corrupted"});
+        QCOMPARE(m_boxes->texts, QStringList {"The record b.zip is damaged (7-Zip found it corrupt): nothing of it was "
+                                              "kept and it stays on the relay. Saved by this fetch before it: a.zip."});
         QCOMPARE(m_host->relayNames(), QStringList({"b.zip", "c.zip"}));
         QCOMPARE(m_host->downloads, QStringList({"a.zip", "b.zip"}));
         // Nothing of the corrupt one is left, not even its download.
@@ -270,7 +271,9 @@ private slots:
         m_host->folder2 = {{"a.zip", m_zip}};
         m_host->failDownload = true;
         QCOMPARE(m_fetcher->downloadRecords(), -1);
-        QCOMPARE(m_boxes->texts, QStringList {"DR zip seems to be corrupted"});
+        QCOMPARE(m_boxes->texts, QStringList {"The record a.zip could not be fetched whole (the link was cut, or the "
+                                              "record is damaged): nothing of it was kept and it stays on the relay. "
+                                              "No other record was saved by this fetch."});
         QCOMPARE(m_host->relayNames(), QStringList {"a.zip"});
         QVERIFY(m_host->removals.isEmpty());
         QCOMPARE(entries(recordsFolder()), QStringList());
@@ -413,7 +416,7 @@ private slots:
         QTest::newRow("crashes") << "crash"
                                  << "stopped before it finished";
         QTest::newRow("says corrupt") << "exit2"
-                                      << "DR zip seems to be corrupted";
+                                      << "The record a.zip is damaged";
     }
     void archiverFailures()
     {

@@ -305,7 +305,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 15000);
         settle(500);
         QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
-        QCOMPARE(m_boxes->texts, QStringList {"DR zip seems to be corrupted"});
+        QCOMPARE(m_boxes->texts.size(), 1);
+        QVERIFY2(m_boxes->texts.first().startsWith("The record " + recordName(2) + " is damaged")
+                && m_boxes->texts.first().endsWith("Saved by this fetch before it: " + recordName(1) + "."),
+            qPrintable(m_boxes->texts.first()));
         // The corrupt record stays on the relay, the later one is not fetched.
         QVERIFY(m_relay->hasFile(2, recordName(2)));
         QCOMPARE(m_relay->recordNames(), QStringList({recordName(2), recordName(3)}));

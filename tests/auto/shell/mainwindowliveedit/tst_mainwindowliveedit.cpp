@@ -7,8 +7,10 @@
 
 #include "devicelink/datathread.h"
 #include "pages/databaseclient.h"
+#include "ui_mainwindow.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -231,6 +233,43 @@ private slots:
         QCOMPARE(nameOf("GOOSE_IN5Q"), QString("Bus coupler quality"));
         QCOMPARE(db().eventDescription(GooseInput5Changed), QString("GOOSE input: Input 5 changed (Bus coupler)"));
         relay()->clearScripts();
+    }
+
+    void stalledLinkIsShown()
+    {
+        MainWindow *w = window();
+        QVERIFY(connectOnline());
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->label_Main->text(), QString("Online Edit"));
+        DataThread *worker = w->dataThread();
+        const QDateTime since = QDateTime::currentDateTime().addSecs(-45);
+        QMetaObject::invokeMethod(
+            worker, [worker, since] { emit worker->linkStalled(true, since); }, Qt::QueuedConnection);
+        QTRY_COMPARE(f->label_Main->text(), QString("Online Edit: link stalled"));
+        QVERIFY(f->label_devName_Att->toolTip().startsWith("Not refreshed since "));
+        QCOMPARE(history().filter("the link is stalled").size(), 1);
+        QMetaObject::invokeMethod(
+            worker, [worker, since] { emit worker->linkStalled(false, since); }, Qt::QueuedConnection);
+        QTRY_COMPARE(f->label_Main->text(), QString("Online Edit"));
+        QVERIFY(f->label_Main->styleSheet().isEmpty());
+    }
+
+    void unconfirmedWriteIsReadBack()
+    {
+        // The field says what was typed; the relay did not confirm it and holds 400.
+        MainWindow *w = window();
+        DatabaseClient *cache = w->databaseClient();
+        QVERIFY(connectOnline());
+        switchLiveEdit(true);
+        QVERIFY(w->live().liveEdit);
+        relay()->setValueText("CT_PRI", "400");
+        cache->setCurrentValue(int(h("CT_PRI")), "999");
+        DataThread *worker = w->dataThread();
+        const db_param_handle_t handle = h("CT_PRI");
+        QMetaObject::invokeMethod(
+            worker, [worker, handle] { emit worker->writeUnconfirmed({handle}, true); }, Qt::QueuedConnection);
+        QTRY_COMPARE(cache->values({handle}), QList<QString>{"400"});
+        QVERIFY(w->live().readBacks.isEmpty());
     }
 
     void liveEditTakesEveryValueOfThePackageFromTheRelay()

@@ -76,7 +76,7 @@ private slots:
         // Ended by the missing link, not by the minute (which would say TimedOut).
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::LinkDropped);
         // A request answered already is finished, whatever the link.
-        m_window->doneMimic();
+        m_window->doneMimic(true);
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::Done);
     }
 

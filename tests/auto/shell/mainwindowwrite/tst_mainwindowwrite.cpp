@@ -281,6 +281,41 @@ private slots:
         QCOMPARE(history().filter("Could not send").size(), 3);
     }
 
+    // The reconfiguration question follows only settings the relay took; the write ends with one
+    // summary of every part.
+    void summaryAndQuestionFollowTheOutcome_data()
+    {
+        QTest::addColumn<int>("failingCode");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("all through") << 0 << 1
+                                     << "Write to relay finished. Written: settings, DNP3. Skipped (not in the package, "
+                                        "or the link was lost): recorder.";
+        QTest::newRow("upload failed") << int(TUNEDESK_REQ_SEND_FILE_FINISH) << 0
+                                       << "Write to relay finished. Failed: settings, DNP3. Skipped (not in the "
+                                          "package, or the link was lost): recorder.";
+        QTest::newRow("settings refused") << int(TUNEDESK_REQ_WRITE_SETTINGS) << 0
+                                          << "Write to relay finished. Written: DNP3. Failed: settings. Skipped (not in "
+                                             "the package, or the link was lost): recorder.";
+    }
+    void summaryAndQuestionFollowTheOutcome()
+    {
+        QFETCH(int, failingCode);
+        QFETCH(int, questions);
+        QFETCH(QString, summary);
+        QVERIFY(openOnline());
+        QVERIFY(writeMember("dnp3.cfg", "dnp"));
+        w()->relayWrite().settleAfterSettingsMs = 100;
+        if (failingCode) {
+            relay()->scriptReply(failingCode, SimRelay::Reply {1, QByteArray(8, '\0'), 0, false, false, {}},
+                failingCode == TUNEDESK_REQ_SEND_FILE_FINISH ? 10 : 1);
+        }
+        w()->write({WriteDialog::WriteSettings, WriteDialog::WriteDrec, WriteDialog::WriteDnp3});
+        QCOMPARE(w()->relayWrite().summary, summary);
+        QCOMPARE(reconfQuestions(), questions);
+        QCOMPARE(history().filter(summary).size(), 1);
+    }
+
     void silentRelayEndsTheWait()
     {
         QVERIFY(openOnline());
