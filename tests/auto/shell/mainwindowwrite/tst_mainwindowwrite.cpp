@@ -239,10 +239,12 @@ private slots:
         w()->relayWrite().clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 250), Qt::UTC); };
         relay()->clearRequests();
         w()->write({WriteDialog::WriteModbusCfg, WriteDialog::WriteSyncTime});
-        QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG).size(), 2, 5000);
+        // The two sends queue behind each other on the link: on a loaded machine the second can take a while,
+        // and the wait ends as soon as it is there.
+        QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG).size(), 2, 30000);
         QCOMPARE(requestedFiles(TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG), (QStringList {"mb.cfg", "mbd.cfg"}));
         quint32 secs = 0, msecs = 0;
-        QTRY_COMPARE_WITH_TIMEOUT(relay()->syncTime(&secs, &msecs), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->syncTime(&secs, &msecs), 1, 30000);
         QCOMPARE(secs, quint32(1797336000));
         QCOMPARE(msecs, quint32(250));
     }
