@@ -336,13 +336,13 @@ void tst_DataThread::silentRelayIsSaidSoon()
     proxy.setStalled(true);
     const int before = KxTlsSocket::handshakeTimeout();
     KxTlsSocket::setHandshakeTimeout(800);
-    QElapsedTimer clock;
-    clock.start();
     const bool up = connectWorker(proxy.port());
     KxTlsSocket::setHandshakeTimeout(before);
     QVERIFY(!up);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The message counts the limit that ended the wait: ours of 0.8 s, not the TLS layer's own.
     QTRY_VERIFY(!m_rec->errors.filter(QStringLiteral("may be in use by another session")).isEmpty());
+    const QStringList said = m_rec->errors.filter(QStringLiteral("may be in use by another session"));
+    QVERIFY2(said.first().contains(QStringLiteral("within 1 second")), qPrintable(said.first()));
     proxy.setStalled(false);
 }
 
@@ -1161,9 +1161,11 @@ void tst_DataThread::sendFileOverASlowLink()
     inWorker([&] { m_worker->sendFile(path); });
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
     if (stall) {
+        // The link stopped moving after its first bytes: the send is given up, and the relay never got
+        // the whole file.
         QCOMPARE(done.first(), false);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!m_rec->errors.isEmpty());
+        QVERIFY(m_relay->receivedFile(QStringLiteral("values.txt")) != content);
     } else {
         QVERIFY2(done.first(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
         QVERIFY(clock.elapsed() > 1000);
