@@ -1523,7 +1523,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+99"/>
         <location line="+40"/>
         <source>Connection failed.</source>
         <translation type="unfinished"></translation>
@@ -1597,12 +1597,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+408"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+419"/>
         <source>%1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+161"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+177"/>
         <location filename="../app/devicelink/datathreadqueue.cpp" line="+31"/>
         <source>Cannot write parameter to device. Permission denied.</source>
         <translation type="unfinished"></translation>
@@ -1671,7 +1671,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-100"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-116"/>
         <source>PING request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1712,7 +1712,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>Write values request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1722,7 +1722,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>The relay did not accept %1 of %2 parameters: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1785,7 +1785,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+510"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+565"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4951,7 +4951,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LabelItem</name>
     <message>
-        <location filename="../app/pages/labelitem.cpp" line="+343"/>
+        <location filename="../app/pages/labelitem.cpp" line="+392"/>
         <source>%1 is out of range: limited to %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4961,7 +4961,17 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+346"/>
+        <location line="-242"/>
+        <source>Sending to the relay…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Not refreshed since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+585"/>
         <source>&quot;%1&quot; is not a value of this field</source>
         <translation type="unfinished"></translation>
     </message>

@@ -244,7 +244,15 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
 
 void DataThread::emptyQueues()
 {
+    // The writes by handle still waiting are never sent: their wait is over.
+    QList<db_param_handle_t> unsent;
+    for (const std::shared_ptr<tunedesk_request_t> &queued : qAsConst(m_queue)) {
+        if (queued->code == TUNEDESK_REQ_WRITE_BY_HANDLE)
+            unsent += requestHandles(*queued);
+    }
     m_queue.clear();
+    if (!unsent.isEmpty())
+        emit writeEnded(unsent);
     m_queuedAt.clear();
     // A write cut off with the queue is over: its wizard hears that it did not go through.
     const QQueue<NamePart> parts = m_nameParts;

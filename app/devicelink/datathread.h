@@ -253,6 +253,10 @@ signals:
     // out and its answer did not come in time (the relay may still take it). Either way the
     // values are to be read back from the relay.
     void writeUnconfirmed(QList<db_param_handle_t> handles, bool sent);
+    // A live-edit write by handle is over for these handles: the relay answered it, it timed out,
+    // it was withdrawn or refused, or the link dropped it with the queue. Whether it was taken is
+    // said by the signals above; this one only ends the wait for it.
+    void writeEnded(QList<db_param_handle_t> handles);
     // The connected relay stopped answering (a request timed out; `since` is when its last answer
     // came), or answers again.
     void linkStalled(bool stalled, QDateTime since);

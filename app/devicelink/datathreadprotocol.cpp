@@ -206,6 +206,20 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
         }
         pairs.append(qMakePair(paramids.at(i), raw));
     }
+    // The handles whose wait ends when this call returns: all of them unless a part goes through
+    // the queue, which ends its own.
+    QList<db_param_handle_t> endedHere = paramids.mid(0, n);
+    endedHere.removeAll(0);
+    struct WriteEnd
+    {
+        DataThread &thread;
+        QList<db_param_handle_t> &handles;
+        ~WriteEnd()
+        {
+            if (!handles.isEmpty())
+                emit thread.writeEnded(handles);
+        }
+    } writeEnd {*this, endedHere};
     if (!m_connected.load() || pairs.isEmpty())
         return;
 
@@ -233,6 +247,8 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
             build(start, count, req);
             enqueue(req);
             m_writeReconfFlags.enqueue(reconf && start + count >= pairs.size());
+            for (int i = start; i < start + count; ++i)
+                endedHere.removeOne(pairs.at(i).first);
         }
         return;
     }
@@ -247,6 +263,9 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
             }
             return true;
         });
+    // The write is over before the requests queued meanwhile go out.
+    emit writeEnded(endedHere);
+    endedHere.clear();
     sendQueuedRequests();
     if (reconf && allConfirmed)
         emit reconfSignal();

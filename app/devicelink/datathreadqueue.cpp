@@ -278,6 +278,17 @@ void DataThread::handleQueued()
         : false;
     if (code == TUNEDESK_REQ_WRITE_BY_HANDLE && count < 1)
         return;
+    // However it ends below, the wait for a write by handle is over when this request is.
+    struct WriteEnd
+    {
+        DataThread &thread;
+        QList<db_param_handle_t> handles;
+        ~WriteEnd()
+        {
+            if (!handles.isEmpty())
+                emit thread.writeEnded(handles);
+        }
+    } writeEnd {*this, code == TUNEDESK_REQ_WRITE_BY_HANDLE ? requestHandles(req) : QList<db_param_handle_t>()};
     // The part of a write by name this request carries; its write reports once its last part is back.
     NamePart namePart;
     if (code == TUNEDESK_REQ_WRITE_BY_NAME && !m_nameParts.isEmpty())

@@ -77,13 +77,62 @@ DatabaseClient::DatabaseClient(PageHost *host, DataThread *worker, QObject *pare
     : QObject(parent)
     , m_host(host)
     , m_worker(worker)
-{ }
+{
+    if (!m_worker)
+        return;
+    connect(m_worker, &DataThread::writeEnded, this, &DatabaseClient::endSending);
+    connect(m_worker, &DataThread::linkStalled, this, &DatabaseClient::setLinkStalled);
+    // Going offline or online again, nothing is on its way and nothing held is live.
+    connect(m_worker, &DataThread::onlineSignal, this, [this] {
+        endAllSending();
+        setLinkStalled(false, QDateTime());
+    });
+}
 
 DatabaseClient::~DatabaseClient() = default;
 
 bool DatabaseClient::liveWrites() const
 {
     return m_worker && m_worker->isConnected() && m_host->isLiveEdit();
+}
+
+void DatabaseClient::endSending(const QList<db_param_handle_t> &handles)
+{
+    QList<db_param_handle_t> ended;
+    for (db_param_handle_t handle : handles) {
+        auto it = m_sending.find(handle);
+        if (it == m_sending.end())
+            continue;
+        if (--it.value() <= 0) {
+            m_sending.erase(it);
+            ended << handle;
+        }
+    }
+    if (!ended.isEmpty())
+        emit sendingChanged(ended);
+}
+
+void DatabaseClient::endAllSending()
+{
+    if (m_sending.isEmpty())
+        return;
+    const QList<db_param_handle_t> ended = m_sending.keys();
+    m_sending.clear();
+    emit sendingChanged(ended);
+}
+
+void DatabaseClient::setLinkStalled(bool stalled, const QDateTime &since)
+{
+    const QDateTime now = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    if (now == m_stalledSince)
+        return;
+    m_stalledSince = now;
+    emit linkMarksChanged();
+}
+
+QDateTime DatabaseClient::staleSince() const
+{
+    return liveWrites() ? m_stalledSince : QDateTime();
 }
 
 const db_param_desc_t *DatabaseClient::descriptorOf(db_param_handle_t handle) const
@@ -345,6 +394,10 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
             }
         }
         if (!sent.isEmpty()) {
+            // Marked as being sent from now until the device link says the write is over.
+            for (db_param_handle_t h : qAsConst(sent))
+                ++m_sending[h];
+            emit sendingChanged(sent);
             emit writeValuesSignal(sent, sentTexts, reconf);
             emit idxSignal(sent);
         }
@@ -413,6 +466,8 @@ void DatabaseClient::updateValuesSlot(const QList<QString> &values)
     m_current = values;
     m_saved = values;
     m_stored = values;
+    // Fresh values from the relay: whatever was said of the link, they are no longer old.
+    setLinkStalled(false, QDateTime());
 }
 
 QStringList DatabaseClient::getChanges()

@@ -3,6 +3,8 @@
 
 #include "paramdb/paramtypes.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -98,6 +100,17 @@ public:
     // from then on. Handles outside the cache and handle 0 are ignored.
     void takeRelayValues(const QList<db_param_handle_t> &handles, const QList<QString> &texts);
 
+    // True while a live-edit write of the parameter waits for the relay's answer: from the moment
+    // it is handed to the device link until the relay answers it, it times out, it is withdrawn or
+    // the link goes. A text parameter counts by its first handle.
+    bool isSending(db_param_handle_t idx) const { return m_sending.contains(idx); }
+    // While the relay does not answer in live edit: when it last did, so that the values held are
+    // from then. Invalid while the values are fresh, and outside live edit (the values are then
+    // the settings file's).
+    QDateTime staleSince() const;
+    // The live-edit switch changed: the fields look again whether their values are live.
+    void liveEditSwitched() { emit linkMarksChanged(); }
+
     // Delay of the editors' name refresh after a user text was edited (1000 ms); tests shorten it.
     void setNameRefreshDelay(int ms) { m_nameRefreshDelayMs = ms; }
 
@@ -109,6 +122,10 @@ public slots:
     void copySG(int from, int to);
 
 signals:
+    // The sending marks of these handles changed (isSending).
+    void sendingChanged(const QList<db_param_handle_t> &handles);
+    // staleSince changed, or whether it applies.
+    void linkMarksChanged();
     void idxSignal(const QList<db_param_handle_t> &idx);
     void writeValuesSignal(const QList<db_param_handle_t> &idx, const QList<QString> &values, bool reconf);
 
@@ -130,6 +147,10 @@ private:
     QString joinedWords(int start, int words, bool stopAtEmpty, const QList<QString> &list) const;
     void handToWorker();
     void clearLists();
+    // The device link's answers that end the fields' marks.
+    void endSending(const QList<db_param_handle_t> &handles);
+    void endAllSending();
+    void setLinkStalled(bool stalled, const QDateTime &since);
 
     PageHost *m_host;
     DataThread *m_worker;
@@ -141,6 +162,10 @@ private:
     QList<QString> m_stored;
     QList<qint32> m_handles;
     int m_nameRefreshDelayMs = 1000;
+    // The live-edit writes waiting for the relay's answer: how many of each handle.
+    QHash<db_param_handle_t, int> m_sending;
+    // When the relay last answered, while it does not; invalid while it does.
+    QDateTime m_stalledSince;
 };
 
 #endif // DATABASECLIENT_H

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -114,6 +115,53 @@ void LabelItem::setMainWindow(PageHost *host)
     if (m_host && m_host->pageEvents())
         connect(
             m_host->pageEvents(), &PageEvents::settingsChanged, this, &LabelItem::settingsSlot, Qt::UniqueConnection);
+    if (DatabaseClient *cache = m_host ? m_host->databaseClient() : nullptr) {
+        connect(cache, &DatabaseClient::sendingChanged, this, [this](const QList<db_param_handle_t> &handles) {
+            if (m_desc && handles.contains(m_desc->handle))
+                markLink();
+        });
+        connect(cache, &DatabaseClient::linkMarksChanged, this, &LabelItem::markLink);
+    }
+}
+
+// ---- The link marks ----
+
+void LabelItem::markLink()
+{
+    if (!m_editor)
+        return;
+    DatabaseClient *cache = m_host ? m_host->databaseClient() : nullptr;
+    const bool sending = cache && m_desc && cache->isSending(m_desc->handle);
+    const QDateTime since = cache && liveEdit() ? cache->staleSince() : QDateTime();
+    // On the row, so that the editor's own sheet (the changed mark) stays as it is.
+    QString rules;
+    QStringList tips;
+    if (sending) {
+        rules += QStringLiteral("font-style: italic;");
+        tips << tr("Sending to the relay…");
+    }
+    if (since.isValid()) {
+        rules += QStringLiteral("color: #909090;");
+        tips << tr("Not refreshed since %1").arg(QLocale::system().toString(since.time(), QLocale::LongFormat));
+    }
+    const QString sheet = rules.isEmpty()
+        ? QString()
+        : QStringLiteral("QLineEdit, QComboBox, QPushButton#binaryButton {%1}").arg(rules);
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+    const QString tip = tips.join(QLatin1Char('\n'));
+    if (m_editor->toolTip() != tip)
+        m_editor->setToolTip(tip);
+}
+
+bool LabelItem::isSendingMarked() const
+{
+    return styleSheet().contains(QLatin1String("italic"));
+}
+
+bool LabelItem::isStaleMarked() const
+{
+    return styleSheet().contains(QLatin1String("#909090"));
 }
 
 void LabelItem::setDescriptor(const db_param_desc_t *desc)
@@ -212,6 +260,7 @@ void LabelItem::buildEditor(const db_param_desc_t *desc, const QString &valueIn,
         buildLineEdit(value);
     }
     buildUnitAndLevel();
+    markLink();
     markIfCacheChanged();
 }
 
@@ -607,6 +656,7 @@ void LabelItem::setValue(const QString &valueIn)
         }
     }
     markIfCacheChanged();
+    markLink();
     m_refreshing = false;
 }
 

@@ -23,7 +23,8 @@ class LabelItem;
 // One row of a settings page: the parameter's display name, an editor for its value (a line edit
 // with the range below it, an option box or a bit-field button), the unit and the access level
 // the parameter needs. It shows the value cache's text, marks a value that differs from the saved
-// one in orange, writes edits through the cache, and ignores refreshes while the user types and
+// one in orange, a value on its way to the relay in italics and one not refreshed while the relay does
+// not answer in grey, writes edits through the cache, and ignores refreshes while the user types and
 // for a short time after each write, so that the periodic refresh does not overwrite the input.
 class LabelItem : public QWidget
 {
@@ -86,6 +87,12 @@ public:
     QString storedValueProblem() const { return m_storedProblem; }
     QLabel *noticeLabel() const { return m_noticeLabel; }
 
+    // The marks of the link on the value: being sent to the relay (italic, "Sending to the
+    // relay…" under the mouse) and not refreshed while the relay does not answer (grey, "Not
+    // refreshed since …").
+    bool isSendingMarked() const;
+    bool isStaleMarked() const;
+
     bool isUnsaved() const { return m_unsaved; }
     bool isWritePaused() const { return m_writePaused; }
     bool areUpdatesEnabled() const { return m_updatesEnabled; }
@@ -143,6 +150,8 @@ private:
     void markIf(bool changed);
     // Marks the row when the open file's value of its parameter is changed and not saved (offline).
     void markIfCacheChanged();
+    // Shows on the editor whether its value is being sent, and whether it is old (DatabaseClient).
+    void markLink();
     void styleLineEdit();
     void writeValue(const QString &value);
     void pauseWrites(int ms);

@@ -179,6 +179,8 @@ void MainWindow::liveEditActivate()
     }
     m_live.liveEdit = on;
     worker->liveEdit = on;
+    // The fields' values are live, or the settings file's, from now on.
+    dbClient->liveEditSwitched();
     if (!on) {
         // The live views' values are no longer polled.
         emit clearIdxSignal();

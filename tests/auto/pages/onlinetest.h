@@ -91,11 +91,12 @@ struct Online
         return w->databaseClient()->loadValuesFile();
     }
 
-    // Connects from the connection bar; true once the window is online.
-    bool connect()
+    // Connects from the connection bar (to `address`, "host:port" for another port than the
+    // configured one); true once the window is online.
+    bool connect(const QString &address = QStringLiteral("127.0.0.1"))
     {
         MainWindow *w = window.get();
-        w->indicators().addressBox->setEditText(QStringLiteral("127.0.0.1"));
+        w->indicators().addressBox->setEditText(address);
         w->findChild<QPushButton *>(QStringLiteral("conButton"))->click();
         QElapsedTimer clock;
         clock.start();

@@ -82,6 +82,8 @@ private slots:
     void frozenRelayIsReportedStalled();
     void unconfirmedWriteNeverTakesEffectUnsaid_data();
     void unconfirmedWriteNeverTakesEffectUnsaid();
+    void everyWriteEndsItsWait_data();
+    void everyWriteEndsItsWait();
     void readAndWriteByName();
     void refusedMiddleRequestKeepsPositions();
     void wizardWriteWithoutLinkFails();
@@ -121,6 +123,8 @@ private:
     }
     bool connectWorker(quint16 port = 0);
     QList<db_param_handle_t> handles(int n) const;
+    // A whole-number parameter and a `value` for it that the relay does not hold yet.
+    db_param_handle_t writableNumber(QString *value) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<TestCa> m_ca;
@@ -545,23 +549,15 @@ void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
     LinkProxy proxy;
     QVERIFY(proxy.start(m_relay->port()));
     QVERIFY(connectWorker(proxy.port()));
-    db_param_handle_t handle = 0;
     QString value;
-    for (quint32 h = 1; h <= m_db.highestHandle() && !handle; ++h) {
-        const db_param_desc_t *desc = nullptr;
-        if (m_db.descriptor(h, desc) != 0 || !desc || desc->type() != PARAM_INT32 || desc->maximum.i <= desc->minimum.i)
-            continue;
-        bool ok = false;
-        value = QString::number(desc->minimum.i + 1);
-        const quint32 raw = m_db.parseValue(h, value, &ok);
-        if (ok && raw != m_relay->value(h))
-            handle = h;
-    }
+    const db_param_handle_t handle = writableNumber(&value);
     QVERIFY(handle != 0);
     const quint32 before = m_relay->value(handle);
     QList<QPair<QList<db_param_handle_t>, bool>> unconfirmed;
     connect(m_worker, &DataThread::writeUnconfirmed, m_rec,
             [&](const QList<db_param_handle_t> &h, bool sent) { unconfirmed << qMakePair(h, sent); });
+    QList<QList<db_param_handle_t>> ended;
+    connect(m_worker, &DataThread::writeEnded, m_rec, [&](const QList<db_param_handle_t> &h) { ended << h; });
     inWorker([&] {
         m_worker->setDirectTimeout(300);
         m_worker->setQueuedTimeout(TUNEDESK_REQ_WRITE_BY_HANDLE, 300);
@@ -602,6 +598,8 @@ void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
     }
     QVERIFY(m_rec->errors.first().contains(onTheWire ? QStringLiteral("may still take effect")
                                                       : QStringLiteral("before it was sent")));
+    // Its wait is over, once.
+    QTRY_COMPARE(ended, QList<QList<db_param_handle_t>>{{handle}});
     proxy.setStalled(false);
     // Let the link settle: what went out arrives, what was withdrawn never does.
     QTest::qWait(800);
@@ -611,6 +609,65 @@ void tst_DataThread::unconfirmedWriteNeverTakesEffectUnsaid()
         QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
         QCOMPARE(m_relay->value(handle), before);
     }
+}
+
+db_param_handle_t tst_DataThread::writableNumber(QString *value) const
+{
+    for (quint32 h = 1; h <= m_db.highestHandle(); ++h) {
+        const db_param_desc_t *desc = nullptr;
+        if (m_db.descriptor(h, desc) != 0 || !desc || desc->type() != PARAM_INT32 || desc->maximum.i <= desc->minimum.i)
+            continue;
+        bool ok = false;
+        *value = QString::number(desc->minimum.i + 1);
+        const quint32 raw = m_db.parseValue(h, *value, &ok);
+        if (ok && raw != m_relay->value(h))
+            return h;
+    }
+    return 0;
+}
+
+void tst_DataThread::everyWriteEndsItsWait_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("answered") << "answered";
+    QTest::newRow("no value of the parameter") << "refused";
+    QTest::newRow("dropped with the queue") << "dropped";
+}
+
+// Whoever waits for a live-edit write by handle hears once that it is over: answered, refused
+// before it was sent, or dropped unsent with the queue when the user disconnects.
+void tst_DataThread::everyWriteEndsItsWait()
+{
+    QFETCH(QString, end);
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(m_relay->port()));
+    QVERIFY(connectWorker(proxy.port()));
+    QString value;
+    const db_param_handle_t handle = writableNumber(&value);
+    QVERIFY(handle != 0);
+    QList<QList<db_param_handle_t>> ended;
+    connect(m_worker, &DataThread::writeEnded, m_rec, [&](const QList<db_param_handle_t> &h) { ended << h; });
+    if (end == "answered") {
+        inWorker([&] { m_worker->writeValues({handle}, {value}, false); });
+        QCOMPARE(m_relay->value(handle), m_db.parseValue(handle, value));
+    } else if (end == "refused") {
+        inWorker([&] { m_worker->writeValues({handle}, {QStringLiteral("x")}, false); });
+    } else {
+        // The write waits behind a request the relay holds, then the user disconnects.
+        m_relay->holdAnswers(TUNEDESK_REQ_SETUP_LOGIC);
+        QMetaObject::invokeMethod(m_worker, [this] { m_worker->setupLogic(QStringLiteral("logic.txt")); },
+                                  Qt::QueuedConnection);
+        QVERIFY(m_relay->waitForRequest(TUNEDESK_REQ_SETUP_LOGIC, 5000));
+        inWorker([&] { m_worker->writeValues({handle}, {value}, false); });
+        QVERIFY(ended.isEmpty());
+        QMetaObject::invokeMethod(m_worker, [this] { m_worker->connectDevice(QStringLiteral("127.0.0.1"), 0); },
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY(!m_worker->isConnected());
+        m_relay->releaseAnswers(TUNEDESK_REQ_SETUP_LOGIC);
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+    }
+    QTRY_COMPARE(ended, QList<QList<db_param_handle_t>>{{handle}});
 }
 
 void tst_DataThread::writeRefusesUnparsableValue()

@@ -5,6 +5,7 @@
 #include "../onlinetest.h"
 #include "../valuetable.h"
 
+#include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "devicelink/tunedeskprotocol.h"
 #include "pages/binaryselector.h"
@@ -12,6 +13,7 @@
 #include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
+#include "linkproxy.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -1015,6 +1017,138 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CT_PRI"), QString("1200"), 10000);
         QCOMPARE(relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
         QVERIFY(before != "1200");
+        qDeleteAll(m_rows);
+        m_rows.clear();
+    }
+
+    // --- Over a bad link to the simulated relay -------------------------------------------------
+
+    void liveEditWriteIsMarkedWhileSent_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the relay answers") << "answered";
+        QTest::newRow("the write times out") << "timed out";
+        QTest::newRow("the link goes") << "offline";
+    }
+
+    // From the moment a live-edit write goes to the device link until the relay's answer, its
+    // time-out or the end of the link, the field says that its value is being sent.
+    void liveEditWriteIsMarkedWhileSent()
+    {
+        QFETCH(QString, outcome);
+        const bool answered = outcome == "answered";
+        LabelItem::Timings quick;
+        quick.writePauseMs = 50;
+        LabelItem::setTimings(quick);
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        LinkProxy proxy;
+        QVERIFY(proxy.start(o.relay->port()));
+        QVERIFY(o.connect(QString("127.0.0.1:%1").arg(proxy.port())));
+        MainWindow *w = o.window.get();
+        SimRelay *relay = o.relay.get();
+        DataThread *worker = w->dataThread();
+        const int timeout = answered ? 5000 : 400;
+        QMetaObject::invokeMethod(
+            worker, [worker, timeout] { worker->setDirectTimeout(timeout); }, Qt::BlockingQueuedConnection);
+        w->live().liveEdit = true;
+        w->live().readBackRetryMs = 50;
+        const db_param_handle_t handle = w->paramDatabase().handleByName("CT_PRI");
+        const QString held = relay->valueText("CT_PRI");
+        LabelItem *ct = row("CT_PRI", QString(), QString(), w);
+        const QString shown = ct->lineEditText();
+        QVERIFY(!ct->isSendingMarked());
+        QVERIFY(!ct->lineEdit()->font().italic());
+        if (outcome == "timed out") {
+            // The relay neither takes the write nor answers it.
+            SimRelay::Reply silent;
+            silent.noAnswer = true;
+            relay->scriptReply(TUNEDESK_REQ_WRITE_BY_HANDLE, silent);
+        }
+
+        proxy.setStalled(true);
+        typeAndReturn(ct, "650");
+        QVERIFY(ct->isSendingMarked());
+        QVERIFY(ct->lineEdit()->font().italic());
+        QCOMPARE(ct->editor()->toolTip(), QString("Sending to the relay…"));
+        QCOMPARE(ct->lineEditText(), QString("650"));
+        if (answered) {
+            proxy.setStalled(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!ct->isSendingMarked(), 10000);
+            QCOMPARE(relay->valueText("CT_PRI"), QString("650"));
+            QCOMPARE(ct->lineEditText(), QString("650"));
+        } else if (outcome == "offline") {
+            proxy.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isOnline(), 10000);
+            QVERIFY(!ct->isSendingMarked());
+        } else {
+            // The time-out ends the mark; the value is read back once the link moves again, and the
+            // next refresh shows what the relay holds.
+            QTRY_VERIFY_WITH_TIMEOUT(!ct->isSendingMarked(), 10000);
+            proxy.setStalled(false);
+            QTRY_COMPARE_WITH_TIMEOUT(w->databaseClient()->values({handle}), QList<QString>{held}, 10000);
+            QTRY_VERIFY((ct->setValue(held), ct->lineEditText() == shown));
+            QCOMPARE(relay->valueText("CT_PRI"), held);
+        }
+        QVERIFY(!ct->lineEdit()->font().italic());
+        QVERIFY(!ct->editor()->toolTip().startsWith("Sending"));
+        qDeleteAll(m_rows);
+        m_rows.clear();
+    }
+
+    void stalledLinkMarksTheValues_data()
+    {
+        QTest::addColumn<bool>("answersAgain");
+        QTest::newRow("the relay answers again") << true;
+        QTest::newRow("the link goes") << false;
+    }
+
+    // While the relay does not answer, every live value shown is marked as not refreshed since
+    // its last answer, until it answers again or the window goes offline.
+    void stalledLinkMarksTheValues()
+    {
+        QFETCH(bool, answersAgain);
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        LinkProxy proxy;
+        QVERIFY(proxy.start(o.relay->port()));
+        QVERIFY(o.connect(QString("127.0.0.1:%1").arg(proxy.port())));
+        MainWindow *w = o.window.get();
+        DataThread *worker = w->dataThread();
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->setDirectTimeout(300); }, Qt::BlockingQueuedConnection);
+        w->live().liveEdit = true;
+        LabelItem *ct = row("CT_PRI", QString(), QString(), w);
+        LabelItem *rate = row("DR_RATE", QString(), QString(), w);
+        QVERIFY(!ct->isStaleMarked() && !rate->isStaleMarked());
+
+        proxy.setStalled(true);
+        QMetaObject::invokeMethod(worker, [worker] { worker->readEvents(1, 0, false); }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(ct->isStaleMarked() && rate->isStaleMarked(), 10000);
+        QVERIFY2(ct->editor()->toolTip().startsWith("Not refreshed since "), qPrintable(ct->editor()->toolTip()));
+        QVERIFY(rate->editor()->toolTip().startsWith("Not refreshed since "));
+        // A row built meanwhile shows an old value too.
+        LabelItem *later = row("CB_RECLAIM", QString(), QString(), w);
+        QVERIFY(later->isStaleMarked());
+
+        if (answersAgain) {
+            proxy.setStalled(false);
+            QMetaObject::invokeMethod(
+                worker,
+                [worker] {
+                    worker->setDirectTimeout(3000);
+                    worker->readEvents(1, 0, false);
+                },
+                Qt::QueuedConnection);
+            QTRY_VERIFY_WITH_TIMEOUT(!ct->isStaleMarked(), 10000);
+            QVERIFY(w->isOnline());
+        } else {
+            proxy.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isOnline(), 10000);
+            QTRY_VERIFY(!ct->isStaleMarked());
+        }
+        QVERIFY(!rate->isStaleMarked() && !later->isStaleMarked());
+        QVERIFY(ct->editor()->toolTip().isEmpty());
         qDeleteAll(m_rows);
         m_rows.clear();
     }
