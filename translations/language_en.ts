@@ -5565,7 +5565,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+121"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+133"/>
         <location filename="../app/shell/mainwindowonline.cpp" line="-384"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
@@ -5659,7 +5659,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+392"/>
+        <location line="+393"/>
         <source>%1 is not a color theme (it is short or damaged); the program&apos;s own colors are used.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5984,7 +5984,7 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="-285"/>
+        <location filename="../app/shell/mainwindow.cpp" line="-286"/>
         <location filename="../app/shell/mainwindowpackage.cpp" line="-96"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
@@ -9534,12 +9534,13 @@ Please select another file.</source>
 <context>
     <name>StoredSettings</name>
     <message>
-        <location filename="../app/shell/storedsettings.cpp" line="+91"/>
+        <location filename="../app/shell/storedsettings.cpp" line="+94"/>
+        <location line="+55"/>
         <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-45"/>
         <source>The settings cannot be stored: %1 is a folder, not a file. Changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9551,6 +9552,16 @@ Please select another file.</source>
     <message>
         <location line="+9"/>
         <source>The settings cannot be stored: the folder %1 cannot be written (%2). Changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>They were taken out of the file; the file as it was is kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The file cannot be written (%1): this run uses a copy without them, and changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

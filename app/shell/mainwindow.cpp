@@ -95,6 +95,15 @@ template<> struct MainWindow::Steps<area::StartUp>
     static void retranslateConnectionBar(MainWindow &mw);
 };
 
+namespace {
+// What the check of the settings files found, told once the window can show it.
+QStringList &settingsFileMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_MainWindow)
@@ -102,6 +111,9 @@ MainWindow::MainWindow(QWidget *parent)
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
     Steps<area::StartUp>::registerMetaTypes();
+    // Before any QSettings parses the settings files: a value there that does not read whole would
+    // stop the program inside Qt's reader. What was set aside is told with the other stored values.
+    settingsFileMessages() = StoredSettings::checkFiles(makerName(), productName());
     // The images and the built-in root certificate live in static libraries; make sure the linker keeps them.
     registerProgramResources();
     qApp->installEventFilter(this);
@@ -905,7 +917,8 @@ void MainWindow::readSettings()
         settings.remove(key);
     settings.endGroup();
     // Told once, after the start, when the error history is there to keep it.
-    QStringList problems;
+    QStringList problems = settingsFileMessages();
+    settingsFileMessages().clear();
     if (!stored.unreadableMessage().isEmpty())
         problems << stored.unreadableMessage();
     const QString storage = StoredSettings::storageProblem(settings);

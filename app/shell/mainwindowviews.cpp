@@ -27,6 +27,7 @@
 #include <QCommandLinkButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QScrollArea>
@@ -98,6 +99,9 @@ PageGraph *MainWindow::createGraph(QWidget *parent, std::shared_ptr<GraphStruct>
 // ---- The page builder ----
 
 namespace {
+
+// How long a menu load runs before it paints its progress.
+constexpr qint64 ProgressPaintDelayMs = 100;
 
 // Processes what waits in the event queue so that the window stays responsive while pages build.
 void keepResponsive()
@@ -664,14 +668,22 @@ void MainWindow::loadMenuStructure()
     // The side bar paints its buttons (each through its drop shadow) once they are all there, not
     // after every one: the events processed between the entries would repaint it each time.
     ui->frame_buttonFrame->setUpdatesEnabled(false);
+    // A load that is done before the eye could follow its progress paints nothing on the way: the
+    // next frame is the loaded window. A longer one shows the status text and the progress.
+    QElapsedTimer loading;
+    loading.start();
+    bool windowPainted = false;
     for (int i = 0; i < n; ++i) {
         const int start = m_central.beginTopLevelPage();
         // The whole window once, for the status text and the hidden page area; after that only the
         // progress has anything new to show.
-        if (i == 0)
-            repaint();
-        else
-            ui->progressBar->repaint();
+        if (loading.elapsed() >= ProgressPaintDelayMs) {
+            if (!windowPainted)
+                repaint();
+            else
+                ui->progressBar->repaint();
+            windowPainted = true;
+        }
         m_central.currentMenuIndex = QString::number(i);
 
         auto *page = new QWidget(stack);

@@ -39,6 +39,13 @@ public:
     // written), or empty when they can.
     static QString storageProblem(const QSettings &settings);
 
+    // Checks the program's settings files before any QSettings parses them: a value kept in a stream
+    // form that does not read whole (a list claiming more elements than its bytes hold would make Qt
+    // abort the program as it parses the file) is taken out of the file, whose copy as it was is kept
+    // beside it. A file that cannot be written again is replaced, for this run, by a mended copy in a
+    // private folder. Returns what the user is to be told, once; empty when every value reads.
+    static QStringList checkFiles(const QString &maker, const QString &product);
+
 private:
     void note(const QString &key);
 

@@ -717,6 +717,12 @@ private slots:
         QTest::newRow("port") << QByteArray("port=fifteen") << "port";
         QTest::newRow("switch") << QByteArray("htabs=maybe") << "htabs";
         QTest::newRow("shortcuts") << QByteArray("shortcuts_new=@ByteArray(x)") << "shortcuts_new";
+        // Lists claiming two thousand million elements, which Qt's reader would reserve and abort on.
+        QTest::newRow("huge list") << QByteArray("cipher_suites=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")
+                                   << "cipher_suites";
+        QTest::newRow("huge string list in a map")
+            << QByteArray("colors=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0k\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)")
+            << "colors";
     }
     void storedValuesThatDoNotRead()
     {
