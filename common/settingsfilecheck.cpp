@@ -2,8 +2,11 @@
 
 #include "checkedsave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -581,4 +584,60 @@ SettingsFileCheck::Outcome SettingsFileCheck::checkFile(const QString &path, con
     }
     outcome.copy = copy;
     return outcome;
+}
+
+QVector<SettingsFileCheck::UserType> SettingsFileCheck::programTypes()
+{
+    return {{QByteArrayLiteral("ShortcutList"), 20, 0}, {QByteArrayLiteral("ColorSettings"), 0, 11 * 11}};
+}
+
+QVector<SettingsFileCheck::FileOutcome> SettingsFileCheck::checkProgramFiles(const QString &maker,
+    const QStringList &products, const QVector<UserType> &userTypes)
+{
+    // Opening a QSettings reads the file's lines but parses no value yet: it only names the files.
+    const auto fileOf = [](QSettings::Scope scope, const QString &organization, const QString &application) {
+        return QSettings(QSettings::NativeFormat, scope, organization, application).fileName();
+    };
+    QVector<FileOutcome> found;
+    // The private folders of mended copies stay for the run.
+    static QTemporaryDir *replacements[2] = {nullptr, nullptr};
+    const QSettings::Scope scopes[2] = {QSettings::UserScope, QSettings::SystemScope};
+    for (int s = 0; s < 2; ++s) {
+        QVector<FileOutcome> files;
+        for (const QString &product : products)
+            files.append({fileOf(scopes[s], maker, product), Outcome()});
+        files.append({fileOf(scopes[s], maker, QString()), Outcome()});
+        bool unmended = false;
+        for (FileOutcome &file : files) {
+            file.outcome = checkFile(file.path, userTypes);
+            if (file.outcome.keys.isEmpty())
+                continue;
+            found.append(file);
+            unmended = unmended || !file.outcome.error.isEmpty();
+        }
+        if (!unmended)
+            continue;
+        // A file that stays as it is must not reach Qt's reader: the scope's settings are read, for
+        // this run, from a private folder holding its files, mended.
+        delete replacements[s];
+        replacements[s] = new QTemporaryDir;
+        const QString root = replacements[s]->path();
+        const QString base = QFileInfo(fileOf(scopes[s], QStringLiteral("kxprobe"), QString())).absolutePath();
+        for (const FileOutcome &file : qAsConst(files)) {
+            if (!QFileInfo(file.path).isFile())
+                continue;
+            const QString target = root + QLatin1Char('/') + QDir(base).relativeFilePath(file.path);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!file.outcome.keys.isEmpty()) {
+                QFile out(target);
+                if (out.open(QIODevice::WriteOnly))
+                    out.write(file.outcome.cleaned);
+            } else {
+                QFile::copy(file.path, target);
+            }
+        }
+        QSettings::setPath(QSettings::NativeFormat, scopes[s], root);
+        QSettings::setPath(QSettings::IniFormat, scopes[s], root);
+    }
+    return found;
 }

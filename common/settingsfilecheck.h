@@ -59,6 +59,26 @@ public:
     // written again without that value. A file that cannot be written again is left as it is, with
     // `error` saying why and `cleaned` holding what it should have become.
     static Outcome checkFile(const QString &path, const QVector<UserType> &userTypes);
+
+    // The stream forms of the main program's own stored types: its twenty shortcuts (key sequences
+    // kept as text) and its colour set (eleven colours of eleven bytes each). The viewer reads the
+    // main program's file too and must keep them there.
+    static QVector<UserType> programTypes();
+
+    // One settings file and what its check did.
+    struct FileOutcome
+    {
+        QString path;
+        Outcome outcome;
+    };
+
+    // Checks, before any QSettings parses them, the settings files of each of `products` of `maker`
+    // and the maker's own file, which QSettings reads for keys a product's file lacks, in the user's
+    // and in the system's scope. When a file of a scope cannot be written again, that scope's settings
+    // are read, for the rest of the run, from a private folder holding each of its files mended. Returns
+    // the files of which values were taken out, in that order.
+    static QVector<FileOutcome> checkProgramFiles(const QString &maker, const QStringList &products,
+                                                  const QVector<UserType> &userTypes);
 };
 
 #endif // SETTINGSFILECHECK_H

@@ -11,6 +11,7 @@
 #include "vectordialog.h"
 #include "vieweredition.h"
 #include "viewerstartup.h"
+#include "settingsfilecheck.h"
 #include "ziprecordextractor.h"
 
 #include <QActionGroup>
@@ -25,10 +26,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -41,6 +44,9 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     Q_INIT_RESOURCE(viewer);
+    // Before any QSettings parses the settings files: a value there that does not read whole would
+    // stop the viewer inside Qt's reader.
+    settingsProblems = checkSettingsFiles();
     ui->setupUi(this);
     applyStyleSheet();
     showAngles = false;
@@ -308,6 +314,47 @@ void MainWindow::createToolBars()
 void MainWindow::createStatusBar()
 {
     statusBar()->showMessage(tr("Ready"));
+}
+
+QStringList MainWindow::checkSettingsFiles()
+{
+    QStringList products {productName()};
+    const QString mainProgram = ViewerEdition::mainProgramName(edition());
+    if (!mainProgram.isEmpty())
+        products << mainProgram;
+    // The main program's own stored types are accepted as it stores them, so that its colours and
+    // shortcuts stay in its file.
+    const QVector<SettingsFileCheck::FileOutcome> found =
+        SettingsFileCheck::checkProgramFiles(makerName(), products, SettingsFileCheck::programTypes());
+    QStringList messages;
+    for (const SettingsFileCheck::FileOutcome &file : found) {
+        const SettingsFileCheck::Outcome &outcome = file.outcome;
+        QString message = tr("These stored settings could not be read and are left at their defaults: %1 (in %2).")
+                              .arg(outcome.keys.join(QLatin1String(", ")), QDir::toNativeSeparators(file.path));
+        if (outcome.error.isEmpty()) {
+            message += QLatin1Char(' ')
+                + tr("They were taken out of the file; the file as it was is kept as %1.")
+                      .arg(QDir::toNativeSeparators(outcome.copy));
+        } else {
+            message += QLatin1Char(' ')
+                + tr("The file cannot be written (%1): this run uses a copy without them, and changes made now "
+                     "are lost at exit.")
+                      .arg(outcome.error);
+        }
+        messages << message;
+    }
+    return messages;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (settingsProblems.isEmpty())
+        return;
+    // Told once, when the window is there to carry the message.
+    const QString text = settingsProblems.join(QStringLiteral("\n\n"));
+    settingsProblems.clear();
+    QTimer::singleShot(0, this, [this, text] { showWarning(text); });
 }
 
 void MainWindow::readWindowSettings()

@@ -129,8 +129,13 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Checks the settings files the viewer reads (its own, the main program's and the maker's)
+    // before any QSettings parses them, taking out the values that do not read whole. Returns what
+    // the user is to be told; empty when every value reads.
+    static QStringList checkSettingsFiles();
     void applyStyleSheet();
     void initWindow();
     void createActions();
@@ -155,6 +160,8 @@ private:
 
     Ui::MainWindow *ui;
     QPointer<QSplashScreen> splashScreen;
+    // What the check of the settings files found, told once the window shows.
+    QStringList settingsProblems;
     AddPlotterDialog *addPlotterDialog = nullptr;
     VectorDialog *vectorDialog = nullptr;
     SaveDialog *saveDialog = nullptr;

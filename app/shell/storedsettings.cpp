@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -122,69 +121,26 @@ QString StoredSettings::storageProblem(const QSettings &settings)
 
 QStringList StoredSettings::checkFiles(const QString &maker, const QString &product)
 {
-    // The stream forms of the program's own stored types: twenty key sequences, eleven colours of
-    // eleven bytes each.
-    static const QVector<SettingsFileCheck::UserType> userTypes = {
-        {QByteArrayLiteral("ShortcutList"), ShortcutList::Count, 0},
-        {QByteArrayLiteral("ColorSettings"), 0, ColorSettings::Count * 11}};
-    // Opening a QSettings reads the file's lines but parses no value yet: it only names the files.
-    const auto fileOf = [](QSettings::Scope scope, const QString &organization, const QString &application) {
-        return QSettings(QSettings::NativeFormat, scope, organization, application).fileName();
-    };
+    // The viewer checks this program's file with the same forms: they are the program's own.
+    static_assert(ShortcutList::Count == 20 && ColorSettings::Count == 11, "the stream forms of programTypes()");
     QStringList messages;
-    // The private folders of mended copies stay for the run.
-    static QTemporaryDir *replacements[2] = {nullptr, nullptr};
-    const QSettings::Scope scopes[2] = {QSettings::UserScope, QSettings::SystemScope};
-    for (int s = 0; s < 2; ++s) {
-        // The program's own file, then the maker's, which QSettings reads for keys the first lacks.
-        const QString files[2] = {fileOf(scopes[s], maker, product), fileOf(scopes[s], maker, QString())};
-        SettingsFileCheck::Outcome outcomes[2];
-        bool unmended = false;
-        for (int f = 0; f < 2; ++f) {
-            outcomes[f] = SettingsFileCheck::checkFile(files[f], userTypes);
-            const SettingsFileCheck::Outcome &outcome = outcomes[f];
-            if (outcome.keys.isEmpty())
-                continue;
-            const QString shown = QDir::toNativeSeparators(files[f]);
-            QString message = tr("These stored settings could not be read and are left at their defaults: %1 (in %2).")
-                                  .arg(outcome.keys.join(QLatin1String(", ")), shown);
-            if (outcome.error.isEmpty()) {
-                message += QLatin1Char(' ')
-                    + tr("They were taken out of the file; the file as it was is kept as %1.")
-                          .arg(QDir::toNativeSeparators(outcome.copy));
-            } else {
-                unmended = true;
-                message += QLatin1Char(' ')
-                    + tr("The file cannot be written (%1): this run uses a copy without them, and changes made now "
-                         "are lost at exit.")
-                          .arg(outcome.error);
-            }
-            messages << message;
+    const QVector<SettingsFileCheck::FileOutcome> found =
+        SettingsFileCheck::checkProgramFiles(maker, {product}, SettingsFileCheck::programTypes());
+    for (const SettingsFileCheck::FileOutcome &file : found) {
+        const SettingsFileCheck::Outcome &outcome = file.outcome;
+        QString message = tr("These stored settings could not be read and are left at their defaults: %1 (in %2).")
+                              .arg(outcome.keys.join(QLatin1String(", ")), QDir::toNativeSeparators(file.path));
+        if (outcome.error.isEmpty()) {
+            message += QLatin1Char(' ')
+                + tr("They were taken out of the file; the file as it was is kept as %1.")
+                      .arg(QDir::toNativeSeparators(outcome.copy));
+        } else {
+            message += QLatin1Char(' ')
+                + tr("The file cannot be written (%1): this run uses a copy without them, and changes made now "
+                     "are lost at exit.")
+                      .arg(outcome.error);
         }
-        if (!unmended)
-            continue;
-        // A file that stays as it is must not reach Qt's reader: the scope's settings are read, for
-        // this run, from a private folder holding both files, mended.
-        delete replacements[s];
-        replacements[s] = new QTemporaryDir;
-        const QString root = replacements[s]->path();
-        const QString base = QFileInfo(fileOf(scopes[s], QStringLiteral("kxprobe"), QString())).absolutePath();
-        for (int f = 0; f < 2; ++f) {
-            const QFileInfo original(files[f]);
-            if (!original.isFile())
-                continue;
-            const QString target = root + QLatin1Char('/') + QDir(base).relativeFilePath(files[f]);
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!outcomes[f].keys.isEmpty()) {
-                QFile out(target);
-                if (out.open(QIODevice::WriteOnly))
-                    out.write(outcomes[f].cleaned);
-            } else {
-                QFile::copy(files[f], target);
-            }
-        }
-        QSettings::setPath(QSettings::NativeFormat, scopes[s], root);
-        QSettings::setPath(QSettings::IniFormat, scopes[s], root);
+        messages << message;
     }
     return messages;
 }

@@ -134,12 +134,16 @@ private slots:
             QVERIFY(w->form()->layout_LeftItems->indexOf(b) >= 0);
             // The side bar paints again once the load has placed every button.
             QVERIFY(b->updatesEnabled());
-            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(b->graphicsEffect());
-            QVERIFY(shadow);
-            QCOMPARE(shadow->blurRadius(), 0.0);
-            QCOMPARE(shadow->offset(), QPointF(2, 2));
-            QCOMPARE(shadow->color(), w->options().colorSettings[8]);
+            // The buttons' shadow is the side bar's, one for all of them.
+            QVERIFY(!b->graphicsEffect());
         }
+        auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(w->form()->frame_buttonFrame->graphicsEffect());
+        QVERIFY(shadow);
+        QCOMPARE(shadow->blurRadius(), 0.0);
+        QCOMPARE(shadow->offset(), QPointF(2, 2));
+        QCOMPARE(shadow->color(), w->options().colorSettings[8]);
+        // Cast within the bar, as the buttons' own shadows were.
+        QCOMPARE(shadow->boundingRectFor(QRectF(0, 0, 250, 900)), QRectF(0, 0, 250, 900));
         QStackedWidget *stack = mainStack(*w);
         QCOMPARE(stack->objectName(), QString("Main"));
         QCOMPARE(stack->count(), top->tabCount);
@@ -168,6 +172,7 @@ private slots:
         QVERIFY(w);
         for (QAbstractButton *b : w->central().viewButtons)
             QVERIFY(!b->graphicsEffect());
+        QVERIFY(!w->form()->frame_buttonFrame->graphicsEffect());
     }
 
     void loadingAgainReplacesEverything()

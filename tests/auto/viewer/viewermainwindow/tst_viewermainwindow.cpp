@@ -9,6 +9,8 @@
 #include "ziprecordextractor.h"
 
 #include <QAction>
+#include <QColor>
+#include <QDataStream>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -59,6 +61,33 @@ void copyRecord(const QString &base, const QString &toFolder)
         QFile::copy(fixture(base + QLatin1String(ext)), toFolder + QLatin1Char('/') + base + QLatin1String(ext));
 }
 
+// `data` as a settings file keeps a stream value: every byte escaped.
+QByteArray iniEscaped(const QByteArray &data)
+{
+    QByteArray out;
+    for (const char c : data)
+        out += "\\x" + QByteArray::number(uchar(c), 16);
+    return out;
+}
+
+// A value of the main program's own type `name` as it stores it: the type, then its stream form.
+QByteArray ownTypeLine(const char *key, const char *name)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    // The stream version of settings values, where a user type is numbered 127.
+    out.setVersion(QDataStream::Qt_4_0);
+    out << quint32(127) << name;
+    if (qstrcmp(name, "ShortcutList") == 0) {
+        for (int i = 0; i < 20; ++i)
+            out << QStringLiteral("Ctrl+%1").arg(i);
+    } else {
+        for (int i = 0; i < 11; ++i)
+            out << QColor(10 * i, 20, 30);
+    }
+    return QByteArray(key) + "=@Variant(" + iniEscaped(data) + ")";
+}
+
 QString dataLocation()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -80,6 +109,8 @@ private slots:
     void languageEntries();
     void extractionFolder();
     void recordsFolderWithoutMainSettings();
+    void settingsThatDoNotRead_data();
+    void settingsThatDoNotRead();
     void aboutBox();
     void loadsRecords_data();
     void loadsRecords();
@@ -142,6 +173,73 @@ void tst_ViewerMainWindow::recordsFolderWithoutMainSettings()
     QCoreApplication::setApplicationName(application);
     QCOMPARE(MainWindow::defaultRecordsFolder(QStringLiteral("Kalvento")), mainData + QStringLiteral("/DRFiles"));
     QCOMPARE(w.recordsFolder(), mainData + QStringLiteral("/DRFiles"));
+}
+
+// The settings files are outside input: a value Qt would abort on as it parses the file (a list claiming
+// two thousand million elements), in the viewer's own file or in the main program's, is taken out before
+// the viewer reads them, the user is told once, and every other value stays, the main program's own
+// colours and shortcuts among them.
+void tst_ViewerMainWindow::settingsThatDoNotRead_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArrayList>("good"); // lines that stay
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QString>("key");
+    const QByteArray huge = "@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)";
+    QTest::newRow("own file") << productName()
+                              << QByteArrayList {"[General]", "size=@Size(1210 810)", "maximized=false"}
+                              << "pos=" + huge << "pos";
+    QTest::newRow("main program's file")
+        << QStringLiteral("Kalvento")
+        << QByteArrayList {"[SettingsDialog]", "DRFilesPath=" + tmp.filePath(QStringLiteral("records")).toUtf8(),
+               ownTypeLine("colors", "ColorSettings"), ownTypeLine("shortcuts_new", "ShortcutList"), "port=1502"}
+        << "cipher_suites=" + huge << "SettingsDialog/cipher_suites";
+}
+
+void tst_ViewerMainWindow::settingsThatDoNotRead()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArrayList, good);
+    QFETCH(QByteArray, bad);
+    QFETCH(QString, key);
+    const QString path = QSettings(makerName(), program).fileName();
+    QByteArrayList lines = good;
+    lines.insert(2, bad);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path, lines.join('\n') + '\n');
+    {
+        MainWindow w;
+        w.show();
+        QTRY_COMPARE(boxes->texts.size(), 1);
+        QVERIFY2(boxes->texts.first().contains(key), qPrintable(boxes->texts.first()));
+        QVERIFY(boxes->texts.first().contains(QDir::toNativeSeparators(path)));
+        // What reads is read (the viewer's own file is written again at close).
+        if (program == productName())
+            QCOMPARE(w.size(), QSize(1210, 810));
+        else
+            QCOMPARE(w.recordsFolder(), tmp.filePath(QStringLiteral("records")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArrayList kept = file.readAll().split('\n');
+        file.close();
+        for (const QByteArray &line : good)
+            QVERIFY2(kept.contains(line), line.constData());
+        QVERIFY(!kept.contains(bad));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".unreadable")));
+        w.close();
+    }
+    // Told once: the next start has nothing to tell.
+    boxes->reset();
+    {
+        MainWindow again;
+        again.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes->texts.isEmpty(), qPrintable(boxes->texts.join(QLatin1Char('|'))));
+        again.close();
+    }
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".unreadable"));
 }
 
 void tst_ViewerMainWindow::initialActionStates()
