@@ -56,7 +56,7 @@ bool sameNumber(const QString &a, const QString &b)
 void closeDisclaimers()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("TosDialog") && widget->isVisible())
+        if (widget->inherits("DisclaimerDialog") && widget->isVisible())
             widget->close();
     }
 }
