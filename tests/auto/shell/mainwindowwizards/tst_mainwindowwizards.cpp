@@ -18,7 +18,7 @@
 #include "wizard/wizardselectoritem.h"
 #include "wizard/wizardview.h"
 #include "wizard/wizardwritewatch.h"
-#include "../../wizard/soundsink.h"
+#include "soundsink.h"
 
 #include <QCheckBox>
 #include <QFile>

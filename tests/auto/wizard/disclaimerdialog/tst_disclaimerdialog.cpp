@@ -1,5 +1,5 @@
 #include "wizard/disclaimerdialog.h"
-#include "../soundsink.h"
+#include "soundsink.h"
 
 #include "base/appglobals.h"
 
