@@ -49,7 +49,7 @@ set(GC_SHARED_SOURCES
     scene/messagereporter.h scene/messagereporter.cpp
     scene/logicscene.h scene/logicscene.cpp
     script/scriptwriter.h script/scriptwriter.cpp
-    view/mygraphicsview.h view/mygraphicsview.cpp
+    view/canvasview.h view/canvasview.cpp
     view/editortoolbar.h view/editortoolbar.cpp
     view/viewpdf.h view/viewpdf.cpp
     gatecanvas.qrc

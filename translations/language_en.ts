@@ -1995,6 +1995,27 @@ You must have explicit, authorized permission to access or configure this device
     </message>
 </context>
 <context>
+    <name>DisclaimerDialog</name>
+    <message>
+        <location filename="../app/wizard/disclaimerdialog.cpp" line="+47"/>
+        <source>This software and related material should be used for educational purposes only.
+All settings calculated and materials provided by this software shall be verified and checked prior to applying in real conditions.
+%1 assumes no liability arising out of or in conjunction of use of this software and material.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Show this message again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DnpDialog</name>
     <message>
         <location filename="../app/protocolmaps/dnpdialog.cpp" line="+175"/>
@@ -9968,27 +9989,6 @@ Please select another file.</source>
     <message>
         <location line="+12"/>
         <source>The loaded value &quot;%1&quot; is not understood; it is kept as it is until you choose another.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TosDialog</name>
-    <message>
-        <location filename="../app/wizard/tosdialog.cpp" line="+47"/>
-        <source>This software and related material should be used for educational purposes only.
-All settings calculated and materials provided by this software shall be verified and checked prior to applying in real conditions.
-%1 assumes no liability arising out of or in conjunction of use of this software and material.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Show this message again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

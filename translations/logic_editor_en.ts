@@ -362,7 +362,7 @@
     </message>
 </context>
 <context>
-    <name>MyGraphicsView</name>
+    <name>CanvasView</name>
     <message>
         <source>Double-click the canvas to add a gate, a signal or a note.</source>
         <translation type="unfinished"></translation>

@@ -14,7 +14,7 @@ class AddPlotterDialog;
 class CFGProperties;
 class CTVTDialog;
 class Plotter;
-class plotterDg;
+class DigitalPlotter;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -71,7 +71,7 @@ public:
     bool isComtradeRecord() const { return comtradeRecord; }
     bool isLoading() const { return loading; }
     Plotter *mainPlotter() const { return mainPlot; }
-    plotterDg *digitalPlotter() const { return digitalPlot; }
+    DigitalPlotter *digitalPlotter() const { return digitalPlot; }
     QList<Plotter *> extraPlotters() const { return extraPlots; }
     AddPlotterDialog *addPlotDialog() const { return addPlotterDialog; }
     VectorDialog *vectors() const { return vectorDialog; }
@@ -167,7 +167,7 @@ private:
     SaveDialog *saveDialog = nullptr;
     CTVTDialog *ctvtDialog = nullptr;
     Plotter *mainPlot = nullptr;
-    plotterDg *digitalPlot = nullptr;
+    DigitalPlotter *digitalPlot = nullptr;
     QList<Plotter *> extraPlots;
     int plotCounter = 0;
     QVBoxLayout *plotLayout = nullptr;

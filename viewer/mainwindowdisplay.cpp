@@ -11,7 +11,7 @@
 #include "customlabel.h"
 #include "plotsettings.h"
 #include "plotter.h"
-#include "plotterdg.h"
+#include "digitalplotter.h"
 #include "savedialog.h"
 #include "vectordialog.h"
 
@@ -165,7 +165,7 @@ void MainWindow::setupRecordView()
     mainPlot->setMaximumHeight(1000);
     connectPlot(mainPlot, true, true);
 
-    digitalPlot = new plotterDg(ui->scrollWidget);
+    digitalPlot = new DigitalPlotter(ui->scrollWidget);
     digitalPlot->setMinimumHeight(200);
     connectPlot(digitalPlot, false, false);
 

@@ -8,7 +8,7 @@
 #include "ctvtdialog.h"
 #include "plotsettings.h"
 #include "plotter.h"
-#include "plotterdg.h"
+#include "digitalplotter.h"
 #include "vectordialog.h"
 #include "ziprecordextractor.h"
 

@@ -131,7 +131,7 @@ void VectorDialog::on_toolButton_clicked()
     w->setMainWindow(mainWindow);
     w->setChannels(channelNames);
     w->setPlotter(plotter);
-    connect(w, &VectorWidget::deleteSignal, this, &VectorDialog::deleteWidgetSlot);
+    connect(w, &VectorWidget::removeRequested, this, &VectorDialog::deleteWidgetSlot);
     extraWidgets.append(w);
     ui->horizontalLayout_vectors->addWidget(w);
 }

@@ -70,7 +70,7 @@ void VectorWidget::scheduleRedraw()
 
 void VectorWidget::on_toolButton_clicked()
 {
-    emit deleteSignal(this);
+    emit removeRequested(this);
 }
 
 void VectorWidget::styleBox(int index)

@@ -52,7 +52,8 @@ public:
     QList<QColor> colours;
 
 signals:
-    void deleteSignal(VectorWidget *widget);
+    // Its remove button was clicked; the dialog takes it away.
+    void removeRequested(VectorWidget *widget);
     // A drawing has been made.
     void drawn();
 

@@ -4,7 +4,7 @@
 // file transfer (datathreadfiles.cpp), the periodic reads (datathreadtimers.cpp) and the queued request
 // builders (datathreadrequests.cpp).
 #include "datathread.h"
-#include "conerrortrigger.h"
+#include "connectionerrortrigger.h"
 #include "kxtlssocket.h"
 #include "tcpsocketstate.h"
 #include "tlssocketstate.h"
@@ -60,7 +60,7 @@ QString DataThread::frontPortAddress()
 DataThread::DataThread(bool autoReconnect, QObject *parent)
     : QObject(parent)
     , m_autoReconnect(autoReconnect)
-    , m_errorTrigger(new ConErrorTrigger(this))
+    , m_errorTrigger(new ConnectionErrorTrigger(this))
 {
     registerTypes();
     std::memset(&m_current, 0, sizeof m_current);
@@ -73,7 +73,7 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
 
     // Children of the worker, so that moveToThread takes them (and their timers) along.
     installSocketState(new TlsSocketState(new KxTlsSocket));
-    connect(m_errorTrigger, &ConErrorTrigger::maxErrorsReached, this, [this] {
+    connect(m_errorTrigger, &ConnectionErrorTrigger::maxErrorsReached, this, [this] {
         emit errorOccurred(Error, tr("Unstable connection, disconnecting."));
         closeConnection();
     });

@@ -22,7 +22,7 @@
 #include <memory>
 
 class AbstractSocketState;
-class ConErrorTrigger;
+class ConnectionErrorTrigger;
 class ParamDatabase;
 class QEventLoop;
 class QTimer;
@@ -91,7 +91,7 @@ public:
     static QString linkLostText(int code);
     // Replaces the time-out of one queued code (tests shorten it); 0 puts the table's back.
     void setQueuedTimeout(int code, int ms);
-    ConErrorTrigger *errorTrigger() const { return m_errorTrigger; }
+    ConnectionErrorTrigger *errorTrigger() const { return m_errorTrigger; }
 
     // Flags the GUI thread and the firmware update set directly.
     std::atomic<bool> silentConnect{false};
@@ -430,7 +430,7 @@ private:
     std::atomic<qint32> m_relayCrc{0};
     QStringList m_cipherSuites;
     ParamDatabase *m_db = nullptr;
-    ConErrorTrigger *m_errorTrigger;
+    ConnectionErrorTrigger *m_errorTrigger;
 
     // Requests.
     quint16 m_sequence = 1;

@@ -1,7 +1,7 @@
 // DataThread: the readers of values (by handle and by name), of the event buffer and of the value blocks the
 // periodic reads ask for.
 #include "datathread.h"
-#include "conerrortrigger.h"
+#include "connectionerrortrigger.h"
 
 #include "paramdb/paramdatabase.h"
 

@@ -1,7 +1,7 @@
 #include "abstractcard.h"
 
 #include "operationresources.h"
-#include "qlabelvertical.h"
+#include "verticallabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -19,7 +19,7 @@ void AbstractCard::setInputNames(const QStringList &inputNames)
 {
     for (int i = 0; i < inputNames.size() && i < labels.size(); ++i) {
         labels.at(i)->setText(inputNames.at(i));
-        if (auto *vertical = qobject_cast<QLabelVertical *>(labels.at(i)))
+        if (auto *vertical = qobject_cast<VerticalLabel *>(labels.at(i)))
             vertical->fitText();
     }
 }
@@ -58,7 +58,7 @@ void AbstractCard::addLabels(int x, const QList<int> &ys, bool vertical)
 {
     setStyleSheet(QStringLiteral("QLabel{font-size: 7pt; font-family: Arial; color: white;}"));
     for (int y : ys) {
-        QLabel *label = vertical ? new QLabelVertical(this) : new QLabel(this);
+        QLabel *label = vertical ? new VerticalLabel(this) : new QLabel(this);
         label->move(x, y);
         labels.append(label);
     }

@@ -2,7 +2,7 @@
 
 #include "binaryselector.h"
 #include "databaseclient.h"
-#include "mydoublevalidator.h"
+#include "numberfieldvalidator.h"
 #include "pageevents.h"
 #include "pagehost.h"
 #include "pagesresources.h"
@@ -345,21 +345,21 @@ void LabelItem::buildLineEdit(const QString &value)
         column->addWidget(m_rangeLabel);
         ui->horizontalLayout->addLayout(column);
 
-        myDoubleValidator *validator = nullptr;
+        NumberFieldValidator *validator = nullptr;
         const double minimum = ValueTexts::numberOf(*m_desc, m_desc->minimum);
         const double maximum = ValueTexts::numberOf(*m_desc, m_desc->maximum);
         if (m_format == QLatin1String("%u"))
-            validator = new myDoubleValidator(double(m_desc->minimum.u), double(m_desc->maximum.u), 0, edit);
+            validator = new NumberFieldValidator(double(m_desc->minimum.u), double(m_desc->maximum.u), 0, edit);
         else if (m_format == QLatin1String("%i"))
-            validator = new myDoubleValidator(double(m_desc->minimum.i), double(m_desc->maximum.i), 0, edit);
+            validator = new NumberFieldValidator(double(m_desc->minimum.i), double(m_desc->maximum.i), 0, edit);
         else if (m_format.endsWith(QLatin1Char('f')))
-            validator = new myDoubleValidator(minimum - 0.0000001, maximum, ValueTexts::formatDecimals(m_format), edit);
+            validator = new NumberFieldValidator(minimum - 0.0000001, maximum, ValueTexts::formatDecimals(m_format), edit);
         if (validator) {
             validator->setNotation(QDoubleValidator::StandardNotation);
             // Written to the relay at once, a number nobody typed would be worse than none.
             validator->setClampAllowed([this] { return !liveEdit(); });
             // Return (or leaving the field) with a text that is no number of the field.
-            connect(validator, &myDoubleValidator::refused, this, [this](const QString &entered) {
+            connect(validator, &NumberFieldValidator::refused, this, [this](const QString &entered) {
                 const bool returned = m_returnKey;
                 m_returnKey = false;
                 // The window losing the focus takes nothing and refuses nothing: the text stays.
@@ -388,7 +388,7 @@ void LabelItem::buildLineEdit(const QString &value)
             });
             edit->setValidator(validator);
             // The entry is changed on Return before the row sees it; the user is told.
-            connect(validator, &myDoubleValidator::clamped, this, [this](const QString &entered, const QString &limit) {
+            connect(validator, &NumberFieldValidator::clamped, this, [this](const QString &entered, const QString &limit) {
                 showNotice(tr("%1 is out of range: limited to %2.").arg(entered, limit));
             });
         }

@@ -1,5 +1,5 @@
 #include "changedparamsdialog.h"
-#include "styledel.h"
+#include "changedrowdelegate.h"
 #include "ui_changedparamsdialog.h"
 
 #include "pages/valuetexts.h"
@@ -12,7 +12,7 @@ ChangedParamsDialog::ChangedParamsDialog(QWidget *parent, const ParamDatabase *d
     : QDialog(parent)
     , ui(new Ui::ChangedParamsDialog)
     , db(database)
-    , delegate(new StyleDel(this))
+    , delegate(new ChangedRowDelegate(this))
 {
     ui->setupUi(this);
     ui->checkBox_params->setChecked(true);

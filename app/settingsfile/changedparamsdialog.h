@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class ParamDatabase;
-class StyleDel;
+class ChangedRowDelegate;
 namespace Ui {
 class ChangedParamsDialog;
 }
@@ -33,7 +33,7 @@ public:
     bool isDrecChecked() const;
 
     Ui::ChangedParamsDialog *form() const { return ui; }
-    StyleDel *rowDelegate() const { return delegate; }
+    ChangedRowDelegate *rowDelegate() const { return delegate; }
 
 private slots:
     void on_pushButton_WC_clicked();
@@ -45,7 +45,7 @@ protected:
 private:
     Ui::ChangedParamsDialog *ui;
     const ParamDatabase *db;
-    StyleDel *delegate;
+    ChangedRowDelegate *delegate;
 };
 
 #endif // CHANGEDPARAMSDIALOG_H

@@ -1,6 +1,6 @@
 #include "wizardlauncher.h"
 
-#include "tosdialog.h"
+#include "disclaimerdialog.h"
 #include "wizardhost.h"
 #include "wizardselector.h"
 
@@ -31,9 +31,9 @@ void WizardLauncher::showSelector()
     menu->activateWindow();
 }
 
-TosDialog *WizardLauncher::showDisclaimer()
+DisclaimerDialog *WizardLauncher::showDisclaimer()
 {
-    auto *disclaimer = new TosDialog;
+    auto *disclaimer = new DisclaimerDialog;
     disclaimer->setAttribute(Qt::WA_DeleteOnClose);
     disclaimer->setModal(true);
     disclaimer->show();

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-class TosDialog;
+class DisclaimerDialog;
 class WizardHost;
 class WizardSelector;
 
@@ -23,7 +23,7 @@ public:
     // Shows the kept menu, not modal, in front of the window.
     void showSelector();
     // A new disclaimer without parent, modal, deleted when it is closed; shown after the wizard's window.
-    static TosDialog *showDisclaimer();
+    static DisclaimerDialog *showDisclaimer();
 
 signals:
     // The menu's choices, after the menu has gone.

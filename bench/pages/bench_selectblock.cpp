@@ -2,7 +2,7 @@
 // lines): the memory the program holds with every selector set up and shown, and the time to set them
 // up, with the one shared read of the file (the main window's index) and with a host that keeps no
 // index, so that each selector reads the file itself. "MB" is the growth of the resident set.
-#include "../../tests/auto/pages/pagestest.h"
+#include "pagestest.h"
 
 #include "pages/logicfileindex.h"
 #include "pages/selectblock.h"

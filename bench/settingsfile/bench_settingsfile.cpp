@@ -1,7 +1,7 @@
 // Opening and saving an 80,000-parameter settings package: the program's unpack (listing, checks,
 // private folder, move) and load, and its save (values.txt, a new archive, the rename), each next
 // to 7-Zip alone doing the same ("e" and "a" of the same files).
-#include "../../tests/auto/pages/pagestest.h"
+#include "pagestest.h"
 
 #include "pages/databaseclient.h"
 #include "paramdb/guidescription.h"

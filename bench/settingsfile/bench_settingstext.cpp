@@ -1,7 +1,7 @@
 // Export and import of the settings text for an 80,000-parameter value cache, next to writing and
 // reading the same bytes with one QFile call.
 
-#include "../../tests/auto/pages/pagestest.h"
+#include "pagestest.h"
 #include "settingsfile/exportsettings.h"
 #include "base/appglobals.h"
 

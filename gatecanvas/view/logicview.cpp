@@ -4,7 +4,7 @@
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
 #include "view/editortoolbar.h"
-#include "view/mygraphicsview.h"
+#include "view/canvasview.h"
 #include "view/tabbar.h"
 #include "view/viewpdf.h"
 
@@ -53,7 +53,7 @@ void LogicView::changeEvent(QEvent *event)
 
 void LogicView::addTab()
 {
-    auto *view = new MyGraphicsView;
+    auto *view = new CanvasView;
     view->setDragMode(QGraphicsView::RubberBandDrag);
     auto *scene = new LogicScene(this);
     connect(this, &LogicView::clearSignalScriptIds, scene, &LogicScene::clearScriptIds);

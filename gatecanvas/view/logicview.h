@@ -24,7 +24,7 @@ namespace gatecanvas {
 
 struct EditorToolBar;
 class LogicScene;
-class MyGraphicsView;
+class CanvasView;
 class TabBar;
 
 // A tool bar, a strip of tabs and one canvas per logic scheme. Towards the host it speaks in whole

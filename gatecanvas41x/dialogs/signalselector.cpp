@@ -110,7 +110,7 @@ void SignalSelector::okPressed()
     const QModelIndexList selected = listView.selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    emit setSignal(selected.first().data(nameRole).toString());
+    emit signalChosen(selected.first().data(nameRole).toString());
     close();
 }
 

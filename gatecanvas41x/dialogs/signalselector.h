@@ -46,7 +46,8 @@ public:
     }
 
 signals:
-    void setSignal(QString signalname);
+    // A signal was chosen and the dialog accepted: its name.
+    void signalChosen(QString signalname);
 
 public slots:
     void okPressed();

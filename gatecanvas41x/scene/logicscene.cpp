@@ -586,7 +586,7 @@ void LogicScene::openEditor(LogicGate *gate)
     case Gate::AnalogInput: {
         const int kind = gate->gateType() == Gate::Input ? 0 : gate->gateType() == Gate::Output ? 1 : 2;
         auto *chooser = new SignalSelector(kind);
-        connect(chooser, &SignalSelector::setSignal, this, &LogicScene::setEditedSignal);
+        connect(chooser, &SignalSelector::signalChosen, this, &LogicScene::setEditedSignal);
         dialog = chooser;
         break;
     }

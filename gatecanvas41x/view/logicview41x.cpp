@@ -6,7 +6,7 @@
 #include "script/logicimport.h"
 #include "script/scriptwriter.h"
 #include "view/editortoolbar.h"
-#include "view/mygraphicsview.h"
+#include "view/canvasview.h"
 #include "view/viewpdf.h"
 
 #include <QEvent>
@@ -31,7 +31,7 @@ LogicView41x::LogicView41x(QWidget *parent)
     layout->addWidget(tools->bar);
     tools->connectTo(this);
 
-    view = new MyGraphicsView;
+    view = new CanvasView;
     view->setDragMode(QGraphicsView::RubberBandDrag);
     scene = new LogicScene(this);
     connect(this, &LogicView41x::clearSignalScriptIds, scene, &LogicScene::clearScriptIds);

@@ -19,7 +19,7 @@ namespace gatecanvas41x {
 
 struct EditorToolBar;
 class LogicScene;
-class MyGraphicsView;
+class CanvasView;
 
 // A tool bar over a canvas showing one diagram page. The host gives it the relay's signal lists
 // and live values, takes the diagram as a Logic, a logic script and a details text, rebuilds it
@@ -81,7 +81,7 @@ private:
     void applyImportShift();
 
     LogicScene *scene = nullptr;
-    MyGraphicsView *view = nullptr;
+    CanvasView *view = nullptr;
     QScopedPointer<EditorToolBar> tools;
     // The move of the last import, cancelled by the next import.
     QTimer importShift;

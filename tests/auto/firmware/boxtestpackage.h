@@ -5,7 +5,7 @@
 // verifies the test's boxes.
 #pragma once
 
-#include "../uplink/pki/pkitest.h"
+#include "pkitest.h"
 
 #include "box/kxbox.h"
 #include "crypto/curve25519.h"

@@ -6,7 +6,7 @@
 // relay with short limits, the relay's answers to the update's command lines, and one update run with its
 // common checks.
 
-#include "../settingsfile/packagetest.h"
+#include "packagetest.h"
 #include "configtest.h"
 #include "tftptest.h"
 

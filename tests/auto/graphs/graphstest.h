@@ -5,7 +5,7 @@
 // host, a relay side for live reads, and its graph descriptions by name.
 
 #include "testpaths.h"
-#include "../pages/pagestest.h"
+#include "pagestest.h"
 
 #include "graphs/graph.h"
 #include "graphs/graphcolor.h"

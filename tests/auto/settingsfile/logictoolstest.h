@@ -4,7 +4,7 @@
 // What the tests of the window's logic tools share: the program's names and settings for a test,
 // and the sample relay loaded into a main window as a package's loading does.
 
-#include "../pages/pagestest.h"
+#include "pagestest.h"
 #include "paramdb/guidescription.h"
 #include "base/appglobals.h"
 #include "shell/mainwindow.h"

@@ -1,5 +1,5 @@
 #include "testpaths.h"
-#include "devicelink/conerrortrigger.h"
+#include "devicelink/connectionerrortrigger.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "linkproxy.h"
@@ -417,9 +417,9 @@ void tst_DataThread::tenTimeoutsDisconnect()
 
 void tst_DataThread::errorTriggerWindow()
 {
-    ConErrorTrigger trigger;
+    ConnectionErrorTrigger trigger;
     trigger.setResetInterval(40);
-    QSignalSpy tripped(&trigger, &ConErrorTrigger::maxErrorsReached);
+    QSignalSpy tripped(&trigger, &ConnectionErrorTrigger::maxErrorsReached);
     // Spread wider than the window: the count starts over every time.
     for (int i = 0; i < 10; ++i) {
         trigger.count();

@@ -1,6 +1,6 @@
 // The box package's readers: meta.txt, the relay's validation text, the menu-template filter, the code
 // suffix, and the update's package steps on packages written and signed at test time.
-#include "../../uplink/boxforgery.h"
+#include "boxforgery.h"
 #include "../boxtestpackage.h"
 
 #include "firmware/boxfirmwareupdate.h"

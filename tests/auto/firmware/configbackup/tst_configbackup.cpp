@@ -3,7 +3,7 @@
 // file and its removal on the relay, the downgrade question, and the unpack of the relay's package into a
 // firmware folder that holds files already.
 
-#include "../../settingsfile/packagetest.h"
+#include "packagetest.h"
 #include "../configtest.h"
 
 #include <QTemporaryDir>

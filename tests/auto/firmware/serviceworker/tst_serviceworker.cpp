@@ -4,7 +4,7 @@
 
 #include "firmware/serviceworker.h"
 
-#include "../../settingsfile/packagetest.h"
+#include "packagetest.h"
 #include "../tftptest.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "testgate.h"
 
 #include "scene/logicscene.h"
-#include "view/mygraphicsview.h"
+#include "view/canvasview.h"
 
 #include <QFile>
 #include <QGraphicsView>
@@ -185,8 +185,8 @@ void tst_LogicView::emptyPageHint()
     logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
     logic.addLogicData(page(QStringLiteral("B"), {}));
     view.loadLogic(logic);
-    auto *full = static_cast<MyGraphicsView *>(view.canvas(0));
-    auto *empty = static_cast<MyGraphicsView *>(view.canvas(1));
+    auto *full = static_cast<CanvasView *>(view.canvas(0));
+    auto *empty = static_cast<CanvasView *>(view.canvas(1));
     QVERIFY(!full->showsHint());
     QVERIFY(empty->showsHint());
     view.setCurrentTab(1);
@@ -208,7 +208,7 @@ void tst_LogicView::emptyPageHint()
     QVERIFY(view.showsNoPageHint());
     view.tabStrip()->newTab();
     QVERIFY(!view.showsNoPageHint());
-    QVERIFY(static_cast<MyGraphicsView *>(view.canvas(0))->showsHint());
+    QVERIFY(static_cast<CanvasView *>(view.canvas(0))->showsHint());
 }
 
 QTEST_MAIN(tst_LogicView)

@@ -204,7 +204,7 @@ void tst_TabbedScript::chooserOneKind()
     QAbstractItemModel *model = inputs.list()->model();
     QCOMPARE(model->rowCount(), 3);
     inputs.list()->selectionModel()->select(model->index(1, 0), QItemSelectionModel::ClearAndSelect);
-    QSignalSpy spy(&inputs, &SignalSelector::setSignal);
+    QSignalSpy spy(&inputs, &SignalSelector::signalChosen);
     QTest::mouseClick(inputs.okButtonWidget(), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().toString(), QStringLiteral("LI_3"));

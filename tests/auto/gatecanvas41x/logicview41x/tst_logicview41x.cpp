@@ -8,7 +8,7 @@
 #include "items/notegate.h"
 #include "scene/logicscene.h"
 #include "view/logicview41x.h"
-#include "view/mygraphicsview.h"
+#include "view/canvasview.h"
 
 #include <QAction>
 #include <QDir>
@@ -355,7 +355,7 @@ void tst_LogicView41x::emptyCanvasHint()
     view.resize(700, 500);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    auto *canvas = static_cast<MyGraphicsView *>(view.canvas());
+    auto *canvas = static_cast<CanvasView *>(view.canvas());
     const auto shot = [canvas] {
         QCoreApplication::processEvents();
         return canvas->viewport()->grab().toImage();

@@ -139,7 +139,7 @@ void tst_SignalSelector::okEmitsName()
 {
     SignalSelector dialog(0);
     dialog.show();
-    QSignalSpy spy(&dialog, &SignalSelector::setSignal);
+    QSignalSpy spy(&dialog, &SignalSelector::signalChosen);
     select(dialog, QStringLiteral("Digital input 2"));
     QTest::mouseClick(dialog.okButtonWidget(), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
@@ -151,7 +151,7 @@ void tst_SignalSelector::okWithoutSelection()
 {
     SignalSelector dialog(0);
     dialog.show();
-    QSignalSpy spy(&dialog, &SignalSelector::setSignal);
+    QSignalSpy spy(&dialog, &SignalSelector::signalChosen);
     QTest::mouseClick(dialog.okButtonWidget(), Qt::LeftButton);
     QCOMPARE(spy.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -161,7 +161,7 @@ void tst_SignalSelector::cancel()
 {
     SignalSelector dialog(0);
     dialog.show();
-    QSignalSpy spy(&dialog, &SignalSelector::setSignal);
+    QSignalSpy spy(&dialog, &SignalSelector::signalChosen);
     select(dialog, QStringLiteral("Digital input 1"));
     QTest::mouseClick(dialog.cancelButtonWidget(), Qt::LeftButton);
     QCOMPARE(spy.count(), 0);

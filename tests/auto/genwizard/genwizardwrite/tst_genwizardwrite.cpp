@@ -1,7 +1,7 @@
 // The generator wizard's write to the relay from the main window, against the simulated relay on 127.0.0.1:
 // the relay's parameter set is written at test time from the wizard's own list, one name left out.
 
-#include "../genwiztest.h"
+#include "genwiztest.h"
 
 #include "genwizard/genwizview.h"
 #include "pages/databaseclient.h"
@@ -9,7 +9,7 @@
 #include "wizard/wizardmodel.h"
 #include "wizard/wizardwritewatch.h"
 
-#include "../../shell/relaywindowtest.h"
+#include "relaywindowtest.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -56,7 +56,7 @@ bool sameNumber(const QString &a, const QString &b)
 void closeDisclaimers()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("TosDialog") && widget->isVisible())
+        if (widget->inherits("DisclaimerDialog") && widget->isVisible())
             widget->close();
     }
 }

@@ -1,5 +1,5 @@
 #include "testpaths.h"
-#include "../genwiztest.h"
+#include "genwiztest.h"
 #include "wizard/wizardnumber.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "../genwiztest.h"
+#include "genwiztest.h"
 
 #include "genwizard/genwizcalculator.h"
 #include "genwizard/genwizcontroller.h"

@@ -1,4 +1,4 @@
-#include "../genwiztest.h"
+#include "genwiztest.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "../diagramtest.h"
-#include "../genwiztest.h"
+#include "genwiztest.h"
 
 #include "genwizard/pqdiagram.h"
 

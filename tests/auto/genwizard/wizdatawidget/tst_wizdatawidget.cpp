@@ -1,4 +1,4 @@
-#include "../genwiztest.h"
+#include "genwiztest.h"
 
 #include "genwizard/genwizdivision.h"
 #include "genwizard/wizdatawidget.h"

@@ -5,7 +5,7 @@
 // synchro-check group shows the window with the measured differences and the angle.
 
 #include "testpaths.h"
-#include "../../shell/relaywindowtest.h"
+#include "relaywindowtest.h"
 #include "../graphstest.h"
 
 #include "graphs/graphnew.h"

@@ -1,7 +1,7 @@
 // The first-generation graph in the main window: the window makes it for a kind-1 graph section,
 // refreshes and prints it with the page, and draws it live from the simulated relay.
 
-#include "../../shell/relaywindowtest.h"
+#include "relaywindowtest.h"
 #include "../graphstest.h"
 
 #include "devicelink/tunedeskprotocol.h"

@@ -1,7 +1,7 @@
 // The relay's front panel: its layouts for the three panel types, the frames and lamp states the
 // simulated relay sends, the keys it receives, the key faces, and the records the view refuses.
 
-#include "../../shell/relaywindowtest.h"
+#include "relaywindowtest.h"
 
 #include "devicelink/tunedeskprotocol.h"
 #include "graphs/hmiview.h"

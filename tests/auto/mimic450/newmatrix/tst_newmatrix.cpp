@@ -3,7 +3,7 @@
 // two views with their scrolling, hover and filter.
 
 #include "testpaths.h"
-#include "../../pages/pagestest.h"
+#include "pagestest.h"
 
 #include "mimic450/newmatrix.h"
 #include "mimic450/newmatrixdelegate.h"

@@ -1,4 +1,4 @@
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/blockdialog.h"
 #include "pages/selectblock.h"

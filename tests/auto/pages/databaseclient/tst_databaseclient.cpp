@@ -1,7 +1,7 @@
 // The value cache: values.txt in both directions, text parameters, change lists, setting-group
 // copy, the name refresh, and live edit against the simulated relay through the main window.
 
-#include "../onlinetest.h"
+#include "onlinetest.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"

@@ -8,7 +8,7 @@
 // separated by 0x1E: the display format, a value text, an entered text, the option texts, the row
 // condition, the page condition ("op;parameter;value;type") and the cached values of A, B and C
 // (";"-separated). Seeds: tests/data/fuzz/pages/pagetexts (generate.py).
-#include "../pagestest.h"
+#include "pagestest.h"
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 

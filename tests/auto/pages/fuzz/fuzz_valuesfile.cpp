@@ -1,7 +1,7 @@
 // libFuzzer target for the value cache's values.txt reader. The input is a values.txt for the
 // sample relay; a file that loads must save, load again to the same entries and save again to the
 // same bytes (the writer's escapes read back exactly). Built only with clang (-DKX_FUZZ=ON).
-#include "../pagestest.h"
+#include "pagestest.h"
 #include "fuzzinput.h"
 
 #include "pages/databaseclient.h"

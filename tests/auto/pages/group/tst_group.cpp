@@ -1,4 +1,4 @@
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/binaryselector.h"
 #include "pages/group.h"

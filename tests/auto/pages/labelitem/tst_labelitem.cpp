@@ -2,8 +2,8 @@
 // refresh rules, the access-level label and the wheel; writes into the cache offline and to the
 // simulated relay in live edit.
 
-#include "../onlinetest.h"
-#include "../valuetable.h"
+#include "onlinetest.h"
+#include "valuetable.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"

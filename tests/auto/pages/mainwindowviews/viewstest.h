@@ -4,7 +4,7 @@
 // What the two programs on the main window's pages share: a window with the sample relay's pages
 // built, a relay with another top level, and look-ups of the registered and laid-out widgets.
 
-#include "../onlinetest.h"
+#include "onlinetest.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/tunedeskprotocol.h"

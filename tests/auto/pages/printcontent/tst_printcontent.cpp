@@ -1,4 +1,4 @@
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/printcontent.h"
 #include "pages/printrows.h"

@@ -1,5 +1,5 @@
 #include "testpaths.h"
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/labelitem.h"
 #include "pages/registerview.h"

@@ -1,4 +1,4 @@
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/rowcondition.h"
 #include "base/appglobals.h"

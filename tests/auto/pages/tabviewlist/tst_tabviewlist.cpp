@@ -1,4 +1,4 @@
-#include "../pagestest.h"
+#include "pagestest.h"
 
 #include "pages/tabviewlist.h"
 #include "paramdb/menurecords.h"

@@ -1,7 +1,7 @@
 #include "testpaths.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/changedparamsdialog.h"
-#include "settingsfile/styledel.h"
+#include "settingsfile/changedrowdelegate.h"
 #include "ui_changedparamsdialog.h"
 
 #include <QCoreApplication>

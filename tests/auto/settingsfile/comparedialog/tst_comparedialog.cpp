@@ -2,7 +2,7 @@
 // values, texts and file members, compared through the dialog with the real 7-Zip.
 #include "testpaths.h"
 #include "../filetoolstest.h"
-#include "../packagetest.h"
+#include "packagetest.h"
 #include "messageboxcatcher.h"
 
 #include "settingsfile/comparedialog.h"

@@ -4,7 +4,7 @@
 #include "testpaths.h"
 #include "heldlines.h"
 #include "../logictoolstest.h"
-#include "../../pages/valuetable.h"
+#include "valuetable.h"
 #include "settingsfile/exportsettings.h"
 #include "settingsfile/signallocator.h"
 #include "base/appglobals.h"

@@ -2,7 +2,7 @@
 // without a crash, writes only to positions of the cache, and what it leaves in the cache and the
 // logic texts exports to a file that imports back to the same exported values.
 // Built only with clang (-DKX_FUZZ=ON).
-#include "../../pages/pagestest.h"
+#include "pagestest.h"
 #include "fuzzinput.h"
 #include "fuzzquiet.h"
 #include "settingsfile/exportsettings.h"

@@ -2,7 +2,7 @@
 #include "settingsfile/kxsgenerator.h"
 #include "settingsfile/packagearchiver.h"
 
-#include "../packagetest.h"
+#include "packagetest.h"
 #include "paramdb/ordercode.h"
 #include "base/appglobals.h"
 #include "validatorsbuilder.h"

@@ -1,5 +1,5 @@
 #include "testpaths.h"
-#include "../packagetest.h"
+#include "packagetest.h"
 
 #include "settingsfile/archivelisting.h"
 #include "settingsfile/packagearchiver.h"

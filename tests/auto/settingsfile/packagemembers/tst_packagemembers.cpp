@@ -7,7 +7,7 @@
 #include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
-#include "../packagetest.h"
+#include "packagetest.h"
 #include "messageboxcatcher.h"
 
 #include <bridgepanel/panel/bridgepanel.h>

@@ -2,7 +2,7 @@
 // the packages of the bays, and the project folder following the main window's work directory.
 #include "testpaths.h"
 #include "../filetoolstest.h"
-#include "../packagetest.h"
+#include "packagetest.h"
 #include "messageboxcatcher.h"
 
 #include "settingsfile/filechooser.h"

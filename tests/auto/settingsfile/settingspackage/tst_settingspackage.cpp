@@ -1,6 +1,6 @@
 #include "testpaths.h"
-#include "../../pages/pagestest.h"
-#include "../packagetest.h"
+#include "pagestest.h"
+#include "packagetest.h"
 
 #include "settingsfile/packagefilenames.h"
 #include "settingsfile/packagemembers.h"

@@ -3,7 +3,7 @@
 
 #include "testpaths.h"
 #include "heldlines.h"
-#include "../../pages/pagestest.h"
+#include "pagestest.h"
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/logicsections.h"
 #include "settingsfile/signallocator.h"

@@ -1,6 +1,6 @@
 #include "settingsfile/writesteps.h"
 
-#include "../../pages/pagestest.h"
+#include "pagestest.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "testpaths.h"
 #include "windowshowwatch.h"
 #include "mimic450/mimiceditorlists.h"
-#include "../../settingsfile/packagetest.h"
+#include "packagetest.h"
 
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"

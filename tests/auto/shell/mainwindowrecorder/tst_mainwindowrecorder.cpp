@@ -15,7 +15,7 @@
 
 #include "fulldisk.h"
 #include "messageboxcatcher.h"
-#include "../shelltest.h"
+#include "shelltest.h"
 #include "onlinetest.h"
 #include "relaywindowtest.h"
 

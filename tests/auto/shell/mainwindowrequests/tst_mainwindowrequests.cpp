@@ -9,7 +9,7 @@
 #include "base/appglobals.h"
 #include "shell/mainwindow.h"
 
-#include "../relaywindowtest.h"
+#include "relaywindowtest.h"
 #include "messageboxcatcher.h"
 #include "simrelay.h"
 #include "testca.h"

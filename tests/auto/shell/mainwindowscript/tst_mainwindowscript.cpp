@@ -9,7 +9,7 @@
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 
-#include "../../settingsfile/packagetest.h"
+#include "packagetest.h"
 #include "messageboxcatcher.h"
 #include "simrelay.h"
 #include "testca.h"

@@ -10,7 +10,7 @@
 #include "wizard/thermalgraph.h"
 #include "wizard/thermalwizcontroller.h"
 #include "wizard/thermalwizview.h"
-#include "wizard/tosdialog.h"
+#include "wizard/disclaimerdialog.h"
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
 #include "wizard/wizardmodel.h"
@@ -18,7 +18,7 @@
 #include "wizard/wizardselectoritem.h"
 #include "wizard/wizardview.h"
 #include "wizard/wizardwritewatch.h"
-#include "../../wizard/soundsink.h"
+#include "soundsink.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -95,11 +95,11 @@ private slots:
         QVERIFY(selector->isVisible());
     }
 
-    static QList<TosDialog *> disclaimers()
+    static QList<DisclaimerDialog *> disclaimers()
     {
-        QList<TosDialog *> found;
+        QList<DisclaimerDialog *> found;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *tos = qobject_cast<TosDialog *>(widget); tos && tos->isVisible())
+            if (auto *tos = qobject_cast<DisclaimerDialog *>(widget); tos && tos->isVisible())
                 found << tos;
         }
         return found;
@@ -132,7 +132,7 @@ private slots:
         QApplication::sendEvent(selector->findChild<WizardSelectorItem *>(QStringLiteral("trafoItem")), &release);
         QTRY_VERIFY(view->isVisible());
         QTRY_COMPARE(disclaimers().size(), 1);
-        TosDialog *tos = disclaimers().first();
+        DisclaimerDialog *tos = disclaimers().first();
         QVERIFY(tos->isModal());
         QVERIFY(!tos->parentWidget());
         QVERIFY(tos->testAttribute(Qt::WA_DeleteOnClose));
@@ -162,7 +162,7 @@ private slots:
     {
         MainWindow w;
         w.showGeneratorWizard();
-        for (TosDialog *tos : disclaimers())
+        for (DisclaimerDialog *tos : disclaimers())
             tos->close();
         GenWizView *gen = w.dialogs().genWizard;
         emit gen->dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("50"));
@@ -202,7 +202,7 @@ private slots:
 
         // The generator wizard, through its window.
         w.showGeneratorWizard();
-        for (TosDialog *tos : disclaimers())
+        for (DisclaimerDialog *tos : disclaimers())
             tos->close();
         GenWizView *gen = w.dialogs().genWizard;
         gen->setWriteDelayMs(0);
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(view->onlineState(), 0);
         QVERIFY(view->writeValuesButton()->isEnabled());
         QTRY_COMPARE(disclaimers().size(), 1);
-        TosDialog *tos = disclaimers().first();
+        DisclaimerDialog *tos = disclaimers().first();
         QVERIFY(tos->isModal() && !tos->parentWidget() && tos->testAttribute(Qt::WA_DeleteOnClose));
         tos->close();
         QTRY_VERIFY(disclaimers().isEmpty());

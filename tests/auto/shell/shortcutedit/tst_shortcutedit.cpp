@@ -1,5 +1,7 @@
 #include "shell/shortcutedit.h"
+#include "shell/shortcutlist.h"
 
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -63,6 +65,31 @@ private slots:
         QCOMPARE(edit.text(), QString("F7"));
         send(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
         QCOMPARE(edit.text(), QString());
+    }
+
+    void shortcutStreamOrder()
+    {
+        ShortcutList list;
+        for (int i = 0; i < ShortcutList::Count; ++i)
+            list[i] = QString::number(i);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << list;
+        }
+        QDataStream raw(bytes);
+        QStringList order;
+        for (int i = 0; i < ShortcutList::Count; ++i) {
+            QString text;
+            raw >> text;
+            order << text;
+        }
+        QCOMPARE(order.mid(8, 3), QStringList({"8", "10", "11"}));
+        QCOMPARE(order.last(), QString("9"));
+        ShortcutList back;
+        QDataStream in(bytes);
+        in >> back;
+        QCOMPARE(back, list);
     }
 };
 

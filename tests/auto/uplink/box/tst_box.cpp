@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../boxforgery.h"
-#include "../pki/pkitest.h"
+#include "boxforgery.h"
+#include "pkitest.h"
 #include "box/kxbox.h"
 #include "crypto/blake3hash.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "crypto/aes.h"
 #include "crypto/cpu.h"
 #include "crypto/gcm.h"

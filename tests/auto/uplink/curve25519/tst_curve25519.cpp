@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "crypto/curve25519.h"
 
 using namespace uplinktest;

@@ -10,7 +10,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "crypto/blake3hash.h"
 #include "crypto/cpu.h"
 #include "crypto/crc32.h"

@@ -17,8 +17,8 @@
 
 #include <lua.hpp>
 
-#include "../boxforgery.h"
-#include "../pki/pkitest.h"
+#include "boxforgery.h"
+#include "pkitest.h"
 #include "box/kxbox.h"
 #include "common/kxerror.h"
 #include "script/kxlog.h"

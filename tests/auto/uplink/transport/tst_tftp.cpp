@@ -29,7 +29,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "net/kxnet.h"
 #include "script/kxscript.h"
 #include "transport/kxtftp.h"

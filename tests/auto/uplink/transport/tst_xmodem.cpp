@@ -29,7 +29,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "net/kxserial.h"
 #include "transport/kxxmodem.h"
 

@@ -2,7 +2,7 @@
 // directions, refusal of hostile names, sizes and offsets, truncation, the compression wrappers.
 #include <gtest/gtest.h>
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 
 extern "C" {
 #include "crypto/crc32.h"

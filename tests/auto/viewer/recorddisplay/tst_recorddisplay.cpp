@@ -6,7 +6,7 @@
 #include "messageboxcatcher.h"
 #include "plotsettings.h"
 #include "plotter.h"
-#include "plotterdg.h"
+#include "digitalplotter.h"
 
 #include <QAction>
 #include <QCheckBox>

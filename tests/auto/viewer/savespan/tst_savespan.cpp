@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 #include "messageboxcatcher.h"
 #include "plotter.h"
-#include "plotterdg.h"
+#include "digitalplotter.h"
 #include "savedialog.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "wizard/wizardview.h"
 #include "wizard/wizardwritewatch.h"
 
-#include "../../shell/relaywindowtest.h"
-#include "../soundsink.h"
+#include "relaywindowtest.h"
+#include "soundsink.h"
 #include "simrelay.h"
 #include "testca.h"
 

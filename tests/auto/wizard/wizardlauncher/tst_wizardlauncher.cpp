@@ -1,4 +1,4 @@
-#include "wizard/tosdialog.h"
+#include "wizard/disclaimerdialog.h"
 #include "wizard/wizardhost.h"
 #include "wizard/wizardlauncher.h"
 #include "wizard/wizardselector.h"
@@ -116,7 +116,7 @@ private slots:
 
     void disclaimerIsModalAndGoesWhenClosed()
     {
-        QPointer<TosDialog> disclaimer = WizardLauncher::showDisclaimer();
+        QPointer<DisclaimerDialog> disclaimer = WizardLauncher::showDisclaimer();
         QVERIFY(disclaimer);
         QVERIFY(!disclaimer->parentWidget());
         QVERIFY(disclaimer->isModal());

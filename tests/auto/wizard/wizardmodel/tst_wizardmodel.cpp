@@ -3,7 +3,7 @@
 
 #include "wizard/conditionparser.h"
 #include "wizard/logicaloperator.h"
-#include "../../genwizard/genwiztest.h"
+#include "genwiztest.h"
 
 #include "wizard/wizabstractvaluechecker.h"
 #include "wizard/wizardmodel.h"

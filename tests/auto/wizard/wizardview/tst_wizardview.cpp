@@ -1,6 +1,6 @@
 #include "testpaths.h"
 #include "../wizardtest.h"
-#include "../soundsink.h"
+#include "soundsink.h"
 
 #include "base/appglobals.h"
 #include "base/appglobals.h"

@@ -1,5 +1,5 @@
-#ifndef PLOTTERDG_H
-#define PLOTTERDG_H
+#ifndef DIGITALPLOTTER_H
+#define DIGITALPLOTTER_H
 
 #include "plotter.h"
 
@@ -7,11 +7,11 @@
 // a thin line where the state is 0 and a bar where it is 1, on the time axis of the analog plots
 // it is linked with. Zoom, scrolling, the read-out, the rubber band and the cursors are the
 // Plotter's; it has no value axis, no cursor table and no value zoom.
-class plotterDg : public Plotter
+class DigitalPlotter : public Plotter
 {
     Q_OBJECT
 public:
-    explicit plotterDg(QWidget *host = nullptr);
+    explicit DigitalPlotter(QWidget *host = nullptr);
 
     void initPlot() override;
     void drawGrid(QPainter *painter) override;
@@ -27,4 +27,4 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-#endif // PLOTTERDG_H
+#endif // DIGITALPLOTTER_H

@@ -1,6 +1,6 @@
-#include "styledel.h"
+#include "changedrowdelegate.h"
 
-void StyleDel::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ChangedRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!(option.state & QStyle::State_Selected)) {
         QStyledItemDelegate::paint(painter, option, index);

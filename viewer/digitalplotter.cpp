@@ -1,4 +1,4 @@
-#include "plotterdg.h"
+#include "digitalplotter.h"
 
 #include "cfgproperties.h"
 #include "plothost.h"
@@ -17,14 +17,14 @@ int pixel(double v)
 }
 } // namespace
 
-plotterDg::plotterDg(QWidget *host)
+DigitalPlotter::DigitalPlotter(QWidget *host)
     : Plotter(host)
 {
     kind = QStringLiteral("Digital");
     plotterNumber = 1;
 }
 
-void plotterDg::initPlot()
+void DigitalPlotter::initPlot()
 {
     titleLabel->setText(kind + QStringLiteral(" Plotter"));
     titleLabel->setGeometry(70, 30, 100, 20);
@@ -37,7 +37,7 @@ void plotterDg::initPlot()
     homeSettings = currentSettings;
 }
 
-void plotterDg::drawGrid(QPainter *painter)
+void DigitalPlotter::drawGrid(QPainter *painter)
 {
     if (!drawTimeTicks(painter))
         return;
@@ -85,7 +85,7 @@ void plotterDg::drawGrid(QPainter *painter)
 // Each trace is a run of segments of one state: a line for 0, a 10 px bar for 1. Runs that
 // change within one pixel column are merged into the column, so a long record costs one pass
 // over its states and a rectangle per change that the eye can see.
-void plotterDg::drawCurves(QPainter *painter)
+void DigitalPlotter::drawCurves(QPainter *painter)
 {
     const int w = width(), h = height();
     if (zoomStack.isEmpty() || w - 100 - cursorMargin <= 2 || h <= 100 || curveMap.isEmpty())
@@ -158,13 +158,13 @@ void plotterDg::drawCurves(QPainter *painter)
     painter->restore();
 }
 
-void plotterDg::drawCursorTable(QPainter *) { }
+void DigitalPlotter::drawCursorTable(QPainter *) { }
 
-void plotterDg::customVZoomIn2() { }
+void DigitalPlotter::customVZoomIn2() { }
 
-void plotterDg::customVZoomOut2() { }
+void DigitalPlotter::customVZoomOut2() { }
 
-void plotterDg::wheelEvent(QWheelEvent *event)
+void DigitalPlotter::wheelEvent(QWheelEvent *event)
 {
     if (held(Qt::Key_Control, event->modifiers())) {
         if (event->angleDelta().y() >= 120)
@@ -175,7 +175,7 @@ void plotterDg::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void plotterDg::mouseReleaseEvent(QMouseEvent *event)
+void DigitalPlotter::mouseReleaseEvent(QMouseEvent *event)
 {
     Plotter::mouseReleaseEvent(event);
 }

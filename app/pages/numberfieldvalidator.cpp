@@ -1,11 +1,11 @@
-#include "mydoublevalidator.h"
+#include "numberfieldvalidator.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
 
-myDoubleValidator::myDoubleValidator(double bottom, double top, int decimals, QObject *parent)
+NumberFieldValidator::NumberFieldValidator(double bottom, double top, int decimals, QObject *parent)
     : QDoubleValidator(bottom, top, decimals, parent)
 {
     QLocale c(QLocale::C, QLocale::AnyCountry);
@@ -13,7 +13,7 @@ myDoubleValidator::myDoubleValidator(double bottom, double top, int decimals, QO
     setLocale(c);
 }
 
-QValidator::State myDoubleValidator::validate(QString &input, int &pos) const
+QValidator::State NumberFieldValidator::validate(QString &input, int &pos) const
 {
     if (input.isEmpty())
         return Acceptable;
@@ -27,7 +27,7 @@ QValidator::State myDoubleValidator::validate(QString &input, int &pos) const
     return state == Invalid ? Intermediate : state;
 }
 
-void myDoubleValidator::fixup(QString &input) const
+void NumberFieldValidator::fixup(QString &input) const
 {
     if (input.isEmpty())
         return;
@@ -60,7 +60,7 @@ void myDoubleValidator::fixup(QString &input) const
     emit clamped(entered, input);
 }
 
-void myDoubleValidator::clampToRange(QString &input) const
+void NumberFieldValidator::clampToRange(QString &input) const
 {
     if (decimals() == 0) {
         // Whole numbers compare in 64 bits, so that unsigned ranges above 2^31 clamp correctly.

@@ -1,4 +1,4 @@
-#include "tosdialog.h"
+#include "disclaimerdialog.h"
 
 #include "soundplayer.h"
 #include "wizardresources.h"
@@ -34,7 +34,7 @@ constexpr Step Steps[LastFrame] = {
 
 } // namespace
 
-TosDialog::TosDialog(QWidget *parent)
+DisclaimerDialog::DisclaimerDialog(QWidget *parent)
     : QDialog(parent)
     , m_figure(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_soundPlayer(SoundPlayer::program())
@@ -53,7 +53,7 @@ TosDialog::TosDialog(QWidget *parent)
     layout->addWidget(text);
     m_showAgain = new QCheckBox(tr("Show this message again."), this);
     m_showAgain->setChecked(true);
-    connect(m_showAgain, &QCheckBox::clicked, this, &TosDialog::showAgainClicked);
+    connect(m_showAgain, &QCheckBox::clicked, this, &DisclaimerDialog::showAgainClicked);
     layout->addWidget(m_showAgain);
     auto *close = new QPushButton(tr("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -66,12 +66,12 @@ TosDialog::TosDialog(QWidget *parent)
     m_figure.setGeometry(100, 100, figure.width(), figure.height());
 
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &TosDialog::animate);
+    connect(&m_timer, &QTimer::timeout, this, &DisclaimerDialog::animate);
 }
 
-TosDialog::~TosDialog() = default;
+DisclaimerDialog::~DisclaimerDialog() = default;
 
-void TosDialog::showAgainClicked(bool state)
+void DisclaimerDialog::showAgainClicked(bool state)
 {
     if (state)
         return;
@@ -81,7 +81,7 @@ void TosDialog::showAgainClicked(bool state)
     animate();
 }
 
-void TosDialog::animate()
+void DisclaimerDialog::animate()
 {
     // A running animation that is started again begins anew: its pending step is dropped here.
     m_timer.stop();

@@ -1,5 +1,5 @@
-#ifndef TOSDIALOG_H
-#define TOSDIALOG_H
+#ifndef DISCLAIMERDIALOG_H
+#define DISCLAIMERDIALOG_H
 
 #include <QDialog>
 #include <QLabel>
@@ -11,13 +11,13 @@ class SoundPlayer;
 // The disclaimer shown before the transformer and generator wizards. Its "Show this message again." box
 // cannot be left unticked: unticking ticks it again at once and plays a short animation of a wizard figure,
 // in a frameless window of its own. Nothing is stored, so the disclaimer comes on every opening.
-class TosDialog : public QDialog
+class DisclaimerDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TosDialog(QWidget *parent = nullptr);
-    ~TosDialog() override;
+    explicit DisclaimerDialog(QWidget *parent = nullptr);
+    ~DisclaimerDialog() override;
 
     QCheckBox *showAgainBox() const { return m_showAgain; }
     QLabel *figureWindow() { return &m_figure; }
@@ -39,4 +39,4 @@ private:
     SoundPlayer *m_soundPlayer = nullptr;
 };
 
-#endif // TOSDIALOG_H
+#endif // DISCLAIMERDIALOG_H

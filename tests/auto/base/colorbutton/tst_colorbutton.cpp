@@ -1,4 +1,4 @@
-#include "shell/colorbutton.h"
+#include "base/colorbutton.h"
 
 #include <QColorDialog>
 #include <QSignalSpy>

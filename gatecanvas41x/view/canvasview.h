@@ -1,5 +1,5 @@
-#ifndef GC_MYGRAPHICSVIEW_H
-#define GC_MYGRAPHICSVIEW_H
+#ifndef GC_CANVASVIEW_H
+#define GC_CANVASVIEW_H
 
 #include "gatecanvas_global.h"
 
@@ -10,10 +10,10 @@ namespace GC_NAMESPACE {
 
 // The editor's canvas: a graphics view that pans with the middle mouse button and, while its
 // diagram holds no element, tells in its background how one is added.
-class MyGraphicsView : public QGraphicsView
+class CanvasView : public QGraphicsView
 {
 public:
-    explicit MyGraphicsView(QWidget *parent = nullptr);
+    explicit CanvasView(QWidget *parent = nullptr);
 
     // Whether the canvas shows the hint now: a logic scene without elements.
     bool showsHint() const;
@@ -32,4 +32,4 @@ private:
 
 } // namespace GC_NAMESPACE
 
-#endif // GC_MYGRAPHICSVIEW_H
+#endif // GC_CANVASVIEW_H

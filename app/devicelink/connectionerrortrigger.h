@@ -1,5 +1,5 @@
-#ifndef CONERRORTRIGGER_H
-#define CONERRORTRIGGER_H
+#ifndef CONNECTIONERRORTRIGGER_H
+#define CONNECTIONERRORTRIGGER_H
 
 #include <QObject>
 
@@ -7,12 +7,12 @@ class QTimer;
 
 // Counts value-request time-outs; ten in a row, each within the reset interval of the one
 // before, trip maxErrorsReached().
-class ConErrorTrigger : public QObject
+class ConnectionErrorTrigger : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ConErrorTrigger(QObject *parent = nullptr);
+    explicit ConnectionErrorTrigger(QObject *parent = nullptr);
 
     void count();
     int errorCount() const { return m_errorCount; }
@@ -30,4 +30,4 @@ private:
     QTimer *m_resetTimer;
 };
 
-#endif // CONERRORTRIGGER_H
+#endif // CONNECTIONERRORTRIGGER_H

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "../uplinktest.h"
+#include "uplinktest.h"
 #include "common/kxerror.h"
 #include "common/kxutil.h"
 #include "crypto/curve25519.h"

@@ -1,11 +1,11 @@
-#ifndef STYLEDEL_H
-#define STYLEDEL_H
+#ifndef CHANGEDROWDELEGATE_H
+#define CHANGEDROWDELEGATE_H
 
 #include <QStyledItemDelegate>
 
 // Paints a selected row with a translucent dark-red highlight and no focus frame, so that the
 // red and green value texts stay readable.
-class StyleDel : public QStyledItemDelegate
+class ChangedRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
@@ -15,4 +15,4 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
-#endif // STYLEDEL_H
+#endif // CHANGEDROWDELEGATE_H

@@ -1,4 +1,4 @@
-#include "view/mygraphicsview.h"
+#include "view/canvasview.h"
 
 #include "scene/logicscene.h"
 
@@ -10,29 +10,29 @@
 
 namespace GC_NAMESPACE {
 
-MyGraphicsView::MyGraphicsView(QWidget *parent)
+CanvasView::CanvasView(QWidget *parent)
     : QGraphicsView(parent)
 { }
 
-bool MyGraphicsView::showsHint() const
+bool CanvasView::showsHint() const
 {
     const auto *logicScene = qobject_cast<const LogicScene *>(scene());
     return logicScene && logicScene->elementCount() == 0;
 }
 
-QString MyGraphicsView::hintText()
+QString CanvasView::hintText()
 {
-    return QCoreApplication::translate("MyGraphicsView", "Double-click the canvas to add a gate, a signal or a note.");
+    return QCoreApplication::translate("CanvasView", "Double-click the canvas to add a gate, a signal or a note.");
 }
 
-void MyGraphicsView::mousePressEvent(QMouseEvent *event)
+void CanvasView::mousePressEvent(QMouseEvent *event)
 {
     lastPos = event->globalPos();
     QGraphicsView::mousePressEvent(event);
 }
 
 // The content follows the mouse while the middle button is held.
-void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::MiddleButton)) {
         QGraphicsView::mouseMoveEvent(event);
@@ -46,7 +46,7 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
 
 // The hint stands in the middle of the visible canvas, whatever the scroll and zoom: it is drawn
 // in the viewport's own coordinates, under everything else.
-void MyGraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
+void CanvasView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawBackground(painter, rect);
     if (!showsHint())
@@ -63,7 +63,7 @@ void MyGraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
     painter->restore();
 }
 
-void MyGraphicsView::changeEvent(QEvent *event)
+void CanvasView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         viewport()->update();

@@ -1,10 +1,10 @@
-#include "pages/mydoublevalidator.h"
+#include "pages/numberfieldvalidator.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
-class tst_MyDoubleValidator : public QObject
+class tst_NumberFieldValidator : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, input);
         QFETCH(int, state);
-        myDoubleValidator validator(bottom, top, decimals);
+        NumberFieldValidator validator(bottom, top, decimals);
         validator.setNotation(QDoubleValidator::StandardNotation);
         int pos = input.size();
         QCOMPARE(int(validator.validate(input, pos)), state);
@@ -73,7 +73,7 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, input);
         QFETCH(QString, fixed);
-        myDoubleValidator validator(bottom, top, decimals);
+        NumberFieldValidator validator(bottom, top, decimals);
         validator.fixup(input);
         QCOMPARE(input, fixed);
     }
@@ -82,7 +82,7 @@ private slots:
     {
         // "Open command pulse", 0.05..10.00: 1,5 is one and a half, not 15.
         QLineEdit edit;
-        edit.setValidator(new myDoubleValidator(0.05 - 0.0000001, 10.0, 2, &edit));
+        edit.setValidator(new NumberFieldValidator(0.05 - 0.0000001, 10.0, 2, &edit));
         edit.show();
         QTest::keyClicks(&edit, "1,5");
         QCOMPARE(edit.text(), QString("1.5"));
@@ -91,8 +91,8 @@ private slots:
 
     void clampIsTold()
     {
-        myDoubleValidator validator(0.0, 1.5, 2);
-        QSignalSpy told(&validator, &myDoubleValidator::clamped);
+        NumberFieldValidator validator(0.0, 1.5, 2);
+        QSignalSpy told(&validator, &NumberFieldValidator::clamped);
         QString input = "2,5";
         validator.fixup(input);
         QCOMPARE(told.size(), 1);
@@ -118,10 +118,10 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, typed);
         QLineEdit edit;
-        auto *validator = new myDoubleValidator(1, 5000, decimals, &edit);
+        auto *validator = new NumberFieldValidator(1, 5000, decimals, &edit);
         edit.setValidator(validator);
-        QSignalSpy refused(validator, &myDoubleValidator::refused);
-        QSignalSpy clamped(validator, &myDoubleValidator::clamped);
+        QSignalSpy refused(validator, &NumberFieldValidator::refused);
+        QSignalSpy clamped(validator, &NumberFieldValidator::clamped);
         QSignalSpy returned(&edit, &QLineEdit::returnPressed);
         edit.show();
         QTest::keyClicks(&edit, typed);
@@ -137,7 +137,7 @@ private slots:
     void returnClampsInALineEdit()
     {
         QLineEdit edit;
-        auto *validator = new myDoubleValidator(0, 100, 0, &edit);
+        auto *validator = new NumberFieldValidator(0, 100, 0, &edit);
         edit.setValidator(validator);
         edit.show();
         QTest::keyClicks(&edit, "150");
@@ -147,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MyDoubleValidator)
-#include "tst_mydoublevalidator.moc"
+QTEST_MAIN(tst_NumberFieldValidator)
+#include "tst_numberfieldvalidator.moc"

@@ -1,5 +1,5 @@
-#ifndef MYDOUBLEVALIDATOR_H
-#define MYDOUBLEVALIDATOR_H
+#ifndef NUMBERFIELDVALIDATOR_H
+#define NUMBERFIELDVALIDATOR_H
 
 #include <QDoubleValidator>
 
@@ -10,12 +10,12 @@
 // character stays in the field: what is no number of the field is Intermediate, never dropped. On
 // Return a number outside the range is pulled back to the nearest bound, and clamped() says so; any
 // other text that is not acceptable is left as typed, and refused() says so.
-class myDoubleValidator : public QDoubleValidator
+class NumberFieldValidator : public QDoubleValidator
 {
     Q_OBJECT
 
 public:
-    myDoubleValidator(double bottom, double top, int decimals, QObject *parent = nullptr);
+    NumberFieldValidator(double bottom, double top, int decimals, QObject *parent = nullptr);
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -35,4 +35,4 @@ private:
     std::function<bool()> m_clampAllowed;
 };
 
-#endif // MYDOUBLEVALIDATOR_H
+#endif // NUMBERFIELDVALIDATOR_H

@@ -1,5 +1,4 @@
 #include "base/colorsettings.h"
-#include "shell/shortcutlist.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -138,31 +137,6 @@ private slots:
         QVERIFY(!colors[4].isValid());
         QCOMPARE(colors[3], ColorSettings::defaults()[3]);
         QCOMPARE(colors[5], ColorSettings::defaults()[5]);
-    }
-
-    void shortcutStreamOrder()
-    {
-        ShortcutList list;
-        for (int i = 0; i < ShortcutList::Count; ++i)
-            list[i] = QString::number(i);
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << list;
-        }
-        QDataStream raw(bytes);
-        QStringList order;
-        for (int i = 0; i < ShortcutList::Count; ++i) {
-            QString text;
-            raw >> text;
-            order << text;
-        }
-        QCOMPARE(order.mid(8, 3), QStringList({"8", "10", "11"}));
-        QCOMPARE(order.last(), QString("9"));
-        ShortcutList back;
-        QDataStream in(bytes);
-        in >> back;
-        QCOMPARE(back, list);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "wizard/tosdialog.h"
-#include "../soundsink.h"
+#include "wizard/disclaimerdialog.h"
+#include "soundsink.h"
 
 #include "base/appglobals.h"
 
@@ -26,7 +26,7 @@ bool figureWindowExists()
 
 } // namespace
 
-class tst_TosDialog : public QObject
+class tst_DisclaimerDialog : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ private:
     }
 
     // One animation from an untick to its end, as the timer would drive it: the waits and the pictures.
-    static void runToTheEnd(TosDialog &dialog, QList<int> *waits, QList<QImage> *pictures)
+    static void runToTheEnd(DisclaimerDialog &dialog, QList<int> *waits, QList<QImage> *pictures)
     {
         while (dialog.animationTimer().isActive()) {
             waits->append(dialog.animationTimer().interval());
@@ -67,7 +67,7 @@ private slots:
 
     void construction()
     {
-        TosDialog dialog;
+        DisclaimerDialog dialog;
         QCOMPARE(dialog.size(), QSize(700, 400));
         QCOMPARE(dialog.windowTitle(), QString());
         auto *text = dialog.findChild<QTextEdit *>();
@@ -107,7 +107,7 @@ private slots:
 
     void untickingTicksAgainAndAnimates()
     {
-        TosDialog dialog;
+        DisclaimerDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy clicked(dialog.showAgainBox(), &QCheckBox::clicked);
@@ -130,7 +130,7 @@ private slots:
 
     void stepsAddUpToTheWholeAnimation()
     {
-        TosDialog dialog;
+        DisclaimerDialog dialog;
         dialog.showAgainBox()->click();
         QList<int> waits;
         QList<QImage> pictures;
@@ -153,7 +153,7 @@ private slots:
 
     void secondUntickRestarts()
     {
-        TosDialog dialog;
+        DisclaimerDialog dialog;
         dialog.showAgainBox()->click();
         dialog.animate();
         dialog.animate();
@@ -194,7 +194,7 @@ private slots:
         QFETCH(int, edition);
         QFETCH(QString, suffix);
         setEdition(edition);
-        TosDialog dialog;
+        DisclaimerDialog dialog;
         dialog.showAgainBox()->click();
         QList<int> waits;
         QList<QImage> pictures;
@@ -207,7 +207,7 @@ private slots:
 
     void closingDeletesEvenMidAnimation()
     {
-        QPointer<TosDialog> dialog = new TosDialog;
+        QPointer<DisclaimerDialog> dialog = new DisclaimerDialog;
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(true);
         dialog->show();
@@ -222,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TosDialog)
-#include "tst_tosdialog.moc"
+QTEST_MAIN(tst_DisclaimerDialog)
+#include "tst_disclaimerdialog.moc"

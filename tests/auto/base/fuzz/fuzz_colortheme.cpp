@@ -4,7 +4,7 @@
 // stored "colors" setting, as the settings file hands it over; again only a whole set of colours of
 // known kinds is taken. (Values of Qt's own types are Qt's to read: its list readers reserve by the
 // stored count, so they are not fuzzed here.)
-// Seeds: tests/data/fuzz/shell/colortheme (generate.py).
+// Seeds: tests/data/fuzz/base/colortheme (generate.py).
 #include "base/colorsettings.h"
 
 #include <QBuffer>

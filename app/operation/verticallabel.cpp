@@ -1,21 +1,21 @@
-#include "qlabelvertical.h"
+#include "verticallabel.h"
 
 #include <QPainter>
 
-QLabelVertical::QLabelVertical(QWidget *parent)
+VerticalLabel::VerticalLabel(QWidget *parent)
     : QLabel(parent)
 {
     setFixedHeight(30);
 }
 
-void QLabelVertical::fitText()
+void VerticalLabel::fitText()
 {
     // The card's style sheet sets the font: it must be applied before the text is measured.
     ensurePolished();
     setFixedHeight(qMax(30, fontMetrics().horizontalAdvance(text()) + 2));
 }
 
-void QLabelVertical::paintEvent(QPaintEvent *)
+void VerticalLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));

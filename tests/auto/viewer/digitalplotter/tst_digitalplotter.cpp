@@ -1,7 +1,7 @@
 #include "../fakeplothost.h"
 #include "../recordfixtures.h"
 #include "plotsettings.h"
-#include "plotterdg.h"
+#include "digitalplotter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +28,7 @@ QVector<QPointF> states(std::initializer_list<int> values)
 
 } // namespace
 
-class tst_plotterDg : public QObject
+class tst_DigitalPlotter : public QObject
 {
     Q_OBJECT
 
@@ -42,13 +42,13 @@ private slots:
     void wheelOnlyWithCtrl();
 
 private:
-    void makePlot(plotterDg &p);
+    void makePlot(DigitalPlotter &p);
 
     CFGProperties model;
     FakePlotHost host;
 };
 
-void tst_plotterDg::initTestCase()
+void tst_DigitalPlotter::initTestCase()
 {
     // Three digital channels are needed for three named rows: the record's two and a third.
     QVERIFY2(load(model, fixture(QStringLiteral("sine1999.cfg"))), qPrintable(model.errorString));
@@ -56,21 +56,21 @@ void tst_plotterDg::initTestCase()
     host.model = &model;
 }
 
-void tst_plotterDg::init()
+void tst_DigitalPlotter::init()
 {
     sharedSettings = PlotSettings(0, 0, 0, 0, 0, 0);
 }
 
-void tst_plotterDg::makePlot(plotterDg &p)
+void tst_DigitalPlotter::makePlot(DigitalPlotter &p)
 {
     p.setMainWindow(&host);
     p.baseSettings = PlotSettings(0, 50, 11, 0, 3, 3);
     p.initPlot();
 }
 
-void tst_plotterDg::construction()
+void tst_DigitalPlotter::construction()
 {
-    plotterDg p;
+    DigitalPlotter p;
     QCOMPARE(p.kind, QStringLiteral("Digital"));
     QCOMPARE(p.plotterNumber, 1);
     makePlot(p);
@@ -81,9 +81,9 @@ void tst_plotterDg::construction()
 }
 
 // 300 px high, three curves: B = 259, rows of 199 / 4 px.
-void tst_plotterDg::rowsAndTraces()
+void tst_DigitalPlotter::rowsAndTraces()
 {
-    plotterDg p;
+    DigitalPlotter p;
     makePlot(p);
     for (int key = 0; key < 3; ++key)
         p.setCurveData(key, states({0, 0, 0, 0, 0, 0}));
@@ -110,9 +110,9 @@ void tst_plotterDg::rowsAndTraces()
         QVERIFY(image.pixelColor(x, 60) != white);
 }
 
-void tst_plotterDg::pulse()
+void tst_DigitalPlotter::pulse()
 {
-    plotterDg p;
+    DigitalPlotter p;
     makePlot(p);
     p.setCurveData(0, states({0, 0, 1, 1, 0, 0})); // 0 ... 50 ms, 1 from 20 to 30 ms
     p.setFixedHeight(300);
@@ -133,9 +133,9 @@ void tst_plotterDg::pulse()
     QCOMPARE(image.pixelColor(x(45), row), green); // line again
 }
 
-void tst_plotterDg::sizing()
+void tst_DigitalPlotter::sizing()
 {
-    plotterDg p;
+    DigitalPlotter p;
     makePlot(p);
     p.setCurveData(0, states({0, 1}));
     p.setCurveData(2, states({0, 1}));
@@ -149,9 +149,9 @@ void tst_plotterDg::sizing()
     QCOMPARE(p.height(), 0);
 }
 
-void tst_plotterDg::wheelOnlyWithCtrl()
+void tst_DigitalPlotter::wheelOnlyWithCtrl()
 {
-    plotterDg p;
+    DigitalPlotter p;
     makePlot(p);
     const PlotSettings before = p.visibleSettings();
     wheel(&p, 120);
@@ -165,5 +165,5 @@ void tst_plotterDg::wheelOnlyWithCtrl()
     QCOMPARE(p.xZoom, 1.0);
 }
 
-QTEST_MAIN(tst_plotterDg)
-#include "tst_plotterdg.moc"
+QTEST_MAIN(tst_DigitalPlotter)
+#include "tst_digitalplotter.moc"

@@ -1,8 +1,8 @@
-#include "conerrortrigger.h"
+#include "connectionerrortrigger.h"
 
 #include <QTimer>
 
-ConErrorTrigger::ConErrorTrigger(QObject *parent)
+ConnectionErrorTrigger::ConnectionErrorTrigger(QObject *parent)
     : QObject(parent)
     , m_resetTimer(new QTimer(this))
 {
@@ -10,7 +10,7 @@ ConErrorTrigger::ConErrorTrigger(QObject *parent)
     connect(m_resetTimer, &QTimer::timeout, this, [this] { m_errorCount = 0; });
 }
 
-void ConErrorTrigger::count()
+void ConnectionErrorTrigger::count()
 {
     m_resetTimer->start(m_resetInterval);
     if (++m_errorCount >= m_maxErrors) {
