@@ -562,11 +562,12 @@ void DatabaseClient::copySG(int from, int to)
 {
     if (m_host->isLiveEdit()) {
         m_host->showErrorMessage(
-            tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), 0);
+            tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), MessageKind::Warning);
         return;
     }
     if (from == to) {
-        m_host->showErrorMessage(tr("Nothing copied: setting group %1 is both the source and the target.").arg(from), 0);
+        m_host->showErrorMessage(
+            tr("Nothing copied: setting group %1 is both the source and the target.").arg(from), MessageKind::Warning);
         return;
     }
     ParamDatabase &db = m_host->paramDatabase();
@@ -602,7 +603,7 @@ void DatabaseClient::copySG(int from, int to)
             tr("Nothing copied: the settings file has no settings of setting group %1 for setting group %2.")
                 .arg(from)
                 .arg(to),
-            0);
+            MessageKind::Warning);
         return;
     }
     m_host->setStatusText(tr("SG copy complete."));
@@ -661,7 +662,7 @@ bool DatabaseClient::saveValuesFile()
     // empty values.txt.
     QString error;
     if (!CheckedSave::write(workDirectory() + QLatin1String("/values.txt"), content, &error, QIODevice::Text)) {
-        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), 1);
+        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), MessageKind::Critical);
         return false;
     }
     return true;

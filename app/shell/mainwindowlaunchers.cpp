@@ -103,21 +103,23 @@ void MainWindow::launchKXviewer()
 {
     const QString program = viewerProgram();
     if (program.isEmpty() || !QFileInfo::exists(program)) {
-        showErrorMessage(tr("The record viewer was not found: %1").arg(QDir::toNativeSeparators(program)), 1);
+        showErrorMessage(
+            tr("The record viewer was not found: %1").arg(QDir::toNativeSeparators(program)), MessageKind::Critical);
         return;
     }
     if (!QProcess::startDetached(program, QStringList()))
-        showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)), 1);
+        showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)),
+            MessageKind::Critical);
 }
 
 void MainWindow::Steps<area::Launchers>::openWebPage(MainWindow &mw, const QUrl &page, const QString &noPageText)
 {
     if (page.isEmpty()) {
-        mw.showErrorMessage(noPageText, 1);
+        mw.showErrorMessage(noPageText, MessageKind::Critical);
         return;
     }
     if (!QDesktopServices::openUrl(page))
-        mw.showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
+        mw.showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), MessageKind::Critical);
 }
 
 void MainWindow::showRelayDocumentation()
@@ -446,7 +448,8 @@ void MainWindow::setupMimic450()
     editor->setNetworkActionsEnabled(isOnline());
     // Connected before the first load, so that a refused slot file is told.
     connect(editor, &Mimic450::sendMimic, this, &MainWindow::updateMimic);
-    connect(editor, &Mimic450::mimicError, this, [this](const QString &message) { showErrorMessage(message, 0); });
+    connect(editor, &Mimic450::mimicError, this,
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
     connect(editor, &Mimic450::showMessage, this, &MainWindow::setStatusText);
     if (QFileInfo::exists(workDirectory() + QLatin1String("/mimic.kxmc")))
         editor->loadLastSlot();

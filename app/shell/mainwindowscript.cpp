@@ -109,11 +109,12 @@ void MainWindow::runScriptFile(const QString &path)
     // A relay that does not answer has not allowed scripts either.
     const QStringList gate = getFreshData(QStringList {QStringLiteral("DEV_ENABLE_SCRIPT_RUN")});
     if (gate.isEmpty()) {
-        showErrorMessage(tr("Script not run: the relay did not tell whether scripts are enabled."), 1);
+        showErrorMessage(
+            tr("Script not run: the relay did not tell whether scripts are enabled."), MessageKind::Critical);
         return;
     }
     if (gate.first() == QLatin1String("0")) {
-        showErrorMessage(tr("Script running not enabled"), 1);
+        showErrorMessage(tr("Script running not enabled"), MessageKind::Critical);
         return;
     }
 
@@ -145,7 +146,7 @@ void MainWindow::runScriptFile(const QString &path)
 
 void MainWindow::Steps<area::Script>::failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup)
 {
-    mw.showErrorMessage(text, 1);
+    mw.showErrorMessage(text, MessageKind::Critical);
     mw.m_script.running = false;
     if (cleanup == ScriptCleanup::Stop)
         return;
@@ -179,7 +180,7 @@ void MainWindow::executeScript(QStringList commands)
     }
     m_script.validsResult.clear();
     m_script.running = false;
-    showErrorMessage(tr("Script executed successfully."), 0);
+    showErrorMessage(tr("Script executed successfully."), MessageKind::Warning);
 }
 
 bool MainWindow::Steps<area::Script>::waitScriptRequest(MainWindow &mw, int limitMs)
