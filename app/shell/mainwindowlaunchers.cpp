@@ -6,6 +6,7 @@
 #include "mimic/mimiceditor.h"
 
 #include "editionlinks.h"
+#include "shelllog.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "operation/diconfigurator.h"
@@ -200,7 +201,7 @@ QString logicEditorStyle(const QString &own)
     for (const QString &resource : {QStringLiteral(":/logic_editor/style_logic_base.css"), own}) {
         QFile file(resource);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug() << "cannot open style" << file.errorString();
+            qCDebug(lcShell) << "cannot open style" << file.errorString();
             return QString();
         }
         sheet += QString::fromUtf8(file.readAll());

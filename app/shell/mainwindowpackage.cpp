@@ -13,6 +13,7 @@
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 
+#include "base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "mimic/mimiceditor.h"
 #include "mimic/mimicfile.h"
@@ -32,7 +33,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/textmembers.h"
-#include "base/appglobals.h"
+#include "shelllog.h"
 #include "ui_mainwindow.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
@@ -251,7 +252,7 @@ void MainWindow::zipFinished(bool ok)
 {
     // The callers check for the members they need; the reason stays in the log.
     if (!ok)
-        qDebug() << "unzip failed:" << settingsPackage->zipOutput();
+        qCDebug(lcShell) << "unzip failed:" << settingsPackage->zipOutput();
 }
 
 // ---- The end of the archiver's job, and loading ----

@@ -1,6 +1,7 @@
 // Commissioning scripts run against the connected relay, and the offline settings-file generator.
 
 #include "mainwindow.h"
+#include "shelllog.h"
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
@@ -303,7 +304,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
             QString error;
             menu.generate(di, dout, arc, hs, hs, output, &error);
             if (!error.isEmpty())
-                qDebug() << "menu structure:" << error;
+                qCDebug(lcShell) << "menu structure:" << error;
             // Lines with unreadable markers are only left out; without the output nothing is set.
             if (!QFileInfo::exists(output)) {
                 failScript(mw, failed, ScriptCleanup::Full);
