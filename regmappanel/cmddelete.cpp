@@ -2,6 +2,7 @@
 
 #include "dropsqlmodel.h"
 #include "modelcells.h"
+#include "regmappanellog.h"
 
 #include <QDebug>
 #include <QObject>
@@ -64,7 +65,7 @@ void CmdDelete::undo()
     if (!m)
         return;
     for (const auto &pair : qAsConst(rows))
-        qDebug() << (m->insertRecord(pair.first, pair.second) ? "true" : "false");
+        qCDebug(lcRegMapPanel) << (m->insertRecord(pair.first, pair.second) ? "true" : "false");
     m->submitAndFetch();
     emit m->newDataInserted(rows.first().first, rows.last().first);
 }

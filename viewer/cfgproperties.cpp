@@ -1,6 +1,7 @@
 #include "cfgproperties.h"
 
 #include "phasorcalculator.h"
+#include "viewerlog.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -325,7 +326,7 @@ bool CFGProperties::readConfgFile()
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "CANNOT OPEN CFG FILE";
+        qCDebug(lcViewer) << "CANNOT OPEN CFG FILE";
         return fail(path, tr("cannot open the file: %1").arg(file.errorString()));
     }
     if (file.size() > MaxConfigSize)

@@ -2,6 +2,8 @@
 // access-level check and the recorder's samples.
 #include "datathread.h"
 
+#include "devicelinklog.h"
+
 #include "base/checkedsave.h"
 
 #include <QDateTime>
@@ -57,7 +59,7 @@ void DataThread::updateValues()
         return;
     }
     if (texts.size() != readList.size())
-        qDebug("readValues: length differes from expected");
+        qCDebug(lcDeviceLink, "readValues: length differes from expected");
     for (int i = 0; i < texts.size() && i < readList.size(); ++i) {
         const db_param_handle_t h = readList.at(i);
         // Entry 0 is the package's own (its CRC), never a value of the relay.
@@ -152,7 +154,7 @@ void DataThread::recorderSample()
         return;
     const QList<QString> texts = readValues(m_recordedParams);
     if (texts.size() != m_recordedParams.size())
-        qDebug("readValues: length differes from expected");
+        qCDebug(lcDeviceLink, "readValues: length differes from expected");
     if (texts.isEmpty())
         return;
     m_lastSample = now;

@@ -1,6 +1,7 @@
 #include "devicelistdialog.h"
 
 #include "devicerecord.h"
+#include "devicelinklog.h"
 #include "base/mainwindowservices.h"
 #include "ui_devicelistdialog.h"
 
@@ -44,7 +45,8 @@ DeviceListDialog::DeviceListDialog(QWidget *parent, quint16 port, bool joinInter
 
     connect(m_socket, &QUdpSocket::readyRead, this, &DeviceListDialog::readUDP);
     if (!m_socket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        qWarning().noquote() << tr("The relay search cannot listen on UDP port %1: %2").arg(port).arg(m_socket->errorString());
+        qCWarning(lcDeviceLink).noquote()
+            << tr("The relay search cannot listen on UDP port %1: %2").arg(port).arg(m_socket->errorString());
 
     if (joinInterfaces) {
         const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();

@@ -1,4 +1,5 @@
 #include "kxtlssocket.h"
+#include "devicelinklog.h"
 #include "kxcertificateinfo.h"
 #include "tlsnet.h"
 
@@ -403,7 +404,7 @@ bool KxTlsSocket::onDataAvailable()
     for (;;) {
         const qint64 freeSpace = RingSize - m_count;
         if (freeSpace == 0) {
-            qWarning("Buffer full! Pausing notifier. %s %d", "onDataAvailable", 446);
+            qCWarning(lcDeviceLink, "Buffer full! Pausing notifier. %s %d", "onDataAvailable", 446);
             if (m_notifier)
                 m_notifier->setEnabled(false);
             break;

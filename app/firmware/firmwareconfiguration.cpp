@@ -143,7 +143,7 @@ void FirmwareDialog::sendReboot()
 
 bool FirmwareDialog::failConfiguration(const QString &text)
 {
-    host->showErrorMessage(text, 1);
+    host->showErrorMessage(text, MessageKind::Critical);
     for (QLineEdit *field :
         {ui->lineEdit_Rip, ui->lineEdit_Bmac, ui->lineEdit_Bip, ui->lineEdit_Sip, ui->lineEdit_Smask, ui->lineEdit_Gip})
         field->clear();
@@ -343,7 +343,7 @@ void FirmwareDialog::downgradeBackup()
         QMessageBox::Warning, tr("Downgrader detected"), text, QMessageBox::Yes | QMessageBox::No, this);
     bool result = false;
     if (question.exec() != QMessageBox::Yes) {
-        host->showErrorMessage(tr("Downgrader rejected by user"), 1);
+        host->showErrorMessage(tr("Downgrader rejected by user"), MessageKind::Critical);
     } else {
         if (progressDialog)
             progressDialog->show();
@@ -378,7 +378,8 @@ bool FirmwareDialog::uploadRepeated(const QString &path)
         if (!host->linkConnected())
             break;
     }
-    host->showErrorMessage(tr("Firmware upgrade: Couldn't send %1.").arg(QFileInfo(path).fileName()), 1);
+    host->showErrorMessage(
+        tr("Firmware upgrade: Couldn't send %1.").arg(QFileInfo(path).fileName()), MessageKind::Critical);
     configurationIncomplete = true;
     return false;
 }
@@ -401,7 +402,7 @@ bool FirmwareDialog::restoreParameters()
         host->writeParam(savedNames, savedValues, 0);
         // The write is acknowledged once; later attempts do not wait for it again.
         if (!waitUntil([this] { return !host->fwParamWritePending(); }, limits.writeAcknowledge)) {
-            host->showErrorMessage(tr("Rebooting CCPU."), 2);
+            host->showErrorMessage(tr("Rebooting CCPU."), MessageKind::Information);
             logStep(QStringLiteral(": wait for connection after failed write"));
             sendReboot();
             clock.restart();
@@ -420,7 +421,7 @@ bool FirmwareDialog::restoreParameters()
         }
         host->showErrorMessage(tr("Firmware upgrade: these parameters did not read back as saved: %1.")
                                    .arg(differing.join(QLatin1String(", "))),
-            1);
+            MessageKind::Critical);
         configurationIncomplete = true;
     }
     return true;
@@ -435,13 +436,15 @@ void FirmwareDialog::setSubsetFile()
     QString hardware;
     const QString name = subsetName(savedValues, &hardware);
     if (name.isEmpty()) {
-        host->showErrorMessage(tr("Firmware upgrade: Couldn't set subsets, invalid HW CONF: %1.").arg(hardware), 1);
+        host->showErrorMessage(
+            tr("Firmware upgrade: Couldn't set subsets, invalid HW CONF: %1.").arg(hardware), MessageKind::Critical);
         configurationIncomplete = true;
         return;
     }
     // Only a file the folder lists: a name made of the relay's text never leaves the folder.
     if (!QDir(folder).entryList(QDir::Files).contains(name)) {
-        host->showErrorMessage(tr("Firmware upgrade: Couldn't set subsets, subset not found: %1.").arg(name), 1);
+        host->showErrorMessage(
+            tr("Firmware upgrade: Couldn't set subsets, subset not found: %1.").arg(name), MessageKind::Critical);
         configurationIncomplete = true;
         return;
     }
@@ -451,7 +454,8 @@ void FirmwareDialog::setSubsetFile()
     subsetDone = false;
     host->emitSetSubset(name);
     if (!waitForAnswer(subsetDone, TUNEDESK_REQ_SET_SUBSET)) {
-        host->showErrorMessage(tr("Firmware upgrade: the relay did not confirm the subset %1.").arg(name), 1);
+        host->showErrorMessage(
+            tr("Firmware upgrade: the relay did not confirm the subset %1.").arg(name), MessageKind::Critical);
         configurationIncomplete = true;
     }
 }
@@ -473,7 +477,8 @@ void FirmwareDialog::setLanguageFiles()
     languageDone = false;
     host->emitSetLanguageFile();
     if (!waitForAnswer(languageDone, TUNEDESK_REQ_SET_LANGUAGE_FW)) {
-        host->showErrorMessage(tr("Firmware upgrade: the relay did not confirm its language files."), 1);
+        host->showErrorMessage(
+            tr("Firmware upgrade: the relay did not confirm its language files."), MessageKind::Critical);
         configurationIncomplete = true;
     }
 }
@@ -558,7 +563,8 @@ void FirmwareDialog::sendProtocolFiles()
         const std::function<void()> request
             = file.request ? std::function<void()>([&file] { file.request(file.name); }) : std::function<void()>();
         if (!host->applyProtocolFile(file.name, request)) {
-            host->showErrorMessage(tr("Firmware upgrade: the relay did not confirm %1.").arg(file.name), 1);
+            host->showErrorMessage(
+                tr("Firmware upgrade: the relay did not confirm %1.").arg(file.name), MessageKind::Critical);
             configurationIncomplete = true;
         }
     }
@@ -589,7 +595,8 @@ bool FirmwareDialog::writeBackConfiguration()
         defaultCidVendorDone = false;
         emit setDefaultCidVendor(vendorLabelText);
         if (!waitForAnswer(defaultCidVendorDone, TUNEDESK_REQ_SET_CID_VENDOR)) {
-            host->showErrorMessage(tr("Firmware upgrade: the relay did not confirm its default CID vendor."), 1);
+            host->showErrorMessage(
+                tr("Firmware upgrade: the relay did not confirm its default CID vendor."), MessageKind::Critical);
             configurationIncomplete = true;
         }
     }
@@ -618,8 +625,8 @@ bool FirmwareDialog::writeBackConfiguration()
     menuSet = false;
     // A .zip package without menu templates brings none, and the new firmware keeps its own menu.
     if (!QFileInfo(firmwareFolder() + QStringLiteral("/menustruct")).isDir() && !QFileInfo(menuFile).isFile()) {
-        host->showErrorMessage(
-            tr("Firmware upgrade: the package holds no menu structure; the relay keeps its own."), 2);
+        host->showErrorMessage(tr("Firmware upgrade: the package holds no menu structure; the relay keeps its own."),
+            MessageKind::Information);
     } else if (uploadRepeated(menuFile)) {
         host->emitSetMenu(menuFile.mid(menuFile.lastIndexOf(QLatin1Char('/'))));
         clock.restart();
@@ -656,7 +663,7 @@ bool FirmwareDialog::writeBackConfiguration()
             if (!part.first)
                 missed += QLatin1String(part.second);
         }
-        host->showErrorMessage(missed, 0);
+        host->showErrorMessage(missed, MessageKind::Warning);
         configurationIncomplete = true;
     }
 
@@ -702,7 +709,7 @@ bool FirmwareDialog::rebootAndClearIrf(bool skipIrfClear)
         host->showErrorMessage(
             tr("Firmware upgrade: the relay's IRF state did not clear (IRF_CLEARSTAT saved 1, read %1).")
                 .arg(readBack.value(0)),
-            1);
+            MessageKind::Critical);
         configurationIncomplete = true;
     }
     return true;

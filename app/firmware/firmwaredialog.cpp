@@ -90,19 +90,20 @@ void FirmwareDialog::connectDeviceLink(DataThread *link)
 
 // ---- The log ----
 
-void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int type)
+void FirmwareDialog::addLogMessage(const QString &time, const QString &text, MessageKind kind)
 {
     // A fetch of the relay's error file expects to fail now and then; only information gets through.
-    if (receivingFile && type != 2)
+    if (receivingFile && kind != MessageKind::Information)
         return;
     QString message = text;
     // The restart cuts the link under the command, or the command times out first.
-    if (rebootUnanswered && type != 2
-        && (text == DataThread::tr(CommandTimeoutText) || text == DataThread::linkLostText(TUNEDESK_REQ_LINUX_COMMAND))) {
+    if (rebootUnanswered && kind != MessageKind::Information
+        && (text == DataThread::tr(CommandTimeoutText)
+            || text == DataThread::linkLostText(TUNEDESK_REQ_LINUX_COMMAND))) {
         message = tr("The relay restarts; its reboot command gets no answer.");
-        type = 2;
+        kind = MessageKind::Information;
     }
-    if (type == 0 || type == 1)
+    if (kind == MessageKind::Warning || kind == MessageKind::Critical)
         stepLogVerdict = message;
     QTreeWidget *log = ui->treeWidget_Errors;
     auto *item = new QTreeWidgetItem;
@@ -112,8 +113,9 @@ void FirmwareDialog::addLogMessage(const QString &time, const QString &text, int
     item->setText(2, time);
     static const QStyle::StandardPixmap icons[] = {
         QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation};
-    if (type >= 0 && type < 3)
-        item->setIcon(1, style()->standardIcon(icons[type]));
+    const int index = int(kind);
+    if (index >= 0 && index < 3)
+        item->setIcon(1, style()->standardIcon(icons[index]));
 
     auto *label = new QLabel(message, this);
     logLabels.append(label);
@@ -151,11 +153,11 @@ void FirmwareDialog::on_pushButton_Clear_clicked()
     logLabels.clear();
 }
 
-void FirmwareDialog::report(const QString &text, int type)
+void FirmwareDialog::report(const QString &text, MessageKind kind)
 {
     const bool wasBusy = busy;
     busy = true;
-    host->showErrorMessage(text, type);
+    host->showErrorMessage(text, kind);
     busy = wasBusy;
 }
 
@@ -249,9 +251,9 @@ void FirmwareDialog::updateBoxFirmware()
     connect(boxUpdate, &Box::infoMessage, this, [this](const QString &text) {
         // A relay that did not get all of its configuration back is no complete update.
         if (configurationIncomplete && text == BoxFirmwareUpdate::tr("Firmware update complete"))
-            host->showErrorMessage(tr("Firmware update finished with errors"), 0);
+            host->showErrorMessage(tr("Firmware update finished with errors"), MessageKind::Warning);
         else
-            host->showErrorMessage(text, 2);
+            host->showErrorMessage(text, MessageKind::Information);
     });
     connect(boxUpdate, &Box::errorOccurred, this, &FirmwareDialog::boxUpdateFailed);
     connect(boxUpdate, &Box::cleanUpDone, this, &FirmwareDialog::cleanUpBoxUpdate);
@@ -291,8 +293,8 @@ void FirmwareDialog::updateBoxFirmware()
 void FirmwareDialog::boxUpdateFailed(const QString &text)
 {
     host->setAutoReconnect(false);
-    host->showErrorMessage(text, 1);
-    host->showErrorMessage(tr("Firmware update failed"), 1);
+    host->showErrorMessage(text, MessageKind::Critical);
+    host->showErrorMessage(tr("Firmware update failed"), MessageKind::Critical);
 }
 
 void FirmwareDialog::reconnectRequired()
@@ -310,7 +312,7 @@ void FirmwareDialog::reconnectRequired()
 
 void FirmwareDialog::skipReconnection()
 {
-    host->showErrorMessage(tr("Waiting reconnection skipped by user"), 2);
+    host->showErrorMessage(tr("Waiting reconnection skipped by user"), MessageKind::Information);
     host->setAutoReconnect(false);
     receivingFile = false;
     BoxFirmwareUpdate::skipConnectionWait();

@@ -1,6 +1,7 @@
 #ifndef FIRMWAREDIALOG_H
 #define FIRMWAREDIALOG_H
 
+#include "base/messagekind.h"
 #include "firmware/boxfirmwareupdate.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ public:
     // the link's slots.
     void connectDeviceLink(DataThread *link);
 
-    void addLogMessage(const QString &time, const QString &message, int type);
+    void addLogMessage(const QString &time, const QString &message, MessageKind kind);
     // The time of a log row: the locale's short date and time, to the second (the steps of an update are
     // seconds apart).
     static QString logTime(const QDateTime &at = QDateTime::currentDateTime());
@@ -228,7 +229,7 @@ protected:
 
 private:
     // A report of this dialog's own, made with `busy` set so that it lands in the log.
-    void report(const QString &text, int type = 1);
+    void report(const QString &text, MessageKind kind = MessageKind::Critical);
     void reconnectRequired();
     void skipReconnection();
     void fetchFile(const QString &filename, dbs_file_id_type folder, const QString &path);

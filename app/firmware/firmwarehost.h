@@ -1,6 +1,7 @@
 #ifndef FIRMWAREHOST_H
 #define FIRMWAREHOST_H
 
+#include "base/messagekind.h"
 #include "devicelink/tunedeskprotocol.h"
 
 #include <QByteArray>
@@ -33,9 +34,8 @@ public:
     // own periodic relay work waits.
     virtual void setFirmwareUpdateRunning(bool running) = 0;
 
-    // Reports into the window's error history, or into the firmware dialog's log while it is busy
-    // (type 0 warning, 1 critical, 2 information).
-    virtual void showErrorMessage(const QString &message, int type = 0) = 0;
+    // Reports into the window's error history, or into the firmware dialog's log while it is busy.
+    virtual void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) = 0;
 
     // Connects again to the last relay, without asking; nothing when connected.
     virtual void forceConnect() = 0;

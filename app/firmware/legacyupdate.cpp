@@ -107,13 +107,14 @@ bool FirmwareDialog::checkRequiredToolVersion()
         return true;
     QFile meta(path);
     if (!meta.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        host->showErrorMessage(tr("Firmware upgrade failed. Meta file cannot be opened."), 1);
+        host->showErrorMessage(tr("Firmware upgrade failed. Meta file cannot be opened."), MessageKind::Critical);
         return false;
     }
     // The package's metadata is a few lines; what lies past this is not read.
     if (LegacyFirmware::metaAccepts(meta.read(1024 * 1024)))
         return true;
-    host->showErrorMessage(tr("Firmware upgrade failed. %1 version too old. Please update %1.").arg(productName()), 1);
+    host->showErrorMessage(
+        tr("Firmware upgrade failed. %1 version too old. Please update %1.").arg(productName()), MessageKind::Critical);
     return false;
 }
 
@@ -124,7 +125,7 @@ QString FirmwareDialog::chooseArchive400()
     const QString path
         = LegacyFirmware::chooseArchive400(firmwareFolder(), savedValues.value(serial), legacyVersion, &report);
     if (!report.isEmpty())
-        host->showErrorMessage(report, 2);
+        host->showErrorMessage(report, MessageKind::Information);
     return path;
 }
 
@@ -172,7 +173,7 @@ bool FirmwareDialog::failLegacy(const QString &text)
 {
     // An empty text: the step that failed has reported already.
     if (!text.isEmpty())
-        host->showErrorMessage(text, 1);
+        host->showErrorMessage(text, MessageKind::Critical);
     // The step log ends as the dialog's log does: with why the update stopped.
     if (!stepLogVerdict.isEmpty())
         logStep(QStringLiteral(": ") + stepLogVerdict);
@@ -297,24 +298,26 @@ void FirmwareDialog::runLegacyUpdate()
     QFile::remove(work + QStringLiteral("/menustruct-new.xml"));
     QDir().mkpath(work);
     if (!openStepLog())
-        host->showErrorMessage(tr("Cannot write log: %1. %2").arg(stepLog.fileName(), stepLog.errorString()), 2);
+        host->showErrorMessage(
+            tr("Cannot write log: %1. %2").arg(stepLog.fileName(), stepLog.errorString()), MessageKind::Information);
     logStep(QStringLiteral(": init fwupgrade"));
 
     // Before the relay is touched: declining leaves it as it is.
     if (!askToSendUnsigned()) {
-        host->showErrorMessage(tr("Firmware upgrade cancelled: the unsigned firmware was not sent."), 0);
+        host->showErrorMessage(
+            tr("Firmware upgrade cancelled: the unsigned firmware was not sent."), MessageKind::Warning);
         failLegacy(QString());
         return;
     }
     if (isZipPackage(file))
         host->showErrorMessage(tr("The .zip package carries no signature that this program could check; only the "
                                   "relay checks the firmware image. Sent at the user's word."),
-            0);
+            MessageKind::Warning);
     else
         host->showErrorMessage(tr("The package %1 went the older update's way, which checks no signature; only "
                                   "the relay checks the firmware image. Sent at the user's word.")
                                    .arg(QFileInfo(file).fileName()),
-            0);
+            MessageKind::Warning);
 
     legacyProgress = new QProgressDialog(this);
     legacyProgress->setLabelText(tr("Upgrading firmware.\nThis can take a few minutes, please wait..."));
@@ -510,7 +513,7 @@ void FirmwareDialog::runLegacyUpdate()
             failLegacy(text);
             return;
         }
-        host->showErrorMessage(text, 1);
+        host->showErrorMessage(text, MessageKind::Critical);
     }
 
     clock.restart();
@@ -545,9 +548,9 @@ void FirmwareDialog::runLegacyUpdate()
     closeStepLog();
     // A relay that did not get all of its configuration back (reported above) is no complete update.
     if (configurationIncomplete)
-        host->showErrorMessage(tr("Firmware upgrade finished with errors"), 0);
+        host->showErrorMessage(tr("Firmware upgrade finished with errors"), MessageKind::Warning);
     else
-        host->showErrorMessage(tr("Firmware upgrade complete"), 2);
+        host->showErrorMessage(tr("Firmware upgrade complete"), MessageKind::Information);
     SettingsPackage::removeDirectory(fwtmp, false);
     busy = false;
     host->setFirmwareUpdateRunning(false);

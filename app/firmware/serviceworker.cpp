@@ -1,5 +1,7 @@
 #include "serviceworker.h"
 
+#include "firmwarelog.h"
+
 #include "settingsfile/packagearchiver.h"
 #include "base/memberlimits.h"
 
@@ -275,7 +277,7 @@ void serviceUpgradeThread(ServiceUpgradeArguments *arguments)
         archiver.setLimits(MemberLimits::firmware());
         if (!archiver.unpack(QString::fromUtf16(arguments->archivePath.data(), int(arguments->archivePath.size())),
                 served, PackageArchiver::Flat)) {
-            qWarning("Firmware archive not unpacked: %s", qPrintable(archiver.errorString()));
+            qCWarning(lcFirmware, "Firmware archive not unpacked: %s", qPrintable(archiver.errorString()));
             result = ServiceUpgradeUnpackFailed;
         }
     }
@@ -283,7 +285,7 @@ void serviceUpgradeThread(ServiceUpgradeArguments *arguments)
         const QByteArray servedFolder = QFile::encodeName(served + QLatin1Char('/'));
         const TftpServerOptions tftp = serviceTftpOptions(*arguments, options);
         if (tftp.clients.empty())
-            qWarning("TFTP server not started: no relay address to answer");
+            qCWarning(lcFirmware, "TFTP server not started: no relay address to answer");
         if (tftp.addresses.empty() || tftp.clients.empty() || startTftpServer(servedFolder.constData(), tftp) != 0)
             result = ServiceUpgradeNoTftpServer;
     }

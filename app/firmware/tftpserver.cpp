@@ -1,5 +1,7 @@
 #include "tftpserver.h"
 
+#include "firmwarelog.h"
+
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -656,7 +658,7 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     std::lock_guard<std::mutex> lock(s.lifecycle);
     if (s.thread.joinable()) {
         if (tftpServerRunning) {
-            qWarning("TFTP server not started: another one is still running");
+            qCWarning(lcFirmware, "TFTP server not started: another one is still running");
             return -1;
         }
         s.thread.join();
@@ -669,7 +671,7 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     s.engine->clients = options.clients;
     s.secondMs = s.engine->secondMs;
     if (!folder || !tftpEngineOpen(s.engine.get(), folder)) {
-        qWarning("TFTP server not started: the folder %s cannot be opened: %s", folder ? folder : "(none)",
+        qCWarning(lcFirmware, "TFTP server not started: the folder %s cannot be opened: %s", folder ? folder : "(none)",
             std::strerror(errno));
         return -1;
     }
@@ -681,7 +683,8 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     for (const uint32_t address : addresses) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd < 0) {
-            qWarning("TFTP server: no UDP socket for %s: %s", dotted(address).c_str(), std::strerror(errno));
+            qCWarning(
+                lcFirmware, "TFTP server: no UDP socket for %s: %s", dotted(address).c_str(), std::strerror(errno));
             continue;
         }
         sockaddr_in local {};
@@ -691,8 +694,8 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
         if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
             const int error = errno;
             const bool privileged = options.port < 1024 && (error == EACCES || error == EPERM);
-            qWarning("TFTP server cannot listen on %s port %u: %s%s", dotted(address).c_str(), unsigned(options.port),
-                std::strerror(error),
+            qCWarning(lcFirmware, "TFTP server cannot listen on %s port %u: %s%s", dotted(address).c_str(),
+                unsigned(options.port), std::strerror(error),
                 privileged ? " (binding a port below 1024 needs the capability CAP_NET_BIND_SERVICE)" : "");
             ::close(fd);
             continue;
@@ -701,13 +704,14 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     }
     if (s.listeners.empty()) {
         keepStatus("No Static Interface ready, Waiting...");
-        qWarning("TFTP server not started: no listening socket could be bound on port %u", unsigned(options.port));
+        qCWarning(lcFirmware, "TFTP server not started: no listening socket could be bound on port %u",
+            unsigned(options.port));
         return -1;
     }
     if (s.wake[0] < 0 && ::pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         s.wake[0] = s.wake[1] = -1;
         closeListeners(&s.listeners);
-        qWarning("TFTP server not started: %s", std::strerror(errno));
+        qCWarning(lcFirmware, "TFTP server not started: %s", std::strerror(errno));
         return -1;
     }
     drainWake(s.wake[0]);
@@ -721,7 +725,7 @@ int startTftpServer(const char *folder, const TftpServerOptions &options)
     } catch (const std::system_error &error) {
         tftpServerRunning = false;
         closeListeners(&s.listeners);
-        qWarning("TFTP server not started: no thread: %s", error.what());
+        qCWarning(lcFirmware, "TFTP server not started: no thread: %s", error.what());
         return -1;
     }
     return 0;

@@ -1,6 +1,8 @@
 #ifndef MIMICHOST_H
 #define MIMICHOST_H
 
+#include "mimiclog.h"
+
 #include "paramdb/guidescription.h"
 #include "paramdb/paramtypes.h"
 
@@ -42,7 +44,7 @@ public:
         return reader.mimicObjects(path);
     }
     // Tells the user of a failure (the window's error dialog and history).
-    virtual void reportMimicError(const QString &message) { qWarning().noquote() << message; }
+    virtual void reportMimicError(const QString &message) { qCWarning(lcMimic).noquote() << message; }
 };
 
 #endif // MIMICHOST_H

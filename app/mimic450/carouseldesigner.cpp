@@ -1,6 +1,7 @@
 #include "carouseldesigner.h"
 
 #include "carouselview.h"
+#include "mimic450log.h"
 #include "settingsfile/packagemembers.h"
 #include "base/checkedsave.h"
 #include "base/xmldepthlimit.h"
@@ -340,14 +341,14 @@ QDomElement CarouselDesigner::carouselElement(QDomDocument &document) const
 
 void CarouselDesigner::loadCarousel()
 {
-    qDebug() << "loading carousel....";
+    qCDebug(lcMimic450) << "loading carousel....";
     removeAllViews();
     // What was read is what the package holds, also when that is nothing.
     m_savedCarousel = carouselText();
     const QString path = mimicPath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "mimic.xml file not found";
+        qCDebug(lcMimic450) << "mimic.xml file not found";
         return;
     }
     file.close();
@@ -363,7 +364,7 @@ void CarouselDesigner::loadCarousel()
         carousel.parentNode().removeChild(carousel);
     }
     m_savedCarousel = carouselText();
-    qDebug() << "carousel loaded.";
+    qCDebug(lcMimic450) << "carousel loaded.";
     const QStringList kept = keptNames();
     emit setStatusMessage(kept.isEmpty()
             ? tr("Carousel loaded.")
@@ -377,7 +378,7 @@ void CarouselDesigner::loadCarousel()
 
 void CarouselDesigner::setCarousel()
 {
-    qDebug() << "saving carousel...";
+    qCDebug(lcMimic450) << "saving carousel...";
     const QString path = mimicPath();
     // The mimic editor may have rewritten the file since it was read here: its objects as they are now
     // go back with the new carousel. A file that does not parse is left alone.
@@ -407,11 +408,11 @@ void CarouselDesigner::setCarousel()
 
     QString error;
     if (!CheckedSave::write(path, out.toByteArray(1), &error)) {
-        qDebug() << "error opening mimic.xml for saving";
+        qCDebug(lcMimic450) << "error opening mimic.xml for saving";
         emit errorOccurred(tr("Cannot save carousel: %1").arg(error));
         return;
     }
-    qDebug() << "carousel saved.";
+    qCDebug(lcMimic450) << "carousel saved.";
     emit setStatusMessage(tr("Carousel saved."));
     loadCarousel();
 }

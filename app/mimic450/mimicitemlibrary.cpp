@@ -1,5 +1,6 @@
 #include "mimicitemlibrary.h"
 
+#include "mimic450log.h"
 #include "mimic450resources.h"
 #include "mimicimportdialog.h"
 #include "mimiclibraryfile.h"
@@ -129,7 +130,7 @@ bool MimicItemLibrary::loadLibrary(const QString &filename, LoadType type)
                                                                      : tr("The library %1 could not be read.\n%2");
             QMessageBox::warning(this, tr("Import library"), what.arg(QDir::toNativeSeparators(filename), error));
         } else if (status != MimicLibraryFile::NotOpened || type != UserLibrary)
-            qWarning().noquote() << "mimic library" << filename << error;
+            qCWarning(lcMimic450).noquote() << "mimic library" << filename << error;
     }
     if (status == MimicLibraryFile::NotOpened || status == MimicLibraryFile::NotLibrary)
         return false;
@@ -198,7 +199,7 @@ void MimicItemLibrary::loadUserLibrary()
     const QString copy = path + QStringLiteral(".damaged");
     QFile::remove(copy);
     if (!QFile::copy(path, copy))
-        qWarning().noquote() << "mimic library: no copy of the damaged user library" << copy;
+        qCWarning(lcMimic450).noquote() << "mimic library: no copy of the damaged user library" << copy;
 }
 
 void MimicItemLibrary::exportLibraryTo(const QString &filename)

@@ -187,7 +187,8 @@ void AlarmDialog::on_pushButton_Set_clicked()
     if (!saved) {
         if (mainWindow)
             mainWindow->showErrorMessage(
-                tr("Could not save the alarm events to %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
+                tr("Could not save the alarm events to %1: %2").arg(QDir::toNativeSeparators(path), error),
+                MessageKind::Critical);
         return;
     }
     alarmCodes = alarms;

@@ -2,6 +2,7 @@
 
 #include "base/dialogkeys.h"
 
+#include "operationlog.h"
 #include "operationresources.h"
 
 #include "paramdb/paramdatabase.h"
@@ -226,7 +227,7 @@ void ConfChangeLog::updateLog()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug("Error opening general.log.");
+        qCDebug(lcOperation, "Error opening general.log.");
         return;
     }
     if (file.size() > m_maxFileSize) {

@@ -1,5 +1,7 @@
 #include "eventfiles.h"
 
+#include "operationlog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -153,7 +155,7 @@ void keepNewest(QList<db_event_t> &events, qint64 &omitted)
 void sayOmitted(qint64 omitted, qint64 *count)
 {
     if (omitted > 0)
-        qWarning("The event history holds %lld events more than the %d shown; the oldest were left out.",
+        qCWarning(lcOperation, "The event history holds %lld events more than the %d shown; the oldest were left out.",
             omitted, MaxHistoryEvents);
     if (count)
         *count = omitted;

@@ -133,7 +133,8 @@ void EventListDialog::on_toolButton_clicked()
     }
     if (!saved && mainWindow) {
         mainWindow->showErrorMessage(
-            tr("Could not save the event list to %1: %2").arg(QDir::toNativeSeparators(name), error), 1);
+            tr("Could not save the event list to %1: %2").arg(QDir::toNativeSeparators(name), error),
+            MessageKind::Critical);
     }
 }
 

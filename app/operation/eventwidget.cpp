@@ -257,7 +257,8 @@ void EventWidget::saveEvents()
     }
     if (!saved && mainWindow) {
         mainWindow->showErrorMessage(
-            tr("Could not save the events to %1: %2").arg(QDir::toNativeSeparators(name), error), 1);
+            tr("Could not save the events to %1: %2").arg(QDir::toNativeSeparators(name), error),
+            MessageKind::Critical);
     }
 }
 

@@ -290,7 +290,7 @@ QStringList FTPdialog::plainNames(const QStringList &names)
         }
         m_host->showErrorMessage(
             tr("The relay listed the file \"%1\", which is no plain file name; it was left on the relay.").arg(name),
-            1);
+            MessageKind::Critical);
     }
     return plain;
 }
@@ -428,7 +428,7 @@ void FTPdialog::ftpCommandFinished(int id, bool error)
             } else {
                 m_host->showErrorMessage(tr("Failed to upload the file %1 to the FTP server: %2.")
                                              .arg(QDir::toNativeSeparators(m_sendPath), m_ftp->errorString()),
-                    1);
+                    MessageKind::Critical);
             }
         }
         enableDownloadButton();
@@ -508,7 +508,8 @@ FTPdialog::GetResult FTPdialog::getFile(const QString &remote, const QString &ta
         return GetFailed;
     if (!incoming.flush() || incoming.error() != QFileDevice::NoError) {
         *error = incoming.errorString();
-        m_host->showErrorMessage(tr("Unable to save the file %1: %2.").arg(targetInfo.fileName(), *error), 1);
+        m_host->showErrorMessage(
+            tr("Unable to save the file %1: %2.").arg(targetInfo.fileName(), *error), MessageKind::Critical);
         return GetFailed;
     }
     incoming.close();
@@ -518,7 +519,8 @@ FTPdialog::GetResult FTPdialog::getFile(const QString &remote, const QString &ta
     incoming.setPermissions(
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!FileReplace::replace(incoming.fileName(), target, error)) {
-        m_host->showErrorMessage(tr("Unable to save the file %1: %2.").arg(targetInfo.fileName(), *error), 1);
+        m_host->showErrorMessage(
+            tr("Unable to save the file %1: %2.").arg(targetInfo.fileName(), *error), MessageKind::Critical);
         return GetNotPlaced;
     }
     incoming.setAutoRemove(false);
@@ -719,7 +721,7 @@ int FTPdialog::uploadFile(const QString &path)
     logStep(QStringLiteral("Upload file: ") + path);
     if (m_ftp->state() == FtpConnection::Unconnected) {
         logStep(QStringLiteral("FTP NOT CONNECTED, ERROR UPLOADING: ") + path);
-        m_host->showErrorMessage(tr("FTP not connected"), 1);
+        m_host->showErrorMessage(tr("FTP not connected"), MessageKind::Critical);
         return end(-1);
     }
     BusyScope busy(m_busy);
@@ -735,7 +737,7 @@ int FTPdialog::uploadFile(const QString &path)
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         logStep(QStringLiteral("FTP CANNOT OPEN FILE: ") + path);
-        m_host->showErrorMessage(tr("Cannot open file %1. %2").arg(path, file.errorString()), 1);
+        m_host->showErrorMessage(tr("Cannot open file %1. %2").arg(path, file.errorString()), MessageKind::Critical);
         return end(-2);
     }
     progress->setLabelText(tr("Uploading %1...").arg(name));
@@ -761,7 +763,7 @@ int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
     if (m_busy)
         return Busy;
     if (m_ftp->state() == FtpConnection::Unconnected) {
-        m_host->showErrorMessage(tr("FTP not connected"), 1);
+        m_host->showErrorMessage(tr("FTP not connected"), MessageKind::Critical);
         return -1;
     }
     BusyScope busy(m_busy);
@@ -796,7 +798,7 @@ int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
             m_host->showErrorMessage(
                 tr("The relay listed the file \"%1\", which is no plain file name; it was left on the relay.")
                     .arg(listed),
-                1);
+                MessageKind::Critical);
             continue;
         }
         QString savedPath = settingsFolder + QLatin1Char('/') + localName;
@@ -986,7 +988,8 @@ void FTPdialog::on_pushButtonDownload_clicked()
     const QString name = ui->treeWidgetFileList->currentItem()->text(0);
     if (!UrlInfo::isPlainName(name)) {
         m_host->showErrorMessage(
-            tr("The relay listed the file \"%1\", which is no plain file name; it was not fetched.").arg(name), 1);
+            tr("The relay listed the file \"%1\", which is no plain file name; it was not fetched.").arg(name),
+            MessageKind::Critical);
         return;
     }
     BusyScope busy(m_busy);

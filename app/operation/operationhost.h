@@ -1,6 +1,7 @@
 #ifndef OPERATIONHOST_H
 #define OPERATIONHOST_H
 
+#include "base/messagekind.h"
 #include "paramdb/paramtypes.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ public:
     // Sends the file at `path` to the relay and waits for the transfer's end; true when it arrived.
     virtual bool uploadFile(const QString &path) = 0;
     virtual void setStatusText(const QString &text) = 0;
-    virtual void showErrorMessage(const QString &message, int type = 0) = 0;
+    virtual void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) = 0;
     // True while the relay's stored events are read, newest first.
     virtual bool readingEventBacklog() const = 0;
     // Reads the relay's stored events again from the newest backwards.

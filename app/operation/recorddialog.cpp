@@ -249,9 +249,10 @@ void RecordDialog::on_toolButton_rec_clicked()
     if (!QDir().mkpath(QFileInfo(path).absolutePath())
         || !CheckedSave::write(path, (headerLine() + QLatin1Char('\n')).toUtf8(), &error, QIODevice::Text)) {
         if (m_host)
-            m_host->showErrorMessage(tr("Cannot create the record file %1. %2")
-                                         .arg(QDir::toNativeSeparators(path), error.isEmpty() ? tr("The folder cannot be made.") : error),
-                1);
+            m_host->showErrorMessage(
+                tr("Cannot create the record file %1. %2")
+                    .arg(QDir::toNativeSeparators(path), error.isEmpty() ? tr("The folder cannot be made.") : error),
+                MessageKind::Critical);
         return;
     }
     if (DataThread *link = m_host ? m_host->deviceLink() : nullptr) {
@@ -290,7 +291,7 @@ void RecordDialog::recordFileFailed(const QString &path, const QString &error)
                              .arg(QDir::toNativeSeparators(path), error);
     m_localState->setText(text);
     if (m_host)
-        m_host->showErrorMessage(text, 1);
+        m_host->showErrorMessage(text, MessageKind::Critical);
 }
 
 void RecordDialog::on_toolButton_stop_clicked()
@@ -355,7 +356,8 @@ void RecordDialog::on_toolButton_RelayRec_clicked()
     const QString path = m_host->workFolder() + QLatin1Char('/') + MeasRecFile;
     QString error;
     if (!CheckedSave::write(path, text.toUtf8(), &error, QIODevice::Text)) {
-        m_host->showErrorMessage(tr("Couldn't start the record: %1 cannot be written. %2").arg(MeasRecFile, error), 1);
+        m_host->showErrorMessage(
+            tr("Couldn't start the record: %1 cannot be written. %2").arg(MeasRecFile, error), MessageKind::Critical);
         ui->toolButton_RelayRec->setEnabled(true);
         return;
     }
@@ -363,7 +365,8 @@ void RecordDialog::on_toolButton_RelayRec_clicked()
     for (int attempt = 0; attempt < UploadAttempts && !sent; ++attempt)
         sent = m_host->uploadFile(path);
     if (!sent) {
-        m_host->showErrorMessage(tr("Couldn't start the recored. Failed to configure the recorder."), 1);
+        m_host->showErrorMessage(
+            tr("Couldn't start the recored. Failed to configure the recorder."), MessageKind::Critical);
         ui->toolButton_RelayRec->setEnabled(true);
         return;
     }

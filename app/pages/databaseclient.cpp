@@ -1,6 +1,7 @@
 #include "databaseclient.h"
 
 #include "pagehost.h"
+#include "pageslog.h"
 #include "valuetexts.h"
 
 #include "devicelink/datathread.h"
@@ -325,7 +326,7 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
     const QString converted = byteText(value);
     const db_param_desc_t *desc = descriptorOf(idx);
     if (!desc) {
-        qDebug() << "!Invalid idx";
+        qCDebug(lcPages) << "!Invalid idx";
         return;
     }
     const QString name = desc->nameString();
@@ -334,7 +335,7 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
     if (desc->type() == PARAM_STRING && desc->minimum.i == 1) {
         const QStringList missing = missingTextWords(idx);
         if (!missing.isEmpty()) {
-            qDebug() << "!Text words without a parameter:" << missing;
+            qCDebug(lcPages) << "!Text words without a parameter:" << missing;
             return;
         }
         const int words = desc->step.i;
@@ -562,11 +563,12 @@ void DatabaseClient::copySG(int from, int to)
 {
     if (m_host->isLiveEdit()) {
         m_host->showErrorMessage(
-            tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), 0);
+            tr("Cannot copy setting group settings in live edit. Please deactivate live edit."), MessageKind::Warning);
         return;
     }
     if (from == to) {
-        m_host->showErrorMessage(tr("Nothing copied: setting group %1 is both the source and the target.").arg(from), 0);
+        m_host->showErrorMessage(
+            tr("Nothing copied: setting group %1 is both the source and the target.").arg(from), MessageKind::Warning);
         return;
     }
     ParamDatabase &db = m_host->paramDatabase();
@@ -602,7 +604,7 @@ void DatabaseClient::copySG(int from, int to)
             tr("Nothing copied: the settings file has no settings of setting group %1 for setting group %2.")
                 .arg(from)
                 .arg(to),
-            0);
+            MessageKind::Warning);
         return;
     }
     m_host->setStatusText(tr("SG copy complete."));
@@ -661,7 +663,7 @@ bool DatabaseClient::saveValuesFile()
     // empty values.txt.
     QString error;
     if (!CheckedSave::write(workDirectory() + QLatin1String("/values.txt"), content, &error, QIODevice::Text)) {
-        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), 1);
+        m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), MessageKind::Critical);
         return false;
     }
     return true;
@@ -675,7 +677,7 @@ bool DatabaseClient::loadValuesFile()
     // Read as bytes: the line ends are dropped below. Qt's text mode drops a CR inside a line only at
     // times, so that a value saved with one would not load back as it was.
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "error reading values.txt";
+        qCDebug(lcPages) << "error reading values.txt";
         m_valuesError = file.exists() ? tr("values.txt cannot be read: %1").arg(file.errorString())
                                       : tr("The settings file holds no values.txt.");
         handToWorker();
@@ -685,7 +687,7 @@ bool DatabaseClient::loadValuesFile()
     // it could take all memory.
     if (file.size() > MemberLimits::memberLimit()) {
         m_valuesError = MemberLimits::tooLarge(QStringLiteral("values.txt"), file.size(), MemberLimits::memberLimit());
-        qWarning().noquote() << m_valuesError;
+        qCWarning(lcPages).noquote() << m_valuesError;
         handToWorker();
         return false;
     }
@@ -726,7 +728,7 @@ bool DatabaseClient::loadValuesFile()
         if (handle == 0 && accepted >= 1)
             continue;
         if (handle != db_param_handle_t(accepted)) {
-            qDebug() << "Expected idx:" << accepted << "Idx:" << handle << "Param:" << name;
+            qCDebug(lcPages) << "Expected idx:" << accepted << "Idx:" << handle << "Param:" << name;
             m_valuesError = accepted == 0
                 ? tr("Line %1 of values.txt names the parameter %2 where the file's CRC line is expected.")
                       .arg(lineNumber)

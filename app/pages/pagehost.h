@@ -1,6 +1,7 @@
 #ifndef PAGEHOST_H
 #define PAGEHOST_H
 
+#include "base/messagekind.h"
 #include "paramdb/paramtypes.h"
 
 #include <QColor>
@@ -105,8 +106,8 @@ public:
     // The colour theme's text-shadow colour.
     virtual QColor textShadowColor() const = 0;
 
-    // Reports a message to the user: type 1 an error, 0 an information.
-    virtual void showErrorMessage(const QString &message, int type = 0) = 0;
+    // Reports a message to the user in the window's error history.
+    virtual void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) = 0;
     // Shows a short result in the status bar.
     virtual void setStatusText(const QString &text) = 0;
     // Tells the pages that the values were saved (the rows take their shown values as saved).

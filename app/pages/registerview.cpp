@@ -161,7 +161,7 @@ QString RegisterView::fieldText(const db_param_desc_t &desc, const QString &valu
                 unknown = true;
         }
         if (unknown && pass == Build)
-            m_host->showErrorMessage(tr("Error in register %1").arg(desc.nameString()), 0);
+            m_host->showErrorMessage(tr("Error in register %1").arg(desc.nameString()), MessageKind::Warning);
         return set.join(QStringLiteral(" \n"));
     }
     return value;
@@ -192,7 +192,7 @@ bool RegisterView::walk(const QList<QString> &values, int newest, Pass pass)
                     if (pass == Build) {
                         m_host->showErrorMessage(tr("Register error, missing time value in register %1")
                                                      .arg(m_description.valueNames.value(0)),
-                            1);
+                            MessageKind::Critical);
                     }
                     return false;
                 }

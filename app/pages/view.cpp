@@ -4,6 +4,7 @@
 #include "group.h"
 #include "labelitem.h"
 #include "pagehost.h"
+#include "pageslog.h"
 #include "printrows.h"
 #include "rowcondition.h"
 
@@ -151,7 +152,7 @@ void View::addRows()
         const QString &name = m_record->itemNames.at(i);
         const db_param_desc_t *desc = nullptr;
         if (db.descriptorByName(name.toLatin1().constData(), desc) != 0 || !desc) {
-            qDebug() << "MISSING PARAMETER" << name;
+            qCDebug(lcPages) << "MISSING PARAMETER" << name;
             continue;
         }
         auto *row = new LabelItem(this);

@@ -3,6 +3,7 @@
 #include "graphstruct.h"
 #include "menurecords.h"
 #include "paramdatabase.h"
+#include "paramdblog.h"
 
 #include "base/xmldepthlimit.h"
 
@@ -150,7 +151,7 @@ int GuiDescription::loadGuiParams(const QString &directory)
                         .arg(errorLine)
                         .arg(errorColumn)
                         .arg(parseError);
-        qDebug() << "Unable to read GUI description" << errorText;
+        qCDebug(lcParamDb) << "Unable to read GUI description" << errorText;
         menuFile.close();
         return MenuFileMalformed;
     }
@@ -160,7 +161,7 @@ int GuiDescription::loadGuiParams(const QString &directory)
                         .arg(menuFile.fileName())
                         .arg(root.lineNumber())
                         .arg(root.tagName(), MenuRoot);
-        qDebug() << "Unable to read GUI description" << errorText;
+        qCDebug(lcParamDb) << "Unable to read GUI description" << errorText;
         menuFile.close();
         return MenuFileMalformed;
     }
@@ -170,19 +171,19 @@ int GuiDescription::loadGuiParams(const QString &directory)
         return VisibilityFailed;
     }
     if (db->loadVisibility(directory + QStringLiteral("/visibility.txt")) != 0) {
-        qDebug("Unable to load GUI visibility\n");
+        qCDebug(lcParamDb, "Unable to load GUI visibility\n");
         menuFile.close();
         return VisibilityFailed;
     }
     const int parameterResult = db->loadParameterFile(directory + QStringLiteral("/parameters.txt"));
     if (parameterResult != 0) {
         errorText = tr("Unable to load gui params: %1").arg(db->lastError());
-        qDebug() << "Unable to load GUI params" << parameterResult;
+        qCDebug(lcParamDb) << "Unable to load GUI params" << parameterResult;
         menuFile.close();
         return ParametersFailed;
     }
     if (db->loadEventDescriptions(directory + QStringLiteral("/events.txt")) != 0) {
-        qDebug("Unable to load GUI event descriptions\n");
+        qCDebug(lcParamDb, "Unable to load GUI event descriptions\n");
         menuFile.close();
         return EventsFailed;
     }
@@ -393,7 +394,7 @@ std::shared_ptr<ItemStruct> GuiDescription::parseMenuElement(const QString &menu
             } else {
                 // A test without an operator cannot be evaluated; storing only part of it would
                 // leave the six condition lists out of step.
-                qDebug() << "Ignoring page condition without an operator:" << entryText(child);
+                qCDebug(lcParamDb) << "Ignoring page condition without an operator:" << entryText(child);
             }
         } else if (name == QLatin1String("registers")) {
             item->sizes.append(child.childNodes().count());

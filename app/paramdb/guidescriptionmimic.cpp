@@ -2,6 +2,8 @@
 
 #include "guidescription.h"
 
+#include "paramdblog.h"
+
 #include "base/memberlimits.h"
 #include "base/xmldepthlimit.h"
 #include "base/xmltext.h"
@@ -433,7 +435,7 @@ MimicDescription GuiDescription::mimicObjects(const QString &path)
     const QString fileName = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.exists()) {
-        qDebug() << "No mimic found";
+        qCDebug(lcParamDb) << "No mimic found";
         mimicDocument = QDomDocument(QStringLiteral("Mimic"));
         return MimicDescription();
     }

@@ -1,5 +1,7 @@
 #include "hardwareconfigwriter.h"
 
+#include "paramdblog.h"
+
 #include "base/checkedsave.h"
 
 #include <QDebug>
@@ -77,10 +79,10 @@ QList<int> HardwareConfigWriter::slotCodes(const OrderCode &code)
     QList<int> cardCodes;
     for (const QChar c : cards)
         cardCodes.append(cardCode(c));
-    qDebug() << "option cards:" << cards;
+    qCDebug(lcParamDb) << "option cards:" << cards;
     for (int c : qAsConst(cardCodes))
-        qDebug() << "found card " << c;
-    qDebug() << "option codes array " << cardCodes;
+        qCDebug(lcParamDb) << "found card " << c;
+    qCDebug(lcParamDb) << "option codes array " << cardCodes;
 
     QChar digit;
     if (code.isKxOne()) {
@@ -108,11 +110,11 @@ QList<int> HardwareConfigWriter::slotCodes(const OrderCode &code)
     case '7': measurement = {0, 0, 2, 2, 3}; break;
     default: break;
     }
-    qDebug() << "measurement number" << digit;
-    qDebug() << ".. setting slot start to" << measurement.size();
-    qDebug() << "hw options:" << measurement;
+    qCDebug(lcParamDb) << "measurement number" << digit;
+    qCDebug(lcParamDb) << ".. setting slot start to" << measurement.size();
+    qCDebug(lcParamDb) << "hw options:" << measurement;
     const QList<int> all = measurement + cardCodes;
-    qDebug() << "all options:" << all;
+    qCDebug(lcParamDb) << "all options:" << all;
     return all;
 }
 
@@ -151,14 +153,15 @@ void HardwareConfigWriter::writeValues(const QString &outputPath, ValidatorFlags
 
     const QList<int> codes = slotCodes(m_orderCode);
     if (codes.size() > slotNames.size())
-        qDebug() << "more slot codes than slots, ignoring" << codes.mid(slotNames.size());
+        qCDebug(lcParamDb) << "more slot codes than slots, ignoring" << codes.mid(slotNames.size());
     QList<int> lastFour = codes.mid(qMax(0, codes.size() - 4));
     while (lastFour.size() < 4)
         lastFour.append(0);
 
     validators = readValidators(m_packageDirectory + QStringLiteral("auto_validators.bin"), m_orderCode);
     if (validators.isEmpty())
-        qDebug() << "Could not read validators from" << m_packageDirectory + QStringLiteral("auto_validators.bin");
+        qCDebug(lcParamDb) << "Could not read validators from"
+                           << m_packageDirectory + QStringLiteral("auto_validators.bin");
 
     int versionChunk = 1;
     int hardwareChunk = 1;
@@ -188,8 +191,8 @@ void HardwareConfigWriter::writeValues(const QString &outputPath, ValidatorFlags
         }
         QString line = QString::fromUtf8(raw);
         const auto replace = [&line](const QString &with) {
-            qDebug() << "replacing: " << line;
-            qDebug() << "with: " << with;
+            qCDebug(lcParamDb) << "replacing: " << line;
+            qCDebug(lcParamDb) << "with: " << with;
             line = with;
         };
         const auto set = [&replace](const QString &name, const QString &value) {

@@ -1,10 +1,8 @@
 #include "ordercode.h"
 
-#include <QDebug>
+#include "paramdblog.h"
 
-// The order code's fields and the validators it enables, for a developer: off unless the logging rules turn
-// "kalvento.ordercode.debug" on (QT_LOGGING_RULES).
-Q_LOGGING_CATEGORY(orderCodeLog, "kalvento.ordercode", QtInfoMsg)
+#include <QDebug>
 
 namespace {
 
@@ -186,29 +184,29 @@ bool OrderCode::checkLimits()
 
 void OrderCode::logFields() const
 {
-    qCDebug(orderCodeLog) << "is valid:" << m_valid;
-    qCDebug(orderCodeLog) << "order code:" << orderCodeText();
-    qCDebug(orderCodeLog) << "device type:" << m_deviceType;
-    qCDebug(orderCodeLog) << "frame size:" << m_frameSize;
-    qCDebug(orderCodeLog) << "is KX-One:" << m_kxOne;
-    qCDebug(orderCodeLog) << "is KX-40x:" << m_is40x;
-    qCDebug(orderCodeLog) << "available slots:" << m_availableSlots;
-    qCDebug(orderCodeLog) << "CPU DI mode:" << m_cpuDiMode;
-    qCDebug(orderCodeLog) << "I cards:" << m_currentCards;
-    qCDebug(orderCodeLog) << "V cards:" << m_voltageCards;
-    qCDebug(orderCodeLog) << "U0 cards:" << m_u0Cards;
-    qCDebug(orderCodeLog) << "DI cards:" << m_diCards;
-    qCDebug(orderCodeLog) << "DO cards:" << m_doCards;
-    qCDebug(orderCodeLog) << "ARC cards:" << m_arcCards;
-    qCDebug(orderCodeLog) << "ARC fiber cards:" << m_arcFiberCards;
-    qCDebug(orderCodeLog) << "RTD cards:" << m_rtdCards;
-    qCDebug(orderCodeLog) << "cheapeth cards rj45:" << m_ethRj45Cards;
-    qCDebug(orderCodeLog) << "cheapeth cards fiber:" << m_ethFiberCards;
-    qCDebug(orderCodeLog) << "MAOUT cards:" << m_maOutCards;
-    qCDebug(orderCodeLog) << "redeth cards:" << m_redundantEthCards;
-    qCDebug(orderCodeLog) << "com cards:" << m_comCards;
-    qCDebug(orderCodeLog) << "cheapeth cards sfp:" << m_ethSfpCards;
-    qCDebug(orderCodeLog) << "HSO cards:" << m_hsoCards;
-    qCDebug(orderCodeLog) << "main cards:" << m_mainCards;
-    qCDebug(orderCodeLog) << "software options:" << m_softwareOptions;
+    qCDebug(lcOrderCode) << "is valid:" << m_valid;
+    qCDebug(lcOrderCode) << "order code:" << orderCodeText();
+    qCDebug(lcOrderCode) << "device type:" << m_deviceType;
+    qCDebug(lcOrderCode) << "frame size:" << m_frameSize;
+    qCDebug(lcOrderCode) << "is KX-One:" << m_kxOne;
+    qCDebug(lcOrderCode) << "is KX-40x:" << m_is40x;
+    qCDebug(lcOrderCode) << "available slots:" << m_availableSlots;
+    qCDebug(lcOrderCode) << "CPU DI mode:" << m_cpuDiMode;
+    qCDebug(lcOrderCode) << "I cards:" << m_currentCards;
+    qCDebug(lcOrderCode) << "V cards:" << m_voltageCards;
+    qCDebug(lcOrderCode) << "U0 cards:" << m_u0Cards;
+    qCDebug(lcOrderCode) << "DI cards:" << m_diCards;
+    qCDebug(lcOrderCode) << "DO cards:" << m_doCards;
+    qCDebug(lcOrderCode) << "ARC cards:" << m_arcCards;
+    qCDebug(lcOrderCode) << "ARC fiber cards:" << m_arcFiberCards;
+    qCDebug(lcOrderCode) << "RTD cards:" << m_rtdCards;
+    qCDebug(lcOrderCode) << "cheapeth cards rj45:" << m_ethRj45Cards;
+    qCDebug(lcOrderCode) << "cheapeth cards fiber:" << m_ethFiberCards;
+    qCDebug(lcOrderCode) << "MAOUT cards:" << m_maOutCards;
+    qCDebug(lcOrderCode) << "redeth cards:" << m_redundantEthCards;
+    qCDebug(lcOrderCode) << "com cards:" << m_comCards;
+    qCDebug(lcOrderCode) << "cheapeth cards sfp:" << m_ethSfpCards;
+    qCDebug(lcOrderCode) << "HSO cards:" << m_hsoCards;
+    qCDebug(lcOrderCode) << "main cards:" << m_mainCards;
+    qCDebug(lcOrderCode) << "software options:" << m_softwareOptions;
 }

@@ -1,15 +1,12 @@
 #ifndef ORDERCODE_H
 #define ORDERCODE_H
 
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 // A relay's order code, decoded once in the constructor: hardware part
 // "<family>-<device type>-<options>-<cards>[-...]" followed by "+"-separated software options.
 // An invalid code keeps what was decoded before the failure; errorCode() says why it failed.
-Q_DECLARE_LOGGING_CATEGORY(orderCodeLog)
-
 class OrderCode
 {
 public:

@@ -1,6 +1,7 @@
 #include "paramdatabase.h"
 
 #include "parallelfor.h"
+#include "paramdblog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -834,13 +835,13 @@ int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << path << "TRANS RET -1";
+        qCDebug(lcParamDb) << path << "TRANS RET -1";
         return -1;
     }
     // A package member comes from outside: one line of it could take all memory.
     if (file.size() > maxBytes) {
-        qWarning().noquote() << path << "is" << file.size() << "bytes, more than the" << maxBytes
-                             << "a language file may have; not read";
+        qCWarning(lcParamDb).noquote() << path << "is" << file.size() << "bytes, more than the" << maxBytes
+                                       << "a language file may have; not read";
         return -1;
     }
     SharedTableLock::WriteLocker writeLock(&tableLock);
@@ -861,7 +862,7 @@ int ParamDatabase::loadTranslations(const QString &path, qint64 maxBytes)
         const QStringList parts = line.split(QLatin1Char('\t'));
         quint32 number = 0;
         if (!numberAfterLastUnderscore(parts.at(0), &number)) {
-            qDebug().noquote() << "Failed to parse " + line;
+            qCDebug(lcParamDb).noquote() << "Failed to parse " + line;
             continue;
         }
         TextEntry &entry = m_textTable[m_textCount++];

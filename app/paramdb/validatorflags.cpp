@@ -1,6 +1,7 @@
 #include "validatorflags.h"
 
 #include "ordercode.h"
+#include "paramdblog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -53,7 +54,7 @@ int parse(const QByteArray &data, QStringList &names, QList<FunctionPack> &packs
     if (data.isEmpty())
         return -1;
     if (data.size() < 3 * BlockSize) {
-        qWarning() << "File too small" << data.size() << "bytes";
+        qCWarning(lcParamDb) << "File too small" << data.size() << "bytes";
         return -1;
     }
     Reader in(data);
@@ -61,7 +62,7 @@ int parse(const QByteArray &data, QStringList &names, QList<FunctionPack> &packs
         return -1;
     const quint32 version = in.u32(4);
     if (version != 1) {
-        qWarning() << "Unsupported version" << version;
+        qCWarning(lcParamDb) << "Unsupported version" << version;
         return -1;
     }
     in.skip(BlockSize);
@@ -109,21 +110,22 @@ void enableFunctionPack(const QString &name, QVector<quint8> &flags, const QList
     for (const FunctionPack &pack : packs) {
         if (pack.name != name)
             continue;
-        qDebug() << "Enabling function pack" << pack.name << "with" << pack.validatorIndices.size() << "validators";
+        qCDebug(lcParamDb) << "Enabling function pack" << pack.name << "with" << pack.validatorIndices.size()
+                           << "validators";
         for (quint16 index : pack.validatorIndices) {
             if (index < flags.size())
                 flags[index] = 1;
         }
         return;
     }
-    qWarning() << "Function pack" << name << "not found";
+    qCWarning(lcParamDb) << "Function pack" << name << "not found";
 }
 
 ValidatorFlags readValidators(const QString &path, const OrderCode &code)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Error reading validators from file:" << path;
+        qCDebug(lcParamDb) << "Error reading validators from file:" << path;
         return ValidatorFlags();
     }
     const QByteArray data = file.readAll();
@@ -133,14 +135,14 @@ ValidatorFlags readValidators(const QString &path, const OrderCode &code)
     QList<FunctionPack> packs;
     const int result = parse(data, names, packs);
     if (result != 0) {
-        qWarning() << "Error parsing validators file:" << result;
-        qDebug() << "Error reading validators from file:" << path;
+        qCWarning(lcParamDb) << "Error parsing validators file:" << result;
+        qCDebug(lcParamDb) << "Error reading validators from file:" << path;
         return ValidatorFlags();
     }
-    qDebug() << "Successfully read validators from file:" << path;
-    qDebug() << "kxbinary contains:";
-    qDebug() << "  validator_count:" << names.size();
-    qDebug() << "  function_pack_count:" << packs.size();
+    qCDebug(lcParamDb) << "Successfully read validators from file:" << path;
+    qCDebug(lcParamDb) << "kxbinary contains:";
+    qCDebug(lcParamDb) << "  validator_count:" << names.size();
+    qCDebug(lcParamDb) << "  function_pack_count:" << packs.size();
 
     QVector<quint8> flags(names.size(), 0);
     enableFunctionPack(QStringLiteral("FP_DEFAULT"), flags, packs);
@@ -179,12 +181,12 @@ ValidatorFlags readValidators(const QString &path, const OrderCode &code)
     if (code.mainCards() > 0)
         enableFunctionPack(QStringLiteral("FP_MAIN1"), flags, packs);
 
-    qCDebug(orderCodeLog) << "Validators for order code" << code.orderCodeText() << ":";
+    qCDebug(lcOrderCode) << "Validators for order code" << code.orderCodeText() << ":";
     ValidatorFlags flagsByName;
     for (int k = 0; k < names.size(); ++k) {
         flagsByName.insert(names.at(k), flags.at(k));
         if (flags.at(k))
-            qCDebug(orderCodeLog) << "  " << names.at(k) << "= enabled";
+            qCDebug(lcOrderCode) << "  " << names.at(k) << "= enabled";
     }
     return flagsByName;
 }

@@ -4,6 +4,7 @@
 #include "dnpmap.h"
 #include "dnpmodel.h"
 #include "mapfiles.h"
+#include "protocolmapslog.h"
 #include "protocolmapsresources.h"
 #include "base/checkedsave.h"
 
@@ -176,7 +177,7 @@ bool DnpDialog::openConfig(const QString &path)
         return false;
     }
     if (!DnpFiles::readLines(path, m_maxFileBytes, &lines, &m_error)) {
-        qDebug().noquote() << m_error;
+        qCDebug(lcProtocolMaps).noquote() << m_error;
         return false;
     }
     for (DnpModel *model : m_models)
@@ -208,7 +209,8 @@ bool DnpDialog::saveFile(const QString &filename)
         for (int row = 0; row < rows && row < DnpFiles::MaxPoints; ++row) {
             const int position = model->index(row, 0).data(DnpDelegate::PositionRole).toInt();
             if (position < 0 || position >= m_pointNumbers[kind].size()) {
-                qWarning("DNP3 %s row %d names no point of the master map", qPrintable(DnpFiles::kindKey(kind)), row);
+                qCWarning(lcProtocolMaps, "DNP3 %s row %d names no point of the master map",
+                    qPrintable(DnpFiles::kindKey(kind)), row);
                 continue;
             }
             const int pointClass = hasClass(kind) ? model->index(row, 1).data(Qt::DisplayRole).toInt() : 0;

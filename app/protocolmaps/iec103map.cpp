@@ -2,6 +2,7 @@
 
 #include "gimaptables.h"
 #include "mapfiles.h"
+#include "protocolmapslog.h"
 #include "protocolmapsresources.h"
 
 #include <QDebug>
@@ -150,7 +151,7 @@ bool Iec103Map::saveGI()
     }
     QString error;
     if (!MapFiles::writeLines(path, lines, &error)) {
-        qDebug().noquote() << tr("Error writing %1:").arg(path) << error;
+        qCDebug(lcProtocolMaps).noquote() << tr("Error writing %1:").arg(path) << error;
         QMessageBox::warning(this, tr("IEC103 Map"),
             tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error), QMessageBox::Ok);
         return false;

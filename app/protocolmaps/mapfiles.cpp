@@ -1,5 +1,7 @@
 #include "mapfiles.h"
 
+#include "protocolmapslog.h"
+
 #include "base/checkedsave.h"
 #include "base/memberlimits.h"
 
@@ -68,10 +70,11 @@ bool MapFiles::readLines(const QString &path, qint64 maxBytes, QStringList *line
     }
     if (start < size) {
         const qint64 left = text.midRef(start).count(QLatin1Char('\n')) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
-        qWarning().noquote() << tr("%1 further lines of %2 are not shown: a map keeps its first %3 lines.")
-                                    .arg(left)
-                                    .arg(QDir::toNativeSeparators(path))
-                                    .arg(MaxLines);
+        qCWarning(lcProtocolMaps).noquote()
+            << tr("%1 further lines of %2 are not shown: a map keeps its first %3 lines.")
+                   .arg(left)
+                   .arg(QDir::toNativeSeparators(path))
+                   .arg(MaxLines);
     }
     *lines = result;
     return true;
@@ -101,17 +104,18 @@ QStringList MapFiles::splitFields(const QString &line, QChar separator, bool *cu
 void MapFiles::reportCutLines(const QString &path, int lines)
 {
     if (lines > 0)
-        qWarning().noquote() << tr("%1 lines of %2 have more than %3 fields; the fields after those are not shown.")
-                                    .arg(lines)
-                                    .arg(QDir::toNativeSeparators(path))
-                                    .arg(MaxFields);
+        qCWarning(lcProtocolMaps).noquote()
+            << tr("%1 lines of %2 have more than %3 fields; the fields after those are not shown.")
+                   .arg(lines)
+                   .arg(QDir::toNativeSeparators(path))
+                   .arg(MaxFields);
 }
 
 void MapFiles::reportUnread(const QString &path, const QString &error)
 {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
-        qDebug().noquote() << error;
+        qCDebug(lcProtocolMaps).noquote() << error;
 }
 
 QByteArray MapFiles::composeLines(const QStringList &lines)

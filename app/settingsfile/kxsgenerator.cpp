@@ -2,6 +2,7 @@
 
 #include "filereplace.h"
 #include "packagearchiver.h"
+#include "settingsfilelog.h"
 #include "settingspackage.h"
 #include "ui_kxsgenerator.h"
 
@@ -177,7 +178,7 @@ bool KxsGenerator::isGeneratorFolder(const QString &path)
 bool KxsGenerator::clearWorkDir()
 {
     if (!isGeneratorFolder(workDir)) {
-        qWarning() << "Not emptying the generator folder" << workDir;
+        qCWarning(lcSettingsFile) << "Not emptying the generator folder" << workDir;
         return false;
     }
     return SettingsPackage::removeDirectory(QDir::cleanPath(workDir), true);
@@ -373,7 +374,7 @@ void KxsGenerator::runGeneration()
             const MenuTemplate menu(workDir + QStringLiteral("/menustruct"), type, true);
             menuSource = menu.menuStructPath(quint32(form->spinBox_DI->value()), quint32(form->spinBox_DO->value()),
                 quint32(form->spinBox_ARC->value()));
-            qDebug() << menuSource;
+            qCDebug(lcSettingsFile) << menuSource;
             if (!menuSource.isEmpty()) {
                 menu.generate(quint32(form->spinBox_DI->value()), quint32(form->spinBox_DO->value()),
                     quint32(form->spinBox_ARC->value()), hs, hs, menuSource);
@@ -387,12 +388,12 @@ void KxsGenerator::runGeneration()
         members.append(menuOutput);
     }
 
-    qDebug() << "START KXS GEN ZIP" << menuSource;
+    qCDebug(lcSettingsFile) << "START KXS GEN ZIP" << menuSource;
     QString error;
     const bool packed = packMembers(members, &error);
     // pack() has returned: 7-Zip has ended and no longer reads the menu output.
     if (QFileInfo::exists(menuOutput) && !QFile::remove(menuOutput))
-        qDebug() << "Cannot remove menustruct" << menuOutput;
+        qCDebug(lcSettingsFile) << "Cannot remove menustruct" << menuOutput;
     if (!packed)
         return fail(tr("Failed to create .kxs file.") + QLatin1Char('\n') + error);
     zipFinished();

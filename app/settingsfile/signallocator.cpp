@@ -2,6 +2,7 @@
 
 #include "logicsections.h"
 #include "paramdb/paramdatabase.h"
+#include "settingsfilelog.h"
 #include "textmembers.h"
 #include "ui_signallocator.h"
 
@@ -97,7 +98,7 @@ bool SignalLocator::readMember(const QString &name, QString *text, QString *erro
     if (!TextMembers::readFile(path, true, text, error)) {
         // A member the package does not have is no error: it simply names no signal.
         if (!error->isEmpty())
-            qWarning().noquote() << "Cannot read" << path << *error;
+            qCWarning(lcSettingsFile).noquote() << "Cannot read" << path << *error;
         text->clear();
         return error->isEmpty();
     }
@@ -215,7 +216,7 @@ void SignalLocator::clearSignal()
         RecorderMember, [&](const QString &line) { return line == signal; }, &SignalLocator::recorderChanged);
 
     for (const QString &problem : qAsConst(problems))
-        qDebug() << problem;
+        qCDebug(lcSettingsFile) << problem;
     if (!problems.isEmpty())
         ui->textBrowser_Result->setPlainText(problems.join(QLatin1Char('\n')));
 }

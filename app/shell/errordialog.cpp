@@ -50,22 +50,22 @@ void ErrorDialog::setHeaderLabels()
     ui->treeWidget->setHeaderLabels({QStringLiteral("#"), QString(), tr("Time"), tr("Error/Warning")});
 }
 
-void ErrorDialog::addMessage(const QString &time, const QString &message, int type)
+void ErrorDialog::addMessage(const QString &time, const QString &message, MessageKind kind)
 {
     auto *item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
     item->setText(0, QString::number(ui->treeWidget->topLevelItemCount()));
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
-    switch (type) {
-    case 0: icon = QStyle::SP_MessageBoxWarning; break;
-    case 1: icon = QStyle::SP_MessageBoxCritical; break;
-    case 2: icon = QStyle::SP_MessageBoxInformation; break;
+    switch (kind) {
+    case MessageKind::Warning: icon = QStyle::SP_MessageBoxWarning; break;
+    case MessageKind::Critical: icon = QStyle::SP_MessageBoxCritical; break;
+    case MessageKind::Information: icon = QStyle::SP_MessageBoxInformation; break;
     default: break;
     }
     if (icon != QStyle::SP_CustomBase)
         item->setIcon(1, style()->standardIcon(icon));
-    item->setData(1, Qt::UserRole, type);
+    item->setData(1, Qt::UserRole, int(kind));
     item->setText(2, time);
     ui->treeWidget->addTopLevelItem(item);
 
@@ -117,10 +117,12 @@ QString ErrorDialog::messageAt(int row) const
     return label ? label->text() : QString();
 }
 
-int ErrorDialog::messageTypeAt(int row) const
+std::optional<MessageKind> ErrorDialog::messageKindAt(int row) const
 {
     const QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
-    return item ? item->data(1, Qt::UserRole).toInt() : -1;
+    if (!item)
+        return std::nullopt;
+    return MessageKind(item->data(1, Qt::UserRole).toInt());
 }
 
 void ErrorDialog::on_pushButtonClear_clicked()

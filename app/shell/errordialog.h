@@ -1,9 +1,13 @@
 #ifndef ERRORDIALOG_H
 #define ERRORDIALOG_H
 
+#include "base/messagekind.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QPoint;
@@ -20,12 +24,12 @@ public:
     explicit ErrorDialog(QWidget *parent = nullptr);
     ~ErrorDialog() override;
 
-    // Type 0 warning, 1 error, 2 information; any other type gets no icon.
-    void addMessage(const QString &time, const QString &message, int type);
+    // The kind picks the row's icon; a value outside the kinds gets none.
+    void addMessage(const QString &time, const QString &message, MessageKind kind);
     int messageCount() const;
     QString messageAt(int row) const;
-    // The type the row was added with (-1 for a row that does not exist).
-    int messageTypeAt(int row) const;
+    // The kind the row was added with; none for a row that does not exist.
+    std::optional<MessageKind> messageKindAt(int row) const;
     QString chosenMessage() const { return chosenText; }
 
 public slots:

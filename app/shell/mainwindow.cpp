@@ -363,7 +363,7 @@ void MainWindow::Steps<area::StartUp>::loadTranslators(MainWindow &mw, bool repo
         if (mw.m_options.translators.at(i)->load(file, QString()))
             QCoreApplication::installTranslator(mw.m_options.translators.at(i));
         else if (report)
-            mw.showErrorMessage(tr("Could not load language: %1").arg(file), 0);
+            mw.showErrorMessage(tr("Could not load language: %1").arg(file), MessageKind::Warning);
     }
 }
 
@@ -925,7 +925,7 @@ void MainWindow::readSettings()
     if (!storage.isEmpty())
         problems << storage;
     for (const QString &problem : qAsConst(problems))
-        QTimer::singleShot(0, this, [this, problem] { showErrorMessage(problem, 1); });
+        QTimer::singleShot(0, this, [this, problem] { showErrorMessage(problem, MessageKind::Critical); });
 
     // The record folder is checked against the work directories: read once their folder is known.
     settings.beginGroup(QStringLiteral("MeasRecorder"));
@@ -1054,7 +1054,7 @@ void MainWindow::loadColorTheme()
                                 "used.")
                                  .arg(QDir::toNativeSeparators(theme));
         // The error history is made after the theme, which the window's style needs first.
-        QTimer::singleShot(0, this, [this, text] { showErrorMessage(text, 1); });
+        QTimer::singleShot(0, this, [this, text] { showErrorMessage(text, MessageKind::Critical); });
     }
     setApplicationStyleSheet(styleSheetFor() + styleSheet());
 

@@ -132,7 +132,7 @@ public slots:
     void forceConnect() override;
     void setOnlineMode(bool online);
     void setStatusText(const QString &text) override;
-    void showErrorMessage(const QString &message, int type = 0) override;
+    void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) override;
     void setProgress(int value) override;
     void progressReset();
     void showConnectionInfo();

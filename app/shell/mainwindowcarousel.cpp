@@ -57,7 +57,7 @@ void MainWindow::setupCarousels()
     m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::setStatusMessage, this, &MainWindow::setStatusText);
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::errorOccurred, this,
-        [this](const QString &message) { showErrorMessage(message, 0); });
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
 }
 
 void MainWindow::fillCarouselLists()
@@ -89,7 +89,7 @@ void MainWindow::load450Carousel()
     QVector<CarouselData> data;
     QString error;
     if (!CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
-        showErrorMessage(tr("Could not load carousel. %1").arg(error), 0);
+        showErrorMessage(tr("Could not load carousel. %1").arg(error), MessageKind::Warning);
         return;
     }
     m_dialogs.carousel450->loadCarousel(data);
@@ -110,7 +110,7 @@ void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
         path = settingsPackage->memberPath(CarouselFile::memberName());
     } else if (!CarouselFile::write(path, data, &error)) {
         // Nothing is sent unless the file the relay gets is the one just written.
-        showErrorMessage(tr("Could not save carousel: %1").arg(error), 1);
+        showErrorMessage(tr("Could not save carousel: %1").arg(error), MessageKind::Critical);
         return;
     } else {
         PackageMembers::removeOtherSpellings(workDirectory(), path);

@@ -163,7 +163,7 @@ QString MainWindow::otherSettingsFilePath(const QString &suggested)
 
 void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
 {
-    mw.showErrorMessage(text, 1);
+    mw.showErrorMessage(text, MessageKind::Critical);
     // During a firmware update the text is in the update's log; no box stops the update.
     if (!mw.m_dialogs.firmware->busy)
         QMessageBox::critical(&mw, tr("Get KXS error"), text);
@@ -250,7 +250,8 @@ bool MainWindow::Steps<area::Fetch>::receivePackage(MainWindow &mw, const QStrin
     }
     landing.setAutoRemove(false);
     if (!mw.removeRelayFile(relayName, RelayMadeFolder))
-        mw.showErrorMessage(tr("The relay kept its package %1 after it was fetched.").arg(relayName), 1);
+        mw.showErrorMessage(
+            tr("The relay kept its package %1 after it was fetched.").arg(relayName), MessageKind::Critical);
     return true;
 }
 
@@ -275,7 +276,8 @@ void MainWindow::loadDefaultCid()
 {
     if (!deviceCapabilities().fileTransfer) {
         if (ensureFtpConnected() != 0) {
-            showErrorMessage(tr("The relay's FTP service cannot be reached; its default CID was not fetched."), 1);
+            showErrorMessage(tr("The relay's FTP service cannot be reached; its default CID was not fetched."),
+                MessageKind::Critical);
             return;
         }
         if (m_dialogs.ftp->downloadCid() != 0)
@@ -291,7 +293,7 @@ void MainWindow::loadDefaultCid()
         showErrorMessage(tr("The relay offered its default CID as \"%1\", which is no plain file name ending in %2; "
                             "nothing was fetched.")
                              .arg(relayName, CidSuffix),
-            1);
+            MessageKind::Critical);
         return;
     }
     // The work directory's CID in whichever spelling it has.
@@ -306,18 +308,19 @@ void MainWindow::loadDefaultCid()
     if (!makeLandingFile(landing, folder)) {
         showErrorMessage(tr("The default CID cannot be written into %1: %2")
                              .arg(QDir::toNativeSeparators(folder), landing.errorString()),
-            1);
+            MessageKind::Critical);
         return;
     }
     QString why;
     if (!downloadFile(relayName, RelayMadeFolder, landing.fileName())) {
-        showErrorMessage(tr("The default CID %1 could not be received; the relay keeps it.").arg(relayName), 1);
+        showErrorMessage(
+            tr("The default CID %1 could not be received; the relay keeps it.").arg(relayName), MessageKind::Critical);
         return;
     }
     takePermissions(landing.fileName(), target);
     if (!FileReplace::replace(landing.fileName(), target, &why)) {
-        showErrorMessage(
-            tr("The default CID cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why), 1);
+        showErrorMessage(tr("The default CID cannot be stored as %1: %2").arg(QDir::toNativeSeparators(target), why),
+            MessageKind::Critical);
         return;
     }
     landing.setAutoRemove(false);

@@ -6,6 +6,7 @@
 #include "mimic/mimiceditor.h"
 
 #include "editionlinks.h"
+#include "shelllog.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimiceditorlists.h"
 #include "operation/diconfigurator.h"
@@ -103,21 +104,23 @@ void MainWindow::launchKXviewer()
 {
     const QString program = viewerProgram();
     if (program.isEmpty() || !QFileInfo::exists(program)) {
-        showErrorMessage(tr("The record viewer was not found: %1").arg(QDir::toNativeSeparators(program)), 1);
+        showErrorMessage(
+            tr("The record viewer was not found: %1").arg(QDir::toNativeSeparators(program)), MessageKind::Critical);
         return;
     }
     if (!QProcess::startDetached(program, QStringList()))
-        showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)), 1);
+        showErrorMessage(tr("The record viewer could not be started: %1").arg(QDir::toNativeSeparators(program)),
+            MessageKind::Critical);
 }
 
 void MainWindow::Steps<area::Launchers>::openWebPage(MainWindow &mw, const QUrl &page, const QString &noPageText)
 {
     if (page.isEmpty()) {
-        mw.showErrorMessage(noPageText, 1);
+        mw.showErrorMessage(noPageText, MessageKind::Critical);
         return;
     }
     if (!QDesktopServices::openUrl(page))
-        mw.showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), 1);
+        mw.showErrorMessage(tr("Could not open %1 in the web browser.").arg(page.toString()), MessageKind::Critical);
 }
 
 void MainWindow::showRelayDocumentation()
@@ -198,7 +201,7 @@ QString logicEditorStyle(const QString &own)
     for (const QString &resource : {QStringLiteral(":/logic_editor/style_logic_base.css"), own}) {
         QFile file(resource);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug() << "cannot open style" << file.errorString();
+            qCDebug(lcShell) << "cannot open style" << file.errorString();
             return QString();
         }
         sheet += QString::fromUtf8(file.readAll());
@@ -446,7 +449,8 @@ void MainWindow::setupMimic450()
     editor->setNetworkActionsEnabled(isOnline());
     // Connected before the first load, so that a refused slot file is told.
     connect(editor, &Mimic450::sendMimic, this, &MainWindow::updateMimic);
-    connect(editor, &Mimic450::mimicError, this, [this](const QString &message) { showErrorMessage(message, 0); });
+    connect(editor, &Mimic450::mimicError, this,
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
     connect(editor, &Mimic450::showMessage, this, &MainWindow::setStatusText);
     if (QFileInfo::exists(workDirectory() + QLatin1String("/mimic.kxmc")))
         editor->loadLastSlot();

@@ -267,7 +267,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
         mw.showErrorMessage(tr("Live edit was not switched on: the settings could not be read from the relay (%1). "
                                "The settings file is unchanged.")
                                 .arg(failure),
-            1);
+            MessageKind::Critical);
         return false;
     }
     mw.dbClient->takeRelayValues(readHandles, readTexts);

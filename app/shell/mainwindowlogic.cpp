@@ -28,8 +28,8 @@ void MainWindow::connectLogicTools()
     LogicHandler *handler = logicFiles.get();
     connect(handler, &LogicHandler::actionCompleted, this, &MainWindow::setStatusText);
     connect(handler, &LogicHandler::writeValues, this, &MainWindow::writeValues);
-    connect(
-        handler, &LogicHandler::errorOccurred, this, [this](const QString &message) { showErrorMessage(message, 1); });
+    connect(handler, &LogicHandler::errorOccurred, this,
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Critical); });
     // The editor's logic saved into the package is offered when changed settings are written.
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::markLogicSaved);
@@ -101,7 +101,7 @@ bool MainWindow::exportSettingsTo(QString fileName)
 {
     // Without a parameter set there is nothing to export: no empty file, no success.
     if (dbClient->names().size() <= 1) {
-        showErrorMessage(tr("Settings not exported: no settings file is open."), 0);
+        showErrorMessage(tr("Settings not exported: no settings file is open."), MessageKind::Warning);
         return false;
     }
     if (!fileName.endsWith(QLatin1String(".txt")))
@@ -109,7 +109,7 @@ bool MainWindow::exportSettingsTo(QString fileName)
     const QString details = readLogicDetails();
     const QString logic = readLogicFile();
     if (!m_dialogs.settingsText->exportSettings(fileName, logic, details)) {
-        showErrorMessage(m_dialogs.settingsText->errorString(), 1);
+        showErrorMessage(m_dialogs.settingsText->errorString(), MessageKind::Critical);
         return false;
     }
     setStatusText(tr("Settings exported."));
@@ -128,11 +128,12 @@ void MainWindow::importSettings()
 bool MainWindow::importSettingsFrom(const QString &fileName)
 {
     if (dbClient->names().size() <= 1) {
-        showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), 0);
+        showErrorMessage(
+            tr("Settings not imported: open the settings file to import them into first."), MessageKind::Warning);
         return false;
     }
     if (!m_dialogs.settingsText->importSettings(fileName)) {
-        showErrorMessage(m_dialogs.settingsText->errorString(), 1);
+        showErrorMessage(m_dialogs.settingsText->errorString(), MessageKind::Critical);
         return false;
     }
     updateTrans();
@@ -142,10 +143,10 @@ bool MainWindow::importSettingsFrom(const QString &fileName)
     const QStringList refused = m_dialogs.settingsText->refusedRows();
     // Each value that was not taken is named, so that none is lost without a word.
     if (!refused.isEmpty()) {
-        showErrorMessage(tr("%n imported value(s) not taken, the parameters keep their values:", nullptr,
-                             refused.size())
+        showErrorMessage(
+            tr("%n imported value(s) not taken, the parameters keep their values:", nullptr, refused.size())
                 + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
-            0);
+            MessageKind::Warning);
     }
     QString status = tr("Settings imported.");
     if (skipped > 0)

@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 
+#include "shelllog.h"
+
 #include "settingsfile/packagemembers.h"
 #include "base/appglobals.h"
 
@@ -50,7 +52,7 @@ void MainWindow::loadTimerConfig()
     m_package.readTimerConfig(workDirectory(), &error);
     // The timer program is optional: only one that is there and does not read is worth a word.
     if (!error.isEmpty() && PackageMembers::exists(workDirectory(), QStringLiteral("timerconf.txt")))
-        qWarning().noquote() << error;
+        qCWarning(lcShell).noquote() << error;
 }
 
 void MainWindow::fillDigitalInputs()

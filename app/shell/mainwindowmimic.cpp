@@ -32,5 +32,5 @@ MimicDescription MainWindow::readMimicFile(const QString &path)
 
 void MainWindow::reportMimicError(const QString &message)
 {
-    showErrorMessage(message, 0);
+    showErrorMessage(message, MessageKind::Warning);
 }

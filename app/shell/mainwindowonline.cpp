@@ -311,15 +311,15 @@ void MainWindow::setStatusText(const QString &text)
     statusBar()->showMessage(text, 10000);
 }
 
-void MainWindow::showErrorMessage(const QString &message, int type)
+void MainWindow::showErrorMessage(const QString &message, MessageKind kind)
 {
     const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     // While a firmware update runs, its log is where every message goes.
     if (m_dialogs.firmware && m_dialogs.firmware->busy) {
-        m_dialogs.firmware->addLogMessage(FirmwareDialog::logTime(), message, type);
+        m_dialogs.firmware->addLogMessage(FirmwareDialog::logTime(), message, kind);
         return;
     }
-    m_dialogs.errorHistory->addMessage(time, message, type);
+    m_dialogs.errorHistory->addMessage(time, message, kind);
     // Around a protection reset the relay's expected complaints stay off the screen, but the
     // history keeps them.
     if (!m_session.areErrorsSuppressed())
@@ -328,7 +328,7 @@ void MainWindow::showErrorMessage(const QString &message, int type)
 
 void MainWindow::showDeviceError(int level, const QString &text)
 {
-    showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
+    showErrorMessage(text, level == DataThread::Warning ? MessageKind::Warning : MessageKind::Critical);
 }
 
 void MainWindow::setProgress(int value)
@@ -638,10 +638,11 @@ void MainWindow::showLinkStalled(bool stalled, const QDateTime &since)
 {
     m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
     if (stalled && isOnline()) {
-        showErrorMessage(tr("The relay has not answered since %1: the link is stalled. The values shown were not "
-                            "refreshed since then. Check the cable or the relay; the program keeps asking.")
-                             .arg(QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
-            0);
+        showErrorMessage(
+            tr("The relay has not answered since %1: the link is stalled. The values shown were not "
+               "refreshed since then. Check the cable or the relay; the program keeps asking.")
+                .arg(QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
+            MessageKind::Warning);
     }
     updateDeviceInfo();
 }
@@ -772,7 +773,8 @@ void MainWindow::Steps<area::Online>::tellDeviceSeries(MainWindow &mw, const QSt
 void MainWindow::writeParam(const QStringList &names, const QStringList &values, int wizard)
 {
     if (names.size() != values.size()) {
-        showErrorMessage(tr("Parameters not written: %1 names but %2 values.").arg(names.size()).arg(values.size()), 1);
+        showErrorMessage(tr("Parameters not written: %1 names but %2 values.").arg(names.size()).arg(values.size()),
+            MessageKind::Critical);
         failWizardWrite(wizard, tr("The wizard gave %1 names but %2 values.").arg(names.size()).arg(values.size()));
         return;
     }
@@ -966,7 +968,7 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
         pumpEvents();
     }
     // No values are made up: the caller gets nothing and the user is told.
-    showErrorMessage(tr("DB read timeout."), 0);
+    showErrorMessage(tr("DB read timeout."), MessageKind::Warning);
     return {};
 }
 
@@ -1032,7 +1034,7 @@ bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::fun
         // A transfer the link lost or that stalled is not answered any more.
         mw.m_requests.abandon(Transfer);
         if (idle.remainingTime() <= 0)
-            mw.showErrorMessage(tr("The file transfer stopped: the relay did not answer."), 1);
+            mw.showErrorMessage(tr("The file transfer stopped: the relay did not answer."), MessageKind::Critical);
     }
     return mw.m_requests.succeeded(Transfer);
 }
@@ -1086,7 +1088,8 @@ bool MainWindow::saveTextFile(const QString &path, const QString &text)
     // A full disk is a failure here, not an empty file that the relay would then be sent.
     QString error;
     if (!CheckedSave::write(path, text.toUtf8(), &error)) {
-        showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
+        showErrorMessage(
+            tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
         return false;
     }
     return true;
@@ -1158,7 +1161,7 @@ void MainWindow::updateBannerText()
     m_requests.arm(RelayRequests::Banner);
     emit getBanner();
     if (m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::TimedOut)
-        showErrorMessage(tr("Couldn't get the banner."), 1);
+        showErrorMessage(tr("Couldn't get the banner."), MessageKind::Critical);
 }
 
 void MainWindow::checkSafeMode()
@@ -1178,7 +1181,7 @@ void MainWindow::toggleSafeMode()
     const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
     if (mode.isEmpty()) {
         // Without the current mode a toggle could switch the wrong way.
-        showErrorMessage(tr("Could not read the safe settings mode from the relay."), 1);
+        showErrorMessage(tr("Could not read the safe settings mode from the relay."), MessageKind::Critical);
         return;
     }
     const QString next = mode.first() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");

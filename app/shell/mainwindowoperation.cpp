@@ -65,7 +65,8 @@ void MainWindow::connectOperation()
     connect(m_dialogs.ftp, &FTPdialog::ftpFileUploaded, this, &MainWindow::requestFptSpaceUpdate);
     connect(m_dialogs.ftp, &FTPdialog::ftpSpaceRequest, w, &DataThread::getFtpSpace);
     connect(w, &DataThread::ftpSizeAvailable, m_dialogs.ftp, &FTPdialog::setFtpSpace);
-    connect(m_dialogs.ftp, &FTPdialog::ftpError, this, [this](const QString &message) { showErrorMessage(message, 0); });
+    connect(m_dialogs.ftp, &FTPdialog::ftpError, this,
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
 
     // The events: the windows, and what a package brings them.
     EventWidget *events = m_dialogs.eventWidget;

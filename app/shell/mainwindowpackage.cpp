@@ -13,6 +13,7 @@
 #include "operation/timerdialog.h"
 #include "operation/timezonedialog.h"
 
+#include "base/appglobals.h"
 #include "devicelink/datathread.h"
 #include "mimic/mimiceditor.h"
 #include "mimic/mimicfile.h"
@@ -32,7 +33,7 @@
 #include "settingsfile/printselector.h"
 #include "settingsfile/settingspackage.h"
 #include "settingsfile/textmembers.h"
-#include "base/appglobals.h"
+#include "shelllog.h"
 #include "ui_mainwindow.h"
 
 #include <bridgepanel/panel/bridgepanel.h>
@@ -175,7 +176,8 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
     // A name given on the command line or by a project may name nothing: say so, and keep what is
     // loaded.
     if (!tmp && !QFileInfo::exists(filePath)) {
-        showErrorMessage(tr("The file %1 does not exist.").arg(QDir::toNativeSeparators(filePath)), 1);
+        showErrorMessage(
+            tr("The file %1 does not exist.").arg(QDir::toNativeSeparators(filePath)), MessageKind::Critical);
         return;
     }
     if (isFileOpen())
@@ -187,8 +189,8 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
     if (!tmp && settingsPackage->isOpenElsewhere(filePath)) {
         // A save over what the other saved asks first (confirmOverwrite).
-        showErrorMessage(
-            tr("%1 is also open in another %2 window.").arg(QFileInfo(filePath).fileName(), productName()), 0);
+        showErrorMessage(tr("%1 is also open in another %2 window.").arg(QFileInfo(filePath).fileName(), productName()),
+            MessageKind::Warning);
     }
     settingsPackage->open(filePath, tmp, fw);
 }
@@ -250,7 +252,7 @@ void MainWindow::zipFinished(bool ok)
 {
     // The callers check for the members they need; the reason stays in the log.
     if (!ok)
-        qDebug() << "unzip failed:" << settingsPackage->zipOutput();
+        qCDebug(lcShell) << "unzip failed:" << settingsPackage->zipOutput();
 }
 
 // ---- The end of the archiver's job, and loading ----
@@ -359,7 +361,7 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
                                 nullptr, invalid.size())
                                 .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
                 + QLatin1Char('\n') + listedNames(invalid),
-            0);
+            MessageKind::Warning);
     }
     // A values file cut short, or one of another parameter set, leaves parameters without a value: they
     // show blank and a save would keep the package so. Said once, here, with the names.
@@ -371,7 +373,7 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
                                 .arg(mw.paramDatabase().parameterCount())
                                 .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
                 + QLatin1Char('\n') + listedNames(missing),
-            0);
+            MessageKind::Warning);
     }
     setLoadedActions(mw);
     mw.applyRelaySeries();
@@ -571,7 +573,8 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
     const QString path = workDirectory() + QLatin1String("/SERVER.CID");
     QString error;
     if (!root->saveToFile(path, error)) {
-        showErrorMessage(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error, 0);
+        showErrorMessage(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error,
+            MessageKind::Warning);
         return;
     }
     // The relay's "server.cid" and this one are one member.
@@ -600,7 +603,7 @@ bool MainWindow::Steps<area::Package>::writePackageMember(MainWindow &mw, const 
     QString error;
     if (TextMembers::write(workDirectory(), name, text, false, &error))
         return true;
-    mw.showErrorMessage(tr("Could not write %1: %2").arg(name, error), 1);
+    mw.showErrorMessage(tr("Could not write %1: %2").arg(name, error), MessageKind::Critical);
     return false;
 }
 

@@ -27,7 +27,7 @@ QString MainWindow::readLogicFile()
     QString error;
     const QString text = TextMembers::read(workDirectory(), LogicMember, true, &error);
     if (!error.isEmpty())
-        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), MessageKind::Critical);
     return text;
 }
 
@@ -48,14 +48,14 @@ bool MainWindow::readLogicText(QString *text)
     bool cut = false;
     *text = TextMembers::read(workDirectory(), LogicMember, true, &error, &cut);
     if (!error.isEmpty()) {
-        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), 1);
+        showErrorMessage(tr("Could not open logic.txt. %1").arg(error), MessageKind::Critical);
         return false;
     }
     // Written back, the text would lose everything after the zero byte.
     if (cut) {
         showErrorMessage(tr("logic.txt holds a zero byte: the text after it cannot be read, so the file is not "
                             "changed."),
-            1);
+            MessageKind::Critical);
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ bool MainWindow::writeDrecConfig(const QString &text)
     QString error;
     if (TextMembers::write(workDirectory(), DrecMember, text, true, &error))
         return true;
-    showErrorMessage(tr("Could not save drec.cfg: %1").arg(error), 1);
+    showErrorMessage(tr("Could not save drec.cfg: %1").arg(error), MessageKind::Critical);
     return false;
 }
 
@@ -87,7 +87,7 @@ bool MainWindow::saveLogicFile(const QString &text)
     QString error;
     if (TextMembers::write(workDirectory(), LogicMember, text, true, &error))
         return true;
-    showErrorMessage(tr("Could not save logic.txt") + QLatin1String(": ") + error, 1);
+    showErrorMessage(tr("Could not save logic.txt") + QLatin1String(": ") + error, MessageKind::Critical);
     return false;
 }
 
@@ -96,13 +96,14 @@ bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
 {
     // The name comes from a dialog's request: it must name a member, nothing outside the package.
     if (!TextMembers::isPlainMemberName(filename)) {
-        showErrorMessage(tr("Not saved: \"%1\" is not the name of a file of the settings file.").arg(filename), 1);
+        showErrorMessage(tr("Not saved: \"%1\" is not the name of a file of the settings file.").arg(filename),
+            MessageKind::Critical);
         return false;
     }
     QString error;
     if (TextMembers::write(workDirectory(), filename, data, true, &error))
         return true;
-    showErrorMessage(tr("Could not save %1: %2").arg(filename, error), 1);
+    showErrorMessage(tr("Could not save %1: %2").arg(filename, error), MessageKind::Critical);
     return false;
 }
 
@@ -113,11 +114,11 @@ bool MainWindow::updateLogicData(const QString &logic, const QString &details)
         m_logicIndex->invalidate();
     QString error;
     if (!TextMembers::write(workDirectory(), LogicMember, logic, false, &error)) {
-        showErrorMessage(tr("Could not update logic data. %1").arg(error), 1);
+        showErrorMessage(tr("Could not update logic data. %1").arg(error), MessageKind::Critical);
         return false;
     }
     if (!TextMembers::write(workDirectory(), LogicDetailsMember, details, false, &error)) {
-        showErrorMessage(tr("Could not update logic details. %1").arg(error), 1);
+        showErrorMessage(tr("Could not update logic details. %1").arg(error), MessageKind::Critical);
         return false;
     }
     return true;

@@ -243,7 +243,8 @@ void MainWindow::Steps<area::Printing>::reportPrint(
         QString why = reason.isEmpty() ? tr("no further page could be begun") : reason;
         if (!why.endsWith(QLatin1Char('.')))
             why += QLatin1Char('.');
-        mw.showErrorMessage(tr("%1 was not written: %2").arg(QFileInfo(fileName).fileName(), why), 1);
+        mw.showErrorMessage(
+            tr("%1 was not written: %2").arg(QFileInfo(fileName).fileName(), why), MessageKind::Critical);
     } else if (announce)
         mw.setStatusText(tr("Print complete."));
 }
@@ -344,7 +345,7 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
     for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(mw.m_central.viewPath))
         anything = anything || w;
     if (!anything) {
-        mw.showErrorMessage(tr("Nothing to print: no settings page is shown."), 0);
+        mw.showErrorMessage(tr("Nothing to print: no settings page is shown."), MessageKind::Warning);
         return;
     }
     const QString fileName = choosePrintFile(mw);

@@ -33,8 +33,8 @@ void MainWindow::setupRecords()
     connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
     // The end of the cycle says where the records went: news, not a warning.
     connect(w, &DataThread::allRecordsFetched, this, [this] {
-        showErrorMessage(
-            tr("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_options.drFilesPath)), 2);
+        showErrorMessage(tr("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_options.drFilesPath)),
+            MessageKind::Information);
     });
     connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
     connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);
@@ -159,7 +159,7 @@ int MainWindow::fetchOverFtp(FtpFetch what)
     if (what == FtpAuditLog)
         return ftp->getAuditLogFile() == 2 ? -1 : 0;
     if (ensureFtpConnected() != 0) {
-        showErrorMessage(tr("The relay's FTP service cannot be reached."), 1);
+        showErrorMessage(tr("The relay's FTP service cannot be reached."), MessageKind::Critical);
         return FtpUnavailable;
     }
     if (what == FtpRecordIndex)
@@ -184,14 +184,14 @@ void MainWindow::loadEventList()
     if (EventFiles::readAlarmSelection(work.filePath(QStringLiteral("alarms.txt")), &selection, &omitted))
         emit alarmSelectionLoaded(selection.alarms, selection.popups);
     if (omitted > 0)
-        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("alarms.txt"), omitted), 0);
+        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("alarms.txt"), omitted), MessageKind::Warning);
 
     omitted = 0;
     QStringList definitions;
     if (EventFiles::readEventDefinitions(work.filePath(QStringLiteral("events.txt")), &definitions, &omitted))
         emit eventDefinitionsLoaded(definitions);
     if (omitted > 0)
-        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("events.txt"), omitted), 0);
+        showErrorMessage(EventFiles::omittedLinesText(QStringLiteral("events.txt"), omitted), MessageKind::Warning);
 }
 
 void MainWindow::loadEventHistory()

@@ -44,11 +44,11 @@ bool MainWindow::Steps<area::Restore>::restoreRequest(
     const RequestWait end = mw.waitForRequest(RelayRequests::Restore, DataThread::requestTimeoutMs(code));
     if (end == RequestWait::LinkDropped) {
         mw.m_fetch.restoreLinkLost = true;
-        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
+        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), MessageKind::Critical);
         return false;
     }
     if (end == RequestWait::TimedOut) {
-        mw.showErrorMessage(tr("The settings restore got no answer to %1.").arg(label), 1);
+        mw.showErrorMessage(tr("The settings restore got no answer to %1.").arg(label), MessageKind::Critical);
         return false;
     }
     // The device link has reported a refusal in its own words.
@@ -63,9 +63,10 @@ bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString
         return true;
     if (!mw.isOnline() || !mw.worker->isConnected()) {
         mw.m_fetch.restoreLinkLost = true;
-        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
+        mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), MessageKind::Critical);
     } else {
-        mw.showErrorMessage(tr("The settings restore could not send %1.").arg(QFileInfo(path).fileName()), 1);
+        mw.showErrorMessage(
+            tr("The settings restore could not send %1.").arg(QFileInfo(path).fileName()), MessageKind::Critical);
     }
     return false;
 }
@@ -82,12 +83,13 @@ bool MainWindow::writeAllSettingsFW()
 {
     m_fetch.restoreLinkLost = false;
     if (!isOnline() || !worker->isConnected()) {
-        showErrorMessage(tr("The settings restore needs a connected relay."), 1);
+        showErrorMessage(tr("The settings restore needs a connected relay."), MessageKind::Critical);
         return false;
     }
     // A relay without the protocol's file transfer takes the files over FTP (uploadFile).
     if (!deviceCapabilities().fileTransfer && ensureFtpConnected() != 0) {
-        showErrorMessage(tr("The relay's FTP service cannot be reached; its settings were not restored."), 1);
+        showErrorMessage(
+            tr("The relay's FTP service cannot be reached; its settings were not restored."), MessageKind::Critical);
         return false;
     }
     const QString folder = workDirectory() + QLatin1Char('/') + SettingsPackage::TemporaryFolder + QLatin1Char('/');
@@ -98,7 +100,8 @@ bool MainWindow::writeAllSettingsFW()
     // The mode to return to when the backup names none is the one the relay runs in now.
     const QStringList current = getFreshData(QStringList {RelayMode});
     if (current.isEmpty() || current.first().isEmpty()) {
-        showErrorMessage(tr("The settings restore could not read the relay mode; nothing was restored."), 1);
+        showErrorMessage(
+            tr("The settings restore could not read the relay mode; nothing was restored."), MessageKind::Critical);
         return false;
     }
     QString mode = current.first();
@@ -112,7 +115,7 @@ bool MainWindow::writeAllSettingsFW()
     if (!values.open(QIODevice::ReadOnly)) {
         showErrorMessage(tr("The settings restore could not read %1; the values were not restored.")
                              .arg(QDir::toNativeSeparators(values.fileName())),
-            1);
+            MessageKind::Critical);
     } else {
         bool found = false;
         QString savedMode;
@@ -125,7 +128,7 @@ bool MainWindow::writeAllSettingsFW()
             showErrorMessage(tr("The settings restore could not make its copy of the values; the values were not "
                                 "restored: %1")
                                  .arg(copy.errorString()),
-                1);
+                MessageKind::Critical);
         } else {
             copy.close();
             const QString name = QFileInfo(copy.fileName()).fileName();

@@ -1,6 +1,7 @@
 // Commissioning scripts run against the connected relay, and the offline settings-file generator.
 
 #include "mainwindow.h"
+#include "shelllog.h"
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
@@ -109,11 +110,12 @@ void MainWindow::runScriptFile(const QString &path)
     // A relay that does not answer has not allowed scripts either.
     const QStringList gate = getFreshData(QStringList {QStringLiteral("DEV_ENABLE_SCRIPT_RUN")});
     if (gate.isEmpty()) {
-        showErrorMessage(tr("Script not run: the relay did not tell whether scripts are enabled."), 1);
+        showErrorMessage(
+            tr("Script not run: the relay did not tell whether scripts are enabled."), MessageKind::Critical);
         return;
     }
     if (gate.first() == QLatin1String("0")) {
-        showErrorMessage(tr("Script running not enabled"), 1);
+        showErrorMessage(tr("Script running not enabled"), MessageKind::Critical);
         return;
     }
 
@@ -145,7 +147,7 @@ void MainWindow::runScriptFile(const QString &path)
 
 void MainWindow::Steps<area::Script>::failScript(MainWindow &mw, const QString &text, ScriptCleanup cleanup)
 {
-    mw.showErrorMessage(text, 1);
+    mw.showErrorMessage(text, MessageKind::Critical);
     mw.m_script.running = false;
     if (cleanup == ScriptCleanup::Stop)
         return;
@@ -179,7 +181,7 @@ void MainWindow::executeScript(QStringList commands)
     }
     m_script.validsResult.clear();
     m_script.running = false;
-    showErrorMessage(tr("Script executed successfully."), 0);
+    showErrorMessage(tr("Script executed successfully."), MessageKind::Warning);
 }
 
 bool MainWindow::Steps<area::Script>::waitScriptRequest(MainWindow &mw, int limitMs)
@@ -302,7 +304,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
             QString error;
             menu.generate(di, dout, arc, hs, hs, output, &error);
             if (!error.isEmpty())
-                qDebug() << "menu structure:" << error;
+                qCDebug(lcShell) << "menu structure:" << error;
             // Lines with unreadable markers are only left out; without the output nothing is set.
             if (!QFileInfo::exists(output)) {
                 failScript(mw, failed, ScriptCleanup::Full);

@@ -51,7 +51,7 @@ bool MainWindow::Steps<area::Uploads>::uploadOrReport(MainWindow &mw, const QStr
 {
     if (mw.uploadFile(path))
         return true;
-    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QFileInfo(path).fileName()), 1);
+    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QFileInfo(path).fileName()), MessageKind::Critical);
     return false;
 }
 
@@ -92,7 +92,7 @@ bool MainWindow::Steps<area::Uploads>::sendCid(
 {
     QString error;
     if (!root->saveToFile(path, error)) {
-        mw.showErrorMessage(error.isEmpty() ? tr("Could not write %1.").arg(path) : error, 0);
+        mw.showErrorMessage(error.isEmpty() ? tr("Could not write %1.").arg(path) : error, MessageKind::Warning);
         return false;
     }
     if (!uploadOrReport(mw, path))
@@ -103,15 +103,16 @@ bool MainWindow::Steps<area::Uploads>::sendCid(
     case RequestWait::Done:
         break;
     case RequestWait::TimedOut:
-        mw.showErrorMessage(tr("The relay did not answer the IEC 61850 CID file in time."), 1);
+        mw.showErrorMessage(tr("The relay did not answer the IEC 61850 CID file in time."), MessageKind::Critical);
         return false;
     case RequestWait::LinkDropped:
-        mw.showErrorMessage(tr("The connection was lost while the relay applied the IEC 61850 CID file."), 1);
+        mw.showErrorMessage(
+            tr("The connection was lost while the relay applied the IEC 61850 CID file."), MessageKind::Critical);
         return false;
     }
     // Without the relay's confirmation it still runs on its old CID: the parameters would not match it.
     if (!mw.m_requests.succeeded(RelayRequests::Iec61850)) {
-        mw.showErrorMessage(tr("The relay refused the IEC 61850 CID file."), 1);
+        mw.showErrorMessage(tr("The relay refused the IEC 61850 CID file."), MessageKind::Critical);
         return false;
     }
     const int model = int(mw.m_dialogs.sclPanel->objectControlModel().value());
@@ -140,7 +141,7 @@ bool MainWindow::Steps<area::Uploads>::mayChangeOpcuaKeys(MainWindow &mw)
 {
     // The level the device link read last; the relay is not asked again.
     if (mw.worker->uacLevel() != SuperUserLevel) {
-        mw.showErrorMessage(tr("Only super user is allowed to perform this action."), 1);
+        mw.showErrorMessage(tr("Only super user is allowed to perform this action."), MessageKind::Critical);
         return false;
     }
     return true;
@@ -161,12 +162,12 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         return;
     // A private key never crosses a link in clear.
     if (!worker->isEncrypted()) {
-        showErrorMessage(tr("The OPCUA key is sent only over an encrypted connection."), 1);
+        showErrorMessage(tr("The OPCUA key is sent only over an encrypted connection."), MessageKind::Critical);
         return;
     }
     bool keySent = false;
     if (!uploadFile(keyFile))
-        showErrorMessage(tr("Fail to send OPCUA key"), 1);
+        showErrorMessage(tr("Fail to send OPCUA key"), MessageKind::Critical);
     else
         keySent = Steps<area::Uploads>::runCryptoRequest(
             *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
@@ -174,7 +175,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         return;
     bool certificateSent = false;
     if (!uploadFile(certificateFile))
-        showErrorMessage(tr("Fail to send OPCUA certificate"), 1);
+        showErrorMessage(tr("Fail to send OPCUA certificate"), MessageKind::Critical);
     else
         certificateSent = Steps<area::Uploads>::runCryptoRequest(
             *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, certificateFile); });
@@ -186,7 +187,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         // on what it had.
         showErrorMessage(tr("Only one of the OPCUA key and certificate was sent: the OPC UA server was not "
                             "reconfigured."),
-            1);
+            MessageKind::Critical);
     }
 }
 
@@ -204,8 +205,8 @@ void MainWindow::purgeOpcuaCertificates()
         writeParam({QStringLiteral("OPCUA_RECONF")}, {QStringLiteral("1")});
         setStatusText(tr("OPCUA certificate files removed."));
     } else {
-        showErrorMessage(
-            tr("The OPCUA certificate files were not removed: the OPC UA server was not reconfigured."), 1);
+        showErrorMessage(tr("The OPCUA certificate files were not removed: the OPC UA server was not reconfigured."),
+            MessageKind::Critical);
     }
 }
 
@@ -286,7 +287,7 @@ void MainWindow::setTimers(const QString &filename)
 {
     // The timer dialog names a member of the work directory, nothing outside it.
     if (!PackageMembers::isPlainName(filename)) {
-        showErrorMessage(tr("Could not send %1 to the relay.").arg(filename), 1);
+        showErrorMessage(tr("Could not send %1 to the relay.").arg(filename), MessageKind::Critical);
         return;
     }
     if (Steps<area::Uploads>::uploadOrReport(*this, workDirectory() + QLatin1Char('/') + filename))

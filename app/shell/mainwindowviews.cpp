@@ -658,7 +658,7 @@ void MainWindow::loadMenuStructure()
     stack->setObjectName(QStringLiteral("Main"));
     m_central.viewStacks.append(stack);
     if (n == 0)
-        showErrorMessage(tr("The menustruct file is empty"), 0);
+        showErrorMessage(tr("The menustruct file is empty"), MessageKind::Warning);
     m_central.startLoadProgress(n);
     setProgress(1);
     m_central.viewContainer->layout()->addWidget(stack);

@@ -113,7 +113,8 @@ bool MainWindow::Steps<area::Write>::sendMember(MainWindow &mw, const QString &n
     const QString path = memberPath(name);
     if (mw.uploadFile(path))
         return true;
-    mw.showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+    mw.showErrorMessage(
+        tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), MessageKind::Critical);
     return false;
 }
 
@@ -130,7 +131,7 @@ bool MainWindow::Steps<area::Write>::waitForWrite(
     case RequestWait::Done:
         return true;
     case RequestWait::TimedOut:
-        mw.showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), 1);
+        mw.showErrorMessage(tr("The relay did not finish %1 in time.").arg(what), MessageKind::Critical);
         return true;
     case RequestWait::LinkDropped:
         break;
@@ -232,7 +233,7 @@ bool MainWindow::Steps<area::Write>::allValid(MainWindow &mw, const QStringList 
                            "Mend them and write again:",
                             nullptr, invalid.size())
             + QLatin1Char('\n') + listedNames(invalid),
-        1);
+        MessageKind::Critical);
     return false;
 }
 
@@ -245,7 +246,8 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         outcome = PartOutcome::Failed;
         // A values.txt that could not be saved would send the package's old values.
         if (!mw.dbClient->saveValuesFile()) {
-            mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
+            mw.showErrorMessage(
+                tr("The settings were not written: values.txt could not be saved."), MessageKind::Critical);
             return mw.isOnline();
         }
         if (!sendMember(mw, QStringLiteral("values.txt")))
@@ -408,7 +410,8 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
         if (!up) {
             linkLost = true;
             if (i + 1 < commands.size())
-                showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."), 1);
+                showErrorMessage(tr("The connection to the relay was lost: the rest of the write was skipped."),
+                    MessageKind::Critical);
         }
     }
     // One word on the whole write: what the relay took, what it did not, what was not tried.
@@ -422,7 +425,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     if (!skipped.isEmpty())
         lines << tr("Skipped (not in the package, or the link was lost): %1.").arg(skipped.join(QStringLiteral(", ")));
     m_write.summary = tr("Write to relay finished. %1").arg(lines.join(QLatin1Char(' ')));
-    showErrorMessage(m_write.summary, failed.isEmpty() && !linkLost ? 0 : 1);
+    showErrorMessage(m_write.summary, failed.isEmpty() && !linkLost ? MessageKind::Warning : MessageKind::Critical);
     // A lost link may not have taken the window offline yet: no question for a relay that is gone.
     if (settings && !linkLost && isOnline())
         reconfComSettings();
@@ -463,7 +466,8 @@ void MainWindow::writeSettings()
         return;
     // The package keeps what was sent; a values.txt that cannot be saved stops the write.
     if (!dbClient->saveValuesFile()) {
-        showErrorMessage(tr("The changed settings were not written: values.txt could not be saved."), 1);
+        showErrorMessage(
+            tr("The changed settings were not written: values.txt could not be saved."), MessageKind::Critical);
         return;
     }
     if (dialog.isParamsChecked()) {
@@ -475,9 +479,11 @@ void MainWindow::writeSettings()
         const QString path = workDirectory() + QLatin1String("/changedvalues.txt");
         QString error;
         if (!CheckedSave::write(path, content, &error)) {
-            showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
+            showErrorMessage(
+                tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
         } else if (!uploadFile(path)) {
-            showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
+            showErrorMessage(
+                tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), MessageKind::Critical);
         } else {
             // Read by the device link when the relay has applied the file.
             worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
@@ -487,5 +493,6 @@ void MainWindow::writeSettings()
     if (dialog.isLogicChecked())
         Steps<area::Write>::writeLogicPart(*this);
     if (dialog.isDrecChecked() && !Steps<area::Write>::writeDrecPart(*this))
-        showErrorMessage(tr("The connection to the relay was lost while the recorder configuration was written."), 1);
+        showErrorMessage(tr("The connection to the relay was lost while the recorder configuration was written."),
+            MessageKind::Critical);
 }

@@ -1,5 +1,7 @@
 #include "wizardcalculator.h"
 
+#include "wizardlog.h"
+
 #include <QtDebug>
 #include <QtMath>
 
@@ -155,7 +157,7 @@ float WizardCalculator::wireResistance(int index) const
 void WizardCalculator::calculate()
 {
     if (!m_params) {
-        qWarning("WizardCalculator: calculate() before setParameters()");
+        qCWarning(lcWizard, "WizardCalculator: calculate() before setParameters()");
         return;
     }
     // A write can make the window report a change of its own, which runs the calculation again inside

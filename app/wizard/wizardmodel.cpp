@@ -1,6 +1,7 @@
 #include "wizardmodel.h"
 
 #include "wizabstractvaluechecker.h"
+#include "wizardlog.h"
 #include "wizardresources.h"
 #include "writelistingwindow.h"
 
@@ -143,7 +144,7 @@ bool WizardModel::loadParams(const QString &fileName, QString *error)
             param.access = 1;
         } else {
             param.access = 2;
-            qWarning().noquote() << QStringLiteral("Unknown access type %1, %2").arg(param.name, access);
+            qCWarning(lcWizard).noquote() << QStringLiteral("Unknown access type %1, %2").arg(param.name, access);
         }
         // Assigned in place: a record that views already point at stays where it is.
         m_params[param.name] = param;
@@ -160,12 +161,12 @@ bool WizardModel::loadTexts(const QString &fileName, QString *error)
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         if (fields.size() < 3) {
-            qWarning().noquote() << QStringLiteral("Invalid translation at %1").arg(line);
+            qCWarning(lcWizard).noquote() << QStringLiteral("Invalid translation at %1").arg(line);
             continue;
         }
         const auto it = m_params.find(fields.at(0));
         if (it == m_params.end()) {
-            qWarning().noquote() << QStringLiteral("Could not find %1 parameter").arg(fields.at(0));
+            qCWarning(lcWizard).noquote() << QStringLiteral("Could not find %1 parameter").arg(fields.at(0));
             continue;
         }
         it->text = fields.at(1);

@@ -6,6 +6,7 @@
 #include "wizarddiffcharac.h"
 #include "wizardgroup.h"
 #include "wizarditem.h"
+#include "wizardlog.h"
 #include "wizardradioitem.h"
 #include "wizardrefdiffcharac.h"
 #include "wizardresources.h"
@@ -335,7 +336,7 @@ void WizardViewLoader::readChainRow(QXmlStreamReader &xml, WizardGroup *group)
     WizardItem *row = readItem(xml, true, &open, &name);
     if (!row) {
         if (!m_failed)
-            qDebug() << "missing parameter" << name;
+            qCDebug(lcWizard) << "missing parameter" << name;
         return;
     }
     QList<QWidget *> line {row};

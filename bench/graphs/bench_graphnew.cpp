@@ -68,7 +68,7 @@ public:
     PageGraph *createGraph(QWidget *, std::shared_ptr<GraphStruct>) override { return nullptr; }
     void drModified() override { }
     QList<QString> getFreshData(const QList<db_param_handle_t> &) override { return {}; }
-    void showErrorMessage(const QString &, int) override { }
+    void showErrorMessage(const QString &, MessageKind) override { }
     void setStatusText(const QString &) override { }
     void emitSaved() override { }
     void updateTrans() override { }

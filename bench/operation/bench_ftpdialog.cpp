@@ -34,7 +34,7 @@ public:
     QString settingFilesFolder() const override { return work; }
     QString lastAddress() const override { return QStringLiteral("127.0.0.1"); }
     bool overwriteSettingsFile(const QString &) override { return true; }
-    void showErrorMessage(const QString &message, int) override { qWarning("%s", qPrintable(message)); }
+    void showErrorMessage(const QString &message, MessageKind) override { qWarning("%s", qPrintable(message)); }
 };
 
 struct Fixture

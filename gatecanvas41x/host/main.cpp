@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -13,6 +14,9 @@
 #include <cstring>
 
 namespace {
+
+// The stand-alone editor's own diagnostic lines (the library itself logs none).
+Q_LOGGING_CATEGORY(lcLogicEditor41x, "kalvento.logiceditor41x")
 
 void printUsage(std::FILE *out, const char *program)
 {
@@ -70,7 +74,8 @@ int main(int argc, char *argv[])
         app.setStyleSheet(QString::fromUtf8(zero < 0 ? data : data.left(zero)));
     } else {
         // One that is there but does not read is worth a word; a missing one is the usual case.
-        qWarning().noquote() << "Cannot open the style sheet" << style.fileName() << style.errorString();
+        qCWarning(lcLogicEditor41x).noquote()
+            << "Cannot open the style sheet" << style.fileName() << style.errorString();
         applyDarkLook(app);
     }
     return app.exec();

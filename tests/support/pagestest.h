@@ -207,9 +207,10 @@ public:
         progressSteps << QStringLiteral("%1/%2").arg(level).arg(entries);
     }
     QColor textShadowColor() const override { return shadowColor; }
-    void showErrorMessage(const QString &message, int type = 0) override
+    // Each message as its kind's number (0 warning, 1 critical, 2 information) and its text.
+    void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) override
     {
-        errors << QString::number(type) + ' ' + message;
+        errors << QString::number(int(kind)) + ' ' + message;
     }
     void setStatusText(const QString &text) override { statusTexts << text; }
     void emitSaved() override { ++savedCount; }

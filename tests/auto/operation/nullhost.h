@@ -28,7 +28,7 @@ public:
     bool isOnline() const override { return false; }
     bool uploadFile(const QString &) override { return false; }
     void setStatusText(const QString &) override { }
-    void showErrorMessage(const QString &, int) override { }
+    void showErrorMessage(const QString &, MessageKind) override { }
     bool readingEventBacklog() const override { return false; }
     void restartEventBacklog() override { }
 

@@ -47,7 +47,7 @@ public:
         return uploadSucceeds;
     }
     void setStatusText(const QString &text) override { statusTexts << text; }
-    void showErrorMessage(const QString &message, int) override { errors << message; }
+    void showErrorMessage(const QString &message, MessageKind) override { errors << message; }
     bool readingEventBacklog() const override { return backlog; }
     void restartEventBacklog() override
     {

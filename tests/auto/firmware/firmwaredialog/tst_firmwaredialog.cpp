@@ -43,13 +43,13 @@ public:
             ++updatesRun;
         updateRunning = running;
     }
-    void showErrorMessage(const QString &text, int type = 0) override
+    void showErrorMessage(const QString &text, MessageKind kind = MessageKind::Warning) override
     {
         if (onMessage)
             onMessage(text);
         // What the window does: while busy into the dialog's log, else into its error history.
         if (dialog->busy)
-            dialog->addLogMessage(QStringLiteral("12:00"), text, type);
+            dialog->addLogMessage(QStringLiteral("12:00"), text, kind);
         else
             history << text;
     }
@@ -328,14 +328,14 @@ void tst_FirmwareDialog::preconditions()
 
 void tst_FirmwareDialog::logRows()
 {
-    dialog->addLogMessage(QStringLiteral("t0"), QStringLiteral("a warning"), 0);
-    dialog->addLogMessage(QStringLiteral("t1"), QStringLiteral("critical"), 1);
-    dialog->addLogMessage(QStringLiteral("t2"), QStringLiteral("information"), 2);
-    dialog->addLogMessage(QStringLiteral("t3"), QStringLiteral("no type"), 7);
+    dialog->addLogMessage(QStringLiteral("t0"), QStringLiteral("a warning"), MessageKind::Warning);
+    dialog->addLogMessage(QStringLiteral("t1"), QStringLiteral("critical"), MessageKind::Critical);
+    dialog->addLogMessage(QStringLiteral("t2"), QStringLiteral("information"), MessageKind::Information);
+    dialog->addLogMessage(QStringLiteral("t3"), QStringLiteral("no type"), MessageKind(7));
     dialog->receivingFile = true;
-    dialog->addLogMessage(QStringLiteral("t4"), QStringLiteral("dropped warning"), 0);
-    dialog->addLogMessage(QStringLiteral("t5"), QStringLiteral("dropped error"), 1);
-    dialog->addLogMessage(QStringLiteral("t6"), QStringLiteral("kept information"), 2);
+    dialog->addLogMessage(QStringLiteral("t4"), QStringLiteral("dropped warning"), MessageKind::Warning);
+    dialog->addLogMessage(QStringLiteral("t5"), QStringLiteral("dropped error"), MessageKind::Critical);
+    dialog->addLogMessage(QStringLiteral("t6"), QStringLiteral("kept information"), MessageKind::Information);
     dialog->receivingFile = false;
 
     QTreeWidget *log = dialog->form()->treeWidget_Errors;
@@ -355,7 +355,7 @@ void tst_FirmwareDialog::logRows()
 
     // While busy, the window's reports land here, never in its error history.
     dialog->busy = true;
-    host->showErrorMessage(QStringLiteral("while busy"), 0);
+    host->showErrorMessage(QStringLiteral("while busy"), MessageKind::Warning);
     dialog->busy = false;
     QVERIFY(host->history.isEmpty());
     QCOMPARE(logTexts(*dialog).constLast(), QStringLiteral("while busy"));
@@ -363,7 +363,7 @@ void tst_FirmwareDialog::logRows()
     dialog->form()->pushButton_Clear->click();
     QCOMPARE(log->topLevelItemCount(), 0);
     QVERIFY(dialog->findChildren<QLabel *>(QStringLiteral("messageLabel")).isEmpty());
-    dialog->addLogMessage(QStringLiteral("t7"), QStringLiteral("after clear"), 2);
+    dialog->addLogMessage(QStringLiteral("t7"), QStringLiteral("after clear"), MessageKind::Information);
     QCOMPARE(log->topLevelItem(0)->text(0), QStringLiteral("0"));
 }
 
@@ -371,7 +371,7 @@ void tst_FirmwareDialog::logTimeToTheSecond()
 {
     const QString time = FirmwareDialog::logTime(QDateTime(QDate(2026, 12, 17), QTime(6, 25, 36)));
     QVERIFY2(time.contains(QStringLiteral("25:36")), qPrintable(time));
-    dialog->addLogMessage(time, QStringLiteral("a step"), 2);
+    dialog->addLogMessage(time, QStringLiteral("a step"), MessageKind::Information);
     QTreeWidget *log = dialog->form()->treeWidget_Errors;
     QVERIFY(log->columnWidth(2) > log->fontMetrics().horizontalAdvance(time));
 }

@@ -68,7 +68,7 @@ public:
         return closeAnswer;
     }
     void openSettingsFile(const QString &path) override { opened << path; }
-    void showErrorMessage(const QString &message, int) override { errors << message; }
+    void showErrorMessage(const QString &message, MessageKind) override { errors << message; }
 };
 
 QByteArray makeZip(const QString &folder, const QString &name)

@@ -20,8 +20,8 @@ private slots:
     void rowsAreNumberedFromZeroAfterClear()
     {
         ErrorDialog d;
-        d.addMessage("t1", "first", 0);
-        d.addMessage("t2", "second", 1);
+        d.addMessage("t1", "first", MessageKind::Warning);
+        d.addMessage("t2", "second", MessageKind::Critical);
         auto *tree = d.findChild<QTreeWidget *>("treeWidget");
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("0"));
         QCOMPARE(tree->topLevelItem(1)->text(0), QString("1"));
@@ -31,7 +31,7 @@ private slots:
         d.on_pushButtonClear_clicked();
         QCOMPARE(d.messageCount(), 0);
         QVERIFY(d.findChildren<QLabel *>("messageLabel").isEmpty());
-        d.addMessage("t3", "third", 2);
+        d.addMessage("t3", "third", MessageKind::Information);
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("0"));
     }
 
@@ -39,9 +39,9 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("icon");
-        QTest::newRow("warning") << 0 << true;
-        QTest::newRow("error") << 1 << true;
-        QTest::newRow("information") << 2 << true;
+        QTest::newRow("warning") << int(MessageKind::Warning) << true;
+        QTest::newRow("error") << int(MessageKind::Critical) << true;
+        QTest::newRow("information") << int(MessageKind::Information) << true;
         QTest::newRow("other") << 5 << false;
     }
     void iconByType()
@@ -49,7 +49,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, icon);
         ErrorDialog d;
-        d.addMessage("t", "m", type);
+        d.addMessage("t", "m", MessageKind(type));
         QCOMPARE(!d.findChild<QTreeWidget *>()->topLevelItem(0)->icon(1).isNull(), icon);
     }
 
@@ -61,11 +61,11 @@ private slots:
         d.resize(700, 400);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.addMessage("t", "short", 1);
+        d.addMessage("t", "short", MessageKind::Critical);
         const QString longText = QString("TLS handshake failed: (427-276-1708). Certificate error: the relay's "
                                          "certificate \"127.0.0.1\" expired on 2026-01-01 10:00 UTC. ")
                                      .repeated(4);
-        d.addMessage("t", longText, 1);
+        d.addMessage("t", longText, MessageKind::Critical);
         const QList<QLabel *> labels = d.findChildren<QLabel *>("messageLabel");
         QCOMPARE(labels.size(), 2);
         for (const int width : {700, 450}) {
@@ -84,8 +84,8 @@ private slots:
         ErrorDialog d;
         d.resize(500, 300);
         d.show();
-        d.addMessage("t", "first message", 0);
-        d.addMessage("t", "second message", 0);
+        d.addMessage("t", "first message", MessageKind::Warning);
+        d.addMessage("t", "second message", MessageKind::Warning);
         auto *tree = d.findChild<QTreeWidget *>();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QPoint onSecond = tree->visualItemRect(tree->topLevelItem(1)).center();

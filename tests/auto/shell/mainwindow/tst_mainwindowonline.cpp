@@ -720,11 +720,11 @@ private slots:
         QVERIFY(w->indicators().protectionResetNow->isHidden());
         // Suppressed messages stay off the screen but are kept in the history.
         w->dialogs().errorHistory->hide();
-        w->showErrorMessage("relay fault during reset", 1);
+        w->showErrorMessage("relay fault during reset", MessageKind::Critical);
         QVERIFY(!w->dialogs().errorHistory->isVisible());
         QCOMPARE(history(w).last(), QString("relay fault during reset"));
         w->resetErrors();
-        w->showErrorMessage("later fault", 1);
+        w->showErrorMessage("later fault", MessageKind::Critical);
         QVERIFY(w->dialogs().errorHistory->isVisible());
     }
 

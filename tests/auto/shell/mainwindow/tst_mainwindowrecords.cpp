@@ -234,7 +234,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(history().contains(allDownloaded()), 5000);
         QCOMPARE(history().size(), 1);
         // A finished download is news, not a warning.
-        QCOMPARE(m_window->dialogs().errorHistory->messageTypeAt(0), 2);
+        QCOMPARE(m_window->dialogs().errorHistory->messageKindAt(0), MessageKind::Information);
         QCOMPARE(m_boxes->texts, QStringList());
     }
 

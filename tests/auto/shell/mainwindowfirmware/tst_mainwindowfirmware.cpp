@@ -81,11 +81,11 @@ private slots:
         ErrorDialog *history = window->dialogs().errorHistory;
         const int before = history->messageCount();
         dialog().busy = true;
-        window->showErrorMessage(QStringLiteral("during the update"), 1);
+        window->showErrorMessage(QStringLiteral("during the update"), MessageKind::Critical);
         dialog().busy = false;
         QCOMPARE(history->messageCount(), before);
         QCOMPARE(logTexts(dialog()), QStringList {QStringLiteral("during the update")});
-        window->showErrorMessage(QStringLiteral("afterwards"), 1);
+        window->showErrorMessage(QStringLiteral("afterwards"), MessageKind::Critical);
         QCOMPARE(history->messageCount(), before + 1);
         QCOMPARE(logTexts(dialog()).size(), 1);
     }

@@ -1,0 +1,3 @@
+#include "devicelinklog.h"
+
+Q_LOGGING_CATEGORY(lcDeviceLink, "kalvento.devicelink")

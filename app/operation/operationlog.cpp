@@ -1,0 +1,3 @@
+#include "operationlog.h"
+
+Q_LOGGING_CATEGORY(lcOperation, "kalvento.operation")

@@ -1,0 +1,3 @@
+#include "protocolmapslog.h"
+
+Q_LOGGING_CATEGORY(lcProtocolMaps, "kalvento.protocolmaps")

@@ -1,0 +1,3 @@
+#include "settingsfilelog.h"
+
+Q_LOGGING_CATEGORY(lcSettingsFile, "kalvento.settingsfile")

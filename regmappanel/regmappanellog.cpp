@@ -1,0 +1,3 @@
+#include "regmappanellog.h"
+
+Q_LOGGING_CATEGORY(lcRegMapPanel, "kalvento.regmappanel")
