@@ -3502,7 +3502,7 @@ Send it to the relay anyway?</source>
 <context>
     <name>GenWizView</name>
     <message>
-        <location filename="../app/genwizard/genwizview.cpp" line="+276"/>
+        <location filename="../app/genwizard/genwizview.cpp" line="+275"/>
         <source>Underimpedance Z&lt; (21)
 Pick-up setting Zset(pri)&lt;: %1 ohm
 Operation mode: 0
@@ -3770,7 +3770,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+62"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3805,17 +3805,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+64"/>
+        <location line="+56"/>
         <location line="+165"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
@@ -6327,7 +6317,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowviews.cpp" line="+631"/>
+        <location filename="../app/shell/mainwindowviews.cpp" line="+635"/>
         <source>Loading menu struct...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6337,7 +6327,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+58"/>
         <source>Menu struct loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9721,17 +9711,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+51"/>
+        <location line="+111"/>
         <source>motor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10467,6 +10447,19 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
 </context>
 <context>
+    <name>WizardFileActions</name>
+    <message>
+        <location filename="../app/wizard/wizardfileactions.cpp" line="+18"/>
+        <source>Open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WizardFileWarnings</name>
     <message>
         <location filename="../app/wizard/wizardfilewarnings.cpp" line="+11"/>
@@ -10646,23 +10639,13 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+197"/>
+        <location line="+114"/>
+        <location line="+174"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-176"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+52"/>
+        <location line="-122"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>

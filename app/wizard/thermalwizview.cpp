@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -128,6 +127,7 @@ QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
 
 ThermalWizView::ThermalWizView(QWidget *parent)
     : QDialog(parent)
+    , m_files(this, FileFilter, QStringLiteral("kxwz"))
 {
     initWizardResources();
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -225,58 +225,36 @@ void ThermalWizView::updateGraph()
 
 // ---- Files ----
 
-QString ThermalWizView::chooseFile(FileDialogKind kind)
-{
-    if (m_fileChooser)
-        return m_fileChooser(kind);
-    if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
-    // The dialogs start in the settings-file folder; a name typed without the suffix gets it.
-    return WizardFiles::withSuffix(
-        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
-        QStringLiteral("kxwz"));
-}
-
 void ThermalWizView::openFile()
 {
-    const QString name = chooseFile(OpenDialog);
-    if (name.isEmpty())
-        return;
-    m_requestedFile = name;
-    emit openRequested(name);
+    const QString name = m_files.chooseOpen();
+    if (!name.isEmpty())
+        emit openRequested(name);
 }
 
 void ThermalWizView::saveFile()
 {
-    if (m_fileKnown) {
-        // The confirmation takes the requested name: after a failed "Save as" that is still the other file.
-        m_requestedFile = m_currentFile;
-        emit saveRequested(m_currentFile);
-        return;
-    }
-    saveFileAs();
+    const QString name = m_files.chooseSave();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void ThermalWizView::saveFileAs()
 {
-    const QString name = chooseFile(SaveDialog);
-    if (name.isEmpty())
-        return;
-    m_requestedFile = name;
-    emit saveRequested(name);
+    const QString name = m_files.chooseSaveAs();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void ThermalWizView::fileOpened()
 {
-    m_currentFile = m_requestedFile;
-    m_fileKnown = 1;
+    m_files.takeRequested();
     m_modified = false;
 }
 
 void ThermalWizView::fileSaved()
 {
-    m_currentFile = m_requestedFile;
-    m_fileKnown = 1;
+    m_files.takeRequested();
     m_modified = false;
 }
 

@@ -1,6 +1,7 @@
 #ifndef THERMALWIZVIEW_H
 #define THERMALWIZVIEW_H
 
+#include "wizardfileactions.h"
 #include "wizardparam.h"
 
 #include <QDialog>
@@ -32,9 +33,8 @@ class ThermalWizView : public QDialog
     Q_OBJECT
 
 public:
-    enum FileDialogKind { OpenDialog, SaveDialog };
-    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
-    using FileChooser = std::function<QString(FileDialogKind kind)>;
+    using FileDialogKind = WizardFileActions::DialogKind;
+    using FileChooser = WizardFileActions::Chooser;
     // Opens the written manual link; false when nothing could open it. Tests put one in place of the desktop's.
     using UrlOpener = std::function<bool(const QUrl &url)>;
 
@@ -96,13 +96,13 @@ public:
     // page (attribute, text and script), and HTML-escaped.
     static QString manualFolderUrl(const QString &folder);
 
-    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setFileChooser(FileChooser chooser) { m_files.setChooser(std::move(chooser)); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
 
     // What tests and the main window read.
-    int fileKnown() const { return m_fileKnown; }
-    QString requestedFile() const { return m_requestedFile; }
-    QString currentFile() const { return m_currentFile; }
+    int fileKnown() const { return m_files.fileKnown(); }
+    QString requestedFile() const { return m_files.requestedFile(); }
+    QString currentFile() const { return m_files.currentFile(); }
     int onlineMode() const { return m_onlineMode; }
     QGridLayout *grid() const { return m_grid; }
     ThermalGraph *graph() const { return m_graph; }
@@ -131,12 +131,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString chooseFile(FileDialogKind kind);
     void showMessage(int icon, const QString &title, const QString &text);
     void writeSucceeded();
     void writeEnded(const QString &message);
 
-    int m_fileKnown = 0;
     QMap<QString, WizardParam> *m_params = nullptr;
     QGridLayout *m_grid = nullptr;
     ThermalGraph *m_graph = nullptr;
@@ -146,15 +144,13 @@ private:
     QToolButton *m_connectButton = nullptr;
     QToolButton *m_writeButton = nullptr;
     QLineEdit *m_addressField = nullptr;
-    QString m_requestedFile;
-    QString m_currentFile;
     int m_onlineMode = 0;
 
     QScrollArea *m_scrollArea = nullptr;
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_message;
-    FileChooser m_fileChooser;
+    WizardFileActions m_files;
     UrlOpener m_urlOpener;
     bool m_fittedToPage = false;
     bool m_modified = false;

@@ -18,7 +18,6 @@
 #include "base/appglobals.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -99,6 +98,7 @@ WizardView::WizardView(QWidget *parent)
     : QDialog(parent)
     , m_animationLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_soundPlayer(SoundPlayer::program())
+    , m_files(this, FileFilter, QStringLiteral("kxwz"))
 {
     initWizardResources();
     qRegisterMetaType<WizardView::OnlineMode>("WizardView::OnlineMode");
@@ -220,8 +220,7 @@ void WizardView::fileSaved()
 {
     m_modified = false;
     m_discarded = false;
-    m_currentFile = m_chosenFile;
-    m_fileState = 1;
+    m_files.takeRequested();
     if (m_closeAfterSave)
         close();
 }
@@ -230,8 +229,7 @@ void WizardView::fileOpened()
 {
     m_modified = false;
     m_discarded = false;
-    m_currentFile = m_chosenFile;
-    m_fileState = 1;
+    m_files.takeRequested();
 }
 
 void WizardView::showError(QString msg)
@@ -255,50 +253,27 @@ void WizardView::setCalculationProblems(const QStringList &problems, bool blocks
 
 // ---- Files and closing ----
 
-QString WizardView::chooseFile(FileDialogKind kind)
-{
-    if (m_fileChooser)
-        return m_fileChooser(kind);
-    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
-    if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
-    return WizardFiles::withSuffix(
-        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
-        QStringLiteral("kxwz"));
-}
-
 void WizardView::openFile()
 {
-    const QString name = chooseFile(OpenDialog);
-    if (name.isEmpty())
-        return;
-    m_chosenFile = name;
-    emit openRequest(name);
+    const QString name = m_files.chooseOpen();
+    if (!name.isEmpty())
+        emit openRequested(name);
 }
 
 bool WizardView::saveFile()
 {
-    if (m_fileState == 0) {
-        const QString name = chooseFile(SaveDialog);
-        if (name.isEmpty())
-            return false;
-        m_chosenFile = name;
-        emit saveRequest(name);
-        return true;
-    }
-    // The confirmation takes the chosen name: after a failed "Save as" that is still the other file.
-    m_chosenFile = m_currentFile;
-    emit saveRequest(m_currentFile);
+    const QString name = m_files.chooseSave();
+    if (name.isEmpty())
+        return false;
+    emit saveRequested(name);
     return true;
 }
 
 void WizardView::saveFileAs()
 {
-    const QString name = chooseFile(SaveDialog);
-    if (name.isEmpty())
-        return;
-    m_chosenFile = name;
-    emit saveRequest(name);
+    const QString name = m_files.chooseSaveAs();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void WizardView::dataModified()

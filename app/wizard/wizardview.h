@@ -1,6 +1,7 @@
 #ifndef WIZARDVIEW_H
 #define WIZARDVIEW_H
 
+#include "wizardfileactions.h"
 #include "wizardparam.h"
 
 #include <QDialog>
@@ -38,9 +39,8 @@ class WizardView : public QDialog
 
 public:
     enum OnlineMode : qint32 { Offline = 0, Online = 1 };
-    enum FileDialogKind { OpenDialog, SaveDialog };
-    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
-    using FileChooser = std::function<QString(FileDialogKind kind)>;
+    using FileDialogKind = WizardFileActions::DialogKind;
+    using FileChooser = WizardFileActions::Chooser;
 
     explicit WizardView(QWidget *parent = nullptr);
     ~WizardView() override;
@@ -54,7 +54,7 @@ public:
     // The condition of the element the reader stands on.
     QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
 
-    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setFileChooser(FileChooser chooser) { m_files.setChooser(std::move(chooser)); }
     // Where the write animation's sounds go: the program's player (SoundPlayer::program()) unless a test
     // sets one of its own. Not owned.
     void setSoundPlayer(SoundPlayer *player) { m_soundPlayer = player; }
@@ -75,9 +75,9 @@ public:
     QLineEdit *addressField() const { return m_addressField; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
-    int fileState() const { return m_fileState; }
-    QString currentFile() const { return m_currentFile; }
-    QString chosenFile() const { return m_chosenFile; }
+    int fileKnown() const { return m_files.fileKnown(); }
+    QString currentFile() const { return m_files.currentFile(); }
+    QString requestedFile() const { return m_files.requestedFile(); }
     bool isModified() const { return m_modified; }
     int quitAnswer() const { return m_quitAnswer; }
     bool closesAfterSave() const { return m_closeAfterSave; }
@@ -97,8 +97,8 @@ public:
 
 signals:
     void dataChanged(QString param_name, QString value);
-    void saveRequest(QString filename);
-    void openRequest(QString filename);
+    void saveRequested(QString filename);
+    void openRequested(QString filename);
     void writeToRelayRequest();
     void connectRequest(QString ip);
     void disconnectRequest();
@@ -138,7 +138,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString chooseFile(FileDialogKind kind);
     void showAnimationPicture(const QString &name);
     void showCompletion();
     // Ends the animation at its next step without the completion message.
@@ -156,9 +155,6 @@ private:
     QToolButton *m_connectButton = nullptr;
     QToolButton *m_writeButton = nullptr;
     QLineEdit *m_addressField = nullptr;
-    qint32 m_fileState = 0;
-    QString m_currentFile;
-    QString m_chosenFile;
     bool m_modified = false;
     // The window's question was answered Discard and nothing was edited since: the program's exit does
     // not ask about the same edits again.
@@ -188,8 +184,8 @@ private:
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;
-    FileChooser m_fileChooser;
     bool m_fittedToPage = false;
+    WizardFileActions m_files;
 };
 
 Q_DECLARE_METATYPE(WizardView::OnlineMode)
