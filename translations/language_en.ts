@@ -3502,7 +3502,7 @@ Send it to the relay anyway?</source>
 <context>
     <name>GenWizView</name>
     <message>
-        <location filename="../app/genwizard/genwizview.cpp" line="+275"/>
+        <location filename="../app/genwizard/genwizview.cpp" line="+276"/>
         <source>Underimpedance Z&lt; (21)
 Pick-up setting Zset(pri)&lt;: %1 ohm
 Operation mode: 0
@@ -3770,22 +3770,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save as..</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+143"/>
+        <location line="+189"/>
         <source>Application</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4218,7 +4203,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+379"/>
+        <location line="+344"/>
         <source>Remove </source>
         <translation type="unfinished"></translation>
     </message>
@@ -7157,7 +7142,7 @@ Continue?</source>
 <context>
     <name>NewMatrixDelegate</name>
     <message>
-        <location filename="../app/mimic450/newmatrixdelegate.cpp" line="+17"/>
+        <location filename="../app/mimic450/newmatrixdelegate.cpp" line="+19"/>
         <location line="+1"/>
         <source>None</source>
         <translation type="unfinished"></translation>
@@ -9696,22 +9681,7 @@ Please select another file.</source>
 <context>
     <name>ThermalWizView</name>
     <message>
-        <location filename="../app/wizard/thermalwizview.cpp" line="+152"/>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save as..</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+111"/>
+        <location filename="../app/wizard/thermalwizview.cpp" line="+249"/>
         <source>motor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10126,7 +10096,7 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>ViewPrinter</name>
     <message>
-        <location filename="../app/shell/viewprinter.cpp" line="+385"/>
+        <location filename="../app/shell/viewprinter.cpp" line="+369"/>
         <source>No input is connected to an output.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10617,14 +10587,9 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
 </context>
 <context>
-    <name>WizardView</name>
+    <name>WizardToolRow</name>
     <message>
-        <location filename="../app/wizard/wizardview.cpp" line="+108"/>
-        <source>Transformer differential protection wizard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+17"/>
+        <location filename="../app/wizard/wizardtoolrow.cpp" line="+22"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10638,8 +10603,16 @@ All settings calculated and materials provided by this software shall be verifie
         <source>Save as..</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>WizardView</name>
     <message>
-        <location line="+114"/>
+        <location filename="../app/wizard/wizardview.cpp" line="+100"/>
+        <source>Transformer differential protection wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+124"/>
         <location line="+174"/>
         <source>Error</source>
         <translation type="unfinished"></translation>

@@ -14,6 +14,7 @@
 #include "wizard/wizardgroup.h"
 #include "wizard/wizarditem.h"
 #include "wizard/wizardproblemline.h"
+#include "wizard/wizardtoolrow.h"
 #include "wizard/wizardresources.h"
 #include "wizard/wizardwindow.h"
 #include "wizard/wizardwritewatch.h"
@@ -418,15 +419,6 @@ int frameDuration(int frame)
     return 20;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 QGraphicsView *diagramView(QWidget *parent, int width, int height)
 {
     auto *view = new QGraphicsView(parent);
@@ -454,17 +446,8 @@ GenWizView::GenWizView(QWidget *parent)
     auto *tools = new QHBoxLayout;
     tools->setAlignment(Qt::AlignLeft);
     layout->addLayout(tools);
-    m_openButton = toolButton(this, ":/genwizres/open.png", tr("Open"));
-    m_saveButton = toolButton(this, ":/genwizres/save.png", tr("Save"));
-    m_saveAsButton = toolButton(this, ":/genwizres/saveas.png", tr("Save as.."));
-    m_writeButton = toolButton(this, ":/genwizres/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    m_writeButton->setEnabled(true);
-    m_ipEdit = new QLineEdit(this);
-    m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
-    for (QWidget *widget :
-        std::initializer_list<QWidget *> {m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_ipEdit, m_connectButton})
-        tools->addWidget(widget);
+    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_ipEdit, m_connectButton)
+        = WizardToolRow(this, tools, QStringLiteral(":/genwizres/"), QStringLiteral(":/res/")).widgets();
     // The calculation's warnings stand between the tool row and the page.
     m_problemLine = new WizardProblemLine(this);
     layout->addWidget(m_problemLine);

@@ -7,6 +7,7 @@
 #include "wizardgroup.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
+#include "wizardtoolrow.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
 #include "wizardwindow.h"
@@ -114,15 +115,6 @@ private:
     ThermalWizView *m_window;
 };
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 } // namespace
 
 ThermalWizView::ThermalWizView(QWidget *parent)
@@ -149,17 +141,9 @@ ThermalWizView::ThermalWizView(QWidget *parent)
     layout->addWidget(m_problemLine);
     layout->addWidget(m_scrollArea);
 
-    m_openButton = toolButton(this, ":/thermalwiz/res/open.png", tr("Open"));
-    m_saveButton = toolButton(this, ":/thermalwiz/res/save.png", tr("Save"));
-    m_saveAsButton = toolButton(this, ":/thermalwiz/res/saveas.png", tr("Save as.."));
-    m_writeButton = toolButton(this, ":/thermalwiz/res/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    m_writeButton->setEnabled(true);
-    m_connectButton = toolButton(this, ":/thermalwiz/res/connect.png", QStringLiteral("Connect"));
-    m_addressField = new QLineEdit(this);
-    for (QWidget *widget : std::initializer_list<QWidget *> {
-             m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton})
-        tools->addWidget(widget);
+    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton)
+        = WizardToolRow(this, tools, QStringLiteral(":/thermalwiz/res/"), QStringLiteral(":/thermalwiz/res/"))
+              .widgets();
     tools->setAlignment(Qt::AlignLeft);
 
     connect(m_openButton, &QToolButton::clicked, this, &ThermalWizView::openFile);

@@ -8,6 +8,7 @@
 #include "wizardinfodialog.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
+#include "wizardtoolrow.h"
 #include "wizardradioitem.h"
 #include "soundplayer.h"
 #include "wizardresources.h"
@@ -83,15 +84,6 @@ private:
     WizardView *m_window;
 };
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 } // namespace
 
 WizardView::WizardView(QWidget *parent)
@@ -122,17 +114,8 @@ WizardView::WizardView(QWidget *parent)
     page->setLayout(m_grid);
     m_scrollArea->setWidget(page);
 
-    m_openButton = toolButton(this, ":/res/open.png", tr("Open"));
-    m_saveButton = toolButton(this, ":/res/save.png", tr("Save"));
-    m_saveAsButton = toolButton(this, ":/res/saveas.png", tr("Save as.."));
-    m_writeButton = toolButton(this, ":/res/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    m_writeButton->setEnabled(true);
-    m_addressField = new QLineEdit(this);
-    m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
-    for (QWidget *widget : std::initializer_list<QWidget *> {
-             m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton})
-        tools->addWidget(widget);
+    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton)
+        = WizardToolRow(this, tools, QStringLiteral(":/res/"), QStringLiteral(":/res/")).widgets();
 
     connect(m_openButton, &QToolButton::clicked, this, &WizardView::openFile);
     connect(m_saveButton, &QToolButton::clicked, this, &WizardView::saveFile);
