@@ -3502,7 +3502,7 @@ Send it to the relay anyway?</source>
 <context>
     <name>GenWizView</name>
     <message>
-        <location filename="../app/genwizard/genwizview.cpp" line="+276"/>
+        <location filename="../app/genwizard/genwizview.cpp" line="+275"/>
         <source>Underimpedance Z&lt; (21)
 Pick-up setting Zset(pri)&lt;: %1 ohm
 Operation mode: 0
@@ -3770,7 +3770,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+189"/>
+        <location line="+188"/>
         <source>Application</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9681,7 +9681,7 @@ Please select another file.</source>
 <context>
     <name>ThermalWizView</name>
     <message>
-        <location filename="../app/wizard/thermalwizview.cpp" line="+249"/>
+        <location filename="../app/wizard/thermalwizview.cpp" line="+246"/>
         <source>motor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10607,12 +10607,12 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>WizardView</name>
     <message>
-        <location filename="../app/wizard/wizardview.cpp" line="+100"/>
+        <location filename="../app/wizard/wizardview.cpp" line="+99"/>
         <source>Transformer differential protection wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+123"/>
         <location line="+174"/>
         <source>Error</source>
         <translation type="unfinished"></translation>

@@ -14,7 +14,6 @@
 #include "wizard/wizardgroup.h"
 #include "wizard/wizarditem.h"
 #include "wizard/wizardproblemline.h"
-#include "wizard/wizardtoolrow.h"
 #include "wizard/wizardresources.h"
 #include "wizard/wizardwindow.h"
 #include "wizard/wizardwritewatch.h"
@@ -446,18 +445,17 @@ GenWizView::GenWizView(QWidget *parent)
     auto *tools = new QHBoxLayout;
     tools->setAlignment(Qt::AlignLeft);
     layout->addLayout(tools);
-    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_ipEdit, m_connectButton)
-        = WizardToolRow(this, tools, QStringLiteral(":/genwizres/"), QStringLiteral(":/res/")).widgets();
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/genwizres/"), QStringLiteral(":/res/"));
     // The calculation's warnings stand between the tool row and the page.
     m_problemLine = new WizardProblemLine(this);
     layout->addWidget(m_problemLine);
 
-    connect(m_ipEdit, &QLineEdit::returnPressed, this, &GenWizView::connectClicked);
-    connect(m_connectButton, &QToolButton::clicked, this, &GenWizView::connectClicked);
-    connect(m_openButton, &QToolButton::clicked, this, &GenWizView::openFile);
-    connect(m_saveButton, &QToolButton::clicked, this, &GenWizView::saveFile);
-    connect(m_saveAsButton, &QToolButton::clicked, this, &GenWizView::saveFileAs);
-    connect(m_writeButton, &QToolButton::clicked, this, &GenWizView::writeClicked);
+    connect(m_tools.addressField, &QLineEdit::returnPressed, this, &GenWizView::connectClicked);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &GenWizView::connectClicked);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &GenWizView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &GenWizView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &GenWizView::saveFileAs);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &GenWizView::writeClicked);
     connect(this, &GenWizView::dataChanged, this, &GenWizView::dataModified);
 
     auto *scroll = new QScrollArea(this);
@@ -843,13 +841,13 @@ void GenWizView::quitResult(int result)
 
 void GenWizView::setIp(QString ip)
 {
-    m_ipEdit->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void GenWizView::connectClicked()
 {
     if (m_onlineMode == 0)
-        emit connectRequest(m_ipEdit->text());
+        emit connectRequest(m_tools.addressField->text());
     else if (m_onlineMode == 1)
         emit disconnectRequest();
 }
@@ -858,14 +856,14 @@ void GenWizView::setOnlineMode(int mode)
 {
     m_onlineMode = mode;
     if (mode == 1) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
-        m_connectButton->setToolTip(QStringLiteral("Disconnect"));
-        m_writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
+        m_tools.connectButton->setToolTip(QStringLiteral("Disconnect"));
+        m_tools.writeButton->setEnabled(true);
     } else if (mode == 0) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
-        m_connectButton->setToolTip(QStringLiteral("Connect"));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
+        m_tools.connectButton->setToolTip(QStringLiteral("Connect"));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        m_writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         // A write not yet sent stays unsent; one that is out has lost its link.
         if (m_writeDelay.isActive()) {
             stopWrite();

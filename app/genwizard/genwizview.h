@@ -3,6 +3,7 @@
 
 #include "wizard/wizardfileactions.h"
 #include "wizard/wizardparam.h"
+#include "wizard/wizardtoolrow.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -82,12 +83,12 @@ public:
     QGraphicsView *schematic() const { return m_schematicView; }
     QGraphicsView *pqDiagramView() const { return m_pqView; }
     QGraphicsView *zoneDiagramView() const { return m_zoneView; }
-    QToolButton *openFileButton() const { return m_openButton; }
-    QToolButton *saveFileButton() const { return m_saveButton; }
-    QToolButton *saveFileAsButton() const { return m_saveAsButton; }
-    QToolButton *writeValuesButton() const { return m_writeButton; }
-    QToolButton *connectionButton() const { return m_connectButton; }
-    QLineEdit *addressField() const { return m_ipEdit; }
+    QToolButton *openFileButton() const { return m_tools.openButton; }
+    QToolButton *saveFileButton() const { return m_tools.saveButton; }
+    QToolButton *saveFileAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *writeValuesButton() const { return m_tools.writeButton; }
+    QToolButton *connectionButton() const { return m_tools.connectButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
     QPushButton *protectionToggle() const { return m_protectionButton; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
@@ -171,12 +172,7 @@ private:
     QGraphicsView *m_schematicView = nullptr;
     QGraphicsView *m_pqView = nullptr;
     QGraphicsView *m_zoneView = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QToolButton *m_saveAsButton = nullptr;
-    QToolButton *m_writeButton = nullptr;
-    QToolButton *m_connectButton = nullptr;
-    QLineEdit *m_ipEdit = nullptr;
+    WizardToolRow m_tools;
     QPushButton *m_protectionButton = nullptr;
     bool m_modified = false;
     bool m_closeAfterSave = false;

@@ -7,7 +7,6 @@
 #include "wizardgroup.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
-#include "wizardtoolrow.h"
 #include "wizardresources.h"
 #include "wizardviewloader.h"
 #include "wizardwindow.h"
@@ -141,16 +140,14 @@ ThermalWizView::ThermalWizView(QWidget *parent)
     layout->addWidget(m_problemLine);
     layout->addWidget(m_scrollArea);
 
-    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton)
-        = WizardToolRow(this, tools, QStringLiteral(":/thermalwiz/res/"), QStringLiteral(":/thermalwiz/res/"))
-              .widgets();
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/thermalwiz/res/"), QStringLiteral(":/thermalwiz/res/"));
     tools->setAlignment(Qt::AlignLeft);
 
-    connect(m_openButton, &QToolButton::clicked, this, &ThermalWizView::openFile);
-    connect(m_saveButton, &QToolButton::clicked, this, &ThermalWizView::saveFile);
-    connect(m_saveAsButton, &QToolButton::clicked, this, &ThermalWizView::saveFileAs);
-    connect(m_connectButton, &QToolButton::clicked, this, &ThermalWizView::connectClicked);
-    connect(m_writeButton, &QToolButton::clicked, this, &ThermalWizView::writeClicked);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &ThermalWizView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &ThermalWizView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &ThermalWizView::saveFileAs);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &ThermalWizView::connectClicked);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &ThermalWizView::writeClicked);
 
     m_writeWatch = new WizardWriteWatch(this);
     connect(m_writeWatch, &WizardWriteWatch::succeeded, this, &ThermalWizView::writeSucceeded);
@@ -274,19 +271,19 @@ void ThermalWizView::showMessage(int icon, const QString &title, const QString &
 
 void ThermalWizView::setIp(const QString &ip)
 {
-    m_addressField->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void ThermalWizView::setOnlineMode(int mode)
 {
     m_onlineMode = mode;
     if (mode == 1) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/disconnect.png")));
-        m_writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/disconnect.png")));
+        m_tools.writeButton->setEnabled(true);
     } else {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        m_writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         m_writeWatch->linkLost();
     }
 }
@@ -296,7 +293,7 @@ void ThermalWizView::connectClicked()
     if (m_onlineMode == 1)
         emit disconnectRequested();
     else
-        emit connectRequested(m_addressField->text());
+        emit connectRequested(m_tools.addressField->text());
 }
 
 void ThermalWizView::writeClicked()

@@ -3,6 +3,7 @@
 
 #include "wizardfileactions.h"
 #include "wizardparam.h"
+#include "wizardtoolrow.h"
 
 #include <QDialog>
 #include <QMap>
@@ -106,12 +107,12 @@ public:
     int onlineMode() const { return m_onlineMode; }
     QGridLayout *grid() const { return m_grid; }
     ThermalGraph *graph() const { return m_graph; }
-    QToolButton *openButton() const { return m_openButton; }
-    QToolButton *saveButton() const { return m_saveButton; }
-    QToolButton *saveAsButton() const { return m_saveAsButton; }
-    QToolButton *connectButton() const { return m_connectButton; }
-    QToolButton *writeButton() const { return m_writeButton; }
-    QLineEdit *addressField() const { return m_addressField; }
+    QToolButton *openButton() const { return m_tools.openButton; }
+    QToolButton *saveButton() const { return m_tools.saveButton; }
+    QToolButton *saveAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *connectButton() const { return m_tools.connectButton; }
+    QToolButton *writeButton() const { return m_tools.writeButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
     // The last message box, while it is open.
@@ -138,12 +139,7 @@ private:
     QMap<QString, WizardParam> *m_params = nullptr;
     QGridLayout *m_grid = nullptr;
     ThermalGraph *m_graph = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QToolButton *m_saveAsButton = nullptr;
-    QToolButton *m_connectButton = nullptr;
-    QToolButton *m_writeButton = nullptr;
-    QLineEdit *m_addressField = nullptr;
+    WizardToolRow m_tools;
     int m_onlineMode = 0;
 
     QScrollArea *m_scrollArea = nullptr;

@@ -19,14 +19,15 @@ QToolButton *toolButton(QWidget *parent, const QString &icon, const QString &tip
 } // namespace
 
 WizardToolRow::WizardToolRow(QWidget *window, QBoxLayout *tools, const QString &icons, const QString &connectIcons)
-    : open(toolButton(window, icons + QLatin1String("open.png"), tr("Open")))
-    , save(toolButton(window, icons + QLatin1String("save.png"), tr("Save")))
-    , saveAs(toolButton(window, icons + QLatin1String("saveas.png"), tr("Save as..")))
-    , write(toolButton(window, icons + QLatin1String("write.png"), QStringLiteral("Write values to the relay")))
-    , address(new QLineEdit(window))
-    , connect(toolButton(window, connectIcons + QLatin1String("connect.png"), QStringLiteral("Connect")))
+    : openButton(toolButton(window, icons + QLatin1String("open.png"), tr("Open")))
+    , saveButton(toolButton(window, icons + QLatin1String("save.png"), tr("Save")))
+    , saveAsButton(toolButton(window, icons + QLatin1String("saveas.png"), tr("Save as..")))
+    , writeButton(toolButton(window, icons + QLatin1String("write.png"), QStringLiteral("Write values to the relay")))
+    , addressField(new QLineEdit(window))
+    , connectButton(toolButton(window, connectIcons + QLatin1String("connect.png"), QStringLiteral("Connect")))
 {
-    write->setEnabled(true);
-    for (QWidget *widget : std::initializer_list<QWidget *> {open, save, saveAs, write, address, connect})
+    writeButton->setEnabled(true);
+    for (QWidget *widget :
+        std::initializer_list<QWidget *> {openButton, saveButton, saveAsButton, writeButton, addressField, connectButton})
         tools->addWidget(widget);
 }

@@ -8,7 +8,6 @@
 #include "wizardinfodialog.h"
 #include "wizarditem.h"
 #include "wizardproblemline.h"
-#include "wizardtoolrow.h"
 #include "wizardradioitem.h"
 #include "soundplayer.h"
 #include "wizardresources.h"
@@ -114,15 +113,14 @@ WizardView::WizardView(QWidget *parent)
     page->setLayout(m_grid);
     m_scrollArea->setWidget(page);
 
-    std::tie(m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton)
-        = WizardToolRow(this, tools, QStringLiteral(":/res/"), QStringLiteral(":/res/")).widgets();
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/res/"), QStringLiteral(":/res/"));
 
-    connect(m_openButton, &QToolButton::clicked, this, &WizardView::openFile);
-    connect(m_saveButton, &QToolButton::clicked, this, &WizardView::saveFile);
-    connect(m_saveAsButton, &QToolButton::clicked, this, &WizardView::saveFileAs);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &WizardView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &WizardView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &WizardView::saveFileAs);
     connect(this, &WizardView::dataChanged, this, &WizardView::dataModified);
-    connect(m_writeButton, &QToolButton::clicked, this, &WizardView::writeClicked);
-    connect(m_connectButton, &QToolButton::clicked, this, &WizardView::connectClicked);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &WizardView::writeClicked);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &WizardView::connectClicked);
     connect(&m_animationTimer, &QTimer::timeout, this, &WizardView::animate);
     m_animationTimer.setSingleShot(true);
 
@@ -226,7 +224,7 @@ void WizardView::showError(QString msg)
 
 void WizardView::setIp(QString ip)
 {
-    m_addressField->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void WizardView::setCalculationProblems(const QStringList &problems, bool blocksWrite)
@@ -326,7 +324,7 @@ void WizardView::quitResult(int result)
 void WizardView::connectClicked()
 {
     if (m_onlineMode == Offline)
-        emit connectRequest(m_addressField->text());
+        emit connectRequest(m_tools.addressField->text());
     else if (m_onlineMode == Online)
         emit disconnectRequest();
 }
@@ -335,12 +333,12 @@ void WizardView::setOnlineMode(WizardView::OnlineMode mode)
 {
     m_onlineMode = mode;
     if (mode == Online) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
-        m_writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
+        m_tools.writeButton->setEnabled(true);
     } else if (mode == Offline) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        m_writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         endAnimation();
         m_writeWatch->linkLost();
     }

@@ -3,6 +3,7 @@
 
 #include "wizardfileactions.h"
 #include "wizardparam.h"
+#include "wizardtoolrow.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -67,12 +68,12 @@ public:
     // What tests and the main window read.
     QGridLayout *grid() const { return m_grid; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
-    QToolButton *openButton() const { return m_openButton; }
-    QToolButton *saveButton() const { return m_saveButton; }
-    QToolButton *saveAsButton() const { return m_saveAsButton; }
-    QToolButton *writeButton() const { return m_writeButton; }
-    QToolButton *connectButton() const { return m_connectButton; }
-    QLineEdit *addressField() const { return m_addressField; }
+    QToolButton *openButton() const { return m_tools.openButton; }
+    QToolButton *saveButton() const { return m_tools.saveButton; }
+    QToolButton *saveAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *writeButton() const { return m_tools.writeButton; }
+    QToolButton *connectButton() const { return m_tools.connectButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
     int fileKnown() const { return m_files.fileKnown(); }
@@ -149,12 +150,7 @@ private:
     QMap<QString, WizardParam> *m_params = nullptr;
     QGridLayout *m_grid = nullptr;
     QScrollArea *m_scrollArea = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QToolButton *m_saveAsButton = nullptr;
-    QToolButton *m_connectButton = nullptr;
-    QToolButton *m_writeButton = nullptr;
-    QLineEdit *m_addressField = nullptr;
+    WizardToolRow m_tools;
     bool m_modified = false;
     // The window's question was answered Discard and nothing was edited since: the program's exit does
     // not ask about the same edits again.
