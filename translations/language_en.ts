@@ -128,7 +128,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Alarm events saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -733,7 +733,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+251"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+253"/>
         <source>Firmware update complete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1082,7 +1082,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mimic450/carouseldesigner.cpp" line="+31"/>
+        <location filename="../app/mimic450/carouseldesigner.cpp" line="+32"/>
         <source>The file is larger than %1 bytes.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1447,7 +1447,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>ConfChangeLog</name>
     <message>
-        <location filename="../app/operation/confchangelog.cpp" line="+61"/>
+        <location filename="../app/operation/confchangelog.cpp" line="+62"/>
         <source>Configuration Change Log</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1772,12 +1772,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-221"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-223"/>
         <source>Execute linux command request timeout</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadtimers.cpp" line="+166"/>
+        <location filename="../app/devicelink/datathreadtimers.cpp" line="+168"/>
         <source>The folder cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1785,12 +1785,12 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+565"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+566"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Nothing copied: setting group %1 is both the source and the target.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1858,7 +1858,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/devicelistdialog.cpp" line="+47"/>
+        <location filename="../app/devicelink/devicelistdialog.cpp" line="+49"/>
         <source>The relay search cannot listen on UDP port %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2018,12 +2018,12 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>DnpDialog</name>
     <message>
-        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+175"/>
+        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+176"/>
         <source>No DNP configuration file has been opened or saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+49"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2262,7 +2262,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+95"/>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2270,7 +2270,7 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>EventFiles</name>
     <message>
-        <location filename="../app/operation/eventfiles.cpp" line="+107"/>
+        <location filename="../app/operation/eventfiles.cpp" line="+109"/>
         <source>%1 further lines of %2 are not shown: the lists keep the first %3.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2416,7 +2416,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Time difference: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2466,8 +2466,8 @@ All settings calculated and materials provided by this software shall be verifie
     <message>
         <location filename="../app/operation/ftpdialog.ui" line="+14"/>
         <location filename="../app/operation/ftpdialog.cpp" line="+422"/>
-        <location line="+443"/>
-        <location line="+221"/>
+        <location line="+445"/>
+        <location line="+222"/>
         <source>FTP</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2478,7 +2478,7 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+13"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="-740"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-743"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2519,12 +2519,12 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+205"/>
-        <location line="+505"/>
+        <location line="+507"/>
         <source>The relay listed the file &quot;%1&quot;, which is no plain file name; it was left on the relay.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-451"/>
+        <location line="-453"/>
         <source>Disconnect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2564,19 +2564,19 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
         <location line="+10"/>
+        <location line="+11"/>
         <location line="+42"/>
         <location line="+29"/>
         <location line="+25"/>
         <location line="+27"/>
         <location line="+196"/>
-        <location line="+155"/>
+        <location line="+156"/>
         <source>Unable to save the file %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-349"/>
+        <location line="-350"/>
         <source>ERROR IN DR</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2593,18 +2593,18 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="-26"/>
-        <location line="+296"/>
+        <location line="+297"/>
         <source>Cannot open file %1. %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-293"/>
-        <location line="+295"/>
+        <location line="-294"/>
+        <location line="+296"/>
         <source>Uploading %1...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-228"/>
+        <location line="-229"/>
         <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2629,7 +2629,7 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>Could not upload to ftp-&gt; Not connected to the device, cannot check available disk space.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2723,7 +2723,7 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="+205"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="+207"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2821,12 +2821,12 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
     <message>
         <location line="+22"/>
-        <location filename="../app/firmware/legacyupdate.cpp" line="+529"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="+532"/>
         <source>Firmware upgrade failed. Couldn&apos;t connect to the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Firmware upgrade: Couldn&apos;t send %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2846,22 +2846,22 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Firmware upgrade: Couldn&apos;t set subsets, invalid HW CONF: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Firmware upgrade: Couldn&apos;t set subsets, subset not found: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Firmware upgrade: the relay did not confirm the subset %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Firmware upgrade: the relay did not confirm its language files.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2871,12 +2871,12 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>Firmware upgrade: the relay did not confirm %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware upgrade: the relay did not confirm its default CID vendor.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2891,12 +2891,12 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Firmware upgrade: the package holds no menu structure; the relay keeps its own.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Firmware upgrade failed. Couldn&apos;t set the menustruct.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2921,12 +2921,12 @@ All settings calculated and materials provided by this software shall be verifie
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/firmwaredialog.cpp" line="-133"/>
+        <location filename="../app/firmware/firmwaredialog.cpp" line="-134"/>
         <source>The relay restarts; its reboot command gets no answer.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>Connect to a relay before starting an update.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2969,7 +2969,7 @@ You may close now or wait for the process to complete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/firmware/legacyupdate.cpp" line="-233"/>
+        <location filename="../app/firmware/legacyupdate.cpp" line="-236"/>
         <source>Cannot upgrade firmware. Firmware file does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2984,13 +2984,13 @@ You may close now or wait for the process to complete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+227"/>
+        <location line="+7"/>
+        <location line="+229"/>
         <source>Firmware upgrade failed. %1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-108"/>
         <source>The file is larger than %1 bytes.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3019,12 +3019,12 @@ Send it to the relay anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Cannot write log: %1. %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Firmware upgrade cancelled: the unsigned firmware was not sent.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3523,7 +3523,7 @@ Send it to the relay anyway?</source>
 <context>
     <name>GenWizView</name>
     <message>
-        <location filename="../app/genwizard/genwizview.cpp" line="+276"/>
+        <location filename="../app/genwizard/genwizview.cpp" line="+275"/>
         <source>Underimpedance Z&lt; (21)
 Pick-up setting Zset(pri)&lt;: %1 ohm
 Operation mode: 0
@@ -3791,22 +3791,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+61"/>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save as..</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+143"/>
+        <location line="+188"/>
         <source>Application</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3826,17 +3811,7 @@ f&lt;&lt; op.time: 3.0 s
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+64"/>
+        <location line="+56"/>
         <location line="+165"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
@@ -4249,7 +4224,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+379"/>
+        <location line="+344"/>
         <source>Remove </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4284,7 +4259,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>GuiDescription</name>
     <message>
-        <location filename="../app/paramdb/guidescription.cpp" line="+148"/>
+        <location filename="../app/paramdb/guidescription.cpp" line="+149"/>
         <source>%1: line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4299,7 +4274,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+239"/>
+        <location filename="../app/paramdb/guidescriptionmimic.cpp" line="+241"/>
         <source>the document is &lt;%1&gt;, not a mimic.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4318,7 +4293,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>HardwareConfigWriter</name>
     <message>
-        <location filename="../app/paramdb/hardwareconfigwriter.cpp" line="+126"/>
+        <location filename="../app/paramdb/hardwareconfigwriter.cpp" line="+128"/>
         <source>Cannot open input file </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4328,7 +4303,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+148"/>
         <source>Cannot write output file </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4425,7 +4400,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec103Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec103map.cpp" line="+132"/>
+        <location filename="../app/protocolmaps/iec103map.cpp" line="+133"/>
         <source>IEC103 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4515,7 +4490,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec104Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec104map.cpp" line="+176"/>
+        <location filename="../app/protocolmaps/iec104map.cpp" line="+177"/>
         <source>IEC101/104 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4736,7 +4711,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>KxTlsSocket</name>
     <message>
-        <location filename="../app/devicelink/kxtlssocket.cpp" line="+119"/>
+        <location filename="../app/devicelink/kxtlssocket.cpp" line="+120"/>
         <source>it holds no PEM certificate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4853,7 +4828,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/kxsgenerator.cpp" line="+189"/>
+        <location filename="../app/settingsfile/kxsgenerator.cpp" line="+190"/>
         <source>Choose firmware file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5148,7 +5123,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+662"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+663"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5314,7 +5289,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+238"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+239"/>
         <source>Clear Event Buffer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5587,7 +5562,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location filename="../app/shell/mainwindow.cpp" line="+133"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-384"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-386"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5604,8 +5579,8 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+410"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+371"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+411"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5615,7 +5590,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/operation/ftpdialog.cpp" line="-1007"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-1010"/>
         <location filename="../app/shell/mainwindow.cpp" line="+1"/>
         <source>Front Port (%1)</source>
         <translation type="unfinished"></translation>
@@ -5735,7 +5710,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The relay has not answered since %1: the link is stalled. The values shown were not refreshed since then. Check the cable or the relay; the program keeps asking.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5750,7 +5725,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The wizard gave %1 names but %2 values.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5809,13 +5784,13 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+120"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+107"/>
+        <location line="+121"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+110"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowuploads.cpp" line="+129"/>
+        <location filename="../app/shell/mainwindowuploads.cpp" line="+130"/>
         <source>Send IEC 61850 CID file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5861,12 +5836,12 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>The OPCUA certificate files were not removed: the OPC UA server was not reconfigured.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>Send modbus configuration</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5885,7 +5860,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <location line="+27"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+2"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+3"/>
         <source>Could not send %1 to the relay.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5915,12 +5890,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-513"/>
+        <location line="-515"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+207"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+209"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5935,7 +5910,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-84"/>
+        <location line="-85"/>
         <source>%1 is also open in another %2 window.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5945,7 +5920,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+54"/>
         <source>The file %1 does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5970,7 +5945,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>.CID file saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6067,18 +6042,18 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>The relay&apos;s FTP service cannot be reached; its default CID was not fetched.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+42"/>
+        <location line="+7"/>
+        <location line="+43"/>
         <source>Default .CID loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-36"/>
         <source>The relay offered its default CID as &quot;%1&quot;, which is no plain file name ending in %2; nothing was fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6088,17 +6063,17 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>The default CID %1 could not be received; the relay keeps it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>The default CID cannot be stored as %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowlaunchers.cpp" line="+75"/>
+        <location filename="../app/shell/mainwindowlaunchers.cpp" line="+76"/>
         <source>The output matrix has no connections.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6108,7 +6083,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>The record viewer was not found: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6118,7 +6093,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>This edition has no documentation page.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6164,12 +6139,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Settings not imported: open the settings file to import them into first.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+14"/>
+        <location line="+15"/>
         <source>%n imported value(s) not taken, the parameters keep their values:</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -6177,7 +6152,7 @@ Continue?</source>
         </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Settings imported.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6224,7 +6199,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6239,7 +6214,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowprint.cpp" line="-239"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="-240"/>
         <source>The file could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6255,17 +6230,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+228"/>
         <source>Saving PDF-file...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowrecords.cpp" line="+37"/>
+        <location filename="../app/shell/mainwindowrecords.cpp" line="+36"/>
         <source>All DR files downloaded into %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+126"/>
         <source>The relay&apos;s FTP service cannot be reached.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6275,17 +6250,17 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowrestore.cpp" line="+85"/>
+        <location filename="../app/shell/mainwindowrestore.cpp" line="+86"/>
         <source>The settings restore needs a connected relay.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>The relay&apos;s FTP service cannot be reached; its settings were not restored.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>The settings restore could not read the relay mode; nothing was restored.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6300,7 +6275,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowscript.cpp" line="+99"/>
+        <location filename="../app/shell/mainwindowscript.cpp" line="+100"/>
         <source>Open script</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6310,7 +6285,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Script not run: the relay did not tell whether scripts are enabled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6348,7 +6323,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowviews.cpp" line="+631"/>
+        <location filename="../app/shell/mainwindowviews.cpp" line="+634"/>
         <source>Loading menu struct...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6358,12 +6333,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+52"/>
         <source>Menu struct loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-109"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-113"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6373,7 +6348,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Written: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6408,12 +6383,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>The changed settings were not written: values.txt could not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>The connection to the relay was lost while the recorder configuration was written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6421,29 +6396,29 @@ Continue?</source>
 <context>
     <name>MapFiles</name>
     <message>
-        <location filename="../app/protocolmaps/mapfiles.cpp" line="+19"/>
-        <location line="+119"/>
+        <location filename="../app/protocolmaps/mapfiles.cpp" line="+21"/>
+        <location line="+121"/>
         <source>Could not open %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-100"/>
-        <location line="+119"/>
+        <location line="-102"/>
+        <location line="+121"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="-112"/>
         <source>%1 is larger than the %2 a map file may have.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>%1 further lines of %2 are not shown: a map keeps its first %3 lines.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>%1 lines of %2 have more than %3 fields; the fields after those are not shown.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6869,7 +6844,7 @@ Continue?</source>
 <context>
     <name>MimicItemLibrary</name>
     <message>
-        <location filename="../app/mimic450/mimicitemlibrary.cpp" line="+28"/>
+        <location filename="../app/mimic450/mimicitemlibrary.cpp" line="+29"/>
         <location line="+15"/>
         <location line="+144"/>
         <source>Mimic library</source>
@@ -7188,7 +7163,7 @@ Continue?</source>
 <context>
     <name>NewMatrixDelegate</name>
     <message>
-        <location filename="../app/mimic450/newmatrixdelegate.cpp" line="+17"/>
+        <location filename="../app/mimic450/newmatrixdelegate.cpp" line="+19"/>
         <location line="+1"/>
         <source>None</source>
         <translation type="unfinished"></translation>
@@ -7715,7 +7690,7 @@ Continue?</source>
 <context>
     <name>ParamDatabase</name>
     <message>
-        <location filename="../app/paramdb/paramdatabase.cpp" line="+283"/>
+        <location filename="../app/paramdb/paramdatabase.cpp" line="+284"/>
         <source>Could not open the file %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8429,7 +8404,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Cannot create the record file %1. %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8477,12 +8452,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Couldn&apos;t start the record: %1 cannot be written. %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Couldn&apos;t start the recored. Failed to configure the recorder.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9487,7 +9462,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/signallocator.cpp" line="+121"/>
+        <location filename="../app/settingsfile/signallocator.cpp" line="+122"/>
         <location line="+29"/>
         <source>%1 could not be read: %2</source>
         <translation type="unfinished"></translation>
@@ -9555,13 +9530,13 @@ Please select another file.</source>
 <context>
     <name>StoredSettings</name>
     <message>
-        <location filename="../app/shell/storedsettings.cpp" line="+94"/>
-        <location line="+55"/>
+        <location filename="../app/shell/storedsettings.cpp" line="+93"/>
+        <location line="+38"/>
         <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-28"/>
         <source>The settings cannot be stored: %1 is a folder, not a file. Changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9576,12 +9551,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+19"/>
         <source>They were taken out of the file; the file as it was is kept as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>The file cannot be written (%1): this run uses a copy without them, and changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9727,32 +9702,7 @@ Please select another file.</source>
 <context>
     <name>ThermalWizView</name>
     <message>
-        <location filename="../app/wizard/thermalwizview.cpp" line="+152"/>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save as..</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+79"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+51"/>
+        <location filename="../app/wizard/thermalwizview.cpp" line="+246"/>
         <source>motor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10118,7 +10068,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/pages/view.cpp" line="+86"/>
+        <location filename="../app/pages/view.cpp" line="+87"/>
         <source>The relay&apos;s measured values are read in live edit only: switch Live Edit on to see them here.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10146,7 +10096,7 @@ Please select another file.</source>
 <context>
     <name>ViewPrinter</name>
     <message>
-        <location filename="../app/shell/viewprinter.cpp" line="+385"/>
+        <location filename="../app/shell/viewprinter.cpp" line="+369"/>
         <source>No input is connected to an output.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10175,7 +10125,7 @@ Please select another file.</source>
 <context>
     <name>WizardCalculator</name>
     <message>
-        <location filename="../app/wizard/wizardcalculator.cpp" line="+40"/>
+        <location filename="../app/wizard/wizardcalculator.cpp" line="+42"/>
         <source>The HV rated current</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10467,6 +10417,19 @@ Please select another file.</source>
     </message>
 </context>
 <context>
+    <name>WizardFileActions</name>
+    <message>
+        <location filename="../app/wizard/wizardfileactions.cpp" line="+18"/>
+        <source>Open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WizardFileWarnings</name>
     <message>
         <location filename="../app/wizard/wizardfilewarnings.cpp" line="+11"/>
@@ -10526,7 +10489,7 @@ Please select another file.</source>
 <context>
     <name>WizardModel</name>
     <message>
-        <location filename="../app/wizard/wizardmodel.cpp" line="+278"/>
+        <location filename="../app/wizard/wizardmodel.cpp" line="+279"/>
         <source>Could not save the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10624,14 +10587,9 @@ Please select another file.</source>
     </message>
 </context>
 <context>
-    <name>WizardView</name>
+    <name>WizardToolRow</name>
     <message>
-        <location filename="../app/wizard/wizardview.cpp" line="+108"/>
-        <source>Transformer differential protection wizard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+17"/>
+        <location filename="../app/wizard/wizardtoolrow.cpp" line="+22"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10645,24 +10603,22 @@ Please select another file.</source>
         <source>Save as..</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>WizardView</name>
     <message>
-        <location line="+116"/>
-        <location line="+197"/>
+        <location filename="../app/wizard/wizardview.cpp" line="+99"/>
+        <source>Transformer differential protection wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+123"/>
+        <location line="+174"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-176"/>
-        <source>Open file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+52"/>
+        <location line="-122"/>
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>

@@ -30,8 +30,8 @@ GenWizController::GenWizController(WizardModel *model, GenWizView *view, GenWizC
     connect(model, &WizardModel::modelUpdated, view, &GenWizView::updateView);
     connect(calculator, &GenWizCalculator::writeValue, model, &WizardModel::updateValue);
     connect(view, &GenWizView::dataChanged, calculator, &GenWizCalculator::calculate);
-    connect(view, &GenWizView::openRequest, model, &WizardModel::open);
-    connect(view, &GenWizView::saveRequest, model, &WizardModel::save);
+    connect(view, &GenWizView::openRequested, model, &WizardModel::open);
+    connect(view, &GenWizView::saveRequested, model, &WizardModel::save);
     connect(model, &WizardModel::fileOpened, view, &GenWizView::fileOpened);
     connect(model, &WizardModel::fileOpened, calculator, &GenWizCalculator::calculate);
     connect(model, &WizardModel::fileSaved, view, &GenWizView::fileSaved);

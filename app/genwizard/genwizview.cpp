@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFinalState>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -419,15 +418,6 @@ int frameDuration(int frame)
     return 20;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 QGraphicsView *diagramView(QWidget *parent, int width, int height)
 {
     auto *view = new QGraphicsView(parent);
@@ -444,7 +434,8 @@ QGraphicsView *diagramView(QWidget *parent, int width, int height)
 
 GenWizView::GenWizView(QWidget *parent)
     : QDialog(parent)
-    , animationLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_animationLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_files(this, FileFilter, QStringLiteral("kxgwz"))
 {
     initGenWizResources();
     initWizardResources();
@@ -454,27 +445,17 @@ GenWizView::GenWizView(QWidget *parent)
     auto *tools = new QHBoxLayout;
     tools->setAlignment(Qt::AlignLeft);
     layout->addLayout(tools);
-    openButton = toolButton(this, ":/genwizres/open.png", tr("Open"));
-    saveButton = toolButton(this, ":/genwizres/save.png", tr("Save"));
-    saveAsButton = toolButton(this, ":/genwizres/saveas.png", tr("Save as.."));
-    writeButton = toolButton(this, ":/genwizres/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    writeButton->setEnabled(true);
-    ipEdit = new QLineEdit(this);
-    connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
-    for (QWidget *widget :
-        std::initializer_list<QWidget *> {openButton, saveButton, saveAsButton, writeButton, ipEdit, connectButton})
-        tools->addWidget(widget);
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/genwizres/"), QStringLiteral(":/res/"));
     // The calculation's warnings stand between the tool row and the page.
     m_problemLine = new WizardProblemLine(this);
     layout->addWidget(m_problemLine);
 
-    connect(ipEdit, &QLineEdit::returnPressed, this, &GenWizView::connectClicked);
-    connect(connectButton, &QToolButton::clicked, this, &GenWizView::connectClicked);
-    connect(openButton, &QToolButton::clicked, this, &GenWizView::openFile);
-    connect(saveButton, &QToolButton::clicked, this, &GenWizView::saveFile);
-    connect(saveAsButton, &QToolButton::clicked, this, &GenWizView::saveFileAs);
-    connect(writeButton, &QToolButton::clicked, this, &GenWizView::writeClicked);
+    connect(m_tools.addressField, &QLineEdit::returnPressed, this, &GenWizView::connectClicked);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &GenWizView::connectClicked);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &GenWizView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &GenWizView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &GenWizView::saveFileAs);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &GenWizView::writeClicked);
     connect(this, &GenWizView::dataChanged, this, &GenWizView::dataModified);
 
     auto *scroll = new QScrollArea(this);
@@ -484,28 +465,28 @@ GenWizView::GenWizView(QWidget *parent)
     layout->addWidget(scroll);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("scrollWidget"));
-    itemGrid = new QGridLayout(page);
+    m_itemGrid = new QGridLayout(page);
     scroll->setWidget(page);
 
-    schematicView = new QGraphicsView(page);
-    schematicView->setScene(new QGraphicsScene(0, 0, 520, 670, schematicView));
-    schematicView->scene()->setBackgroundBrush(QColor(0xa2, 0xbc, 0xd0));
-    schematicView->setFixedSize(525, 675);
-    pqView = diagramView(page, 200, 260);
-    zoneView = diagramView(page, 430, 430);
-    itemGrid->addWidget(schematicView, 0, 1, 3, 1, Qt::AlignTop);
-    itemGrid->addWidget(pqView, 0, 2, 1, 1, Qt::AlignTop);
-    itemGrid->addWidget(zoneView, 1, 2, 2, 1, Qt::AlignTop);
-    itemGrid->setColumnStretch(3, 1);
+    m_schematicView = new QGraphicsView(page);
+    m_schematicView->setScene(new QGraphicsScene(0, 0, 520, 670, m_schematicView));
+    m_schematicView->scene()->setBackgroundBrush(QColor(0xa2, 0xbc, 0xd0));
+    m_schematicView->setFixedSize(525, 675);
+    m_pqView = diagramView(page, 200, 260);
+    m_zoneView = diagramView(page, 430, 430);
+    m_itemGrid->addWidget(m_schematicView, 0, 1, 3, 1, Qt::AlignTop);
+    m_itemGrid->addWidget(m_pqView, 0, 2, 1, 1, Qt::AlignTop);
+    m_itemGrid->addWidget(m_zoneView, 1, 2, 2, 1, Qt::AlignTop);
+    m_itemGrid->setColumnStretch(3, 1);
 
-    protectionButton = new QPushButton(QStringLiteral("Protection"));
-    protectionButton->setCheckable(true);
-    protectionButton->setStyleSheet(QStringLiteral(
+    m_protectionButton = new QPushButton(QStringLiteral("Protection"));
+    m_protectionButton->setCheckable(true);
+    m_protectionButton->setStyleSheet(QStringLiteral(
         "QPushButton{background-color: #516370; color: #ffffff; border: 1px solid transparent; padding: 2px; "
         "min-width: 100px;}QPushButton:checked{border: 1px inset #454545; "
         "background-color:#415360}QPushButton:hover{background-color: #617380;}"));
-    schematicView->scene()->addWidget(protectionButton)->setPos(10, 620);
-    connect(protectionButton, &QPushButton::clicked, this, &GenWizView::protectionToggled);
+    m_schematicView->scene()->addWidget(m_protectionButton)->setPos(10, 620);
+    connect(m_protectionButton, &QPushButton::clicked, this, &GenWizView::protectionToggled);
 
     resize(800, 600);
 
@@ -529,8 +510,8 @@ GenWizView::~GenWizView()
 
 WizardParam *GenWizView::param(const char *name) const
 {
-    const auto it = parameters->find(QLatin1String(name));
-    return it == parameters->end() ? nullptr : &it.value();
+    const auto it = m_parameters->find(QLatin1String(name));
+    return it == m_parameters->end() ? nullptr : &it.value();
 }
 
 // ---- The page ----
@@ -540,7 +521,7 @@ QSharedPointer<LogicalOperator> GenWizView::parseCondition(const QString &text)
     if (!text.contains(QLatin1Char('(')))
         return parseAndChain(text, {}, 0);
     QString error;
-    QSharedPointer<LogicalOperator> tree = ConditionParser::parse(text, *parameters, &error);
+    QSharedPointer<LogicalOperator> tree = ConditionParser::parse(text, *m_parameters, &error);
     if (!error.isEmpty())
         qFatal("%s", qPrintable(error));
     return tree;
@@ -551,7 +532,7 @@ QSharedPointer<LogicalOperator> GenWizView::parseAndChain(
 {
     QString error;
     QSharedPointer<LogicalOperator> tree = ConditionParser::andChain(
-        text, groupCount == 0 ? QSharedPointer<LogicalOperator>() : current, *parameters, &error);
+        text, groupCount == 0 ? QSharedPointer<LogicalOperator>() : current, *m_parameters, &error);
     if (!error.isEmpty())
         qFatal("%s", qPrintable(error));
     return tree;
@@ -561,7 +542,7 @@ QSharedPointer<LogicalOperator> GenWizView::parseOrOperand(
     const QSharedPointer<LogicalOperator> &left, const QString &text)
 {
     QString error;
-    QSharedPointer<LogicalOperator> tree = ConditionParser::orOperand(left, text, *parameters, &error);
+    QSharedPointer<LogicalOperator> tree = ConditionParser::orOperand(left, text, *m_parameters, &error);
     if (!error.isEmpty())
         qFatal("%s", qPrintable(error));
     return tree;
@@ -569,10 +550,10 @@ QSharedPointer<LogicalOperator> GenWizView::parseOrOperand(
 
 void GenWizView::buildView()
 {
-    if (m_built || !parameters)
+    if (m_built || !m_parameters)
         return;
     m_built = true;
-    QGraphicsScene *scene = schematicView->scene();
+    QGraphicsScene *scene = m_schematicView->scene();
     auto required = [this](const char *name) {
         WizardParam *record = param(name);
         if (!record)
@@ -621,7 +602,7 @@ void GenWizView::buildView()
             connect(this, &GenWizView::updateItems, item, &WizardItem::updateItem);
             m_items.append(item);
         }
-        itemGrid->addWidget(group, def.row, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+        m_itemGrid->addWidget(group, def.row, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
         m_groups.append(group);
     }
 
@@ -682,7 +663,7 @@ void GenWizView::buildView()
         param("WIZ2_PM"), param("WIZ2_XEX40"));
     connect(this, &GenWizView::updateItems, m_pqDiagram, &PqDiagram::updateDiagram);
     m_pqDiagram->setSize(195, 250);
-    pqView->scene()->addItem(m_pqDiagram);
+    m_pqView->scene()->addItem(m_pqDiagram);
 
     WizardParam *zoneParams[Z1Diagram::ParamCount];
     for (int i = 0; i < Z1Diagram::ParamCount; ++i)
@@ -690,7 +671,7 @@ void GenWizView::buildView()
     m_zoneDiagram = new Z1Diagram(zoneParams);
     connect(this, &GenWizView::updateItems, m_zoneDiagram, &Z1Diagram::updateDiagram);
     m_zoneDiagram->setSize(400, 400);
-    zoneView->scene()->addItem(m_zoneDiagram);
+    m_zoneView->scene()->addItem(m_zoneDiagram);
 
     // 7. Every element takes its value and its visibility.
     emit updateItems();
@@ -698,8 +679,8 @@ void GenWizView::buildView()
 
 void GenWizView::updateView()
 {
-    const WizardParam *prot = parameters ? param("WIZ2_PROT") : nullptr;
-    protectionButton->setChecked(prot && prot->value.toInt() != 0);
+    const WizardParam *prot = m_parameters ? param("WIZ2_PROT") : nullptr;
+    m_protectionButton->setChecked(prot && prot->value.toInt() != 0);
     emit updateItems();
 }
 
@@ -757,86 +738,62 @@ void GenWizView::showInfo(int index)
 
 // ---- Files and closing ----
 
-QString GenWizView::chooseFile(FileDialogKind kind)
-{
-    if (m_fileChooser)
-        return m_fileChooser(kind);
-    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
-    if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
-    return WizardFiles::withSuffix(
-        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
-        QStringLiteral("kxgwz"));
-}
-
 void GenWizView::openFile()
 {
-    const QString name = chooseFile(OpenDialog);
-    if (name.isEmpty())
-        return;
-    pendingFileName = name;
-    emit openRequest(name);
+    const QString name = m_files.chooseOpen();
+    if (!name.isEmpty())
+        emit openRequested(name);
 }
 
 bool GenWizView::saveFile()
 {
-    if (fileKnown == 0) {
-        const QString name = chooseFile(SaveDialog);
-        if (name.isEmpty())
-            return false;
-        pendingFileName = name;
-        emit saveRequest(name);
-        return true;
-    }
-    pendingFileName = fileName;
-    emit saveRequest(fileName);
+    const QString name = m_files.chooseSave();
+    if (name.isEmpty())
+        return false;
+    emit saveRequested(name);
     return true;
 }
 
 void GenWizView::saveFileAs()
 {
-    const QString name = chooseFile(SaveDialog);
-    if (name.isEmpty())
-        return;
-    pendingFileName = name;
-    emit saveRequest(name);
+    const QString name = m_files.chooseSaveAs();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void GenWizView::dataModified()
 {
-    modified = true;
+    m_modified = true;
 }
 
 void GenWizView::fileOpened()
 {
-    modified = false;
-    fileName = pendingFileName;
-    fileKnown = 1;
+    m_modified = false;
+    m_files.takeRequested();
 }
 
 void GenWizView::fileSaved()
 {
-    modified = false;
-    fileName = pendingFileName;
-    fileKnown = 1;
-    if (closeAfterSave)
+    m_modified = false;
+    m_files.takeRequested();
+    if (m_closeAfterSave)
         close();
 }
 
 void GenWizView::showError(QString msg)
 {
-    if (closeAfterSave) {
-        closeAfterSave = false;
-        quitAnswer = 0;
+    if (m_closeAfterSave) {
+        m_closeAfterSave = false;
+        m_quitAnswer = 0;
     }
     QMessageBox::critical(this, tr("Error"), msg, QMessageBox::Ok);
 }
 
 void GenWizView::closeEvent(QCloseEvent *event)
 {
-    if (!modified || quitAnswer != 0) {
-        quitAnswer = 0;
-        closeAfterSave = false;
+    if (!m_modified || m_quitAnswer != 0) {
+        m_quitAnswer = 0;
+        m_closeAfterSave = false;
         // The stays-on-top animation must not outlive the window it belongs to.
         stopWrite();
         QDialog::closeEvent(event);
@@ -853,27 +810,27 @@ void GenWizView::closeEvent(QCloseEvent *event)
 
 bool GenWizView::confirmExit()
 {
-    if (!modified)
+    if (!m_modified)
         return true;
-    return WizardFiles::confirmExit(this, tr("generator"), exitQuestion, [this] { return saveFile() && !modified; });
+    return WizardFiles::confirmExit(this, tr("generator"), exitQuestion, [this] { return saveFile() && !m_modified; });
 }
 
 void GenWizView::quitResult(int result)
 {
-    quitAnswer = result;
+    m_quitAnswer = result;
     switch (result) {
     case QMessageBox::Save:
-        closeAfterSave = true;
+        m_closeAfterSave = true;
         if (!saveFile()) {
-            closeAfterSave = false;
-            quitAnswer = 0;
+            m_closeAfterSave = false;
+            m_quitAnswer = 0;
         }
         break;
     case QMessageBox::Discard:
         close();
         break;
     case QMessageBox::Cancel:
-        quitAnswer = 0;
+        m_quitAnswer = 0;
         break;
     default:
         break;
@@ -884,29 +841,29 @@ void GenWizView::quitResult(int result)
 
 void GenWizView::setIp(QString ip)
 {
-    ipEdit->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void GenWizView::connectClicked()
 {
-    if (onlineMode == 0)
-        emit connectRequest(ipEdit->text());
-    else if (onlineMode == 1)
+    if (m_onlineMode == 0)
+        emit connectRequest(m_tools.addressField->text());
+    else if (m_onlineMode == 1)
         emit disconnectRequest();
 }
 
 void GenWizView::setOnlineMode(int mode)
 {
-    onlineMode = mode;
+    m_onlineMode = mode;
     if (mode == 1) {
-        connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
-        connectButton->setToolTip(QStringLiteral("Disconnect"));
-        writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
+        m_tools.connectButton->setToolTip(QStringLiteral("Disconnect"));
+        m_tools.writeButton->setEnabled(true);
     } else if (mode == 0) {
-        connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
-        connectButton->setToolTip(QStringLiteral("Connect"));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
+        m_tools.connectButton->setToolTip(QStringLiteral("Connect"));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         // A write not yet sent stays unsent; one that is out has lost its link.
         if (m_writeDelay.isActive()) {
             stopWrite();
@@ -928,10 +885,10 @@ void GenWizView::writeClicked()
     if (m_writeDelay.isActive() || m_writeWatch->isPending())
         return;
     m_writeDelay.start();
-    if (animationMachine->isRunning())
+    if (m_animationMachine->isRunning())
         emit endAnimation();
-    animationMachine->start();
-    animationLabel.show();
+    m_animationMachine->start();
+    m_animationLabel.show();
 }
 
 void GenWizView::sendWrite()
@@ -947,10 +904,10 @@ void GenWizView::stopWrite()
     m_writeDelay.stop();
     emit endAnimation();
     // A machine whose start is still queued would begin after the end: it is told to stop as it starts.
-    if (!animationMachine->isRunning())
-        animationMachine->stop();
+    if (!m_animationMachine->isRunning())
+        m_animationMachine->stop();
     m_frameTimer.stop();
-    animationLabel.hide();
+    m_animationLabel.hide();
 }
 
 void GenWizView::valuesWritten(bool success)
@@ -973,11 +930,11 @@ void GenWizView::writeSucceeded()
     auto *box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
-    box->setText(onlineMode == 1
+    box->setText(m_onlineMode == 1
             ? QStringLiteral("Values written to relay")
             : tr("The values are in the open package as edits: Write Settings sends them to the relay."));
     box->setStandardButtons(QMessageBox::Ok);
-    connect(box, &QMessageBox::finished, &animationLabel, &QLabel::hide);
+    connect(box, &QMessageBox::finished, &m_animationLabel, &QLabel::hide);
     connect(box, &QMessageBox::finished, this, &GenWizView::endAnimation);
     m_writeMessage = box;
     emit writeFinished();
@@ -1007,17 +964,17 @@ void GenWizView::showWriteMessage(const QString &text)
 
 void GenWizView::buildAnimation()
 {
-    animationLabel.setObjectName(QStringLiteral("genWizWriteAnimation"));
-    animationLabel.setAttribute(Qt::WA_TranslucentBackground);
-    animationLabel.move(100, 100);
-    animationLabel.hide();
+    m_animationLabel.setObjectName(QStringLiteral("genWizWriteAnimation"));
+    m_animationLabel.setAttribute(Qt::WA_TranslucentBackground);
+    m_animationLabel.move(100, 100);
+    m_animationLabel.hide();
     m_frameTimer.setSingleShot(true);
 
-    animationMachine = new QStateMachine(this);
+    m_animationMachine = new QStateMachine(this);
     auto showing = [this](QState *state, const QString &picture, int ms) {
         const QPixmap pixmap(picture);
-        state->assignProperty(&animationLabel, "pixmap", pixmap);
-        state->assignProperty(&animationLabel, "minimumSize", pixmap.size());
+        state->assignProperty(&m_animationLabel, "pixmap", pixmap);
+        state->assignProperty(&m_animationLabel, "minimumSize", pixmap.size());
         state->assignProperty(&m_frameTimer, "interval", ms);
         connect(state, &QState::propertiesAssigned, this, [this, picture] {
             m_animationPicture = picture;
@@ -1026,23 +983,23 @@ void GenWizView::buildAnimation()
     };
 
     const QString suffix = edition() == 0 ? QString() : QStringLiteral("_b");
-    auto *doneA = new QState(animationMachine);
-    auto *doneB = new QState(animationMachine);
+    auto *doneA = new QState(m_animationMachine);
+    auto *doneB = new QState(m_animationMachine);
     showing(doneA, QStringLiteral(":/genwizres/Anime14%1.png").arg(suffix), 1000);
     showing(doneB, QStringLiteral(":/genwizres/Anime15%1.png").arg(suffix), 1000);
     doneA->addTransition(&m_frameTimer, &QTimer::timeout, doneB);
     doneB->addTransition(&m_frameTimer, &QTimer::timeout, doneA);
-    auto *final = new QFinalState(animationMachine);
+    auto *final = new QFinalState(m_animationMachine);
     connect(final, &QState::entered, this, [this] {
         m_frameTimer.stop();
-        animationLabel.hide();
+        m_animationLabel.hide();
     });
     doneA->addTransition(this, &GenWizView::endAnimation, final);
     doneB->addTransition(this, &GenWizView::endAnimation, final);
 
     QVector<QState *> frames;
     for (int i = 0; i < FrameCount; ++i) {
-        auto *frame = new QState(animationMachine);
+        auto *frame = new QState(m_animationMachine);
         frame->setObjectName(QStringLiteral("frame%1").arg(i + 1));
         showing(frame, QStringLiteral(":/genwizres/Anime%1.png").arg(FramePictures[i]), frameDuration(i + 1));
         frame->addTransition(this, &GenWizView::writeFinished, doneA);
@@ -1053,7 +1010,7 @@ void GenWizView::buildAnimation()
     for (int i = 0; i + 1 < FrameCount; ++i)
         frames[i]->addTransition(&m_frameTimer, &QTimer::timeout, frames[i + 1]);
     frames.last()->addTransition(&m_frameTimer, &QTimer::timeout, frames[FrameCount - 2]);
-    animationMachine->setInitialState(frames.first());
+    m_animationMachine->setInitialState(frames.first());
 }
 
 void GenWizView::showEvent(QShowEvent *event)

@@ -1,7 +1,9 @@
 #ifndef GENWIZVIEW_H
 #define GENWIZVIEW_H
 
+#include "wizard/wizardfileactions.h"
 #include "wizard/wizardparam.h"
+#include "wizard/wizardtoolrow.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -47,9 +49,8 @@ class GenWizView : public QDialog
     Q_OBJECT
 
 public:
-    enum FileDialogKind { OpenDialog, SaveDialog };
-    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
-    using FileChooser = std::function<QString(FileDialogKind kind)>;
+    using FileDialogKind = WizardFileActions::DialogKind;
+    using FileChooser = WizardFileActions::Chooser;
 
     static constexpr int WriteDelayMs = 4000;
     static constexpr int FrameCount = 47;
@@ -58,7 +59,7 @@ public:
     ~GenWizView() override;
 
     // The model's map; not owned. Set once before buildView.
-    void setParameters(QMap<QString, WizardParam> *params) { parameters = params; }
+    void setParameters(QMap<QString, WizardParam> *params) { m_parameters = params; }
     // Builds the page, once.
     void buildView();
     // The tree of a visibility expression; null for a text without comparisons. A fault in an expression (a
@@ -69,7 +70,7 @@ public:
     QSharedPointer<LogicalOperator> parseOrOperand(const QSharedPointer<LogicalOperator> &left, const QString &text);
 
     void setOnlineMode(int mode);
-    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setFileChooser(FileChooser chooser) { m_files.setChooser(std::move(chooser)); }
     // The program is about to end: with unsaved edits the user is asked to save, discard or stay (the
     // answer as a QMessageBox button; tests set `exitQuestion`). True when the program may end.
     bool confirmExit();
@@ -78,17 +79,17 @@ public:
     void setWriteDelayMs(int ms) { m_writeDelay.setInterval(ms); }
 
     // What tests and the main window read.
-    QGridLayout *grid() const { return itemGrid; }
-    QGraphicsView *schematic() const { return schematicView; }
-    QGraphicsView *pqDiagramView() const { return pqView; }
-    QGraphicsView *zoneDiagramView() const { return zoneView; }
-    QToolButton *openFileButton() const { return openButton; }
-    QToolButton *saveFileButton() const { return saveButton; }
-    QToolButton *saveFileAsButton() const { return saveAsButton; }
-    QToolButton *writeValuesButton() const { return writeButton; }
-    QToolButton *connectionButton() const { return connectButton; }
-    QLineEdit *addressField() const { return ipEdit; }
-    QPushButton *protectionToggle() const { return protectionButton; }
+    QGridLayout *grid() const { return m_itemGrid; }
+    QGraphicsView *schematic() const { return m_schematicView; }
+    QGraphicsView *pqDiagramView() const { return m_pqView; }
+    QGraphicsView *zoneDiagramView() const { return m_zoneView; }
+    QToolButton *openFileButton() const { return m_tools.openButton; }
+    QToolButton *saveFileButton() const { return m_tools.saveButton; }
+    QToolButton *saveFileAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *writeValuesButton() const { return m_tools.writeButton; }
+    QToolButton *connectionButton() const { return m_tools.connectButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
+    QPushButton *protectionToggle() const { return m_protectionButton; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
     const QVector<WizardGroup *> &groups() const { return m_groups; }
@@ -99,15 +100,15 @@ public:
     ProtectionView *protectionView() const { return m_protection; }
     PqDiagram *pqDiagram() const { return m_pqDiagram; }
     Z1Diagram *zoneDiagram() const { return m_zoneDiagram; }
-    QString currentFile() const { return fileName; }
-    QString chosenFile() const { return pendingFileName; }
-    int fileState() const { return fileKnown; }
-    bool isModified() const { return modified; }
-    bool closesAfterSave() const { return closeAfterSave; }
-    int quitAnswerCode() const { return quitAnswer; }
-    int onlineState() const { return onlineMode; }
-    QLabel *writeAnimationLabel() { return &animationLabel; }
-    QStateMachine *writeAnimation() const { return animationMachine; }
+    QString currentFile() const { return m_files.currentFile(); }
+    QString requestedFile() const { return m_files.requestedFile(); }
+    int fileKnown() const { return m_files.fileKnown(); }
+    bool isModified() const { return m_modified; }
+    bool closesAfterSave() const { return m_closeAfterSave; }
+    int quitAnswerCode() const { return m_quitAnswer; }
+    int onlineState() const { return m_onlineMode; }
+    QLabel *writeAnimationLabel() { return &m_animationLabel; }
+    QStateMachine *writeAnimation() const { return m_animationMachine; }
     const QTimer &frameTimer() const { return m_frameTimer; }
     const QTimer &writeDelayTimer() const { return m_writeDelay; }
     // The resource name of the picture the animation shows last.
@@ -118,8 +119,8 @@ public:
 signals:
     void dataChanged(QString param_name, QString new_value);
     void updateItems();
-    void openRequest(QString filename);
-    void saveRequest(QString filename);
+    void openRequested(QString filename);
+    void saveRequested(QString filename);
     void writeToRelayRequest();
     void connectRequest(QString ip);
     void disconnectRequest();
@@ -157,7 +158,6 @@ protected:
 
 private:
     void buildAnimation();
-    QString chooseFile(FileDialogKind kind);
     void sendWrite();
     // Ends the animation wherever it stands and drops a request not yet sent.
     void stopWrite();
@@ -167,27 +167,19 @@ private:
     WizardParam *param(const char *name) const;
     QString optionText(const char *name) const;
 
-    QMap<QString, WizardParam> *parameters = nullptr;
-    QGridLayout *itemGrid = nullptr;
-    QGraphicsView *schematicView = nullptr;
-    QGraphicsView *pqView = nullptr;
-    QGraphicsView *zoneView = nullptr;
-    QToolButton *openButton = nullptr;
-    QToolButton *saveButton = nullptr;
-    QToolButton *saveAsButton = nullptr;
-    QToolButton *writeButton = nullptr;
-    QToolButton *connectButton = nullptr;
-    QLineEdit *ipEdit = nullptr;
-    QPushButton *protectionButton = nullptr;
-    QString pendingFileName;
-    QString fileName;
-    qint32 fileKnown = 0;
-    bool modified = false;
-    bool closeAfterSave = false;
-    qint32 quitAnswer = 0;
-    qint32 onlineMode = 0;
-    QLabel animationLabel;
-    QStateMachine *animationMachine = nullptr;
+    QMap<QString, WizardParam> *m_parameters = nullptr;
+    QGridLayout *m_itemGrid = nullptr;
+    QGraphicsView *m_schematicView = nullptr;
+    QGraphicsView *m_pqView = nullptr;
+    QGraphicsView *m_zoneView = nullptr;
+    WizardToolRow m_tools;
+    QPushButton *m_protectionButton = nullptr;
+    bool m_modified = false;
+    bool m_closeAfterSave = false;
+    qint32 m_quitAnswer = 0;
+    qint32 m_onlineMode = 0;
+    QLabel m_animationLabel;
+    QStateMachine *m_animationMachine = nullptr;
 
     QTimer m_frameTimer;
     QTimer m_writeDelay;
@@ -195,7 +187,6 @@ private:
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;
-    FileChooser m_fileChooser;
     QVector<WizardGroup *> m_groups;
     QVector<WizardItem *> m_items;
     QVector<WizardDiagramItem *> m_layers;
@@ -206,6 +197,7 @@ private:
     bool m_built = false;
     bool m_fittedToPage = false;
     QScrollArea *m_pageScroll = nullptr;
+    WizardFileActions m_files;
 };
 
 #endif // GENWIZVIEW_H

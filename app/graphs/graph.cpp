@@ -218,7 +218,7 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
     const bool liveReads = live && !setUp;
     if (d.gridmax) {
         float gridmax = 0.0f;
-        if (!readValue(db_param_handle_t(d.gridmax), liveReads, &gridmax))
+        if (!readBound(db_param_handle_t(d.gridmax), liveReads, &gridmax))
             return false;
         // Circles and lines widen the grid; after the first drawing only those on the screen.
         QList<float> sizes;
@@ -228,7 +228,7 @@ bool Graph::passBackground(const GraphStruct &d, bool setUp, bool live, const Gr
                     && !conditionMet(db_param_handle_t(r.conditionHandle), r.conditionOperator, r.conditionValue))
                     continue;
                 float size = 0.0f;
-                if (!readValue(db_param_handle_t(handleOf(r)), liveReads, &size))
+                if (!readBound(db_param_handle_t(handleOf(r)), liveReads, &size))
                     return false;
                 sizes << size;
             }
@@ -321,57 +321,21 @@ void Graph::drawElement(ElementKind kind, int index, const GraphColor &colors, b
 
 // ---- Values, conditions and setting groups ----
 
+GraphReader Graph::reader()
+{
+    // A pass that a read has stopped reads nothing more; offline a handle without a value reads empty.
+    const GraphReader::Rules rules {true, true, true};
+    return GraphReader(this, host, rules, passRunning, &passStopped);
+}
+
 bool Graph::readTexts(const QList<db_param_handle_t> &handles, bool live, QList<QString> *texts)
 {
-    texts->clear();
-    if ((passRunning && passStopped) || !host)
-        return false;
-    if (!live) {
-        DatabaseClient *cache = host->databaseClient();
-        if (cache)
-            *texts = cache->valuesOf(handles);
-        else
-            for (int i = 0; i < handles.size(); ++i)
-                texts->append(QString());
-        return true;
-    }
-    bool anyParameter = false;
-    for (db_param_handle_t h : handles)
-        anyParameter = anyParameter || h != 0;
-    if (!anyParameter) {
-        // Handle 0 is no parameter: nothing to ask the relay.
-        for (int i = 0; i < handles.size(); ++i)
-            texts->append(QString());
-        return true;
-    }
-    const QPointer<Graph> self(this);
-    PageHost *const reader = host;
-    const QList<QString> answer = reader->getFreshData(handles);
-    if (!self)
-        return false;
-    if (answer.size() != handles.size()) {
-        // The relay did not answer in full (the read timed out, or the link went): nothing is made
-        // up, and nothing more is asked in this pass, so the pictures drawn before stay.
-        if (passRunning)
-            passStopped = true;
-        return false;
-    }
-    *texts = answer;
-    return true;
+    return reader().readTexts(handles, live, texts);
 }
 
 bool Graph::readValues(const QList<db_param_handle_t> &handles, bool live, QList<float> *values)
 {
-    values->clear();
-    QList<QString> texts;
-    if (!readTexts(handles, live, &texts))
-        return false;
-    for (int i = 0; i < handles.size(); ++i) {
-        bool ok = false;
-        const float v = texts.value(i).toFloat(&ok);
-        values->append(ok ? v : 0.0f);
-    }
-    return true;
+    return reader().readValues(handles, live, values);
 }
 
 bool Graph::readValue(db_param_handle_t handle, bool live, float *value)
@@ -380,6 +344,15 @@ bool Graph::readValue(db_param_handle_t handle, bool live, float *value)
     if (!readValues(QList<db_param_handle_t> {handle}, live, &values))
         return false;
     *value = values.value(0);
+    return true;
+}
+
+bool Graph::readBound(db_param_handle_t handle, bool live, float *value)
+{
+    QList<QString> texts;
+    if (!readTexts(QList<db_param_handle_t> {handle}, live, &texts))
+        return false;
+    *value = GraphReader::bound(texts.value(0));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "graphcharacteristics.h"
 #include "graphcolor.h"
 #include "graphgeometry.h"
+#include "graphreader.h"
 
 #include "pages/pagegraph.h"
 #include "paramdb/paramtypes.h"
@@ -136,9 +137,12 @@ public:
     // or value per handle, in order. A value text that is no number counts as 0; values that are
     // not finite are returned as they are, for the caller to leave out. False, with nothing read,
     // when a live read came back short (which ends the pass) or the pass has ended.
+    GraphReader reader();
     bool readTexts(const QList<db_param_handle_t> &handles, bool live, QList<QString> *texts);
     bool readValues(const QList<db_param_handle_t> &handles, bool live, QList<float> *values);
     bool readValue(db_param_handle_t handle, bool live, float *value);
+    // A grid bound (GraphReader::bound): a value that is not finite counts as none.
+    bool readBound(db_param_handle_t handle, bool live, float *value);
 
     // The picture slots: the element at `index` of its kind's list (vectors, circles, lines,
     // polylines and ride-through curves, points) or the one picture of a kind (the time and curve

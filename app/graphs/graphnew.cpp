@@ -398,50 +398,20 @@ void GraphNew::removeElementItem(ElementTable table, const QString &letter, int 
 
 // ---- Values, conditions and stages ----
 
+GraphReader GraphNew::reader()
+{
+    // Offline the cache answers for every handle or the read fails.
+    return GraphReader(this, host, GraphReader::Rules(), updating, &stopped);
+}
+
 bool GraphNew::readTexts(const QList<db_param_handle_t> &handles, bool live, QList<QString> *texts)
 {
-    texts->clear();
-    if (!host)
-        return false;
-    QList<QString> answer;
-    if (live) {
-        const QPointer<GraphNew> self(this);
-        PageHost *const reader = host;
-        answer = reader->getFreshData(handles);
-        if (!self)
-            return false;
-        if (answer.size() < handles.size()) {
-            // The relay did not answer in full: nothing more is asked in this update.
-            if (updating)
-                stopped = true;
-            return false;
-        }
-    } else {
-        DatabaseClient *cache = host->databaseClient();
-        if (!cache)
-            return false;
-        answer = cache->values(handles);
-        if (answer.size() < handles.size())
-            return false;
-    }
-    *texts = answer;
-    return true;
+    return reader().readTexts(handles, live, texts);
 }
 
 bool GraphNew::readValues(const QList<db_param_handle_t> &handles, bool live, QList<float> *values)
 {
-    values->clear();
-    QList<QString> texts;
-    if (!readTexts(handles, live, &texts))
-        return false;
-    for (int i = 0; i < handles.size(); ++i) {
-        bool ok = false;
-        const float v = texts.at(i).toFloat(&ok);
-        if (ok && !std::isfinite(v))
-            return false; // drawn from no value rather than from an infinite one
-        values->append(ok ? v : 0.0f);
-    }
-    return true;
+    return reader().readValues(handles, live, values);
 }
 
 bool GraphNew::readGraphParameters(bool live)
@@ -463,15 +433,10 @@ bool GraphNew::readGraphParameters(bool live)
     if (!readTexts(handles, live, &texts))
         return false;
     int k = 0;
-    if (withStage) {
-        bool ok = false;
-        const int value = texts.at(k++).toInt(&ok, 10);
-        // The largest integer has no successor: no stage rather than an overflow.
-        stage = !ok ? 1 : (value == std::numeric_limits<int>::max() ? -1 : value + 1);
-    }
+    if (withStage)
+        stage = GraphRules::selectedGroup(texts.at(k++));
     if (withGridmax) {
-        const float g = texts.at(k).toFloat();
-        gridmax = std::isfinite(g) ? g : 0.0f;
+        gridmax = GraphReader::bound(texts.at(k));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #define GRAPHNEW_H
 
 #include "graphcolor.h"
+#include "graphreader.h"
 #include "graphview.h"
 
 #include "pages/pagegraph.h"
@@ -186,6 +187,7 @@ private:
     void runUpdate(bool live);
     // Value reads of the drawers: one text or value per handle, or false when the answer came back
     // short. A live failure ends the update; a value that is not finite counts as no answer.
+    GraphReader reader();
     bool readTexts(const QList<db_param_handle_t> &handles, bool live, QList<QString> *texts);
     bool readValues(const QList<db_param_handle_t> &handles, bool live, QList<float> *values);
     // The visible scene area.

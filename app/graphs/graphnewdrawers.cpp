@@ -39,19 +39,6 @@ bool differs(double a, double b)
 
 // Values as the drawers take them: a number that does not convert counts as 0; false for one that
 // is not finite, which is left out like a missing answer.
-bool toFloats(const QList<QString> &texts, QList<float> *values)
-{
-    values->clear();
-    for (const QString &text : texts) {
-        bool ok = false;
-        const float v = text.toFloat(&ok);
-        if (ok && !std::isfinite(v))
-            return false;
-        values->append(ok ? v : 0.0f);
-    }
-    return true;
-}
-
 bool anyZero(const QList<db_param_handle_t> &handles)
 {
     for (db_param_handle_t h : handles) {
@@ -178,7 +165,7 @@ void GraphNew::drawCircle(const CircleRecord &element, int i, bool live)
         return;
     QList<QString> texts;
     QList<float> v;
-    if (!readTexts(handles, live, &texts) || !toFloats(texts, &v) || i < 0 || i >= circleItems.size())
+    if (!readTexts(handles, live, &texts) || !GraphReader::toValues(texts, &v) || i < 0 || i >= circleItems.size())
         return;
 
     // Angles in sixteenths of a degree, in single precision, truncated towards zero.

@@ -1,5 +1,7 @@
 #include "newmatrixdelegate.h"
 
+#include "matrixmodecolor.h"
+
 #include <QCursor>
 #include <QListView>
 #include <QPainter>
@@ -17,23 +19,6 @@ QStringList NewMatrixDelegate::entries(bool colourChoice)
         return {tr("None"), tr("Connect"), tr("Latch")};
     return {tr("None"), tr("Connect Green"), tr("Latch Green"), tr("Connect Red"), tr("Latch Red"),
         tr("Connect Orange"), tr("Latch Orange")};
-}
-
-QColor NewMatrixDelegate::modeColor(int mode)
-{
-    switch (mode) {
-    case 1:
-    case 2:
-        return QColor(50, 255, 50);
-    case 3:
-    case 4:
-        return QColor(255, 50, 50);
-    case 5:
-    case 6:
-        return QColor(255, 150, 50);
-    default:
-        return QColor();
-    }
 }
 
 void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -62,11 +47,11 @@ void NewMatrixDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->drawLine(cx, y1, cx, y2);
     // The row's wire lights up while its signal is active.
     const bool active = index.data(LiveValueRole).toInt() == 1;
-    painter->setPen(QPen(active ? modeColor(1) : wire, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(QPen(active ? matrixModeColor(1) : wire, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->drawLine(x1, cy, x2, cy);
 
     const int mode = index.data(ModeRole).toInt();
-    const QColor colour = modeColor(mode);
+    const QColor colour = matrixModeColor(mode);
     if (colour.isValid()) {
         // Three quarters of the row height across, and a ring of two pixels for the hollow ones, so
         // that a mark is seen at a glance; a row of 3 pixels or less has no room for one.

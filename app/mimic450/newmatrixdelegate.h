@@ -31,8 +31,6 @@ public:
 
     // The editor's entries, row = mode: seven with colours, three without.
     static QStringList entries(bool colourChoice);
-    // The colour a mode draws in; invalid for 0 and for values that are no mode.
-    static QColor modeColor(int mode);
 
 public slots:
     // A click on an entry: the mode is taken and the list closes.

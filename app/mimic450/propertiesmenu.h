@@ -222,29 +222,27 @@ private:
     static void appendConditionRow(QStandardItemModel *model, const QString &param, int op, const QString &value);
     static QString operatorText(int op);
     static int operatorOf(const QString &text);
-    // The setters of one condition list, bound to its owner (a picture, a text or the measurement item).
-    struct ConditionSetters
+    // The three lists of conditions an item carries: each picture's, each text's, and a measurement item's own.
+    enum ConditionKind { ImageConditions, TextConditions, MeasConditions };
+    // Where the selected item's conditions of a kind stand: their table view, the owner (the selected picture or
+    // text row, below 0 for none; 0 for a measurement item) and the owner's table (null where there is none).
+    struct ConditionPlace
     {
-        std::function<void(int k, const QString &param)> param;
-        std::function<void(int k, int op)> op;
-        std::function<void(int k, const QString &value)> value;
+        QTreeView *view;
+        int owner;
+        QStandardItemModel *table;
     };
-    // The condition table of the picture or text at index in contentView; null where there is none.
-    static QStandardItemModel *conditionModelOf(
-        const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions);
-    static ConditionSetters imageConditionSetters(ItemProperties &p, int i);
-    static ConditionSetters textConditionSetters(ItemProperties &p, int j);
-    static ConditionSetters measConditionSetters(ItemProperties &p);
-    // Writes one edited cell (parameter, operator or value) through its column's setter; false for other columns.
-    static bool writeConditionCell(const QStandardItem *item, const ConditionSetters &set);
-    // Shows the count conditions that row(k) appends in the view's table, the last one selected.
-    static void fillConditionTable(
-        QAbstractItemView *view, int count, const std::function<void(QStandardItemModel *table, int k)> &row);
-    // Removes the selected condition of the view's table; owner is the picture or text row (0 where none applies).
-    void removeSelectedCondition(
-        int owner, QAbstractItemView *view, const std::function<void(ItemProperties &p, int k)> &remove);
-    // Appends "-" = "0" to the table, selects it and gives it to the item through set.
-    static void appendNewCondition(QAbstractItemView *view, QStandardItemModel *table, const ConditionSetters &set);
+    // `row` is the selected item's row; the pictures' and texts' owners are read from their lists.
+    ConditionPlace conditionPlace(ConditionKind kind, int row) const;
+    void showConditions(ConditionKind kind, QStandardItemModel *table);
+    // Appends "-" = "0" to the selected owner's table, selects it and gives it to the item.
+    void addCondition(ConditionKind kind);
+    // Removes the selected condition of the kind's table view.
+    void removeCondition(ConditionKind kind);
+    // Writes one edited cell (parameter, operator or value) of the selected owner's table into the item.
+    void conditionChanged(ConditionKind kind, QStandardItem *item);
+    // Shows the owner's conditions in the kind's table view, the last one selected.
+    void fillConditions(ConditionKind kind, int owner, const ItemProperties &properties);
     void freeRowKeys(QStandardItemModel *table, QMap<quint32, QStandardItemModel *> &conditions);
     quint32 newContentRow(
         QStandardItem *row, QMap<quint32, QStandardItemModel *> &conditions, QStandardItemModel **conditionModel);

@@ -409,225 +409,219 @@ void PropertiesMenu::textBgColorChanged(QColor color)
 
 // ---- Conditions ----
 
-QStandardItemModel *PropertiesMenu::conditionModelOf(
-    const QAbstractItemView *contentView, int index, const QMap<quint32, QStandardItemModel *> &conditions)
+namespace {
+
+// How an item's properties hold one kind of condition list; `owner` is the picture or text index (a
+// measurement item has one list and no owner).
+struct ConditionAccess
 {
+    int (*count)(const ItemProperties &p, int owner);
+    QString (*param)(const ItemProperties &p, int owner, int k);
+    int (*op)(const ItemProperties &p, int owner, int k);
+    QString (*value)(const ItemProperties &p, int owner, int k);
+    void (*setParam)(ItemProperties &p, int owner, int k, const QString &param);
+    void (*setOp)(ItemProperties &p, int owner, int k, int op);
+    void (*setValue)(ItemProperties &p, int owner, int k, const QString &value);
+    void (*remove)(ItemProperties &p, int owner, int k);
+};
+
+// In the order of PropertiesMenu::ConditionKind.
+const ConditionAccess ConditionAccessOf[] = {
+    {[](const ItemProperties &p, int i) { return p.imageConditionCount(i); },
+        [](const ItemProperties &p, int i, int k) { return p.imageConditionParam(i, k); },
+        [](const ItemProperties &p, int i, int k) { return p.imageConditionOp(i, k); },
+        [](const ItemProperties &p, int i, int k) { return p.imageConditionValue(i, k); },
+        [](ItemProperties &p, int i, int k, const QString &param) { p.setImageConditionParam(i, k, param); },
+        [](ItemProperties &p, int i, int k, int op) { p.setImageConditionOp(i, k, op); },
+        [](ItemProperties &p, int i, int k, const QString &value) { p.setImageConditionValue(i, k, value); },
+        [](ItemProperties &p, int i, int k) { p.removeImageCondition(i, k); }},
+    {[](const ItemProperties &p, int j) { return p.textConditionCount(j); },
+        [](const ItemProperties &p, int j, int k) { return p.textConditionParam(j, k); },
+        [](const ItemProperties &p, int j, int k) { return p.textConditionOp(j, k); },
+        [](const ItemProperties &p, int j, int k) { return p.textConditionValue(j, k); },
+        [](ItemProperties &p, int j, int k, const QString &param) { p.setTextConditionParam(j, k, param); },
+        [](ItemProperties &p, int j, int k, int op) { p.setTextConditionOp(j, k, op); },
+        [](ItemProperties &p, int j, int k, const QString &value) { p.setTextConditionValue(j, k, value); },
+        [](ItemProperties &p, int j, int k) { p.removeTextCondition(j, k); }},
+    {[](const ItemProperties &p, int) { return p.measConditionCount(); },
+        [](const ItemProperties &p, int, int k) { return p.measConditionParam(k); },
+        [](const ItemProperties &p, int, int k) { return p.measConditionOp(k); },
+        [](const ItemProperties &p, int, int k) { return p.measConditionValue(k); },
+        [](ItemProperties &p, int, int k, const QString &param) { p.setMeasConditionParam(k, param); },
+        [](ItemProperties &p, int, int k, int op) { p.setMeasConditionOp(k, op); },
+        [](ItemProperties &p, int, int k, const QString &value) { p.setMeasConditionValue(k, value); },
+        [](ItemProperties &p, int, int k) { p.removeMeasCondition(k); }},
+};
+
+} // namespace
+
+PropertiesMenu::ConditionPlace PropertiesMenu::conditionPlace(ConditionKind kind, int row) const
+{
+    if (kind == MeasConditions) {
+        QStandardItemModel *table = row >= 0 && row < measConditionModels.size() ? measConditionModels.at(row) : nullptr;
+        return {measConditionView, 0, table};
+    }
+    QListView *contentView = kind == ImageConditions ? imageView : textView;
+    const QMap<quint32, QStandardItemModel *> &tables
+        = kind == ImageConditions ? imageConditionModels : textConditionModels;
+    const int owner = selectedRow(contentView);
     QStandardItemModel *contents = modelOf(contentView);
-    if (!contents || index < 0)
-        return nullptr;
-    return conditions.value(contents->item(index)->data(ContentKeyRole).toUInt());
+    QStandardItemModel *table
+        = contents && owner >= 0 ? tables.value(contents->item(owner)->data(ContentKeyRole).toUInt()) : nullptr;
+    return {kind == ImageConditions ? imageConditionView : textConditionView, owner, table};
 }
 
-PropertiesMenu::ConditionSetters PropertiesMenu::imageConditionSetters(ItemProperties &p, int i)
+void PropertiesMenu::showConditions(ConditionKind kind, QStandardItemModel *table)
 {
-    return {[&p, i](int k, const QString &param) { p.setImageConditionParam(i, k, param); },
-        [&p, i](int k, int op) { p.setImageConditionOp(i, k, op); },
-        [&p, i](int k, const QString &value) { p.setImageConditionValue(i, k, value); }};
+    if (kind == ImageConditions)
+        showImageConditions(table);
+    else if (kind == TextConditions)
+        showTextConditions(table);
+    else
+        setViewModel(measConditionView, table);
 }
 
-PropertiesMenu::ConditionSetters PropertiesMenu::textConditionSetters(ItemProperties &p, int j)
-{
-    return {[&p, j](int k, const QString &param) { p.setTextConditionParam(j, k, param); },
-        [&p, j](int k, int op) { p.setTextConditionOp(j, k, op); },
-        [&p, j](int k, const QString &value) { p.setTextConditionValue(j, k, value); }};
-}
-
-PropertiesMenu::ConditionSetters PropertiesMenu::measConditionSetters(ItemProperties &p)
-{
-    return {[&p](int k, const QString &param) { p.setMeasConditionParam(k, param); },
-        [&p](int k, int op) { p.setMeasConditionOp(k, op); },
-        [&p](int k, const QString &value) { p.setMeasConditionValue(k, value); }};
-}
-
-bool PropertiesMenu::writeConditionCell(const QStandardItem *item, const ConditionSetters &set)
-{
-    const int k = item->row();
-    switch (item->column()) {
-    case 0:
-        set.param(k, item->text());
-        return true;
-    case 1:
-        set.op(k, operatorOf(item->text()));
-        return true;
-    case 2:
-        set.value(k, item->text());
-        return true;
-    default:
-        return false;
-    }
-}
-
-void PropertiesMenu::fillConditionTable(
-    QAbstractItemView *view, int count, const std::function<void(QStandardItemModel *table, int k)> &row)
-{
-    QStandardItemModel *table = modelOf(view);
-    if (!table)
-        return;
-    for (int k = 0; k < count; ++k) {
-        row(table, k);
-        selectRow(view, table->rowCount() - 1);
-    }
-}
-
-void PropertiesMenu::removeSelectedCondition(
-    int owner, QAbstractItemView *view, const std::function<void(ItemProperties &p, int k)> &remove)
+void PropertiesMenu::addCondition(ConditionKind kind)
 {
     int row = 0;
     uintptr_t id = 0;
     ItemProperties p;
-    const int k = selectedRow(view);
-    QStandardItemModel *table = modelOf(view);
-    if (!selectedItem(&row, &id, &p) || owner < 0 || k < 0 || !table)
+    if (!selectedItem(&row, &id, &p))
         return;
-    remove(p, k);
+    const ConditionPlace place = conditionPlace(kind, row);
+    if (place.owner < 0 || !place.table)
+        return;
+    showConditions(kind, place.table);
+    // A new condition reads "-" = "0", selected.
+    appendConditionRow(place.table, QStringLiteral("-"), Equal, QStringLiteral("0"));
+    const int k = place.table->rowCount() - 1;
+    selectRow(place.view, k);
+    const ConditionAccess &access = ConditionAccessOf[kind];
+    access.setParam(p, place.owner, k, QStringLiteral("-"));
+    access.setOp(p, place.owner, k, Equal);
+    access.setValue(p, place.owner, k, QStringLiteral("0"));
+    storeAndEmit(row, id, p);
+    verifyButtons();
+}
+
+void PropertiesMenu::removeCondition(ConditionKind kind)
+{
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    const ConditionPlace place = conditionPlace(kind, -1);
+    const int k = selectedRow(place.view);
+    QStandardItemModel *table = modelOf(place.view);
+    if (!selectedItem(&row, &id, &p) || place.owner < 0 || k < 0 || !table)
+        return;
+    ConditionAccessOf[kind].remove(p, place.owner, k);
     table->removeRow(k);
     storeAndEmit(row, id, p);
     verifyButtons();
 }
 
-void PropertiesMenu::appendNewCondition(QAbstractItemView *view, QStandardItemModel *table, const ConditionSetters &set)
+void PropertiesMenu::conditionChanged(ConditionKind kind, QStandardItem *item)
 {
-    appendConditionRow(table, QStringLiteral("-"), Equal, QStringLiteral("0"));
-    const int k = table->rowCount() - 1;
-    selectRow(view, k);
-    set.param(k, QStringLiteral("-"));
-    set.op(k, Equal);
-    set.value(k, QStringLiteral("0"));
+    int row = 0;
+    uintptr_t id = 0;
+    ItemProperties p;
+    if (!item || !selectedItem(&row, &id, &p))
+        return;
+    // Only the table of the selected picture, text or measurement item belongs to it.
+    const ConditionPlace place = conditionPlace(kind, row);
+    if (place.owner < 0 || !place.table || item->model() != place.table)
+        return;
+    const ConditionAccess &access = ConditionAccessOf[kind];
+    const int k = item->row();
+    switch (item->column()) {
+    case 0:
+        access.setParam(p, place.owner, k, item->text());
+        break;
+    case 1:
+        access.setOp(p, place.owner, k, operatorOf(item->text()));
+        break;
+    case 2:
+        access.setValue(p, place.owner, k, item->text());
+        break;
+    default:
+        return;
+    }
+    storeAndEmit(row, id, p);
+}
+
+void PropertiesMenu::fillConditions(ConditionKind kind, int owner, const ItemProperties &properties)
+{
+    QTreeView *const views[] = {imageConditionView, textConditionView, measConditionView};
+    QTreeView *view = views[kind];
+    QStandardItemModel *table = modelOf(view);
+    if (!table)
+        return;
+    const ConditionAccess &access = ConditionAccessOf[kind];
+    for (int k = 0; k < access.count(properties, owner); ++k) {
+        appendConditionRow(table, access.param(properties, owner, k), access.op(properties, owner, k),
+            access.value(properties, owner, k));
+        selectRow(view, table->rowCount() - 1);
+    }
 }
 
 void PropertiesMenu::addImageCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    const int i = selectedRow(imageView);
-    if (!selectedItem(&row, &id, &p) || i < 0)
-        return;
-    QStandardItemModel *table = conditionModelOf(imageView, i, imageConditionModels);
-    if (!table)
-        return;
-    showImageConditions(table);
-    appendNewCondition(imageConditionView, table, imageConditionSetters(p, i));
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    addCondition(ImageConditions);
 }
 
 void PropertiesMenu::addTextCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    const int j = selectedRow(textView);
-    if (!selectedItem(&row, &id, &p) || j < 0)
-        return;
-    QStandardItemModel *table = conditionModelOf(textView, j, textConditionModels);
-    if (!table)
-        return;
-    showTextConditions(table);
-    appendNewCondition(textConditionView, table, textConditionSetters(p, j));
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    addCondition(TextConditions);
 }
 
 void PropertiesMenu::addMeasCondition()
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!selectedItem(&row, &id, &p) || row >= measConditionModels.size() || !measConditionModels.at(row))
-        return;
-    QStandardItemModel *table = measConditionModels.at(row);
-    setViewModel(measConditionView, table);
-    appendNewCondition(measConditionView, table, measConditionSetters(p));
-    storeAndEmit(row, id, p);
-    verifyButtons();
+    addCondition(MeasConditions);
 }
 
 void PropertiesMenu::removeImageCondition()
 {
-    const int i = selectedRow(imageView);
-    removeSelectedCondition(i, imageConditionView, [i](ItemProperties &p, int k) { p.removeImageCondition(i, k); });
+    removeCondition(ImageConditions);
 }
 
 void PropertiesMenu::removeTextCondition()
 {
-    const int j = selectedRow(textView);
-    removeSelectedCondition(j, textConditionView, [j](ItemProperties &p, int k) { p.removeTextCondition(j, k); });
+    removeCondition(TextConditions);
 }
 
 void PropertiesMenu::removeMeasCondition()
 {
-    removeSelectedCondition(0, measConditionView, [](ItemProperties &p, int k) { p.removeMeasCondition(k); });
+    removeCondition(MeasConditions);
 }
 
 void PropertiesMenu::imageConditionChanged(QStandardItem *item)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    const int i = selectedRow(imageView);
-    if (!item || !selectedItem(&row, &id, &p) || i < 0 || !modelOf(imageView))
-        return;
-    // Only the table of the selected picture belongs to it.
-    if (item->model() != conditionModelOf(imageView, i, imageConditionModels))
-        return;
-    if (!writeConditionCell(item, imageConditionSetters(p, i)))
-        return;
-    storeAndEmit(row, id, p);
+    conditionChanged(ImageConditions, item);
 }
 
 void PropertiesMenu::textConditionChanged(QStandardItem *item)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    const int j = selectedRow(textView);
-    if (!item || !selectedItem(&row, &id, &p) || j < 0 || !modelOf(textView))
-        return;
-    if (item->model() != conditionModelOf(textView, j, textConditionModels))
-        return;
-    if (!writeConditionCell(item, textConditionSetters(p, j)))
-        return;
-    storeAndEmit(row, id, p);
+    conditionChanged(TextConditions, item);
 }
 
 void PropertiesMenu::measurementConditionChanged(QStandardItem *item)
 {
-    int row = 0;
-    uintptr_t id = 0;
-    ItemProperties p;
-    if (!item || !selectedItem(&row, &id, &p) || row >= measConditionModels.size()
-        || item->model() != measConditionModels.at(row))
-        return;
-    if (!writeConditionCell(item, measConditionSetters(p)))
-        return;
-    storeAndEmit(row, id, p);
+    conditionChanged(MeasConditions, item);
 }
 
 void PropertiesMenu::addImageCondition(int image_index, const ItemProperties &properties)
 {
-    fillConditionTable(
-        imageConditionView, properties.imageConditionCount(image_index), [&](QStandardItemModel *table, int k) {
-            appendConditionRow(table, properties.imageConditionParam(image_index, k),
-                properties.imageConditionOp(image_index, k), properties.imageConditionValue(image_index, k));
-        });
+    fillConditions(ImageConditions, image_index, properties);
 }
 
 void PropertiesMenu::addTextCondition(int text_index, const ItemProperties &properties)
 {
-    fillConditionTable(
-        textConditionView, properties.textConditionCount(text_index), [&](QStandardItemModel *table, int k) {
-            appendConditionRow(table, properties.textConditionParam(text_index, k),
-                properties.textConditionOp(text_index, k), properties.textConditionValue(text_index, k));
-        });
+    fillConditions(TextConditions, text_index, properties);
 }
 
 void PropertiesMenu::addMeasCondition(const ItemProperties &properties)
 {
-    fillConditionTable(measConditionView, properties.measConditionCount(), [&](QStandardItemModel *table, int k) {
-        appendConditionRow(
-            table, properties.measConditionParam(k), properties.measConditionOp(k), properties.measConditionValue(k));
-    });
+    fillConditions(MeasConditions, 0, properties);
 }
 
 void PropertiesMenu::rotationChanged(int rotation)

@@ -1,6 +1,7 @@
 #include "viewprinter.h"
 
 #include "devicelink/datathread.h"
+#include "mimic450/matrixmodecolor.h"
 #include "paramdb/paramtypes.h"
 
 #include <QCoreApplication>
@@ -15,23 +16,6 @@ namespace {
 const int BandInset = 20;
 const int ImageScale = 6;
 const int LongHeader = 20;
-
-QColor modeColor(int mode)
-{
-    switch (mode) {
-    case 1:
-    case 2:
-        return QColor(50, 255, 50);
-    case 3:
-    case 4:
-        return QColor(255, 50, 50);
-    case 5:
-    case 6:
-        return QColor(255, 150, 50);
-    default:
-        return QColor();
-    }
-}
 
 // A register text that is long and has spaces is printed one word a line.
 QString brokenText(const QString &text, bool keepBreaks)
@@ -360,7 +344,7 @@ void ViewPrinter::registerTable(const PrintContent &content)
 
 void ViewPrinter::symbol(int top, int mode)
 {
-    const QColor color = modeColor(mode);
+    const QColor color = matrixModeColor(mode);
     if (!color.isValid())
         return;
     const Geometry &g = m_geometry;

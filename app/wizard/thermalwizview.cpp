@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -115,19 +114,11 @@ private:
     ThermalWizView *m_window;
 };
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 } // namespace
 
 ThermalWizView::ThermalWizView(QWidget *parent)
     : QDialog(parent)
+    , m_files(this, FileFilter, QStringLiteral("kxwz"))
 {
     initWizardResources();
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -149,24 +140,14 @@ ThermalWizView::ThermalWizView(QWidget *parent)
     layout->addWidget(m_problemLine);
     layout->addWidget(m_scrollArea);
 
-    m_openButton = toolButton(this, ":/thermalwiz/res/open.png", tr("Open"));
-    m_saveButton = toolButton(this, ":/thermalwiz/res/save.png", tr("Save"));
-    m_saveAsButton = toolButton(this, ":/thermalwiz/res/saveas.png", tr("Save as.."));
-    m_writeButton = toolButton(this, ":/thermalwiz/res/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    m_writeButton->setEnabled(true);
-    m_connectButton = toolButton(this, ":/thermalwiz/res/connect.png", QStringLiteral("Connect"));
-    m_addressField = new QLineEdit(this);
-    for (QWidget *widget : std::initializer_list<QWidget *> {
-             m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton})
-        tools->addWidget(widget);
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/thermalwiz/res/"), QStringLiteral(":/thermalwiz/res/"));
     tools->setAlignment(Qt::AlignLeft);
 
-    connect(m_openButton, &QToolButton::clicked, this, &ThermalWizView::openFile);
-    connect(m_saveButton, &QToolButton::clicked, this, &ThermalWizView::saveFile);
-    connect(m_saveAsButton, &QToolButton::clicked, this, &ThermalWizView::saveFileAs);
-    connect(m_connectButton, &QToolButton::clicked, this, &ThermalWizView::connectClicked);
-    connect(m_writeButton, &QToolButton::clicked, this, &ThermalWizView::writeClicked);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &ThermalWizView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &ThermalWizView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &ThermalWizView::saveFileAs);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &ThermalWizView::connectClicked);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &ThermalWizView::writeClicked);
 
     m_writeWatch = new WizardWriteWatch(this);
     connect(m_writeWatch, &WizardWriteWatch::succeeded, this, &ThermalWizView::writeSucceeded);
@@ -225,58 +206,36 @@ void ThermalWizView::updateGraph()
 
 // ---- Files ----
 
-QString ThermalWizView::chooseFile(FileDialogKind kind)
-{
-    if (m_fileChooser)
-        return m_fileChooser(kind);
-    if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
-    // The dialogs start in the settings-file folder; a name typed without the suffix gets it.
-    return WizardFiles::withSuffix(
-        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
-        QStringLiteral("kxwz"));
-}
-
 void ThermalWizView::openFile()
 {
-    const QString name = chooseFile(OpenDialog);
-    if (name.isEmpty())
-        return;
-    m_requestedFile = name;
-    emit openRequested(name);
+    const QString name = m_files.chooseOpen();
+    if (!name.isEmpty())
+        emit openRequested(name);
 }
 
 void ThermalWizView::saveFile()
 {
-    if (m_fileKnown) {
-        // The confirmation takes the requested name: after a failed "Save as" that is still the other file.
-        m_requestedFile = m_currentFile;
-        emit saveRequested(m_currentFile);
-        return;
-    }
-    saveFileAs();
+    const QString name = m_files.chooseSave();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void ThermalWizView::saveFileAs()
 {
-    const QString name = chooseFile(SaveDialog);
-    if (name.isEmpty())
-        return;
-    m_requestedFile = name;
-    emit saveRequested(name);
+    const QString name = m_files.chooseSaveAs();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void ThermalWizView::fileOpened()
 {
-    m_currentFile = m_requestedFile;
-    m_fileKnown = 1;
+    m_files.takeRequested();
     m_modified = false;
 }
 
 void ThermalWizView::fileSaved()
 {
-    m_currentFile = m_requestedFile;
-    m_fileKnown = 1;
+    m_files.takeRequested();
     m_modified = false;
 }
 
@@ -312,19 +271,19 @@ void ThermalWizView::showMessage(int icon, const QString &title, const QString &
 
 void ThermalWizView::setIp(const QString &ip)
 {
-    m_addressField->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void ThermalWizView::setOnlineMode(int mode)
 {
     m_onlineMode = mode;
     if (mode == 1) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/disconnect.png")));
-        m_writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/disconnect.png")));
+        m_tools.writeButton->setEnabled(true);
     } else {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/thermalwiz/res/connect.png")));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        m_writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         m_writeWatch->linkLost();
     }
 }
@@ -334,7 +293,7 @@ void ThermalWizView::connectClicked()
     if (m_onlineMode == 1)
         emit disconnectRequested();
     else
-        emit connectRequested(m_addressField->text());
+        emit connectRequested(m_tools.addressField->text());
 }
 
 void ThermalWizView::writeClicked()

@@ -1,7 +1,9 @@
 #ifndef THERMALWIZVIEW_H
 #define THERMALWIZVIEW_H
 
+#include "wizardfileactions.h"
 #include "wizardparam.h"
+#include "wizardtoolrow.h"
 
 #include <QDialog>
 #include <QMap>
@@ -32,9 +34,8 @@ class ThermalWizView : public QDialog
     Q_OBJECT
 
 public:
-    enum FileDialogKind { OpenDialog, SaveDialog };
-    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
-    using FileChooser = std::function<QString(FileDialogKind kind)>;
+    using FileDialogKind = WizardFileActions::DialogKind;
+    using FileChooser = WizardFileActions::Chooser;
     // Opens the written manual link; false when nothing could open it. Tests put one in place of the desktop's.
     using UrlOpener = std::function<bool(const QUrl &url)>;
 
@@ -96,22 +97,22 @@ public:
     // page (attribute, text and script), and HTML-escaped.
     static QString manualFolderUrl(const QString &folder);
 
-    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setFileChooser(FileChooser chooser) { m_files.setChooser(std::move(chooser)); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
 
     // What tests and the main window read.
-    int fileKnown() const { return m_fileKnown; }
-    QString requestedFile() const { return m_requestedFile; }
-    QString currentFile() const { return m_currentFile; }
+    int fileKnown() const { return m_files.fileKnown(); }
+    QString requestedFile() const { return m_files.requestedFile(); }
+    QString currentFile() const { return m_files.currentFile(); }
     int onlineMode() const { return m_onlineMode; }
     QGridLayout *grid() const { return m_grid; }
     ThermalGraph *graph() const { return m_graph; }
-    QToolButton *openButton() const { return m_openButton; }
-    QToolButton *saveButton() const { return m_saveButton; }
-    QToolButton *saveAsButton() const { return m_saveAsButton; }
-    QToolButton *connectButton() const { return m_connectButton; }
-    QToolButton *writeButton() const { return m_writeButton; }
-    QLineEdit *addressField() const { return m_addressField; }
+    QToolButton *openButton() const { return m_tools.openButton; }
+    QToolButton *saveButton() const { return m_tools.saveButton; }
+    QToolButton *saveAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *connectButton() const { return m_tools.connectButton; }
+    QToolButton *writeButton() const { return m_tools.writeButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
     // The last message box, while it is open.
@@ -131,30 +132,21 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString chooseFile(FileDialogKind kind);
     void showMessage(int icon, const QString &title, const QString &text);
     void writeSucceeded();
     void writeEnded(const QString &message);
 
-    int m_fileKnown = 0;
     QMap<QString, WizardParam> *m_params = nullptr;
     QGridLayout *m_grid = nullptr;
     ThermalGraph *m_graph = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QToolButton *m_saveAsButton = nullptr;
-    QToolButton *m_connectButton = nullptr;
-    QToolButton *m_writeButton = nullptr;
-    QLineEdit *m_addressField = nullptr;
-    QString m_requestedFile;
-    QString m_currentFile;
+    WizardToolRow m_tools;
     int m_onlineMode = 0;
 
     QScrollArea *m_scrollArea = nullptr;
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_message;
-    FileChooser m_fileChooser;
+    WizardFileActions m_files;
     UrlOpener m_urlOpener;
     bool m_fittedToPage = false;
     bool m_modified = false;

@@ -40,8 +40,8 @@ WizardController::WizardController(WizardModel *model, WizardView *view, WizardC
     connect(model, &WizardModel::modelUpdated, view, &WizardView::updateView);
     connect(calculator, &WizardCalculator::writeValue, model, &WizardModel::updateValue);
     connect(view, &WizardView::dataChanged, calculator, &WizardCalculator::calculate);
-    connect(view, &WizardView::openRequest, model, &WizardModel::open);
-    connect(view, &WizardView::saveRequest, model, &WizardModel::save);
+    connect(view, &WizardView::openRequested, model, &WizardModel::open);
+    connect(view, &WizardView::saveRequested, model, &WizardModel::save);
     connect(model, &WizardModel::fileOpened, view, &WizardView::fileOpened);
     connect(model, &WizardModel::fileOpened, calculator, &WizardCalculator::calculate);
     connect(model, &WizardModel::fileSaved, view, &WizardView::fileSaved);

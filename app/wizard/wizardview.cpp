@@ -18,7 +18,6 @@
 #include "base/appglobals.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -84,21 +83,13 @@ private:
     WizardView *m_window;
 };
 
-QToolButton *toolButton(QWidget *parent, const char *icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(tip);
-    return button;
-}
-
 } // namespace
 
 WizardView::WizardView(QWidget *parent)
     : QDialog(parent)
     , m_animationLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_soundPlayer(SoundPlayer::program())
+    , m_files(this, FileFilter, QStringLiteral("kxwz"))
 {
     initWizardResources();
     qRegisterMetaType<WizardView::OnlineMode>("WizardView::OnlineMode");
@@ -122,24 +113,14 @@ WizardView::WizardView(QWidget *parent)
     page->setLayout(m_grid);
     m_scrollArea->setWidget(page);
 
-    m_openButton = toolButton(this, ":/res/open.png", tr("Open"));
-    m_saveButton = toolButton(this, ":/res/save.png", tr("Save"));
-    m_saveAsButton = toolButton(this, ":/res/saveas.png", tr("Save as.."));
-    m_writeButton = toolButton(this, ":/res/write.png", QStringLiteral("Write values to the relay"));
-    // Online to the relay, offline into the open package.
-    m_writeButton->setEnabled(true);
-    m_addressField = new QLineEdit(this);
-    m_connectButton = toolButton(this, ":/res/connect.png", QStringLiteral("Connect"));
-    for (QWidget *widget : std::initializer_list<QWidget *> {
-             m_openButton, m_saveButton, m_saveAsButton, m_writeButton, m_addressField, m_connectButton})
-        tools->addWidget(widget);
+    m_tools = WizardToolRow(this, tools, QStringLiteral(":/res/"), QStringLiteral(":/res/"));
 
-    connect(m_openButton, &QToolButton::clicked, this, &WizardView::openFile);
-    connect(m_saveButton, &QToolButton::clicked, this, &WizardView::saveFile);
-    connect(m_saveAsButton, &QToolButton::clicked, this, &WizardView::saveFileAs);
+    connect(m_tools.openButton, &QToolButton::clicked, this, &WizardView::openFile);
+    connect(m_tools.saveButton, &QToolButton::clicked, this, &WizardView::saveFile);
+    connect(m_tools.saveAsButton, &QToolButton::clicked, this, &WizardView::saveFileAs);
     connect(this, &WizardView::dataChanged, this, &WizardView::dataModified);
-    connect(m_writeButton, &QToolButton::clicked, this, &WizardView::writeClicked);
-    connect(m_connectButton, &QToolButton::clicked, this, &WizardView::connectClicked);
+    connect(m_tools.writeButton, &QToolButton::clicked, this, &WizardView::writeClicked);
+    connect(m_tools.connectButton, &QToolButton::clicked, this, &WizardView::connectClicked);
     connect(&m_animationTimer, &QTimer::timeout, this, &WizardView::animate);
     m_animationTimer.setSingleShot(true);
 
@@ -220,8 +201,7 @@ void WizardView::fileSaved()
 {
     m_modified = false;
     m_discarded = false;
-    m_currentFile = m_chosenFile;
-    m_fileState = 1;
+    m_files.takeRequested();
     if (m_closeAfterSave)
         close();
 }
@@ -230,8 +210,7 @@ void WizardView::fileOpened()
 {
     m_modified = false;
     m_discarded = false;
-    m_currentFile = m_chosenFile;
-    m_fileState = 1;
+    m_files.takeRequested();
 }
 
 void WizardView::showError(QString msg)
@@ -245,7 +224,7 @@ void WizardView::showError(QString msg)
 
 void WizardView::setIp(QString ip)
 {
-    m_addressField->setText(ip);
+    m_tools.addressField->setText(ip);
 }
 
 void WizardView::setCalculationProblems(const QStringList &problems, bool blocksWrite)
@@ -255,50 +234,27 @@ void WizardView::setCalculationProblems(const QStringList &problems, bool blocks
 
 // ---- Files and closing ----
 
-QString WizardView::chooseFile(FileDialogKind kind)
-{
-    if (m_fileChooser)
-        return m_fileChooser(kind);
-    // The dialogs start in the settings-file folder; a name typed without the wizard's suffix gets it.
-    if (kind == OpenDialog)
-        return QFileDialog::getOpenFileName(this, tr("Open file"), WizardFiles::startFolder(), FileFilter);
-    return WizardFiles::withSuffix(
-        QFileDialog::getSaveFileName(this, tr("Save file"), WizardFiles::startFolder(), FileFilter),
-        QStringLiteral("kxwz"));
-}
-
 void WizardView::openFile()
 {
-    const QString name = chooseFile(OpenDialog);
-    if (name.isEmpty())
-        return;
-    m_chosenFile = name;
-    emit openRequest(name);
+    const QString name = m_files.chooseOpen();
+    if (!name.isEmpty())
+        emit openRequested(name);
 }
 
 bool WizardView::saveFile()
 {
-    if (m_fileState == 0) {
-        const QString name = chooseFile(SaveDialog);
-        if (name.isEmpty())
-            return false;
-        m_chosenFile = name;
-        emit saveRequest(name);
-        return true;
-    }
-    // The confirmation takes the chosen name: after a failed "Save as" that is still the other file.
-    m_chosenFile = m_currentFile;
-    emit saveRequest(m_currentFile);
+    const QString name = m_files.chooseSave();
+    if (name.isEmpty())
+        return false;
+    emit saveRequested(name);
     return true;
 }
 
 void WizardView::saveFileAs()
 {
-    const QString name = chooseFile(SaveDialog);
-    if (name.isEmpty())
-        return;
-    m_chosenFile = name;
-    emit saveRequest(name);
+    const QString name = m_files.chooseSaveAs();
+    if (!name.isEmpty())
+        emit saveRequested(name);
 }
 
 void WizardView::dataModified()
@@ -368,7 +324,7 @@ void WizardView::quitResult(int result)
 void WizardView::connectClicked()
 {
     if (m_onlineMode == Offline)
-        emit connectRequest(m_addressField->text());
+        emit connectRequest(m_tools.addressField->text());
     else if (m_onlineMode == Online)
         emit disconnectRequest();
 }
@@ -377,12 +333,12 @@ void WizardView::setOnlineMode(WizardView::OnlineMode mode)
 {
     m_onlineMode = mode;
     if (mode == Online) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
-        m_writeButton->setEnabled(true);
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/disconnect.png")));
+        m_tools.writeButton->setEnabled(true);
     } else if (mode == Offline) {
-        m_connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
+        m_tools.connectButton->setIcon(QIcon(QStringLiteral(":/res/connect.png")));
         // Offline the write goes into the open package, as an edit that Write Settings sends later.
-        m_writeButton->setEnabled(true);
+        m_tools.writeButton->setEnabled(true);
         endAnimation();
         m_writeWatch->linkLost();
     }

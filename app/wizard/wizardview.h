@@ -1,7 +1,9 @@
 #ifndef WIZARDVIEW_H
 #define WIZARDVIEW_H
 
+#include "wizardfileactions.h"
 #include "wizardparam.h"
+#include "wizardtoolrow.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -38,9 +40,8 @@ class WizardView : public QDialog
 
 public:
     enum OnlineMode : qint32 { Offline = 0, Online = 1 };
-    enum FileDialogKind { OpenDialog, SaveDialog };
-    // Picks a wizard file name; empty for cancelled. Tests put one in place of the file dialogs.
-    using FileChooser = std::function<QString(FileDialogKind kind)>;
+    using FileDialogKind = WizardFileActions::DialogKind;
+    using FileChooser = WizardFileActions::Chooser;
 
     explicit WizardView(QWidget *parent = nullptr);
     ~WizardView() override;
@@ -54,7 +55,7 @@ public:
     // The condition of the element the reader stands on.
     QSharedPointer<LogicalOperator> parseVisibility(QXmlStreamReader &xml);
 
-    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setFileChooser(FileChooser chooser) { m_files.setChooser(std::move(chooser)); }
     // Where the write animation's sounds go: the program's player (SoundPlayer::program()) unless a test
     // sets one of its own. Not owned.
     void setSoundPlayer(SoundPlayer *player) { m_soundPlayer = player; }
@@ -67,17 +68,17 @@ public:
     // What tests and the main window read.
     QGridLayout *grid() const { return m_grid; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
-    QToolButton *openButton() const { return m_openButton; }
-    QToolButton *saveButton() const { return m_saveButton; }
-    QToolButton *saveAsButton() const { return m_saveAsButton; }
-    QToolButton *writeButton() const { return m_writeButton; }
-    QToolButton *connectButton() const { return m_connectButton; }
-    QLineEdit *addressField() const { return m_addressField; }
+    QToolButton *openButton() const { return m_tools.openButton; }
+    QToolButton *saveButton() const { return m_tools.saveButton; }
+    QToolButton *saveAsButton() const { return m_tools.saveAsButton; }
+    QToolButton *writeButton() const { return m_tools.writeButton; }
+    QToolButton *connectButton() const { return m_tools.connectButton; }
+    QLineEdit *addressField() const { return m_tools.addressField; }
     WizardProblemLine *problemLine() const { return m_problemLine; }
     WizardWriteWatch *writeWatch() const { return m_writeWatch; }
-    int fileState() const { return m_fileState; }
-    QString currentFile() const { return m_currentFile; }
-    QString chosenFile() const { return m_chosenFile; }
+    int fileKnown() const { return m_files.fileKnown(); }
+    QString currentFile() const { return m_files.currentFile(); }
+    QString requestedFile() const { return m_files.requestedFile(); }
     bool isModified() const { return m_modified; }
     int quitAnswer() const { return m_quitAnswer; }
     bool closesAfterSave() const { return m_closeAfterSave; }
@@ -97,8 +98,8 @@ public:
 
 signals:
     void dataChanged(QString param_name, QString value);
-    void saveRequest(QString filename);
-    void openRequest(QString filename);
+    void saveRequested(QString filename);
+    void openRequested(QString filename);
     void writeToRelayRequest();
     void connectRequest(QString ip);
     void disconnectRequest();
@@ -138,7 +139,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString chooseFile(FileDialogKind kind);
     void showAnimationPicture(const QString &name);
     void showCompletion();
     // Ends the animation at its next step without the completion message.
@@ -150,15 +150,7 @@ private:
     QMap<QString, WizardParam> *m_params = nullptr;
     QGridLayout *m_grid = nullptr;
     QScrollArea *m_scrollArea = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QToolButton *m_saveButton = nullptr;
-    QToolButton *m_saveAsButton = nullptr;
-    QToolButton *m_connectButton = nullptr;
-    QToolButton *m_writeButton = nullptr;
-    QLineEdit *m_addressField = nullptr;
-    qint32 m_fileState = 0;
-    QString m_currentFile;
-    QString m_chosenFile;
+    WizardToolRow m_tools;
     bool m_modified = false;
     // The window's question was answered Discard and nothing was edited since: the program's exit does
     // not ask about the same edits again.
@@ -188,8 +180,8 @@ private:
     WizardProblemLine *m_problemLine = nullptr;
     WizardWriteWatch *m_writeWatch = nullptr;
     QPointer<QMessageBox> m_writeMessage;
-    FileChooser m_fileChooser;
     bool m_fittedToPage = false;
+    WizardFileActions m_files;
 };
 
 Q_DECLARE_METATYPE(WizardView::OnlineMode)

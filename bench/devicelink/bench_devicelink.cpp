@@ -1,5 +1,6 @@
 // Throughput of the relay link on 127.0.0.1: the TLS socket against `openssl s_client`/`s_server`,
 // value round trips against a bare TLS ping-pong of the same frame sizes, and file transfer.
+#include "benchmain.h"
 #include "devicelink/datathread.h"
 #include "devicelink/kxtlssocket.h"
 #include "paramdb/paramdatabase.h"
@@ -486,10 +487,7 @@ BENCHMARK(BM_FileSendReceive10MiB)->Arg(1)->Arg(0)->ArgName("send")->UseManualTi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     if (!fixture().ok)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run(argc, argv);
 }

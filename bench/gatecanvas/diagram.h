@@ -3,6 +3,7 @@
 
 // Generated diagrams for the logic editor benchmarks: rows of chains, each two inputs, seven AND
 // gates and an output (10 elements, 15 wires), so n elements carry about 1.5 n wires.
+#include "benchmain.h"
 #include "data/logicgatedata.h"
 
 #include <QApplication>
@@ -102,11 +103,9 @@ inline QVector<LogicGateData> flat(int elements)
 // The benchmarks run offscreen, in an application of their own.
 inline int runBenchmarks(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::useOffscreen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }
 
 } // namespace benchdiagram

@@ -3,6 +3,7 @@
 // by one repaint of the view; beside it, plain QPainter drawing of the same polylines into a
 // 700 x 350 image, the least a repaint can cost.
 
+#include "benchmain.h"
 #include "graphs/graphnew.h"
 #include "graphs/graphview.h"
 #include "pages/databaseclient.h"
@@ -211,9 +212,5 @@ BENCHMARK(BM_PlainQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

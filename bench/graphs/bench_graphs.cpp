@@ -2,6 +2,7 @@
 // polylines of 50 points each, against painting the same lines, arcs and polylines with a plain
 // QPainter into one image of the pop-out's picture size. Run with QT_QPA_PLATFORM=offscreen.
 
+#include "benchmain.h"
 #include "graphs/graphstest.h"
 
 #include "graphs/graph.h"
@@ -173,11 +174,5 @@ BENCHMARK(BM_OneReadOfAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 
 int main(int argc, char **argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

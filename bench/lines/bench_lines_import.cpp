@@ -1,5 +1,6 @@
 // The logic import of a script and a details text of four million comment lines each (lines that make
 // nothing), next to cutting both texts into their lines and doing nothing else (the floor).
+#include "benchmain.h"
 #include "linesbench.h"
 
 #include "script/logicimport.h"
@@ -57,8 +58,5 @@ BENCHMARK(BM_ImportCommentLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The OPC UA panel's selection file of two million junk lines and a few names, next to reading the same
 // file line by line and doing nothing else (the floor), and to the older form that compared every line
 // with every row's name.
+#include "benchmain.h"
 #include "linesbench.h"
 
 #include "uanodepanel.h"
@@ -90,9 +91,5 @@ BENCHMARK(BM_OpenSelectionComparingEveryRow)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // encodes every picture, and the later ones, which find them encoded) next to writing as many bytes with a
 // plain QFile (the floor of the disk), and loading both built-in libraries (records and their pictures) next to
 // decoding their PNG files alone (the floor of the pictures).
+#include "benchmain.h"
 #include "mimic450/itemproperties.h"
 #include "mimic450/mimic450resources.h"
 #include "mimic450/mimicitemlibrary.h"
@@ -199,9 +200,5 @@ BENCHMARK(BM_LibraryDialog)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // (saveMimic: records, PNG files, the checked save; loadMimic: the whole file read, then every item into the
 // view and the properties panel), the file's reader alone, next to a plain write and read of as many bytes
 // (the floor of the disk) and a PNG encode and decode of the pictures alone (the floor of the pictures).
+#include "benchmain.h"
 #include "mimic450/itemproperties.h"
 #include "mimic450/mimic450.h"
 #include "mimic450/mimicslotfile.h"
@@ -203,9 +204,5 @@ BENCHMARK(BM_DecodePngs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

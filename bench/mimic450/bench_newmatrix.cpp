@@ -4,6 +4,7 @@
 // the modes of all 19,200 cells, unchanged and changing) and updateValues (the cache's answer and the live value of
 // every cell, which changes on every run), each next to setting the same roles on a bare model of as many items with no
 // view and no connection (the floor of the model).
+#include "benchmain.h"
 #include "pagestest.h"
 
 #include "mimic450/newmatrix.h"
@@ -225,9 +226,5 @@ BENCHMARK(BM_BareModelValues)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // row of the event list finds its mark among the alarm lines. Run at sizes that double, the time
 // doubles with them (it grew with the lines' product before, 18 s for 65536 of each). Beside it, the
 // reference: making the same rows without any marks.
+#include "benchmain.h"
 #include "operation/alarmdialog.h"
 
 #include <benchmark/benchmark.h>
@@ -60,9 +61,5 @@ BENCHMARK(BM_FillWithoutMarks)->RangeMultiplier(2)->Range(8192, 65536)->Unit(ben
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // to reading the same lines and matching the entry pattern without any table, and next to the
 // reader that makes the rows without the model; and the reader on a line of one entry start after
 // another, next to the entry pattern searched in that line.
+#include "benchmain.h"
 #include "operation/auditlog.h"
 #include "operation/auditlogviewer.h"
 
@@ -120,13 +121,11 @@ BENCHMARK(BM_MatchLongLineWithThePattern)->RangeMultiplier(2)->Range(500, 4000)-
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("audit.log"));
     if (!dir.isValid() || !writeLog(g_path))
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

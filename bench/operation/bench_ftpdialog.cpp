@@ -1,6 +1,7 @@
 // A 50 MiB get and put through the FTP dialog next to the bare FTP connection it is built on, against
 // a local FTP server (python3-pyftpdlib) on 127.0.0.1. The dialog's part is its temporary file, the
 // listing around each transfer and the progress dialog; the bytes move the same way.
+#include "benchmain.h"
 #include "devicelink/ftpclient.h"
 #include "devicelink/ftpconnection.h"
 #include "operation/ftpdialog.h"
@@ -180,9 +181,5 @@ BENCHMARK(BM_ConnectionPut)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

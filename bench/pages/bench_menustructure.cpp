@@ -5,6 +5,7 @@
 // window (description, parameters, values, side bar, first page painted) stands next to the plain
 // parse of the same files.
 
+#include "benchmain.h"
 #include "pages/databaseclient.h"
 #include "pages/group.h"
 #include "pages/labelitem.h"
@@ -289,7 +290,7 @@ BENCHMARK(BM_LoadMenuStructure)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kxbench::useOffscreen();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
@@ -302,9 +303,5 @@ int main(int argc, char **argv)
         if (probe.bind(QHostAddress(QHostAddress::LocalHost), 0))
             MainWindow::setDeviceDiscovery(probe.localPort(), false);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // lines): the memory the program holds with every selector set up and shown, and the time to set them
 // up, with the one shared read of the file (the main window's index) and with a host that keeps no
 // index, so that each selector reads the file itself. "MB" is the growth of the resident set.
+#include "benchmain.h"
 #include "pagestest.h"
 
 #include "pages/logicfileindex.h"
@@ -100,12 +101,7 @@ BENCHMARK(BM_SelectorsOverALongLogicFile)
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kxbench::useOffscreen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The older mimic.xml reader on a hostile file: 200,000 objects (some 19.5 MB), far more than the 54
 // cells of the grid. Reports the time of a read and the most heap the read held at once, beside the
 // file's size; the reader is meant to stay within 20 times its input.
+#include "benchmain.h"
 #include "paramdb/guidescription.h"
 
 #include <benchmark/benchmark.h>
@@ -148,9 +149,5 @@ BENCHMARK(BM_ReadHostileMimic)->Arg(200000)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::main<QCoreApplication>(argc, argv);
 }

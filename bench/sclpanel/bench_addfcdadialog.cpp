@@ -1,5 +1,6 @@
 // The FCDA picker over the relay's whole model: setRootNodes (the mapped attributes read and the
 // check-box tree built over them) next to SclReader::mappedFcdas alone, on the edition-2 template.
+#include "benchmain.h"
 #include "addfcdadialog.h"
 #include "domnode.h"
 #include "sclreader.h"
@@ -59,10 +60,8 @@ BENCHMARK(BM_PickerSetRootNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::useOffscreen();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The relay's CID templates in the panel: constructing the panel (both templates parsed), a deep clone
 // of one template, populateData over a full document and the default CID, next to one plain parse of
 // the same template.
+#include "benchmain.h"
 #include "domnode.h"
 #include "sclpanel.h"
 
@@ -87,10 +88,8 @@ BENCHMARK(BM_DefaultCid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::useOffscreen();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The SCL tree model over the relay's logical device (623 logical nodes, generated here): rooting the
 // model at the document, and a walk of every row as a view asks for it, next to a plain recursive walk
 // of the same DomNode tree.
+#include "benchmain.h"
 #include "domnode.h"
 #include "nodemodel.h"
 
@@ -126,7 +127,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "domnode.h"
 
 #include <benchmark/benchmark.h>
@@ -96,8 +97,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = kxbench::run(argc, argv);
     std::printf("peak resident memory of the run: %.1f MiB\n", peakRssMiB());
-    return 0;
+    return result;
 }

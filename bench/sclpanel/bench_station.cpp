@@ -2,6 +2,7 @@
 // extracted from it as an SCD, and the dataset list filled from the opened file. The peak resident
 // memory of each part is reported beside its time; each part runs in a process of its own when the
 // benchmark is filtered to it (--benchmark_filter), which is how the memory figures compare.
+#include "benchmain.h"
 #include "datasetlistdialog.h"
 #include "domnode.h"
 #include "nodemodel.h"
@@ -142,7 +143,7 @@ BENCHMARK(BM_DatasetListOfStation)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::useOffscreen();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     // The extraction tells what it left out in a message box: it is answered at once.
@@ -154,7 +155,5 @@ int main(int argc, char **argv)
         }
     });
     closer.start(20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

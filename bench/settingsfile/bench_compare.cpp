@@ -1,6 +1,7 @@
 // Comparing two 80,000-parameter settings packages: the readers and the comparison on the unpacked
 // members, with the second package's values in the same order and in another one, next to reading
 // both values.txt files plainly; and the dialog's whole open of both packages (unpack and compare).
+#include "benchmain.h"
 #include "settingsfile/comparedialog.h"
 #include "settingsfile/packagecomparison.h"
 
@@ -87,12 +88,7 @@ BENCHMARK(BM_DialogOpenBoth)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kxbench::useOffscreen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // starts), found from the end of the file, next to the reference that splits the file into its lines
 // and takes the last non-empty one (1 GB for this file). Each reports how far the process's peak
 // resident memory grew while it ran ("peak_grown_MB"); the reader runs first, as the peak only grows.
+#include "benchmain.h"
 #include "settingsfile/packagememberreaders.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +67,5 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         return 1;
     file.close();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

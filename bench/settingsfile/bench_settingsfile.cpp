@@ -1,6 +1,7 @@
 // Opening and saving an 80,000-parameter settings package: the program's unpack (listing, checks,
 // private folder, move) and load, and its save (values.txt, a new archive, the rename), each next
 // to 7-Zip alone doing the same ("e" and "a" of the same files).
+#include "benchmain.h"
 #include "pagestest.h"
 
 #include "pages/databaseclient.h"
@@ -178,11 +179,5 @@ BENCHMARK(BM_UnpackManyMembers)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::main<QCoreApplication>(argc, argv);
 }

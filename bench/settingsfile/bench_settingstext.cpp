@@ -1,6 +1,7 @@
 // Export and import of the settings text for an 80,000-parameter value cache, next to writing and
 // reading the same bytes with one QFile call.
 
+#include "benchmain.h"
 #include "pagestest.h"
 #include "settingsfile/exportsettings.h"
 #include "base/appglobals.h"
@@ -105,8 +106,5 @@ BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::main<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The user texts of the sample relay's signals and events, read in live edit over the TLS link on
 // 127.0.0.1 and written into the names, next to one fresh read of the same handles (the floor:
 // what the relay link alone costs), and the same from the value cache offline.
+#include "benchmain.h"
 #include "onlinetest.h"
 
 #include "devicelink/datathread.h"
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kxbench::useOffscreen();
     QApplication app(argc, argv);
     Fixture fixture;
     if (!fixture.ok) {
@@ -212,9 +213,8 @@ int main(int argc, char **argv)
     }
     g_fixture = &fixture;
     g_full = &full;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = kxbench::run(argc, argv);
     g_fixture = nullptr;
     g_full = nullptr;
-    return 0;
+    return result;
 }

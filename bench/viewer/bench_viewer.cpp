@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "analogchannel.h"
 #include "cfgproperties.h"
 #include "mainwindow.h"
@@ -532,15 +533,11 @@ BENCHMARK(BM_WideRecordOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kxbench::useOffscreen();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     QApplication app(argc, argv);
     ViewerStartup::setNames();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return kxbench::run(argc, argv);
 }

@@ -4,6 +4,7 @@
 // The motor wizard's thermal curve over the widest current range (up to 40 × In, about 4,000 points a series): drawn
 // again on the chart as every edit does, beside the same points computed into plain vectors.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include "benchmain.h"
 #include "wizard/thermalcurves.h"
 #include "wizard/thermalgraph.h"
 #include "wizard/thermalwizcontroller.h"
@@ -141,11 +142,5 @@ BENCHMARK(BM_MotorCurvePointsOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::main<QApplication>(argc, argv);
 }

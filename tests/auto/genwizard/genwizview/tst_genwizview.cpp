@@ -263,7 +263,7 @@ private slots:
     {
         Page page;
         page.view.setFileChooser([](GenWizView::FileDialogKind) { return QString(); });
-        QSignalSpy saves(&page.view, &GenWizView::saveRequest);
+        QSignalSpy saves(&page.view, &GenWizView::saveRequested);
         emit page.view.dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("5"));
         QVERIFY(!page.view.saveFile());
         page.view.saveFileAs();
@@ -313,7 +313,7 @@ private slots:
         Page page;
         const QString path = QStringLiteral("/tmp/plant.kxgwz");
         page.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
-        connect(&page.view, &GenWizView::saveRequest, &page.view, &GenWizView::fileSaved);
+        connect(&page.view, &GenWizView::saveRequested, &page.view, &GenWizView::fileSaved);
         page.view.show();
         emit page.view.dataChanged(QStringLiteral("WIZ2_GMVA"), QStringLiteral("5"));
         page.view.close();

@@ -785,6 +785,25 @@ private slots:
         QCOMPARE(itemCount(*g), 1 + 12);
     }
 
+    // A value that is not finite is no value: nothing is drawn from it, from the cache or live, and what was
+    // drawn before stays as it was.
+    void nonFiniteValueIsRefused()
+    {
+        wideGrid();
+        m_host->setValue("MEAS_X", "inf");
+        auto *g = make<ProbeGraph>("TXT_50");
+        QVERIFY(!g->pictureItem(Graph::VectorElement, 0));
+        QVERIFY(g->pictureItem(Graph::VectorElement, 1));
+        m_host->setValue("MEAS_X", "1.5");
+        g->updateGraph();
+        QVERIFY(g->pictureItem(Graph::VectorElement, 0));
+        QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(1.5, 0));
+        m_host->setRelayValue("MEAS_X", "nan");
+        g->updateGraph(true);
+        QVERIFY(g->pictureItem(Graph::VectorElement, 0));
+        QCOMPARE(g->pictureItem(Graph::VectorElement, 0)->pos(), QPointF(1.5, 0));
+    }
+
     // An element hidden by its condition keeps its slot empty and leaves the screen at once, also when
     // the grid stays.
     void hiddenElementsLeaveTheirSlots()

@@ -587,7 +587,7 @@ private slots:
     {
         auto view = newView();
         view->show();
-        QSignalSpy saves(view.get(), &WizardView::saveRequest);
+        QSignalSpy saves(view.get(), &WizardView::saveRequested);
         QVERIFY(!view->saveFile());
         QCOMPARE(saves.count(), 0);
         // Closing with unsaved changes, Save, and the dialog cancelled again: the window stays.
@@ -607,14 +607,14 @@ private slots:
         QStringList names {"/tmp/a.kxwz"};
         auto view = newView(&names);
         view->show();
-        QSignalSpy opens(view.get(), &WizardView::openRequest);
-        QSignalSpy saves(view.get(), &WizardView::saveRequest);
+        QSignalSpy opens(view.get(), &WizardView::openRequested);
+        QSignalSpy saves(view.get(), &WizardView::saveRequested);
         view->openFile();
         QCOMPARE(opens.count(), 1);
         QCOMPARE(view->currentFile(), QString());
         view->fileOpened();
         QCOMPARE(view->currentFile(), QStringLiteral("/tmp/a.kxwz"));
-        QCOMPARE(view->fileState(), 1);
+        QCOMPARE(view->fileKnown(), 1);
 
         view->dataModified();
         view->close();
@@ -680,7 +680,7 @@ private slots:
     {
         QStringList names {"/tmp/a.kxwz", "/tmp/b.kxwz"};
         auto view = newView(&names);
-        QSignalSpy saves(view.get(), &WizardView::saveRequest);
+        QSignalSpy saves(view.get(), &WizardView::saveRequested);
         view->openFile();
         view->fileOpened();
         view->saveFileAs();
