@@ -106,7 +106,7 @@ QStringList &settingsFileMessages()
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , ui(new Ui_MainWindow)
+    , m_ui(new Ui_MainWindow)
 {
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
@@ -117,7 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The images and the built-in root certificate live in static libraries; make sure the linker keeps them.
     registerProgramResources();
     qApp->installEventFilter(this);
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     m_options.sidebarMinimized = false;
 
     for (int level = 0; level < 4; ++level)
@@ -157,11 +157,11 @@ MainWindow::MainWindow(QWidget *parent)
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
     m_deviceThread = new QThread(this);
     m_deviceThread->setObjectName(QStringLiteral("DeviceThread"));
-    worker = new DataThread(false);
-    worker->setParamDatabase(&paramDb);
-    worker->moveToThread(m_deviceThread);
+    m_worker = new DataThread(false);
+    m_worker->setParamDatabase(&m_paramDb);
+    m_worker->moveToThread(m_deviceThread);
     // A wait for a request ends when the window went offline or the device link lost the link.
-    m_requests.setLinkCheck([this] { return isOnline() && worker->isConnected(); });
+    m_requests.setLinkCheck([this] { return isOnline() && m_worker->isConnected(); });
 
     Steps<area::StartUp>::setupDialogs(*this);
     readSettings();
@@ -174,17 +174,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_indicators.toolBar = new QWidget(this);
     auto *toolBarLayout = new QHBoxLayout(m_indicators.toolBar);
     toolBarLayout->setContentsMargins(0, 0, 0, 0);
-    ui->toolBar->addWidget(m_indicators.toolBar);
-    toolBarLayout->addWidget(ui->menuBar);
+    m_ui->toolBar->addWidget(m_indicators.toolBar);
+    toolBarLayout->addWidget(m_ui->menuBar);
     buildMainLayout();
 
-    ui->progressBar->hide();
+    m_ui->progressBar->hide();
     setMinimumHeight(height() + 50);
     setMinimumWidth(width());
 
     for (QWidget *page : qAsConst(m_central.centralPages))
-        ui->stackedWidget->addWidget(page);
-    ui->menuBar->raise();
+        m_ui->stackedWidget->addWidget(page);
+    m_ui->menuBar->raise();
 
     Steps<area::StartUp>::setInitialActionStates(*this);
     // The panels stay windows of their own, owned by the main window.
@@ -196,7 +196,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.opcuaPanel = new uanodepanel::UaNodePanel;
     m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
     m_dialogs.opcuaPanel->setParent(this, m_dialogs.opcuaPanel->windowFlags());
-    ui->actionDNP_SA->setVisible(false);
+    m_ui->actionDNP_SA->setVisible(false);
     m_central.centralMode = -1;
 
     m_dialogs.transferProgress = new QProgressDialog(tr("Transfering file. Please wait..."), tr("Cancel"), 0, 0);
@@ -212,8 +212,8 @@ MainWindow::MainWindow(QWidget *parent)
     Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
-    m_central.sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
-    m_central.sidebarWidthAnimation = new QPropertyAnimation(ui->frame_buttonFrame, "maximumWidth", this);
+    m_central.sidebarSizeAnimation = new QPropertyAnimation(m_ui->frame_Info, "maximumSize", this);
+    m_central.sidebarWidthAnimation = new QPropertyAnimation(m_ui->frame_buttonFrame, "maximumWidth", this);
     m_central.sidebarAnimationGroup = new QParallelAnimationGroup(this);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarSizeAnimation);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarWidthAnimation);
@@ -264,7 +264,7 @@ MainWindow::~MainWindow()
     delete m_dialogs.trafoWizardController;
     delete m_dialogs.hmiView;
     delete m_dialogs.diSettings;
-    delete ui;
+    delete m_ui;
 }
 
 void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
@@ -275,30 +275,30 @@ void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
             action->setVisible(false);
     };
     const auto setIcons = [&mw](const QString &path) {
-        mw.ui->actionAboutTuneDesk->setIcon(QIcon(path));
-        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(path));
+        mw.m_ui->actionAboutTuneDesk->setIcon(QIcon(path));
+        mw.m_ui->actionLaunch_KXviewer->setIcon(QIcon(path));
     };
     switch (edition()) {
     case EditionLumo:
         setIcons(QStringLiteral(":/images/lumo.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation});
         break;
     case EditionOrvo:
         setIcons(QStringLiteral(":/images/orvo.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
-            mw.ui->actionWizard});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation,
+            mw.m_ui->actionWizard});
         break;
     case EditionVarda:
-        mw.ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
-        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
-        mw.ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
-        mw.ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.m_ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
+        mw.m_ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation});
+        mw.m_ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.m_ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
         break;
     case EditionSalvint:
         setIcons(QStringLiteral(":/images/salvint.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
-            mw.ui->actionWizard});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation,
+            mw.m_ui->actionWizard});
         break;
     default:
         break;
@@ -382,9 +382,9 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
 {
     mw.m_dialogs.packageFile = new QFileDialog(&mw);
     // The relay's GUI description reads into the window's own parameter database.
-    mw.guiDescription.setDatabase(&mw.paramDb);
+    mw.m_guiDescription.setDatabase(&mw.m_paramDb);
     // The one value cache of the pages; the window wires it to the device link.
-    mw.dbClient = std::make_unique<DatabaseClient>(&mw, mw.worker);
+    mw.m_dbClient = std::make_unique<DatabaseClient>(&mw, mw.m_worker);
     mw.m_dialogs.packageFile->resize(mw.m_dialogs.packageFile->width() + 50, mw.m_dialogs.packageFile->height());
     mw.m_dialogs.packageFile->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
@@ -401,9 +401,9 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.m_dialogs.settings = new SettingsDialog(&mw);
     mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
     mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
-    mw.m_dialogs.dnp = new DnpDialog(&mw.paramDb, &mw);
-    mw.m_dialogs.iec103Map = new Iec103Map(&mw.paramDb, &mw);
-    mw.m_dialogs.iec104Map = new Iec104Map(&mw.paramDb, &mw);
+    mw.m_dialogs.dnp = new DnpDialog(&mw.m_paramDb, &mw);
+    mw.m_dialogs.iec103Map = new Iec103Map(&mw.m_paramDb, &mw);
+    mw.m_dialogs.iec104Map = new Iec104Map(&mw.m_paramDb, &mw);
     mw.m_dialogs.modbusMap = new ModbusMap(&mw);
     mw.m_dialogs.spaMap = new SpaMap(&mw);
     mw.m_dialogs.printSelector = new PrintSelector(&mw);
@@ -539,7 +539,7 @@ void MainWindow::buildMainLayout()
 
 void MainWindow::Steps<area::StartUp>::setInitialActionStates(MainWindow &mw)
 {
-    Ui_MainWindow &f = *mw.ui;
+    Ui_MainWindow &f = *mw.m_ui;
     for (QAction *action : {f.actionRun_Script, f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator,
                             f.actionSPA_Map, f.actionIEC103_Map, f.actionDNP, f.actionSave, f.actionSave_As,
                             f.actionExport_settings, f.actionImport_settings})
@@ -609,7 +609,7 @@ void MainWindow::Steps<area::StartUp>::disableUnansweredCommands(MainWindow &mw)
 {
     // A menu entry that nothing answers yet would do nothing when chosen.
     QList<QAction *> commands;
-    collectCommands(mw.ui->menuBar->actions(), &commands);
+    collectCommands(mw.m_ui->menuBar->actions(), &commands);
     for (QAction *action : qAsConst(commands)) {
         if (!mw.isAnswered(action))
             action->setEnabled(false);
@@ -618,7 +618,7 @@ void MainWindow::Steps<area::StartUp>::disableUnansweredCommands(MainWindow &mw)
 
 void MainWindow::setShortCuts()
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     QAction *const byIndex[ShortcutList::Count] = {
         f.actionGet_kxs_file,         f.actionWrite_To_Relay,  f.actionWrite_Settings,      f.actionSync_Time,
         f.actionLogin,                f.actionGet_DR_Files,    f.actionLaunch_KXviewer,     f.actionRun_Script,
@@ -674,50 +674,50 @@ void MainWindow::sidebarMinimizeClicked()
     m_central.sidebarSizeAnimation->setDuration(500);
     m_central.sidebarWidthAnimation->setDuration(500);
     if (m_options.sidebarMinimized) {
-        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
+        m_ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
         m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::InBack);
         m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::InBack);
-        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setStartValue(m_ui->frame_Info->maximumSize());
         m_central.sidebarSizeAnimation->setEndValue(QSize(350, 600));
-        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarWidthAnimation->setStartValue(m_ui->frame_buttonFrame->maximumWidth());
         m_central.sidebarWidthAnimation->setEndValue(350);
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = false;
-        ui->progressBar->setMaximumWidth(350);
-        ui->horizontalSpacer_minimize->changeSize(150, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_ui->progressBar->setMaximumWidth(350);
+        m_ui->horizontalSpacer_minimize->changeSize(150, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
     } else {
-        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
+        m_ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
         m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
         m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::OutBack);
-        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
-        m_central.sidebarSizeAnimation->setEndValue(QSize(55, ui->frame_Info->maximumHeight()));
-        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarSizeAnimation->setStartValue(m_ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setEndValue(QSize(55, m_ui->frame_Info->maximumHeight()));
+        m_central.sidebarWidthAnimation->setStartValue(m_ui->frame_buttonFrame->maximumWidth());
         m_central.sidebarWidthAnimation->setEndValue(55);
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = true;
-        ui->progressBar->setMaximumWidth(55);
+        m_ui->progressBar->setMaximumWidth(55);
         // The narrow side bar keeps the connection lamp and the IRF and DIAG lamps; the device
         // texts, which it could only cut off, and the spacer that held it wide give way.
-        ui->horizontalSpacer_minimize->changeSize(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_ui->horizontalSpacer_minimize->changeSize(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
         setSidebarCompact(true);
     }
-    ui->horizontalLayout->invalidate();
-    ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
-    ui->verticalLayout_Prog->invalidate();
+    m_ui->horizontalLayout->invalidate();
+    m_ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_ui->verticalLayout_Prog->invalidate();
 }
 
 void MainWindow::setSidebarCompact(bool compact)
 {
-    const QList<QLabel *> labels = ui->frame_Info->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QLabel *> labels = m_ui->frame_Info->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     for (QLabel *label : labels) {
-        if (label != ui->label_IRF_icon && label != ui->label_DIAG_icon)
+        if (label != m_ui->label_IRF_icon && label != m_ui->label_DIAG_icon)
             label->setVisible(!compact);
     }
     // The lamps' column alone: no gap before it, or the narrow bar would cut them.
-    ui->gridLayout_Info->setHorizontalSpacing(compact ? 0 : -1);
+    m_ui->gridLayout_Info->setHorizontalSpacing(compact ? 0 : -1);
     // The view buttons keep their pictures; their names, which only the first letters of would
     // show, are left out (the buttons of a package opened meanwhile too).
-    ui->frame_buttonFrame->setStyleSheet(compact ? QStringLiteral("QCommandLinkButton { color: transparent; }")
+    m_ui->frame_buttonFrame->setStyleSheet(compact ? QStringLiteral("QCommandLinkButton { color: transparent; }")
                                                  : QString());
 }
 
@@ -755,7 +755,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (isFileOpen() || settingsPackage->isLoading()) {
+    if (isFileOpen() || m_settingsPackage->isLoading()) {
         // Asks to save, then closes the package; refused while a package is being loaded.
         if (!closeFileForExit()) {
             event->ignore();
@@ -824,7 +824,7 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    ui->retranslateUi(this);
+    m_ui->retranslateUi(this);
     Steps<area::StartUp>::retranslateConnectionBar(*this);
     setOnlineMode(isOnline());
 }
@@ -940,7 +940,7 @@ void MainWindow::readSettings()
     d.setPort(m_options.devicePort);
     d.setColors(m_options.colorSettings);
     d.storeValues();
-    worker->setAllowUnencrypted(d.allowUnencrypted());
+    m_worker->setAllowUnencrypted(d.allowUnencrypted());
     m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
 
     setApplicationStyleSheet(styleSheetFor());
@@ -968,8 +968,8 @@ void MainWindow::applySettings()
     m_options.tempPath = d.tempPath;
     const QStringList suites = d.cipherSuites();
     // Queued into the device thread ahead of any later connect request.
-    worker->setCipherSuites(suites);
-    worker->setAllowUnencrypted(d.allowUnencrypted());
+    m_worker->setCipherSuites(suites);
+    m_worker->setAllowUnencrypted(d.allowUnencrypted());
 
     // The open settings file lives in the work directory: it stays where it is until the file is
     // closed, so that a later save still finds every member. Without a file a new, empty work
@@ -1061,11 +1061,11 @@ void MainWindow::loadColorTheme()
     auto *mainShadow = new QGraphicsDropShadowEffect(this);
     mainShadow->setOffset(2, 2);
     if (ed != EditionOrvo)
-        ui->label_Main->setGraphicsEffect(mainShadow);
-    QLabel *const shadowed[] = {ui->label_devName, ui->label_devName_Att, ui->label_serNum, ui->label_serNum_Att,
-                                ui->label_Location, ui->label_Location_Att, ui->label_IP, ui->label_IP_Att,
-                                ui->label_HWconf, ui->label_HWconf_att, ui->label_FWver, ui->label_FWver_att,
-                                ui->label_IRF, ui->label_DIAG};
+        m_ui->label_Main->setGraphicsEffect(mainShadow);
+    QLabel *const shadowed[] = {m_ui->label_devName, m_ui->label_devName_Att, m_ui->label_serNum, m_ui->label_serNum_Att,
+                                m_ui->label_Location, m_ui->label_Location_Att, m_ui->label_IP, m_ui->label_IP_Att,
+                                m_ui->label_HWconf, m_ui->label_HWconf_att, m_ui->label_FWver, m_ui->label_FWver_att,
+                                m_ui->label_IRF, m_ui->label_DIAG};
     for (QLabel *label : shadowed) {
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setOffset(1, 1);

@@ -87,23 +87,23 @@ public:
     ScriptRun &script() { return m_script; }
     PackageFetch &fetch() { return m_fetch; }
     RelayWrite &relayWrite() { return m_write; }
-    Ui_MainWindow *form() const { return ui; }
+    Ui_MainWindow *form() const { return m_ui; }
     QThread *deviceThread() const { return m_deviceThread; }
-    DataThread *dataThread() const { return worker; }
-    RecordFetcher *records() const { return recordFetcher; }
-    SettingsPackage *package() const { return settingsPackage; }
-    LogicHandler *logicHandler() const { return logicFiles.get(); }
+    DataThread *dataThread() const { return m_worker; }
+    RecordFetcher *records() const { return m_recordFetcher; }
+    SettingsPackage *package() const { return m_settingsPackage; }
+    LogicHandler *logicHandler() const { return m_logicFiles.get(); }
     // The print selection, its entries listed from the loaded description on this first call.
     PrintSelector *printSelector();
     int port() const { return m_options.devicePort; }
     // ---- What the pages read (PageHost) ----
-    ParamDatabase &paramDatabase() override { return paramDb; }
-    GuiDescription &guiDescriptionReader() override { return guiDescription; }
+    ParamDatabase &paramDatabase() override { return m_paramDb; }
+    GuiDescription &guiDescriptionReader() override { return m_guiDescription; }
     bool isOnline() const override { return m_session.isOnline(); }
     bool isFileOpen() const override { return m_package.isFileOpen(); }
     bool isLiveEdit() const override { return m_live.liveEdit; }
-    DatabaseClient *databaseClient() const override { return dbClient.get(); }
-    PageEvents *pageEvents() override { return &pageEventsHub; }
+    DatabaseClient *databaseClient() const override { return m_dbClient.get(); }
+    PageEvents *pageEvents() override { return &m_pageEventsHub; }
     int showUacSetting() const override;
     bool allowScrollSetting() const override { return m_options.allowScrollCb; }
     bool systemColorsSetting() const override { return m_options.useSystemColors; }
@@ -513,7 +513,7 @@ private:
     void downloadPrintenvOverFtp() override;
     bool applyProtocolFile(const QString &filename, const std::function<void()> &request) override;
     // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
-    DataThread *deviceLink() const override { return worker; }
+    DataThread *deviceLink() const override { return m_worker; }
     QStringList recordableMeasurements() override;
     void writeParameter(const QString &name, const QString &value) override;
     QStringList readFreshValues(const QStringList &names) override { return getFreshData(names); }
@@ -617,16 +617,16 @@ private:
     static bool s_discoveryJoinInterfaces;
 
     // Members in construction order (Qt parent: the window, unless noted).
-    SettingsPackage *settingsPackage = nullptr;
-    GuiDescription guiDescription;
-    ParamDatabase paramDb;
-    Ui_MainWindow *ui;
-    std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
-    PageEvents pageEventsHub;
+    SettingsPackage *m_settingsPackage = nullptr;
+    GuiDescription m_guiDescription;
+    ParamDatabase m_paramDb;
+    Ui_MainWindow *m_ui;
+    std::unique_ptr<DatabaseClient> m_dbClient; // created in the dialog set-up; not a Qt child
+    PageEvents m_pageEventsHub;
     QThread *m_deviceThread = nullptr;
-    DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
-    RecordFetcher *recordFetcher = nullptr;
-    std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
+    DataThread *m_worker = nullptr; // no parent: deleted when the device thread finishes
+    RecordFetcher *m_recordFetcher = nullptr;
+    std::unique_ptr<LogicHandler> m_logicFiles; // not a Qt child
     std::unique_ptr<LogicFileIndex> m_logicIndex; // logic.txt for the block selectors, made when first asked
     // The areas.
     RelayRequests m_requests; // the relay requests the window waits on

@@ -31,16 +31,16 @@ template<> struct MainWindow::Steps<area::Carousels>
     static Lists lists(const MainWindow &mw)
     {
         Lists l;
-        l.types = mw.guiDescription.carouselTypes();
-        l.typeValues = mw.guiDescription.carouselTypeValues();
+        l.types = mw.m_guiDescription.carouselTypes();
+        l.typeValues = mw.m_guiDescription.carouselTypeValues();
         for (int i = 0; i < l.types.size(); ++i) {
             const QString value = l.typeValues.value(i);
-            const QString text = value.isEmpty() ? QString() : mw.paramDb.eventText(value);
+            const QString text = value.isEmpty() ? QString() : mw.m_paramDb.eventText(value);
             l.typeTexts << (text.isEmpty() ? l.types.at(i) : text);
         }
-        l.measurementNames = mw.guiDescription.mimicViewItems();
+        l.measurementNames = mw.m_guiDescription.mimicViewItems();
         for (const QString &name : qAsConst(l.measurementNames)) {
-            const QString text = mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+            const QString text = mw.m_paramDb.nameOf(mw.m_paramDb.handleByName(name));
             l.measurementTexts << (text.isEmpty() ? name : text);
         }
         l.measurementNames.prepend(QStringLiteral("-"));
@@ -84,11 +84,11 @@ void MainWindow::load450Carousel()
 {
     m_dialogs.carousel450->clear();
     m_mimic450.savedCarousel = CarouselFile::serialise(QVector<CarouselData>());
-    if (!settingsPackage->hasMember(CarouselFile::memberName()))
+    if (!m_settingsPackage->hasMember(CarouselFile::memberName()))
         return;
     QVector<CarouselData> data;
     QString error;
-    if (!CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
+    if (!CarouselFile::read(m_settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
         showErrorMessage(tr("Could not load carousel. %1").arg(error), 0);
         return;
     }
@@ -103,11 +103,11 @@ void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
     // A carousel the member holds already stays as it is, to the byte: a save with nothing changed
     // rewrites nothing.
     QVector<CarouselData> held;
-    const bool unchanged = settingsPackage->hasMember(CarouselFile::memberName())
-        && CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
+    const bool unchanged = m_settingsPackage->hasMember(CarouselFile::memberName())
+        && CarouselFile::read(m_settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
         && CarouselFile::serialise(held) == CarouselFile::serialise(data);
     if (unchanged) {
-        path = settingsPackage->memberPath(CarouselFile::memberName());
+        path = m_settingsPackage->memberPath(CarouselFile::memberName());
     } else if (!CarouselFile::write(path, data, &error)) {
         // Nothing is sent unless the file the relay gets is the one just written.
         showErrorMessage(tr("Could not save carousel: %1").arg(error), 1);

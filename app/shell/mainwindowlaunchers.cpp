@@ -136,10 +136,10 @@ void MainWindow::showSupportPage()
 RelaySeries::Series MainWindow::applyRelaySeries()
 {
     const auto cached = [this](const char *name) -> std::optional<QString> {
-        const db_param_handle_t handle = paramDb.handleByName(QString::fromLatin1(name));
+        const db_param_handle_t handle = m_paramDb.handleByName(QString::fromLatin1(name));
         if (handle == 0)
             return std::nullopt;
-        return dbClient->values({handle}).value(0);
+        return m_dbClient->values({handle}).value(0);
     };
     const RelaySeries::Series series
         = RelaySeries::seriesOf(cached("MODEL_VALIDATOR"), cached("DEV_HWCONF_1").value_or(QString()));
@@ -171,7 +171,7 @@ void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings
     QStringList values;
     DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
     DiConfigurator *dialog = m_dialogs.diSettings;
-    const bool connected = isOnline() || worker->isConnected();
+    const bool connected = isOnline() || m_worker->isConnected();
     if (connected && !m_live.liveEdit) {
         // By name with the dialog's tag: the relay's answer comes back to the dialog.
         dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
@@ -263,7 +263,7 @@ void MainWindow::Steps<area::Launchers>::showLogicPage(MainWindow &mw)
     if (mw.m_central.centralMode == 2)
         return;
     mw.resetCentralView();
-    mw.ui->stackedWidget->setCurrentWidget(mw.m_central.centralPages.at(2));
+    mw.m_ui->stackedWidget->setCurrentWidget(mw.m_central.centralPages.at(2));
     mw.m_central.centralMode = 2;
 }
 
@@ -323,7 +323,7 @@ void MainWindow::showMimicEditor()
         m_central.centralPages.at(0)->layout()->addWidget(editor);
         m_central.mimicEditor = editor;
     }
-    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(0));
+    m_ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(0));
     m_central.centralMode = 0;
 }
 
@@ -333,8 +333,8 @@ QList<QString> MainWindow::Steps<area::Launchers>::cachedSignalValues(MainWindow
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
-        handles << mw.paramDb.handleByName(name);
-    const QList<QString> values = mw.dbClient->values(handles);
+        handles << mw.m_paramDb.handleByName(name);
+    const QList<QString> values = mw.m_dbClient->values(handles);
     return values.size() == names.size() ? values : QList<QString>();
 }
 
@@ -377,9 +377,9 @@ void MainWindow::updateLogicView41xSignals()
 std::optional<QString> MainWindow::Steps<area::Launchers>::cachedValue(MainWindow &mw, const char *name)
 {
     const db_param_desc_t *desc = nullptr;
-    if (mw.paramDb.descriptorByName(name, desc) != 0 || !desc)
+    if (mw.m_paramDb.descriptorByName(name, desc) != 0 || !desc)
         return std::nullopt;
-    return mw.dbClient->values({db_param_handle_t(desc->handle)}).value(0);
+    return mw.m_dbClient->values({db_param_handle_t(desc->handle)}).value(0);
 }
 
 QStringList MainWindow::Steps<area::Launchers>::displayTexts(MainWindow &mw, const QStringList &names)
@@ -387,29 +387,29 @@ QStringList MainWindow::Steps<area::Launchers>::displayTexts(MainWindow &mw, con
     QStringList texts;
     texts.reserve(names.size());
     for (const QString &name : names)
-        texts << mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+        texts << mw.m_paramDb.nameOf(mw.m_paramDb.handleByName(name));
     return texts;
 }
 
 MimicEditorLists MainWindow::Steps<area::Launchers>::mimicEditorLists(MainWindow &mw)
 {
     MimicEditorLists lists;
-    lists.pcsInputNames = mw.guiDescription.logicElements(QStringLiteral("list_PCSinput"));
+    lists.pcsInputNames = mw.m_guiDescription.logicElements(QStringLiteral("list_PCSinput"));
     lists.pcsInputTexts = displayTexts(mw, lists.pcsInputNames);
     for (int n = 1; n <= 10; ++n)
         lists.controlObjects << tr("Object %1").arg(n);
     lists.controlObjects << tr("Phase-Wise Object 1");
-    lists.stepInputNames = mw.guiDescription.logicElements(QStringLiteral("list_stepinput"));
+    lists.stepInputNames = mw.m_guiDescription.logicElements(QStringLiteral("list_stepinput"));
     lists.stepInputTexts = displayTexts(mw, lists.stepInputNames);
-    lists.writeObjectNames = mw.guiDescription.logicElements(QStringLiteral("list_writeobject"));
+    lists.writeObjectNames = mw.m_guiDescription.logicElements(QStringLiteral("list_writeobject"));
     lists.writeObjectTexts = displayTexts(mw, lists.writeObjectNames);
-    lists.conditionNames = mw.guiDescription.logicElements(QStringLiteral("list_mimic_conditions"));
+    lists.conditionNames = mw.m_guiDescription.logicElements(QStringLiteral("list_mimic_conditions"));
     for (const QString &name : qAsConst(lists.conditionNames)) {
         const db_param_desc_t *desc = nullptr;
-        if (mw.paramDb.descriptorByName(name.toLatin1().constData(), desc) != 0)
+        if (mw.m_paramDb.descriptorByName(name.toLatin1().constData(), desc) != 0)
             desc = nullptr;
         lists.conditionDescriptors << desc;
-        lists.conditionTexts << mw.paramDb.nameOfDescriptor(desc);
+        lists.conditionTexts << mw.m_paramDb.nameOfDescriptor(desc);
     }
     return lists;
 }
@@ -424,11 +424,11 @@ void MainWindow::setupMimic450()
     setMimicColourTheme(number ? int(theme) : 0);
 
     const MimicEditorLists lists = Steps<area::Launchers>::mimicEditorLists(*this);
-    const QStringList measurements = guiDescription.mimicViewItems();
+    const QStringList measurements = m_guiDescription.mimicViewItems();
     QStringList units;
     for (const QString &name : measurements) {
         const db_param_desc_t *desc = nullptr;
-        if (paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
+        if (m_paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
             units << QString::fromLatin1(desc->unit, int(qstrnlen(desc->unit, sizeof desc->unit)));
         else
             units << QString();
@@ -460,6 +460,6 @@ void MainWindow::showMimic450Editor()
     resetCentralView();
     if (!m_mimic450.editor)
         setupMimic450();
-    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
+    m_ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
     m_central.centralMode = 1;
 }

@@ -39,31 +39,31 @@ template<> struct MainWindow::Steps<area::LiveEditing>
 
 void MainWindow::connectLiveEditAndLaunchers()
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
-    connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
+    connect(m_worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
-    connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
+    connect(this, &MainWindow::readValueBlockSignal, m_worker, &DataThread::readValueBlock);
     // A write the relay did not confirm may or may not have been taken: the fields show what the
     // relay holds once it answers again.
-    connect(worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
+    connect(m_worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
         const int tag = ++m_live.readSerial;
         m_live.readBacks.insert(tag, {handles, m_live.readBackAttempts});
         emit readValueBlockSignal(tag, handles);
     });
-    connect(worker, &DataThread::valueBlockRead, this,
+    connect(m_worker, &DataThread::valueBlockRead, this,
         [this](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool complete) {
             if (!m_live.readBacks.contains(tag))
                 return;
             LiveEdit::ReadBack readBack = m_live.readBacks.take(tag);
             if (complete) {
-                dbClient->takeRelayValues(handles, texts);
+                m_dbClient->takeRelayValues(handles, texts);
                 return;
             }
-            if (--readBack.attemptsLeft <= 0 || !worker->isConnected())
+            if (--readBack.attemptsLeft <= 0 || !m_worker->isConnected())
                 return;
             QTimer::singleShot(m_live.readBackRetryMs, this, [this, readBack] {
-                if (!worker->isConnected())
+                if (!m_worker->isConnected())
                     return;
                 const int again = ++m_live.readSerial;
                 m_live.readBacks.insert(again, readBack);
@@ -96,12 +96,12 @@ void MainWindow::updateTrans()
         return;
     m_live.updateTransRunning = true;
 
-    const SignalTexts texts(paramDb);
+    const SignalTexts texts(m_paramDb);
     // The signals' and the events' texts in one read: in live edit each read waits for the relay.
     QList<QString> values;
     if (!texts.signalList().isEmpty())
-        values = m_live.liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
-    if (!texts.apply(paramDb, values)) {
+        values = m_live.liveEdit ? getFreshData(texts.handles()) : m_dbClient->values(texts.handles());
+    if (!texts.apply(m_paramDb, values)) {
         m_live.updateTransRunning = false;
         return;
     }
@@ -119,16 +119,16 @@ void MainWindow::updateLogicSignalLists()
         QStringList texts;
         texts.reserve(names.size());
         for (const QString &name : names)
-            texts << paramDb.nameOf(paramDb.handleByName(name));
+            texts << m_paramDb.nameOf(m_paramDb.handleByName(name));
         return texts;
     };
-    const LogicSignalLists lists = guiDescription.logicSignalLists();
+    const LogicSignalLists lists = m_guiDescription.logicSignalLists();
     const QStringList inputTexts = textsOf(lists.inputs);
     const QStringList outputTexts = textsOf(lists.outputs);
     if (m_logicEditors.tabbed) {
         m_logicEditors.tabbed->setInputSignals(lists.inputs, inputTexts);
         m_logicEditors.tabbed->setOutputSignals(lists.outputs, outputTexts);
-        const QStringList analog = guiDescription.mimicViewItems();
+        const QStringList analog = m_guiDescription.mimicViewItems();
         m_logicEditors.tabbed->setAnalogSignals(analog, textsOf(analog));
     }
     if (m_logicEditors.onePage) {
@@ -139,8 +139,8 @@ void MainWindow::updateLogicSignalLists()
 
 void MainWindow::updateSignalLocatorSignals()
 {
-    m_logicEditors.locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
-        + guiDescription.logicElements(QStringLiteral("outputa"));
+    m_logicEditors.locatorSignalNames = m_guiDescription.logicElements(QStringLiteral("inputa"))
+        + m_guiDescription.logicElements(QStringLiteral("outputa"));
     setSignalLocatorNames(m_logicEditors.locatorSignalNames);
 }
 
@@ -178,9 +178,9 @@ void MainWindow::liveEditActivate()
         emit updateTransSignal();
     }
     m_live.liveEdit = on;
-    worker->liveEdit = on;
+    m_worker->liveEdit = on;
     // The fields' values are live, or the settings file's, from now on.
-    dbClient->liveEditSwitched();
+    m_dbClient->liveEditSwitched();
     if (!on) {
         // The live views' values are no longer polled.
         emit clearIdxSignal();
@@ -189,7 +189,7 @@ void MainWindow::liveEditActivate()
 
 bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
 {
-    const QList<db_param_handle_t> all = mw.dbClient->packageHandles();
+    const QList<db_param_handle_t> all = mw.m_dbClient->packageHandles();
     if (all.isEmpty())
         return true;
     const int blockSize = qMax(1, mw.m_live.readBlockSize);
@@ -206,7 +206,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
     bool complete = false;
     QList<db_param_handle_t> blockHandles;
     QList<QString> blockTexts;
-    const QMetaObject::Connection answers = connect(mw.worker, &DataThread::valueBlockRead, &mw,
+    const QMetaObject::Connection answers = connect(mw.m_worker, &DataThread::valueBlockRead, &mw,
         [&](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool whole) {
             if (tag != waitingTag)
                 return;
@@ -235,10 +235,10 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
             const auto cancelled
                 = [&] { return progress.wasCanceled() || !mw.m_indicators.liveEditSwitch->isChecked(); };
-            while (!answered && mw.isOnline() && mw.worker->isConnected() && !cancelled()
+            while (!answered && mw.isOnline() && mw.m_worker->isConnected() && !cancelled()
                 && clock.elapsed() < mw.m_session.freshReadTimeout())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (!mw.isOnline() || !mw.worker->isConnected()) {
+            if (!mw.isOnline() || !mw.m_worker->isConnected()) {
                 failure = tr("the connection to the relay was lost");
                 break;
             }
@@ -270,7 +270,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             1);
         return false;
     }
-    mw.dbClient->takeRelayValues(readHandles, readTexts);
+    mw.m_dbClient->takeRelayValues(readHandles, readTexts);
     return true;
 }
 
@@ -287,7 +287,7 @@ void MainWindow::enterLiveEdit()
     for (int n = sclpanel::GooseSetting::inputNumberBegin(); n < sclpanel::GooseSetting::inputNumberEnd(); ++n) {
         QList<db_param_handle_t> own;
         for (const char *name : settingNames) {
-            const db_param_handle_t handle = paramDb.handleByName(QString::fromLatin1(name).arg(n));
+            const db_param_handle_t handle = m_paramDb.handleByName(QString::fromLatin1(name).arg(n));
             if (handle == 0)
                 break;
             own << handle;
@@ -300,7 +300,7 @@ void MainWindow::enterLiveEdit()
 
     QList<QString> values;
     if (!handles.isEmpty())
-        values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        values = m_live.liveEdit ? getFreshData(handles) : m_dbClient->values(handles);
     sclpanel::GooseSettings settings;
     if (values.size() == handles.size()) {
         for (int i = 0; i < inputs.size(); ++i) {
@@ -350,5 +350,5 @@ void MainWindow::allowLiveEdit(bool allow)
 db_param_handle_t MainWindow::paramHandle(const QString &name) const
 {
     // The relay's names are Latin-1: what is not becomes '?' and names no parameter.
-    return paramDb.handleByName(QString::fromLatin1(name.toLatin1()));
+    return m_paramDb.handleByName(QString::fromLatin1(name.toLatin1()));
 }

@@ -17,15 +17,15 @@
 
 void MainWindow::setupLogicTools()
 {
-    logicFiles = std::make_unique<LogicHandler>();
+    m_logicFiles = std::make_unique<LogicHandler>();
     m_dialogs.signalLocator = new SignalLocator(this);
-    m_dialogs.signalLocator->setParamDatabase(&paramDb);
-    m_dialogs.settingsText = new ExportSettings(&paramDb, dbClient.get(), this);
+    m_dialogs.signalLocator->setParamDatabase(&m_paramDb);
+    m_dialogs.settingsText = new ExportSettings(&m_paramDb, m_dbClient.get(), this);
 }
 
 void MainWindow::connectLogicTools()
 {
-    LogicHandler *handler = logicFiles.get();
+    LogicHandler *handler = m_logicFiles.get();
     connect(handler, &LogicHandler::actionCompleted, this, &MainWindow::setStatusText);
     connect(handler, &LogicHandler::writeValues, this, &MainWindow::writeValues);
     connect(
@@ -38,9 +38,9 @@ void MainWindow::connectLogicTools()
     // What the locator removes is offered again when changed settings are written.
     connect(m_dialogs.signalLocator, &SignalLocator::logicChanged, this, &MainWindow::logicModified);
     connect(m_dialogs.signalLocator, &SignalLocator::recorderChanged, this, &MainWindow::drModified);
-    connect(ui->actionExport_settings, &QAction::triggered, this, &MainWindow::exportSettings);
-    connect(ui->actionImport_settings, &QAction::triggered, this, &MainWindow::importSettings);
-    connect(ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
+    connect(m_ui->actionExport_settings, &QAction::triggered, this, &MainWindow::exportSettings);
+    connect(m_ui->actionImport_settings, &QAction::triggered, this, &MainWindow::importSettings);
+    connect(m_ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
 }
 
 // Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
@@ -48,11 +48,11 @@ void MainWindow::attachLogicEditor()
 {
     // The handler forgets an editor when it is deleted.
     if (m_logicEditors.onePage) {
-        OnePageLogicEditor::attach(m_logicEditors.onePage, logicFiles.get());
-        logicFiles->loadLogicFromKxs41x();
+        OnePageLogicEditor::attach(m_logicEditors.onePage, m_logicFiles.get());
+        m_logicFiles->loadLogicFromKxs41x();
     } else if (m_logicEditors.tabbed) {
-        TabbedLogicEditor::attach(m_logicEditors.tabbed, logicFiles.get());
-        logicFiles->loadLogicFromKxs();
+        TabbedLogicEditor::attach(m_logicEditors.tabbed, m_logicFiles.get());
+        m_logicFiles->loadLogicFromKxs();
     }
 }
 
@@ -100,7 +100,7 @@ void MainWindow::exportSettings()
 bool MainWindow::exportSettingsTo(QString fileName)
 {
     // Without a parameter set there is nothing to export: no empty file, no success.
-    if (dbClient->names().size() <= 1) {
+    if (m_dbClient->names().size() <= 1) {
         showErrorMessage(tr("Settings not exported: no settings file is open."), 0);
         return false;
     }
@@ -127,7 +127,7 @@ void MainWindow::importSettings()
 
 bool MainWindow::importSettingsFrom(const QString &fileName)
 {
-    if (dbClient->names().size() <= 1) {
+    if (m_dbClient->names().size() <= 1) {
         showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), 0);
         return false;
     }

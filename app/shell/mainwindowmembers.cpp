@@ -55,5 +55,5 @@ void MainWindow::loadTimerConfig()
 
 void MainWindow::fillDigitalInputs()
 {
-    m_package.takeDigitalInputs(guiDescription.logicElements(QStringLiteral("list_input")));
+    m_package.takeDigitalInputs(m_guiDescription.logicElements(QStringLiteral("list_input")));
 }

@@ -92,13 +92,13 @@ void pumpEvents()
 
 void MainWindow::connectSignals()
 {
-    DataThread *w = worker;
+    DataThread *w = m_worker;
     // The device link: started with its thread, deleted when the thread ends.
     connect(m_deviceThread, &QThread::started, w, &DataThread::process);
     connect(m_deviceThread, &QThread::finished, w, &QObject::deleteLater);
 
     // Form widgets and GUI timers.
-    connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
+    connect(m_ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
     connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
@@ -108,13 +108,13 @@ void MainWindow::connectSignals()
         if (!isOnline())
             return;
         const int series = m_dialogs.firmware->deviceSeries();
-        ui->label_serNum_Att->setText(QStringLiteral("-"));
+        m_ui->label_serNum_Att->setText(QStringLiteral("-"));
         updateDeviceInfo();
         m_dialogs.firmware->setDeviceSeries(series);
     }, Qt::QueuedConnection);
 
     // Actions.
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
     connect(f.actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
     connectPrintCommands();
@@ -237,13 +237,13 @@ void MainWindow::connectSignals()
     connectScriptTools();
 
     // What the pages follow.
-    connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);
-    connect(this, &MainWindow::savedSignal, &pageEventsHub, &PageEvents::savedSignal);
-    connect(this, &MainWindow::translationChanged, &pageEventsHub, &PageEvents::translationChanged);
-    connect(this, &MainWindow::logicSentSignal, &pageEventsHub, &PageEvents::logicSentSignal);
+    connect(this, &MainWindow::settingsChanged, &m_pageEventsHub, &PageEvents::settingsChanged);
+    connect(this, &MainWindow::savedSignal, &m_pageEventsHub, &PageEvents::savedSignal);
+    connect(this, &MainWindow::translationChanged, &m_pageEventsHub, &PageEvents::translationChanged);
+    connect(this, &MainWindow::logicSentSignal, &m_pageEventsHub, &PageEvents::logicSentSignal);
 
     // The value cache: live values in, polls and live-edit writes out.
-    DatabaseClient *cache = dbClient.get();
+    DatabaseClient *cache = m_dbClient.get();
     connect(w, &DataThread::sendValuesListSignal, cache, &DatabaseClient::updateValuesSlot);
     connect(cache, &DatabaseClient::idxSignal, w, &DataThread::setIdx);
     connect(cache, &DatabaseClient::writeValuesSignal, w,
@@ -306,7 +306,7 @@ void MainWindow::setStatusText(const QString &text)
     } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
         emit savedSignal();
         // The relay holds what the cache holds: nothing counts as changed any more.
-        dbClient->acceptChanges();
+        m_dbClient->acceptChanges();
     }
     statusBar()->showMessage(text, 10000);
 }
@@ -333,9 +333,9 @@ void MainWindow::showDeviceError(int level, const QString &text)
 
 void MainWindow::setProgress(int value)
 {
-    if (ui->progressBar->isHidden())
-        ui->progressBar->show();
-    ui->progressBar->setValue(value);
+    if (m_ui->progressBar->isHidden())
+        m_ui->progressBar->show();
+    m_ui->progressBar->setValue(value);
     // The first 100 arms the hiding; a second one within the two seconds does not push it back.
     if (value == 100 && !m_central.progressTimer->isActive())
         m_central.progressTimer->start(m_central.progressHideDelayMs);
@@ -343,7 +343,7 @@ void MainWindow::setProgress(int value)
 
 void MainWindow::progressReset()
 {
-    ui->progressBar->hide();
+    m_ui->progressBar->hide();
 }
 
 // ---- Connecting ----
@@ -400,14 +400,14 @@ void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
     if (mw.isFileOpen() && !mw.isOnline())
-        mw.dbClient->saveValuesFile();
+        mw.m_dbClient->saveValuesFile();
 }
 
 void MainWindow::forceConnect()
 {
-    if (worker->isConnected())
+    if (m_worker->isConnected())
         return;
-    worker->silentConnect = true;
+    m_worker->silentConnect = true;
     emit connectSignal(m_session.lastAddress(), m_session.lastPort());
 }
 
@@ -427,10 +427,10 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
 
 void MainWindow::setOnlineMode(bool linkUp)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     m_indicators.linkStalledSince = QDateTime();
     if (linkUp) {
-        worker->silentConnect = false;
+        m_worker->silentConnect = false;
         m_dialogs.firmware->backOnline = true;
         // A new link (also a quiet reconnection): what was sent before it is answered no more.
         m_requests.forgetOutstanding();
@@ -439,8 +439,8 @@ void MainWindow::setOnlineMode(bool linkUp)
             m_dialogs.eventWidget->clearLiveEvents();
         }
         m_session.setOnline(true);
-        ui->label_IRF_icon->setEnabled(false);
-        ui->label_DIAG_icon->setEnabled(false);
+        m_ui->label_IRF_icon->setEnabled(false);
+        m_ui->label_DIAG_icon->setEnabled(false);
         updateDeviceInfo();
         // The device information read may have seen the link drop.
         if (!isOnline())
@@ -487,7 +487,7 @@ void MainWindow::setOnlineMode(bool linkUp)
 
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
-    if (worker->plainTcpNext()) {
+    if (m_worker->plainTcpNext()) {
         emit connectSignal(m_session.lastAddress(), m_session.lastPort());
         return;
     }
@@ -506,10 +506,10 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_dialogs.timeZone->setOnline(false);
     m_dialogs.calibration->setOnline(false);
     m_dialogs.vb70->disconnected();
-    ui->label_IRF_icon->setEnabled(false);
-    ui->label_DIAG_icon->setEnabled(false);
+    m_ui->label_IRF_icon->setEnabled(false);
+    m_ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();
-    ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
+    m_ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
     setNetworkActionsEnabled(false);
     setWizardsOnline(false);
     m_indicators.liveEditSwitch->setChecked(false);
@@ -538,7 +538,7 @@ void MainWindow::updateConnectionSecurity()
     QVector<int> codes;
     KxCertificateChain chain;
     QString description;
-    DataThread *w = worker;
+    DataThread *w = m_worker;
     QMetaObject::invokeMethod(w, [&] { codes = w->tlsVerifyErrors(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { chain = w->peerCertificateChain(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { description = w->tlsConnectionInfo(); }, Qt::BlockingQueuedConnection);
@@ -571,7 +571,7 @@ void MainWindow::updateConnectionSecurity()
             }
         }
         // Whose certificate it is; the relay's serial number was read just before.
-        m_indicators.connectionInfo.setCertificate(certificates.first(), ui->label_serNum_Att->text());
+        m_indicators.connectionInfo.setCertificate(certificates.first(), m_ui->label_serNum_Att->text());
         if (code == 0) {
             m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
             // A certificate made out to another relay is no sign of full trust.
@@ -614,7 +614,7 @@ QString MainWindow::fixString(QString text)
 
 void MainWindow::markStalledLink()
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
                               f.label_HWconf_att, f.label_FWver_att};
     const bool stalled = isOnline() && m_indicators.linkStalledSince.isValid();
@@ -654,7 +654,7 @@ void MainWindow::updateDeviceInfo()
         MainWindow &mw;
         ~StallMarks() { mw.markStalledLink(); }
     } marks {*this};
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     QLabel *const captions[] = {f.label_devName, f.label_serNum, f.label_Location, f.label_IP, f.label_HWconf,
                                 f.label_FWver};
     QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
@@ -688,8 +688,8 @@ void MainWindow::updateDeviceInfo()
         QList<db_param_handle_t> handles;
         for (const char *name : {"DEV_NAME_1", "DEV_SERNO", "DEV_LOCATION_1", "NCOM1_IP_1",
                                  partner ? "DEV_BRAND_LBL_TYPE_1" : "DEV_HWCONF_1", "DEV_SWVERMI_1"})
-            handles << paramDb.handleByName(QString::fromLatin1(name));
-        const QList<QString> cached = handles.contains(0) ? QList<QString>() : dbClient->values(handles);
+            handles << m_paramDb.handleByName(QString::fromLatin1(name));
+        const QList<QString> cached = handles.contains(0) ? QList<QString>() : m_dbClient->values(handles);
         applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
         if (cached.size() == 6) {
             for (int i = 0; i < 6; ++i) {
@@ -720,7 +720,7 @@ void MainWindow::updateDeviceInfo()
     QStringList answer;
     QElapsedTimer clock;
     clock.start();
-    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
+    while (answer.isEmpty() && m_worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
         answer = getFreshData(names);
 
     QString texts[6];
@@ -779,7 +779,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // Online without live edit a write is a command for the relay alone (clear a record, safe
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
-    const bool connected = isOnline() || worker->isConnected();
+    const bool connected = isOnline() || m_worker->isConnected();
     // Online, also in live edit, a wizard's whole list goes by name with the wizard's tag, so that the device
     // link's completion for that wizard answers it (a write by handle through the cache would give none).
     // Offline it is an edit of the open package like any other: all of it, or nothing when the package lacks
@@ -794,7 +794,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
         QStringList unknown;
         for (int i = 0; i < names.size(); ++i) {
             const db_param_desc_t *desc = nullptr;
-            if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
+            if (m_paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
                 handles << desc->handle;
                 // The wizards compute "1" or "200.0": the package holds, and the page shows, the parameter's
                 // own form ("1.0000" for four decimals), the number unchanged.
@@ -815,12 +815,12 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
             return;
         }
         for (int i = 0; i < handles.size(); ++i)
-            dbClient->writeValue(handles.at(i), formed.at(i));
+            m_dbClient->writeValue(handles.at(i), formed.at(i));
         updateView();
         finishWizardWrite(wizard, true);
         return;
     }
-    const bool live = worker->isConnected() && m_live.liveEdit;
+    const bool live = m_worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
         emit writeParamSignal(names, values, wizard);
         return;
@@ -831,8 +831,8 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     QStringList otherValues;
     for (int i = 0; i < names.size(); ++i) {
         const db_param_desc_t *desc = nullptr;
-        if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
-            dbClient->writeValue(desc->handle, values.at(i));
+        if (m_paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
+            m_dbClient->writeValue(desc->handle, values.at(i));
         } else {
             otherNames << names.at(i);
             otherValues << values.at(i);
@@ -933,7 +933,7 @@ bool MainWindow::Steps<area::Online>::freshRequest(
         return false;
     const quint64 id = mw.m_session.startFreshRead();
     send();
-    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.worker->isConnected() && clock.elapsed() < timeoutMs)
+    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.m_worker->isConnected() && clock.elapsed() < timeoutMs)
         pumpEvents();
     if (!mw.m_session.hasFreshAnswer(id))
         return false; // a late answer is taken for this read and dropped
@@ -1004,19 +1004,19 @@ bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::fun
     constexpr RelayRequests::Kind Transfer = RelayRequests::FileTransfer;
     QEventLoop loop;
     // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
-    connect(mw.worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
+    connect(mw.m_worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
         if (mw.m_requests.isDone(Transfer))
             loop.quit();
     });
-    connect(mw.worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    connect(mw.m_worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(mw.worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.m_worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
     connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
-        if (!mw.worker->isConnected())
+        if (!mw.m_worker->isConnected())
             loop.quit();
     });
     mw.m_dialogs.transferProgress->show();
@@ -1071,12 +1071,12 @@ void MainWindow::takeEvents(const QList<db_event_t> &events)
 
 void MainWindow::irfSlot(int value)
 {
-    ui->label_IRF_icon->setEnabled(value != 0);
+    m_ui->label_IRF_icon->setEnabled(value != 0);
 }
 
 void MainWindow::diagSlot(uint value)
 {
-    ui->label_DIAG_icon->setEnabled(value != 0);
+    m_ui->label_DIAG_icon->setEnabled(value != 0);
 }
 
 // ---- Panels ----
@@ -1096,11 +1096,11 @@ bool MainWindow::saveTextFile(const QString &path, const QString &text)
 
 int MainWindow::getUAClevel()
 {
-    worker->setUacLevel(-1);
+    m_worker->setUacLevel(-1);
     QElapsedTimer clock;
     clock.start();
     const int limit = m_session.uacWaitTimeout();
-    while (worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
+    while (m_worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
         m_session.setUacWaiting(true);
         emit getUACsignal();
         while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
@@ -1108,12 +1108,12 @@ int MainWindow::getUAClevel()
     }
     m_session.setUacWaiting(false);
     setAccessLevel(true);
-    return isOnline() ? worker->uacLevel() : -1;
+    return isOnline() ? m_worker->uacLevel() : -1;
 }
 
 void MainWindow::setAccessLevel(bool isOnline)
 {
-    const int level = isOnline ? worker->uacLevel() : 0;
+    const int level = isOnline ? m_worker->uacLevel() : 0;
     if (level < 0 || level >= m_indicators.accessLevelImages.size())
         return;
     m_session.setShownAccessLevel(level);
@@ -1198,10 +1198,10 @@ void MainWindow::resetPendingSlot(double value)
         m_session.setErrorsSuppressed(true);
         QTimer::singleShot(5000, this, &MainWindow::resetErrors);
     }
-    const db_param_handle_t handle = paramDb.handleByName(QStringLiteral("SYS_FRESET"));
+    const db_param_handle_t handle = m_paramDb.handleByName(QStringLiteral("SYS_FRESET"));
     const db_param_desc_t *desc = nullptr;
-    const bool allowed = handle > 0 && paramDb.descriptor(handle, desc) == 0 && desc
-                         && worker->uacLevel() >= int(desc->level());
+    const bool allowed = handle > 0 && m_paramDb.descriptor(handle, desc) == 0 && desc
+                         && m_worker->uacLevel() >= int(desc->level());
     m_indicators.protectionResetNow->setVisible(allowed);
     m_indicators.protectionReset->show();
     m_indicators.protectionResetValue->setText(QString::number(value, 'g', 6));

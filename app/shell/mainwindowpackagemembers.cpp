@@ -32,8 +32,8 @@ void MainWindow::loadPackageMembers()
     loadCidFile();
     loadGatewayConfig();
 
-    if (settingsPackage->hasMember(QStringLiteral("opcua.csv")))
-        m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    if (m_settingsPackage->hasMember(QStringLiteral("opcua.csv")))
+        m_dialogs.opcuaPanel->openConfigFile(m_settingsPackage->memberPath(QStringLiteral("opcua.csv")));
 
     // The time zone and the timers, then the carousel lists.
     loadTimeZoneFile();
@@ -58,23 +58,23 @@ void MainWindow::loadPackageMembers()
 
     // The default Modbus map with the user register list on it, then the register-map panel.
     m_dialogs.modbusMap->loadMap(workDirectory() + QLatin1String("/modbusmap.txt"));
-    setCommandEnabled(ui->actionModbus_Map, true);
+    setCommandEnabled(m_ui->actionModbus_Map, true);
     m_dialogs.modbusConfigurator->clear();
-    m_dialogs.modbusConfigurator->setDefMapFile(settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
+    m_dialogs.modbusConfigurator->setDefMapFile(m_settingsPackage->memberPath(QStringLiteral("modbusmap.txt")));
     m_dialogs.modbusConfigurator->setConfMapDirectory(workDirectory());
     // The SPA, IEC 103 and IEC 101/104 maps: each command once its map has been read; the GI files
     // whatever the maps gave.
-    setCommandEnabled(ui->actionSPA_Map, m_dialogs.spaMap->loadMap(workDirectory() + QLatin1String("/spamap.txt")));
+    setCommandEnabled(m_ui->actionSPA_Map, m_dialogs.spaMap->loadMap(workDirectory() + QLatin1String("/spamap.txt")));
     m_dialogs.iec103Map->setWorkDirectory(workDirectory());
     if (m_dialogs.iec103Map->loadMap(workDirectory() + QLatin1String("/iec103map.txt")))
-        setCommandEnabled(ui->actionIEC103_Map, true);
+        setCommandEnabled(m_ui->actionIEC103_Map, true);
     m_dialogs.iec103Map->loadGI(workDirectory() + QLatin1String("/iec103_gi.txt"));
     m_dialogs.iec104Map->setWorkDirectory(workDirectory());
     if (m_dialogs.iec104Map->loadMap(workDirectory() + QLatin1String("/iec104map.txt")))
-        setCommandEnabled(ui->actionIEC104_Map, true);
+        setCommandEnabled(m_ui->actionIEC104_Map, true);
     m_dialogs.iec104Map->loadGI(workDirectory() + QLatin1String("/iec104_gi.txt"));
 
-    setCommandEnabled(ui->actionDI_Configurator, true);
+    setCommandEnabled(m_ui->actionDI_Configurator, true);
     fillDigitalInputs();
     m_dialogs.diSettings->setInputs(m_package.packageDigitalInputs().toVector());
 
@@ -87,5 +87,5 @@ void MainWindow::loadPackageMembers()
     const bool dnpMap = m_dialogs.dnp->loadMasterMap(workDirectory() + QLatin1String("/dnp3_mastermap.txt"));
     if (dnpMap)
         m_dialogs.dnp->openConfig(workDirectory() + QLatin1String("/dnp3.cfg"));
-    setCommandEnabled(ui->actionDNP, dnpMap);
+    setCommandEnabled(m_ui->actionDNP, dnpMap);
 }

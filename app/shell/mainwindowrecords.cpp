@@ -26,9 +26,9 @@ template<> struct MainWindow::Steps<area::Records>
 
 void MainWindow::setupRecords()
 {
-    recordFetcher = new RecordFetcher(this, this);
-    connect(ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
-    DataThread *w = worker;
+    m_recordFetcher = new RecordFetcher(this, this);
+    connect(m_ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
+    DataThread *w = m_worker;
     connect(w, &DataThread::drReadySignal, this, &MainWindow::getDRSlot);
     connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
     // The end of the cycle says where the records went: news, not a warning.
@@ -49,25 +49,25 @@ void MainWindow::setupRecords()
 
 void MainWindow::getDR()
 {
-    recordFetcher->fetchWaitingRecords();
+    m_recordFetcher->fetchWaitingRecords();
 }
 
 void MainWindow::getDRSlot()
 {
-    recordFetcher->fetchPreparedRecord();
+    m_recordFetcher->fetchPreparedRecord();
 }
 
 void MainWindow::getDrNSlot()
 {
     // The fetcher asked for it and takes it itself.
     if (!m_requests.isWaiting(RelayRequests::RecordFile))
-        recordFetcher->fetchChosenRecord();
+        m_recordFetcher->fetchChosenRecord();
 }
 
 void MainWindow::updateDrInfo()
 {
     if (!m_requests.isWaiting(RelayRequests::RecordFile))
-        recordFetcher->fetchRecordIndex();
+        m_recordFetcher->fetchRecordIndex();
 }
 
 bool MainWindow::prepareRecordList()
@@ -90,17 +90,17 @@ bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const st
 
 void MainWindow::getGeneralLog()
 {
-    recordFetcher->fetchGeneralLog();
+    m_recordFetcher->fetchGeneralLog();
 }
 
 void MainWindow::getAuditLog()
 {
-    recordFetcher->fetchAuditLog();
+    m_recordFetcher->fetchAuditLog();
 }
 
 int MainWindow::downloadDrFiles()
 {
-    return recordFetcher->downloadRecords();
+    return m_recordFetcher->downloadRecords();
 }
 
 bool MainWindow::fileTransferCapable() const
@@ -110,7 +110,7 @@ bool MainWindow::fileTransferCapable() const
 
 int MainWindow::relayAccessLevel() const
 {
-    return worker->uacLevel();
+    return m_worker->uacLevel();
 }
 
 QString MainWindow::workFolder() const
@@ -174,7 +174,7 @@ int MainWindow::fetchOverFtp(FtpFetch what)
 void MainWindow::loadEventList()
 {
     const EventFiles::TimerInputs timers
-        = EventFiles::timerInputs(guiDescription.logicElements(QStringLiteral("list_timeinput")));
+        = EventFiles::timerInputs(m_guiDescription.logicElements(QStringLiteral("list_timeinput")));
     emit timerInputsLoaded(timers.names, timers.texts);
 
     const QDir work(workDirectory());

@@ -61,7 +61,7 @@ bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString
         return false;
     if (mw.uploadFile(path))
         return true;
-    if (!mw.isOnline() || !mw.worker->isConnected()) {
+    if (!mw.isOnline() || !mw.m_worker->isConnected()) {
         mw.m_fetch.restoreLinkLost = true;
         mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), 1);
     } else {
@@ -81,7 +81,7 @@ bool MainWindow::Steps<area::Restore>::restoreRelayMode(MainWindow &mw, const QS
 bool MainWindow::writeAllSettingsFW()
 {
     m_fetch.restoreLinkLost = false;
-    if (!isOnline() || !worker->isConnected()) {
+    if (!isOnline() || !m_worker->isConnected()) {
         showErrorMessage(tr("The settings restore needs a connected relay."), 1);
         return false;
     }

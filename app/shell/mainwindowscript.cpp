@@ -52,15 +52,15 @@ void MainWindow::setupScriptTools()
 
 void MainWindow::connectScriptTools()
 {
-    connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
-    connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
+    connect(m_ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
+    connect(m_ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
     // Opening the generated package replaces the loaded one: asked as File > Open asks.
     connect(m_dialogs.kxsGenerator, &KxsGenerator::openFileRequested, this,
         [this](const QString &filename) { openChosenFile(filename); });
     connect(
-        worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
-    connect(worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });
-    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, this, &MainWindow::scriptUnpackEnded);
+        m_worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
+    connect(m_worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });
+    connect(m_settingsPackage, &SettingsPackage::temporaryUnpackEnded, this, &MainWindow::scriptUnpackEnded);
 }
 
 void MainWindow::showKxsGenerator()

@@ -139,7 +139,7 @@ void MainWindow::sendCidToRelay(const sclpanel::DomNode *root)
 bool MainWindow::Steps<area::Uploads>::mayChangeOpcuaKeys(MainWindow &mw)
 {
     // The level the device link read last; the relay is not asked again.
-    if (mw.worker->uacLevel() != SuperUserLevel) {
+    if (mw.m_worker->uacLevel() != SuperUserLevel) {
         mw.showErrorMessage(tr("Only super user is allowed to perform this action."), 1);
         return false;
     }
@@ -160,7 +160,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
     if (!isOnline() || !Steps<area::Uploads>::mayChangeOpcuaKeys(*this))
         return;
     // A private key never crosses a link in clear.
-    if (!worker->isEncrypted()) {
+    if (!m_worker->isEncrypted()) {
         showErrorMessage(tr("The OPCUA key is sent only over an encrypted connection."), 1);
         return;
     }
@@ -324,8 +324,8 @@ void MainWindow::answerActiveStages(const QStringList &names)
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        handles << m_paramDb.handleByName(name);
+    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : m_dbClient->values(handles);
     // Values that do not match the names one to one say nothing about the stages.
     if (values.size() != names.size())
         return;

@@ -294,7 +294,7 @@ void MainWindow::Steps<area::Views>::buildGroupPage(MainWindow &mw, QWidget *pag
         record.ruleOperator = e.conditionOperators.value(k);
         record.ruleValue = e.conditionValues.value(k);
         record.ruleType = e.conditionTypes.value(k);
-        record.ruleHandle = int(mw.paramDb.handleByName(e.conditionParameters.value(k)));
+        record.ruleHandle = int(mw.m_paramDb.handleByName(e.conditionParameters.value(k)));
     }
     for (const std::shared_ptr<GroupStruct> &record : e.pageGroups) {
         mw.createGroupWidget(content, record, true);
@@ -352,7 +352,7 @@ void MainWindow::Steps<area::Views>::buildTabs(
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
         mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
         tab->setAccessibleName(mw.m_central.buildPath);
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
+        const std::shared_ptr<ItemStruct> child = mw.m_guiDescription.parseMenu(mw.m_central.buildPath);
         buildPage(mw, tab, child);
         if (isTopLevelPage(page))
             advanceProgress(mw, n);
@@ -424,11 +424,11 @@ PrintSelector *MainWindow::printSelector()
     // The walk of the whole menu waits until someone asks for the selection: the open does not.
     if (m_central.printItemsPending && m_dialogs.printSelector) {
         m_central.printItemsPending = false;
-        const std::shared_ptr<ItemStruct> top = guiDescription.parseMenuEntries(QString());
+        const std::shared_ptr<ItemStruct> top = m_guiDescription.parseMenuEntries(QString());
         for (int i = 0; i < top->tabCount; ++i) {
             const QString path = QString::number(i);
             m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
-            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenuEntries(path);
+            const std::shared_ptr<ItemStruct> element = m_guiDescription.parseMenuEntries(path);
             if (element)
                 Steps<area::Views>::listPrintItems(*this, path, *element);
         }
@@ -460,7 +460,7 @@ void MainWindow::Steps<area::Views>::listPrintItems(MainWindow &mw, const QStrin
     for (int j = 0; j < element.tabCount; ++j) {
         if (!list)
             mw.m_dialogs.printSelector->addPrintItem(childPath(j), element.tabNames.value(j));
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenuEntries(childPath(j));
+        const std::shared_ptr<ItemStruct> child = mw.m_guiDescription.parseMenuEntries(childPath(j));
         if (child)
             listPrintItems(mw, childPath(j), *child);
     }
@@ -556,7 +556,7 @@ void MainWindow::clickedButton()
         return;
     if (m_central.centralMode != 3) {
         resetCentralView();
-        ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
+        m_ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
         m_central.centralMode = 3;
     }
     m_central.viewContainer->show();
@@ -618,7 +618,7 @@ void MainWindow::refreshViews()
         emit clearIdxSignal();
         Steps<area::Views>::updateViewWidgets(*this, true);
     }
-    if (worker && worker->isConnected())
+    if (m_worker && m_worker->isConnected())
         emit readEventsSignal(64, m_session.eventRequestSeq(), m_session.eventsBackwards());
     updateDeviceInfo();
     updateLogicViewSignals();
@@ -649,7 +649,7 @@ void MainWindow::loadMenuStructure()
             m_central.latePageTimer, &QTimer::timeout, this, [this] { Steps<area::Views>::buildNextLatePage(*this); });
     }
 
-    const std::shared_ptr<ItemStruct> top = guiDescription.parseMenu(QString());
+    const std::shared_ptr<ItemStruct> top = m_guiDescription.parseMenu(QString());
     const int n = top->tabCount;
     if (m_dialogs.printSelector) {
         m_central.printItemsListed = true;
@@ -667,7 +667,7 @@ void MainWindow::loadMenuStructure()
 
     // The side bar paints its buttons (each through its drop shadow) once they are all there, not
     // after every one: the events processed between the entries would repaint it each time.
-    ui->frame_buttonFrame->setUpdatesEnabled(false);
+    m_ui->frame_buttonFrame->setUpdatesEnabled(false);
     // A load that is done before the eye could follow its progress paints nothing on the way: the
     // next frame is the loaded window. A longer one shows the status text and the progress.
     QElapsedTimer loading;
@@ -681,7 +681,7 @@ void MainWindow::loadMenuStructure()
             if (!windowPainted)
                 repaint();
             else
-                ui->progressBar->repaint();
+                m_ui->progressBar->repaint();
             windowPainted = true;
         }
         m_central.currentMenuIndex = QString::number(i);
@@ -691,7 +691,7 @@ void MainWindow::loadMenuStructure()
         page->setAccessibleName(m_central.currentMenuIndex);
         page->setLayout(new QVBoxLayout);
         m_central.buildPath = m_central.currentMenuIndex;
-        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(m_central.currentMenuIndex);
+        const std::shared_ptr<ItemStruct> element = m_guiDescription.parseMenu(m_central.currentMenuIndex);
         stack->addWidget(page);
         Steps<area::Views>::buildPage(*this, page, element);
 
@@ -708,21 +708,21 @@ void MainWindow::loadMenuStructure()
             shadow->setColor(textShadowColor());
             button->setGraphicsEffect(shadow);
         }
-        ui->layout_LeftItems->addWidget(button);
+        m_ui->layout_LeftItems->addWidget(button);
         connect(button, &QCommandLinkButton::clicked, this, &MainWindow::clickedButton);
 
         setProgress(m_central.endTopLevelPage(start));
         keepResponsive();
     }
 
-    ui->frame_buttonFrame->setUpdatesEnabled(true);
+    m_ui->frame_buttonFrame->setUpdatesEnabled(true);
     setProgress(100);
     setStatusText(tr("Menu struct loaded."));
     m_central.selectedMenuIndex.clear();
     m_central.viewPath.clear();
     m_central.refreshTimer->start(m_options.updateInterval);
-    setCommandEnabled(ui->actionClose, true);
-    ui->actionUpgrade_Firmware->setEnabled(false);
+    setCommandEnabled(m_ui->actionClose, true);
+    m_ui->actionUpgrade_Firmware->setEnabled(false);
     updatePrintCommands(n > 0);
     // The first page shows at once: an empty central area looks like a load that failed.
     if (!m_central.viewButtons.isEmpty()) {

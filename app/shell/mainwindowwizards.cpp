@@ -38,14 +38,14 @@ void MainWindow::connectWizards()
     connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
     // The device link answers in its own thread; what the relay refused comes before the completion.
     connect(
-        worker, &DataThread::wizardWriteRefused, view,
+        m_worker, &DataThread::wizardWriteRefused, view,
         [view](int wizard, const QStringList &names, const QStringList &values) {
             if (wizard == 1)
                 view->writeRefused(names, values);
         },
         Qt::QueuedConnection);
     connect(
-        worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
+        m_worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
     connect(m_dialogs.trafoWizardModel, &WizardModel::writeRequest, this,
         [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
             writeParam(names, values, int(wizard));
@@ -147,13 +147,13 @@ void MainWindow::showMotorWizard()
         connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
         // The device link answers in its own thread; what the relay refused comes before the completion.
         connect(
-            worker, &DataThread::wizardWriteRefused, view,
+            m_worker, &DataThread::wizardWriteRefused, view,
             [view](int wizard, const QStringList &names, const QStringList &values) {
                 if (wizard == 3)
                     view->writeRefused(names, values);
             },
             Qt::QueuedConnection);
-        connect(worker, &DataThread::writeMotorWizardParamsComplete, view, &ThermalWizView::valuesWritten,
+        connect(m_worker, &DataThread::writeMotorWizardParamsComplete, view, &ThermalWizView::valuesWritten,
             Qt::QueuedConnection);
         connect(model, &WizardModel::writeRequest, this,
             [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
@@ -188,13 +188,13 @@ void MainWindow::showGeneratorWizard()
         // The device link answers in its own thread; what the relay refused comes before the completion, which
         // says whether the relay took every value.
         connect(
-            worker, &DataThread::wizardWriteRefused, view,
+            m_worker, &DataThread::wizardWriteRefused, view,
             [view](int wizard, const QStringList &names, const QStringList &values) {
                 if (wizard == 2)
                     view->writeRefused(names, values);
             },
             Qt::QueuedConnection);
-        connect(worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
+        connect(m_worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
             Qt::QueuedConnection);
         connect(model, &WizardModel::writeRequest, this,
             [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {

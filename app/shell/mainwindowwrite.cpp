@@ -94,8 +94,8 @@ void MainWindow::setupWrite()
 void MainWindow::connectWrite()
 {
     connect(m_dialogs.writeDialog, &WriteDialog::writeRequest, this, &MainWindow::write);
-    connect(ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
-    connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
+    connect(m_ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
+    connect(m_ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
 }
 
 QString MainWindow::Steps<area::Write>::memberPath(const QString &name)
@@ -198,13 +198,13 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
     if (mw.m_live.liveEdit)
         return true;
     // The relay keeps the logic's delay and counter settings apart from the script.
-    const QStringList names = WriteSteps::logicTimerNames(mw.paramDb);
+    const QStringList names = WriteSteps::logicTimerNames(mw.m_paramDb);
     if (names.isEmpty())
         return true;
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
-        handles << mw.paramDb.handleByName(name);
-    emit mw.writeParamSignal(names, mw.dbClient->valuesOf(handles), 0);
+        handles << mw.m_paramDb.handleByName(name);
+    emit mw.writeParamSignal(names, mw.m_dbClient->valuesOf(handles), 0);
     return true;
 }
 
@@ -244,7 +244,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
     case WriteDialog::WriteSettings: {
         outcome = PartOutcome::Failed;
         // A values.txt that could not be saved would send the package's old values.
-        if (!mw.dbClient->saveValuesFile()) {
+        if (!mw.m_dbClient->saveValuesFile()) {
             mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), 1);
             return mw.isOnline();
         }
@@ -364,7 +364,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     // A value the program itself knows to be none of its parameter's never goes to the relay: the
     // write stops before its first request.
     if (commands.contains(WriteDialog::WriteSettings)
-        && !Steps<area::Write>::allValid(*this, settingsPackage->invalidStoredValues()))
+        && !Steps<area::Write>::allValid(*this, m_settingsPackage->invalidStoredValues()))
         return;
     m_write.running = true;
 
@@ -382,7 +382,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     progress->show();
     m_dialogs.writeProgress = progress;
 
-    worker->reconfAfterWrite.store(false);
+    m_worker->reconfAfterWrite.store(false);
     bool settings = false;
     bool linkLost = false;
     QStringList written, failed, skipped, requested;
@@ -434,7 +434,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 
 void MainWindow::writeSettings()
 {
-    const QStringList listed = dbClient->getChanges();
+    const QStringList listed = m_dbClient->getChanges();
     // An empty list with an active write button would leave the user guessing what it sends.
     if (listed.isEmpty() && !m_package.isLogicModified() && !m_package.isDrecModified()) {
         QMessageBox::information(this, tr("Write changes"),
@@ -447,13 +447,13 @@ void MainWindow::writeSettings()
     for (const QString &line : listed)
         names << line.section(QLatin1Char('|'), 0, 0);
     QStringList invalid;
-    for (const QString &entry : settingsPackage->invalidStoredValues()) {
+    for (const QString &entry : m_settingsPackage->invalidStoredValues()) {
         if (names.contains(entry.section(QLatin1String(": "), 0, 0)))
             invalid << entry;
     }
     if (!Steps<area::Write>::allValid(*this, invalid))
         return;
-    ChangedParamsDialog dialog(this, &paramDb);
+    ChangedParamsDialog dialog(this, &m_paramDb);
     if (m_package.isLogicModified())
         dialog.showLogicOption();
     if (m_package.isDrecModified())
@@ -462,13 +462,13 @@ void MainWindow::writeSettings()
     if (dialog.exec() != 1)
         return;
     // The package keeps what was sent; a values.txt that cannot be saved stops the write.
-    if (!dbClient->saveValuesFile()) {
+    if (!m_dbClient->saveValuesFile()) {
         showErrorMessage(tr("The changed settings were not written: values.txt could not be saved."), 1);
         return;
     }
     if (dialog.isParamsChecked()) {
         // Exactly the entries the user confirmed, one line per changed word of a text.
-        const QStringList lines = WriteSteps::changedValueLines(*dbClient, paramDb, listed);
+        const QStringList lines = WriteSteps::changedValueLines(*m_dbClient, m_paramDb, listed);
         QByteArray content;
         for (const QString &line : lines)
             content += line.toUtf8() + '\n';
@@ -480,7 +480,7 @@ void MainWindow::writeSettings()
             showErrorMessage(tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), 1);
         } else {
             // Read by the device link when the relay has applied the file.
-            worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
+            m_worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
             emit writeSettingsSignal(QStringLiteral("changedvalues.txt"));
         }
     }
