@@ -646,7 +646,7 @@ void MainWindow::resetSettings()
         if (m_dialogs.warning->exec() != QDialog::Accepted)
             return;
     }
-    emit resetSettingsSignal();
+    emit resetRelaySettings();
 }
 
 void MainWindow::setLanguage()
@@ -666,7 +666,7 @@ void MainWindow::setLanguage()
     // The relay loads the file by its name: after a failed upload it would load an older file of
     // that name, or none.
     if (uploadFile(file))
-        emit setLanSignal(QFileInfo(file).fileName());
+        emit sendLanguageFile(QFileInfo(file).fileName());
 }
 
 void MainWindow::sidebarMinimizeClicked()

@@ -165,9 +165,9 @@ public slots:
     void takeEvents(const QList<db_event_t> &events);
     void irfSlot(int value);
     void diagSlot(uint value);
-    void emitSaved() override { emit savedSignal(); }
-    void emitSetMenu(const QString &filename) override { emit setMenuSignal(filename); }
-    void emitValids() override { emit validsSignal(); }
+    void emitSaved() override { emit saved(); }
+    void emitSetMenu(const QString &filename) override { emit setMenu(filename); }
+    void emitValids() override { emit requestValids(); }
     void emitSetSubset(const QString &filename) override { emit setSubset(filename); }
     void emitSetLanguageFile() override { emit setLanguageFile(); }
     int getUAClevel();
@@ -399,14 +399,14 @@ public slots:
     void printActiveParams();
 
 signals:
-    void connectSignal(const QString &ip, int port);
+    void connectToRelay(const QString &ip, int port);
     void settingsChanged();
-    void savedSignal();
-    void logicSentSignal();
+    void saved();
+    void logicSent();
     void translationChanged();
-    void updateTransSignal();
+    void liveValuesRead();
     // Entering live edit: one block of the package's values to read from the relay.
-    void readValueBlockSignal(int tag, const QList<db_param_handle_t> &handles);
+    void readValueBlock(int tag, const QList<db_param_handle_t> &handles);
     // The output matrix's connections were removed from logic.txt; its page reloads.
     void matrixCleared();
     void activeStagesSelected(const QVector<bool> &active);
@@ -427,35 +427,35 @@ signals:
     void executeBoxScript(const QString &filename);
     void setCryptoFile(tunedesk_crypto_file_type_t fileType, const QString &filename);
     void removeCryptoFile(tunedesk_crypto_file_type_t fileType);
-    void readEventsSignal(int count, int seq, bool reverse);
-    void writeSettingsSignal(const QString &file);
-    void setupLogicSignal(const QString &file);
-    void writeDrecSignal(const QString &file);
-    void setupMimicSignal(const QString &file);
-    void packKxsSignal(const QString &filename);
-    void getDRSignal();
+    void readEvents(int count, int seq, bool reverse);
+    void writeSettingsFile(const QString &file);
+    void setupLogic(const QString &file);
+    void writeDrec(const QString &file);
+    void setupMimic(const QString &file);
+    void packKxs(const QString &filename);
+    void requestDr();
     // The record fetcher's own requests for the record list and a chosen record.
     void requestRecordList();
     void requestRecord(int index);
-    void resetSettingsSignal();
-    void clearEventBufferSignal();
-    void writeParamSignal(const QList<QString> &names, const QList<QString> &values, int wizard);
-    void executeLinuxCommandSignal(const QString &command);
-    void syncTimeSignal(Uint32 secs, Uint32 msecs);
-    void clearIdxSignal();
-    void validsSignal();
+    void resetRelaySettings();
+    void clearRelayEventBuffer();
+    void writeParamsByName(const QList<QString> &names, const QList<QString> &values, int wizard);
+    void executeLinuxCommand(const QString &command);
+    void setRelayTime(Uint32 secs, Uint32 msecs);
+    void clearIdx();
+    void requestValids();
     void setSubset(const QString &filename);
     void setLanguageFile();
-    void setMenuSignal(const QString &filename);
-    void readFreshDatasignal(const QList<QString> &names);
-    void readFreshDatalIdxSignal(const QList<db_param_handle_t> &handles);
-    void getUACsignal();
-    void closeUACsignal();
-    void writeIdxSignal(const QList<db_param_handle_t> &handles, const QList<QString> &values, bool reconf);
-    void tzSignal(const QString &filename);
-    void setLanSignal(const QString &filename);
+    void setMenu(const QString &filename);
+    void readFreshValuesByName(const QList<QString> &names);
+    void readFreshValuesByHandle(const QList<db_param_handle_t> &handles);
+    void requestUacLevel();
+    void closeUacSession();
+    void writeValuesByHandle(const QList<db_param_handle_t> &handles, const QList<QString> &values, bool reconf);
+    void sendTimeZoneFile(const QString &filename);
+    void sendLanguageFile(const QString &filename);
     void setAlarms(const QString &filename);
-    void setTimersSignal(const QString &filename);
+    void sendTimersFile(const QString &filename);
     void setModbusConf(const QString &filename);
     void setIEC61850(const QString &filename);
     void setBanner(const QString &banner);
@@ -493,7 +493,7 @@ private:
     bool removeRelayFile(const QString &name, dbs_file_id_type folder) override;
     void discardRelayFile(const QString &name, dbs_file_id_type folder) override;
     void writeRelayParameters(const QStringList &names, const QStringList &values) override;
-    void requestNextRecord() override { emit getDRSignal(); }
+    void requestNextRecord() override { emit requestDr(); }
     bool prepareRecordList() override;
     bool prepareRecord(int index) override;
     int fetchOverFtp(FtpFetch what) override;

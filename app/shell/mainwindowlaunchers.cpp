@@ -86,7 +86,7 @@ void MainWindow::clearMatrix()
 // Asks the relay for its own settings package.
 void MainWindow::getKxs()
 {
-    emit packKxsSignal(RelayPackageName);
+    emit packKxs(RelayPackageName);
 }
 
 // The record viewer: the viewer beside this program unless it names an absolute path.
@@ -175,7 +175,7 @@ void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings
     if (connected && !m_live.liveEdit) {
         // By name with the dialog's tag: the relay's answer comes back to the dialog.
         dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
-        emit writeParamSignal(names, values, DiConfigurator::WriteTag);
+        emit writeParamsByName(names, values, DiConfigurator::WriteTag);
         return;
     }
     if (!connected && !isFileOpen()) {

@@ -41,15 +41,15 @@ void MainWindow::connectLiveEditAndLaunchers()
 {
     Ui_MainWindow &f = *m_ui;
     connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
-    connect(m_worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
-    connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
-    connect(this, &MainWindow::readValueBlockSignal, m_worker, &DataThread::readValueBlock);
+    connect(m_worker, &DataThread::liveEditAllowed, this, &MainWindow::allowLiveEdit);
+    connect(this, &MainWindow::liveValuesRead, this, &MainWindow::updateTrans);
+    connect(this, &MainWindow::readValueBlock, m_worker, &DataThread::readValueBlock);
     // A write the relay did not confirm may or may not have been taken: the fields show what the
     // relay holds once it answers again.
     connect(m_worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
         const int tag = ++m_live.readSerial;
         m_live.readBacks.insert(tag, {handles, m_live.readBackAttempts});
-        emit readValueBlockSignal(tag, handles);
+        emit readValueBlock(tag, handles);
     });
     connect(m_worker, &DataThread::valueBlockRead, this,
         [this](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool complete) {
@@ -67,7 +67,7 @@ void MainWindow::connectLiveEditAndLaunchers()
                     return;
                 const int again = ++m_live.readSerial;
                 m_live.readBacks.insert(again, readBack);
-                emit readValueBlockSignal(again, readBack.handles);
+                emit readValueBlock(again, readBack.handles);
             });
         });
 
@@ -175,7 +175,7 @@ void MainWindow::liveEditActivate()
         // without reading the same values again.
         if (Steps<area::LiveEditing>::iec61850FileEdition(*this) == 1)
             enterLiveEdit();
-        emit updateTransSignal();
+        emit liveValuesRead();
     }
     m_live.liveEdit = on;
     m_worker->liveEdit = on;
@@ -183,7 +183,7 @@ void MainWindow::liveEditActivate()
     m_dbClient->liveEditSwitched();
     if (!on) {
         // The live views' values are no longer polled.
-        emit clearIdxSignal();
+        emit clearIdx();
     }
 }
 
@@ -231,7 +231,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             answered = false;
             complete = false;
             waitingTag = ++mw.m_live.readSerial;
-            emit mw.readValueBlockSignal(waitingTag, part);
+            emit mw.readValueBlock(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
             const auto cancelled
                 = [&] { return progress.wasCanceled() || !mw.m_indicators.liveEditSwitch->isChecked(); };

@@ -143,14 +143,14 @@ void MainWindow::connectSignals()
     connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, this, &MainWindow::clearEventBuffer);
-    connect(this, &MainWindow::clearEventBufferSignal, w, &DataThread::clearEventBuffer);
+    connect(this, &MainWindow::clearRelayEventBuffer, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
     connectLogicTools();
     connectWrite();
 
     // Requests to the device link.
-    connect(this, &MainWindow::connectSignal, w, qOverload<const QString &, int>(&DataThread::connectDevice));
+    connect(this, &MainWindow::connectToRelay, w, qOverload<const QString &, int>(&DataThread::connectDevice));
     connect(this, &MainWindow::sendFileContent, w, &DataThread::sendFileContent);
     connect(this, &MainWindow::sendFile, w, &DataThread::sendFile);
     connect(this, &MainWindow::receiveFile, w, &DataThread::receiveFile);
@@ -159,34 +159,34 @@ void MainWindow::connectSignals()
     connect(this, &MainWindow::executeBoxScript, w, &DataThread::executeBoxScript);
     connect(this, &MainWindow::setCryptoFile, w, &DataThread::setCryptoFile);
     connect(this, &MainWindow::removeCryptoFile, w, &DataThread::removeCryptoFile);
-    connect(this, &MainWindow::readEventsSignal, w, &DataThread::readEvents);
-    connect(this, &MainWindow::writeSettingsSignal, w, &DataThread::writeSettings);
-    connect(this, &MainWindow::setupLogicSignal, w, &DataThread::setupLogic);
-    connect(this, &MainWindow::writeDrecSignal, w, &DataThread::writeDrec);
-    connect(this, &MainWindow::setupMimicSignal, w, &DataThread::setupMimic);
-    connect(this, &MainWindow::packKxsSignal, w, &DataThread::getKXS);
-    connect(this, &MainWindow::getDRSignal, w, &DataThread::getDR);
-    connect(this, &MainWindow::resetSettingsSignal, w, &DataThread::resetSettings);
-    connect(this, &MainWindow::writeParamSignal, w,
+    connect(this, &MainWindow::readEvents, w, &DataThread::readEvents);
+    connect(this, &MainWindow::writeSettingsFile, w, &DataThread::writeSettings);
+    connect(this, &MainWindow::setupLogic, w, &DataThread::setupLogic);
+    connect(this, &MainWindow::writeDrec, w, &DataThread::writeDrec);
+    connect(this, &MainWindow::setupMimic, w, &DataThread::setupMimic);
+    connect(this, &MainWindow::packKxs, w, &DataThread::getKXS);
+    connect(this, &MainWindow::requestDr, w, &DataThread::getDR);
+    connect(this, &MainWindow::resetRelaySettings, w, &DataThread::resetSettings);
+    connect(this, &MainWindow::writeParamsByName, w,
             qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
-    connect(this, &MainWindow::executeLinuxCommandSignal, w, &DataThread::linuxCommand);
-    connect(this, &MainWindow::syncTimeSignal, w, &DataThread::syncTime);
-    connect(this, &MainWindow::clearIdxSignal, w, &DataThread::clearIdx);
-    connect(this, &MainWindow::validsSignal, w, &DataThread::setValids);
+    connect(this, &MainWindow::executeLinuxCommand, w, &DataThread::linuxCommand);
+    connect(this, &MainWindow::setRelayTime, w, &DataThread::syncTime);
+    connect(this, &MainWindow::clearIdx, w, &DataThread::clearIdx);
+    connect(this, &MainWindow::requestValids, w, &DataThread::setValids);
     connect(this, &MainWindow::setSubset, w, &DataThread::setSubset);
     connect(this, &MainWindow::setLanguageFile, w, &DataThread::setLanguageFw);
-    connect(this, &MainWindow::setMenuSignal, w, &DataThread::setMenu);
-    connect(this, &MainWindow::readFreshDatasignal, w, qOverload<QList<QString>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::readFreshDatalIdxSignal, w,
+    connect(this, &MainWindow::setMenu, w, &DataThread::setMenu);
+    connect(this, &MainWindow::readFreshValuesByName, w, qOverload<QList<QString>>(&DataThread::readFreshValues));
+    connect(this, &MainWindow::readFreshValuesByHandle, w,
             qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::getUACsignal, w, &DataThread::getUACLevelSlot);
-    connect(this, &MainWindow::closeUACsignal, w, &DataThread::closeUAC);
-    connect(this, &MainWindow::writeIdxSignal, w,
+    connect(this, &MainWindow::requestUacLevel, w, &DataThread::getUACLevelSlot);
+    connect(this, &MainWindow::closeUacSession, w, &DataThread::closeUAC);
+    connect(this, &MainWindow::writeValuesByHandle, w,
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
-    connect(this, &MainWindow::tzSignal, w, &DataThread::setTZ);
-    connect(this, &MainWindow::setLanSignal, w, &DataThread::setLanguage);
+    connect(this, &MainWindow::sendTimeZoneFile, w, &DataThread::setTZ);
+    connect(this, &MainWindow::sendLanguageFile, w, &DataThread::setLanguage);
     connect(this, &MainWindow::setAlarms, w, &DataThread::setAlarms);
-    connect(this, &MainWindow::setTimersSignal, w, &DataThread::setTimers);
+    connect(this, &MainWindow::sendTimersFile, w, &DataThread::setTimers);
     connect(this, &MainWindow::setModbusConf, w, &DataThread::sendModbusMapConfig);
     connect(this, &MainWindow::setIEC61850, w, &DataThread::setIEC61850);
     connect(this, &MainWindow::setBanner, w, &DataThread::setBanner);
@@ -198,21 +198,21 @@ void MainWindow::connectSignals()
     connect(this, &MainWindow::setDnp, w, &DataThread::setDnp);
 
     // Answers of the device link. The online switch runs before the access level.
-    connect(w, &DataThread::onlineSignal, this, &MainWindow::setOnlineMode);
-    connect(w, &DataThread::onlineSignal, this, &MainWindow::setAccessLevel);
-    connect(w, &DataThread::progressSignal, this, &MainWindow::setProgress);
+    connect(w, &DataThread::onlineChanged, this, &MainWindow::setOnlineMode);
+    connect(w, &DataThread::onlineChanged, this, &MainWindow::setAccessLevel);
+    connect(w, &DataThread::progressChanged, this, &MainWindow::setProgress);
     connect(w, &DataThread::errorOccurred, this,
             [this](DataThread::ErrorLevel level, const QString &text) { showDeviceError(int(level), text); });
-    connect(w, &DataThread::sendEventsSignal, this, &MainWindow::takeEvents);
-    connect(w, &DataThread::setStatusSignal, this, &MainWindow::setStatusText);
-    connect(w, &DataThread::writeParamCompleteSignal, this, &MainWindow::writeParamComplete);
-    connect(w, &DataThread::reconnectSignal, this, &MainWindow::forceConnect);
-    connect(w, &DataThread::reconfSignal, this, &MainWindow::reconfComSettings);
-    connect(w, &DataThread::sendFreshData, this, &MainWindow::receiveFreshData);
-    connect(w, &DataThread::resetPendingSingal, this, &MainWindow::resetPendingSlot);
-    connect(w, &DataThread::uacDoneSignal, this, &MainWindow::waitUACEnd);
-    connect(w, &DataThread::irfSignal, this, &MainWindow::irfSlot);
-    connect(w, &DataThread::diagSignal, this, &MainWindow::diagSlot);
+    connect(w, &DataThread::eventsRead, this, &MainWindow::takeEvents);
+    connect(w, &DataThread::statusTextChanged, this, &MainWindow::setStatusText);
+    connect(w, &DataThread::writeParamDone, this, &MainWindow::writeParamComplete);
+    connect(w, &DataThread::reconnectNeeded, this, &MainWindow::forceConnect);
+    connect(w, &DataThread::reconfigurationNeeded, this, &MainWindow::reconfComSettings);
+    connect(w, &DataThread::freshValuesRead, this, &MainWindow::receiveFreshData);
+    connect(w, &DataThread::resetPendingRead, this, &MainWindow::resetPendingSlot);
+    connect(w, &DataThread::uacDone, this, &MainWindow::waitUACEnd);
+    connect(w, &DataThread::irfRead, this, &MainWindow::irfSlot);
+    connect(w, &DataThread::diagRead, this, &MainWindow::diagSlot);
     connect(w, &DataThread::drecDone, this, &MainWindow::doneDrec);
     connect(w, &DataThread::iec61850Done, this, &MainWindow::doneIEC61850);
     connect(w, &DataThread::fileTransferDone, this, &MainWindow::doneFileTransfer);
@@ -238,15 +238,15 @@ void MainWindow::connectSignals()
 
     // What the pages follow.
     connect(this, &MainWindow::settingsChanged, &m_pageEventsHub, &PageEvents::settingsChanged);
-    connect(this, &MainWindow::savedSignal, &m_pageEventsHub, &PageEvents::savedSignal);
+    connect(this, &MainWindow::saved, &m_pageEventsHub, &PageEvents::saved);
     connect(this, &MainWindow::translationChanged, &m_pageEventsHub, &PageEvents::translationChanged);
-    connect(this, &MainWindow::logicSentSignal, &m_pageEventsHub, &PageEvents::logicSentSignal);
+    connect(this, &MainWindow::logicSent, &m_pageEventsHub, &PageEvents::logicSent);
 
     // The value cache: live values in, polls and live-edit writes out.
     DatabaseClient *cache = m_dbClient.get();
-    connect(w, &DataThread::sendValuesListSignal, cache, &DatabaseClient::updateValuesSlot);
-    connect(cache, &DatabaseClient::idxSignal, w, &DataThread::setIdx);
-    connect(cache, &DatabaseClient::writeValuesSignal, w,
+    connect(w, &DataThread::valuesListRead, cache, &DatabaseClient::updateValuesSlot);
+    connect(cache, &DatabaseClient::pollValues, w, &DataThread::setIdx);
+    connect(cache, &DatabaseClient::writeValuesRequested, w,
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
     // The configuration panels.
@@ -277,7 +277,7 @@ void MainWindow::connectSignals()
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
     connect(m_indicators.protectionResetNow, &QPushButton::clicked, this, &MainWindow::protectionReset);
-    connect(m_dialogs.settings, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
+    connect(m_dialogs.settings, &SettingsDialog::applied, this, &MainWindow::applySettings);
     connect(&m_indicators.connectionInfo, &ConnectionInfoPopup::buttonClicked, this, [this] {
         m_indicators.connectionInfo.hide();
         showSettings(3);
@@ -302,9 +302,9 @@ void MainWindow::setStatusText(const QString &text)
     if (text.contains(DataThread::tr(DataThread::MimicSetText)))
         fw.mimicSent = true;
     if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
-        emit logicSentSignal();
+        emit logicSent();
     } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
-        emit savedSignal();
+        emit saved();
         // The relay holds what the cache holds: nothing counts as changed any more.
         m_dbClient->acceptChanges();
     }
@@ -376,7 +376,7 @@ void MainWindow::connectDevice()
         port = 0;
     }
     m_session.setLastConnect(host, port > 0 ? port : m_options.devicePort);
-    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+    emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::connectDevice(const QString &ip)
@@ -392,7 +392,7 @@ void MainWindow::connectDevice(const QString &ip, int port)
     // The bar holds what connects to the same relay again.
     const int used = m_session.lastPort();
     m_indicators.addressBox->setEditText(used == m_options.devicePort ? ip : CommandLine::joinAddress(ip, used));
-    emit connectSignal(m_session.lastAddress(), used);
+    emit connectToRelay(m_session.lastAddress(), used);
 }
 
 void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
@@ -408,7 +408,7 @@ void MainWindow::forceConnect()
     if (m_worker->isConnected())
         return;
     m_worker->silentConnect = true;
-    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+    emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
@@ -488,7 +488,7 @@ void MainWindow::setOnlineMode(bool linkUp)
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
     if (m_worker->plainTcpNext()) {
-        emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+        emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
         return;
     }
     if (isOnline())
@@ -786,7 +786,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // one of its names (a part of a wizard's settings would leave functions with settings that do not belong).
     if (wizard != 0) {
         if (connected) {
-            emit writeParamSignal(names, values, wizard);
+            emit writeParamsByName(names, values, wizard);
             return;
         }
         QList<db_param_handle_t> handles;
@@ -822,7 +822,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     }
     const bool live = m_worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
-        emit writeParamSignal(names, values, wizard);
+        emit writeParamsByName(names, values, wizard);
         return;
     }
     // Names the relay's parameter set holds change the cache (and, in live edit, the relay by
@@ -840,9 +840,9 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     }
     if (live) {
         if (!otherNames.isEmpty())
-            emit writeParamSignal(otherNames, otherValues, wizard);
+            emit writeParamsByName(otherNames, otherValues, wizard);
     } else {
-        emit writeParamSignal(names, values, wizard);
+        emit writeParamsByName(names, values, wizard);
     }
 }
 
@@ -854,17 +854,17 @@ void MainWindow::writeValues(const QStringList &names, const QStringList &values
 
 void MainWindow::writeIdxParam(db_param_handle_t idx, const QString &value)
 {
-    emit writeIdxSignal({idx}, {value}, false);
+    emit writeValuesByHandle({idx}, {value}, false);
 }
 
 void MainWindow::protectionReset()
 {
-    emit writeParamSignal({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
+    emit writeParamsByName({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
 }
 
 void MainWindow::clearDrRecord(int index)
 {
-    emit writeParamSignal({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
+    emit writeParamsByName({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
 }
 
 void MainWindow::reconfComSettings()
@@ -902,19 +902,19 @@ void MainWindow::clearEventBuffer()
         tr("Erase every event stored in the relay's event buffer? The events cannot be restored."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
-        emit clearEventBufferSignal();
+        emit clearRelayEventBuffer();
 }
 
 void MainWindow::syncTime()
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 secs = ms / 1000;
-    emit syncTimeSignal(Uint32(secs), Uint32(ms - secs * 1000));
+    emit setRelayTime(Uint32(secs), Uint32(ms - secs * 1000));
 }
 
 void MainWindow::executeLinuxCmd(const QString &command)
 {
-    emit executeLinuxCommandSignal(command);
+    emit executeLinuxCommand(command);
 }
 
 bool MainWindow::Steps<area::Online>::freshRequest(
@@ -958,7 +958,7 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshDatalIdxSignal(handles); },
+                *this, [&] { emit readFreshValuesByHandle(handles); },
                 int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
@@ -978,7 +978,7 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
+                *this, [&] { emit readFreshValuesByName(names); }, m_session.freshReadTimeout(), &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -1008,12 +1008,12 @@ bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::fun
         if (mw.m_requests.isDone(Transfer))
             loop.quit();
     });
-    connect(mw.m_worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    connect(mw.m_worker, &DataThread::onlineChanged, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(mw.m_worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.m_worker, &DataThread::progressChanged, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
     connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
         if (!mw.m_worker->isConnected())
@@ -1102,7 +1102,7 @@ int MainWindow::getUAClevel()
     const int limit = m_session.uacWaitTimeout();
     while (m_worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
         m_session.setUacWaiting(true);
-        emit getUACsignal();
+        emit requestUacLevel();
         while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
             pumpEvents();
     }
@@ -1145,12 +1145,12 @@ void MainWindow::idleTimerHandler()
         m_session.idleTimer().start();
         return;
     }
-    emit closeUACsignal();
+    emit closeUacSession();
 }
 
 void MainWindow::closeUAC()
 {
-    emit closeUACsignal();
+    emit closeUacSession();
 }
 
 void MainWindow::updateBannerText()
@@ -1186,7 +1186,7 @@ void MainWindow::toggleSafeMode()
     if (next == QLatin1String("1")) {
         m_fetch.backupPending = true;
         setStatusText(tr("Creating a backup..."));
-        emit packKxsSignal(QStringLiteral("settingfile.kxs"));
+        emit packKxs(QStringLiteral("settingfile.kxs"));
     }
     checkSafeMode();
 }

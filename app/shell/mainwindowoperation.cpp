@@ -57,7 +57,7 @@ void MainWindow::connectOperation()
 {
     DataThread *w = m_worker;
     connect(m_ui->actionLogin, &QAction::triggered, m_dialogs.accessLevels, &QWidget::show);
-    connect(w, &DataThread::uacClosedSignal, m_dialogs.accessLevels, &AccessLevelDialog::closedLevel);
+    connect(w, &DataThread::uacClosed, m_dialogs.accessLevels, &AccessLevelDialog::closedLevel);
     connect(m_ui->actionAudit_Log, &QAction::triggered, m_dialogs.auditLog, &QWidget::show);
     connect(m_dialogs.auditLog, &AuditLogViewer::requestNewLogFile, w, &DataThread::getAuditLog);
     connect(m_recordFetcher, &RecordFetcher::auditLogFetched, m_dialogs.auditLog, &AuditLogViewer::loadLog);
@@ -89,10 +89,10 @@ void MainWindow::connectOperation()
 
     // The timer program and the time zone.
     connect(m_ui->actionSet_Timers, &QAction::triggered, m_dialogs.timers, &QWidget::show);
-    connect(m_dialogs.timers, &TimerDialog::saveFileSignal, this, &MainWindow::saveFileTxt);
-    connect(m_dialogs.timers, &TimerDialog::setTimersSignal, this, &MainWindow::setTimers);
+    connect(m_dialogs.timers, &TimerDialog::saveFileRequested, this, &MainWindow::saveFileTxt);
+    connect(m_dialogs.timers, &TimerDialog::sendTimersRequested, this, &MainWindow::setTimers);
     connect(m_ui->actionSet_Time_Zone, &QAction::triggered, m_dialogs.timeZone, &QWidget::show);
-    connect(m_dialogs.timeZone, &TimeZoneDialog::tzSignal, this, &MainWindow::setTimeZone);
+    connect(m_dialogs.timeZone, &TimeZoneDialog::timeZoneChosen, this, &MainWindow::setTimeZone);
 
     // The rear panel, the calibration, the VB-70 accessory and the digital-input settings.
     connect(m_dialogs.relayController, &RelayController::addCard, m_dialogs.rearPanel, &RearPanelDialog::setCardData);
@@ -166,7 +166,7 @@ void MainWindow::requestFptSpaceUpdate()
 {
     if (deviceCapabilities().fileTransfer)
         return;
-    emit executeLinuxCommandSignal(QStringLiteral("df /home/firmware/ | tail -1 | awk '{print $4}' > /tmp/space.txt"));
+    emit executeLinuxCommand(QStringLiteral("df /home/firmware/ | tail -1 | awk '{print $4}' > /tmp/space.txt"));
 }
 
 int MainWindow::ensureFtpConnected(const QString &host)

@@ -29,7 +29,7 @@ void MainWindow::setupRecords()
     m_recordFetcher = new RecordFetcher(this, this);
     connect(m_ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
     DataThread *w = m_worker;
-    connect(w, &DataThread::drReadySignal, this, &MainWindow::getDRSlot);
+    connect(w, &DataThread::drReady, this, &MainWindow::getDRSlot);
     connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
     // The end of the cycle says where the records went: news, not a warning.
     connect(w, &DataThread::allRecordsFetched, this, [this] {

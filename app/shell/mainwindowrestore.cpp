@@ -74,7 +74,7 @@ bool MainWindow::Steps<area::Restore>::restoreRelayMode(MainWindow &mw, const QS
 {
     // By name, so that the relay answers it whatever the live edit does with the value cache.
     return restoreRequest(
-        mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit mw.writeParamSignal({RelayMode}, {mode}, 0); });
+        mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit mw.writeParamsByName({RelayMode}, {mode}, 0); });
 }
 
 // Writes the backup in "fwtmp" back into the relay; true when every step went through.
@@ -131,7 +131,7 @@ bool MainWindow::writeAllSettingsFW()
             const QString name = QFileInfo(copy.fileName()).fileName();
             valuesWent = Steps<area::Restore>::restoreFile(*this, copy.fileName())
                 && Steps<area::Restore>::restoreRequest(*this, QStringLiteral("values.txt"),
-                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsSignal(name); });
+                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsFile(name); });
         }
     }
     allWent = valuesWent && allWent;
@@ -149,14 +149,14 @@ bool MainWindow::writeAllSettingsFW()
             logicSent = Steps<area::Restore>::restoreFile(*this, folder + extra) && logicSent;
     }
     allWent = logicSent && Steps<area::Restore>::restoreRequest(*this, logic, TUNEDESK_REQ_SETUP_LOGIC, [&] {
-        emit setupLogicSignal(logic);
+        emit setupLogic(logic);
     }) && allWent;
 
     // 5. The disturbance recorder.
     const QString drec = QStringLiteral("drec.cfg");
     allWent = (!present(drec) || Steps<area::Restore>::restoreFile(*this, folder + drec))
         && Steps<area::Restore>::restoreRequest(
-            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrecSignal(drec); })
+            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrec(drec); })
         && allWent;
 
     // 6. Modbus: the older register list first, then the newer map.
@@ -177,7 +177,7 @@ bool MainWindow::writeAllSettingsFW()
             continue;
         allWent = Steps<area::Restore>::restoreFile(*this, folder + page)
             && Steps<area::Restore>::restoreRequest(
-                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimicSignal(page); })
+                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimic(page); })
             && allWent;
     }
 

@@ -58,8 +58,8 @@ void MainWindow::connectScriptTools()
     connect(m_dialogs.kxsGenerator, &KxsGenerator::openFileRequested, this,
         [this](const QString &filename) { openChosenFile(filename); });
     connect(
-        m_worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
-    connect(m_worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });
+        m_worker, &DataThread::validsDone, this, [this](const QString &validation, bool) { validsSlot(validation); });
+    connect(m_worker, &DataThread::menuSetDone, this, [this](bool) { menuSetSlot(); });
     connect(m_settingsPackage, &SettingsPackage::temporaryUnpackEnded, this, &MainWindow::scriptUnpackEnded);
 }
 
@@ -231,7 +231,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
     case ScriptFile::Valids:
         mw.m_script.waiting = true;
         mw.m_requests.arm(RelayRequests::Script);
-        emit mw.validsSignal();
+        emit mw.requestValids();
         if (!waitScriptRequest(mw, mw.m_script.validsLimitMs)) {
             failScript(mw, failed, ScriptCleanup::Reset);
             return false;
@@ -317,7 +317,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         }
         mw.m_script.waiting = true;
         mw.m_requests.arm(RelayRequests::Script);
-        emit mw.setMenuSignal(QFileInfo(output).fileName());
+        emit mw.setMenu(QFileInfo(output).fileName());
         if (!waitScriptRequest(mw, mw.m_script.menuSetLimitMs)) {
             failScript(mw, failed, ScriptCleanup::Full);
             return false;
@@ -341,16 +341,16 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         // Not waited for; armed so that their answers are not taken for later requests'.
         if (info.command == ScriptFile::LogicUp) {
             mw.m_requests.arm(RelayRequests::Logic);
-            emit mw.setupLogicSignal(file);
+            emit mw.setupLogic(file);
         } else if (info.command == ScriptFile::DrUp) {
             mw.m_requests.arm(RelayRequests::Drec);
-            emit mw.writeDrecSignal(file);
+            emit mw.writeDrec(file);
         } else if (info.command == ScriptFile::I61850Up) {
             mw.m_requests.arm(RelayRequests::Iec61850);
             emit mw.setIEC61850(file);
         } else if (info.command == ScriptFile::MimicSet) {
             mw.m_requests.arm(RelayRequests::Mimic);
-            emit mw.setupMimicSignal(file);
+            emit mw.setupMimic(file);
         }
         return true;
     }
@@ -358,7 +358,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         mw.getDR();
         return true;
     case ScriptFile::SetDefaults:
-        emit mw.resetSettingsSignal();
+        emit mw.resetRelaySettings();
         return true;
     case ScriptFile::LxCmd:
         mw.executeLinuxCmd(ScriptFile::shellCommand(tokens));

@@ -279,7 +279,7 @@ void MainWindow::updateMimic(const QString &filename)
     if (!Steps<area::Uploads>::uploadOrReport(*this, filename))
         return;
     m_requests.arm(RelayRequests::Mimic);
-    emit setupMimicSignal(QFileInfo(filename).fileName());
+    emit setupMimic(QFileInfo(filename).fileName());
 }
 
 void MainWindow::setTimers(const QString &filename)
@@ -290,7 +290,7 @@ void MainWindow::setTimers(const QString &filename)
         return;
     }
     if (Steps<area::Uploads>::uploadOrReport(*this, workDirectory() + QLatin1Char('/') + filename))
-        emit setTimersSignal(filename);
+        emit sendTimersFile(filename);
 }
 
 void MainWindow::setTimeZone(const QString &timezone, bool save_only)
@@ -305,7 +305,7 @@ void MainWindow::setTimeZone(const QString &timezone, bool save_only)
         return;
     }
     if (Steps<area::Uploads>::uploadOrReport(*this, path))
-        emit tzSignal(QStringLiteral("timezone.txt"));
+        emit sendTimeZoneFile(QStringLiteral("timezone.txt"));
 }
 
 // The time zone kept across a firmware update ("fwtmp/timezone.txt").
@@ -315,7 +315,7 @@ void MainWindow::setTimeZoneFW()
     if (!kept.isFile() || kept.size() == 0)
         return;
     if (Steps<area::Uploads>::uploadOrReport(*this, kept.filePath()))
-        emit tzSignal(QStringLiteral("timezone.txt"));
+        emit sendTimeZoneFile(QStringLiteral("timezone.txt"));
 }
 
 // Answers with activeStagesSelected: a name is active when its value is 1.

@@ -615,11 +615,11 @@ void MainWindow::refreshViews()
 {
     m_central.refreshRunning = true;
     if (!m_central.viewPath.isEmpty()) {
-        emit clearIdxSignal();
+        emit clearIdx();
         Steps<area::Views>::updateViewWidgets(*this, true);
     }
     if (m_worker && m_worker->isConnected())
-        emit readEventsSignal(64, m_session.eventRequestSeq(), m_session.eventsBackwards());
+        emit readEvents(64, m_session.eventRequestSeq(), m_session.eventsBackwards());
     updateDeviceInfo();
     updateLogicViewSignals();
     updateLogicView41xSignals();

@@ -35,7 +35,7 @@ void MainWindow::connectWizards()
     WizardView *view = m_dialogs.trafoWizard;
     connect(view, &WizardView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
     connect(view, &WizardView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
-    connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+    connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
     // The device link answers in its own thread; what the relay refused comes before the completion.
     connect(
         m_worker, &DataThread::wizardWriteRefused, view,
@@ -144,7 +144,7 @@ void MainWindow::showMotorWizard()
         view->setIp(m_session.lastAddress());
         connect(view, &ThermalWizView::connectRequested, this, qOverload<const QString &>(&MainWindow::connectDevice));
         connect(view, &ThermalWizView::disconnectRequested, this, qOverload<>(&MainWindow::connectDevice));
-        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
         // The device link answers in its own thread; what the relay refused comes before the completion.
         connect(
             m_worker, &DataThread::wizardWriteRefused, view,
@@ -184,7 +184,7 @@ void MainWindow::showGeneratorWizard()
 
         connect(view, &GenWizView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
         connect(view, &GenWizView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
-        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
         // The device link answers in its own thread; what the relay refused comes before the completion, which
         // says whether the relay took every value.
         connect(

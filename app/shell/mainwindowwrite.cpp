@@ -194,7 +194,7 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
             return false;
     }
     mw.m_requests.arm(RelayRequests::Logic);
-    emit mw.setupLogicSignal(QStringLiteral("logic.txt"));
+    emit mw.setupLogic(QStringLiteral("logic.txt"));
     if (mw.m_live.liveEdit)
         return true;
     // The relay keeps the logic's delay and counter settings apart from the script.
@@ -204,7 +204,7 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
         handles << mw.m_paramDb.handleByName(name);
-    emit mw.writeParamSignal(names, mw.m_dbClient->valuesOf(handles), 0);
+    emit mw.writeParamsByName(names, mw.m_dbClient->valuesOf(handles), 0);
     return true;
 }
 
@@ -217,7 +217,7 @@ bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw, PartOutcome *
         return mw.isOnline();
     }
     mw.m_requests.arm(RelayRequests::Drec);
-    emit mw.writeDrecSignal(QStringLiteral("drec.cfg"));
+    emit mw.writeDrec(QStringLiteral("drec.cfg"));
     const bool up = waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
     if (outcome)
         *outcome = waitedOutcome(mw, RelayRequests::Drec, up);
@@ -251,7 +251,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         if (!sendMember(mw, QStringLiteral("values.txt")))
             return mw.isOnline();
         mw.m_requests.arm(RelayRequests::Values);
-        emit mw.writeSettingsSignal(QStringLiteral("values.txt"));
+        emit mw.writeSettingsFile(QStringLiteral("values.txt"));
         const bool up = waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"));
         outcome = waitedOutcome(mw, RelayRequests::Values, up);
         return up && settleAfterSettings(mw);
@@ -282,7 +282,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
                 continue;
             }
             mw.m_requests.arm(RelayRequests::Mimic);
-            emit mw.setupMimicSignal(QFileInfo(memberPath(member)).fileName());
+            emit mw.setupMimic(QFileInfo(memberPath(member)).fileName());
             const bool up = waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member);
             if (waitedOutcome(mw, RelayRequests::Mimic, up) == PartOutcome::Failed)
                 outcome = PartOutcome::Failed;
@@ -332,7 +332,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         return mw.isOnline();
     case WriteDialog::WriteTimezone:
         if (sendPresentMember(mw, QStringLiteral("timezone.txt")))
-            emit mw.tzSignal(QStringLiteral("timezone.txt"));
+            emit mw.sendTimeZoneFile(QStringLiteral("timezone.txt"));
         return mw.isOnline();
     case WriteDialog::WriteModbusCfg:
         // The old register list first; the new map goes through the Modbus panel's own send, with
@@ -346,7 +346,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         quint32 secs = 0;
         quint32 msecs = 0;
         WriteSteps::syncTimeParts(mw.m_write.clock(), &secs, &msecs);
-        emit mw.syncTimeSignal(Uint32(secs), Uint32(msecs));
+        emit mw.setRelayTime(Uint32(secs), Uint32(msecs));
         return mw.isOnline();
     }
     case WriteDialog::CommandCount:
@@ -481,7 +481,7 @@ void MainWindow::writeSettings()
         } else {
             // Read by the device link when the relay has applied the file.
             m_worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
-            emit writeSettingsSignal(QStringLiteral("changedvalues.txt"));
+            emit writeSettingsFile(QStringLiteral("changedvalues.txt"));
         }
     }
     if (dialog.isLogicChecked())

@@ -85,7 +85,7 @@ private slots:
         QVERIFY(connectWindow());
         MainWindow *w = m_window.get();
         w->requests().arm(RelayRequests::Mimic);
-        emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
+        emit w->setupMimic(QStringLiteral("mimic.xml"));
         QCOMPARE(w->waitForRequest(RelayRequests::Mimic, 10000), MainWindow::RequestWait::Done);
         QVERIFY(w->requests().isDone(RelayRequests::Mimic));
         QCOMPARE(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC).size(), 1);
@@ -122,7 +122,7 @@ private slots:
         hangUp.delayMs = 200;
         m_relay->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, hangUp);
         w->requests().arm(RelayRequests::Mimic);
-        emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
+        emit w->setupMimic(QStringLiteral("mimic.xml"));
         w->requests().arm(RelayRequests::Dnp);
         emit w->setDnp(QStringLiteral("dnp3.cfg"));
         QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 60000), MainWindow::RequestWait::LinkDropped);
