@@ -11,6 +11,16 @@
 #include "operation/ftpdialog.h"
 #include "settingsfile/settingspackage.h"
 
+namespace area {
+struct Firmware;
+}
+
+// The steps of the update check.
+template<> struct MainWindow::Steps<area::Firmware>
+{
+    static void checkUpdates(MainWindow &mw);
+};
+
 void MainWindow::setupFirmware()
 {
     m_dialogs.firmware = new FirmwareDialog(this, this);
@@ -25,7 +35,8 @@ void MainWindow::connectFirmware()
         m_dialogs.firmware->show();
         m_dialogs.firmware->raise();
     });
-    connect(m_ui->actionCheck_For_Updates, &QAction::triggered, this, &MainWindow::checkUpdates);
+    connect(m_ui->actionCheck_For_Updates, &QAction::triggered, this,
+        [this] { Steps<area::Firmware>::checkUpdates(*this); });
     // The backup's unpack into "fwtmp": its end, also a refused one, ends the dialog's wait.
     // A refusal's reason goes with it, into the update's log.
     connect(m_settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware, [this](bool ok) {
@@ -33,9 +44,9 @@ void MainWindow::connectFirmware()
     });
 }
 
-void MainWindow::checkUpdates()
+void MainWindow::Steps<area::Firmware>::checkUpdates(MainWindow &mw)
 {
-    m_dialogs.updateCheck->checkForUpdates();
+    mw.m_dialogs.updateCheck->checkForUpdates();
 }
 
 bool MainWindow::linkConnected() const
@@ -126,9 +137,9 @@ bool MainWindow::applyProtocolFile(const QString &filename, const std::function<
         if (request)
             request();
         else if (apply.kind == RelayRequests::Gateway)
-            emit setModbusGatewayConfig(filename);
+            emit m_linkRequests.setModbusGatewayConfig(filename);
         else if (apply.kind == RelayRequests::Opcua)
-            emit setOpcuaConfig(filename);
+            emit m_linkRequests.setOpcuaConfig(filename);
         else
             return false;
         return waitForRequest(apply.kind, DataThread::requestTimeoutMs(apply.code)) == RequestWait::Done;

@@ -54,6 +54,7 @@ template<> struct MainWindow::Steps<area::Launchers>
     // The display texts of the parameters named, empty for a name without parameter.
     static QStringList displayTexts(MainWindow &mw, const QStringList &names);
     static MimicEditorLists mimicEditorLists(MainWindow &mw);
+    static void attachLogicEditor(MainWindow &mw);
 };
 
 namespace {
@@ -86,7 +87,7 @@ void MainWindow::clearMatrix()
 // Asks the relay for its own settings package.
 void MainWindow::getKxs()
 {
-    emit packKxs(RelayPackageName);
+    emit m_linkRequests.packKxs(RelayPackageName);
 }
 
 // The record viewer: the viewer beside this program unless it names an absolute path.
@@ -163,27 +164,6 @@ void MainWindow::showRearDialog()
 {
     m_dialogs.relayController->readSlots();
     m_dialogs.rearPanel->show();
-}
-
-void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings)
-{
-    QStringList names;
-    QStringList values;
-    DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
-    DiConfigurator *dialog = m_dialogs.diSettings;
-    const bool connected = isOnline() || m_worker->isConnected();
-    if (connected && !m_live.liveEdit) {
-        // By name with the dialog's tag: the relay's answer comes back to the dialog.
-        dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
-        emit writeParamsByName(names, values, DiConfigurator::WriteTag);
-        return;
-    }
-    if (!connected && !isFileOpen()) {
-        dialog->writeStarted(di_indexes, DiConfigurator::Road::Nowhere);
-        return;
-    }
-    writeValues(names, values);
-    dialog->writeStarted(di_indexes, connected ? DiConfigurator::Road::LiveEdit : DiConfigurator::Road::Package);
 }
 
 // ---- Logic editors ----
@@ -290,7 +270,7 @@ void MainWindow::Steps<area::Launchers>::openLogicEditor(MainWindow &mw, bool ta
         // The tabbed editor's live values come with the next refresh of the views.
         if (!tabbed)
             mw.updateLogicView41xSignals();
-        mw.attachLogicEditor();
+        attachLogicEditor(mw);
         mw.m_central.centralPages.at(2)->layout()->addWidget(editor);
         mw.markLogicSaved();
     }
@@ -462,4 +442,17 @@ void MainWindow::showMimic450Editor()
         setupMimic450();
     m_ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
     m_central.centralMode = 1;
+}
+
+// Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
+void MainWindow::Steps<area::Launchers>::attachLogicEditor(MainWindow &mw)
+{
+    // The handler forgets an editor when it is deleted.
+    if (mw.m_logicEditors.onePage) {
+        OnePageLogicEditor::attach(mw.m_logicEditors.onePage, mw.m_logicFiles.get());
+        mw.m_logicFiles->loadLogicFromKxs41x();
+    } else if (mw.m_logicEditors.tabbed) {
+        TabbedLogicEditor::attach(mw.m_logicEditors.tabbed, mw.m_logicFiles.get());
+        mw.m_logicFiles->loadLogicFromKxs();
+    }
 }

@@ -35,21 +35,24 @@ template<> struct MainWindow::Steps<area::LiveEditing>
     static bool readPackageFromRelay(MainWindow &mw);
     // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
     static int iec61850FileEdition(const MainWindow &mw);
+    static void liveEditActivate(MainWindow &mw);
+    static void setGooseSubscriptionInfo(MainWindow &mw, const sclpanel::GooseSettings &settings);
 };
 
 void MainWindow::connectLiveEditAndLaunchers()
 {
     Ui_MainWindow &f = *m_ui;
-    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
+    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this,
+        [this] { Steps<area::LiveEditing>::liveEditActivate(*this); });
     connect(m_worker, &DataThread::liveEditAllowed, this, &MainWindow::allowLiveEdit);
     connect(this, &MainWindow::liveValuesRead, this, &MainWindow::updateTrans);
-    connect(this, &MainWindow::readValueBlock, m_worker, &DataThread::readValueBlock);
+    connect(&m_linkRequests, &LinkRequests::readValueBlock, m_worker, &DataThread::readValueBlock);
     // A write the relay did not confirm may or may not have been taken: the fields show what the
     // relay holds once it answers again.
     connect(m_worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
         const int tag = ++m_live.readSerial;
         m_live.readBacks.insert(tag, {handles, m_live.readBackAttempts});
-        emit readValueBlock(tag, handles);
+        emit m_linkRequests.readValueBlock(tag, handles);
     });
     connect(m_worker, &DataThread::valueBlockRead, this,
         [this](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool complete) {
@@ -67,7 +70,7 @@ void MainWindow::connectLiveEditAndLaunchers()
                     return;
                 const int again = ++m_live.readSerial;
                 m_live.readBacks.insert(again, readBack);
-                emit readValueBlock(again, readBack.handles);
+                emit m_linkRequests.readValueBlock(again, readBack.handles);
             });
         });
 
@@ -78,12 +81,10 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionOpenSupport, &QAction::triggered, this, &MainWindow::showSupportPage);
     connect(f.actionLogic_Editor, &QAction::triggered, this, &MainWindow::showGateCanvas);
     connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
-    connect(f.actionWizard, &QAction::triggered, this, &MainWindow::showWizardSelector);
     connect(f.actionMimic_editor, &QAction::triggered, this, &MainWindow::showMimicEditor);
     connectFirmware();
     connect(f.action450_Mimic_Editor, &QAction::triggered, this, &MainWindow::showMimic450Editor);
     connect(f.action450_Carousel_Designer, &QAction::triggered, m_dialogs.carousel450, &QWidget::show);
-    connect(f.actionCarousel_Designer, &QAction::triggered, this, &MainWindow::showCarouselDesigner);
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then
@@ -145,45 +146,45 @@ void MainWindow::updateSignalLocatorSignals()
 }
 
 // Follows the live-edit check box: asks before switching on, then reads the relay's texts.
-void MainWindow::liveEditActivate()
+void MainWindow::Steps<area::LiveEditing>::liveEditActivate(MainWindow &mw)
 {
-    if (m_indicators.liveEditSwitch->isChecked()) {
+    if (mw.m_indicators.liveEditSwitch->isChecked()) {
         QMessageBox box(QMessageBox::Question, tr("Live edit"),
             tr("Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting "
                "values. Only parameter values are written directly to IED in live edit mode (matrix/logic for "
                "example is not written automatically).\nContinue?"),
-            QMessageBox::Yes | QMessageBox::No, this);
+            QMessageBox::Yes | QMessageBox::No, &mw);
         if (box.exec() != QMessageBox::Yes) {
             // Unchecking comes back here and switches off.
-            m_indicators.liveEditSwitch->setChecked(false);
+            mw.m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
     }
-    const bool on = m_indicators.liveEditSwitch->isChecked();
+    const bool on = mw.m_indicators.liveEditSwitch->isChecked();
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit
         // stays off while the values are read (nothing is polled or written meanwhile).
-        if (!Steps<area::LiveEditing>::readPackageFromRelay(*this)) {
-            m_indicators.liveEditSwitch->setChecked(false);
+        if (!Steps<area::LiveEditing>::readPackageFromRelay(mw)) {
+            mw.m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
         // Switched off while the values were read (the link dropped, the package went).
-        if (!m_indicators.liveEditSwitch->isChecked())
+        if (!mw.m_indicators.liveEditSwitch->isChecked())
             return;
         // The cache now holds the relay's texts: the names and the GOOSE settings come from it
         // without reading the same values again.
-        if (Steps<area::LiveEditing>::iec61850FileEdition(*this) == 1)
-            enterLiveEdit();
-        emit liveValuesRead();
+        if (Steps<area::LiveEditing>::iec61850FileEdition(mw) == 1)
+            mw.enterLiveEdit();
+        emit mw.liveValuesRead();
     }
-    m_live.liveEdit = on;
-    m_worker->liveEdit = on;
+    mw.m_live.liveEdit = on;
+    mw.m_worker->liveEdit = on;
     // The fields' values are live, or the settings file's, from now on.
-    m_dbClient->liveEditSwitched();
+    mw.m_dbClient->liveEditSwitched();
     if (!on) {
         // The live views' values are no longer polled.
-        emit clearIdx();
+        emit mw.m_linkRequests.clearIdx();
     }
 }
 
@@ -231,7 +232,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             answered = false;
             complete = false;
             waitingTag = ++mw.m_live.readSerial;
-            emit mw.readValueBlock(waitingTag, part);
+            emit mw.m_linkRequests.readValueBlock(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
             const auto cancelled
                 = [&] { return progress.wasCanceled() || !mw.m_indicators.liveEditSwitch->isChecked(); };
@@ -317,7 +318,7 @@ void MainWindow::enterLiveEdit()
             settings.append(setting);
         }
     }
-    setGooseSubscriptionInfo(settings);
+    Steps<area::LiveEditing>::setGooseSubscriptionInfo(*this, settings);
 }
 
 int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &mw)
@@ -325,11 +326,12 @@ int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &
     return mw.m_dialogs.sclPanel->fileEdition();
 }
 
-void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
+void MainWindow::Steps<area::LiveEditing>::setGooseSubscriptionInfo(
+    MainWindow &mw, const sclpanel::GooseSettings &settings)
 {
-    m_live.gooseInputs = settings;
+    mw.m_live.gooseInputs = settings;
     // Edition-1 relays keep their subscriptions as parameters: the panel's editor starts from them.
-    m_dialogs.sclPanel->setGooseSubscriptionInfo(settings);
+    mw.m_dialogs.sclPanel->setGooseSubscriptionInfo(settings);
 }
 
 void MainWindow::allowLiveEdit(bool allow)

@@ -31,7 +31,6 @@
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "base/appglobals.h"
-#include "base/checkedsave.h"
 #include "ui_mainwindow.h"
 #include "warningdialog.h"
 
@@ -75,6 +74,22 @@ template<> struct MainWindow::Steps<area::Online>
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     static bool freshRequest(MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result);
     static bool runTransfer(MainWindow &mw, const std::function<void()> &start);
+    static void checkSafeMode(MainWindow &mw);
+    static void diagSlot(MainWindow &mw, uint value);
+    static void irfSlot(MainWindow &mw, int value);
+    static void markStalledLink(MainWindow &mw);
+    static void progressReset(MainWindow &mw);
+    static void receiveFreshData(MainWindow &mw, const QList<QString> &data);
+    static void setAccessLevel(MainWindow &mw, bool isOnline = true);
+    static void showDeviceError(MainWindow &mw, int level, const QString &text);
+    // The relay stopped answering, or answers again: the connection bar says so.
+    static void showLinkStalled(MainWindow &mw, bool stalled, const QDateTime &since);
+    static void updateConnectionSecurity(MainWindow &mw);
+    static void updateUacSettings(MainWindow &mw);
+    static void writeParamComplete(MainWindow &mw, bool success);
+    static QString unescapeHexBytes(QString text);
+    static void addToHistory(MainWindow &mw, const QString &address);
+    static void doneBannerGet(MainWindow &mw, const QString &text);
 };
 
 namespace {
@@ -99,7 +114,7 @@ void MainWindow::connectSignals()
 
     // Form widgets and GUI timers.
     connect(m_ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
-    connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
+    connect(m_central.progressTimer, &QTimer::timeout, this, [this] { Steps<area::Online>::progressReset(*this); });
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
     // A firmware update may change what the device panel shows (the serial goes back last): read it again.
@@ -143,7 +158,7 @@ void MainWindow::connectSignals()
     connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, this, &MainWindow::clearEventBuffer);
-    connect(this, &MainWindow::clearRelayEventBuffer, w, &DataThread::clearEventBuffer);
+    connect(&m_linkRequests, &LinkRequests::clearRelayEventBuffer, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
     connectLogicTools();
@@ -151,85 +166,99 @@ void MainWindow::connectSignals()
 
     // Requests to the device link.
     connect(this, &MainWindow::connectToRelay, w, qOverload<const QString &, int>(&DataThread::connectDevice));
-    connect(this, &MainWindow::sendFileContent, w, &DataThread::sendFileContent);
-    connect(this, &MainWindow::sendFile, w, &DataThread::sendFile);
-    connect(this, &MainWindow::receiveFile, w, &DataThread::receiveFile);
-    connect(this, &MainWindow::findFile, w, &DataThread::findFile);
-    connect(this, &MainWindow::removeFile, w, &DataThread::removeFile);
-    connect(this, &MainWindow::executeBoxScript, w, &DataThread::executeBoxScript);
-    connect(this, &MainWindow::setCryptoFile, w, &DataThread::setCryptoFile);
-    connect(this, &MainWindow::removeCryptoFile, w, &DataThread::removeCryptoFile);
-    connect(this, &MainWindow::readEvents, w, &DataThread::readEvents);
-    connect(this, &MainWindow::writeSettingsFile, w, &DataThread::writeSettings);
-    connect(this, &MainWindow::setupLogic, w, &DataThread::setupLogic);
-    connect(this, &MainWindow::writeDrec, w, &DataThread::writeDrec);
-    connect(this, &MainWindow::setupMimic, w, &DataThread::setupMimic);
-    connect(this, &MainWindow::packKxs, w, &DataThread::getKXS);
-    connect(this, &MainWindow::requestDr, w, &DataThread::getDR);
-    connect(this, &MainWindow::resetRelaySettings, w, &DataThread::resetSettings);
-    connect(this, &MainWindow::writeParamsByName, w,
-            qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
-    connect(this, &MainWindow::executeLinuxCommand, w, &DataThread::linuxCommand);
-    connect(this, &MainWindow::setRelayTime, w, &DataThread::syncTime);
-    connect(this, &MainWindow::clearIdx, w, &DataThread::clearIdx);
-    connect(this, &MainWindow::requestValids, w, &DataThread::setValids);
-    connect(this, &MainWindow::setSubset, w, &DataThread::setSubset);
-    connect(this, &MainWindow::setLanguageFile, w, &DataThread::setLanguageFw);
-    connect(this, &MainWindow::setMenu, w, &DataThread::setMenu);
-    connect(this, &MainWindow::readFreshValuesByName, w, qOverload<QList<QString>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::readFreshValuesByHandle, w,
-            qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::requestUacLevel, w, &DataThread::getUACLevelSlot);
-    connect(this, &MainWindow::closeUacSession, w, &DataThread::closeUAC);
-    connect(this, &MainWindow::writeValuesByHandle, w,
-            qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
-    connect(this, &MainWindow::sendTimeZoneFile, w, &DataThread::setTZ);
-    connect(this, &MainWindow::sendLanguageFile, w, &DataThread::setLanguage);
-    connect(this, &MainWindow::setAlarms, w, &DataThread::setAlarms);
-    connect(this, &MainWindow::sendTimersFile, w, &DataThread::setTimers);
-    connect(this, &MainWindow::setModbusConf, w, &DataThread::sendModbusMapConfig);
-    connect(this, &MainWindow::setIEC61850, w, &DataThread::setIEC61850);
-    connect(this, &MainWindow::setBanner, w, &DataThread::setBanner);
-    connect(this, &MainWindow::getBanner, w, &DataThread::getBanner);
-    connect(this, &MainWindow::setModbusGatewayConfig, w, &DataThread::setModbusGatewayConfig);
-    connect(this, &MainWindow::setOpcuaConfig, w, &DataThread::setOpcuaConfig);
-    connect(this, &MainWindow::setIEC103, w, &DataThread::sendIEC103GI);
-    connect(this, &MainWindow::setIEC104, w, &DataThread::sendIEC104GI);
-    connect(this, &MainWindow::setDnp, w, &DataThread::setDnp);
+    connect(&m_linkRequests, &LinkRequests::sendFileContent, w, &DataThread::sendFileContent);
+    connect(&m_linkRequests, &LinkRequests::sendFile, w, &DataThread::sendFile);
+    connect(&m_linkRequests, &LinkRequests::receiveFile, w, &DataThread::receiveFile);
+    connect(&m_linkRequests, &LinkRequests::findFile, w, &DataThread::findFile);
+    connect(&m_linkRequests, &LinkRequests::removeFile, w, &DataThread::removeFile);
+    connect(&m_linkRequests, &LinkRequests::executeBoxScript, w, &DataThread::executeBoxScript);
+    connect(&m_linkRequests, &LinkRequests::setCryptoFile, w, &DataThread::setCryptoFile);
+    connect(&m_linkRequests, &LinkRequests::removeCryptoFile, w, &DataThread::removeCryptoFile);
+    connect(&m_linkRequests, &LinkRequests::readEvents, w, &DataThread::readEvents);
+    connect(&m_linkRequests, &LinkRequests::writeSettingsFile, w, &DataThread::writeSettings);
+    connect(&m_linkRequests, &LinkRequests::setupLogic, w, &DataThread::setupLogic);
+    connect(&m_linkRequests, &LinkRequests::writeDrec, w, &DataThread::writeDrec);
+    connect(&m_linkRequests, &LinkRequests::setupMimic, w, &DataThread::setupMimic);
+    connect(&m_linkRequests, &LinkRequests::packKxs, w, &DataThread::getKXS);
+    connect(&m_linkRequests, &LinkRequests::requestDr, w, &DataThread::getDR);
+    connect(&m_linkRequests, &LinkRequests::resetRelaySettings, w, &DataThread::resetSettings);
+    connect(&m_linkRequests, &LinkRequests::writeParamsByName, w,
+        qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
+    connect(&m_linkRequests, &LinkRequests::executeLinuxCommand, w, &DataThread::linuxCommand);
+    connect(&m_linkRequests, &LinkRequests::setRelayTime, w, &DataThread::syncTime);
+    connect(&m_linkRequests, &LinkRequests::clearIdx, w, &DataThread::clearIdx);
+    connect(&m_linkRequests, &LinkRequests::requestValids, w, &DataThread::setValids);
+    connect(&m_linkRequests, &LinkRequests::setSubset, w, &DataThread::setSubset);
+    connect(&m_linkRequests, &LinkRequests::setLanguageFile, w, &DataThread::setLanguageFw);
+    connect(&m_linkRequests, &LinkRequests::setMenu, w, &DataThread::setMenu);
+    connect(&m_linkRequests, &LinkRequests::readFreshValuesByName, w,
+        qOverload<QList<QString>>(&DataThread::readFreshValues));
+    connect(&m_linkRequests, &LinkRequests::readFreshValuesByHandle, w,
+        qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
+    connect(&m_linkRequests, &LinkRequests::requestUacLevel, w, &DataThread::getUACLevelSlot);
+    connect(&m_linkRequests, &LinkRequests::closeUacSession, w, &DataThread::closeUAC);
+    connect(&m_linkRequests, &LinkRequests::writeValuesByHandle, w,
+        qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
+    connect(&m_linkRequests, &LinkRequests::sendTimeZoneFile, w, &DataThread::setTZ);
+    connect(&m_linkRequests, &LinkRequests::sendLanguageFile, w, &DataThread::setLanguage);
+    connect(&m_linkRequests, &LinkRequests::setAlarms, w, &DataThread::setAlarms);
+    connect(&m_linkRequests, &LinkRequests::sendTimersFile, w, &DataThread::setTimers);
+    connect(&m_linkRequests, &LinkRequests::setModbusConf, w, &DataThread::sendModbusMapConfig);
+    connect(&m_linkRequests, &LinkRequests::setIEC61850, w, &DataThread::setIEC61850);
+    connect(&m_linkRequests, &LinkRequests::setBanner, w, &DataThread::setBanner);
+    connect(&m_linkRequests, &LinkRequests::getBanner, w, &DataThread::getBanner);
+    connect(&m_linkRequests, &LinkRequests::setModbusGatewayConfig, w, &DataThread::setModbusGatewayConfig);
+    connect(&m_linkRequests, &LinkRequests::setOpcuaConfig, w, &DataThread::setOpcuaConfig);
+    connect(&m_linkRequests, &LinkRequests::setIEC103, w, &DataThread::sendIEC103GI);
+    connect(&m_linkRequests, &LinkRequests::setIEC104, w, &DataThread::sendIEC104GI);
+    connect(&m_linkRequests, &LinkRequests::setDnp, w, &DataThread::setDnp);
 
     // Answers of the device link. The online switch runs before the access level.
     connect(w, &DataThread::onlineChanged, this, &MainWindow::setOnlineMode);
-    connect(w, &DataThread::onlineChanged, this, &MainWindow::setAccessLevel);
+    connect(w, &DataThread::onlineChanged, this,
+        [this](bool online) { Steps<area::Online>::setAccessLevel(*this, online); });
     connect(w, &DataThread::progressChanged, this, &MainWindow::setProgress);
-    connect(w, &DataThread::errorOccurred, this,
-            [this](DataThread::ErrorLevel level, const QString &text) { showDeviceError(int(level), text); });
+    connect(w, &DataThread::errorOccurred, this, [this](DataThread::ErrorLevel level, const QString &text) {
+        Steps<area::Online>::showDeviceError(*this, int(level), text);
+    });
     connect(w, &DataThread::eventsRead, this, &MainWindow::takeEvents);
     connect(w, &DataThread::statusTextChanged, this, &MainWindow::setStatusText);
-    connect(w, &DataThread::writeParamDone, this, &MainWindow::writeParamComplete);
+    connect(w, &DataThread::writeParamDone, this,
+        [this](bool success) { Steps<area::Online>::writeParamComplete(*this, success); });
     connect(w, &DataThread::reconnectNeeded, this, &MainWindow::forceConnect);
     connect(w, &DataThread::reconfigurationNeeded, this, &MainWindow::reconfComSettings);
-    connect(w, &DataThread::freshValuesRead, this, &MainWindow::receiveFreshData);
+    connect(w, &DataThread::freshValuesRead, this,
+        [this](const QList<QString> &values) { Steps<area::Online>::receiveFreshData(*this, values); });
     connect(w, &DataThread::resetPendingRead, this, &MainWindow::resetPendingSlot);
-    connect(w, &DataThread::uacDone, this, &MainWindow::waitUACEnd);
-    connect(w, &DataThread::irfRead, this, &MainWindow::irfSlot);
-    connect(w, &DataThread::diagRead, this, &MainWindow::diagSlot);
+    connect(w, &DataThread::uacDone, this, [this] { m_session.setUacWaiting(false); });
+    connect(w, &DataThread::irfRead, this, [this](int value) { Steps<area::Online>::irfSlot(*this, value); });
+    connect(w, &DataThread::diagRead, this, [this](uint value) { Steps<area::Online>::diagSlot(*this, value); });
     connect(w, &DataThread::drecDone, this, &MainWindow::doneDrec);
-    connect(w, &DataThread::iec61850Done, this, &MainWindow::doneIEC61850);
-    connect(w, &DataThread::fileTransferDone, this, &MainWindow::doneFileTransfer);
-    connect(w, &DataThread::fileFindDone, this, &MainWindow::doneFileFind);
-    connect(w, &DataThread::fileRemoveDone, this, &MainWindow::doneFileRemove);
-    connect(w, &DataThread::gatewayDone, this, &MainWindow::doneGateway);
-    connect(w, &DataThread::opcuaDone, this, &MainWindow::doneOpcua);
-    connect(w, &DataThread::iec103GIDone, this, &MainWindow::doneIEC103);
-    connect(w, &DataThread::iec104GIDone, this, &MainWindow::doneIEC104);
-    connect(w, &DataThread::modbusConfigDone, this, &MainWindow::doneModbusConfig);
+    connect(w, &DataThread::iec61850Done, this,
+        [this](bool success) { m_requests.finish(RelayRequests::Iec61850, success); });
+    connect(w, &DataThread::fileTransferDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::FileTransfer, success); });
+    connect(w, &DataThread::fileFindDone, this,
+        [this](const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); });
+    connect(w, &DataThread::fileRemoveDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::FileRemove, success); });
+    connect(w, &DataThread::gatewayDone, this, [this] { m_requests.finish(RelayRequests::Gateway); });
+    connect(w, &DataThread::opcuaDone, this, [this] { m_requests.finish(RelayRequests::Opcua); });
+    connect(w, &DataThread::iec103GIDone, this, [this] { m_requests.finish(RelayRequests::Iec103); });
+    connect(w, &DataThread::iec104GIDone, this, [this] { m_requests.finish(RelayRequests::Iec104); });
+    connect(w, &DataThread::modbusConfigDone, this, [this] { m_requests.finish(RelayRequests::ModbusConfig); });
     connect(w, &DataThread::logicDone, this, &MainWindow::doneLogic);
-    connect(w, &DataThread::mimicDone, this, &MainWindow::doneMimic);
-    connect(w, &DataThread::bannerSetDone, this, &MainWindow::doneBannerSet);
-    connect(w, &DataThread::bannerGetDone, this, &MainWindow::doneBannerGet);
-    connect(w, &DataThread::valuesDone, this, &MainWindow::doneValues);
-    connect(w, &DataThread::linkStalled, this, &MainWindow::showLinkStalled);
-    connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
+    connect(
+        w, &DataThread::mimicDone, this, [this](bool success) { m_requests.finish(RelayRequests::Mimic, success); });
+    connect(w, &DataThread::bannerSetDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::Banner, success); });
+    connect(w, &DataThread::bannerGetDone, this,
+        [this](const QString &text) { Steps<area::Online>::doneBannerGet(*this, text); });
+    connect(
+        w, &DataThread::valuesDone, this, [this](bool success) { m_requests.finish(RelayRequests::Values, success); });
+    connect(w, &DataThread::linkStalled, this,
+        [this](bool stalled, const QDateTime &since) { Steps<area::Online>::showLinkStalled(*this, stalled, since); });
+    connect(w, &DataThread::dnpDone, this, [this](bool success) { m_requests.finish(RelayRequests::Dnp, success); });
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
     connectOperation();
@@ -249,30 +278,7 @@ void MainWindow::connectSignals()
     connect(cache, &DatabaseClient::writeValuesRequested, w,
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
-    // The configuration panels.
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::newStatusText, this, &MainWindow::setStatusText);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::writeToDatabase, this, &MainWindow::writeValues);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::sendToRelay, this, &MainWindow::sendCidToRelay);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::activeStagesRequired, this, &MainWindow::answerActiveStages);
-    connect(this, &MainWindow::activeStagesSelected, m_dialogs.sclPanel, &sclpanel::SclPanel::selectActiveStages);
-    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
-    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
-    connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
-    // The path is taken at the time of the click: another package has another work directory.
-    connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
-            [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
-    connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this, &MainWindow::uploadDnpConfig);
-    connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this, &MainWindow::applyDnpConfig);
-    connect(m_dialogs.iec103Map, &Iec103Map::uploadGI, this, &MainWindow::uploadGIFile);
-    connect(m_dialogs.iec103Map, &Iec103Map::sendToRelayRequested, this, &MainWindow::applyIec103GI);
-    connect(m_dialogs.iec103Map, &Iec103Map::showStatus, this, &MainWindow::setStatusText);
-    connect(m_dialogs.iec104Map, &Iec104Map::uploadGI, this, &MainWindow::uploadGIFile);
-    connect(m_dialogs.iec104Map, &Iec104Map::sendToRelayRequested, this, &MainWindow::applyIec104GI);
-    connect(m_dialogs.iec104Map, &Iec104Map::showStatus, this, &MainWindow::setStatusText);
-    connect(m_dialogs.modbusMap, &ModbusMap::uploadMapConfig, this, &MainWindow::modbusConfigUploadRequested);
+    connectUploads();
 
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
@@ -326,9 +332,9 @@ void MainWindow::showErrorMessage(const QString &message, int type)
         m_dialogs.errorHistory->show();
 }
 
-void MainWindow::showDeviceError(int level, const QString &text)
+void MainWindow::Steps<area::Online>::showDeviceError(MainWindow &mw, int level, const QString &text)
 {
-    showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
+    mw.showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
 }
 
 void MainWindow::setProgress(int value)
@@ -341,23 +347,23 @@ void MainWindow::setProgress(int value)
         m_central.progressTimer->start(m_central.progressHideDelayMs);
 }
 
-void MainWindow::progressReset()
+void MainWindow::Steps<area::Online>::progressReset(MainWindow &mw)
 {
-    m_ui->progressBar->hide();
+    mw.m_ui->progressBar->hide();
 }
 
 // ---- Connecting ----
 
-void MainWindow::addToHistory(const QString &address)
+void MainWindow::Steps<area::Online>::addToHistory(MainWindow &mw, const QString &address)
 {
-    m_session.addToHistory(address);
+    mw.m_session.addToHistory(address);
 
-    const QString typed = m_indicators.addressBox->currentText();
-    while (m_indicators.addressBox->count() > 2)
-        m_indicators.addressBox->removeItem(2);
-    m_indicators.addressBox->addItems(m_session.addressHistory());
-    m_indicators.addressBox->setCurrentIndex(m_indicators.addressBox->findText(typed));
-    m_indicators.addressBox->setEditText(typed);
+    const QString typed = mw.m_indicators.addressBox->currentText();
+    while (mw.m_indicators.addressBox->count() > 2)
+        mw.m_indicators.addressBox->removeItem(2);
+    mw.m_indicators.addressBox->addItems(mw.m_session.addressHistory());
+    mw.m_indicators.addressBox->setCurrentIndex(mw.m_indicators.addressBox->findText(typed));
+    mw.m_indicators.addressBox->setEditText(typed);
 }
 
 void MainWindow::connectDevice()
@@ -366,7 +372,7 @@ void MainWindow::connectDevice()
     const QString front = m_indicators.addressBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
     if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
-        addToHistory(typed);
+        Steps<area::Online>::addToHistory(*this, typed);
     Steps<area::Online>::saveOfflineEdits(*this);
     // "host:port" reaches a relay on another port than the configured one.
     QString host;
@@ -452,7 +458,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         setWizardsOnline(true);
         m_indicators.liveEditSwitch->setEnabled(true);
         m_indicators.connectButton->setText(tr("Disconnect"));
-        updateConnectionSecurity();
+        Steps<area::Online>::updateConnectionSecurity(*this);
         m_indicators.connectionInfoLock.setEnabled(true);
         for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionSet_Time_Zone,
                            f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
@@ -479,8 +485,8 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.ftp->setHost(m_session.lastAddress());
         m_dialogs.timeZone->setOnline(true);
         m_dialogs.calibration->setOnline(true);
-        checkSafeMode();
-        updateUacSettings();
+        Steps<area::Online>::checkSafeMode(*this);
+        Steps<area::Online>::updateUacSettings(*this);
         updateBannerText();
         return;
     }
@@ -533,12 +539,12 @@ void MainWindow::setOnlineMode(bool linkUp)
     updateDeviceInfo();
 }
 
-void MainWindow::updateConnectionSecurity()
+void MainWindow::Steps<area::Online>::updateConnectionSecurity(MainWindow &mw)
 {
     QVector<int> codes;
     KxCertificateChain chain;
     QString description;
-    DataThread *w = m_worker;
+    DataThread *w = mw.m_worker;
     QMetaObject::invokeMethod(w, [&] { codes = w->tlsVerifyErrors(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { chain = w->peerCertificateChain(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { description = w->tlsConnectionInfo(); }, Qt::BlockingQueuedConnection);
@@ -550,19 +556,19 @@ void MainWindow::updateConnectionSecurity()
     QString iconPath;
     if (chain.isEmpty() || !w->isEncrypted()) {
         // Only reached when the user allowed unencrypted links; it is shown as such.
-        m_dialogs.settings->setServerCertificates({}, {});
-        m_dialogs.settings->setConnectionParameters(QString());
+        mw.m_dialogs.settings->setServerCertificates({}, {});
+        mw.m_dialogs.settings->setConnectionParameters(QString());
         iconPath = QStringLiteral(":/images/lock_lv1.png");
-        m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
-        m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
-        m_indicators.connectionInfo.setCertificate(nullptr, QString());
+        mw.m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
+        mw.m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
+        mw.m_indicators.connectionInfo.setCertificate(nullptr, QString());
     } else {
         // The handshake records one code per depth, leaf first, including the trusted root that
         // the relay does not send; the page lists the sent chain, so it gets the codes of those
         // depths only (otherwise no certificate would ever show its status).
-        m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
-        m_dialogs.settings->setConnectionParameters(description);
-        m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
+        mw.m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
+        mw.m_dialogs.settings->setConnectionParameters(description);
+        mw.m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
         int code = 0;
         for (int c : qAsConst(codes)) {
             if (c != 0) {
@@ -571,27 +577,28 @@ void MainWindow::updateConnectionSecurity()
             }
         }
         // Whose certificate it is; the relay's serial number was read just before.
-        m_indicators.connectionInfo.setCertificate(certificates.first(), m_ui->label_serNum_Att->text());
+        mw.m_indicators.connectionInfo.setCertificate(certificates.first(), mw.m_ui->label_serNum_Att->text());
         if (code == 0) {
-            m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
+            mw.m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
             // A certificate made out to another relay is no sign of full trust.
-            iconPath = m_indicators.connectionInfo.serialWarning().isEmpty() ? QStringLiteral(":/images/lock_lv3.png")
-                                                                             : QStringLiteral(":/images/lock_lv2.png");
+            iconPath = mw.m_indicators.connectionInfo.serialWarning().isEmpty()
+                ? QStringLiteral(":/images/lock_lv3.png")
+                : QStringLiteral(":/images/lock_lv2.png");
         } else {
             QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
             if (text.isEmpty())
                 text = tr("Unknown error");
             else
                 text[0] = text.at(0).toUpper();
-            m_indicators.connectionInfo.setCertificateText(text);
+            mw.m_indicators.connectionInfo.setCertificateText(text);
             iconPath = QStringLiteral(":/images/lock_lv2.png");
         }
     }
     QIcon icon;
     icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
     icon.addFile(iconPath, QSize(), QIcon::Disabled, QIcon::Off);
-    m_indicators.connectionInfoLock.setIcon(icon);
-    m_indicators.connectionInfoLock.setToolTip(m_indicators.connectionInfo.encryptionText());
+    mw.m_indicators.connectionInfoLock.setIcon(icon);
+    mw.m_indicators.connectionInfoLock.setToolTip(mw.m_indicators.connectionInfo.encryptionText());
 }
 
 void MainWindow::showConnectionInfo()
@@ -601,7 +608,7 @@ void MainWindow::showConnectionInfo()
     m_indicators.connectionInfo.show();
 }
 
-QString MainWindow::unescapeHexBytes(QString text)
+QString MainWindow::Steps<area::Online>::unescapeHexBytes(QString text)
 {
     return DatabaseClient::unescapeValueText(text);
 }
@@ -609,16 +616,16 @@ QString MainWindow::unescapeHexBytes(QString text)
 // Text helpers of the relay's escaped strings.
 QString MainWindow::fixString(QString text)
 {
-    return unescapeHexBytes(std::move(text));
+    return Steps<area::Online>::unescapeHexBytes(std::move(text));
 }
 
-void MainWindow::markStalledLink()
+void MainWindow::Steps<area::Online>::markStalledLink(MainWindow &mw)
 {
-    Ui_MainWindow &f = *m_ui;
+    Ui_MainWindow &f = *mw.m_ui;
     QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
                               f.label_HWconf_att, f.label_FWver_att};
-    const bool stalled = isOnline() && m_indicators.linkStalledSince.isValid();
-    const QString since = QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat);
+    const bool stalled = mw.isOnline() && mw.m_indicators.linkStalledSince.isValid();
+    const QString since = QLocale::system().toString(mw.m_indicators.linkStalledSince.time(), QLocale::LongFormat);
     if (stalled) {
         f.label_Main->setText(tr("Online Edit: link stalled"));
         f.label_Main->setToolTip(tr("The relay has not answered since %1.").arg(since));
@@ -634,16 +641,17 @@ void MainWindow::markStalledLink()
     }
 }
 
-void MainWindow::showLinkStalled(bool stalled, const QDateTime &since)
+void MainWindow::Steps<area::Online>::showLinkStalled(MainWindow &mw, bool stalled, const QDateTime &since)
 {
-    m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
-    if (stalled && isOnline()) {
-        showErrorMessage(tr("The relay has not answered since %1: the link is stalled. The values shown were not "
-                            "refreshed since then. Check the cable or the relay; the program keeps asking.")
-                             .arg(QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
+    mw.m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    if (stalled && mw.isOnline()) {
+        mw.showErrorMessage(
+            tr("The relay has not answered since %1: the link is stalled. The values shown were not "
+               "refreshed since then. Check the cable or the relay; the program keeps asking.")
+                .arg(QLocale::system().toString(mw.m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
             0);
     }
-    updateDeviceInfo();
+    mw.updateDeviceInfo();
 }
 
 void MainWindow::updateDeviceInfo()
@@ -652,7 +660,7 @@ void MainWindow::updateDeviceInfo()
     struct StallMarks
     {
         MainWindow &mw;
-        ~StallMarks() { mw.markStalledLink(); }
+        ~StallMarks() { Steps<area::Online>::markStalledLink(mw); }
     } marks {*this};
     Ui_MainWindow &f = *m_ui;
     QLabel *const captions[] = {f.label_devName, f.label_serNum, f.label_Location, f.label_IP, f.label_HWconf,
@@ -738,7 +746,7 @@ void MainWindow::updateDeviceInfo()
             return t.replace(QLatin1String("\\20"), QLatin1String(" "));
         };
         const auto decode = [](const QString &t) {
-            const QByteArray bytes = unescapeHexBytes(t).toLatin1();
+            const QByteArray bytes = Steps<area::Online>::unescapeHexBytes(t).toLatin1();
             const int nul = bytes.indexOf('\0');
             return QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
         };
@@ -786,7 +794,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // one of its names (a part of a wizard's settings would leave functions with settings that do not belong).
     if (wizard != 0) {
         if (connected) {
-            emit writeParamsByName(names, values, wizard);
+            emit m_linkRequests.writeParamsByName(names, values, wizard);
             return;
         }
         QList<db_param_handle_t> handles;
@@ -822,7 +830,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     }
     const bool live = m_worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
-        emit writeParamsByName(names, values, wizard);
+        emit m_linkRequests.writeParamsByName(names, values, wizard);
         return;
     }
     // Names the relay's parameter set holds change the cache (and, in live edit, the relay by
@@ -840,9 +848,9 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     }
     if (live) {
         if (!otherNames.isEmpty())
-            emit writeParamsByName(otherNames, otherValues, wizard);
+            emit m_linkRequests.writeParamsByName(otherNames, otherValues, wizard);
     } else {
-        emit writeParamsByName(names, values, wizard);
+        emit m_linkRequests.writeParamsByName(names, values, wizard);
     }
 }
 
@@ -854,17 +862,17 @@ void MainWindow::writeValues(const QStringList &names, const QStringList &values
 
 void MainWindow::writeIdxParam(db_param_handle_t idx, const QString &value)
 {
-    emit writeValuesByHandle({idx}, {value}, false);
+    emit m_linkRequests.writeValuesByHandle({idx}, {value}, false);
 }
 
 void MainWindow::protectionReset()
 {
-    emit writeParamsByName({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
+    emit m_linkRequests.writeParamsByName({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
 }
 
 void MainWindow::clearDrRecord(int index)
 {
-    emit writeParamsByName({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
+    emit m_linkRequests.writeParamsByName({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
 }
 
 void MainWindow::reconfComSettings()
@@ -884,15 +892,16 @@ void MainWindow::reconfComSettings()
     m_session.setReconfQuestionOpen(false);
 }
 
-void MainWindow::writeParamComplete(bool success)
+void MainWindow::Steps<area::Online>::writeParamComplete(MainWindow &mw, bool success)
 {
-    m_session.setFwParamWritePending(false);
-    if (!m_session.isReconfSent())
+    mw.m_session.setFwParamWritePending(false);
+    if (!mw.m_session.isReconfSent())
         return;
-    m_session.setReconfSent(false);
-    setStatusText(success ? tr("The relay accepted the reconfigure command: it applies its communication settings "
-                               "now, which may end this connection.")
-                          : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
+    mw.m_session.setReconfSent(false);
+    mw.setStatusText(success
+            ? tr("The relay accepted the reconfigure command: it applies its communication settings "
+                 "now, which may end this connection.")
+            : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
 }
 
 void MainWindow::clearEventBuffer()
@@ -902,19 +911,19 @@ void MainWindow::clearEventBuffer()
         tr("Erase every event stored in the relay's event buffer? The events cannot be restored."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
-        emit clearRelayEventBuffer();
+        emit m_linkRequests.clearRelayEventBuffer();
 }
 
 void MainWindow::syncTime()
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 secs = ms / 1000;
-    emit setRelayTime(Uint32(secs), Uint32(ms - secs * 1000));
+    emit m_linkRequests.setRelayTime(Uint32(secs), Uint32(ms - secs * 1000));
 }
 
 void MainWindow::executeLinuxCmd(const QString &command)
 {
-    emit executeLinuxCommand(command);
+    emit m_linkRequests.executeLinuxCommand(command);
 }
 
 bool MainWindow::Steps<area::Online>::freshRequest(
@@ -941,9 +950,9 @@ bool MainWindow::Steps<area::Online>::freshRequest(
     return true;
 }
 
-void MainWindow::receiveFreshData(const QList<QString> &data)
+void MainWindow::Steps<area::Online>::receiveFreshData(MainWindow &mw, const QList<QString> &data)
 {
-    m_session.receiveFreshAnswer(data);
+    mw.m_session.receiveFreshAnswer(data);
 }
 
 // One fresh read of the relay's values at a time; empty on time-out or a dropped link.
@@ -958,7 +967,7 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshValuesByHandle(handles); },
+                *this, [&] { emit m_linkRequests.readFreshValuesByHandle(handles); },
                 int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
@@ -978,7 +987,8 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshValuesByName(names); }, m_session.freshReadTimeout(), &result))
+                *this, [&] { emit m_linkRequests.readFreshValuesByName(names); }, m_session.freshReadTimeout(),
+                &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -1043,21 +1053,22 @@ bool MainWindow::uploadFile(const QString &filename)
         return false;
     if (!deviceCapabilities().fileTransfer)
         return ensureFtpConnected() == 0 && m_dialogs.ftp->uploadFile(filename) == 0;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFile(filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit m_linkRequests.sendFile(filename); });
 }
 
 bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
 {
     if (!deviceCapabilities().fileTransfer || !isOnline())
         return false;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFileContent(content, filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit m_linkRequests.sendFileContent(content, filename); });
 }
 
 bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
 {
     if (!isOnline())
         return false;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit receiveFile(filename, containingFolder, saveFilePath); });
+    return Steps<area::Online>::runTransfer(
+        *this, [&] { emit m_linkRequests.receiveFile(filename, containingFolder, saveFilePath); });
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
@@ -1069,27 +1080,14 @@ void MainWindow::takeEvents(const QList<db_event_t> &events)
     m_session.endBacklogIfDone(events.isEmpty(), eventWidget->liveEventCount(), eventWidget->isBacklogCutOff());
 }
 
-void MainWindow::irfSlot(int value)
+void MainWindow::Steps<area::Online>::irfSlot(MainWindow &mw, int value)
 {
-    m_ui->label_IRF_icon->setEnabled(value != 0);
+    mw.m_ui->label_IRF_icon->setEnabled(value != 0);
 }
 
-void MainWindow::diagSlot(uint value)
+void MainWindow::Steps<area::Online>::diagSlot(MainWindow &mw, uint value)
 {
-    m_ui->label_DIAG_icon->setEnabled(value != 0);
-}
-
-// ---- Panels ----
-
-bool MainWindow::saveTextFile(const QString &path, const QString &text)
-{
-    // A full disk is a failure here, not an empty file that the relay would then be sent.
-    QString error;
-    if (!CheckedSave::write(path, text.toUtf8(), &error)) {
-        showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), 1);
-        return false;
-    }
-    return true;
+    mw.m_ui->label_DIAG_icon->setEnabled(value != 0);
 }
 
 // ---- Access-level session, safe mode, protection reset ----
@@ -1102,36 +1100,35 @@ int MainWindow::getUAClevel()
     const int limit = m_session.uacWaitTimeout();
     while (m_worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
         m_session.setUacWaiting(true);
-        emit requestUacLevel();
+        emit m_linkRequests.requestUacLevel();
         while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
             pumpEvents();
     }
     m_session.setUacWaiting(false);
-    setAccessLevel(true);
+    Steps<area::Online>::setAccessLevel(*this, true);
     return isOnline() ? m_worker->uacLevel() : -1;
 }
 
-void MainWindow::setAccessLevel(bool isOnline)
+void MainWindow::Steps<area::Online>::setAccessLevel(MainWindow &mw, bool isOnline)
 {
-    const int level = isOnline ? m_worker->uacLevel() : 0;
-    if (level < 0 || level >= m_indicators.accessLevelImages.size())
+    const int level = isOnline ? mw.m_worker->uacLevel() : 0;
+    if (level < 0 || level >= mw.m_indicators.accessLevelImages.size())
         return;
-    m_session.setShownAccessLevel(level);
-    m_indicators.accessLevel->setPixmap(
-        m_indicators.accessLevelImages.at(level).scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    mw.m_session.setShownAccessLevel(level);
+    mw.m_indicators.accessLevel->setPixmap(mw.m_indicators.accessLevelImages.at(level).scaled(
+        mw.m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-void MainWindow::updateUacSettings()
+void MainWindow::Steps<area::Online>::updateUacSettings(MainWindow &mw)
 {
-    const QStringList values = getFreshData(QStringList{QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
-                                                        QStringLiteral("DEV_ENABLE_UAC_OPER"),
-                                                        QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
-    m_session.takeUacSettings(values);
+    const QStringList values = mw.getFreshData(QStringList {QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
+        QStringLiteral("DEV_ENABLE_UAC_OPER"), QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
+    mw.m_session.takeUacSettings(values);
     // An empty value leaves its button as it is.
     if (!values.value(1).isEmpty())
-        m_dialogs.accessLevels->setOperatorLoginDisabled(m_session.isOperatorLoginDisabled());
+        mw.m_dialogs.accessLevels->setOperatorLoginDisabled(mw.m_session.isOperatorLoginDisabled());
     if (!values.value(2).isEmpty())
-        m_dialogs.accessLevels->setConfiguratorLoginDisabled(m_session.isConfiguratorLoginDisabled());
+        mw.m_dialogs.accessLevels->setConfiguratorLoginDisabled(mw.m_session.isConfiguratorLoginDisabled());
 }
 
 void MainWindow::restartIdleTimer()
@@ -1145,28 +1142,28 @@ void MainWindow::idleTimerHandler()
         m_session.idleTimer().start();
         return;
     }
-    emit closeUacSession();
+    emit m_linkRequests.closeUacSession();
 }
 
 void MainWindow::closeUAC()
 {
-    emit closeUacSession();
+    emit m_linkRequests.closeUacSession();
 }
 
 void MainWindow::updateBannerText()
 {
     m_requests.arm(RelayRequests::Banner);
-    emit getBanner();
+    emit m_linkRequests.getBanner();
     if (m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::TimedOut)
         showErrorMessage(tr("Couldn't get the banner."), 1);
 }
 
-void MainWindow::checkSafeMode()
+void MainWindow::Steps<area::Online>::checkSafeMode(MainWindow &mw)
 {
-    if (!isOnline() || m_session.isFirmwareUpdateRunning())
+    if (!mw.isOnline() || mw.m_session.isFirmwareUpdateRunning())
         return;
-    const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
-    m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
+    const QStringList mode = mw.getFreshData(QStringList {QStringLiteral("RELE_MODE")});
+    mw.m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
 }
 
 void MainWindow::toggleSafeMode()
@@ -1186,9 +1183,9 @@ void MainWindow::toggleSafeMode()
     if (next == QLatin1String("1")) {
         m_fetch.backupPending = true;
         setStatusText(tr("Creating a backup..."));
-        emit packKxs(QStringLiteral("settingfile.kxs"));
+        emit m_linkRequests.packKxs(QStringLiteral("settingfile.kxs"));
     }
-    checkSafeMode();
+    Steps<area::Online>::checkSafeMode(*this);
 }
 
 void MainWindow::resetPendingSlot(double value)
@@ -1217,4 +1214,11 @@ void MainWindow::protectionTimeout()
         return;
     }
     m_indicators.protectionResetValue->setText(QString::number(left, 'g', 6));
+}
+
+void MainWindow::Steps<area::Online>::doneBannerGet(MainWindow &mw, const QString &text)
+{
+    mw.m_requests.finish(RelayRequests::Banner, true, text);
+    mw.m_session.setBannerText(text);
+    mw.m_dialogs.accessLevels->setBannerText(text);
 }

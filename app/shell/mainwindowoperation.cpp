@@ -23,6 +23,21 @@
 #include "base/appglobals.h"
 #include "ui_mainwindow.h"
 
+namespace area {
+struct Operation;
+}
+
+// The steps of the FTP browser and the digital-input settings.
+template<> struct MainWindow::Steps<area::Operation>
+{
+    static void openFTP(MainWindow &mw);
+    // Has a relay without the protocol's file transfer write its free firmware space where the
+    // device link's space question reads it.
+    static void requestFptSpaceUpdate(MainWindow &mw);
+    // The digital-input settings on each input: four parameter writes per input.
+    static void writeDiSettings(MainWindow &mw, QVector<int> di_indexes, DiSettings di_settings);
+};
+
 void MainWindow::setupOperation()
 {
     m_dialogs.accessLevels = new AccessLevelDialog(this, this);
@@ -61,8 +76,9 @@ void MainWindow::connectOperation()
     connect(m_ui->actionAudit_Log, &QAction::triggered, m_dialogs.auditLog, &QWidget::show);
     connect(m_dialogs.auditLog, &AuditLogViewer::requestNewLogFile, w, &DataThread::getAuditLog);
     connect(m_recordFetcher, &RecordFetcher::auditLogFetched, m_dialogs.auditLog, &AuditLogViewer::loadLog);
-    connect(m_ui->actionFTP, &QAction::triggered, this, &MainWindow::openFTP);
-    connect(m_dialogs.ftp, &FTPdialog::ftpFileUploaded, this, &MainWindow::requestFptSpaceUpdate);
+    connect(m_ui->actionFTP, &QAction::triggered, this, [this] { Steps<area::Operation>::openFTP(*this); });
+    connect(m_dialogs.ftp, &FTPdialog::ftpFileUploaded, this,
+        [this] { Steps<area::Operation>::requestFptSpaceUpdate(*this); });
     connect(m_dialogs.ftp, &FTPdialog::ftpSpaceRequest, w, &DataThread::getFtpSpace);
     connect(w, &DataThread::ftpSizeAvailable, m_dialogs.ftp, &FTPdialog::setFtpSpace);
     connect(m_dialogs.ftp, &FTPdialog::ftpError, this, [this](const QString &message) { showErrorMessage(message, 0); });
@@ -107,7 +123,9 @@ void MainWindow::connectOperation()
     connect(w, &DataThread::vbValueRead, vb70, &VB70Configurator::setValue);
     connect(w, &DataThread::vbValueWritten, vb70, &VB70Configurator::valueWritten);
     connect(m_ui->actionDI_Configurator, &QAction::triggered, m_dialogs.diSettings, &QWidget::show);
-    connect(m_dialogs.diSettings, &DiConfigurator::writeInputs, this, &MainWindow::writeDiSettings);
+    connect(m_dialogs.diSettings, &DiConfigurator::writeInputs, this, [this](QVector<int> inputs, DiSettings settings) {
+        Steps<area::Operation>::writeDiSettings(*this, std::move(inputs), settings);
+    });
     connect(w, &DataThread::writeParamAnswered, m_dialogs.diSettings,
         [this](int tag, bool taken, const QStringList &refused) {
             if (tag == DiConfigurator::WriteTag)
@@ -156,17 +174,18 @@ Qt::TimeSpec MainWindow::eventTimeSpec() const
     return ::eventTimeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime;
 }
 
-void MainWindow::openFTP()
+void MainWindow::Steps<area::Operation>::openFTP(MainWindow &mw)
 {
-    m_dialogs.ftp->show();
-    m_dialogs.ftp->raise();
+    mw.m_dialogs.ftp->show();
+    mw.m_dialogs.ftp->raise();
 }
 
-void MainWindow::requestFptSpaceUpdate()
+void MainWindow::Steps<area::Operation>::requestFptSpaceUpdate(MainWindow &mw)
 {
     if (deviceCapabilities().fileTransfer)
         return;
-    emit executeLinuxCommand(QStringLiteral("df /home/firmware/ | tail -1 | awk '{print $4}' > /tmp/space.txt"));
+    emit mw.m_linkRequests.executeLinuxCommand(
+        QStringLiteral("df /home/firmware/ | tail -1 | awk '{print $4}' > /tmp/space.txt"));
 }
 
 int MainWindow::ensureFtpConnected(const QString &host)
@@ -188,7 +207,29 @@ QString MainWindow::lastAddress() const
 bool MainWindow::sendBanner(const QString &text)
 {
     m_requests.arm(RelayRequests::Banner);
-    emit setBanner(text);
+    emit m_linkRequests.setBanner(text);
     return m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::Done
         && m_requests.succeeded(RelayRequests::Banner);
+}
+
+void MainWindow::Steps<area::Operation>::writeDiSettings(
+    MainWindow &mw, QVector<int> di_indexes, DiSettings di_settings)
+{
+    QStringList names;
+    QStringList values;
+    DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
+    DiConfigurator *dialog = mw.m_dialogs.diSettings;
+    const bool connected = mw.isOnline() || mw.m_worker->isConnected();
+    if (connected && !mw.m_live.liveEdit) {
+        // By name with the dialog's tag: the relay's answer comes back to the dialog.
+        dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
+        emit mw.m_linkRequests.writeParamsByName(names, values, DiConfigurator::WriteTag);
+        return;
+    }
+    if (!connected && !mw.isFileOpen()) {
+        dialog->writeStarted(di_indexes, DiConfigurator::Road::Nowhere);
+        return;
+    }
+    mw.writeValues(names, values);
+    dialog->writeStarted(di_indexes, connected ? DiConfigurator::Road::LiveEdit : DiConfigurator::Road::Package);
 }

@@ -89,6 +89,9 @@ template<> struct MainWindow::Steps<area::Package>
     static SettingsPackage::CloseChoice askToSave(MainWindow &mw, const QString &text);
     static void unloadPackage(MainWindow &mw);
     static void setNoPackageActions(MainWindow &mw);
+    static void endZip(MainWindow &mw, int state);
+    static void showFileDialogOpen(MainWindow &mw);
+    static void zipFinished(MainWindow &mw, bool ok);
 };
 
 namespace {
@@ -115,8 +118,10 @@ private:
 void MainWindow::setupPackage()
 {
     m_settingsPackage = new SettingsPackage(m_paramDb, m_guiDescription, *m_dbClient, this);
-    connect(m_settingsPackage, &SettingsPackage::zipEnded, this, &MainWindow::endZip);
-    connect(m_settingsPackage, &SettingsPackage::unzipEnded, this, &MainWindow::zipFinished);
+    connect(m_settingsPackage, &SettingsPackage::zipEnded, this,
+        [this](int state) { Steps<area::Package>::endZip(*this, state); });
+    connect(m_settingsPackage, &SettingsPackage::unzipEnded, this,
+        [this](bool ok) { Steps<area::Package>::zipFinished(*this, ok); });
     // A package of many members takes a while to unpack; the window answers and says how far it is
     // (the progress bar is the page builder's).
     connect(m_settingsPackage->archiver(), &PackageArchiver::progress, this, [this](int done, int total) {
@@ -127,7 +132,7 @@ void MainWindow::setupPackage()
                           .arg(total));
     });
     Ui_MainWindow &f = *m_ui;
-    connect(f.actionOpen, &QAction::triggered, this, &MainWindow::showFileDialogOpen);
+    connect(f.actionOpen, &QAction::triggered, this, [this] { Steps<area::Package>::showFileDialogOpen(*this); });
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
     connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
     connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
@@ -195,21 +200,21 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
 
 // File > Open; and its second half for a package chosen elsewhere (false: the user kept the
 // loaded one).
-void MainWindow::showFileDialogOpen()
+void MainWindow::Steps<area::Package>::showFileDialogOpen(MainWindow &mw)
 {
-    if (Steps<area::Package>::refusedWhileLoading(*this))
+    if (Steps<area::Package>::refusedWhileLoading(mw))
         return;
-    QFileDialog &dialog = *m_dialogs.packageFile;
+    QFileDialog &dialog = *mw.m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
-    dialog.setDirectory(m_options.dialogFolder(QStringLiteral("open")));
+    dialog.setDirectory(mw.m_options.dialogFolder(QStringLiteral("open")));
     dialog.setWindowTitle(tr("Open"));
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    m_options.rememberDialogFolder(QStringLiteral("open"), dialog.selectedFiles().constFirst());
-    openChosenFile(dialog.selectedFiles().constFirst());
+    mw.m_options.rememberDialogFolder(QStringLiteral("open"), dialog.selectedFiles().constFirst());
+    mw.openChosenFile(dialog.selectedFiles().constFirst());
 }
 
 bool MainWindow::openChosenFile(const QString &filePath)
@@ -241,53 +246,49 @@ bool MainWindow::unzip(const QString &zipFile, const QString &destination)
     return m_settingsPackage->unzip(zipFile, destination);
 }
 
-void MainWindow::readZip()
-{
-    m_settingsPackage->readZip();
-}
-
-void MainWindow::zipFinished(bool ok)
+void MainWindow::Steps<area::Package>::zipFinished(MainWindow &mw, bool ok)
 {
     // The callers check for the members they need; the reason stays in the log.
     if (!ok)
-        qDebug() << "unzip failed:" << m_settingsPackage->zipOutput();
+        qDebug() << "unzip failed:" << mw.m_settingsPackage->zipOutput();
 }
 
 // ---- The end of the archiver's job, and loading ----
 
 // The main archiver's job ended with `state` (0, or 7-Zip's exit code, or -1).
-void MainWindow::endZip(int state)
+void MainWindow::Steps<area::Package>::endZip(MainWindow &mw, int state)
 {
-    switch (m_settingsPackage->endAction(state)) {
+    switch (mw.m_settingsPackage->endAction(state)) {
     case SettingsPackage::ReportFailure: {
         // One sentence; 7-Zip's listing goes into the box's details, which scroll. The window's title
         // no longer names the file that did not open. A cause the system named (a full disk, a folder
         // without rights) is the disk's, not the package's.
-        const QString name = QFileInfo(m_settingsPackage->currentFilePath()).fileName();
-        const QString cause = m_settingsPackage->zipCause();
+        const QString name = QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName();
+        const QString cause = mw.m_settingsPackage->zipCause();
         QString text;
         if (!cause.isEmpty()) {
             text = tr("%1 could not be unpacked into %2: %3.")
                        .arg(name, QDir::toNativeSeparators(QFileInfo(workDirectory()).absolutePath()), cause);
-        } else if (m_settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
-            text = tr("%1 is not a complete settings file: %2").arg(name, m_settingsPackage->zipFailure());
+        } else if (mw.m_settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
+            text = tr("%1 is not a complete settings file: %2").arg(name, mw.m_settingsPackage->zipFailure());
         else
-            text = tr("%1 cannot be opened: %2").arg(name, m_settingsPackage->zipFailure());
-        if (m_settingsPackage->zipMode() == SettingsPackage::UnpackMode && m_settingsPackage->loadAfterUnzip())
-            setWindowTitle(productName());
-        Steps<area::Package>::showPackageError(*this, text, m_settingsPackage->zipOutput());
+            text = tr("%1 cannot be opened: %2").arg(name, mw.m_settingsPackage->zipFailure());
+        if (mw.m_settingsPackage->zipMode() == SettingsPackage::UnpackMode && mw.m_settingsPackage->loadAfterUnzip())
+            mw.setWindowTitle(productName());
+        Steps<area::Package>::showPackageError(mw, text, mw.m_settingsPackage->zipOutput());
         break;
     }
     case SettingsPackage::FinishSave:
-        setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(m_settingsPackage->currentFilePath()).fileName());
-        m_central.refreshTimer->start(m_options.updateInterval);
-        setStatusText(tr("Saved!"));
+        mw.setWindowTitle(
+            productName() + QLatin1String(" - ") + QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName());
+        mw.m_central.refreshTimer->start(mw.m_options.updateInterval);
+        mw.setStatusText(tr("Saved!"));
         break;
     case SettingsPackage::FinishTemporaryUnpack:
         // The firmware update and a waiting script follow the package's temporaryUnpackEnded().
         break;
     case SettingsPackage::LoadPackage:
-        Steps<area::Package>::loadPackage(*this);
+        Steps<area::Package>::loadPackage(mw);
         break;
     case SettingsPackage::NoAction:
         break;
@@ -530,7 +531,7 @@ bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &tar
         setPackageState(mw, SettingsPackage::SavedAsFile);
     }
     // A save ends as the archiver's jobs end.
-    mw.endZip(0);
+    endZip(mw, 0);
     return true;
 }
 

@@ -52,6 +52,7 @@ template<> struct MainWindow::Steps<area::Printing>
     static void printActive(MainWindow &mw, bool listing);
     // Every page names the relay (device name and serial number), the settings file and the print time.
     static void pageHeader(MainWindow &mw, ViewPrinter &layout);
+    static void printView(MainWindow &mw, ViewPrinter &layout, const QString &path);
 };
 
 namespace {
@@ -290,13 +291,13 @@ void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, 
 }
 
 // Prints every view widget of `path` into the open document as the next view.
-void MainWindow::printView(ViewPrinter &layout, const QString &path)
+void MainWindow::Steps<area::Printing>::printView(MainWindow &mw, ViewPrinter &layout, const QString &path)
 {
-    PollPause pause(m_worker);
-    buildPagesOf(path);
+    PollPause pause(mw.m_worker);
+    mw.buildPagesOf(path);
     layout.beginView();
-    emit printingView(path);
-    for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(path)) {
+    emit mw.printingView(path);
+    for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(path)) {
         if (!w)
             continue;
         if (!layout.headerDrawn())
@@ -418,7 +419,7 @@ void MainWindow::printSelectedView()
     for (int i = 0; i < paths.size(); ++i) {
         if (guard)
             guard->setValue(i);
-        printView(layout, paths.at(i));
+        Steps<area::Printing>::printView(*this, layout, paths.at(i));
     }
     if (guard)
         guard->setValue(paths.size());

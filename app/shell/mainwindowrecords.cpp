@@ -22,6 +22,8 @@ template<> struct MainWindow::Steps<area::Records>
 {
     // Sends a record-list or chosen-record request and waits for the device link's answer.
     static bool askForRecordFile(MainWindow &mw, const std::function<void()> &send);
+    static int downloadDrFiles(MainWindow &mw);
+    static void getDrNSlot(MainWindow &mw);
 };
 
 void MainWindow::setupRecords()
@@ -30,7 +32,7 @@ void MainWindow::setupRecords()
     connect(m_ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
     DataThread *w = m_worker;
     connect(w, &DataThread::drReady, this, &MainWindow::getDRSlot);
-    connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
+    connect(w, &DataThread::drNReady, this, [this] { Steps<area::Records>::getDrNSlot(*this); });
     // The end of the cycle says where the records went: news, not a warning.
     connect(w, &DataThread::allRecordsFetched, this, [this] {
         showErrorMessage(
@@ -39,8 +41,8 @@ void MainWindow::setupRecords()
     connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
     connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);
     connect(w, &DataThread::auditLogReady, this, &MainWindow::getAuditLog);
-    connect(this, &MainWindow::requestRecordList, w, &DataThread::updateDrInfo);
-    connect(this, &MainWindow::requestRecord, w, &DataThread::getDrN);
+    connect(&m_linkRequests, &LinkRequests::requestRecordList, w, &DataThread::updateDrInfo);
+    connect(&m_linkRequests, &LinkRequests::requestRecord, w, &DataThread::getDrN);
     connect(w, &DataThread::recordRequestDone, this,
         [this](bool success) { m_requests.finish(RelayRequests::RecordFile, success); });
 }
@@ -57,11 +59,11 @@ void MainWindow::getDRSlot()
     m_recordFetcher->fetchPreparedRecord();
 }
 
-void MainWindow::getDrNSlot()
+void MainWindow::Steps<area::Records>::getDrNSlot(MainWindow &mw)
 {
     // The fetcher asked for it and takes it itself.
-    if (!m_requests.isWaiting(RelayRequests::RecordFile))
-        m_recordFetcher->fetchChosenRecord();
+    if (!mw.m_requests.isWaiting(RelayRequests::RecordFile))
+        mw.m_recordFetcher->fetchChosenRecord();
 }
 
 void MainWindow::updateDrInfo()
@@ -72,12 +74,12 @@ void MainWindow::updateDrInfo()
 
 bool MainWindow::prepareRecordList()
 {
-    return Steps<area::Records>::askForRecordFile(*this, [this] { emit requestRecordList(); });
+    return Steps<area::Records>::askForRecordFile(*this, [this] { emit m_linkRequests.requestRecordList(); });
 }
 
 bool MainWindow::prepareRecord(int index)
 {
-    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit requestRecord(index); });
+    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit m_linkRequests.requestRecord(index); });
 }
 
 bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const std::function<void()> &send)
@@ -98,9 +100,9 @@ void MainWindow::getAuditLog()
     m_recordFetcher->fetchAuditLog();
 }
 
-int MainWindow::downloadDrFiles()
+int MainWindow::Steps<area::Records>::downloadDrFiles(MainWindow &mw)
 {
-    return m_recordFetcher->downloadRecords();
+    return mw.m_recordFetcher->downloadRecords();
 }
 
 bool MainWindow::fileTransferCapable() const
@@ -121,7 +123,7 @@ QString MainWindow::workFolder() const
 QString MainWindow::findRelayFile(const QString &extension, dbs_file_id_type folder)
 {
     m_requests.arm(RelayRequests::FileFind);
-    emit findFile(extension, folder);
+    emit m_linkRequests.findFile(extension, folder);
     return m_requests.waitForAnswer(RelayRequests::FileFind) ? m_requests.answer(RelayRequests::FileFind) : QString();
 }
 
@@ -133,7 +135,7 @@ bool MainWindow::downloadRelayFile(const QString &name, dbs_file_id_type folder,
 bool MainWindow::removeRelayFile(const QString &name, dbs_file_id_type folder)
 {
     m_requests.arm(RelayRequests::FileRemove);
-    emit removeFile(name, folder);
+    emit m_linkRequests.removeFile(name, folder);
     return m_requests.waitForAnswer(RelayRequests::FileRemove) && m_requests.succeeded(RelayRequests::FileRemove);
 }
 
@@ -141,7 +143,7 @@ void MainWindow::discardRelayFile(const QString &name, dbs_file_id_type folder)
 {
     // Not waited for; armed so that its answer is not taken for a later removal's.
     m_requests.arm(RelayRequests::FileRemove);
-    emit removeFile(name, folder);
+    emit m_linkRequests.removeFile(name, folder);
 }
 
 void MainWindow::writeRelayParameters(const QStringList &names, const QStringList &values)

@@ -73,8 +73,8 @@ bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString
 bool MainWindow::Steps<area::Restore>::restoreRelayMode(MainWindow &mw, const QString &mode)
 {
     // By name, so that the relay answers it whatever the live edit does with the value cache.
-    return restoreRequest(
-        mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit mw.writeParamsByName({RelayMode}, {mode}, 0); });
+    return restoreRequest(mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME,
+        [&] { emit mw.m_linkRequests.writeParamsByName({RelayMode}, {mode}, 0); });
 }
 
 // Writes the backup in "fwtmp" back into the relay; true when every step went through.
@@ -131,7 +131,7 @@ bool MainWindow::writeAllSettingsFW()
             const QString name = QFileInfo(copy.fileName()).fileName();
             valuesWent = Steps<area::Restore>::restoreFile(*this, copy.fileName())
                 && Steps<area::Restore>::restoreRequest(*this, QStringLiteral("values.txt"),
-                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsFile(name); });
+                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit m_linkRequests.writeSettingsFile(name); });
         }
     }
     allWent = valuesWent && allWent;
@@ -149,14 +149,14 @@ bool MainWindow::writeAllSettingsFW()
             logicSent = Steps<area::Restore>::restoreFile(*this, folder + extra) && logicSent;
     }
     allWent = logicSent && Steps<area::Restore>::restoreRequest(*this, logic, TUNEDESK_REQ_SETUP_LOGIC, [&] {
-        emit setupLogic(logic);
+        emit m_linkRequests.setupLogic(logic);
     }) && allWent;
 
     // 5. The disturbance recorder.
     const QString drec = QStringLiteral("drec.cfg");
     allWent = (!present(drec) || Steps<area::Restore>::restoreFile(*this, folder + drec))
         && Steps<area::Restore>::restoreRequest(
-            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrec(drec); })
+            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit m_linkRequests.writeDrec(drec); })
         && allWent;
 
     // 6. Modbus: the older register list first, then the newer map.
@@ -165,7 +165,7 @@ bool MainWindow::writeAllSettingsFW()
             continue;
         allWent = Steps<area::Restore>::restoreFile(*this, folder + map)
             && Steps<area::Restore>::restoreRequest(
-                *this, map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit setModbusConf(map); })
+                *this, map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit m_linkRequests.setModbusConf(map); })
             && allWent;
     }
 
@@ -177,7 +177,7 @@ bool MainWindow::writeAllSettingsFW()
             continue;
         allWent = Steps<area::Restore>::restoreFile(*this, folder + page)
             && Steps<area::Restore>::restoreRequest(
-                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimic(page); })
+                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit m_linkRequests.setupMimic(page); })
             && allWent;
     }
 
@@ -185,7 +185,7 @@ bool MainWindow::writeAllSettingsFW()
     const QString alarms = QStringLiteral("alarms.txt");
     if (present(alarms)) {
         if (Steps<area::Restore>::restoreFile(*this, folder + alarms))
-            emit setAlarms(alarms);
+            emit m_linkRequests.setAlarms(alarms);
         else
             allWent = false;
     }

@@ -194,7 +194,7 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
             return false;
     }
     mw.m_requests.arm(RelayRequests::Logic);
-    emit mw.setupLogic(QStringLiteral("logic.txt"));
+    emit mw.m_linkRequests.setupLogic(QStringLiteral("logic.txt"));
     if (mw.m_live.liveEdit)
         return true;
     // The relay keeps the logic's delay and counter settings apart from the script.
@@ -204,7 +204,7 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
         handles << mw.m_paramDb.handleByName(name);
-    emit mw.writeParamsByName(names, mw.m_dbClient->valuesOf(handles), 0);
+    emit mw.m_linkRequests.writeParamsByName(names, mw.m_dbClient->valuesOf(handles), 0);
     return true;
 }
 
@@ -217,7 +217,7 @@ bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw, PartOutcome *
         return mw.isOnline();
     }
     mw.m_requests.arm(RelayRequests::Drec);
-    emit mw.writeDrec(QStringLiteral("drec.cfg"));
+    emit mw.m_linkRequests.writeDrec(QStringLiteral("drec.cfg"));
     const bool up = waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
     if (outcome)
         *outcome = waitedOutcome(mw, RelayRequests::Drec, up);
@@ -251,7 +251,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         if (!sendMember(mw, QStringLiteral("values.txt")))
             return mw.isOnline();
         mw.m_requests.arm(RelayRequests::Values);
-        emit mw.writeSettingsFile(QStringLiteral("values.txt"));
+        emit mw.m_linkRequests.writeSettingsFile(QStringLiteral("values.txt"));
         const bool up = waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"));
         outcome = waitedOutcome(mw, RelayRequests::Values, up);
         return up && settleAfterSettings(mw);
@@ -282,7 +282,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
                 continue;
             }
             mw.m_requests.arm(RelayRequests::Mimic);
-            emit mw.setupMimic(QFileInfo(memberPath(member)).fileName());
+            emit mw.m_linkRequests.setupMimic(QFileInfo(memberPath(member)).fileName());
             const bool up = waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member);
             if (waitedOutcome(mw, RelayRequests::Mimic, up) == PartOutcome::Failed)
                 outcome = PartOutcome::Failed;
@@ -302,7 +302,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
             return mw.isOnline();
         }
         mw.m_requests.arm(RelayRequests::Dnp);
-        emit mw.setDnp(QStringLiteral("dnp3.cfg"));
+        emit mw.m_linkRequests.setDnp(QStringLiteral("dnp3.cfg"));
         const bool up = waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
         outcome = waitedOutcome(mw, RelayRequests::Dnp, up);
         return up;
@@ -311,20 +311,20 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         if (!hasMember(QStringLiteral("alarms.txt")))
             outcome = PartOutcome::Skipped;
         else if (sendMember(mw, QStringLiteral("alarms.txt")))
-            emit mw.setAlarms(QStringLiteral("alarms.txt"));
+            emit mw.m_linkRequests.setAlarms(QStringLiteral("alarms.txt"));
         else
             outcome = PartOutcome::Failed;
         return mw.isOnline();
     case WriteDialog::WriteIec103:
         if (sendPresentMember(mw, QStringLiteral("iec103_gi.txt"))) {
             mw.m_requests.arm(RelayRequests::Iec103);
-            emit mw.setIEC103(QStringLiteral("iec103_gi.txt"));
+            emit mw.m_linkRequests.setIEC103(QStringLiteral("iec103_gi.txt"));
         }
         return mw.isOnline();
     case WriteDialog::WriteIec104:
         if (sendPresentMember(mw, QStringLiteral("iec104_gi.txt"))) {
             mw.m_requests.arm(RelayRequests::Iec104);
-            emit mw.setIEC104(QStringLiteral("iec104_gi.txt"));
+            emit mw.m_linkRequests.setIEC104(QStringLiteral("iec104_gi.txt"));
         }
         return mw.isOnline();
     case WriteDialog::WriteOpcua:
@@ -332,7 +332,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         return mw.isOnline();
     case WriteDialog::WriteTimezone:
         if (sendPresentMember(mw, QStringLiteral("timezone.txt")))
-            emit mw.sendTimeZoneFile(QStringLiteral("timezone.txt"));
+            emit mw.m_linkRequests.sendTimeZoneFile(QStringLiteral("timezone.txt"));
         return mw.isOnline();
     case WriteDialog::WriteModbusCfg:
         // The old register list first; the new map goes through the Modbus panel's own send, with
@@ -346,7 +346,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         quint32 secs = 0;
         quint32 msecs = 0;
         WriteSteps::syncTimeParts(mw.m_write.clock(), &secs, &msecs);
-        emit mw.setRelayTime(Uint32(secs), Uint32(msecs));
+        emit mw.m_linkRequests.setRelayTime(Uint32(secs), Uint32(msecs));
         return mw.isOnline();
     }
     case WriteDialog::CommandCount:
@@ -481,7 +481,7 @@ void MainWindow::writeSettings()
         } else {
             // Read by the device link when the relay has applied the file.
             m_worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
-            emit writeSettingsFile(QStringLiteral("changedvalues.txt"));
+            emit m_linkRequests.writeSettingsFile(QStringLiteral("changedvalues.txt"));
         }
     }
     if (dialog.isLogicChecked())

@@ -226,8 +226,8 @@ private slots:
     {
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
-        QSignalSpy events(w.get(), &MainWindow::readEvents);
-        QSignalSpy clears(w.get(), &MainWindow::clearIdx);
+        QSignalSpy events(&w->linkRequests(), &LinkRequests::readEvents);
+        QSignalSpy clears(&w->linkRequests(), &LinkRequests::clearIdx);
         w->updateView();
         QCOMPARE(events.count(), 0);
         // The first page shows after loading: its refresh forgets what the page before asked for.
@@ -266,7 +266,7 @@ private slots:
         emit w->databaseClient()->pollValues({db_param_handle_t(handle)});
         QTRY_VERIFY_WITH_TIMEOUT(polled(), 10000);
 
-        QSignalSpy events(w, &MainWindow::readEvents);
+        QSignalSpy events(&w->linkRequests(), &LinkRequests::readEvents);
         relay.clearRequests();
         w->setActiveViewPath("6");
         w->updateView();

@@ -268,7 +268,7 @@ private slots:
         file.write("TXT_1\tYksikön nimi\n");
         file.close();
         chooseInFileDialog(file.fileName());
-        QSignalSpy language(w, &MainWindow::sendLanguageFile);
+        QSignalSpy language(&w->linkRequests(), &LinkRequests::sendLanguageFile);
         w->form()->actionLoad_Language->trigger();
         QCOMPARE(language.size(), 1);
         QCOMPARE(language.first().at(0).toString(), QString("suomi.lan"));
@@ -604,7 +604,7 @@ private slots:
         QCOMPARE(w->getUAClevel(), 4);
         QCOMPARE(w->session().shownAccessLevel(), 2);
 
-        QSignalSpy closes(w, &MainWindow::closeUacSession);
+        QSignalSpy closes(&w->linkRequests(), &LinkRequests::closeUacSession);
         w->session().setFirmwareUpdateRunning(true);
         w->restartIdleTimer();
         w->idleTimerHandler();
@@ -635,8 +635,8 @@ private slots:
         QVERIFY(connectFromBar(w));
         // Only the request counts here; the backup fetch has tests of its own.
         QObject::disconnect(w->dataThread(), &DataThread::kxsReady, w, nullptr);
-        QSignalSpy writes(w, &MainWindow::writeParamsByName);
-        QSignalSpy packs(w, &MainWindow::packKxs);
+        QSignalSpy writes(&w->linkRequests(), &LinkRequests::writeParamsByName);
+        QSignalSpy packs(&w->linkRequests(), &LinkRequests::packKxs);
         answerMessageBox(QMessageBox::Yes);
         w->toggleSafeMode();
         QCOMPARE(writes.size(), 1);
