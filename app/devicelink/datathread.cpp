@@ -178,7 +178,7 @@ void DataThread::installSocketState(AbstractSocketState *state)
 void DataThread::onSocketStateChanged(QAbstractSocket::SocketState state)
 {
     if (state == QAbstractSocket::UnconnectedState && !reconnectBlocked.load())
-        emit reconnectSignal();
+        emit reconnectNeeded();
 }
 
 void DataThread::connectDevice(const QString &ip, int port)
@@ -207,7 +207,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
             m_closePending = true;
         else
             dropConnection();
-        emit setStatusSignal(tr("Disconnected."));
+        emit statusTextChanged(tr("Disconnected."));
         return;
     }
 
@@ -215,7 +215,7 @@ void DataThread::connectDevice(const QString &ipText, int port, bool reconnect)
     // loss of the replaced socket is never heard. Quiet reconnection keeps its own reporting.
     if (m_linkUp && !reconnect)
         reportOffline();
-    emit setStatusSignal(tr("Connecting..."));
+    emit statusTextChanged(tr("Connecting..."));
     m_address = ip;
     {
         QMutexLocker lock(&m_addressLock);
@@ -321,25 +321,25 @@ void DataThread::displayOK()
         m_connected = false;
         return;
     }
-    emit setStatusSignal(tr("Connected"));
+    emit statusTextChanged(tr("Connected"));
     m_uacLevel = getUACLevel();
     // The link may have been lost while the level was asked for; its loss has been reported, and
     // a link that is gone is not announced as up.
     if (!m_connected.load())
         return;
     const bool encrypted = m_tlsInUse.load();
-    emit linkEncryptedSignal(encrypted);
+    emit linkEncrypted(encrypted);
     if (!encrypted)
         emit errorOccurred(Warning, tr("The connection to the relay is not encrypted."));
     m_offlineReported = false;
     m_linkUp = true;
-    emit onlineSignal(true);
+    emit onlineChanged(true);
 
     const qint32 dbCrc = m_db ? m_db->crc() : 0;
     if (dbCrc == 0 || dbCrc == m_relayCrc.load()) {
-        emit allowLiveSignal(true);
+        emit liveEditAllowed(true);
     } else {
-        emit allowLiveSignal(false);
+        emit liveEditAllowed(false);
         emit errorOccurred(Warning, tr("The setting file used is different than the one in the relay. Please download "
                                        "a new setting file from the relay."));
     }
@@ -354,9 +354,9 @@ void DataThread::reportOffline()
     m_offlineReported = true;
     // An attempt that never came up says so, unless the plain-TCP attempt follows at once.
     if (!m_linkUp && !m_plainTcpNext.load())
-        emit setStatusSignal(tr("Connection failed."));
+        emit statusTextChanged(tr("Connection failed."));
     m_linkUp = false;
-    emit onlineSignal(false);
+    emit onlineChanged(false);
 }
 
 void DataThread::displayErr()

@@ -224,15 +224,15 @@ public slots:
     void restartRecorderClock();
 
 signals:
-    void allowLiveSignal(bool allow);
+    void liveEditAllowed(bool allow);
     void errorOccurred(DataThread::ErrorLevel error_level, const QString &error_str);
-    void onlineSignal(bool onlineMode);
-    // Emitted before onlineSignal(true): false when the link runs over plain TCP.
-    void linkEncryptedSignal(bool encrypted);
-    void progressSignal(int progress);
-    void sendEventsSignal(QList<db_event_t> events);
-    void kxsReadySignal(bool success);
-    void drReadySignal();
+    void onlineChanged(bool onlineMode);
+    // Emitted before onlineChanged(true): false when the link runs over plain TCP.
+    void linkEncrypted(bool encrypted);
+    void progressChanged(int progress);
+    void eventsRead(QList<db_event_t> events);
+    void kxsReady(bool success);
+    void drReady();
     // The relay has no more disturbance records to give (the Get DR cycle is over).
     void allRecordsFetched();
     void drNReady();
@@ -243,8 +243,8 @@ signals:
     void generalLogReady();
     void auditLogReady();
     void generalLogCleared(bool success);
-    void setStatusSignal(const QString &text);
-    void writeParamCompleteSignal(bool success);
+    void statusTextChanged(const QString &text);
+    void writeParamDone(bool success);
     // The end of a write by name: taken whole, or the names the relay refused (none when it did not
     // answer at all).
     void writeParamAnswered(int tag, bool taken, const QStringList &refusedNames);
@@ -260,22 +260,22 @@ signals:
     // The connected relay stopped answering (a request timed out; `since` is when its last answer
     // came), or answers again.
     void linkStalled(bool stalled, QDateTime since);
-    void reconnectSignal();
-    void reconfSignal();
-    void validsSignal(const QString &validation, bool success);
-    void menuSetSignal(bool success);
-    void sendFreshData(QList<QString> values);
+    void reconnectNeeded();
+    void reconfigurationNeeded();
+    void validsDone(const QString &validation, bool success);
+    void menuSetDone(bool success);
+    void freshValuesRead(QList<QString> values);
     // The answer to readValueBlock: the handles the relay gave a value for, with their texts;
     // `complete` false when the read did not go through (busy, refused, no answer, no link).
     void valueBlockRead(int tag, QList<db_param_handle_t> handles, QList<QString> texts, bool complete);
-    void resetPendingSingal(double val);
-    void irfSignal(int val);
-    void diagSignal(uint val);
-    void uacDoneSignal();
-    void uacClosedSignal(bool success);
-    void uacLoginSignal(int error);
-    void uacStringLoginSignal(int error);
-    void sendValuesListSignal(QList<QString> values_list);
+    void resetPendingRead(double val);
+    void irfRead(int val);
+    void diagRead(uint val);
+    void uacDone();
+    void uacClosed(bool success);
+    void uacLoginDone(int error);
+    void uacStringLoginDone(int error);
+    void valuesListRead(QList<QString> values_list);
     void eventBufferCleared(bool success);
     void iec61850Done(bool success);
     void gatewayDone(bool success);

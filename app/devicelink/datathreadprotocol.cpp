@@ -268,7 +268,7 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
     endedHere.clear();
     sendQueuedRequests();
     if (reconf && allConfirmed)
-        emit reconfSignal();
+        emit reconfigurationNeeded();
 }
 
 QList<int> DataThread::writeValues(QList<QString> paramnames, QList<QString> values)
@@ -292,7 +292,7 @@ void DataThread::finishNameWrite(NameWrite &write)
         if (write.wizard >= 1 && write.wizard <= 3)
             emit wizardWriteRefused(write.wizard, write.refusedNames, write.refusedValues);
     }
-    emit writeParamCompleteSignal(write.ok && write.total > 0);
+    emit writeParamDone(write.ok && write.total > 0);
     if (write.wizard != 0)
         emit writeParamAnswered(write.wizard, write.ok && write.total > 0, write.refusedNames);
     if (write.wizard == 1)

@@ -326,11 +326,11 @@ void DataThread::handleQueued()
         progress = 50;
         perRound = [&] {
             if (++rounds % 100 == 0 && progress < 75)
-                emit progressSignal(++progress);
+                emit progressChanged(++progress);
         };
     } else if (code == TUNEDESK_REQ_GET_KXS) {
         clock.start();
-        perRound = [&] { emit progressSignal(int(float(clock.elapsed()) / 90000.0f * 89.0f + 10.0f)); };
+        perRound = [&] { emit progressChanged(int(float(clock.elapsed()) / 90000.0f * 89.0f + 10.0f)); };
     }
 
     if (code == TUNEDESK_REQ_RECEIVE_FILE_FINISH)
@@ -344,9 +344,9 @@ void DataThread::handleQueued()
     m_waitEnded = false;
     if (!withdrawn && writeRequest(req)) {
         if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
-            emit progressSignal(50);
+            emit progressChanged(50);
         else if (code == TUNEDESK_REQ_GET_KXS)
-            emit progressSignal(10);
+            emit progressChanged(10);
         m_requestTimer->start(timeout);
         // The chunks before the end of a file send may still be on their way over a slow link:
         // while they move, the relay cannot answer yet, so only a link that stops times out.
@@ -375,9 +375,9 @@ void DataThread::handleQueued()
             noteAnswer(answered);
     }
     if (code == TUNEDESK_REQ_GET_DR || code == TUNEDESK_REQ_GET_DR_N)
-        emit progressSignal(75);
+        emit progressChanged(75);
     else if (code == TUNEDESK_REQ_GET_KXS)
-        emit progressSignal(99);
+        emit progressChanged(99);
 
     const qint32 status = answered ? responseStatus() : -1;
     const bool success = answered && status == 0;
@@ -437,7 +437,7 @@ void DataThread::handleQueued()
         }
     }
     if (success && entry->success)
-        emit setStatusSignal(tr(entry->success));
+        emit statusTextChanged(tr(entry->success));
 
     switch (code) {
     case TUNEDESK_REQ_WRITE_BY_HANDLE:
@@ -449,7 +449,7 @@ void DataThread::handleQueued()
             if (denied)
                 emit errorOccurred(Error, tr("Cannot write parameter to device. Permission denied."));
             else if (reconf3)
-                emit reconfSignal();
+                emit reconfigurationNeeded();
         }
         break;
     case TUNEDESK_REQ_WRITE_BY_NAME: {
@@ -469,14 +469,14 @@ void DataThread::handleQueued()
         if (namePart.write)
             partDone(taken);
         else
-            emit writeParamCompleteSignal(success);
+            emit writeParamDone(success);
         break;
     }
     case TUNEDESK_REQ_SETUP_LOGIC: emit logicDone(success); break;
     case TUNEDESK_REQ_WRITE_SETTINGS:
         emit valuesDone(success);
         if (success && reconfAfterWrite.load())
-            emit reconfSignal();
+            emit reconfigurationNeeded();
         break;
     case TUNEDESK_REQ_WRITE_DREC: emit drecDone(success); break;
     case TUNEDESK_REQ_GET_DR:
@@ -484,25 +484,25 @@ void DataThread::handleQueued()
         if (answered && status != 0 && code == TUNEDESK_REQ_GET_DR)
             emit allRecordsFetched();
         if (success)
-            code == TUNEDESK_REQ_GET_DR ? emit drReadySignal() : emit drNReady();
-        emit progressSignal(100);
+            code == TUNEDESK_REQ_GET_DR ? emit drReady() : emit drNReady();
+        emit progressChanged(100);
         if (code == TUNEDESK_REQ_GET_DR_N)
             emit recordRequestDone(success);
         break;
     case TUNEDESK_REQ_GET_KXS:
-        emit progressSignal(100);
-        emit kxsReadySignal(success);
+        emit progressChanged(100);
+        emit kxsReady(success);
         break;
     case TUNEDESK_REQ_RESET_SETTINGS:
         if (success)
-            emit reconfSignal();
+            emit reconfigurationNeeded();
         break;
     case TUNEDESK_REQ_SETUP_MIMIC: emit mimicDone(success); break;
     case TUNEDESK_REQ_LINUX_COMMAND: emit executeCommandDone(success); break;
-    case TUNEDESK_REQ_SET_VALIDS: emit validsSignal(answered ? bodyText() : QString(), success); break;
-    case TUNEDESK_REQ_SET_MENU: emit menuSetSignal(success); break;
-    case TUNEDESK_REQ_LOGIN_UAC: emit uacLoginSignal(answered ? status : -1); break;
-    case TUNEDESK_REQ_CLOSE_UAC: emit uacClosedSignal(success); break;
+    case TUNEDESK_REQ_SET_VALIDS: emit validsDone(answered ? bodyText() : QString(), success); break;
+    case TUNEDESK_REQ_SET_MENU: emit menuSetDone(success); break;
+    case TUNEDESK_REQ_LOGIN_UAC: emit uacLoginDone(answered ? status : -1); break;
+    case TUNEDESK_REQ_CLOSE_UAC: emit uacClosed(success); break;
     case TUNEDESK_REQ_SET_IEC61850: emit iec61850Done(success); break;
     case TUNEDESK_REQ_CLEAR_EVENT_BUFFER: emit eventBufferCleared(success); break;
     case TUNEDESK_REQ_SETUP_MEAS_REC: emit recorderSet(success ? 0 : -1); break;
@@ -579,7 +579,7 @@ void DataThread::handleQueued()
             emit frameBufferV2DataReceived(*fb);
         }
         break;
-    case TUNEDESK_REQ_LOGIN_UAC_STRING: emit uacStringLoginSignal(answered ? status : -1); break;
+    case TUNEDESK_REQ_LOGIN_UAC_STRING: emit uacStringLoginDone(answered ? status : -1); break;
     case TUNEDESK_REQ_RECEIVE_FILE_START: {
         const QString path = m_receivePaths.isEmpty() ? QString() : m_receivePaths.dequeue();
         bool opened = false;

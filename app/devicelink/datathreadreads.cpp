@@ -197,7 +197,7 @@ void DataThread::readEvents(int cnt, int seq, bool reverse)
     }
     m_requestInFlight = false;
     sendQueuedRequests();
-    emit sendEventsSignal(events);
+    emit eventsRead(events);
 }
 
 QList<db_param_handle_t> DataThread::buildReadList(const QList<db_param_handle_t> &handles) const

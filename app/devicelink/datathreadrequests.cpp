@@ -160,7 +160,7 @@ void DataThread::loginUACString(int userlevel, const QString &str)
         // Cutting a password would log in with a different one: refuse it (and never echo it).
         text.fill('\0');
         emit errorOccurred(Error, tr("The login text is longer than 128 bytes and was not sent."));
-        emit uacStringLoginSignal(-1);
+        emit uacStringLoginDone(-1);
         return;
     }
     tunedesk_request_t req;

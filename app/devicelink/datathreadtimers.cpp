@@ -31,7 +31,7 @@ void DataThread::pingCheck()
 void DataThread::getUACLevelSlot()
 {
     m_uacLevel = getUACLevel();
-    emit uacDoneSignal();
+    emit uacDone();
 }
 
 void DataThread::updateValues()
@@ -66,7 +66,7 @@ void DataThread::updateValues()
         if (h != 0 && h < db_param_handle_t(m_pollNames.size()))
             m_pollNames[int(h)] = texts.at(i);
     }
-    emit sendValuesListSignal(m_pollNames);
+    emit valuesListRead(m_pollNames);
     if (recording.load())
         recorderSample();
     m_pollLock.unlock();
@@ -87,9 +87,9 @@ void DataThread::readCriticalValues()
         return;
     const double reset = texts.at(0).toDouble();
     if (reset > 0)
-        emit resetPendingSingal(reset);
-    emit irfSignal(texts.at(1).toInt());
-    emit diagSignal(texts.at(2).toUInt());
+        emit resetPendingRead(reset);
+    emit irfRead(texts.at(1).toInt());
+    emit diagRead(texts.at(2).toUInt());
 }
 
 void DataThread::readFreshValues(QList<QString> paramnames)
@@ -99,7 +99,7 @@ void DataThread::readFreshValues(QList<QString> paramnames)
     m_freshBusy = true;
     if (m_requestInFlight || !m_connected.load()) {
         m_freshBusy = false;
-        emit sendFreshData(QList<QString>());
+        emit freshValuesRead(QList<QString>());
         return;
     }
     m_requestInFlight = true;
@@ -107,14 +107,14 @@ void DataThread::readFreshValues(QList<QString> paramnames)
     m_requestInFlight = false;
     m_freshBusy = false;
     if (texts.size() == paramnames.size())
-        emit sendFreshData(texts);
+        emit freshValuesRead(texts);
     sendQueuedRequests();
 }
 
 void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
 {
     if (m_freshBusy) {
-        emit sendFreshData(QList<QString>());
+        emit freshValuesRead(QList<QString>());
         return;
     }
     m_freshBusy = true;
@@ -137,7 +137,7 @@ void DataThread::readFreshValues(QList<db_param_handle_t> paramids)
     } else if (ok) {
         placed = texts; // short: the caller sees the read as failed
     }
-    emit sendFreshData(placed);
+    emit freshValuesRead(placed);
     sendQueuedRequests();
 }
 

@@ -62,19 +62,19 @@ FirmwareDialog::~FirmwareDialog()
 
 void FirmwareDialog::connectDeviceLink(DataThread *link)
 {
-    connect(link, &DataThread::menuSetSignal, this, &FirmwareDialog::menuSetSlot);
-    connect(link, &DataThread::validsSignal, this, &FirmwareDialog::validsSlot);
+    connect(link, &DataThread::menuSetDone, this, &FirmwareDialog::menuSetSlot);
+    connect(link, &DataThread::validsDone, this, &FirmwareDialog::validsSlot);
     connect(link, &DataThread::subsetDone, this, &FirmwareDialog::subsetFinished);
     connect(link, &DataThread::defCidVendorDone, this, &FirmwareDialog::defaultCidVendorFinished);
     connect(link, &DataThread::executeCommandDone, this, &FirmwareDialog::commandExecuted);
-    connect(link, &DataThread::kxsReadySignal, this, &FirmwareDialog::settingsPackageReady);
+    connect(link, &DataThread::kxsReady, this, &FirmwareDialog::settingsPackageReady);
     connect(link, &DataThread::preupdateDone, this, &FirmwareDialog::preupdateFinished);
     connect(link, &DataThread::languageDone, this, &FirmwareDialog::languageFinished);
     connect(link, &DataThread::uacSetFileDone, this, &FirmwareDialog::uacSetFinished);
     connect(link, &DataThread::uacGetFileDone, this, &FirmwareDialog::uacGetFinished);
     connect(link, &DataThread::uacCheckEmptyFileDone, this, &FirmwareDialog::uacCheckFinished);
     connect(link, &DataThread::fileTransferDone, this, &FirmwareDialog::fileTransferFinished);
-    connect(link, &DataThread::onlineSignal, this, &FirmwareDialog::linkStateChanged);
+    connect(link, &DataThread::onlineChanged, this, &FirmwareDialog::linkStateChanged);
 
     connect(this, &FirmwareDialog::setIEC61850, link, &DataThread::setIEC61850);
     connect(this, &FirmwareDialog::setIEC103, link, &DataThread::sendIEC103GI);

@@ -161,10 +161,10 @@ void AccessLevelDialog::lockClicked(int level)
     QPointer<LoginDialog> login = new LoginDialog(this, level);
     login->setAttribute(Qt::WA_DeleteOnClose);
     if (DataThread *link = m_host->deviceLink()) {
-        connect(link, &DataThread::uacLoginSignal, login, &LoginDialog::loginSlot);
-        connect(link, &DataThread::uacStringLoginSignal, login, &LoginDialog::stringLoginSlot);
-        connect(login, qOverload<int, int>(&LoginDialog::loginSignal), link, &DataThread::loginUAC);
-        connect(login, qOverload<int, const QString &>(&LoginDialog::loginSignal), link, &DataThread::loginUACString);
+        connect(link, &DataThread::uacLoginDone, login, &LoginDialog::loginSlot);
+        connect(link, &DataThread::uacStringLoginDone, login, &LoginDialog::stringLoginSlot);
+        connect(login, qOverload<int, int>(&LoginDialog::loginRequested), link, &DataThread::loginUAC);
+        connect(login, qOverload<int, const QString &>(&LoginDialog::loginRequested), link, &DataThread::loginUACString);
     }
     m_login = login;
     const int result = login->exec();

@@ -62,7 +62,7 @@ bool LoginDialog::numericPassword(const QString &text, quint32 *number)
 
 void LoginDialog::login()
 {
-    emit loginSignal(m_level, ui->lineEdit_password->text());
+    emit loginRequested(m_level, ui->lineEdit_password->text());
 }
 
 void LoginDialog::stringLoginSlot(int error)
@@ -82,7 +82,7 @@ void LoginDialog::stringLoginSlot(int error)
         showError();
         return;
     }
-    emit loginSignal(m_level, static_cast<qint32>(number));
+    emit loginRequested(m_level, static_cast<qint32>(number));
 }
 
 void LoginDialog::loginSlot(int error)

@@ -24,8 +24,8 @@ public:
     static bool numericPassword(const QString &text, quint32 *number);
 
 signals:
-    void loginSignal(int level, int password);
-    void loginSignal(int level, const QString &password);
+    void loginRequested(int level, int password);
+    void loginRequested(int level, const QString &password);
 
 public slots:
     void login();

@@ -105,8 +105,8 @@ void TimerDialog::rebuildRows()
     for (const QStringList &fields : lines) {
         TimerWidget *row = appendRow();
         row->setValues(fields);
-        connect(row, &TimerWidget::changedSignal, this, &TimerDialog::updateCalendar);
-        connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
+        connect(row, &TimerWidget::edited, this, &TimerDialog::updateCalendar);
+        connect(row, &TimerWidget::deleteRequested, this, &TimerDialog::deleteWidget);
         const QStringList unread = row->unreadFields();
         if (!unread.isEmpty())
             unreadRows << tr("Row %1: %2").arg(m_rows.size()).arg(unread.join(QStringLiteral(", ")));
@@ -139,8 +139,8 @@ void TimerDialog::on_toolButton_Add_clicked()
     if (m_rows.size() >= MaxAddedRows)
         return;
     TimerWidget *row = appendRow();
-    connect(row, &TimerWidget::changedSignal, this, &TimerDialog::updateCalendar);
-    connect(row, &TimerWidget::deleteSignal, this, &TimerDialog::deleteWidget);
+    connect(row, &TimerWidget::edited, this, &TimerDialog::updateCalendar);
+    connect(row, &TimerWidget::deleteRequested, this, &TimerDialog::deleteWidget);
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
     updateCalendar();
     QTimer::singleShot(0, this, &TimerDialog::shareHeight);
@@ -175,8 +175,8 @@ void TimerDialog::on_pushButton_Set_clicked()
     QString text = lines.join(QLatin1Char('\n'));
     if (m_keptRows > 0)
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptLines;
-    emit saveFileSignal(FileName, text);
-    emit setTimersSignal(FileName);
+    emit saveFileRequested(FileName, text);
+    emit sendTimersRequested(FileName);
     m_timerConfig = text;
 }
 

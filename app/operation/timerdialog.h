@@ -14,7 +14,7 @@ class Ui_TimerDialog;
 // Edits the relay's timer program ("timerconf.txt"): one row a switching time, up to 50 added by
 // hand, over a calendar that previews the rows as they stand. The rows are rebuilt from the stored
 // program at every show, so edits closed without Set are dropped. Set writes the program through
-// the main window (saveFileSignal) and has it sent (setTimersSignal); a row with an empty field
+// the main window (saveFileRequested) and has it sent (sendTimersRequested); a row with an empty field
 // stops it, so no broken line reaches the relay.
 class TimerDialog : public QDialog
 {
@@ -44,8 +44,8 @@ public:
     QString unreadReport() const { return m_unreadReport; }
 
 signals:
-    void saveFileSignal(const QString &fileName, const QString &data);
-    void setTimersSignal(const QString &fileName);
+    void saveFileRequested(const QString &fileName, const QString &data);
+    void sendTimersRequested(const QString &fileName);
 
 public slots:
     void on_toolButton_Add_clicked();

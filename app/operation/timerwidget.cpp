@@ -92,7 +92,7 @@ TimerWidget::TimerWidget(QWidget *parent)
                 boxes[i], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, i] { editorChanged(i); });
     }
     connect(ui->lineEdit_YEAR, &QLineEdit::textEdited, this, [this] { editorChanged(Year); });
-    connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, [this] { emit changedSignal(); });
+    connect(ui->lineEdit_YEAR, &QLineEdit::textChanged, this, [this] { emit edited(); });
     // The rows sit in a scrolling list: the wheel scrolls it and never changes a value, not even in
     // the box just used that still has the focus under the pointer.
     WheelFocusFilter::lock(this);
@@ -192,7 +192,7 @@ void TimerWidget::editorChanged(int field)
         m_kept[field] = QString();
         showKept();
     }
-    emit changedSignal();
+    emit edited();
 }
 
 QStringList TimerWidget::fields() const
@@ -249,12 +249,12 @@ QString TimerWidget::fieldName(int field) const
 
 void TimerWidget::on_toolButton_Delete_clicked()
 {
-    emit deleteSignal();
+    emit deleteRequested();
 }
 
 void TimerWidget::changed()
 {
-    emit changedSignal();
+    emit edited();
 }
 
 void TimerWidget::changeEvent(QEvent *event)

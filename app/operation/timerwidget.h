@@ -37,8 +37,8 @@ public:
     QStringList unreadFields() const;
 
 signals:
-    void deleteSignal();
-    void changedSignal();
+    void deleteRequested();
+    void edited();
 
 public slots:
     void on_toolButton_Delete_clicked();

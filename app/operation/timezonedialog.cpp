@@ -188,13 +188,13 @@ void TimeZoneDialog::on_listWidget_2_currentRowChanged(int currentRow)
 void TimeZoneDialog::on_pushButton_set_clicked()
 {
     if (!m_selectedZone.isEmpty())
-        emit tzSignal(m_selectedZone, false);
+        emit timeZoneChosen(m_selectedZone, false);
 }
 
 void TimeZoneDialog::on_save_clicked()
 {
     if (!m_selectedZone.isEmpty())
-        emit tzSignal(m_selectedZone, true);
+        emit timeZoneChosen(m_selectedZone, true);
 }
 
 void TimeZoneDialog::on_pushButton_close_clicked()

@@ -13,7 +13,7 @@ class QPushButton;
 
 // Picks the relay's time zone in three lists, region, country and zone, from the IANA tables
 // beside the program. Save stores the zone in the settings file, Set stores and sends it (both
-// through tzSignal to the main window). Set needs the relay online; both need a zone chosen.
+// through timeZoneChosen to the main window). Set needs the relay online; both need a zone chosen.
 class TimeZoneDialog : public QDialog
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     QVector<ZoneTable::Region> regions() const { return m_regions; }
 
 signals:
-    void tzSignal(const QString &zone, bool save_only);
+    void timeZoneChosen(const QString &zone, bool save_only);
 
 public slots:
     void on_listWidget_0_currentRowChanged(int currentRow);

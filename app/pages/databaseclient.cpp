@@ -84,7 +84,7 @@ DatabaseClient::DatabaseClient(PageHost *host, DataThread *worker, QObject *pare
     connect(m_worker, &DataThread::writeEnded, this, &DatabaseClient::endSending);
     connect(m_worker, &DataThread::linkStalled, this, &DatabaseClient::setLinkStalled);
     // Going offline or online again, nothing is on its way and nothing held is live.
-    connect(m_worker, &DataThread::onlineSignal, this, [this] {
+    connect(m_worker, &DataThread::onlineChanged, this, [this] {
         endAllSending();
         setLinkStalled(false, QDateTime());
     });
@@ -271,7 +271,7 @@ QList<QString> DatabaseClient::values(const QList<db_param_handle_t> &handles)
     if (liveWrites()) {
         const QList<db_param_handle_t> polled = relayHandles(handles);
         if (!polled.isEmpty())
-            emit idxSignal(polled);
+            emit pollValues(polled);
     }
     QList<QString> result;
     if (m_current.isEmpty())
@@ -399,8 +399,8 @@ void DatabaseClient::writeValue(db_param_handle_t idx, const QString &value)
             for (db_param_handle_t h : qAsConst(sent))
                 ++m_sending[h];
             emit sendingChanged(sent);
-            emit writeValuesSignal(sent, sentTexts, reconf);
-            emit idxSignal(sent);
+            emit writeValuesRequested(sent, sentTexts, reconf);
+            emit pollValues(sent);
         }
     }
     if (startsNameRefresh(name)) {

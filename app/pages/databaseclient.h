@@ -126,8 +126,8 @@ signals:
     void sendingChanged(const QList<db_param_handle_t> &handles);
     // staleSince changed, or whether it applies.
     void linkMarksChanged();
-    void idxSignal(const QList<db_param_handle_t> &idx);
-    void writeValuesSignal(const QList<db_param_handle_t> &idx, const QList<QString> &values, bool reconf);
+    void pollValues(const QList<db_param_handle_t> &idx);
+    void writeValuesRequested(const QList<db_param_handle_t> &idx, const QList<QString> &values, bool reconf);
 
 private:
     bool liveWrites() const;

@@ -313,7 +313,7 @@ void LabelItem::buildOptionBox(const QString &value)
 
     connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &LabelItem::comboBoxValChanged);
     if (m_host && m_host->databaseClient())
-        connect(this, &LabelItem::comboBoxSignal, m_host->databaseClient(), &DatabaseClient::writeValue);
+        connect(this, &LabelItem::writeValueRequested, m_host->databaseClient(), &DatabaseClient::writeValue);
     connect(m_comboWriteTimer, &QTimer::timeout, this, &LabelItem::comboWrite);
 }
 
@@ -561,7 +561,7 @@ void LabelItem::mark()
     m_editor->setStyleSheet(changedStyleSheet());
     m_unsaved = true;
     if (!m_savedConnection && m_host && m_host->pageEvents())
-        m_savedConnection = connect(m_host->pageEvents(), &PageEvents::savedSignal, this, &LabelItem::savedSlot);
+        m_savedConnection = connect(m_host->pageEvents(), &PageEvents::saved, this, &LabelItem::savedSlot);
 }
 
 void LabelItem::unmark()
@@ -940,7 +940,7 @@ void LabelItem::comboBoxValChangedUser(int index)
     const int key = optionKey(box->itemText(index));
     m_pendingKeys.append(key);
     if (m_pendingKeys.size() == 1) {
-        emit comboBoxSignal(m_desc->handle, QString::number(key));
+        emit writeValueRequested(m_desc->handle, QString::number(key));
         if (liveEdit())
             m_savedValue = QString::number(key);
         markIf(key != m_savedValue.toInt());

@@ -124,7 +124,7 @@ public slots:
     void updateDisableTimeout();
 
 signals:
-    void comboBoxSignal(db_param_handle_t idx, const QString &value);
+    void writeValueRequested(db_param_handle_t idx, const QString &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -16,11 +16,11 @@ signals:
     // The settings dialog's values were applied.
     void settingsChanged();
     // The values were saved while offline, or the relay reported new settings set.
-    void savedSignal();
+    void saved();
     // The interface language or the signal names changed.
     void translationChanged();
     // The logic was written to the relay.
-    void logicSentSignal();
+    void logicSent();
 };
 
 #endif // PAGEEVENTS_H

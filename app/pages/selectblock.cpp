@@ -52,7 +52,7 @@ void SelectBlock::setMainWindow(PageHost *host)
     if (!m_host || !m_host->pageEvents())
         return;
     connect(
-        m_host->pageEvents(), &PageEvents::logicSentSignal, this, &SelectBlock::logicScriptSent, Qt::UniqueConnection);
+        m_host->pageEvents(), &PageEvents::logicSent, this, &SelectBlock::logicScriptSent, Qt::UniqueConnection);
     // Header and rows show display texts: they follow a language change of the relay's texts.
     connect(m_host->pageEvents(), &PageEvents::translationChanged, this, [this] {
         if (m_initialised)

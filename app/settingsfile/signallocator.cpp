@@ -45,8 +45,8 @@ SignalLocator::SignalLocator(QWidget *parent)
     , ui(new Ui::SignalLocator)
 {
     ui->setupUi(this);
-    connect(ui->pushButton_Find, &QPushButton::clicked, this, &SignalLocator::findSignal);
-    connect(ui->pushButton_ClearUsage, &QPushButton::clicked, this, &SignalLocator::clearSignal);
+    connect(ui->pushButton_Find, &QPushButton::clicked, this, &SignalLocator::findRequested);
+    connect(ui->pushButton_ClearUsage, &QPushButton::clicked, this, &SignalLocator::clearRequested);
     connect(ui->pushButton_Close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -110,7 +110,7 @@ TextLines::Source SignalLocator::linesOf(const QString &text) const
     return m_lineCutter ? m_lineCutter(text) : LogicSections::source(text);
 }
 
-void SignalLocator::findSignal()
+void SignalLocator::findRequested()
 {
     QString signal;
     if (!chosenSignal(&signal))
@@ -167,7 +167,7 @@ void SignalLocator::findSignal()
     ui->textBrowser_Result->setPlainText(result);
 }
 
-void SignalLocator::clearSignal()
+void SignalLocator::clearRequested()
 {
     QString signal;
     if (!chosenSignal(&signal))

@@ -44,8 +44,8 @@ public:
     void setLineCutter(LineCutter cutter) { m_lineCutter = std::move(cutter); }
 
 public slots:
-    void findSignal();
-    void clearSignal();
+    void findRequested();
+    void clearRequested();
 
 signals:
     // A use of the signal was removed from logic.txt or drec.cfg.

@@ -93,6 +93,15 @@ template<> struct MainWindow::Steps<area::StartUp>
     static void setInitialActionStates(MainWindow &mw);
     static void disableUnansweredCommands(MainWindow &mw);
     static void retranslateConnectionBar(MainWindow &mw);
+    static void buildMainLayout(MainWindow &mw);
+    // Return and Enter in the owned dialogs press no button the user did not choose.
+    static void guardDialogKeys(MainWindow &mw);
+    static void loadColorTheme(MainWindow &mw);
+    static void readSettings(MainWindow &mw);
+    static void setApplicationStyleSheet(const QString &sheet);
+    // The narrow side bar: its device texts and button names hidden, its lamps and pictures kept.
+    static void setSidebarCompact(MainWindow &mw, bool compact);
+    static void setShortCuts(MainWindow &mw);
 };
 
 namespace {
@@ -106,7 +115,7 @@ QStringList &settingsFileMessages()
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , ui(new Ui_MainWindow)
+    , m_ui(new Ui_MainWindow)
 {
     // The stored colour theme and shortcuts are read back only if their stream types are known
     // when the settings file is first parsed, which the stored language below already does.
@@ -117,7 +126,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The images and the built-in root certificate live in static libraries; make sure the linker keeps them.
     registerProgramResources();
     qApp->installEventFilter(this);
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     m_options.sidebarMinimized = false;
 
     for (int level = 0; level < 4; ++level)
@@ -152,19 +161,19 @@ MainWindow::MainWindow(QWidget *parent)
     m_options.devicePort = DefaultDevicePort;
 
     Steps<area::StartUp>::loadTranslators(*this, false);
-    loadColorTheme();
+    Steps<area::StartUp>::loadColorTheme(*this);
 
     // The device link's worker moves to this thread; the thread runs once the wiring is done.
     m_deviceThread = new QThread(this);
     m_deviceThread->setObjectName(QStringLiteral("DeviceThread"));
-    worker = new DataThread(false);
-    worker->setParamDatabase(&paramDb);
-    worker->moveToThread(m_deviceThread);
+    m_worker = new DataThread(false);
+    m_worker->setParamDatabase(&m_paramDb);
+    m_worker->moveToThread(m_deviceThread);
     // A wait for a request ends when the window went offline or the device link lost the link.
-    m_requests.setLinkCheck([this] { return isOnline() && worker->isConnected(); });
+    m_requests.setLinkCheck([this] { return isOnline() && m_worker->isConnected(); });
 
     Steps<area::StartUp>::setupDialogs(*this);
-    readSettings();
+    Steps<area::StartUp>::readSettings(*this);
     // The stored theme is read now: the front panel's off colour follows it from the start.
     m_dialogs.hmiView->setColorSettings(&m_options.colorSettings);
     setupTimers();
@@ -174,17 +183,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_indicators.toolBar = new QWidget(this);
     auto *toolBarLayout = new QHBoxLayout(m_indicators.toolBar);
     toolBarLayout->setContentsMargins(0, 0, 0, 0);
-    ui->toolBar->addWidget(m_indicators.toolBar);
-    toolBarLayout->addWidget(ui->menuBar);
-    buildMainLayout();
+    m_ui->toolBar->addWidget(m_indicators.toolBar);
+    toolBarLayout->addWidget(m_ui->menuBar);
+    Steps<area::StartUp>::buildMainLayout(*this);
 
-    ui->progressBar->hide();
+    m_ui->progressBar->hide();
     setMinimumHeight(height() + 50);
     setMinimumWidth(width());
 
     for (QWidget *page : qAsConst(m_central.centralPages))
-        ui->stackedWidget->addWidget(page);
-    ui->menuBar->raise();
+        m_ui->stackedWidget->addWidget(page);
+    m_ui->menuBar->raise();
 
     Steps<area::StartUp>::setInitialActionStates(*this);
     // The panels stay windows of their own, owned by the main window.
@@ -196,7 +205,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.opcuaPanel = new uanodepanel::UaNodePanel;
     m_dialogs.opcuaPanel->setKxsActionsEnabled(false);
     m_dialogs.opcuaPanel->setParent(this, m_dialogs.opcuaPanel->windowFlags());
-    ui->actionDNP_SA->setVisible(false);
+    m_ui->actionDNP_SA->setVisible(false);
     m_central.centralMode = -1;
 
     m_dialogs.transferProgress = new QProgressDialog(tr("Transfering file. Please wait..."), tr("Cancel"), 0, 0);
@@ -208,12 +217,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_dialogs.transferProgress->hide();
 
     connectSignals();
-    guardDialogKeys();
+    Steps<area::StartUp>::guardDialogKeys(*this);
     Steps<area::StartUp>::disableUnansweredCommands(*this);
     m_deviceThread->start(QThread::InheritPriority);
 
-    m_central.sidebarSizeAnimation = new QPropertyAnimation(ui->frame_Info, "maximumSize", this);
-    m_central.sidebarWidthAnimation = new QPropertyAnimation(ui->frame_buttonFrame, "maximumWidth", this);
+    m_central.sidebarSizeAnimation = new QPropertyAnimation(m_ui->frame_Info, "maximumSize", this);
+    m_central.sidebarWidthAnimation = new QPropertyAnimation(m_ui->frame_buttonFrame, "maximumWidth", this);
     m_central.sidebarAnimationGroup = new QParallelAnimationGroup(this);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarSizeAnimation);
     m_central.sidebarAnimationGroup->addAnimation(m_central.sidebarWidthAnimation);
@@ -221,10 +230,10 @@ MainWindow::MainWindow(QWidget *parent)
     // they would be cut off.
     connect(m_central.sidebarAnimationGroup, &QAbstractAnimation::finished, this, [this] {
         if (!m_options.sidebarMinimized)
-            setSidebarCompact(false);
+            Steps<area::StartUp>::setSidebarCompact(*this, false);
     });
 
-    setShortCuts();
+    Steps<area::StartUp>::setShortCuts(*this);
     setOnlineMode(false);
 
     // The window is not shown before the constructor returns: finishing on it would only wait
@@ -241,14 +250,14 @@ MainWindow::MainWindow(QWidget *parent)
 
 // Return presses no button the user did not choose in any dialog the window owns. The plain
 // settings dialog keeps OK as its natural default; Qt's file dialogs keep their own keys.
-void MainWindow::guardDialogKeys()
+void MainWindow::Steps<area::StartUp>::guardDialogKeys(MainWindow &mw)
 {
-    if (m_dialogs.settings) {
-        auto *box = m_dialogs.settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        DialogKeys::guard(m_dialogs.settings, box ? box->button(QDialogButtonBox::Ok) : nullptr);
+    if (mw.m_dialogs.settings) {
+        auto *box = mw.m_dialogs.settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        DialogKeys::guard(mw.m_dialogs.settings, box ? box->button(QDialogButtonBox::Ok) : nullptr);
     }
-    QList<QDialog *> dialogs = findChildren<QDialog *>();
-    dialogs << m_dialogs.diSettings;
+    QList<QDialog *> dialogs = mw.findChildren<QDialog *>();
+    dialogs << mw.m_dialogs.diSettings;
     for (QDialog *dialog : qAsConst(dialogs)) {
         if (dialog && !DialogKeys::isGuarded(dialog) && !qobject_cast<QFileDialog *>(dialog))
             DialogKeys::guard(dialog);
@@ -264,7 +273,7 @@ MainWindow::~MainWindow()
     delete m_dialogs.trafoWizardController;
     delete m_dialogs.hmiView;
     delete m_dialogs.diSettings;
-    delete ui;
+    delete m_ui;
 }
 
 void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
@@ -275,30 +284,30 @@ void MainWindow::Steps<area::StartUp>::applyEdition(MainWindow &mw)
             action->setVisible(false);
     };
     const auto setIcons = [&mw](const QString &path) {
-        mw.ui->actionAboutTuneDesk->setIcon(QIcon(path));
-        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(path));
+        mw.m_ui->actionAboutTuneDesk->setIcon(QIcon(path));
+        mw.m_ui->actionLaunch_KXviewer->setIcon(QIcon(path));
     };
     switch (edition()) {
     case EditionLumo:
         setIcons(QStringLiteral(":/images/lumo.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation});
         break;
     case EditionOrvo:
         setIcons(QStringLiteral(":/images/orvo.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
-            mw.ui->actionWizard});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation,
+            mw.m_ui->actionWizard});
         break;
     case EditionVarda:
-        mw.ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
-        mw.ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation});
-        mw.ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
-        mw.ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.m_ui->actionAboutTuneDesk->setIcon(QIcon(QStringLiteral(":/images/vardalogo03.png")));
+        mw.m_ui->actionLaunch_KXviewer->setIcon(QIcon(QStringLiteral(":/images/varda_viewer.png")));
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation});
+        mw.m_ui->line->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
+        mw.m_ui->line_2->setStyleSheet(QStringLiteral("background-color: #8d8d8d;"));
         break;
     case EditionSalvint:
         setIcons(QStringLiteral(":/images/salvint.png"));
-        hideAll({mw.ui->actionCheck_For_Updates, mw.ui->actionOpenSupport, mw.ui->actionKX_400_Documentation,
-            mw.ui->actionWizard});
+        hideAll({mw.m_ui->actionCheck_For_Updates, mw.m_ui->actionOpenSupport, mw.m_ui->actionKX_400_Documentation,
+            mw.m_ui->actionWizard});
         break;
     default:
         break;
@@ -382,9 +391,9 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
 {
     mw.m_dialogs.packageFile = new QFileDialog(&mw);
     // The relay's GUI description reads into the window's own parameter database.
-    mw.guiDescription.setDatabase(&mw.paramDb);
+    mw.m_guiDescription.setDatabase(&mw.m_paramDb);
     // The one value cache of the pages; the window wires it to the device link.
-    mw.dbClient = std::make_unique<DatabaseClient>(&mw, mw.worker);
+    mw.m_dbClient = std::make_unique<DatabaseClient>(&mw, mw.m_worker);
     mw.m_dialogs.packageFile->resize(mw.m_dialogs.packageFile->width() + 50, mw.m_dialogs.packageFile->height());
     mw.m_dialogs.packageFile->setSidebarUrls(
         {QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)),
@@ -401,9 +410,9 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.m_dialogs.settings = new SettingsDialog(&mw);
     mw.m_dialogs.deviceList = new DeviceListDialog(&mw, s_discoveryPort, s_discoveryJoinInterfaces);
     mw.m_dialogs.modbusConfigurator = new regmappanel::MbConfMapDialog(&mw);
-    mw.m_dialogs.dnp = new DnpDialog(&mw.paramDb, &mw);
-    mw.m_dialogs.iec103Map = new Iec103Map(&mw.paramDb, &mw);
-    mw.m_dialogs.iec104Map = new Iec104Map(&mw.paramDb, &mw);
+    mw.m_dialogs.dnp = new DnpDialog(&mw.m_paramDb, &mw);
+    mw.m_dialogs.iec103Map = new Iec103Map(&mw.m_paramDb, &mw);
+    mw.m_dialogs.iec104Map = new Iec104Map(&mw.m_paramDb, &mw);
     mw.m_dialogs.modbusMap = new ModbusMap(&mw);
     mw.m_dialogs.spaMap = new SpaMap(&mw);
     mw.m_dialogs.printSelector = new PrintSelector(&mw);
@@ -429,93 +438,95 @@ void MainWindow::Steps<area::StartUp>::setupDialogs(MainWindow &mw)
     mw.setupFileTools();
 }
 
-void MainWindow::buildMainLayout()
+void MainWindow::Steps<area::StartUp>::buildMainLayout(MainWindow &mw)
 {
-    m_indicators.accessLevel = new QLabel(this);
-    m_indicators.accessLevel->setFixedSize(30, 10);
-    m_indicators.accessLevel->setStyleSheet(QStringLiteral("QLabel{color: #ff6633; font: 14pt;}"));
-    m_indicators.accessLevel->setPixmap(
-        m_indicators.accessLevelImages.first().scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    mw.m_indicators.accessLevel = new QLabel(&mw);
+    mw.m_indicators.accessLevel->setFixedSize(30, 10);
+    mw.m_indicators.accessLevel->setStyleSheet(QStringLiteral("QLabel{color: #ff6633; font: 14pt;}"));
+    mw.m_indicators.accessLevel->setPixmap(mw.m_indicators.accessLevelImages.first().scaled(
+        mw.m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 
-    m_indicators.addressBox = new QComboBox(this);
-    m_indicators.addressBox->setObjectName(QStringLiteral("ipEdit"));
-    m_indicators.addressBox->setFixedWidth(200);
-    m_indicators.addressBox->setEditable(true);
-    m_indicators.addressBox->setInsertPolicy(QComboBox::NoInsert);
-    m_indicators.addressBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
-    m_indicators.addressBox->addItems(QStringList{tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
-                         + m_session.addressHistory());
+    mw.m_indicators.addressBox = new QComboBox(&mw);
+    mw.m_indicators.addressBox->setObjectName(QStringLiteral("ipEdit"));
+    mw.m_indicators.addressBox->setFixedWidth(200);
+    mw.m_indicators.addressBox->setEditable(true);
+    mw.m_indicators.addressBox->setInsertPolicy(QComboBox::NoInsert);
+    mw.m_indicators.addressBox->lineEdit()->setPlaceholderText(tr("Relay's IP"));
+    mw.m_indicators.addressBox->addItems(
+        QStringList {tr("Front Port (%1)").arg(DataThread::frontPortAddress()), QString()}
+        + mw.m_session.addressHistory());
     {
         // Wide enough for the front port's entry in the bar's bold font, beside the arrow.
-        QFont bold = m_indicators.addressBox->font();
+        QFont bold = mw.m_indicators.addressBox->font();
         bold.setBold(true);
-        const int text = QFontMetrics(bold).horizontalAdvance(m_indicators.addressBox->itemText(0));
-        m_indicators.addressBox->setFixedWidth(qMax(200, text + 60));
+        const int text = QFontMetrics(bold).horizontalAdvance(mw.m_indicators.addressBox->itemText(0));
+        mw.m_indicators.addressBox->setFixedWidth(qMax(200, text + 60));
     }
 
-    m_indicators.liveEditSwitch = new QCheckBox(this);
-    m_indicators.liveEditSwitch->setEnabled(false);
-    m_indicators.liveEditSwitch->setStyleSheet(QStringLiteral(
+    mw.m_indicators.liveEditSwitch = new QCheckBox(&mw);
+    mw.m_indicators.liveEditSwitch->setEnabled(false);
+    mw.m_indicators.liveEditSwitch->setStyleSheet(QStringLiteral(
         "QCheckBox:Enabled { color: black; font: bold; }  QCheckBox:Disabled { color: #000000; font: bold; } "
         "QCheckBox::indicator:Disabled { background-color: #cccccc;}"));
-    m_indicators.liveEditNotAllowed = new QLabel(tr("NOT ALLOWED"), this);
-    m_indicators.liveEditNotAllowed->hide();
-    m_indicators.recording = new QLabel(tr("Recording..."), this);
-    m_indicators.recording->setStyleSheet(QStringLiteral("QLabel{color: #ff0000;}"));
-    m_indicators.recording->hide();
-    m_indicators.liveEditLabel = new QLabel(tr("Live Edit"), this);
-    m_indicators.connectButton = new QPushButton(m_indicators.connectText, this);
-    m_indicators.connectButton->setObjectName(QStringLiteral("conButton"));
+    mw.m_indicators.liveEditNotAllowed = new QLabel(tr("NOT ALLOWED"), &mw);
+    mw.m_indicators.liveEditNotAllowed->hide();
+    mw.m_indicators.recording = new QLabel(tr("Recording..."), &mw);
+    mw.m_indicators.recording->setStyleSheet(QStringLiteral("QLabel{color: #ff0000;}"));
+    mw.m_indicators.recording->hide();
+    mw.m_indicators.liveEditLabel = new QLabel(tr("Live Edit"), &mw);
+    mw.m_indicators.connectButton = new QPushButton(mw.m_indicators.connectText, &mw);
+    mw.m_indicators.connectButton->setObjectName(QStringLiteral("conButton"));
 
     QIcon lockIcon;
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Normal, QIcon::Off);
     lockIcon.addFile(QStringLiteral(":/images/lock_lv0.png"), QSize(), QIcon::Disabled, QIcon::Off);
-    m_indicators.connectionInfoLock.setIcon(lockIcon);
-    m_indicators.connectionInfoLock.setIconSize(QSize(20, 20));
-    m_indicators.connectionInfoLock.setToolTip(tr("View connection information"));
-    m_indicators.connectionInfoLock.setEnabled(false);
+    mw.m_indicators.connectionInfoLock.setIcon(lockIcon);
+    mw.m_indicators.connectionInfoLock.setIconSize(QSize(20, 20));
+    mw.m_indicators.connectionInfoLock.setToolTip(tr("View connection information"));
+    mw.m_indicators.connectionInfoLock.setEnabled(false);
 
-    connect(m_indicators.addressBox->lineEdit(), &QLineEdit::returnPressed, this, qOverload<>(&MainWindow::connectDevice));
-    connect(m_indicators.connectButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::connectDevice));
-    connect(&m_indicators.connectionInfoLock, &QToolButton::clicked, this, &MainWindow::showConnectionInfo);
+    connect(mw.m_indicators.addressBox->lineEdit(), &QLineEdit::returnPressed, &mw,
+        qOverload<>(&MainWindow::connectDevice));
+    connect(mw.m_indicators.connectButton, &QPushButton::clicked, &mw, qOverload<>(&MainWindow::connectDevice));
+    connect(&mw.m_indicators.connectionInfoLock, &QToolButton::clicked, &mw, &MainWindow::showConnectionInfo);
 
-    auto *connectionBar = new QWidget(this);
+    auto *connectionBar = new QWidget(&mw);
     auto *barLayout = new QHBoxLayout(connectionBar);
     connectionBar->setFixedHeight(25);
-    connectionBar->setStyleSheet(styleSheetFor());
+    connectionBar->setStyleSheet(mw.styleSheetFor());
     barLayout->setContentsMargins(20, 0, 0, 0);
-    barLayout->addWidget(&m_indicators.connectionInfoLock);
-    barLayout->addWidget(m_indicators.addressBox);
-    barLayout->addWidget(m_indicators.connectButton);
-    barLayout->addWidget(m_indicators.liveEditSwitch);
-    barLayout->addWidget(m_indicators.liveEditNotAllowed);
-    barLayout->addWidget(m_indicators.liveEditLabel);
-    barLayout->addWidget(m_indicators.recording);
-    barLayout->addWidget(m_indicators.accessLevel);
+    barLayout->addWidget(&mw.m_indicators.connectionInfoLock);
+    barLayout->addWidget(mw.m_indicators.addressBox);
+    barLayout->addWidget(mw.m_indicators.connectButton);
+    barLayout->addWidget(mw.m_indicators.liveEditSwitch);
+    barLayout->addWidget(mw.m_indicators.liveEditNotAllowed);
+    barLayout->addWidget(mw.m_indicators.liveEditLabel);
+    barLayout->addWidget(mw.m_indicators.recording);
+    barLayout->addWidget(mw.m_indicators.accessLevel);
     barLayout->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding));
     barLayout->setAlignment(Qt::AlignLeft);
-    m_indicators.toolBar->layout()->addWidget(connectionBar);
+    mw.m_indicators.toolBar->layout()->addWidget(connectionBar);
 
-    m_indicators.safeMode = new QLabel(tr("SAFE MODE"), this);
-    m_indicators.safeMode->setStyleSheet(QStringLiteral("QLabel{color: red;}"));
-    m_indicators.safeMode->hide();
-    m_indicators.toolBar->layout()->addWidget(m_indicators.safeMode);
+    mw.m_indicators.safeMode = new QLabel(tr("SAFE MODE"), &mw);
+    mw.m_indicators.safeMode->setStyleSheet(QStringLiteral("QLabel{color: red;}"));
+    mw.m_indicators.safeMode->hide();
+    mw.m_indicators.toolBar->layout()->addWidget(mw.m_indicators.safeMode);
 
-    m_indicators.protectionReset = new QWidget(this);
-    m_indicators.protectionReset->setFixedHeight(25);
-    auto *resetLayout = new QHBoxLayout(m_indicators.protectionReset);
+    mw.m_indicators.protectionReset = new QWidget(&mw);
+    mw.m_indicators.protectionReset->setFixedHeight(25);
+    auto *resetLayout = new QHBoxLayout(mw.m_indicators.protectionReset);
     resetLayout->setContentsMargins(20, 0, 0, 0);
-    resetLayout->addWidget(new QLabel(tr("Protection Reset Pending:"), m_indicators.protectionReset));
-    m_indicators.protectionResetValue = new QLabel(m_indicators.protectionReset);
-    m_indicators.protectionResetValue->setMinimumWidth(30);
-    resetLayout->addWidget(m_indicators.protectionResetValue);
-    m_indicators.protectionResetNow = new QPushButton(tr("Reset"), m_indicators.protectionReset);
-    resetLayout->addWidget(m_indicators.protectionResetNow);
-    m_indicators.toolBar->layout()->addWidget(m_indicators.protectionReset);
-    m_indicators.protectionReset->hide();
-    m_indicators.toolBar->layout()->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    resetLayout->addWidget(new QLabel(tr("Protection Reset Pending:"), mw.m_indicators.protectionReset));
+    mw.m_indicators.protectionResetValue = new QLabel(mw.m_indicators.protectionReset);
+    mw.m_indicators.protectionResetValue->setMinimumWidth(30);
+    resetLayout->addWidget(mw.m_indicators.protectionResetValue);
+    mw.m_indicators.protectionResetNow = new QPushButton(tr("Reset"), mw.m_indicators.protectionReset);
+    resetLayout->addWidget(mw.m_indicators.protectionResetNow);
+    mw.m_indicators.toolBar->layout()->addWidget(mw.m_indicators.protectionReset);
+    mw.m_indicators.protectionReset->hide();
+    mw.m_indicators.toolBar->layout()->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    auto *logo = new QLabel(this);
+    auto *logo = new QLabel(&mw);
     logo->setObjectName(QStringLiteral("logoLabel"));
     logo->setFixedHeight(25);
     switch (edition()) {
@@ -534,12 +545,12 @@ void MainWindow::buildMainLayout()
     default: // Orvo: the label stays empty
         break;
     }
-    m_indicators.toolBar->layout()->addWidget(logo);
+    mw.m_indicators.toolBar->layout()->addWidget(logo);
 }
 
 void MainWindow::Steps<area::StartUp>::setInitialActionStates(MainWindow &mw)
 {
-    Ui_MainWindow &f = *mw.ui;
+    Ui_MainWindow &f = *mw.m_ui;
     for (QAction *action : {f.actionRun_Script, f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator,
                             f.actionSPA_Map, f.actionIEC103_Map, f.actionDNP, f.actionSave, f.actionSave_As,
                             f.actionExport_settings, f.actionImport_settings})
@@ -609,23 +620,23 @@ void MainWindow::Steps<area::StartUp>::disableUnansweredCommands(MainWindow &mw)
 {
     // A menu entry that nothing answers yet would do nothing when chosen.
     QList<QAction *> commands;
-    collectCommands(mw.ui->menuBar->actions(), &commands);
+    collectCommands(mw.m_ui->menuBar->actions(), &commands);
     for (QAction *action : qAsConst(commands)) {
         if (!mw.isAnswered(action))
             action->setEnabled(false);
     }
 }
 
-void MainWindow::setShortCuts()
+void MainWindow::Steps<area::StartUp>::setShortCuts(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.m_ui;
     QAction *const byIndex[ShortcutList::Count] = {
         f.actionGet_kxs_file,         f.actionWrite_To_Relay,  f.actionWrite_Settings,      f.actionSync_Time,
         f.actionLogin,                f.actionGet_DR_Files,    f.actionLaunch_KXviewer,     f.actionRun_Script,
         f.actionMimic_editor,         f.action450_Mimic_Editor, f.actionLogic_Editor,       f.action61850_Editor,
         f.actionMeasurement_Recorder, f.actionModbus_Map,      f.actionEvent_List,          f.actionEvent_History,
         f.actionFTP,                  f.actionDevice_List,     f.actionPrint_Active_View,   f.actionSelect_Views_To_Print};
-    const ShortcutList &shortcuts = m_dialogs.settings->shortcuts;
+    const ShortcutList &shortcuts = mw.m_dialogs.settings->shortcuts;
     for (int i = 0; i < ShortcutList::Count; ++i)
         byIndex[i]->setShortcut(QKeySequence(shortcuts[i], QKeySequence::NativeText));
     // Both logic editors share one entry.
@@ -646,7 +657,7 @@ void MainWindow::resetSettings()
         if (m_dialogs.warning->exec() != QDialog::Accepted)
             return;
     }
-    emit resetSettingsSignal();
+    emit m_linkRequests.resetRelaySettings();
 }
 
 void MainWindow::setLanguage()
@@ -666,7 +677,7 @@ void MainWindow::setLanguage()
     // The relay loads the file by its name: after a failed upload it would load an older file of
     // that name, or none.
     if (uploadFile(file))
-        emit setLanSignal(QFileInfo(file).fileName());
+        emit m_linkRequests.sendLanguageFile(QFileInfo(file).fileName());
 }
 
 void MainWindow::sidebarMinimizeClicked()
@@ -674,51 +685,51 @@ void MainWindow::sidebarMinimizeClicked()
     m_central.sidebarSizeAnimation->setDuration(500);
     m_central.sidebarWidthAnimation->setDuration(500);
     if (m_options.sidebarMinimized) {
-        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
+        m_ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/hide.png")));
         m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::InBack);
         m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::InBack);
-        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setStartValue(m_ui->frame_Info->maximumSize());
         m_central.sidebarSizeAnimation->setEndValue(QSize(350, 600));
-        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarWidthAnimation->setStartValue(m_ui->frame_buttonFrame->maximumWidth());
         m_central.sidebarWidthAnimation->setEndValue(350);
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = false;
-        ui->progressBar->setMaximumWidth(350);
-        ui->horizontalSpacer_minimize->changeSize(150, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_ui->progressBar->setMaximumWidth(350);
+        m_ui->horizontalSpacer_minimize->changeSize(150, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
     } else {
-        ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
+        m_ui->toolButton_minimize->setIcon(QIcon(QStringLiteral(":/images/show.png")));
         m_central.sidebarSizeAnimation->setEasingCurve(QEasingCurve::OutBack);
         m_central.sidebarWidthAnimation->setEasingCurve(QEasingCurve::OutBack);
-        m_central.sidebarSizeAnimation->setStartValue(ui->frame_Info->maximumSize());
-        m_central.sidebarSizeAnimation->setEndValue(QSize(55, ui->frame_Info->maximumHeight()));
-        m_central.sidebarWidthAnimation->setStartValue(ui->frame_buttonFrame->maximumWidth());
+        m_central.sidebarSizeAnimation->setStartValue(m_ui->frame_Info->maximumSize());
+        m_central.sidebarSizeAnimation->setEndValue(QSize(55, m_ui->frame_Info->maximumHeight()));
+        m_central.sidebarWidthAnimation->setStartValue(m_ui->frame_buttonFrame->maximumWidth());
         m_central.sidebarWidthAnimation->setEndValue(55);
         m_central.sidebarAnimationGroup->start(QAbstractAnimation::KeepWhenStopped);
         m_options.sidebarMinimized = true;
-        ui->progressBar->setMaximumWidth(55);
+        m_ui->progressBar->setMaximumWidth(55);
         // The narrow side bar keeps the connection lamp and the IRF and DIAG lamps; the device
         // texts, which it could only cut off, and the spacer that held it wide give way.
-        ui->horizontalSpacer_minimize->changeSize(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
-        setSidebarCompact(true);
+        m_ui->horizontalSpacer_minimize->changeSize(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        Steps<area::StartUp>::setSidebarCompact(*this, true);
     }
-    ui->horizontalLayout->invalidate();
-    ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
-    ui->verticalLayout_Prog->invalidate();
+    m_ui->horizontalLayout->invalidate();
+    m_ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_ui->verticalLayout_Prog->invalidate();
 }
 
-void MainWindow::setSidebarCompact(bool compact)
+void MainWindow::Steps<area::StartUp>::setSidebarCompact(MainWindow &mw, bool compact)
 {
-    const QList<QLabel *> labels = ui->frame_Info->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QLabel *> labels = mw.m_ui->frame_Info->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     for (QLabel *label : labels) {
-        if (label != ui->label_IRF_icon && label != ui->label_DIAG_icon)
+        if (label != mw.m_ui->label_IRF_icon && label != mw.m_ui->label_DIAG_icon)
             label->setVisible(!compact);
     }
     // The lamps' column alone: no gap before it, or the narrow bar would cut them.
-    ui->gridLayout_Info->setHorizontalSpacing(compact ? 0 : -1);
+    mw.m_ui->gridLayout_Info->setHorizontalSpacing(compact ? 0 : -1);
     // The view buttons keep their pictures; their names, which only the first letters of would
     // show, are left out (the buttons of a package opened meanwhile too).
-    ui->frame_buttonFrame->setStyleSheet(compact ? QStringLiteral("QCommandLinkButton { color: transparent; }")
-                                                 : QString());
+    mw.m_ui->frame_buttonFrame->setStyleSheet(
+        compact ? QStringLiteral("QCommandLinkButton { color: transparent; }") : QString());
 }
 
 int MainWindow::showUacSetting() const
@@ -755,7 +766,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (isFileOpen() || settingsPackage->isLoading()) {
+    if (isFileOpen() || m_settingsPackage->isLoading()) {
         // Asks to save, then closes the package; refused while a package is being loaded.
         if (!closeFileForExit()) {
             event->ignore();
@@ -824,7 +835,7 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    ui->retranslateUi(this);
+    m_ui->retranslateUi(this);
     Steps<area::StartUp>::retranslateConnectionBar(*this);
     setOnlineMode(isOnline());
 }
@@ -842,23 +853,23 @@ void MainWindow::Steps<area::StartUp>::retranslateConnectionBar(MainWindow &mw)
     mw.m_indicators.liveEditLabel->setText(tr("Live Edit"));
 }
 
-void MainWindow::readSettings()
+void MainWindow::Steps<area::StartUp>::readSettings(MainWindow &mw)
 {
-    m_session.readHistory();
+    mw.m_session.readHistory();
     QSettings settings(makerName(), productName());
 
     settings.beginGroup(QStringLiteral("MainWindow"));
     if (settings.contains(QStringLiteral("fileDialog")))
-        m_dialogs.packageFile->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
+        mw.m_dialogs.packageFile->setDirectory(settings.value(QStringLiteral("fileDialog")).toString());
     if (settings.contains(QStringLiteral("sidebarminimized")))
-        m_options.sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
+        mw.m_options.sidebarMinimized = settings.value(QStringLiteral("sidebarminimized")).toBool();
     settings.endGroup();
     settings.beginGroup(QStringLiteral("FileDialogs"));
     for (const QString &kind : settings.childKeys())
-        m_options.dialogFolders.insert(kind, settings.value(kind).toString());
+        mw.m_options.dialogFolders.insert(kind, settings.value(kind).toString());
     settings.endGroup();
 
-    SettingsDialog &d = *m_dialogs.settings;
+    SettingsDialog &d = *mw.m_dialogs.settings;
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     // A stored value that does not read whole is set aside: the default stays, the user is told once.
     StoredSettings stored(settings);
@@ -866,44 +877,44 @@ void MainWindow::readSettings()
     const auto value = [&settings](const char *key) { return settings.value(QLatin1String(key)); };
     int number = 0;
     bool flag = false;
-    stored.readInt(QStringLiteral("port"), &m_options.devicePort);
+    stored.readInt(QStringLiteral("port"), &mw.m_options.devicePort);
     if (has("settingFilesPath"))
-        m_options.settingFilesPath = value("settingFilesPath").toString();
+        mw.m_options.settingFilesPath = value("settingFilesPath").toString();
     if (has("DRFilesPath"))
-        m_options.drFilesPath = value("DRFilesPath").toString();
+        mw.m_options.drFilesPath = value("DRFilesPath").toString();
     if (has("TempPath")) {
-        m_options.tempPath = value("TempPath").toString();
+        mw.m_options.tempPath = value("TempPath").toString();
         // The directory named at construction is replaced by one under the stored folder.
         const QString previous = workDirectory();
-        QDir().mkpath(m_options.tempPath);
-        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(m_options.tempPath));
+        QDir().mkpath(mw.m_options.tempPath);
+        setWorkDirectory(Steps<area::StartUp>::newWorkDirectory(mw.m_options.tempPath));
         if (previous != workDirectory() && QDir().rmdir(previous))
             WorkFolders::release(previous);
     }
-    stored.readInt(QStringLiteral("ud_interval"), &m_options.updateInterval);
+    stored.readInt(QStringLiteral("ud_interval"), &mw.m_options.updateInterval);
     if (stored.readInt(QStringLiteral("dateIndex"), &number))
         d.setDateIndex(number);
     if (stored.readInt(QStringLiteral("lanidx"), &number)) {
-        m_options.languageIndex = m_options.validLanguage(number);
-        d.setLanguageIndex(m_options.languageIndex);
+        mw.m_options.languageIndex = mw.m_options.validLanguage(number);
+        d.setLanguageIndex(mw.m_options.languageIndex);
     }
     if (stored.readInt(QStringLiteral("kxslan"), &number))
         d.setKxsLanguage(number);
     if (stored.readBool(QStringLiteral("allowscrollcb"), &flag))
-        d.setAllowScrollCb(m_options.allowScrollCb = flag);
+        d.setAllowScrollCb(mw.m_options.allowScrollCb = flag);
     if (stored.readBool(QStringLiteral("cmode"), &flag))
-        d.setCompressedMode(m_options.compressedMode = flag);
+        d.setCompressedMode(mw.m_options.compressedMode = flag);
     if (stored.readBool(QStringLiteral("htabs"), &flag))
-        d.setHTabsOnly(m_options.hTabsOnly = flag);
+        d.setHTabsOnly(mw.m_options.hTabsOnly = flag);
     if (stored.readInt(QStringLiteral("showuac"), &number))
         d.setShowUac(number);
     if (stored.readInt(QStringLiteral("gaugetype"), &number))
-        d.setGaugeType(m_options.gaugeType = number);
+        d.setGaugeType(mw.m_options.gaugeType = number);
     if (stored.readShortcuts(QStringLiteral("shortcuts_new"), &d.shortcuts))
         d.showShortcuts();
-    stored.readColors(QStringLiteral("colors"), &m_options.colorSettings);
+    stored.readColors(QStringLiteral("colors"), &mw.m_options.colorSettings);
     if (stored.readBool(QStringLiteral("system_colors"), &flag))
-        d.setSystemColors(m_options.useSystemColors = flag);
+        d.setSystemColors(mw.m_options.useSystemColors = flag);
     if (stored.readInt(QStringLiteral("timespec"), &number))
         d.setTimeSpecUtc(number == 1);
     if (stored.readInt(QStringLiteral("ftpmode"), &number))
@@ -925,7 +936,7 @@ void MainWindow::readSettings()
     if (!storage.isEmpty())
         problems << storage;
     for (const QString &problem : qAsConst(problems))
-        QTimer::singleShot(0, this, [this, problem] { showErrorMessage(problem, MessageKind::Critical); });
+        QTimer::singleShot(0, &mw, [&mw, problem] { mw.showErrorMessage(problem, MessageKind::Critical); });
 
     // The record folder is checked against the work directories: read once their folder is known.
     settings.beginGroup(QStringLiteral("MeasRecorder"));
@@ -933,20 +944,20 @@ void MainWindow::readSettings()
     const QString recordFile = settings.value(QStringLiteral("filename")).toString();
     settings.endGroup();
     if (!recordFolder.isEmpty() && !recordFile.isEmpty())
-        m_dialogs.recorder->setRecordPaths(recordFolder, recordFile);
+        mw.m_dialogs.recorder->setRecordPaths(recordFolder, recordFile);
 
-    d.setPaths(m_options.settingFilesPath, m_options.drFilesPath, m_options.tempPath);
-    d.setUpdateInterval(m_options.updateInterval);
-    d.setPort(m_options.devicePort);
-    d.setColors(m_options.colorSettings);
+    d.setPaths(mw.m_options.settingFilesPath, mw.m_options.drFilesPath, mw.m_options.tempPath);
+    d.setUpdateInterval(mw.m_options.updateInterval);
+    d.setPort(mw.m_options.devicePort);
+    d.setColors(mw.m_options.colorSettings);
     d.storeValues();
-    worker->setAllowUnencrypted(d.allowUnencrypted());
-    m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
+    mw.m_worker->setAllowUnencrypted(d.allowUnencrypted());
+    mw.m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
 
-    setApplicationStyleSheet(styleSheetFor());
-    style()->unpolish(this);
-    style()->polish(this);
-    updateFileTools();
+    setApplicationStyleSheet(mw.styleSheetFor());
+    mw.style()->unpolish(&mw);
+    mw.style()->polish(&mw);
+    mw.updateFileTools();
 }
 
 void MainWindow::showSettings(int tabIndex)
@@ -968,8 +979,8 @@ void MainWindow::applySettings()
     m_options.tempPath = d.tempPath;
     const QStringList suites = d.cipherSuites();
     // Queued into the device thread ahead of any later connect request.
-    worker->setCipherSuites(suites);
-    worker->setAllowUnencrypted(d.allowUnencrypted());
+    m_worker->setCipherSuites(suites);
+    m_worker->setAllowUnencrypted(d.allowUnencrypted());
 
     // The open settings file lives in the work directory: it stays where it is until the file is
     // closed, so that a later save still finds every member. Without a file a new, empty work
@@ -1028,7 +1039,7 @@ void MainWindow::applySettings()
     settings.setValue(QStringLiteral("allow_unencrypted"), d.allowUnencrypted());
     settings.endGroup();
 
-    setShortCuts();
+    Steps<area::StartUp>::setShortCuts(*this);
     setStyleSheet(styleSheetFor());
     style()->unpolish(this);
     style()->polish(this);
@@ -1037,37 +1048,37 @@ void MainWindow::applySettings()
 
 // Setting the application's style sheet polishes every widget there is again, the dialogs made at start-up
 // among them: only a sheet that differs from the one in force is set.
-void MainWindow::setApplicationStyleSheet(const QString &sheet)
+void MainWindow::Steps<area::StartUp>::setApplicationStyleSheet(const QString &sheet)
 {
     if (qApp->styleSheet() != sheet)
         qApp->setStyleSheet(sheet);
 }
 
-void MainWindow::loadColorTheme()
+void MainWindow::Steps<area::StartUp>::loadColorTheme(MainWindow &mw)
 {
-    m_options.colorSettings = ColorSettings::defaults();
+    mw.m_options.colorSettings = ColorSettings::defaults();
     const int ed = edition();
     const QString theme = WindowOptions::colorThemeFile(ed);
     QFile file(theme);
-    if (!theme.isEmpty() && file.open(QIODevice::ReadOnly) && !readColorTheme(&file, &m_options.colorSettings)) {
+    if (!theme.isEmpty() && file.open(QIODevice::ReadOnly) && !readColorTheme(&file, &mw.m_options.colorSettings)) {
         const QString text = tr("%1 is not a color theme (it is short or damaged); the program's own colors are "
                                 "used.")
                                  .arg(QDir::toNativeSeparators(theme));
         // The error history is made after the theme, which the window's style needs first.
-        QTimer::singleShot(0, this, [this, text] { showErrorMessage(text, MessageKind::Critical); });
+        QTimer::singleShot(0, &mw, [&mw, text] { mw.showErrorMessage(text, MessageKind::Critical); });
     }
-    setApplicationStyleSheet(styleSheetFor() + styleSheet());
+    setApplicationStyleSheet(mw.styleSheetFor() + mw.styleSheet());
 
-    auto *mainShadow = new QGraphicsDropShadowEffect(this);
+    auto *mainShadow = new QGraphicsDropShadowEffect(&mw);
     mainShadow->setOffset(2, 2);
     if (ed != EditionOrvo)
-        ui->label_Main->setGraphicsEffect(mainShadow);
-    QLabel *const shadowed[] = {ui->label_devName, ui->label_devName_Att, ui->label_serNum, ui->label_serNum_Att,
-                                ui->label_Location, ui->label_Location_Att, ui->label_IP, ui->label_IP_Att,
-                                ui->label_HWconf, ui->label_HWconf_att, ui->label_FWver, ui->label_FWver_att,
-                                ui->label_IRF, ui->label_DIAG};
+        mw.m_ui->label_Main->setGraphicsEffect(mainShadow);
+    QLabel *const shadowed[] = {mw.m_ui->label_devName, mw.m_ui->label_devName_Att, mw.m_ui->label_serNum,
+        mw.m_ui->label_serNum_Att, mw.m_ui->label_Location, mw.m_ui->label_Location_Att, mw.m_ui->label_IP,
+        mw.m_ui->label_IP_Att, mw.m_ui->label_HWconf, mw.m_ui->label_HWconf_att, mw.m_ui->label_FWver,
+        mw.m_ui->label_FWver_att, mw.m_ui->label_IRF, mw.m_ui->label_DIAG};
     for (QLabel *label : shadowed) {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
+        auto *shadow = new QGraphicsDropShadowEffect(&mw);
         shadow->setOffset(1, 1);
         shadow->setColor(QColor(0x28, 0x28, 0x28));
         if (ed != EditionOrvo)

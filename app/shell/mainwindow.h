@@ -21,6 +21,7 @@
 
 // The window's areas, each in its own header; they compile only through this one.
 #include "centralarea.h"
+#include "linkrequests.h"
 #include "liveedit.h"
 #include "logiceditors.h"
 #include "mimic450editor.h"
@@ -73,6 +74,7 @@ public:
     ~MainWindow() override;
     // ---- The areas and what the window owns ----
     RelayRequests &requests() { return m_requests; }
+    LinkRequests &linkRequests() { return m_linkRequests; }
     RelaySession &session() { return m_session; }
     OpenPackage &openPackage() { return m_package; }
     CentralArea &central() { return m_central; }
@@ -87,23 +89,23 @@ public:
     ScriptRun &script() { return m_script; }
     PackageFetch &fetch() { return m_fetch; }
     RelayWrite &relayWrite() { return m_write; }
-    Ui_MainWindow *form() const { return ui; }
+    Ui_MainWindow *form() const { return m_ui; }
     QThread *deviceThread() const { return m_deviceThread; }
-    DataThread *dataThread() const { return worker; }
-    RecordFetcher *records() const { return recordFetcher; }
-    SettingsPackage *package() const { return settingsPackage; }
-    LogicHandler *logicHandler() const { return logicFiles.get(); }
+    DataThread *dataThread() const { return m_worker; }
+    RecordFetcher *records() const { return m_recordFetcher; }
+    SettingsPackage *package() const { return m_settingsPackage; }
+    LogicHandler *logicHandler() const { return m_logicFiles.get(); }
     // The print selection, its entries listed from the loaded description on this first call.
     PrintSelector *printSelector();
     int port() const { return m_options.devicePort; }
     // ---- What the pages read (PageHost) ----
-    ParamDatabase &paramDatabase() override { return paramDb; }
-    GuiDescription &guiDescriptionReader() override { return guiDescription; }
+    ParamDatabase &paramDatabase() override { return m_paramDb; }
+    GuiDescription &guiDescriptionReader() override { return m_guiDescription; }
     bool isOnline() const override { return m_session.isOnline(); }
     bool isFileOpen() const override { return m_package.isFileOpen(); }
     bool isLiveEdit() const override { return m_live.liveEdit; }
-    DatabaseClient *databaseClient() const override { return dbClient.get(); }
-    PageEvents *pageEvents() override { return &pageEventsHub; }
+    DatabaseClient *databaseClient() const override { return m_dbClient.get(); }
+    PageEvents *pageEvents() override { return &m_pageEventsHub; }
     int showUacSetting() const override;
     bool allowScrollSetting() const override { return m_options.allowScrollCb; }
     bool systemColorsSetting() const override { return m_options.useSystemColors; }
@@ -112,10 +114,8 @@ public:
     static bool isAnswered(const QAction *action);
     static bool removeDirectory(const QString &path, bool removeProjects);
     static QString fixString(QString text);
-    static QString unescapeHexBytes(QString text);
 
 public slots:
-    void setShortCuts();
     void resetSettings();
     void setLanguage();
     void sidebarMinimizeClicked();
@@ -123,8 +123,6 @@ public slots:
     void showSettings(int tabIndex = -1);
     void applySettings();
     void deleteOldFiles();
-    // ---- The relay's front panel (mainwindowhmi.cpp) ----
-    void showHmiView();
     // ---- The link, the requests to the relay and the access level (mainwindowonline.cpp) ----
     void connectDevice() override;
     void connectDevice(const QString &ip) override;
@@ -134,19 +132,13 @@ public slots:
     void setStatusText(const QString &text) override;
     void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) override;
     void setProgress(int value) override;
-    void progressReset();
     void showConnectionInfo();
     void updateDeviceInfo();
-    // The relay stopped answering, or answers again: the connection bar says so.
-    void showLinkStalled(bool stalled, const QDateTime &since);
-    void markStalledLink();
     void writeParam(const QStringList &names, const QStringList &values, int wizard = 0) override;
     void writeValues(const QStringList &names, const QStringList &values);
     void writeIdxParam(db_param_handle_t idx, const QString &value) override;
     // Reads the rear panel's slots from the value cache, then shows the panel.
     void showRearDialog();
-    // The digital-input settings on each input: four parameter writes per input.
-    void writeDiSettings(QVector<int> di_indexes, DiSettings di_settings);
     void protectionReset();
     void clearDrRecord(int index);
     void reconfComSettings();
@@ -156,29 +148,22 @@ public slots:
     void executeLinuxCmd(const QString &command) override;
     QList<QString> getFreshData(const QList<db_param_handle_t> &handles) override;
     QStringList getFreshData(const QStringList &names) override;
-    void receiveFreshData(const QList<QString> &data);
     QString readFirmwareVersion() override;
     uint readMinToolVersion() override;
     bool uploadFile(const QString &filename) override;
     bool uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename) override;
     bool downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
     void takeEvents(const QList<db_event_t> &events);
-    void irfSlot(int value);
-    void diagSlot(uint value);
-    void emitSaved() override { emit savedSignal(); }
-    void emitSetMenu(const QString &filename) override { emit setMenuSignal(filename); }
-    void emitValids() override { emit validsSignal(); }
-    void emitSetSubset(const QString &filename) override { emit setSubset(filename); }
-    void emitSetLanguageFile() override { emit setLanguageFile(); }
+    void emitSaved() override { emit saved(); }
+    void emitSetMenu(const QString &filename) override { emit m_linkRequests.setMenu(filename); }
+    void emitValids() override { emit m_linkRequests.requestValids(); }
+    void emitSetSubset(const QString &filename) override { emit m_linkRequests.setSubset(filename); }
+    void emitSetLanguageFile() override { emit m_linkRequests.setLanguageFile(); }
     int getUAClevel();
-    void setAccessLevel(bool isOnline = true);
-    void updateUacSettings();
     void restartIdleTimer();
     void idleTimerHandler();
     void closeUAC();
-    void waitUACEnd() { m_session.setUacWaiting(false); }
     void updateBannerText();
-    void checkSafeMode();
     void toggleSafeMode();
     void resetPendingSlot(double value);
     void protectionTimeout();
@@ -186,22 +171,6 @@ public slots:
     // ---- The device link's answers, into the request table (mainwindowrequests.cpp) ----
     void doneDrec(bool success);
     void doneLogic(bool success);
-    void doneIEC61850(bool success) { m_requests.finish(RelayRequests::Iec61850, success); }
-    void doneFileTransfer(bool success) { m_requests.finish(RelayRequests::FileTransfer, success); }
-    void doneFileFind(const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); }
-    void doneFileRemove(bool success) { m_requests.finish(RelayRequests::FileRemove, success); }
-    void doneGateway() { m_requests.finish(RelayRequests::Gateway); }
-    void doneOpcua() { m_requests.finish(RelayRequests::Opcua); }
-    void doneIEC103() { m_requests.finish(RelayRequests::Iec103); }
-    void doneIEC104() { m_requests.finish(RelayRequests::Iec104); }
-    void doneDnp(bool success) { m_requests.finish(RelayRequests::Dnp, success); }
-    void doneModbusConfig() { m_requests.finish(RelayRequests::ModbusConfig); }
-    void doneBannerSet(bool success) { m_requests.finish(RelayRequests::Banner, success); }
-    void doneBannerGet(const QString &text);
-    void doneMimic(bool success) { m_requests.finish(RelayRequests::Mimic, success); }
-    void doneValues(bool success) { m_requests.finish(RelayRequests::Values, success); }
-    void doneCryptoFile(bool success) { m_requests.finish(RelayRequests::CryptoFile, success); }
-    void writeParamComplete(bool success);
 
 public:
     using RequestWait = RelayRequests::Wait;
@@ -215,7 +184,6 @@ public:
     PageGraph *createGraph(QWidget *parent, std::shared_ptr<GraphStruct> graph) override;
     void loadMenuStructure();
     void createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *page) override;
-    Group *createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
     QString currentViewPath() const override { return m_central.buildPath; }
     void setCurrentViewPath(const QString &path) override { m_central.buildPath = path; }
     void registerViewList(QStackedWidget *stack) override;
@@ -227,18 +195,12 @@ public:
 
 public slots:
     void clickedButton();
-    void viewChanged(int index);
-    void popOutGroup(std::shared_ptr<GroupStruct> record);
     void updateView() override;
     // ---- The settings package: open, load, save, close (mainwindowpackage*.cpp) ----
     void openFile(const QString &filePath, bool tmp = false, bool fw = false) override;
-    void showFileDialogOpen();
     bool openChosenFile(const QString &filePath);
     void extractPackageMember(const QString &zipFile, const QString &member);
     bool unzip(const QString &zipFile, const QString &destination);
-    void readZip();
-    void zipFinished(bool ok);
-    void endZip(int state);
     bool showFileDialogSave();
     bool showFileDialogSaveAs();
     bool closeFile(bool showMsg = true);
@@ -275,20 +237,7 @@ public slots:
     void sendOpcuaCertificates(const QString &keyFile, const QString &certificateFile);
     void purgeOpcuaCertificates();
     void modbusConfigUploadRequested(const QString &path);
-    // The DNP3 dialog's send: its upload, then its request only when that very upload went through.
-    void uploadDnpConfig(const QString &path);
-    void applyDnpConfig(const QString &filename);
-    // The GI maps' sends, in the same way: the upload, then the request only after that upload.
-    void uploadGIFile(const QString &path);
-    void applyIec103GI(const QString &filename);
-    void applyIec104GI(const QString &filename);
     void updateMimic(const QString &filename);
-    // ---- The carousel designers (mainwindowcarousel.cpp) ----
-    // Writes carousel.xml from the 450-series designer and, when asked, sends it.
-    void save450Carousel(QVector<CarouselData> data, bool send);
-    // Reads the older designer's carousel from mimic.xml and shows the designer.
-    void showCarouselDesigner();
-
     void setTimers(const QString &filename);
     void setTimeZone(const QString &timezone, bool save_only);
     void setTimeZoneFW() override;
@@ -298,24 +247,17 @@ public slots:
     void writeSettings();
     // ---- Records, logs and the package's event files (mainwindowrecords.cpp) ----
     void getDR();
-    // ---- The FTP connection and browser (mainwindowoperation.cpp) ----
-    void openFTP();
-    // Has a relay without the protocol's file transfer write its free firmware space where the
-    // device link's space question reads it.
-    void requestFptSpaceUpdate();
-    // Connects the FTP dialog to `host` (empty: the relay the window last connected to) unless it
-    // already is; 0 when connected.
-    int ensureFtpConnected(const QString &host = QString());
     void getDRSlot();
-    void getDrNSlot();
     void updateDrInfo();
     void getGeneralLog();
     void getAuditLog();
     void loadEventList();
     void loadEventHistory();
+    // ---- The FTP connection and browser (mainwindowoperation.cpp) ----
+    // Connects the FTP dialog to `host` (empty: the relay the window last connected to) unless it
+    // already is; 0 when connected.
+    int ensureFtpConnected(const QString &host = QString());
     // ---- Logic files, the signal locator and the settings text (mainwindowlogic.cpp) ----
-    void exportSettings();
-    void importSettings();
     void showSignalLocator();
 
 public:
@@ -341,7 +283,6 @@ public:
 
 public slots:
     void updateTrans() override;
-    void liveEditActivate();
     void allowLiveEdit(bool allow);
     // ---- The logic editors and the launchers (mainwindowlaunchers.cpp) ----
     void clearMatrix();
@@ -357,8 +298,6 @@ public slots:
     void showMimic450Editor();
 
     // ---- The setting wizards' wiring (mainwindowwizards.cpp) ----
-    // The wizards' picture menu, made once and shown not modal.
-    void showWizardSelector();
     // The transformer wizard's window (made at start-up), then the disclaimer over it.
     void showTrafoWizard();
     // The motor wizard's window, made on first use; no disclaimer. Live edit is switched off first.
@@ -385,28 +324,18 @@ public:
     FirmwareDialog *firmwareDialog() const { return m_dialogs.firmware; }
 
 public slots:
-    void checkUpdates();
-
-public slots:
-    void runScript();
-    void executeScript(QStringList commands);
-    void validsSlot(QString validate);
-    void menuSetSlot();
-    void showKxsGenerator();
-    // ---- Printing (mainwindowprint.cpp): the page on screen, the pages ticked in the print
+    // ---- Printing (mainwindowprint.cpp): the page on screen, the pages ticked, the page's parameters ----
     void printActiveView();
     void printSelectedView();
     void printActiveParams();
 
 signals:
-    void connectSignal(const QString &ip, int port);
+    void connectToRelay(const QString &ip, int port);
     void settingsChanged();
-    void savedSignal();
-    void logicSentSignal();
+    void saved();
+    void logicSent();
     void translationChanged();
-    void updateTransSignal();
-    // Entering live edit: one block of the package's values to read from the relay.
-    void readValueBlockSignal(int tag, const QList<db_param_handle_t> &handles);
+    void liveValuesRead();
     // The output matrix's connections were removed from logic.txt; its page reloads.
     void matrixCleared();
     void activeStagesSelected(const QVector<bool> &active);
@@ -417,54 +346,6 @@ signals:
     void eventHistoryLoaded(const QList<db_event_t> &events);
     // Printing: a view's widgets are about to be laid out.
     void printingView(const QString &path);
-
-    // Requests to the device link.
-    void sendFileContent(std::shared_ptr<QByteArray> content, const QString &filename);
-    void sendFile(const QString &filename);
-    void receiveFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath);
-    void findFile(const QString &extension, dbs_file_id_type containingFolder);
-    void removeFile(const QString &filename, dbs_file_id_type containingFolder);
-    void executeBoxScript(const QString &filename);
-    void setCryptoFile(tunedesk_crypto_file_type_t fileType, const QString &filename);
-    void removeCryptoFile(tunedesk_crypto_file_type_t fileType);
-    void readEventsSignal(int count, int seq, bool reverse);
-    void writeSettingsSignal(const QString &file);
-    void setupLogicSignal(const QString &file);
-    void writeDrecSignal(const QString &file);
-    void setupMimicSignal(const QString &file);
-    void packKxsSignal(const QString &filename);
-    void getDRSignal();
-    // The record fetcher's own requests for the record list and a chosen record.
-    void requestRecordList();
-    void requestRecord(int index);
-    void resetSettingsSignal();
-    void clearEventBufferSignal();
-    void writeParamSignal(const QList<QString> &names, const QList<QString> &values, int wizard);
-    void executeLinuxCommandSignal(const QString &command);
-    void syncTimeSignal(Uint32 secs, Uint32 msecs);
-    void clearIdxSignal();
-    void validsSignal();
-    void setSubset(const QString &filename);
-    void setLanguageFile();
-    void setMenuSignal(const QString &filename);
-    void readFreshDatasignal(const QList<QString> &names);
-    void readFreshDatalIdxSignal(const QList<db_param_handle_t> &handles);
-    void getUACsignal();
-    void closeUACsignal();
-    void writeIdxSignal(const QList<db_param_handle_t> &handles, const QList<QString> &values, bool reconf);
-    void tzSignal(const QString &filename);
-    void setLanSignal(const QString &filename);
-    void setAlarms(const QString &filename);
-    void setTimersSignal(const QString &filename);
-    void setModbusConf(const QString &filename);
-    void setIEC61850(const QString &filename);
-    void setBanner(const QString &banner);
-    void getBanner();
-    void setModbusGatewayConfig(const QString &filename);
-    void setOpcuaConfig(const QString &filename);
-    void setIEC103(const QString &filename);
-    void setIEC104(const QString &filename);
-    void setDnp(const QString &filename);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -477,12 +358,8 @@ private:
     // The first names of a list, one a line, and how many more there are: for messages that name what they
     // are about without growing past the screen.
     static QString listedNames(const QStringList &names);
-    // Return and Enter in the owned dialogs press no button the user did not choose.
-    void guardDialogKeys();
     // Empties the print selection, also of the entries still to list.
     void clearPrintSelection();
-    // The narrow side bar: its device texts and button names hidden, its lamps and pictures kept.
-    void setSidebarCompact(bool compact);
     // The record fetcher's side of the window (RecordHost, mainwindowrecords.cpp).
     bool fileTransferCapable() const override;
     int relayAccessLevel() const override;
@@ -493,7 +370,7 @@ private:
     bool removeRelayFile(const QString &name, dbs_file_id_type folder) override;
     void discardRelayFile(const QString &name, dbs_file_id_type folder) override;
     void writeRelayParameters(const QStringList &names, const QStringList &values) override;
-    void requestNextRecord() override { emit getDRSignal(); }
+    void requestNextRecord() override { emit m_linkRequests.requestDr(); }
     bool prepareRecordList() override;
     bool prepareRecord(int index) override;
     int fetchOverFtp(FtpFetch what) override;
@@ -513,7 +390,7 @@ private:
     void downloadPrintenvOverFtp() override;
     bool applyProtocolFile(const QString &filename, const std::function<void()> &request) override;
     // The operation dialogs' side of the window (OperationHost, mainwindowoperation.cpp).
-    DataThread *deviceLink() const override { return worker; }
+    DataThread *deviceLink() const override { return m_worker; }
     QStringList recordableMeasurements() override;
     void writeParameter(const QString &name, const QString &value) override;
     QStringList readFreshValues(const QStringList &names) override { return getFreshData(names); }
@@ -538,6 +415,7 @@ private:
     void setupPackage();
     void setupWrite();
     void connectWrite();
+    void connectUploads();
     void setupLogicTools();
     void connectLogicTools();
     void setupRecords();
@@ -564,50 +442,23 @@ private:
     bool wizardsAllowExit();
     // The wizard windows follow the link's state.
     void setWizardsOnline(bool online);
-    // The generator wizard's part of the two above, once its window exists.
-    void failGeneratorWizardWrite(const QString &reason);
-    void setGeneratorWizardOnline(bool online);
     void connectSignals();
 
     // The window's own steps that its other files or its wiring call by name.
-    void readSettings();
-    void loadColorTheme();
-    static void setApplicationStyleSheet(const QString &sheet);
-    void buildMainLayout();
     void setCommandEnabled(QAction *action, bool enabled);
     void setNetworkActionsEnabled(bool enabled);
     // Builds the 450-series mimic editor for the open package, in place of any earlier one.
     void setupMimic450();
-    void showDeviceError(int level, const QString &text);
-    void updateConnectionSecurity();
-    void addToHistory(const QString &address);
-    bool saveTextFile(const QString &path, const QString &text);
-    void refreshViews();
-    void buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element);
-    void buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record);
     // Builds the page of `path` and those that hold it, where they were left to be built late.
     void buildPagesOf(const QString &path);
     void loadPackageMembers();
-    void loadCidFile();
-    void loadGatewayConfig();
-    void loadTimeZoneFile();
-    void loadTimerConfig();
-    void fillDigitalInputs();
     bool closeFileForExit();
-    int downloadDrFiles();
-    void attachLogicEditor();
-    void markLogicSavedWhenSettled();
     void updateLogicSignalLists();
     void updateSignalLocatorSignals();
-    void setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings);
     void updateLogicViewSignals();
     void updateLogicView41xSignals();
     void updatePrintCommands(bool pagesLoaded);
-    void printView(ViewPrinter &layout, const QString &path);
     void updateFileTools();
-    void scriptUnpackEnded(bool ok);
 
     // Every other step lives beside its code in mainwindow<area>.cpp, as a specialization of Steps
     // with a tag of that file's own: an area adds steps without adding to this header.
@@ -617,19 +468,20 @@ private:
     static bool s_discoveryJoinInterfaces;
 
     // Members in construction order (Qt parent: the window, unless noted).
-    SettingsPackage *settingsPackage = nullptr;
-    GuiDescription guiDescription;
-    ParamDatabase paramDb;
-    Ui_MainWindow *ui;
-    std::unique_ptr<DatabaseClient> dbClient; // created in the dialog set-up; not a Qt child
-    PageEvents pageEventsHub;
+    SettingsPackage *m_settingsPackage = nullptr;
+    GuiDescription m_guiDescription;
+    ParamDatabase m_paramDb;
+    Ui_MainWindow *m_ui;
+    std::unique_ptr<DatabaseClient> m_dbClient; // created in the dialog set-up; not a Qt child
+    PageEvents m_pageEventsHub;
     QThread *m_deviceThread = nullptr;
-    DataThread *worker = nullptr; // no parent: deleted when the device thread finishes
-    RecordFetcher *recordFetcher = nullptr;
-    std::unique_ptr<LogicHandler> logicFiles; // not a Qt child
+    DataThread *m_worker = nullptr; // no parent: deleted when the device thread finishes
+    RecordFetcher *m_recordFetcher = nullptr;
+    std::unique_ptr<LogicHandler> m_logicFiles; // not a Qt child
     std::unique_ptr<LogicFileIndex> m_logicIndex; // logic.txt for the block selectors, made when first asked
     // The areas.
     RelayRequests m_requests; // the relay requests the window waits on
+    LinkRequests m_linkRequests; // the requests to the device link, as signals to its thread
     RelaySession m_session; // the link, addresses, access level, banner, fresh reads
     OpenPackage m_package; // the window's side of the open package
     CentralArea m_central; // the pages, the side bar, the page on screen and its refresh

@@ -31,33 +31,41 @@ template<> struct MainWindow::Steps<area::Carousels>
     static Lists lists(const MainWindow &mw)
     {
         Lists l;
-        l.types = mw.guiDescription.carouselTypes();
-        l.typeValues = mw.guiDescription.carouselTypeValues();
+        l.types = mw.m_guiDescription.carouselTypes();
+        l.typeValues = mw.m_guiDescription.carouselTypeValues();
         for (int i = 0; i < l.types.size(); ++i) {
             const QString value = l.typeValues.value(i);
-            const QString text = value.isEmpty() ? QString() : mw.paramDb.eventText(value);
+            const QString text = value.isEmpty() ? QString() : mw.m_paramDb.eventText(value);
             l.typeTexts << (text.isEmpty() ? l.types.at(i) : text);
         }
-        l.measurementNames = mw.guiDescription.mimicViewItems();
+        l.measurementNames = mw.m_guiDescription.mimicViewItems();
         for (const QString &name : qAsConst(l.measurementNames)) {
-            const QString text = mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+            const QString text = mw.m_paramDb.nameOf(mw.m_paramDb.handleByName(name));
             l.measurementTexts << (text.isEmpty() ? name : text);
         }
         l.measurementNames.prepend(QStringLiteral("-"));
         l.measurementTexts.prepend(QStringLiteral("-"));
         return l;
     }
+    // Writes carousel.xml from the 450-series designer and, when asked, sends it.
+    static void save450Carousel(MainWindow &mw, QVector<CarouselData> data, bool send);
+    // Reads the older designer's carousel from mimic.xml and shows the designer.
+    static void showCarouselDesigner(MainWindow &mw);
 };
 
 void MainWindow::setupCarousels()
 {
     m_dialogs.carousel450 = new Carousel450(this);
-    connect(m_dialogs.carousel450, &Carousel450::saveRequested, this, &MainWindow::save450Carousel);
+    connect(m_dialogs.carousel450, &Carousel450::saveRequested, this, [this](QVector<CarouselData> data, bool send) {
+        Steps<area::Carousels>::save450Carousel(*this, std::move(data), send);
+    });
     m_dialogs.carouselDesigner = new CarouselDesigner(this);
     m_dialogs.carouselDesigner->setWorkDirectory(workDirectory());
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::setStatusMessage, this, &MainWindow::setStatusText);
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::errorOccurred, this,
         [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
+    connect(m_ui->actionCarousel_Designer, &QAction::triggered, this,
+        [this] { Steps<area::Carousels>::showCarouselDesigner(*this); });
 }
 
 void MainWindow::fillCarouselLists()
@@ -84,11 +92,11 @@ void MainWindow::load450Carousel()
 {
     m_dialogs.carousel450->clear();
     m_mimic450.savedCarousel = CarouselFile::serialise(QVector<CarouselData>());
-    if (!settingsPackage->hasMember(CarouselFile::memberName()))
+    if (!m_settingsPackage->hasMember(CarouselFile::memberName()))
         return;
     QVector<CarouselData> data;
     QString error;
-    if (!CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
+    if (!CarouselFile::read(m_settingsPackage->memberPath(CarouselFile::memberName()), &data, &error)) {
         showErrorMessage(tr("Could not load carousel. %1").arg(error), MessageKind::Warning);
         return;
     }
@@ -96,29 +104,29 @@ void MainWindow::load450Carousel()
     m_mimic450.savedCarousel = CarouselFile::serialise(m_dialogs.carousel450->carousel());
 }
 
-void MainWindow::save450Carousel(QVector<CarouselData> data, bool send)
+void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector<CarouselData> data, bool send)
 {
     QString path = workDirectory() + QLatin1Char('/') + CarouselFile::memberName();
     QString error;
     // A carousel the member holds already stays as it is, to the byte: a save with nothing changed
     // rewrites nothing.
     QVector<CarouselData> held;
-    const bool unchanged = settingsPackage->hasMember(CarouselFile::memberName())
-        && CarouselFile::read(settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
+    const bool unchanged = mw.m_settingsPackage->hasMember(CarouselFile::memberName())
+        && CarouselFile::read(mw.m_settingsPackage->memberPath(CarouselFile::memberName()), &held, &error)
         && CarouselFile::serialise(held) == CarouselFile::serialise(data);
     if (unchanged) {
-        path = settingsPackage->memberPath(CarouselFile::memberName());
+        path = mw.m_settingsPackage->memberPath(CarouselFile::memberName());
     } else if (!CarouselFile::write(path, data, &error)) {
         // Nothing is sent unless the file the relay gets is the one just written.
-        showErrorMessage(tr("Could not save carousel: %1").arg(error), MessageKind::Critical);
+        mw.showErrorMessage(tr("Could not save carousel: %1").arg(error), MessageKind::Critical);
         return;
     } else {
         PackageMembers::removeOtherSpellings(workDirectory(), path);
     }
-    m_mimic450.savedCarousel = CarouselFile::serialise(data);
-    setStatusText(tr("Carousel saved."));
+    mw.m_mimic450.savedCarousel = CarouselFile::serialise(data);
+    mw.setStatusText(tr("Carousel saved."));
     if (send)
-        updateMimic(path);
+        mw.updateMimic(path);
 }
 
 bool MainWindow::hasUnsaved450Carousel() const
@@ -128,9 +136,9 @@ bool MainWindow::hasUnsaved450Carousel() const
     return CarouselFile::serialise(m_dialogs.carousel450->carousel()) != m_mimic450.savedCarousel;
 }
 
-void MainWindow::showCarouselDesigner()
+void MainWindow::Steps<area::Carousels>::showCarouselDesigner(MainWindow &mw)
 {
-    m_dialogs.carouselDesigner->loadCarousel();
-    m_dialogs.carouselDesigner->show();
-    m_dialogs.carouselDesigner->raise();
+    mw.m_dialogs.carouselDesigner->loadCarousel();
+    mw.m_dialogs.carouselDesigner->show();
+    mw.m_dialogs.carouselDesigner->raise();
 }

@@ -89,12 +89,12 @@ void takePermissions(const QString &path, const QString &replaced)
 
 void MainWindow::connectFetch()
 {
-    connect(worker, &DataThread::kxsReadySignal, this, &MainWindow::getKxsSlot);
-    connect(worker, &DataThread::iecDefaultReady, this, &MainWindow::loadDefaultCid);
+    connect(m_worker, &DataThread::kxsReady, this, &MainWindow::getKxsSlot);
+    connect(m_worker, &DataThread::iecDefaultReady, this, &MainWindow::loadDefaultCid);
     // The restore's waits end on the answer itself, which says how the request ended.
-    for (auto done : {&DataThread::writeParamCompleteSignal, &DataThread::valuesDone, &DataThread::logicDone,
+    for (auto done : {&DataThread::writeParamDone, &DataThread::valuesDone, &DataThread::logicDone,
              &DataThread::drecDone, &DataThread::modbusConfigDone, &DataThread::mimicDone})
-        connect(worker, done, this, [this](bool ok) { m_requests.finish(RelayRequests::Restore, ok); });
+        connect(m_worker, done, this, [this](bool ok) { m_requests.finish(RelayRequests::Restore, ok); });
 }
 
 // The relay has made its package (`made` false: it refused): fetch it for whoever asked.

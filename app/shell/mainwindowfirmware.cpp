@@ -11,51 +11,62 @@
 #include "operation/ftpdialog.h"
 #include "settingsfile/settingspackage.h"
 
+namespace area {
+struct Firmware;
+}
+
+// The steps of the update check.
+template<> struct MainWindow::Steps<area::Firmware>
+{
+    static void checkUpdates(MainWindow &mw);
+};
+
 void MainWindow::setupFirmware()
 {
     m_dialogs.firmware = new FirmwareDialog(this, this);
     m_dialogs.firmware->setModal(true);
-    m_dialogs.firmware->connectDeviceLink(worker);
+    m_dialogs.firmware->connectDeviceLink(m_worker);
     m_dialogs.updateCheck = new CheckForUpdates;
 }
 
 void MainWindow::connectFirmware()
 {
-    connect(ui->actionUpgrade_Firmware, &QAction::triggered, this, [this] {
+    connect(m_ui->actionUpgrade_Firmware, &QAction::triggered, this, [this] {
         m_dialogs.firmware->show();
         m_dialogs.firmware->raise();
     });
-    connect(ui->actionCheck_For_Updates, &QAction::triggered, this, &MainWindow::checkUpdates);
+    connect(m_ui->actionCheck_For_Updates, &QAction::triggered, this,
+        [this] { Steps<area::Firmware>::checkUpdates(*this); });
     // The backup's unpack into "fwtmp": its end, also a refused one, ends the dialog's wait.
     // A refusal's reason goes with it, into the update's log.
-    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware, [this](bool ok) {
-        m_dialogs.firmware->packageUnpackEnded(ok, ok ? QString() : settingsPackage->zipOutput());
+    connect(m_settingsPackage, &SettingsPackage::temporaryUnpackEnded, m_dialogs.firmware, [this](bool ok) {
+        m_dialogs.firmware->packageUnpackEnded(ok, ok ? QString() : m_settingsPackage->zipOutput());
     });
 }
 
-void MainWindow::checkUpdates()
+void MainWindow::Steps<area::Firmware>::checkUpdates(MainWindow &mw)
 {
-    m_dialogs.updateCheck->checkForUpdates();
+    mw.m_dialogs.updateCheck->checkForUpdates();
 }
 
 bool MainWindow::linkConnected() const
 {
-    return worker->isConnected();
+    return m_worker->isConnected();
 }
 
 QString MainWindow::relayAddress() const
 {
-    return worker->relayAddress();
+    return m_worker->relayAddress();
 }
 
 void MainWindow::setAutoReconnect(bool on)
 {
-    worker->reconnectBlocked = !on;
+    m_worker->reconnectBlocked = !on;
 }
 
 void MainWindow::setCriticalPaused(bool paused)
 {
-    worker->criticalPaused = paused;
+    m_worker->criticalPaused = paused;
 }
 
 void MainWindow::setFirmwareUpdateRunning(bool running)
@@ -75,7 +86,7 @@ bool MainWindow::fwParamWritePending() const
 
 void MainWindow::clearConnectingMark()
 {
-    worker->silentConnect = false;
+    m_worker->silentConnect = false;
 }
 
 void MainWindow::getKxsIntoFirmwareFolder()
@@ -94,7 +105,7 @@ int MainWindow::fetchUacFileOverFtp()
 
 QString MainWindow::localLinkAddress() const
 {
-    return worker->localAddress();
+    return m_worker->localAddress();
 }
 
 void MainWindow::downloadPrintenvOverFtp()
@@ -126,9 +137,9 @@ bool MainWindow::applyProtocolFile(const QString &filename, const std::function<
         if (request)
             request();
         else if (apply.kind == RelayRequests::Gateway)
-            emit setModbusGatewayConfig(filename);
+            emit m_linkRequests.setModbusGatewayConfig(filename);
         else if (apply.kind == RelayRequests::Opcua)
-            emit setOpcuaConfig(filename);
+            emit m_linkRequests.setOpcuaConfig(filename);
         else
             return false;
         return waitForRequest(apply.kind, DataThread::requestTimeoutMs(apply.code)) == RequestWait::Done;

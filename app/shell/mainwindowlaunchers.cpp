@@ -55,6 +55,7 @@ template<> struct MainWindow::Steps<area::Launchers>
     // The display texts of the parameters named, empty for a name without parameter.
     static QStringList displayTexts(MainWindow &mw, const QStringList &names);
     static MimicEditorLists mimicEditorLists(MainWindow &mw);
+    static void attachLogicEditor(MainWindow &mw);
 };
 
 namespace {
@@ -87,7 +88,7 @@ void MainWindow::clearMatrix()
 // Asks the relay for its own settings package.
 void MainWindow::getKxs()
 {
-    emit packKxsSignal(RelayPackageName);
+    emit m_linkRequests.packKxs(RelayPackageName);
 }
 
 // The record viewer: the viewer beside this program unless it names an absolute path.
@@ -139,10 +140,10 @@ void MainWindow::showSupportPage()
 RelaySeries::Series MainWindow::applyRelaySeries()
 {
     const auto cached = [this](const char *name) -> std::optional<QString> {
-        const db_param_handle_t handle = paramDb.handleByName(QString::fromLatin1(name));
+        const db_param_handle_t handle = m_paramDb.handleByName(QString::fromLatin1(name));
         if (handle == 0)
             return std::nullopt;
-        return dbClient->values({handle}).value(0);
+        return m_dbClient->values({handle}).value(0);
     };
     const RelaySeries::Series series
         = RelaySeries::seriesOf(cached("MODEL_VALIDATOR"), cached("DEV_HWCONF_1").value_or(QString()));
@@ -166,27 +167,6 @@ void MainWindow::showRearDialog()
 {
     m_dialogs.relayController->readSlots();
     m_dialogs.rearPanel->show();
-}
-
-void MainWindow::writeDiSettings(QVector<int> di_indexes, DiSettings di_settings)
-{
-    QStringList names;
-    QStringList values;
-    DiConfigurator::parameterWrites(di_indexes, di_settings, &names, &values);
-    DiConfigurator *dialog = m_dialogs.diSettings;
-    const bool connected = isOnline() || worker->isConnected();
-    if (connected && !m_live.liveEdit) {
-        // By name with the dialog's tag: the relay's answer comes back to the dialog.
-        dialog->writeStarted(di_indexes, DiConfigurator::Road::Relay);
-        emit writeParamSignal(names, values, DiConfigurator::WriteTag);
-        return;
-    }
-    if (!connected && !isFileOpen()) {
-        dialog->writeStarted(di_indexes, DiConfigurator::Road::Nowhere);
-        return;
-    }
-    writeValues(names, values);
-    dialog->writeStarted(di_indexes, connected ? DiConfigurator::Road::LiveEdit : DiConfigurator::Road::Package);
 }
 
 // ---- Logic editors ----
@@ -266,7 +246,7 @@ void MainWindow::Steps<area::Launchers>::showLogicPage(MainWindow &mw)
     if (mw.m_central.centralMode == 2)
         return;
     mw.resetCentralView();
-    mw.ui->stackedWidget->setCurrentWidget(mw.m_central.centralPages.at(2));
+    mw.m_ui->stackedWidget->setCurrentWidget(mw.m_central.centralPages.at(2));
     mw.m_central.centralMode = 2;
 }
 
@@ -293,7 +273,7 @@ void MainWindow::Steps<area::Launchers>::openLogicEditor(MainWindow &mw, bool ta
         // The tabbed editor's live values come with the next refresh of the views.
         if (!tabbed)
             mw.updateLogicView41xSignals();
-        mw.attachLogicEditor();
+        attachLogicEditor(mw);
         mw.m_central.centralPages.at(2)->layout()->addWidget(editor);
         mw.markLogicSaved();
     }
@@ -326,7 +306,7 @@ void MainWindow::showMimicEditor()
         m_central.centralPages.at(0)->layout()->addWidget(editor);
         m_central.mimicEditor = editor;
     }
-    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(0));
+    m_ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(0));
     m_central.centralMode = 0;
 }
 
@@ -336,8 +316,8 @@ QList<QString> MainWindow::Steps<area::Launchers>::cachedSignalValues(MainWindow
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
-        handles << mw.paramDb.handleByName(name);
-    const QList<QString> values = mw.dbClient->values(handles);
+        handles << mw.m_paramDb.handleByName(name);
+    const QList<QString> values = mw.m_dbClient->values(handles);
     return values.size() == names.size() ? values : QList<QString>();
 }
 
@@ -380,9 +360,9 @@ void MainWindow::updateLogicView41xSignals()
 std::optional<QString> MainWindow::Steps<area::Launchers>::cachedValue(MainWindow &mw, const char *name)
 {
     const db_param_desc_t *desc = nullptr;
-    if (mw.paramDb.descriptorByName(name, desc) != 0 || !desc)
+    if (mw.m_paramDb.descriptorByName(name, desc) != 0 || !desc)
         return std::nullopt;
-    return mw.dbClient->values({db_param_handle_t(desc->handle)}).value(0);
+    return mw.m_dbClient->values({db_param_handle_t(desc->handle)}).value(0);
 }
 
 QStringList MainWindow::Steps<area::Launchers>::displayTexts(MainWindow &mw, const QStringList &names)
@@ -390,29 +370,29 @@ QStringList MainWindow::Steps<area::Launchers>::displayTexts(MainWindow &mw, con
     QStringList texts;
     texts.reserve(names.size());
     for (const QString &name : names)
-        texts << mw.paramDb.nameOf(mw.paramDb.handleByName(name));
+        texts << mw.m_paramDb.nameOf(mw.m_paramDb.handleByName(name));
     return texts;
 }
 
 MimicEditorLists MainWindow::Steps<area::Launchers>::mimicEditorLists(MainWindow &mw)
 {
     MimicEditorLists lists;
-    lists.pcsInputNames = mw.guiDescription.logicElements(QStringLiteral("list_PCSinput"));
+    lists.pcsInputNames = mw.m_guiDescription.logicElements(QStringLiteral("list_PCSinput"));
     lists.pcsInputTexts = displayTexts(mw, lists.pcsInputNames);
     for (int n = 1; n <= 10; ++n)
         lists.controlObjects << tr("Object %1").arg(n);
     lists.controlObjects << tr("Phase-Wise Object 1");
-    lists.stepInputNames = mw.guiDescription.logicElements(QStringLiteral("list_stepinput"));
+    lists.stepInputNames = mw.m_guiDescription.logicElements(QStringLiteral("list_stepinput"));
     lists.stepInputTexts = displayTexts(mw, lists.stepInputNames);
-    lists.writeObjectNames = mw.guiDescription.logicElements(QStringLiteral("list_writeobject"));
+    lists.writeObjectNames = mw.m_guiDescription.logicElements(QStringLiteral("list_writeobject"));
     lists.writeObjectTexts = displayTexts(mw, lists.writeObjectNames);
-    lists.conditionNames = mw.guiDescription.logicElements(QStringLiteral("list_mimic_conditions"));
+    lists.conditionNames = mw.m_guiDescription.logicElements(QStringLiteral("list_mimic_conditions"));
     for (const QString &name : qAsConst(lists.conditionNames)) {
         const db_param_desc_t *desc = nullptr;
-        if (mw.paramDb.descriptorByName(name.toLatin1().constData(), desc) != 0)
+        if (mw.m_paramDb.descriptorByName(name.toLatin1().constData(), desc) != 0)
             desc = nullptr;
         lists.conditionDescriptors << desc;
-        lists.conditionTexts << mw.paramDb.nameOfDescriptor(desc);
+        lists.conditionTexts << mw.m_paramDb.nameOfDescriptor(desc);
     }
     return lists;
 }
@@ -427,11 +407,11 @@ void MainWindow::setupMimic450()
     setMimicColourTheme(number ? int(theme) : 0);
 
     const MimicEditorLists lists = Steps<area::Launchers>::mimicEditorLists(*this);
-    const QStringList measurements = guiDescription.mimicViewItems();
+    const QStringList measurements = m_guiDescription.mimicViewItems();
     QStringList units;
     for (const QString &name : measurements) {
         const db_param_desc_t *desc = nullptr;
-        if (paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
+        if (m_paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 && desc)
             units << QString::fromLatin1(desc->unit, int(qstrnlen(desc->unit, sizeof desc->unit)));
         else
             units << QString();
@@ -464,6 +444,19 @@ void MainWindow::showMimic450Editor()
     resetCentralView();
     if (!m_mimic450.editor)
         setupMimic450();
-    ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
+    m_ui->stackedWidget->setCurrentWidget(m_central.centralPages.at(1));
     m_central.centralMode = 1;
+}
+
+// Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
+void MainWindow::Steps<area::Launchers>::attachLogicEditor(MainWindow &mw)
+{
+    // The handler forgets an editor when it is deleted.
+    if (mw.m_logicEditors.onePage) {
+        OnePageLogicEditor::attach(mw.m_logicEditors.onePage, mw.m_logicFiles.get());
+        mw.m_logicFiles->loadLogicFromKxs41x();
+    } else if (mw.m_logicEditors.tabbed) {
+        TabbedLogicEditor::attach(mw.m_logicEditors.tabbed, mw.m_logicFiles.get());
+        mw.m_logicFiles->loadLogicFromKxs();
+    }
 }

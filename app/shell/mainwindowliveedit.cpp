@@ -35,39 +35,42 @@ template<> struct MainWindow::Steps<area::LiveEditing>
     static bool readPackageFromRelay(MainWindow &mw);
     // The edition (1 or 2) of the SCL file in the IEC 61850 panel; 2 while none is loaded.
     static int iec61850FileEdition(const MainWindow &mw);
+    static void liveEditActivate(MainWindow &mw);
+    static void setGooseSubscriptionInfo(MainWindow &mw, const sclpanel::GooseSettings &settings);
 };
 
 void MainWindow::connectLiveEditAndLaunchers()
 {
-    Ui_MainWindow &f = *ui;
-    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this, &MainWindow::liveEditActivate);
-    connect(worker, &DataThread::allowLiveSignal, this, &MainWindow::allowLiveEdit);
-    connect(this, &MainWindow::updateTransSignal, this, &MainWindow::updateTrans);
-    connect(this, &MainWindow::readValueBlockSignal, worker, &DataThread::readValueBlock);
+    Ui_MainWindow &f = *m_ui;
+    connect(m_indicators.liveEditSwitch, &QCheckBox::toggled, this,
+        [this] { Steps<area::LiveEditing>::liveEditActivate(*this); });
+    connect(m_worker, &DataThread::liveEditAllowed, this, &MainWindow::allowLiveEdit);
+    connect(this, &MainWindow::liveValuesRead, this, &MainWindow::updateTrans);
+    connect(&m_linkRequests, &LinkRequests::readValueBlock, m_worker, &DataThread::readValueBlock);
     // A write the relay did not confirm may or may not have been taken: the fields show what the
     // relay holds once it answers again.
-    connect(worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
+    connect(m_worker, &DataThread::writeUnconfirmed, this, [this](const QList<db_param_handle_t> &handles) {
         const int tag = ++m_live.readSerial;
         m_live.readBacks.insert(tag, {handles, m_live.readBackAttempts});
-        emit readValueBlockSignal(tag, handles);
+        emit m_linkRequests.readValueBlock(tag, handles);
     });
-    connect(worker, &DataThread::valueBlockRead, this,
+    connect(m_worker, &DataThread::valueBlockRead, this,
         [this](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool complete) {
             if (!m_live.readBacks.contains(tag))
                 return;
             LiveEdit::ReadBack readBack = m_live.readBacks.take(tag);
             if (complete) {
-                dbClient->takeRelayValues(handles, texts);
+                m_dbClient->takeRelayValues(handles, texts);
                 return;
             }
-            if (--readBack.attemptsLeft <= 0 || !worker->isConnected())
+            if (--readBack.attemptsLeft <= 0 || !m_worker->isConnected())
                 return;
             QTimer::singleShot(m_live.readBackRetryMs, this, [this, readBack] {
-                if (!worker->isConnected())
+                if (!m_worker->isConnected())
                     return;
                 const int again = ++m_live.readSerial;
                 m_live.readBacks.insert(again, readBack);
-                emit readValueBlockSignal(again, readBack.handles);
+                emit m_linkRequests.readValueBlock(again, readBack.handles);
             });
         });
 
@@ -78,12 +81,10 @@ void MainWindow::connectLiveEditAndLaunchers()
     connect(f.actionOpenSupport, &QAction::triggered, this, &MainWindow::showSupportPage);
     connect(f.actionLogic_Editor, &QAction::triggered, this, &MainWindow::showGateCanvas);
     connect(f.actionLogic_Editor_2, &QAction::triggered, this, &MainWindow::showGateCanvasNew);
-    connect(f.actionWizard, &QAction::triggered, this, &MainWindow::showWizardSelector);
     connect(f.actionMimic_editor, &QAction::triggered, this, &MainWindow::showMimicEditor);
     connectFirmware();
     connect(f.action450_Mimic_Editor, &QAction::triggered, this, &MainWindow::showMimic450Editor);
     connect(f.action450_Carousel_Designer, &QAction::triggered, m_dialogs.carousel450, &QWidget::show);
-    connect(f.actionCarousel_Designer, &QAction::triggered, this, &MainWindow::showCarouselDesigner);
 }
 
 // Copies the user texts of the relay's signals into their names and the event texts, then
@@ -96,12 +97,12 @@ void MainWindow::updateTrans()
         return;
     m_live.updateTransRunning = true;
 
-    const SignalTexts texts(paramDb);
+    const SignalTexts texts(m_paramDb);
     // The signals' and the events' texts in one read: in live edit each read waits for the relay.
     QList<QString> values;
     if (!texts.signalList().isEmpty())
-        values = m_live.liveEdit ? getFreshData(texts.handles()) : dbClient->values(texts.handles());
-    if (!texts.apply(paramDb, values)) {
+        values = m_live.liveEdit ? getFreshData(texts.handles()) : m_dbClient->values(texts.handles());
+    if (!texts.apply(m_paramDb, values)) {
         m_live.updateTransRunning = false;
         return;
     }
@@ -119,16 +120,16 @@ void MainWindow::updateLogicSignalLists()
         QStringList texts;
         texts.reserve(names.size());
         for (const QString &name : names)
-            texts << paramDb.nameOf(paramDb.handleByName(name));
+            texts << m_paramDb.nameOf(m_paramDb.handleByName(name));
         return texts;
     };
-    const LogicSignalLists lists = guiDescription.logicSignalLists();
+    const LogicSignalLists lists = m_guiDescription.logicSignalLists();
     const QStringList inputTexts = textsOf(lists.inputs);
     const QStringList outputTexts = textsOf(lists.outputs);
     if (m_logicEditors.tabbed) {
         m_logicEditors.tabbed->setInputSignals(lists.inputs, inputTexts);
         m_logicEditors.tabbed->setOutputSignals(lists.outputs, outputTexts);
-        const QStringList analog = guiDescription.mimicViewItems();
+        const QStringList analog = m_guiDescription.mimicViewItems();
         m_logicEditors.tabbed->setAnalogSignals(analog, textsOf(analog));
     }
     if (m_logicEditors.onePage) {
@@ -139,57 +140,57 @@ void MainWindow::updateLogicSignalLists()
 
 void MainWindow::updateSignalLocatorSignals()
 {
-    m_logicEditors.locatorSignalNames = guiDescription.logicElements(QStringLiteral("inputa"))
-        + guiDescription.logicElements(QStringLiteral("outputa"));
+    m_logicEditors.locatorSignalNames = m_guiDescription.logicElements(QStringLiteral("inputa"))
+        + m_guiDescription.logicElements(QStringLiteral("outputa"));
     setSignalLocatorNames(m_logicEditors.locatorSignalNames);
 }
 
 // Follows the live-edit check box: asks before switching on, then reads the relay's texts.
-void MainWindow::liveEditActivate()
+void MainWindow::Steps<area::LiveEditing>::liveEditActivate(MainWindow &mw)
 {
-    if (m_indicators.liveEditSwitch->isChecked()) {
+    if (mw.m_indicators.liveEditSwitch->isChecked()) {
         QMessageBox box(QMessageBox::Question, tr("Live edit"),
             tr("Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting "
                "values. Only parameter values are written directly to IED in live edit mode (matrix/logic for "
                "example is not written automatically).\nContinue?"),
-            QMessageBox::Yes | QMessageBox::No, this);
+            QMessageBox::Yes | QMessageBox::No, &mw);
         if (box.exec() != QMessageBox::Yes) {
             // Unchecking comes back here and switches off.
-            m_indicators.liveEditSwitch->setChecked(false);
+            mw.m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
     }
-    const bool on = m_indicators.liveEditSwitch->isChecked();
+    const bool on = mw.m_indicators.liveEditSwitch->isChecked();
     if (on) {
         // What the question promised: every value of the package becomes the relay's, also on the
         // pages never shown, so that what is saved in live edit is what the relay holds. Live edit
         // stays off while the values are read (nothing is polled or written meanwhile).
-        if (!Steps<area::LiveEditing>::readPackageFromRelay(*this)) {
-            m_indicators.liveEditSwitch->setChecked(false);
+        if (!Steps<area::LiveEditing>::readPackageFromRelay(mw)) {
+            mw.m_indicators.liveEditSwitch->setChecked(false);
             return;
         }
         // Switched off while the values were read (the link dropped, the package went).
-        if (!m_indicators.liveEditSwitch->isChecked())
+        if (!mw.m_indicators.liveEditSwitch->isChecked())
             return;
         // The cache now holds the relay's texts: the names and the GOOSE settings come from it
         // without reading the same values again.
-        if (Steps<area::LiveEditing>::iec61850FileEdition(*this) == 1)
-            enterLiveEdit();
-        emit updateTransSignal();
+        if (Steps<area::LiveEditing>::iec61850FileEdition(mw) == 1)
+            mw.enterLiveEdit();
+        emit mw.liveValuesRead();
     }
-    m_live.liveEdit = on;
-    worker->liveEdit = on;
+    mw.m_live.liveEdit = on;
+    mw.m_worker->liveEdit = on;
     // The fields' values are live, or the settings file's, from now on.
-    dbClient->liveEditSwitched();
+    mw.m_dbClient->liveEditSwitched();
     if (!on) {
         // The live views' values are no longer polled.
-        emit clearIdxSignal();
+        emit mw.m_linkRequests.clearIdx();
     }
 }
 
 bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
 {
-    const QList<db_param_handle_t> all = mw.dbClient->packageHandles();
+    const QList<db_param_handle_t> all = mw.m_dbClient->packageHandles();
     if (all.isEmpty())
         return true;
     const int blockSize = qMax(1, mw.m_live.readBlockSize);
@@ -206,7 +207,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
     bool complete = false;
     QList<db_param_handle_t> blockHandles;
     QList<QString> blockTexts;
-    const QMetaObject::Connection answers = connect(mw.worker, &DataThread::valueBlockRead, &mw,
+    const QMetaObject::Connection answers = connect(mw.m_worker, &DataThread::valueBlockRead, &mw,
         [&](int tag, const QList<db_param_handle_t> &handles, const QList<QString> &texts, bool whole) {
             if (tag != waitingTag)
                 return;
@@ -231,14 +232,14 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             answered = false;
             complete = false;
             waitingTag = ++mw.m_live.readSerial;
-            emit mw.readValueBlockSignal(waitingTag, part);
+            emit mw.m_linkRequests.readValueBlock(waitingTag, part);
             // Unchecking the switch meanwhile (the package closed, live edit refused) ends it too.
             const auto cancelled
                 = [&] { return progress.wasCanceled() || !mw.m_indicators.liveEditSwitch->isChecked(); };
-            while (!answered && mw.isOnline() && mw.worker->isConnected() && !cancelled()
+            while (!answered && mw.isOnline() && mw.m_worker->isConnected() && !cancelled()
                 && clock.elapsed() < mw.m_session.freshReadTimeout())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (!mw.isOnline() || !mw.worker->isConnected()) {
+            if (!mw.isOnline() || !mw.m_worker->isConnected()) {
                 failure = tr("the connection to the relay was lost");
                 break;
             }
@@ -270,7 +271,7 @@ bool MainWindow::Steps<area::LiveEditing>::readPackageFromRelay(MainWindow &mw)
             MessageKind::Critical);
         return false;
     }
-    mw.dbClient->takeRelayValues(readHandles, readTexts);
+    mw.m_dbClient->takeRelayValues(readHandles, readTexts);
     return true;
 }
 
@@ -287,7 +288,7 @@ void MainWindow::enterLiveEdit()
     for (int n = sclpanel::GooseSetting::inputNumberBegin(); n < sclpanel::GooseSetting::inputNumberEnd(); ++n) {
         QList<db_param_handle_t> own;
         for (const char *name : settingNames) {
-            const db_param_handle_t handle = paramDb.handleByName(QString::fromLatin1(name).arg(n));
+            const db_param_handle_t handle = m_paramDb.handleByName(QString::fromLatin1(name).arg(n));
             if (handle == 0)
                 break;
             own << handle;
@@ -300,7 +301,7 @@ void MainWindow::enterLiveEdit()
 
     QList<QString> values;
     if (!handles.isEmpty())
-        values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        values = m_live.liveEdit ? getFreshData(handles) : m_dbClient->values(handles);
     sclpanel::GooseSettings settings;
     if (values.size() == handles.size()) {
         for (int i = 0; i < inputs.size(); ++i) {
@@ -317,7 +318,7 @@ void MainWindow::enterLiveEdit()
             settings.append(setting);
         }
     }
-    setGooseSubscriptionInfo(settings);
+    Steps<area::LiveEditing>::setGooseSubscriptionInfo(*this, settings);
 }
 
 int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &mw)
@@ -325,11 +326,12 @@ int MainWindow::Steps<area::LiveEditing>::iec61850FileEdition(const MainWindow &
     return mw.m_dialogs.sclPanel->fileEdition();
 }
 
-void MainWindow::setGooseSubscriptionInfo(const sclpanel::GooseSettings &settings)
+void MainWindow::Steps<area::LiveEditing>::setGooseSubscriptionInfo(
+    MainWindow &mw, const sclpanel::GooseSettings &settings)
 {
-    m_live.gooseInputs = settings;
+    mw.m_live.gooseInputs = settings;
     // Edition-1 relays keep their subscriptions as parameters: the panel's editor starts from them.
-    m_dialogs.sclPanel->setGooseSubscriptionInfo(settings);
+    mw.m_dialogs.sclPanel->setGooseSubscriptionInfo(settings);
 }
 
 void MainWindow::allowLiveEdit(bool allow)
@@ -350,5 +352,5 @@ void MainWindow::allowLiveEdit(bool allow)
 db_param_handle_t MainWindow::paramHandle(const QString &name) const
 {
     // The relay's names are Latin-1: what is not becomes '?' and names no parameter.
-    return paramDb.handleByName(QString::fromLatin1(name.toLatin1()));
+    return m_paramDb.handleByName(QString::fromLatin1(name.toLatin1()));
 }

@@ -15,17 +15,29 @@
 #include <QFileDialog>
 #include <QTimer>
 
+namespace area {
+struct Logic;
+}
+
+// The steps of the logic files and the settings text.
+template<> struct MainWindow::Steps<area::Logic>
+{
+    static void markLogicSavedWhenSettled(MainWindow &mw);
+    static void exportSettings(MainWindow &mw);
+    static void importSettings(MainWindow &mw);
+};
+
 void MainWindow::setupLogicTools()
 {
-    logicFiles = std::make_unique<LogicHandler>();
+    m_logicFiles = std::make_unique<LogicHandler>();
     m_dialogs.signalLocator = new SignalLocator(this);
-    m_dialogs.signalLocator->setParamDatabase(&paramDb);
-    m_dialogs.settingsText = new ExportSettings(&paramDb, dbClient.get(), this);
+    m_dialogs.signalLocator->setParamDatabase(&m_paramDb);
+    m_dialogs.settingsText = new ExportSettings(&m_paramDb, m_dbClient.get(), this);
 }
 
 void MainWindow::connectLogicTools()
 {
-    LogicHandler *handler = logicFiles.get();
+    LogicHandler *handler = m_logicFiles.get();
     connect(handler, &LogicHandler::actionCompleted, this, &MainWindow::setStatusText);
     connect(handler, &LogicHandler::writeValues, this, &MainWindow::writeValues);
     connect(handler, &LogicHandler::errorOccurred, this,
@@ -33,38 +45,28 @@ void MainWindow::connectLogicTools()
     // The editor's logic saved into the package is offered when changed settings are written.
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::markLogicSaved);
-    connect(handler, &LogicHandler::loadedFromPackage, this, &MainWindow::markLogicSavedWhenSettled);
+    connect(handler, &LogicHandler::loadedFromPackage, this,
+        [this] { Steps<area::Logic>::markLogicSavedWhenSettled(*this); });
     connect(m_dialogs.settingsText, &ExportSettings::updateLogic, this, &MainWindow::updateLogicData);
     // What the locator removes is offered again when changed settings are written.
     connect(m_dialogs.signalLocator, &SignalLocator::logicChanged, this, &MainWindow::logicModified);
     connect(m_dialogs.signalLocator, &SignalLocator::recorderChanged, this, &MainWindow::drModified);
-    connect(ui->actionExport_settings, &QAction::triggered, this, &MainWindow::exportSettings);
-    connect(ui->actionImport_settings, &QAction::triggered, this, &MainWindow::importSettings);
-    connect(ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
+    connect(
+        m_ui->actionExport_settings, &QAction::triggered, this, [this] { Steps<area::Logic>::exportSettings(*this); });
+    connect(
+        m_ui->actionImport_settings, &QAction::triggered, this, [this] { Steps<area::Logic>::importSettings(*this); });
+    connect(m_ui->actionFind_Signal_Usage, &QAction::triggered, this, &MainWindow::showSignalLocator);
 }
 
-// Hands a new logic editor the package's logic; takes it as saved once its diagram settled.
-void MainWindow::attachLogicEditor()
-{
-    // The handler forgets an editor when it is deleted.
-    if (m_logicEditors.onePage) {
-        OnePageLogicEditor::attach(m_logicEditors.onePage, logicFiles.get());
-        logicFiles->loadLogicFromKxs41x();
-    } else if (m_logicEditors.tabbed) {
-        TabbedLogicEditor::attach(m_logicEditors.tabbed, logicFiles.get());
-        logicFiles->loadLogicFromKxs();
-    }
-}
-
-void MainWindow::markLogicSavedWhenSettled()
+void MainWindow::Steps<area::Logic>::markLogicSavedWhenSettled(MainWindow &mw)
 {
     // The one-page editor moves a rebuilt diagram right of the scene's origin a moment later: what
     // it shows then is still the package's logic.
-    if (m_logicEditors.onePage && m_logicEditors.onePage->isImportShiftPending()) {
-        QTimer::singleShot(10, this, &MainWindow::markLogicSavedWhenSettled);
+    if (mw.m_logicEditors.onePage && mw.m_logicEditors.onePage->isImportShiftPending()) {
+        QTimer::singleShot(10, &mw, [&mw] { markLogicSavedWhenSettled(mw); });
         return;
     }
-    markLogicSaved();
+    mw.markLogicSaved();
 }
 
 // The signals the locator offers (the logic editor's inputs, then its outputs), and none.
@@ -87,20 +89,20 @@ void MainWindow::showSignalLocator()
     m_dialogs.signalLocator->activateWindow();
 }
 
-void MainWindow::exportSettings()
+void MainWindow::Steps<area::Logic>::exportSettings(MainWindow &mw)
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export settings"),
-        m_options.dialogFolder(QStringLiteral("export")), tr("Text file") + QStringLiteral(" (*.txt)"));
-    m_options.rememberDialogFolder(QStringLiteral("export"), fileName);
+    const QString fileName = QFileDialog::getSaveFileName(&mw, tr("Export settings"),
+        mw.m_options.dialogFolder(QStringLiteral("export")), tr("Text file") + QStringLiteral(" (*.txt)"));
+    mw.m_options.rememberDialogFolder(QStringLiteral("export"), fileName);
     if (!fileName.isEmpty())
-        exportSettingsTo(fileName);
+        mw.exportSettingsTo(fileName);
 }
 
 // The export and import without their file dialogs; the same reports.
 bool MainWindow::exportSettingsTo(QString fileName)
 {
     // Without a parameter set there is nothing to export: no empty file, no success.
-    if (dbClient->names().size() <= 1) {
+    if (m_dbClient->names().size() <= 1) {
         showErrorMessage(tr("Settings not exported: no settings file is open."), MessageKind::Warning);
         return false;
     }
@@ -116,20 +118,19 @@ bool MainWindow::exportSettingsTo(QString fileName)
     return true;
 }
 
-void MainWindow::importSettings()
+void MainWindow::Steps<area::Logic>::importSettings(MainWindow &mw)
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Import settings"), m_options.dialogFolder(QStringLiteral("import")), QStringLiteral("Text file (*.txt)"));
-    m_options.rememberDialogFolder(QStringLiteral("import"), fileName);
+    const QString fileName = QFileDialog::getOpenFileName(&mw, tr("Import settings"),
+        mw.m_options.dialogFolder(QStringLiteral("import")), QStringLiteral("Text file (*.txt)"));
+    mw.m_options.rememberDialogFolder(QStringLiteral("import"), fileName);
     if (!fileName.isEmpty())
-        importSettingsFrom(fileName);
+        mw.importSettingsFrom(fileName);
 }
 
 bool MainWindow::importSettingsFrom(const QString &fileName)
 {
-    if (dbClient->names().size() <= 1) {
-        showErrorMessage(
-            tr("Settings not imported: open the settings file to import them into first."), MessageKind::Warning);
+    if (m_dbClient->names().size() <= 1) {
+        showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), MessageKind::Warning);
         return false;
     }
     if (!m_dialogs.settingsText->importSettings(fileName)) {

@@ -31,7 +31,6 @@
 #include "protocolmaps/spamap.h"
 #include "settingsdialog.h"
 #include "base/appglobals.h"
-#include "base/checkedsave.h"
 #include "ui_mainwindow.h"
 #include "warningdialog.h"
 
@@ -75,6 +74,22 @@ template<> struct MainWindow::Steps<area::Online>
     // Sends one fresh read and waits for its own answer; false on time-out or a dropped link.
     static bool freshRequest(MainWindow &mw, const std::function<void()> &send, int timeoutMs, QList<QString> *result);
     static bool runTransfer(MainWindow &mw, const std::function<void()> &start);
+    static void checkSafeMode(MainWindow &mw);
+    static void diagSlot(MainWindow &mw, uint value);
+    static void irfSlot(MainWindow &mw, int value);
+    static void markStalledLink(MainWindow &mw);
+    static void progressReset(MainWindow &mw);
+    static void receiveFreshData(MainWindow &mw, const QList<QString> &data);
+    static void setAccessLevel(MainWindow &mw, bool isOnline = true);
+    static void showDeviceError(MainWindow &mw, int level, const QString &text);
+    // The relay stopped answering, or answers again: the connection bar says so.
+    static void showLinkStalled(MainWindow &mw, bool stalled, const QDateTime &since);
+    static void updateConnectionSecurity(MainWindow &mw);
+    static void updateUacSettings(MainWindow &mw);
+    static void writeParamComplete(MainWindow &mw, bool success);
+    static QString unescapeHexBytes(QString text);
+    static void addToHistory(MainWindow &mw, const QString &address);
+    static void doneBannerGet(MainWindow &mw, const QString &text);
 };
 
 namespace {
@@ -92,14 +107,14 @@ void pumpEvents()
 
 void MainWindow::connectSignals()
 {
-    DataThread *w = worker;
+    DataThread *w = m_worker;
     // The device link: started with its thread, deleted when the thread ends.
     connect(m_deviceThread, &QThread::started, w, &DataThread::process);
     connect(m_deviceThread, &QThread::finished, w, &QObject::deleteLater);
 
     // Form widgets and GUI timers.
-    connect(ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
-    connect(m_central.progressTimer, &QTimer::timeout, this, &MainWindow::progressReset);
+    connect(m_ui->toolButton_minimize, &QToolButton::clicked, this, &MainWindow::sidebarMinimizeClicked);
+    connect(m_central.progressTimer, &QTimer::timeout, this, [this] { Steps<area::Online>::progressReset(*this); });
     connect(&m_session.idleTimer(), &QTimer::timeout, this, &MainWindow::idleTimerHandler);
     connect(m_central.refreshTimer, &QTimer::timeout, this, &MainWindow::updateView);
     // A firmware update may change what the device panel shows (the serial goes back last): read it again.
@@ -108,13 +123,13 @@ void MainWindow::connectSignals()
         if (!isOnline())
             return;
         const int series = m_dialogs.firmware->deviceSeries();
-        ui->label_serNum_Att->setText(QStringLiteral("-"));
+        m_ui->label_serNum_Att->setText(QStringLiteral("-"));
         updateDeviceInfo();
         m_dialogs.firmware->setDeviceSeries(series);
     }, Qt::QueuedConnection);
 
     // Actions.
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     connect(f.actionExit, &QAction::triggered, this, &QWidget::close);
     connect(f.actionAboutTuneDesk, &QAction::triggered, this, &MainWindow::showAboutTuneDesk);
     connectPrintCommands();
@@ -143,93 +158,107 @@ void MainWindow::connectSignals()
     connect(f.actionIEC104_Map, &QAction::triggered, m_dialogs.iec104Map, &QWidget::show);
     connect(f.actionDevice_List, &QAction::triggered, m_dialogs.deviceList, &QWidget::show);
     connect(f.actionClear_Event_Buffer, &QAction::triggered, this, &MainWindow::clearEventBuffer);
-    connect(this, &MainWindow::clearEventBufferSignal, w, &DataThread::clearEventBuffer);
+    connect(&m_linkRequests, &LinkRequests::clearRelayEventBuffer, w, &DataThread::clearEventBuffer);
     connect(f.actionReset_To_Factory_Settings, &QAction::triggered, this, &MainWindow::resetSettings);
     connect(f.actionLoad_Language, &QAction::triggered, this, &MainWindow::setLanguage);
     connectLogicTools();
     connectWrite();
 
     // Requests to the device link.
-    connect(this, &MainWindow::connectSignal, w, qOverload<const QString &, int>(&DataThread::connectDevice));
-    connect(this, &MainWindow::sendFileContent, w, &DataThread::sendFileContent);
-    connect(this, &MainWindow::sendFile, w, &DataThread::sendFile);
-    connect(this, &MainWindow::receiveFile, w, &DataThread::receiveFile);
-    connect(this, &MainWindow::findFile, w, &DataThread::findFile);
-    connect(this, &MainWindow::removeFile, w, &DataThread::removeFile);
-    connect(this, &MainWindow::executeBoxScript, w, &DataThread::executeBoxScript);
-    connect(this, &MainWindow::setCryptoFile, w, &DataThread::setCryptoFile);
-    connect(this, &MainWindow::removeCryptoFile, w, &DataThread::removeCryptoFile);
-    connect(this, &MainWindow::readEventsSignal, w, &DataThread::readEvents);
-    connect(this, &MainWindow::writeSettingsSignal, w, &DataThread::writeSettings);
-    connect(this, &MainWindow::setupLogicSignal, w, &DataThread::setupLogic);
-    connect(this, &MainWindow::writeDrecSignal, w, &DataThread::writeDrec);
-    connect(this, &MainWindow::setupMimicSignal, w, &DataThread::setupMimic);
-    connect(this, &MainWindow::packKxsSignal, w, &DataThread::getKXS);
-    connect(this, &MainWindow::getDRSignal, w, &DataThread::getDR);
-    connect(this, &MainWindow::resetSettingsSignal, w, &DataThread::resetSettings);
-    connect(this, &MainWindow::writeParamSignal, w,
-            qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
-    connect(this, &MainWindow::executeLinuxCommandSignal, w, &DataThread::linuxCommand);
-    connect(this, &MainWindow::syncTimeSignal, w, &DataThread::syncTime);
-    connect(this, &MainWindow::clearIdxSignal, w, &DataThread::clearIdx);
-    connect(this, &MainWindow::validsSignal, w, &DataThread::setValids);
-    connect(this, &MainWindow::setSubset, w, &DataThread::setSubset);
-    connect(this, &MainWindow::setLanguageFile, w, &DataThread::setLanguageFw);
-    connect(this, &MainWindow::setMenuSignal, w, &DataThread::setMenu);
-    connect(this, &MainWindow::readFreshDatasignal, w, qOverload<QList<QString>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::readFreshDatalIdxSignal, w,
-            qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
-    connect(this, &MainWindow::getUACsignal, w, &DataThread::getUACLevelSlot);
-    connect(this, &MainWindow::closeUACsignal, w, &DataThread::closeUAC);
-    connect(this, &MainWindow::writeIdxSignal, w,
-            qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
-    connect(this, &MainWindow::tzSignal, w, &DataThread::setTZ);
-    connect(this, &MainWindow::setLanSignal, w, &DataThread::setLanguage);
-    connect(this, &MainWindow::setAlarms, w, &DataThread::setAlarms);
-    connect(this, &MainWindow::setTimersSignal, w, &DataThread::setTimers);
-    connect(this, &MainWindow::setModbusConf, w, &DataThread::sendModbusMapConfig);
-    connect(this, &MainWindow::setIEC61850, w, &DataThread::setIEC61850);
-    connect(this, &MainWindow::setBanner, w, &DataThread::setBanner);
-    connect(this, &MainWindow::getBanner, w, &DataThread::getBanner);
-    connect(this, &MainWindow::setModbusGatewayConfig, w, &DataThread::setModbusGatewayConfig);
-    connect(this, &MainWindow::setOpcuaConfig, w, &DataThread::setOpcuaConfig);
-    connect(this, &MainWindow::setIEC103, w, &DataThread::sendIEC103GI);
-    connect(this, &MainWindow::setIEC104, w, &DataThread::sendIEC104GI);
-    connect(this, &MainWindow::setDnp, w, &DataThread::setDnp);
+    connect(this, &MainWindow::connectToRelay, w, qOverload<const QString &, int>(&DataThread::connectDevice));
+    connect(&m_linkRequests, &LinkRequests::sendFileContent, w, &DataThread::sendFileContent);
+    connect(&m_linkRequests, &LinkRequests::sendFile, w, &DataThread::sendFile);
+    connect(&m_linkRequests, &LinkRequests::receiveFile, w, &DataThread::receiveFile);
+    connect(&m_linkRequests, &LinkRequests::findFile, w, &DataThread::findFile);
+    connect(&m_linkRequests, &LinkRequests::removeFile, w, &DataThread::removeFile);
+    connect(&m_linkRequests, &LinkRequests::executeBoxScript, w, &DataThread::executeBoxScript);
+    connect(&m_linkRequests, &LinkRequests::setCryptoFile, w, &DataThread::setCryptoFile);
+    connect(&m_linkRequests, &LinkRequests::removeCryptoFile, w, &DataThread::removeCryptoFile);
+    connect(&m_linkRequests, &LinkRequests::readEvents, w, &DataThread::readEvents);
+    connect(&m_linkRequests, &LinkRequests::writeSettingsFile, w, &DataThread::writeSettings);
+    connect(&m_linkRequests, &LinkRequests::setupLogic, w, &DataThread::setupLogic);
+    connect(&m_linkRequests, &LinkRequests::writeDrec, w, &DataThread::writeDrec);
+    connect(&m_linkRequests, &LinkRequests::setupMimic, w, &DataThread::setupMimic);
+    connect(&m_linkRequests, &LinkRequests::packKxs, w, &DataThread::getKXS);
+    connect(&m_linkRequests, &LinkRequests::requestDr, w, &DataThread::getDR);
+    connect(&m_linkRequests, &LinkRequests::resetRelaySettings, w, &DataThread::resetSettings);
+    connect(&m_linkRequests, &LinkRequests::writeParamsByName, w,
+        qOverload<QList<QString>, QList<QString>, int>(&DataThread::writeValues));
+    connect(&m_linkRequests, &LinkRequests::executeLinuxCommand, w, &DataThread::linuxCommand);
+    connect(&m_linkRequests, &LinkRequests::setRelayTime, w, &DataThread::syncTime);
+    connect(&m_linkRequests, &LinkRequests::clearIdx, w, &DataThread::clearIdx);
+    connect(&m_linkRequests, &LinkRequests::requestValids, w, &DataThread::setValids);
+    connect(&m_linkRequests, &LinkRequests::setSubset, w, &DataThread::setSubset);
+    connect(&m_linkRequests, &LinkRequests::setLanguageFile, w, &DataThread::setLanguageFw);
+    connect(&m_linkRequests, &LinkRequests::setMenu, w, &DataThread::setMenu);
+    connect(&m_linkRequests, &LinkRequests::readFreshValuesByName, w,
+        qOverload<QList<QString>>(&DataThread::readFreshValues));
+    connect(&m_linkRequests, &LinkRequests::readFreshValuesByHandle, w,
+        qOverload<QList<db_param_handle_t>>(&DataThread::readFreshValues));
+    connect(&m_linkRequests, &LinkRequests::requestUacLevel, w, &DataThread::getUACLevelSlot);
+    connect(&m_linkRequests, &LinkRequests::closeUacSession, w, &DataThread::closeUAC);
+    connect(&m_linkRequests, &LinkRequests::writeValuesByHandle, w,
+        qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
+    connect(&m_linkRequests, &LinkRequests::sendTimeZoneFile, w, &DataThread::setTZ);
+    connect(&m_linkRequests, &LinkRequests::sendLanguageFile, w, &DataThread::setLanguage);
+    connect(&m_linkRequests, &LinkRequests::setAlarms, w, &DataThread::setAlarms);
+    connect(&m_linkRequests, &LinkRequests::sendTimersFile, w, &DataThread::setTimers);
+    connect(&m_linkRequests, &LinkRequests::setModbusConf, w, &DataThread::sendModbusMapConfig);
+    connect(&m_linkRequests, &LinkRequests::setIEC61850, w, &DataThread::setIEC61850);
+    connect(&m_linkRequests, &LinkRequests::setBanner, w, &DataThread::setBanner);
+    connect(&m_linkRequests, &LinkRequests::getBanner, w, &DataThread::getBanner);
+    connect(&m_linkRequests, &LinkRequests::setModbusGatewayConfig, w, &DataThread::setModbusGatewayConfig);
+    connect(&m_linkRequests, &LinkRequests::setOpcuaConfig, w, &DataThread::setOpcuaConfig);
+    connect(&m_linkRequests, &LinkRequests::setIEC103, w, &DataThread::sendIEC103GI);
+    connect(&m_linkRequests, &LinkRequests::setIEC104, w, &DataThread::sendIEC104GI);
+    connect(&m_linkRequests, &LinkRequests::setDnp, w, &DataThread::setDnp);
 
     // Answers of the device link. The online switch runs before the access level.
-    connect(w, &DataThread::onlineSignal, this, &MainWindow::setOnlineMode);
-    connect(w, &DataThread::onlineSignal, this, &MainWindow::setAccessLevel);
-    connect(w, &DataThread::progressSignal, this, &MainWindow::setProgress);
-    connect(w, &DataThread::errorOccurred, this,
-            [this](DataThread::ErrorLevel level, const QString &text) { showDeviceError(int(level), text); });
-    connect(w, &DataThread::sendEventsSignal, this, &MainWindow::takeEvents);
-    connect(w, &DataThread::setStatusSignal, this, &MainWindow::setStatusText);
-    connect(w, &DataThread::writeParamCompleteSignal, this, &MainWindow::writeParamComplete);
-    connect(w, &DataThread::reconnectSignal, this, &MainWindow::forceConnect);
-    connect(w, &DataThread::reconfSignal, this, &MainWindow::reconfComSettings);
-    connect(w, &DataThread::sendFreshData, this, &MainWindow::receiveFreshData);
-    connect(w, &DataThread::resetPendingSingal, this, &MainWindow::resetPendingSlot);
-    connect(w, &DataThread::uacDoneSignal, this, &MainWindow::waitUACEnd);
-    connect(w, &DataThread::irfSignal, this, &MainWindow::irfSlot);
-    connect(w, &DataThread::diagSignal, this, &MainWindow::diagSlot);
+    connect(w, &DataThread::onlineChanged, this, &MainWindow::setOnlineMode);
+    connect(w, &DataThread::onlineChanged, this,
+        [this](bool online) { Steps<area::Online>::setAccessLevel(*this, online); });
+    connect(w, &DataThread::progressChanged, this, &MainWindow::setProgress);
+    connect(w, &DataThread::errorOccurred, this, [this](DataThread::ErrorLevel level, const QString &text) {
+        Steps<area::Online>::showDeviceError(*this, int(level), text);
+    });
+    connect(w, &DataThread::eventsRead, this, &MainWindow::takeEvents);
+    connect(w, &DataThread::statusTextChanged, this, &MainWindow::setStatusText);
+    connect(w, &DataThread::writeParamDone, this,
+        [this](bool success) { Steps<area::Online>::writeParamComplete(*this, success); });
+    connect(w, &DataThread::reconnectNeeded, this, &MainWindow::forceConnect);
+    connect(w, &DataThread::reconfigurationNeeded, this, &MainWindow::reconfComSettings);
+    connect(w, &DataThread::freshValuesRead, this,
+        [this](const QList<QString> &values) { Steps<area::Online>::receiveFreshData(*this, values); });
+    connect(w, &DataThread::resetPendingRead, this, &MainWindow::resetPendingSlot);
+    connect(w, &DataThread::uacDone, this, [this] { m_session.setUacWaiting(false); });
+    connect(w, &DataThread::irfRead, this, [this](int value) { Steps<area::Online>::irfSlot(*this, value); });
+    connect(w, &DataThread::diagRead, this, [this](uint value) { Steps<area::Online>::diagSlot(*this, value); });
     connect(w, &DataThread::drecDone, this, &MainWindow::doneDrec);
-    connect(w, &DataThread::iec61850Done, this, &MainWindow::doneIEC61850);
-    connect(w, &DataThread::fileTransferDone, this, &MainWindow::doneFileTransfer);
-    connect(w, &DataThread::fileFindDone, this, &MainWindow::doneFileFind);
-    connect(w, &DataThread::fileRemoveDone, this, &MainWindow::doneFileRemove);
-    connect(w, &DataThread::gatewayDone, this, &MainWindow::doneGateway);
-    connect(w, &DataThread::opcuaDone, this, &MainWindow::doneOpcua);
-    connect(w, &DataThread::iec103GIDone, this, &MainWindow::doneIEC103);
-    connect(w, &DataThread::iec104GIDone, this, &MainWindow::doneIEC104);
-    connect(w, &DataThread::modbusConfigDone, this, &MainWindow::doneModbusConfig);
+    connect(w, &DataThread::iec61850Done, this,
+        [this](bool success) { m_requests.finish(RelayRequests::Iec61850, success); });
+    connect(w, &DataThread::fileTransferDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::FileTransfer, success); });
+    connect(w, &DataThread::fileFindDone, this,
+        [this](const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); });
+    connect(w, &DataThread::fileRemoveDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::FileRemove, success); });
+    connect(w, &DataThread::gatewayDone, this, [this] { m_requests.finish(RelayRequests::Gateway); });
+    connect(w, &DataThread::opcuaDone, this, [this] { m_requests.finish(RelayRequests::Opcua); });
+    connect(w, &DataThread::iec103GIDone, this, [this] { m_requests.finish(RelayRequests::Iec103); });
+    connect(w, &DataThread::iec104GIDone, this, [this] { m_requests.finish(RelayRequests::Iec104); });
+    connect(w, &DataThread::modbusConfigDone, this, [this] { m_requests.finish(RelayRequests::ModbusConfig); });
     connect(w, &DataThread::logicDone, this, &MainWindow::doneLogic);
-    connect(w, &DataThread::mimicDone, this, &MainWindow::doneMimic);
-    connect(w, &DataThread::bannerSetDone, this, &MainWindow::doneBannerSet);
-    connect(w, &DataThread::bannerGetDone, this, &MainWindow::doneBannerGet);
-    connect(w, &DataThread::valuesDone, this, &MainWindow::doneValues);
-    connect(w, &DataThread::linkStalled, this, &MainWindow::showLinkStalled);
-    connect(w, &DataThread::dnpDone, this, &MainWindow::doneDnp);
+    connect(
+        w, &DataThread::mimicDone, this, [this](bool success) { m_requests.finish(RelayRequests::Mimic, success); });
+    connect(w, &DataThread::bannerSetDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::Banner, success); });
+    connect(w, &DataThread::bannerGetDone, this,
+        [this](const QString &text) { Steps<area::Online>::doneBannerGet(*this, text); });
+    connect(
+        w, &DataThread::valuesDone, this, [this](bool success) { m_requests.finish(RelayRequests::Values, success); });
+    connect(w, &DataThread::linkStalled, this,
+        [this](bool stalled, const QDateTime &since) { Steps<area::Online>::showLinkStalled(*this, stalled, since); });
+    connect(w, &DataThread::dnpDone, this, [this](bool success) { m_requests.finish(RelayRequests::Dnp, success); });
     connect(w, &DataThread::generalLogCleared, w, &DataThread::getGeneralLog);
     setupRecords();
     connectOperation();
@@ -237,47 +266,24 @@ void MainWindow::connectSignals()
     connectScriptTools();
 
     // What the pages follow.
-    connect(this, &MainWindow::settingsChanged, &pageEventsHub, &PageEvents::settingsChanged);
-    connect(this, &MainWindow::savedSignal, &pageEventsHub, &PageEvents::savedSignal);
-    connect(this, &MainWindow::translationChanged, &pageEventsHub, &PageEvents::translationChanged);
-    connect(this, &MainWindow::logicSentSignal, &pageEventsHub, &PageEvents::logicSentSignal);
+    connect(this, &MainWindow::settingsChanged, &m_pageEventsHub, &PageEvents::settingsChanged);
+    connect(this, &MainWindow::saved, &m_pageEventsHub, &PageEvents::saved);
+    connect(this, &MainWindow::translationChanged, &m_pageEventsHub, &PageEvents::translationChanged);
+    connect(this, &MainWindow::logicSent, &m_pageEventsHub, &PageEvents::logicSent);
 
     // The value cache: live values in, polls and live-edit writes out.
-    DatabaseClient *cache = dbClient.get();
-    connect(w, &DataThread::sendValuesListSignal, cache, &DatabaseClient::updateValuesSlot);
-    connect(cache, &DatabaseClient::idxSignal, w, &DataThread::setIdx);
-    connect(cache, &DatabaseClient::writeValuesSignal, w,
+    DatabaseClient *cache = m_dbClient.get();
+    connect(w, &DataThread::valuesListRead, cache, &DatabaseClient::updateValuesSlot);
+    connect(cache, &DatabaseClient::pollValues, w, &DataThread::setIdx);
+    connect(cache, &DatabaseClient::writeValuesRequested, w,
             qOverload<QList<db_param_handle_t>, QList<QString>, bool>(&DataThread::writeValues));
 
-    // The configuration panels.
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::newStatusText, this, &MainWindow::setStatusText);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::writeToDatabase, this, &MainWindow::writeValues);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::sendToRelay, this, &MainWindow::sendCidToRelay);
-    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::activeStagesRequired, this, &MainWindow::answerActiveStages);
-    connect(this, &MainWindow::activeStagesSelected, m_dialogs.sclPanel, &sclpanel::SclPanel::selectActiveStages);
-    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
-    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
-    connect(w, &DataThread::cryptoFileDone, this, &MainWindow::doneCryptoFile);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this, &MainWindow::sendOpcuaCertificates);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this, &MainWindow::purgeOpcuaCertificates);
-    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
-    // The path is taken at the time of the click: another package has another work directory.
-    connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
-            [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
-    connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this, &MainWindow::uploadDnpConfig);
-    connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this, &MainWindow::applyDnpConfig);
-    connect(m_dialogs.iec103Map, &Iec103Map::uploadGI, this, &MainWindow::uploadGIFile);
-    connect(m_dialogs.iec103Map, &Iec103Map::sendToRelayRequested, this, &MainWindow::applyIec103GI);
-    connect(m_dialogs.iec103Map, &Iec103Map::showStatus, this, &MainWindow::setStatusText);
-    connect(m_dialogs.iec104Map, &Iec104Map::uploadGI, this, &MainWindow::uploadGIFile);
-    connect(m_dialogs.iec104Map, &Iec104Map::sendToRelayRequested, this, &MainWindow::applyIec104GI);
-    connect(m_dialogs.iec104Map, &Iec104Map::showStatus, this, &MainWindow::setStatusText);
-    connect(m_dialogs.modbusMap, &ModbusMap::uploadMapConfig, this, &MainWindow::modbusConfigUploadRequested);
+    connectUploads();
 
     // Dialogs and tools.
     connect(m_indicators.protectionResetTimer, &QTimer::timeout, this, &MainWindow::protectionTimeout);
     connect(m_indicators.protectionResetNow, &QPushButton::clicked, this, &MainWindow::protectionReset);
-    connect(m_dialogs.settings, &SettingsDialog::applySignal, this, &MainWindow::applySettings);
+    connect(m_dialogs.settings, &SettingsDialog::applied, this, &MainWindow::applySettings);
     connect(&m_indicators.connectionInfo, &ConnectionInfoPopup::buttonClicked, this, [this] {
         m_indicators.connectionInfo.hide();
         showSettings(3);
@@ -302,11 +308,11 @@ void MainWindow::setStatusText(const QString &text)
     if (text.contains(DataThread::tr(DataThread::MimicSetText)))
         fw.mimicSent = true;
     if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
-        emit logicSentSignal();
+        emit logicSent();
     } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
-        emit savedSignal();
+        emit saved();
         // The relay holds what the cache holds: nothing counts as changed any more.
-        dbClient->acceptChanges();
+        m_dbClient->acceptChanges();
     }
     statusBar()->showMessage(text, 10000);
 }
@@ -326,38 +332,38 @@ void MainWindow::showErrorMessage(const QString &message, MessageKind kind)
         m_dialogs.errorHistory->show();
 }
 
-void MainWindow::showDeviceError(int level, const QString &text)
+void MainWindow::Steps<area::Online>::showDeviceError(MainWindow &mw, int level, const QString &text)
 {
-    showErrorMessage(text, level == DataThread::Warning ? MessageKind::Warning : MessageKind::Critical);
+    mw.showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
 }
 
 void MainWindow::setProgress(int value)
 {
-    if (ui->progressBar->isHidden())
-        ui->progressBar->show();
-    ui->progressBar->setValue(value);
+    if (m_ui->progressBar->isHidden())
+        m_ui->progressBar->show();
+    m_ui->progressBar->setValue(value);
     // The first 100 arms the hiding; a second one within the two seconds does not push it back.
     if (value == 100 && !m_central.progressTimer->isActive())
         m_central.progressTimer->start(m_central.progressHideDelayMs);
 }
 
-void MainWindow::progressReset()
+void MainWindow::Steps<area::Online>::progressReset(MainWindow &mw)
 {
-    ui->progressBar->hide();
+    mw.m_ui->progressBar->hide();
 }
 
 // ---- Connecting ----
 
-void MainWindow::addToHistory(const QString &address)
+void MainWindow::Steps<area::Online>::addToHistory(MainWindow &mw, const QString &address)
 {
-    m_session.addToHistory(address);
+    mw.m_session.addToHistory(address);
 
-    const QString typed = m_indicators.addressBox->currentText();
-    while (m_indicators.addressBox->count() > 2)
-        m_indicators.addressBox->removeItem(2);
-    m_indicators.addressBox->addItems(m_session.addressHistory());
-    m_indicators.addressBox->setCurrentIndex(m_indicators.addressBox->findText(typed));
-    m_indicators.addressBox->setEditText(typed);
+    const QString typed = mw.m_indicators.addressBox->currentText();
+    while (mw.m_indicators.addressBox->count() > 2)
+        mw.m_indicators.addressBox->removeItem(2);
+    mw.m_indicators.addressBox->addItems(mw.m_session.addressHistory());
+    mw.m_indicators.addressBox->setCurrentIndex(mw.m_indicators.addressBox->findText(typed));
+    mw.m_indicators.addressBox->setEditText(typed);
 }
 
 void MainWindow::connectDevice()
@@ -366,7 +372,7 @@ void MainWindow::connectDevice()
     const QString front = m_indicators.addressBox->itemText(0);
     // The front port and an empty line are not remembered; nor is anything while disconnecting.
     if (!isOnline() && !typed.trimmed().isEmpty() && typed != front)
-        addToHistory(typed);
+        Steps<area::Online>::addToHistory(*this, typed);
     Steps<area::Online>::saveOfflineEdits(*this);
     // "host:port" reaches a relay on another port than the configured one.
     QString host;
@@ -376,7 +382,7 @@ void MainWindow::connectDevice()
         port = 0;
     }
     m_session.setLastConnect(host, port > 0 ? port : m_options.devicePort);
-    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+    emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::connectDevice(const QString &ip)
@@ -392,7 +398,7 @@ void MainWindow::connectDevice(const QString &ip, int port)
     // The bar holds what connects to the same relay again.
     const int used = m_session.lastPort();
     m_indicators.addressBox->setEditText(used == m_options.devicePort ? ip : CommandLine::joinAddress(ip, used));
-    emit connectSignal(m_session.lastAddress(), used);
+    emit connectToRelay(m_session.lastAddress(), used);
 }
 
 void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
@@ -400,15 +406,15 @@ void MainWindow::Steps<area::Online>::saveOfflineEdits(MainWindow &mw)
     // Going online replaces nothing of the package, but the edits must be in its values.txt
     // before the link can bring the relay's values.
     if (mw.isFileOpen() && !mw.isOnline())
-        mw.dbClient->saveValuesFile();
+        mw.m_dbClient->saveValuesFile();
 }
 
 void MainWindow::forceConnect()
 {
-    if (worker->isConnected())
+    if (m_worker->isConnected())
         return;
-    worker->silentConnect = true;
-    emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+    m_worker->silentConnect = true;
+    emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
 }
 
 void MainWindow::setNetworkActionsEnabled(bool enabled)
@@ -427,10 +433,10 @@ void MainWindow::setNetworkActionsEnabled(bool enabled)
 
 void MainWindow::setOnlineMode(bool linkUp)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     m_indicators.linkStalledSince = QDateTime();
     if (linkUp) {
-        worker->silentConnect = false;
+        m_worker->silentConnect = false;
         m_dialogs.firmware->backOnline = true;
         // A new link (also a quiet reconnection): what was sent before it is answered no more.
         m_requests.forgetOutstanding();
@@ -439,8 +445,8 @@ void MainWindow::setOnlineMode(bool linkUp)
             m_dialogs.eventWidget->clearLiveEvents();
         }
         m_session.setOnline(true);
-        ui->label_IRF_icon->setEnabled(false);
-        ui->label_DIAG_icon->setEnabled(false);
+        m_ui->label_IRF_icon->setEnabled(false);
+        m_ui->label_DIAG_icon->setEnabled(false);
         updateDeviceInfo();
         // The device information read may have seen the link drop.
         if (!isOnline())
@@ -452,7 +458,7 @@ void MainWindow::setOnlineMode(bool linkUp)
         setWizardsOnline(true);
         m_indicators.liveEditSwitch->setEnabled(true);
         m_indicators.connectButton->setText(tr("Disconnect"));
-        updateConnectionSecurity();
+        Steps<area::Online>::updateConnectionSecurity(*this);
         m_indicators.connectionInfoLock.setEnabled(true);
         for (QAction *a : {f.actionGet_kxs_file, f.actionLoad_Language, f.actionSet_Timers, f.actionSet_Time_Zone,
                            f.actionReset_To_Factory_Settings, f.actionReconfigure_Communication_Settings,
@@ -479,16 +485,16 @@ void MainWindow::setOnlineMode(bool linkUp)
         m_dialogs.ftp->setHost(m_session.lastAddress());
         m_dialogs.timeZone->setOnline(true);
         m_dialogs.calibration->setOnline(true);
-        checkSafeMode();
-        updateUacSettings();
+        Steps<area::Online>::checkSafeMode(*this);
+        Steps<area::Online>::updateUacSettings(*this);
         updateBannerText();
         return;
     }
 
     // A TLS attempt that found a plain-TCP relay (allowed by the user) is followed at once by
     // the plain attempt; the window stays as it is meanwhile.
-    if (worker->plainTcpNext()) {
-        emit connectSignal(m_session.lastAddress(), m_session.lastPort());
+    if (m_worker->plainTcpNext()) {
+        emit connectToRelay(m_session.lastAddress(), m_session.lastPort());
         return;
     }
     if (isOnline())
@@ -506,10 +512,10 @@ void MainWindow::setOnlineMode(bool linkUp)
     m_dialogs.timeZone->setOnline(false);
     m_dialogs.calibration->setOnline(false);
     m_dialogs.vb70->disconnected();
-    ui->label_IRF_icon->setEnabled(false);
-    ui->label_DIAG_icon->setEnabled(false);
+    m_ui->label_IRF_icon->setEnabled(false);
+    m_ui->label_DIAG_icon->setEnabled(false);
     m_indicators.safeMode->hide();
-    ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
+    m_ui->label_conIndicator->setPixmap(QPixmap(QStringLiteral(":/images/offline.png")));
     setNetworkActionsEnabled(false);
     setWizardsOnline(false);
     m_indicators.liveEditSwitch->setChecked(false);
@@ -533,12 +539,12 @@ void MainWindow::setOnlineMode(bool linkUp)
     updateDeviceInfo();
 }
 
-void MainWindow::updateConnectionSecurity()
+void MainWindow::Steps<area::Online>::updateConnectionSecurity(MainWindow &mw)
 {
     QVector<int> codes;
     KxCertificateChain chain;
     QString description;
-    DataThread *w = worker;
+    DataThread *w = mw.m_worker;
     QMetaObject::invokeMethod(w, [&] { codes = w->tlsVerifyErrors(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { chain = w->peerCertificateChain(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(w, [&] { description = w->tlsConnectionInfo(); }, Qt::BlockingQueuedConnection);
@@ -550,19 +556,19 @@ void MainWindow::updateConnectionSecurity()
     QString iconPath;
     if (chain.isEmpty() || !w->isEncrypted()) {
         // Only reached when the user allowed unencrypted links; it is shown as such.
-        m_dialogs.settings->setServerCertificates({}, {});
-        m_dialogs.settings->setConnectionParameters(QString());
+        mw.m_dialogs.settings->setServerCertificates({}, {});
+        mw.m_dialogs.settings->setConnectionParameters(QString());
         iconPath = QStringLiteral(":/images/lock_lv1.png");
-        m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
-        m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
-        m_indicators.connectionInfo.setCertificate(nullptr, QString());
+        mw.m_indicators.connectionInfo.setEncryptionText(tr("Connection is not encrypted"));
+        mw.m_indicators.connectionInfo.setCertificateText(tr("No certificate available"));
+        mw.m_indicators.connectionInfo.setCertificate(nullptr, QString());
     } else {
         // The handshake records one code per depth, leaf first, including the trusted root that
         // the relay does not send; the page lists the sent chain, so it gets the codes of those
         // depths only (otherwise no certificate would ever show its status).
-        m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
-        m_dialogs.settings->setConnectionParameters(description);
-        m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
+        mw.m_dialogs.settings->setServerCertificates(certificates, codes.mid(0, certificates.size()));
+        mw.m_dialogs.settings->setConnectionParameters(description);
+        mw.m_indicators.connectionInfo.setEncryptionText(tr("Connection is encrypted"));
         int code = 0;
         for (int c : qAsConst(codes)) {
             if (c != 0) {
@@ -571,27 +577,28 @@ void MainWindow::updateConnectionSecurity()
             }
         }
         // Whose certificate it is; the relay's serial number was read just before.
-        m_indicators.connectionInfo.setCertificate(certificates.first(), ui->label_serNum_Att->text());
+        mw.m_indicators.connectionInfo.setCertificate(certificates.first(), mw.m_ui->label_serNum_Att->text());
         if (code == 0) {
-            m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
+            mw.m_indicators.connectionInfo.setCertificateText(tr("Certificate is valid"));
             // A certificate made out to another relay is no sign of full trust.
-            iconPath = m_indicators.connectionInfo.serialWarning().isEmpty() ? QStringLiteral(":/images/lock_lv3.png")
-                                                                             : QStringLiteral(":/images/lock_lv2.png");
+            iconPath = mw.m_indicators.connectionInfo.serialWarning().isEmpty()
+                ? QStringLiteral(":/images/lock_lv3.png")
+                : QStringLiteral(":/images/lock_lv2.png");
         } else {
             QString text = QString::fromLatin1(X509_verify_cert_error_string(code));
             if (text.isEmpty())
                 text = tr("Unknown error");
             else
                 text[0] = text.at(0).toUpper();
-            m_indicators.connectionInfo.setCertificateText(text);
+            mw.m_indicators.connectionInfo.setCertificateText(text);
             iconPath = QStringLiteral(":/images/lock_lv2.png");
         }
     }
     QIcon icon;
     icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
     icon.addFile(iconPath, QSize(), QIcon::Disabled, QIcon::Off);
-    m_indicators.connectionInfoLock.setIcon(icon);
-    m_indicators.connectionInfoLock.setToolTip(m_indicators.connectionInfo.encryptionText());
+    mw.m_indicators.connectionInfoLock.setIcon(icon);
+    mw.m_indicators.connectionInfoLock.setToolTip(mw.m_indicators.connectionInfo.encryptionText());
 }
 
 void MainWindow::showConnectionInfo()
@@ -601,7 +608,7 @@ void MainWindow::showConnectionInfo()
     m_indicators.connectionInfo.show();
 }
 
-QString MainWindow::unescapeHexBytes(QString text)
+QString MainWindow::Steps<area::Online>::unescapeHexBytes(QString text)
 {
     return DatabaseClient::unescapeValueText(text);
 }
@@ -609,16 +616,16 @@ QString MainWindow::unescapeHexBytes(QString text)
 // Text helpers of the relay's escaped strings.
 QString MainWindow::fixString(QString text)
 {
-    return unescapeHexBytes(std::move(text));
+    return Steps<area::Online>::unescapeHexBytes(std::move(text));
 }
 
-void MainWindow::markStalledLink()
+void MainWindow::Steps<area::Online>::markStalledLink(MainWindow &mw)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *mw.m_ui;
     QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
                               f.label_HWconf_att, f.label_FWver_att};
-    const bool stalled = isOnline() && m_indicators.linkStalledSince.isValid();
-    const QString since = QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat);
+    const bool stalled = mw.isOnline() && mw.m_indicators.linkStalledSince.isValid();
+    const QString since = QLocale::system().toString(mw.m_indicators.linkStalledSince.time(), QLocale::LongFormat);
     if (stalled) {
         f.label_Main->setText(tr("Online Edit: link stalled"));
         f.label_Main->setToolTip(tr("The relay has not answered since %1.").arg(since));
@@ -634,17 +641,17 @@ void MainWindow::markStalledLink()
     }
 }
 
-void MainWindow::showLinkStalled(bool stalled, const QDateTime &since)
+void MainWindow::Steps<area::Online>::showLinkStalled(MainWindow &mw, bool stalled, const QDateTime &since)
 {
-    m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
-    if (stalled && isOnline()) {
-        showErrorMessage(
+    mw.m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    if (stalled && mw.isOnline()) {
+        mw.showErrorMessage(
             tr("The relay has not answered since %1: the link is stalled. The values shown were not "
                "refreshed since then. Check the cable or the relay; the program keeps asking.")
-                .arg(QLocale::system().toString(m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
-            MessageKind::Warning);
+                .arg(QLocale::system().toString(mw.m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
+            0);
     }
-    updateDeviceInfo();
+    mw.updateDeviceInfo();
 }
 
 void MainWindow::updateDeviceInfo()
@@ -653,9 +660,9 @@ void MainWindow::updateDeviceInfo()
     struct StallMarks
     {
         MainWindow &mw;
-        ~StallMarks() { mw.markStalledLink(); }
+        ~StallMarks() { Steps<area::Online>::markStalledLink(mw); }
     } marks {*this};
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     QLabel *const captions[] = {f.label_devName, f.label_serNum, f.label_Location, f.label_IP, f.label_HWconf,
                                 f.label_FWver};
     QLabel *const values[] = {f.label_devName_Att, f.label_serNum_Att, f.label_Location_Att, f.label_IP_Att,
@@ -689,8 +696,8 @@ void MainWindow::updateDeviceInfo()
         QList<db_param_handle_t> handles;
         for (const char *name : {"DEV_NAME_1", "DEV_SERNO", "DEV_LOCATION_1", "NCOM1_IP_1",
                                  partner ? "DEV_BRAND_LBL_TYPE_1" : "DEV_HWCONF_1", "DEV_SWVERMI_1"})
-            handles << paramDb.handleByName(QString::fromLatin1(name));
-        const QList<QString> cached = handles.contains(0) ? QList<QString>() : dbClient->values(handles);
+            handles << m_paramDb.handleByName(QString::fromLatin1(name));
+        const QList<QString> cached = handles.contains(0) ? QList<QString>() : m_dbClient->values(handles);
         applyStyle(QStringLiteral("QLabel{color: #11CC23; font-family: Tahoma;}"));
         if (cached.size() == 6) {
             for (int i = 0; i < 6; ++i) {
@@ -721,7 +728,7 @@ void MainWindow::updateDeviceInfo()
     QStringList answer;
     QElapsedTimer clock;
     clock.start();
-    while (answer.isEmpty() && worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
+    while (answer.isEmpty() && m_worker->isConnected() && clock.elapsed() < m_session.freshReadTimeout())
         answer = getFreshData(names);
 
     QString texts[6];
@@ -739,7 +746,7 @@ void MainWindow::updateDeviceInfo()
             return t.replace(QLatin1String("\\20"), QLatin1String(" "));
         };
         const auto decode = [](const QString &t) {
-            const QByteArray bytes = unescapeHexBytes(t).toLatin1();
+            const QByteArray bytes = Steps<area::Online>::unescapeHexBytes(t).toLatin1();
             const int nul = bytes.indexOf('\0');
             return QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
         };
@@ -781,14 +788,14 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     // Online without live edit a write is a command for the relay alone (clear a record, safe
     // mode, reconfigure): the open package is not the relay, and its values stay as they are.
     // In live edit the cache is the relay's, and offline the write is an edit of the package.
-    const bool connected = isOnline() || worker->isConnected();
+    const bool connected = isOnline() || m_worker->isConnected();
     // Online, also in live edit, a wizard's whole list goes by name with the wizard's tag, so that the device
     // link's completion for that wizard answers it (a write by handle through the cache would give none).
     // Offline it is an edit of the open package like any other: all of it, or nothing when the package lacks
     // one of its names (a part of a wizard's settings would leave functions with settings that do not belong).
     if (wizard != 0) {
         if (connected) {
-            emit writeParamSignal(names, values, wizard);
+            emit m_linkRequests.writeParamsByName(names, values, wizard);
             return;
         }
         QList<db_param_handle_t> handles;
@@ -796,7 +803,7 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
         QStringList unknown;
         for (int i = 0; i < names.size(); ++i) {
             const db_param_desc_t *desc = nullptr;
-            if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
+            if (m_paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
                 handles << desc->handle;
                 // The wizards compute "1" or "200.0": the package holds, and the page shows, the parameter's
                 // own form ("1.0000" for four decimals), the number unchanged.
@@ -817,14 +824,14 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
             return;
         }
         for (int i = 0; i < handles.size(); ++i)
-            dbClient->writeValue(handles.at(i), formed.at(i));
+            m_dbClient->writeValue(handles.at(i), formed.at(i));
         updateView();
         finishWizardWrite(wizard, true);
         return;
     }
-    const bool live = worker->isConnected() && m_live.liveEdit;
+    const bool live = m_worker->isConnected() && m_live.liveEdit;
     if (connected && !live) {
-        emit writeParamSignal(names, values, wizard);
+        emit m_linkRequests.writeParamsByName(names, values, wizard);
         return;
     }
     // Names the relay's parameter set holds change the cache (and, in live edit, the relay by
@@ -833,8 +840,8 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     QStringList otherValues;
     for (int i = 0; i < names.size(); ++i) {
         const db_param_desc_t *desc = nullptr;
-        if (paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
-            dbClient->writeValue(desc->handle, values.at(i));
+        if (m_paramDb.descriptorByName(names.at(i).toLatin1().constData(), desc) == 0 && desc) {
+            m_dbClient->writeValue(desc->handle, values.at(i));
         } else {
             otherNames << names.at(i);
             otherValues << values.at(i);
@@ -842,9 +849,9 @@ void MainWindow::writeParam(const QStringList &names, const QStringList &values,
     }
     if (live) {
         if (!otherNames.isEmpty())
-            emit writeParamSignal(otherNames, otherValues, wizard);
+            emit m_linkRequests.writeParamsByName(otherNames, otherValues, wizard);
     } else {
-        emit writeParamSignal(names, values, wizard);
+        emit m_linkRequests.writeParamsByName(names, values, wizard);
     }
 }
 
@@ -856,17 +863,17 @@ void MainWindow::writeValues(const QStringList &names, const QStringList &values
 
 void MainWindow::writeIdxParam(db_param_handle_t idx, const QString &value)
 {
-    emit writeIdxSignal({idx}, {value}, false);
+    emit m_linkRequests.writeValuesByHandle({idx}, {value}, false);
 }
 
 void MainWindow::protectionReset()
 {
-    emit writeParamSignal({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
+    emit m_linkRequests.writeParamsByName({QStringLiteral("SYS_FRESET")}, {QStringLiteral("1")}, 0);
 }
 
 void MainWindow::clearDrRecord(int index)
 {
-    emit writeParamSignal({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
+    emit m_linkRequests.writeParamsByName({QStringLiteral("DR_CLEAR_DR_IDX")}, {QString::number(index)}, 0);
 }
 
 void MainWindow::reconfComSettings()
@@ -886,15 +893,16 @@ void MainWindow::reconfComSettings()
     m_session.setReconfQuestionOpen(false);
 }
 
-void MainWindow::writeParamComplete(bool success)
+void MainWindow::Steps<area::Online>::writeParamComplete(MainWindow &mw, bool success)
 {
-    m_session.setFwParamWritePending(false);
-    if (!m_session.isReconfSent())
+    mw.m_session.setFwParamWritePending(false);
+    if (!mw.m_session.isReconfSent())
         return;
-    m_session.setReconfSent(false);
-    setStatusText(success ? tr("The relay accepted the reconfigure command: it applies its communication settings "
-                               "now, which may end this connection.")
-                          : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
+    mw.m_session.setReconfSent(false);
+    mw.setStatusText(success
+            ? tr("The relay accepted the reconfigure command: it applies its communication settings "
+                 "now, which may end this connection.")
+            : tr("The relay refused the reconfigure command: its communication settings are unchanged."));
 }
 
 void MainWindow::clearEventBuffer()
@@ -904,19 +912,19 @@ void MainWindow::clearEventBuffer()
         tr("Erase every event stored in the relay's event buffer? The events cannot be restored."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
-        emit clearEventBufferSignal();
+        emit m_linkRequests.clearRelayEventBuffer();
 }
 
 void MainWindow::syncTime()
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 secs = ms / 1000;
-    emit syncTimeSignal(Uint32(secs), Uint32(ms - secs * 1000));
+    emit m_linkRequests.setRelayTime(Uint32(secs), Uint32(ms - secs * 1000));
 }
 
 void MainWindow::executeLinuxCmd(const QString &command)
 {
-    emit executeLinuxCommandSignal(command);
+    emit m_linkRequests.executeLinuxCommand(command);
 }
 
 bool MainWindow::Steps<area::Online>::freshRequest(
@@ -935,7 +943,7 @@ bool MainWindow::Steps<area::Online>::freshRequest(
         return false;
     const quint64 id = mw.m_session.startFreshRead();
     send();
-    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.worker->isConnected() && clock.elapsed() < timeoutMs)
+    while (!mw.m_session.hasFreshAnswer(id) && mw.isOnline() && mw.m_worker->isConnected() && clock.elapsed() < timeoutMs)
         pumpEvents();
     if (!mw.m_session.hasFreshAnswer(id))
         return false; // a late answer is taken for this read and dropped
@@ -943,9 +951,9 @@ bool MainWindow::Steps<area::Online>::freshRequest(
     return true;
 }
 
-void MainWindow::receiveFreshData(const QList<QString> &data)
+void MainWindow::Steps<area::Online>::receiveFreshData(MainWindow &mw, const QList<QString> &data)
 {
-    m_session.receiveFreshAnswer(data);
+    mw.m_session.receiveFreshAnswer(data);
 }
 
 // One fresh read of the relay's values at a time; empty on time-out or a dropped link.
@@ -960,7 +968,7 @@ QList<QString> MainWindow::getFreshData(const QList<db_param_handle_t> &handles)
     while (isOnline() && clock.elapsed() < m_session.freshReadTimeout()) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshDatalIdxSignal(handles); },
+                *this, [&] { emit m_linkRequests.readFreshValuesByHandle(handles); },
                 int(m_session.freshReadTimeout() - clock.elapsed()), &result))
             break;
         if (result.size() == handles.size())
@@ -980,7 +988,8 @@ QStringList MainWindow::getFreshData(const QStringList &names)
     for (int attempt = 0; attempt < 3 && isOnline(); ++attempt) {
         QList<QString> result;
         if (!Steps<area::Online>::freshRequest(
-                *this, [&] { emit readFreshDatasignal(names); }, m_session.freshReadTimeout(), &result))
+                *this, [&] { emit m_linkRequests.readFreshValuesByName(names); }, m_session.freshReadTimeout(),
+                &result))
             break;
         if (!result.isEmpty())
             return result;
@@ -1006,19 +1015,19 @@ bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::fun
     constexpr RelayRequests::Kind Transfer = RelayRequests::FileTransfer;
     QEventLoop loop;
     // doneFileTransfer is connected before these, so it has stored the result when the loop ends.
-    connect(mw.worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
+    connect(mw.m_worker, &DataThread::fileTransferDone, &loop, [&loop, &mw] {
         if (mw.m_requests.isDone(Transfer))
             loop.quit();
     });
-    connect(mw.worker, &DataThread::onlineSignal, &loop, &QEventLoop::quit);
+    connect(mw.m_worker, &DataThread::onlineChanged, &loop, &QEventLoop::quit);
     // The wait also ends when the link is gone or the transfer has stalled.
     QTimer idle;
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(mw.worker, &DataThread::progressSignal, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.m_worker, &DataThread::progressChanged, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
     connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
-        if (!mw.worker->isConnected())
+        if (!mw.m_worker->isConnected())
             loop.quit();
     });
     mw.m_dialogs.transferProgress->show();
@@ -1045,21 +1054,22 @@ bool MainWindow::uploadFile(const QString &filename)
         return false;
     if (!deviceCapabilities().fileTransfer)
         return ensureFtpConnected() == 0 && m_dialogs.ftp->uploadFile(filename) == 0;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFile(filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit m_linkRequests.sendFile(filename); });
 }
 
 bool MainWindow::uploadFileContent(std::shared_ptr<QByteArray> content, const QString &filename)
 {
     if (!deviceCapabilities().fileTransfer || !isOnline())
         return false;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit sendFileContent(content, filename); });
+    return Steps<area::Online>::runTransfer(*this, [&] { emit m_linkRequests.sendFileContent(content, filename); });
 }
 
 bool MainWindow::downloadFile(const QString &filename, dbs_file_id_type containingFolder, const QString &saveFilePath)
 {
     if (!isOnline())
         return false;
-    return Steps<area::Online>::runTransfer(*this, [&] { emit receiveFile(filename, containingFolder, saveFilePath); });
+    return Steps<area::Online>::runTransfer(
+        *this, [&] { emit m_linkRequests.receiveFile(filename, containingFolder, saveFilePath); });
 }
 
 void MainWindow::takeEvents(const QList<db_event_t> &events)
@@ -1071,70 +1081,55 @@ void MainWindow::takeEvents(const QList<db_event_t> &events)
     m_session.endBacklogIfDone(events.isEmpty(), eventWidget->liveEventCount(), eventWidget->isBacklogCutOff());
 }
 
-void MainWindow::irfSlot(int value)
+void MainWindow::Steps<area::Online>::irfSlot(MainWindow &mw, int value)
 {
-    ui->label_IRF_icon->setEnabled(value != 0);
+    mw.m_ui->label_IRF_icon->setEnabled(value != 0);
 }
 
-void MainWindow::diagSlot(uint value)
+void MainWindow::Steps<area::Online>::diagSlot(MainWindow &mw, uint value)
 {
-    ui->label_DIAG_icon->setEnabled(value != 0);
-}
-
-// ---- Panels ----
-
-bool MainWindow::saveTextFile(const QString &path, const QString &text)
-{
-    // A full disk is a failure here, not an empty file that the relay would then be sent.
-    QString error;
-    if (!CheckedSave::write(path, text.toUtf8(), &error)) {
-        showErrorMessage(
-            tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
-        return false;
-    }
-    return true;
+    mw.m_ui->label_DIAG_icon->setEnabled(value != 0);
 }
 
 // ---- Access-level session, safe mode, protection reset ----
 
 int MainWindow::getUAClevel()
 {
-    worker->setUacLevel(-1);
+    m_worker->setUacLevel(-1);
     QElapsedTimer clock;
     clock.start();
     const int limit = m_session.uacWaitTimeout();
-    while (worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
+    while (m_worker->uacLevel() < 0 && isOnline() && clock.elapsed() < limit) {
         m_session.setUacWaiting(true);
-        emit getUACsignal();
+        emit m_linkRequests.requestUacLevel();
         while (m_session.isUacWaiting() && isOnline() && clock.elapsed() < limit)
             pumpEvents();
     }
     m_session.setUacWaiting(false);
-    setAccessLevel(true);
-    return isOnline() ? worker->uacLevel() : -1;
+    Steps<area::Online>::setAccessLevel(*this, true);
+    return isOnline() ? m_worker->uacLevel() : -1;
 }
 
-void MainWindow::setAccessLevel(bool isOnline)
+void MainWindow::Steps<area::Online>::setAccessLevel(MainWindow &mw, bool isOnline)
 {
-    const int level = isOnline ? worker->uacLevel() : 0;
-    if (level < 0 || level >= m_indicators.accessLevelImages.size())
+    const int level = isOnline ? mw.m_worker->uacLevel() : 0;
+    if (level < 0 || level >= mw.m_indicators.accessLevelImages.size())
         return;
-    m_session.setShownAccessLevel(level);
-    m_indicators.accessLevel->setPixmap(
-        m_indicators.accessLevelImages.at(level).scaled(m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    mw.m_session.setShownAccessLevel(level);
+    mw.m_indicators.accessLevel->setPixmap(mw.m_indicators.accessLevelImages.at(level).scaled(
+        mw.m_indicators.accessLevel->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-void MainWindow::updateUacSettings()
+void MainWindow::Steps<area::Online>::updateUacSettings(MainWindow &mw)
 {
-    const QStringList values = getFreshData(QStringList{QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
-                                                        QStringLiteral("DEV_ENABLE_UAC_OPER"),
-                                                        QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
-    m_session.takeUacSettings(values);
+    const QStringList values = mw.getFreshData(QStringList {QStringLiteral("DEV_PWD_TDESK_SESSION_PERIOD"),
+        QStringLiteral("DEV_ENABLE_UAC_OPER"), QStringLiteral("DEV_ENABLE_UAC_CONFIG")});
+    mw.m_session.takeUacSettings(values);
     // An empty value leaves its button as it is.
     if (!values.value(1).isEmpty())
-        m_dialogs.accessLevels->setOperatorLoginDisabled(m_session.isOperatorLoginDisabled());
+        mw.m_dialogs.accessLevels->setOperatorLoginDisabled(mw.m_session.isOperatorLoginDisabled());
     if (!values.value(2).isEmpty())
-        m_dialogs.accessLevels->setConfiguratorLoginDisabled(m_session.isConfiguratorLoginDisabled());
+        mw.m_dialogs.accessLevels->setConfiguratorLoginDisabled(mw.m_session.isConfiguratorLoginDisabled());
 }
 
 void MainWindow::restartIdleTimer()
@@ -1148,28 +1143,28 @@ void MainWindow::idleTimerHandler()
         m_session.idleTimer().start();
         return;
     }
-    emit closeUACsignal();
+    emit m_linkRequests.closeUacSession();
 }
 
 void MainWindow::closeUAC()
 {
-    emit closeUACsignal();
+    emit m_linkRequests.closeUacSession();
 }
 
 void MainWindow::updateBannerText()
 {
     m_requests.arm(RelayRequests::Banner);
-    emit getBanner();
+    emit m_linkRequests.getBanner();
     if (m_requests.waitWithin(RelayRequests::Banner, m_session.bannerTimeout()) == RequestWait::TimedOut)
         showErrorMessage(tr("Couldn't get the banner."), MessageKind::Critical);
 }
 
-void MainWindow::checkSafeMode()
+void MainWindow::Steps<area::Online>::checkSafeMode(MainWindow &mw)
 {
-    if (!isOnline() || m_session.isFirmwareUpdateRunning())
+    if (!mw.isOnline() || mw.m_session.isFirmwareUpdateRunning())
         return;
-    const QStringList mode = getFreshData(QStringList{QStringLiteral("RELE_MODE")});
-    m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
+    const QStringList mode = mw.getFreshData(QStringList {QStringLiteral("RELE_MODE")});
+    mw.m_indicators.safeMode->setVisible(mode.value(0) == QLatin1String("1"));
 }
 
 void MainWindow::toggleSafeMode()
@@ -1189,9 +1184,9 @@ void MainWindow::toggleSafeMode()
     if (next == QLatin1String("1")) {
         m_fetch.backupPending = true;
         setStatusText(tr("Creating a backup..."));
-        emit packKxsSignal(QStringLiteral("settingfile.kxs"));
+        emit m_linkRequests.packKxs(QStringLiteral("settingfile.kxs"));
     }
-    checkSafeMode();
+    Steps<area::Online>::checkSafeMode(*this);
 }
 
 void MainWindow::resetPendingSlot(double value)
@@ -1201,10 +1196,10 @@ void MainWindow::resetPendingSlot(double value)
         m_session.setErrorsSuppressed(true);
         QTimer::singleShot(5000, this, &MainWindow::resetErrors);
     }
-    const db_param_handle_t handle = paramDb.handleByName(QStringLiteral("SYS_FRESET"));
+    const db_param_handle_t handle = m_paramDb.handleByName(QStringLiteral("SYS_FRESET"));
     const db_param_desc_t *desc = nullptr;
-    const bool allowed = handle > 0 && paramDb.descriptor(handle, desc) == 0 && desc
-                         && worker->uacLevel() >= int(desc->level());
+    const bool allowed = handle > 0 && m_paramDb.descriptor(handle, desc) == 0 && desc
+                         && m_worker->uacLevel() >= int(desc->level());
     m_indicators.protectionResetNow->setVisible(allowed);
     m_indicators.protectionReset->show();
     m_indicators.protectionResetValue->setText(QString::number(value, 'g', 6));
@@ -1220,4 +1215,11 @@ void MainWindow::protectionTimeout()
         return;
     }
     m_indicators.protectionResetValue->setText(QString::number(left, 'g', 6));
+}
+
+void MainWindow::Steps<area::Online>::doneBannerGet(MainWindow &mw, const QString &text)
+{
+    mw.m_requests.finish(RelayRequests::Banner, true, text);
+    mw.m_session.setBannerText(text);
+    mw.m_dialogs.accessLevels->setBannerText(text);
 }

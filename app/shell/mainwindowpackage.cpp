@@ -90,6 +90,9 @@ template<> struct MainWindow::Steps<area::Package>
     static SettingsPackage::CloseChoice askToSave(MainWindow &mw, const QString &text);
     static void unloadPackage(MainWindow &mw);
     static void setNoPackageActions(MainWindow &mw);
+    static void endZip(MainWindow &mw, int state);
+    static void showFileDialogOpen(MainWindow &mw);
+    static void zipFinished(MainWindow &mw, bool ok);
 };
 
 namespace {
@@ -115,20 +118,22 @@ private:
 
 void MainWindow::setupPackage()
 {
-    settingsPackage = new SettingsPackage(paramDb, guiDescription, *dbClient, this);
-    connect(settingsPackage, &SettingsPackage::zipEnded, this, &MainWindow::endZip);
-    connect(settingsPackage, &SettingsPackage::unzipEnded, this, &MainWindow::zipFinished);
+    m_settingsPackage = new SettingsPackage(m_paramDb, m_guiDescription, *m_dbClient, this);
+    connect(m_settingsPackage, &SettingsPackage::zipEnded, this,
+        [this](int state) { Steps<area::Package>::endZip(*this, state); });
+    connect(m_settingsPackage, &SettingsPackage::unzipEnded, this,
+        [this](bool ok) { Steps<area::Package>::zipFinished(*this, ok); });
     // A package of many members takes a while to unpack; the window answers and says how far it is
     // (the progress bar is the page builder's).
-    connect(settingsPackage->archiver(), &PackageArchiver::progress, this, [this](int done, int total) {
+    connect(m_settingsPackage->archiver(), &PackageArchiver::progress, this, [this](int done, int total) {
         if (total <= 0)
             return;
-        setStatusText(tr("Unpacking %1: %2 of %3 files").arg(QFileInfo(settingsPackage->currentFilePath()).fileName())
+        setStatusText(tr("Unpacking %1: %2 of %3 files").arg(QFileInfo(m_settingsPackage->currentFilePath()).fileName())
                           .arg(done)
                           .arg(total));
     });
-    Ui_MainWindow &f = *ui;
-    connect(f.actionOpen, &QAction::triggered, this, &MainWindow::showFileDialogOpen);
+    Ui_MainWindow &f = *m_ui;
+    connect(f.actionOpen, &QAction::triggered, this, [this] { Steps<area::Package>::showFileDialogOpen(*this); });
     connect(f.actionSave, &QAction::triggered, this, &MainWindow::showFileDialogSave);
     connect(f.actionSave_As, &QAction::triggered, this, &MainWindow::showFileDialogSaveAs);
     connect(f.actionClose, &QAction::triggered, this, [this] { closeFile(true); });
@@ -141,7 +146,7 @@ bool MainWindow::Steps<area::Package>::refusedWhileLoading(MainWindow &mw)
 {
     // Pages are built with events running between them: a command that replaced or removed the
     // package now would pull the description away under the builder.
-    if (!mw.settingsPackage->isLoading())
+    if (!mw.m_settingsPackage->isLoading())
         return false;
     mw.setStatusText(tr("The settings file is still being loaded; try again when it has been loaded."));
     return true;
@@ -149,7 +154,7 @@ bool MainWindow::Steps<area::Package>::refusedWhileLoading(MainWindow &mw)
 
 void MainWindow::Steps<area::Package>::setPackageState(MainWindow &mw, int state)
 {
-    mw.settingsPackage->setFileOpen(state);
+    mw.m_settingsPackage->setFileOpen(state);
     mw.m_package.setFileOpen(state != SettingsPackage::NoFile);
 }
 
@@ -187,31 +192,31 @@ void MainWindow::openFile(const QString &filePath, bool tmp, bool fw)
     clearPrintSelection();
     if (!tmp)
         setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(filePath).fileName());
-    if (!tmp && settingsPackage->isOpenElsewhere(filePath)) {
+    if (!tmp && m_settingsPackage->isOpenElsewhere(filePath)) {
         // A save over what the other saved asks first (confirmOverwrite).
         showErrorMessage(tr("%1 is also open in another %2 window.").arg(QFileInfo(filePath).fileName(), productName()),
             MessageKind::Warning);
     }
-    settingsPackage->open(filePath, tmp, fw);
+    m_settingsPackage->open(filePath, tmp, fw);
 }
 
 // File > Open; and its second half for a package chosen elsewhere (false: the user kept the
 // loaded one).
-void MainWindow::showFileDialogOpen()
+void MainWindow::Steps<area::Package>::showFileDialogOpen(MainWindow &mw)
 {
-    if (Steps<area::Package>::refusedWhileLoading(*this))
+    if (Steps<area::Package>::refusedWhileLoading(mw))
         return;
-    QFileDialog &dialog = *m_dialogs.packageFile;
+    QFileDialog &dialog = *mw.m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
-    dialog.setDirectory(m_options.dialogFolder(QStringLiteral("open")));
+    dialog.setDirectory(mw.m_options.dialogFolder(QStringLiteral("open")));
     dialog.setWindowTitle(tr("Open"));
     // The file is chosen before the loaded package is closed: cancelling the dialog keeps it.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    m_options.rememberDialogFolder(QStringLiteral("open"), dialog.selectedFiles().constFirst());
-    openChosenFile(dialog.selectedFiles().constFirst());
+    mw.m_options.rememberDialogFolder(QStringLiteral("open"), dialog.selectedFiles().constFirst());
+    mw.openChosenFile(dialog.selectedFiles().constFirst());
 }
 
 bool MainWindow::openChosenFile(const QString &filePath)
@@ -235,61 +240,57 @@ void MainWindow::extractPackageMember(const QString &zipFile, const QString &mem
     if (isFileOpen())
         closeFile(false);
     clearPrintSelection();
-    settingsPackage->extractMember(zipFile, member);
+    m_settingsPackage->extractMember(zipFile, member);
 }
 
 bool MainWindow::unzip(const QString &zipFile, const QString &destination)
 {
-    return settingsPackage->unzip(zipFile, destination);
+    return m_settingsPackage->unzip(zipFile, destination);
 }
 
-void MainWindow::readZip()
-{
-    settingsPackage->readZip();
-}
-
-void MainWindow::zipFinished(bool ok)
+void MainWindow::Steps<area::Package>::zipFinished(MainWindow &mw, bool ok)
 {
     // The callers check for the members they need; the reason stays in the log.
     if (!ok)
-        qCDebug(lcShell) << "unzip failed:" << settingsPackage->zipOutput();
+        qCDebug(lcShell) << "unzip failed:" << mw.m_settingsPackage->zipOutput();
 }
 
 // ---- The end of the archiver's job, and loading ----
 
 // The main archiver's job ended with `state` (0, or 7-Zip's exit code, or -1).
-void MainWindow::endZip(int state)
+void MainWindow::Steps<area::Package>::endZip(MainWindow &mw, int state)
 {
-    switch (settingsPackage->endAction(state)) {
+    switch (mw.m_settingsPackage->endAction(state)) {
     case SettingsPackage::ReportFailure: {
         // One sentence; 7-Zip's listing goes into the box's details, which scroll. The window's title
         // no longer names the file that did not open. A cause the system named (a full disk, a folder
         // without rights) is the disk's, not the package's.
-        const QString name = QFileInfo(settingsPackage->currentFilePath()).fileName();
-        const QString cause = settingsPackage->zipCause();
+        const QString name = QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName();
+        const QString cause = mw.m_settingsPackage->zipCause();
         QString text;
         if (!cause.isEmpty()) {
             text = tr("%1 could not be unpacked into %2: %3.")
                        .arg(name, QDir::toNativeSeparators(QFileInfo(workDirectory()).absolutePath()), cause);
-        } else if (settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
-            text = tr("%1 is not a complete settings file: %2").arg(name, settingsPackage->zipFailure());
+        } else if (mw.m_settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
+            text = tr("%1 is not a complete settings file: %2").arg(name, mw.m_settingsPackage->zipFailure());
         else
-            text = tr("%1 cannot be opened: %2").arg(name, settingsPackage->zipFailure());
-        if (settingsPackage->zipMode() == SettingsPackage::UnpackMode && settingsPackage->loadAfterUnzip())
-            setWindowTitle(productName());
-        Steps<area::Package>::showPackageError(*this, text, settingsPackage->zipOutput());
+            text = tr("%1 cannot be opened: %2").arg(name, mw.m_settingsPackage->zipFailure());
+        if (mw.m_settingsPackage->zipMode() == SettingsPackage::UnpackMode && mw.m_settingsPackage->loadAfterUnzip())
+            mw.setWindowTitle(productName());
+        Steps<area::Package>::showPackageError(mw, text, mw.m_settingsPackage->zipOutput());
         break;
     }
     case SettingsPackage::FinishSave:
-        setWindowTitle(productName() + QLatin1String(" - ") + QFileInfo(settingsPackage->currentFilePath()).fileName());
-        m_central.refreshTimer->start(m_options.updateInterval);
-        setStatusText(tr("Saved!"));
+        mw.setWindowTitle(
+            productName() + QLatin1String(" - ") + QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName());
+        mw.m_central.refreshTimer->start(mw.m_options.updateInterval);
+        mw.setStatusText(tr("Saved!"));
         break;
     case SettingsPackage::FinishTemporaryUnpack:
         // The firmware update and a waiting script follow the package's temporaryUnpackEnded().
         break;
     case SettingsPackage::LoadPackage:
-        Steps<area::Package>::loadPackage(*this);
+        Steps<area::Package>::loadPackage(mw);
         break;
     case SettingsPackage::NoAction:
         break;
@@ -299,14 +300,14 @@ void MainWindow::endZip(int state)
 bool MainWindow::Steps<area::Package>::loadPackageTexts(MainWindow &mw)
 {
     if (mw.m_dialogs.settings->kxsLanguage != 0) {
-        if (mw.settingsPackage->loadLanguageTexts())
+        if (mw.m_settingsPackage->loadLanguageTexts())
             return true;
         QMessageBox box(QMessageBox::NoIcon, QString(),
             tr("Unable to load language.lan GUI translations. Using English instead."), QMessageBox::Ok);
         box.setStyleSheet(mw.styleSheetFor());
         box.exec();
     }
-    if (mw.settingsPackage->loadEnglishTexts())
+    if (mw.m_settingsPackage->loadEnglishTexts())
         return true;
     QMessageBox box(QMessageBox::NoIcon, QString(), tr("Unable to load GUI translations"), QMessageBox::Ok);
     box.setStyleSheet(mw.styleSheetFor());
@@ -316,23 +317,23 @@ bool MainWindow::Steps<area::Package>::loadPackageTexts(MainWindow &mw)
 
 void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
 {
-    const LoadingScope loading(mw.settingsPackage);
+    const LoadingScope loading(mw.m_settingsPackage);
     if (!loadPackageTexts(mw))
         return;
-    const QString error = mw.settingsPackage->loadDescription();
+    const QString error = mw.m_settingsPackage->loadDescription();
     if (!error.isEmpty()) {
         showPackageError(mw, error);
         return;
     }
     // Live edit writes the pages' values straight into the relay: only into the parameter set
     // they were made for.
-    const bool differs = mw.settingsPackage->differsFromRelay(mw.isOnline(), mw.worker->relayCrc());
+    const bool differs = mw.m_settingsPackage->differsFromRelay(mw.isOnline(), mw.m_worker->relayCrc());
     mw.allowLiveEdit(!differs);
     if (differs) {
         mw.showErrorMessage(tr("The setting file used is different than the one in the relay. Please download a new "
                                "setting file from the relay."));
     }
-    if (mw.settingsPackage->needsNewerProgram()) {
+    if (mw.m_settingsPackage->needsNewerProgram()) {
         QMessageBox box(QMessageBox::NoIcon, QString(),
             tr("%1 version is too old for this setting file. It is recommended to get a newer version of this "
                "software. Proceed at your own risk.")
@@ -342,8 +343,8 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
         box.exec();
     }
     if (mw.isOnline()) {
-        mw.setCommandEnabled(mw.ui->actionWrite_Settings, true);
-        mw.setCommandEnabled(mw.ui->actionWrite_To_Relay, true);
+        mw.setCommandEnabled(mw.m_ui->actionWrite_Settings, true);
+        mw.setCommandEnabled(mw.m_ui->actionWrite_To_Relay, true);
         mw.m_dialogs.writeDialog->setSendEnabled(true);
     }
     // Nothing after the values stops the load: a missing member leaves its panel empty.
@@ -353,37 +354,37 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     mw.updateTrans();
     mw.loadMenuStructure();
     // Values the parameters cannot hold are shown as held and marked on their rows; the summary names them.
-    const QStringList invalid = mw.settingsPackage->invalidStoredValues();
+    const QStringList invalid = mw.m_settingsPackage->invalidStoredValues();
     // What the package file holds: a close after nothing was changed asks nothing.
-    mw.settingsPackage->markMembersSaved();
+    mw.m_settingsPackage->markMembersSaved();
     if (!invalid.isEmpty()) {
         mw.showErrorMessage(tr("%n value(s) of %1 are not valid values of their parameters; their rows are marked:",
                                 nullptr, invalid.size())
-                                .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
+                                .arg(QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName())
                 + QLatin1Char('\n') + listedNames(invalid),
             MessageKind::Warning);
     }
     // A values file cut short, or one of another parameter set, leaves parameters without a value: they
     // show blank and a save would keep the package so. Said once, here, with the names.
-    const QStringList missing = mw.settingsPackage->missingValues();
+    const QStringList missing = mw.m_settingsPackage->missingValues();
     if (!missing.isEmpty()) {
         mw.showErrorMessage(tr("%n of the relay's %1 parameter(s) have no value in %2; their rows show blank, and "
                                "the package is saved without them:",
                                 nullptr, missing.size())
                                 .arg(mw.paramDatabase().parameterCount())
-                                .arg(QFileInfo(mw.settingsPackage->currentFilePath()).fileName())
+                                .arg(QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName())
                 + QLatin1Char('\n') + listedNames(missing),
             MessageKind::Warning);
     }
     setLoadedActions(mw);
     mw.applyRelaySeries();
     if (!mw.isOnline())
-        mw.m_indicators.addressBox->setEditText(mw.settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
+        mw.m_indicators.addressBox->setEditText(mw.m_settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
 }
 
 void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
 {
-    Ui_MainWindow &f = *mw.ui;
+    Ui_MainWindow &f = *mw.m_ui;
     for (QAction *action :
         {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSave, f.actionSave_As,
             f.actionExport_settings, f.actionImport_settings, f.actionClear_Matrix, f.actionFind_Signal_Usage,
@@ -398,7 +399,7 @@ void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
 
 bool MainWindow::Steps<area::Package>::confirmOverwrite(MainWindow &mw, const QString &target)
 {
-    if (!mw.settingsPackage->changedOnDisk(target))
+    if (!mw.m_settingsPackage->changedOnDisk(target))
         return true;
     QMessageBox box(QMessageBox::Warning, tr("Save"),
         tr("%1 has been changed on disk since it was opened or saved here, by another window or program.")
@@ -486,9 +487,9 @@ bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
     if (!offerEditorWork(mw, mw.hasUnsavedLogic(),
             tr("The Logic Editor holds changes that are not in the settings file yet."), [&mw] {
                 if (mw.m_logicEditors.onePage)
-                    mw.logicFiles->saveLogicToKxs41x();
+                    mw.m_logicFiles->saveLogicToKxs41x();
                 else
-                    mw.logicFiles->saveLogicToKxs();
+                    mw.m_logicFiles->saveLogicToKxs();
                 return !mw.hasUnsavedLogic();
             }))
         return false;
@@ -519,20 +520,20 @@ bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &tar
         return false;
     mw.m_central.refreshTimer->stop();
     mw.setStatusText(tr("Saving..."));
-    if (!mw.settingsPackage->save(target)) {
+    if (!mw.m_settingsPackage->save(target)) {
         mw.statusBar()->clearMessage();
-        showPackageError(mw, mw.settingsPackage->errorString(), mw.settingsPackage->errorDetails());
+        showPackageError(mw, mw.m_settingsPackage->errorString(), mw.m_settingsPackage->errorDetails());
         // The package stays loaded: its pages go on refreshing.
         if (mw.isFileOpen())
             mw.m_central.refreshTimer->start(mw.m_options.updateInterval);
         return false;
     }
     if (saveAs) {
-        mw.settingsPackage->setCurrentFilePath(target);
+        mw.m_settingsPackage->setCurrentFilePath(target);
         setPackageState(mw, SettingsPackage::SavedAsFile);
     }
     // A save ends as the archiver's jobs end.
-    mw.endZip(0);
+    endZip(mw, 0);
     return true;
 }
 
@@ -541,17 +542,17 @@ bool MainWindow::showFileDialogSave()
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
-    settingsPackage->setZipMode(SettingsPackage::PackMode);
-    if (settingsPackage->fileOpen() == SettingsPackage::NoFile)
+    m_settingsPackage->setZipMode(SettingsPackage::PackMode);
+    if (m_settingsPackage->fileOpen() == SettingsPackage::NoFile)
         return showFileDialogSaveAs();
-    return Steps<area::Package>::packTo(*this, SettingsPackage::saveTarget(settingsPackage->currentFilePath()), false);
+    return Steps<area::Package>::packTo(*this, SettingsPackage::saveTarget(m_settingsPackage->currentFilePath()), false);
 }
 
 bool MainWindow::showFileDialogSaveAs()
 {
     if (Steps<area::Package>::refusedWhileLoading(*this))
         return false;
-    settingsPackage->setZipMode(SettingsPackage::PackMode);
+    m_settingsPackage->setZipMode(SettingsPackage::PackMode);
     QFileDialog &dialog = *m_dialogs.packageFile;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -584,7 +585,7 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
 
 void MainWindow::saveGatewayToPackage(const QString &text)
 {
-    m_dialogs.gatewayPanel->setCurrentConfigFile(settingsPackage->memberPath(QStringLiteral("gateway.csv")));
+    m_dialogs.gatewayPanel->setCurrentConfigFile(m_settingsPackage->memberPath(QStringLiteral("gateway.csv")));
     if (Steps<area::Package>::writePackageMember(*this, QStringLiteral("gateway.csv"), text))
         setStatusText(tr("Gateway configuration file saved."));
 }
@@ -593,7 +594,7 @@ void MainWindow::saveOpcuaToPackage(const QString &text)
 {
     if (!Steps<area::Package>::writePackageMember(*this, QStringLiteral("opcua.csv"), text))
         return;
-    m_dialogs.opcuaPanel->openConfigFile(settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    m_dialogs.opcuaPanel->openConfigFile(m_settingsPackage->memberPath(QStringLiteral("opcua.csv")));
     setStatusText(tr("OPCUA configuration file saved."));
 }
 
@@ -634,7 +635,7 @@ bool MainWindow::hasUnsavedWork()
 {
     if (!isFileOpen())
         return false;
-    if (settingsPackage->valuesChanged() || settingsPackage->membersChanged() || hasUnsavedLogic())
+    if (m_settingsPackage->valuesChanged() || m_settingsPackage->membersChanged() || hasUnsavedLogic())
         return true;
     if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel()
         || m_dialogs.carouselDesigner->hasUnsavedWork())
@@ -727,7 +728,7 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     mw.clearPrintSelection();
 
     mw.resetCentralView();
-    mw.ui->stackedWidget->setCurrentWidget(mw.m_central.viewContainer);
+    mw.m_ui->stackedWidget->setCurrentWidget(mw.m_central.viewContainer);
     mw.m_central.centralMode = -1;
     mw.m_central.refreshTimer->stop();
     mw.m_central.dropPages();
@@ -736,7 +737,7 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
     // The editors show the package's logic: what they hold unsaved goes with the package.
     mw.discardLogicEditors();
     // Description, values, the stored CRC and the work directory ("projects" stays).
-    mw.settingsPackage->unload();
+    mw.m_settingsPackage->unload();
     if (mw.m_logicIndex)
         mw.m_logicIndex->invalidate();
     setPackageState(mw, SettingsPackage::NoFile);
@@ -747,7 +748,7 @@ void MainWindow::Steps<area::Package>::unloadPackage(MainWindow &mw)
 
 void MainWindow::Steps<area::Package>::setNoPackageActions(MainWindow &mw)
 {
-    Ui_MainWindow &f = *mw.ui;
+    Ui_MainWindow &f = *mw.m_ui;
     for (QAction *action : {f.actionEvent_List, f.actionModbus_Map, f.actionModbus_Configurator, f.actionSPA_Map,
              f.actionDNP, f.actionIEC103_Map, f.actionClose, f.actionSave, f.actionSave_As, f.action450_Mimic_Editor,
              f.actionLogic_Editor_2, f.action450_Carousel_Designer, f.actionClear_Matrix, f.actionFind_Signal_Usage,

@@ -52,6 +52,7 @@ template<> struct MainWindow::Steps<area::Printing>
     static void printActive(MainWindow &mw, bool listing);
     // Every page names the relay (device name and serial number), the settings file and the print time.
     static void pageHeader(MainWindow &mw, ViewPrinter &layout);
+    static void printView(MainWindow &mw, ViewPrinter &layout, const QString &path);
 };
 
 namespace {
@@ -61,8 +62,8 @@ namespace {
 class PollPause
 {
 public:
-    explicit PollPause(DataThread *worker)
-        : m_worker(worker)
+    explicit PollPause(DataThread *m_worker)
+        : m_worker(m_worker)
     {
         if (m_worker)
             m_before = m_worker->livePaused.exchange(true);
@@ -204,7 +205,7 @@ bool hiddenByCondition(const QWidget *widget)
 
 void MainWindow::connectPrintCommands()
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     connect(f.actionPrint_Active_View, &QAction::triggered, this, &MainWindow::printActiveView);
     connect(f.actionSelect_Views_To_Print, &QAction::triggered, this, &MainWindow::printSelectedView);
     connect(f.actionPrint_Active_View_Params, &QAction::triggered, this, &MainWindow::printActiveParams);
@@ -214,7 +215,7 @@ void MainWindow::connectPrintCommands()
 
 void MainWindow::updatePrintCommands(bool pagesLoaded)
 {
-    Ui_MainWindow &f = *ui;
+    Ui_MainWindow &f = *m_ui;
     for (QAction *action : {f.actionPrint_Active_View, f.actionSelect_Views_To_Print, f.actionPrint_Active_View_Params})
         setCommandEnabled(action, pagesLoaded);
 }
@@ -291,13 +292,13 @@ void MainWindow::Steps<area::Printing>::printWidgetContent(ViewPrinter &layout, 
 }
 
 // Prints every view widget of `path` into the open document as the next view.
-void MainWindow::printView(ViewPrinter &layout, const QString &path)
+void MainWindow::Steps<area::Printing>::printView(MainWindow &mw, ViewPrinter &layout, const QString &path)
 {
-    PollPause pause(worker);
-    buildPagesOf(path);
+    PollPause pause(mw.m_worker);
+    mw.buildPagesOf(path);
     layout.beginView();
-    emit printingView(path);
-    for (const QPointer<QWidget> &w : m_central.viewWidgetsOf(path)) {
+    emit mw.printingView(path);
+    for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(path)) {
         if (!w)
             continue;
         if (!layout.headerDrawn())
@@ -321,8 +322,8 @@ void MainWindow::printActiveParams()
 void MainWindow::Steps<area::Printing>::pageHeader(MainWindow &mw, ViewPrinter &layout)
 {
     const auto value = [&mw](const char *name) {
-        const db_param_handle_t handle = mw.paramDb.handleByName(QString::fromLatin1(name));
-        return handle == 0 ? QString() : mw.dbClient->values({handle}).value(0).trimmed();
+        const db_param_handle_t handle = mw.m_paramDb.handleByName(QString::fromLatin1(name));
+        return handle == 0 ? QString() : mw.m_dbClient->values({handle}).value(0).trimmed();
     };
     QStringList left;
     const QString device = value("DEV_NAME_1");
@@ -331,7 +332,7 @@ void MainWindow::Steps<area::Printing>::pageHeader(MainWindow &mw, ViewPrinter &
     const QString serial = value("DEV_SERNO");
     if (!serial.isEmpty() && serial != QLatin1String("0"))
         left << tr("Serial number %1").arg(serial);
-    const QString file = QFileInfo(mw.settingsPackage->currentFilePath()).fileName();
+    const QString file = QFileInfo(mw.m_settingsPackage->currentFilePath()).fileName();
     if (mw.isFileOpen() && !file.isEmpty())
         left << file;
     layout.setPageHeader(left.join(QStringLiteral("  |  ")),
@@ -351,7 +352,7 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
     const QString fileName = choosePrintFile(mw);
     if (fileName.isEmpty())
         return;
-    PollPause pause(mw.worker);
+    PollPause pause(mw.m_worker);
     PdfDocument document(fileName);
     // The listing keeps the printer's own page size.
     if (!document.begin(!listing)) {
@@ -363,7 +364,7 @@ void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing
     layout.beginView();
     const ViewPrinter::DescriptorLookup lookup = [&mw](const QString &name) -> const db_param_desc_t * {
         const db_param_desc_t *desc = nullptr;
-        return mw.paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
+        return mw.m_paramDb.descriptorByName(name.toLatin1().constData(), desc) == 0 ? desc : nullptr;
     };
     emit mw.printingView(mw.m_central.viewPath);
     for (const QPointer<QWidget> &w : mw.m_central.viewWidgetsOf(mw.m_central.viewPath)) {
@@ -399,7 +400,7 @@ void MainWindow::printSelectedView()
     const QString fileName = Steps<area::Printing>::choosePrintFile(*this);
     if (fileName.isEmpty())
         return;
-    PollPause pause(worker);
+    PollPause pause(m_worker);
     PdfDocument document(fileName);
     if (!document.begin(true)) {
         Steps<area::Printing>::reportPrint(*this, false, fileName, document.errorString(), false);
@@ -419,7 +420,7 @@ void MainWindow::printSelectedView()
     for (int i = 0; i < paths.size(); ++i) {
         if (guard)
             guard->setValue(i);
-        printView(layout, paths.at(i));
+        Steps<area::Printing>::printView(*this, layout, paths.at(i));
     }
     if (guard)
         guard->setValue(paths.size());

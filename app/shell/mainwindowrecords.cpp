@@ -22,15 +22,17 @@ template<> struct MainWindow::Steps<area::Records>
 {
     // Sends a record-list or chosen-record request and waits for the device link's answer.
     static bool askForRecordFile(MainWindow &mw, const std::function<void()> &send);
+    static int downloadDrFiles(MainWindow &mw);
+    static void getDrNSlot(MainWindow &mw);
 };
 
 void MainWindow::setupRecords()
 {
-    recordFetcher = new RecordFetcher(this, this);
-    connect(ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
-    DataThread *w = worker;
-    connect(w, &DataThread::drReadySignal, this, &MainWindow::getDRSlot);
-    connect(w, &DataThread::drNReady, this, &MainWindow::getDrNSlot);
+    m_recordFetcher = new RecordFetcher(this, this);
+    connect(m_ui->actionGet_DR_Files, &QAction::triggered, this, &MainWindow::getDR);
+    DataThread *w = m_worker;
+    connect(w, &DataThread::drReady, this, &MainWindow::getDRSlot);
+    connect(w, &DataThread::drNReady, this, [this] { Steps<area::Records>::getDrNSlot(*this); });
     // The end of the cycle says where the records went: news, not a warning.
     connect(w, &DataThread::allRecordsFetched, this, [this] {
         showErrorMessage(tr("All DR files downloaded into %1.").arg(QDir::toNativeSeparators(m_options.drFilesPath)),
@@ -39,8 +41,8 @@ void MainWindow::setupRecords()
     connect(w, &DataThread::drInfoReady, this, &MainWindow::updateDrInfo);
     connect(w, &DataThread::generalLogReady, this, &MainWindow::getGeneralLog);
     connect(w, &DataThread::auditLogReady, this, &MainWindow::getAuditLog);
-    connect(this, &MainWindow::requestRecordList, w, &DataThread::updateDrInfo);
-    connect(this, &MainWindow::requestRecord, w, &DataThread::getDrN);
+    connect(&m_linkRequests, &LinkRequests::requestRecordList, w, &DataThread::updateDrInfo);
+    connect(&m_linkRequests, &LinkRequests::requestRecord, w, &DataThread::getDrN);
     connect(w, &DataThread::recordRequestDone, this,
         [this](bool success) { m_requests.finish(RelayRequests::RecordFile, success); });
 }
@@ -49,35 +51,35 @@ void MainWindow::setupRecords()
 
 void MainWindow::getDR()
 {
-    recordFetcher->fetchWaitingRecords();
+    m_recordFetcher->fetchWaitingRecords();
 }
 
 void MainWindow::getDRSlot()
 {
-    recordFetcher->fetchPreparedRecord();
+    m_recordFetcher->fetchPreparedRecord();
 }
 
-void MainWindow::getDrNSlot()
+void MainWindow::Steps<area::Records>::getDrNSlot(MainWindow &mw)
 {
     // The fetcher asked for it and takes it itself.
-    if (!m_requests.isWaiting(RelayRequests::RecordFile))
-        recordFetcher->fetchChosenRecord();
+    if (!mw.m_requests.isWaiting(RelayRequests::RecordFile))
+        mw.m_recordFetcher->fetchChosenRecord();
 }
 
 void MainWindow::updateDrInfo()
 {
     if (!m_requests.isWaiting(RelayRequests::RecordFile))
-        recordFetcher->fetchRecordIndex();
+        m_recordFetcher->fetchRecordIndex();
 }
 
 bool MainWindow::prepareRecordList()
 {
-    return Steps<area::Records>::askForRecordFile(*this, [this] { emit requestRecordList(); });
+    return Steps<area::Records>::askForRecordFile(*this, [this] { emit m_linkRequests.requestRecordList(); });
 }
 
 bool MainWindow::prepareRecord(int index)
 {
-    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit requestRecord(index); });
+    return Steps<area::Records>::askForRecordFile(*this, [this, index] { emit m_linkRequests.requestRecord(index); });
 }
 
 bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const std::function<void()> &send)
@@ -90,17 +92,17 @@ bool MainWindow::Steps<area::Records>::askForRecordFile(MainWindow &mw, const st
 
 void MainWindow::getGeneralLog()
 {
-    recordFetcher->fetchGeneralLog();
+    m_recordFetcher->fetchGeneralLog();
 }
 
 void MainWindow::getAuditLog()
 {
-    recordFetcher->fetchAuditLog();
+    m_recordFetcher->fetchAuditLog();
 }
 
-int MainWindow::downloadDrFiles()
+int MainWindow::Steps<area::Records>::downloadDrFiles(MainWindow &mw)
 {
-    return recordFetcher->downloadRecords();
+    return mw.m_recordFetcher->downloadRecords();
 }
 
 bool MainWindow::fileTransferCapable() const
@@ -110,7 +112,7 @@ bool MainWindow::fileTransferCapable() const
 
 int MainWindow::relayAccessLevel() const
 {
-    return worker->uacLevel();
+    return m_worker->uacLevel();
 }
 
 QString MainWindow::workFolder() const
@@ -121,7 +123,7 @@ QString MainWindow::workFolder() const
 QString MainWindow::findRelayFile(const QString &extension, dbs_file_id_type folder)
 {
     m_requests.arm(RelayRequests::FileFind);
-    emit findFile(extension, folder);
+    emit m_linkRequests.findFile(extension, folder);
     return m_requests.waitForAnswer(RelayRequests::FileFind) ? m_requests.answer(RelayRequests::FileFind) : QString();
 }
 
@@ -133,7 +135,7 @@ bool MainWindow::downloadRelayFile(const QString &name, dbs_file_id_type folder,
 bool MainWindow::removeRelayFile(const QString &name, dbs_file_id_type folder)
 {
     m_requests.arm(RelayRequests::FileRemove);
-    emit removeFile(name, folder);
+    emit m_linkRequests.removeFile(name, folder);
     return m_requests.waitForAnswer(RelayRequests::FileRemove) && m_requests.succeeded(RelayRequests::FileRemove);
 }
 
@@ -141,7 +143,7 @@ void MainWindow::discardRelayFile(const QString &name, dbs_file_id_type folder)
 {
     // Not waited for; armed so that its answer is not taken for a later removal's.
     m_requests.arm(RelayRequests::FileRemove);
-    emit removeFile(name, folder);
+    emit m_linkRequests.removeFile(name, folder);
 }
 
 void MainWindow::writeRelayParameters(const QStringList &names, const QStringList &values)
@@ -174,7 +176,7 @@ int MainWindow::fetchOverFtp(FtpFetch what)
 void MainWindow::loadEventList()
 {
     const EventFiles::TimerInputs timers
-        = EventFiles::timerInputs(guiDescription.logicElements(QStringLiteral("list_timeinput")));
+        = EventFiles::timerInputs(m_guiDescription.logicElements(QStringLiteral("list_timeinput")));
     emit timerInputsLoaded(timers.names, timers.texts);
 
     const QDir work(workDirectory());

@@ -24,10 +24,3 @@ void MainWindow::doneLogic(bool success)
     m_requests.finish(RelayRequests::Logic, success);
     m_package.logicAnswered(success);
 }
-
-void MainWindow::doneBannerGet(const QString &text)
-{
-    m_requests.finish(RelayRequests::Banner, true, text);
-    m_session.setBannerText(text);
-    m_dialogs.accessLevels->setBannerText(text);
-}

@@ -61,7 +61,7 @@ bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString
         return false;
     if (mw.uploadFile(path))
         return true;
-    if (!mw.isOnline() || !mw.worker->isConnected()) {
+    if (!mw.isOnline() || !mw.m_worker->isConnected()) {
         mw.m_fetch.restoreLinkLost = true;
         mw.showErrorMessage(tr("The settings restore stopped: the link to the relay was lost."), MessageKind::Critical);
     } else {
@@ -74,15 +74,15 @@ bool MainWindow::Steps<area::Restore>::restoreFile(MainWindow &mw, const QString
 bool MainWindow::Steps<area::Restore>::restoreRelayMode(MainWindow &mw, const QString &mode)
 {
     // By name, so that the relay answers it whatever the live edit does with the value cache.
-    return restoreRequest(
-        mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME, [&] { emit mw.writeParamSignal({RelayMode}, {mode}, 0); });
+    return restoreRequest(mw, RelayMode, TUNEDESK_REQ_WRITE_BY_NAME,
+        [&] { emit mw.m_linkRequests.writeParamsByName({RelayMode}, {mode}, 0); });
 }
 
 // Writes the backup in "fwtmp" back into the relay; true when every step went through.
 bool MainWindow::writeAllSettingsFW()
 {
     m_fetch.restoreLinkLost = false;
-    if (!isOnline() || !worker->isConnected()) {
+    if (!isOnline() || !m_worker->isConnected()) {
         showErrorMessage(tr("The settings restore needs a connected relay."), MessageKind::Critical);
         return false;
     }
@@ -134,7 +134,7 @@ bool MainWindow::writeAllSettingsFW()
             const QString name = QFileInfo(copy.fileName()).fileName();
             valuesWent = Steps<area::Restore>::restoreFile(*this, copy.fileName())
                 && Steps<area::Restore>::restoreRequest(*this, QStringLiteral("values.txt"),
-                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit writeSettingsSignal(name); });
+                    TUNEDESK_REQ_WRITE_SETTINGS, [&] { emit m_linkRequests.writeSettingsFile(name); });
         }
     }
     allWent = valuesWent && allWent;
@@ -152,14 +152,14 @@ bool MainWindow::writeAllSettingsFW()
             logicSent = Steps<area::Restore>::restoreFile(*this, folder + extra) && logicSent;
     }
     allWent = logicSent && Steps<area::Restore>::restoreRequest(*this, logic, TUNEDESK_REQ_SETUP_LOGIC, [&] {
-        emit setupLogicSignal(logic);
+        emit m_linkRequests.setupLogic(logic);
     }) && allWent;
 
     // 5. The disturbance recorder.
     const QString drec = QStringLiteral("drec.cfg");
     allWent = (!present(drec) || Steps<area::Restore>::restoreFile(*this, folder + drec))
         && Steps<area::Restore>::restoreRequest(
-            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit writeDrecSignal(drec); })
+            *this, drec, TUNEDESK_REQ_WRITE_DREC, [&] { emit m_linkRequests.writeDrec(drec); })
         && allWent;
 
     // 6. Modbus: the older register list first, then the newer map.
@@ -168,7 +168,7 @@ bool MainWindow::writeAllSettingsFW()
             continue;
         allWent = Steps<area::Restore>::restoreFile(*this, folder + map)
             && Steps<area::Restore>::restoreRequest(
-                *this, map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit setModbusConf(map); })
+                *this, map, TUNEDESK_REQ_SEND_MODBUS_MAP_CONFIG, [&] { emit m_linkRequests.setModbusConf(map); })
             && allWent;
     }
 
@@ -180,7 +180,7 @@ bool MainWindow::writeAllSettingsFW()
             continue;
         allWent = Steps<area::Restore>::restoreFile(*this, folder + page)
             && Steps<area::Restore>::restoreRequest(
-                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit setupMimicSignal(page); })
+                *this, page, TUNEDESK_REQ_SETUP_MIMIC, [&] { emit m_linkRequests.setupMimic(page); })
             && allWent;
     }
 
@@ -188,7 +188,7 @@ bool MainWindow::writeAllSettingsFW()
     const QString alarms = QStringLiteral("alarms.txt");
     if (present(alarms)) {
         if (Steps<area::Restore>::restoreFile(*this, folder + alarms))
-            emit setAlarms(alarms);
+            emit m_linkRequests.setAlarms(alarms);
         else
             allWent = false;
     }

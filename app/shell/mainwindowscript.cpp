@@ -38,6 +38,12 @@ template<> struct MainWindow::Steps<area::Script>
     static bool waitScriptRequest(MainWindow &mw, int limitMs);
     static bool unpackScriptMember(MainWindow &mw, const QString &zip, const QString &member);
     static bool runScriptCommand(MainWindow &mw, const QStringList &tokens, int line);
+    static void executeScript(MainWindow &mw, QStringList commands);
+    static void scriptUnpackEnded(MainWindow &mw, bool ok);
+    static void showKxsGenerator(MainWindow &mw);
+    static void runScript(MainWindow &mw);
+    static void validsSlot(MainWindow &mw, QString validate);
+    static void menuSetSlot(MainWindow &mw);
 };
 
 namespace {
@@ -53,55 +59,57 @@ void MainWindow::setupScriptTools()
 
 void MainWindow::connectScriptTools()
 {
-    connect(ui->actionRun_Script, &QAction::triggered, this, &MainWindow::runScript);
-    connect(ui->actionKxs_Generator, &QAction::triggered, this, &MainWindow::showKxsGenerator);
+    connect(m_ui->actionRun_Script, &QAction::triggered, this, [this] { Steps<area::Script>::runScript(*this); });
+    connect(
+        m_ui->actionKxs_Generator, &QAction::triggered, this, [this] { Steps<area::Script>::showKxsGenerator(*this); });
     // Opening the generated package replaces the loaded one: asked as File > Open asks.
     connect(m_dialogs.kxsGenerator, &KxsGenerator::openFileRequested, this,
         [this](const QString &filename) { openChosenFile(filename); });
-    connect(
-        worker, &DataThread::validsSignal, this, [this](const QString &validation, bool) { validsSlot(validation); });
-    connect(worker, &DataThread::menuSetSignal, this, [this](bool) { menuSetSlot(); });
-    connect(settingsPackage, &SettingsPackage::temporaryUnpackEnded, this, &MainWindow::scriptUnpackEnded);
+    connect(m_worker, &DataThread::validsDone, this,
+        [this](const QString &validation, bool) { Steps<area::Script>::validsSlot(*this, validation); });
+    connect(m_worker, &DataThread::menuSetDone, this, [this](bool) { Steps<area::Script>::menuSetSlot(*this); });
+    connect(m_settingsPackage, &SettingsPackage::temporaryUnpackEnded, this,
+        [this](bool ok) { Steps<area::Script>::scriptUnpackEnded(*this, ok); });
 }
 
-void MainWindow::showKxsGenerator()
+void MainWindow::Steps<area::Script>::showKxsGenerator(MainWindow &mw)
 {
-    m_dialogs.kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
-    m_dialogs.kxsGenerator->show();
-    m_dialogs.kxsGenerator->raise();
+    mw.m_dialogs.kxsGenerator->setWorkDirectory(workDirectory() + QStringLiteral("/kxs_gen"));
+    mw.m_dialogs.kxsGenerator->show();
+    mw.m_dialogs.kxsGenerator->raise();
 }
 
-void MainWindow::validsSlot(QString validate)
+void MainWindow::Steps<area::Script>::validsSlot(MainWindow &mw, QString validate)
 {
-    if (!m_script.running)
+    if (!mw.m_script.running)
         return;
-    m_script.validsResult = validate;
-    m_requests.finish(RelayRequests::Script, true, validate);
-    m_script.waiting = false;
+    mw.m_script.validsResult = validate;
+    mw.m_requests.finish(RelayRequests::Script, true, validate);
+    mw.m_script.waiting = false;
 }
 
-void MainWindow::menuSetSlot()
+void MainWindow::Steps<area::Script>::menuSetSlot(MainWindow &mw)
 {
-    if (!m_script.running)
+    if (!mw.m_script.running)
         return;
-    m_requests.finish(RelayRequests::Script);
-    m_script.waiting = false;
+    mw.m_requests.finish(RelayRequests::Script);
+    mw.m_script.waiting = false;
 }
 
-void MainWindow::scriptUnpackEnded(bool)
+void MainWindow::Steps<area::Script>::scriptUnpackEnded(MainWindow &mw, bool)
 {
     // A failed unpack ends the wait too: what it left is looked at by the command.
-    if (m_script.running)
-        m_script.waiting = false;
+    if (mw.m_script.running)
+        mw.m_script.waiting = false;
 }
 
-void MainWindow::runScript()
+void MainWindow::Steps<area::Script>::runScript(MainWindow &mw)
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open script"),
-        m_options.dialogFolder(QStringLiteral("script")), tr("Script file") + QStringLiteral(" (*.scr *.box)"));
-    m_options.rememberDialogFolder(QStringLiteral("script"), path);
+    const QString path = QFileDialog::getOpenFileName(&mw, tr("Open script"),
+        mw.m_options.dialogFolder(QStringLiteral("script")), tr("Script file") + QStringLiteral(" (*.scr *.box)"));
+    mw.m_options.rememberDialogFolder(QStringLiteral("script"), path);
     if (!path.isEmpty())
-        runScriptFile(path);
+        mw.runScriptFile(path);
 }
 
 // A ".scr" is executed here, anything else sent as a box script.
@@ -127,7 +135,7 @@ void MainWindow::runScriptFile(const QString &path)
             return;
         }
         m_script.directory = QFileInfo(path).absolutePath();
-        executeScript(lines);
+        Steps<area::Script>::executeScript(*this, lines);
         return;
     }
 
@@ -140,7 +148,7 @@ void MainWindow::runScriptFile(const QString &path)
     file.close();
     const QString boxName = QStringLiteral("script.box");
     if (uploadFileContent(content, boxName))
-        emit executeBoxScript(boxName);
+        emit m_linkRequests.executeBoxScript(boxName);
     else
         QMessageBox::critical(this, tr("Run script error"), tr("Failed to upload script: %1").arg(path));
 }
@@ -157,9 +165,9 @@ void MainWindow::Steps<area::Script>::failScript(MainWindow &mw, const QString &
         mw.removeDirectory(workDirectory() + FwTmp, false);
 }
 
-void MainWindow::executeScript(QStringList commands)
+void MainWindow::Steps<area::Script>::executeScript(MainWindow &mw, QStringList commands)
 {
-    QProgressDialog progress(this);
+    QProgressDialog progress(&mw);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setCancelButton(nullptr);
     progress.setAutoClose(false);
@@ -172,16 +180,16 @@ void MainWindow::executeScript(QStringList commands)
     progress.setMinimumDuration(0);
     progress.show();
 
-    m_script.validsResult.clear();
-    m_script.running = true;
+    mw.m_script.validsResult.clear();
+    mw.m_script.running = true;
     for (int i = 0; i < commands.size(); ++i) {
         progress.setValue(i);
-        if (!Steps<area::Script>::runScriptCommand(*this, ScriptFile::tokens(commands.at(i)), i + 1))
+        if (!Steps<area::Script>::runScriptCommand(mw, ScriptFile::tokens(commands.at(i)), i + 1))
             return;
     }
-    m_script.validsResult.clear();
-    m_script.running = false;
-    showErrorMessage(tr("Script executed successfully."), MessageKind::Warning);
+    mw.m_script.validsResult.clear();
+    mw.m_script.running = false;
+    mw.showErrorMessage(tr("Script executed successfully."), MessageKind::Warning);
 }
 
 bool MainWindow::Steps<area::Script>::waitScriptRequest(MainWindow &mw, int limitMs)
@@ -233,7 +241,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
     case ScriptFile::Valids:
         mw.m_script.waiting = true;
         mw.m_requests.arm(RelayRequests::Script);
-        emit mw.validsSignal();
+        emit mw.m_linkRequests.requestValids();
         if (!waitScriptRequest(mw, mw.m_script.validsLimitMs)) {
             failScript(mw, failed, ScriptCleanup::Reset);
             return false;
@@ -319,7 +327,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         }
         mw.m_script.waiting = true;
         mw.m_requests.arm(RelayRequests::Script);
-        emit mw.setMenuSignal(QFileInfo(output).fileName());
+        emit mw.m_linkRequests.setMenu(QFileInfo(output).fileName());
         if (!waitScriptRequest(mw, mw.m_script.menuSetLimitMs)) {
             failScript(mw, failed, ScriptCleanup::Full);
             return false;
@@ -343,16 +351,16 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         // Not waited for; armed so that their answers are not taken for later requests'.
         if (info.command == ScriptFile::LogicUp) {
             mw.m_requests.arm(RelayRequests::Logic);
-            emit mw.setupLogicSignal(file);
+            emit mw.m_linkRequests.setupLogic(file);
         } else if (info.command == ScriptFile::DrUp) {
             mw.m_requests.arm(RelayRequests::Drec);
-            emit mw.writeDrecSignal(file);
+            emit mw.m_linkRequests.writeDrec(file);
         } else if (info.command == ScriptFile::I61850Up) {
             mw.m_requests.arm(RelayRequests::Iec61850);
-            emit mw.setIEC61850(file);
+            emit mw.m_linkRequests.setIEC61850(file);
         } else if (info.command == ScriptFile::MimicSet) {
             mw.m_requests.arm(RelayRequests::Mimic);
-            emit mw.setupMimicSignal(file);
+            emit mw.m_linkRequests.setupMimic(file);
         }
         return true;
     }
@@ -360,7 +368,7 @@ bool MainWindow::Steps<area::Script>::runScriptCommand(MainWindow &mw, const QSt
         mw.getDR();
         return true;
     case ScriptFile::SetDefaults:
-        emit mw.resetSettingsSignal();
+        emit mw.m_linkRequests.resetRelaySettings();
         return true;
     case ScriptFile::LxCmd:
         mw.executeLinuxCmd(ScriptFile::shellCommand(tokens));

@@ -23,10 +23,10 @@ void MainWindow::setupFileTools()
     m_dialogs.projectEditor = new ProjectDialog(
         this, workDirectory() + QLatin1Char('/') + SettingsPackage::ProjectsFolder, m_options.settingFilesPath);
     updateFileTools();
-    connect(ui->actionCompare_Files, &QAction::triggered, m_dialogs.compareTool, &QWidget::show);
-    connect(ui->actionProject_Editor, &QAction::triggered, m_dialogs.projectEditor, &QWidget::show);
-    connect(ui->actionCopy_SG_settings, &QAction::triggered, m_dialogs.sgCopyTool, &QWidget::show);
-    connect(m_dialogs.sgCopyTool, &SGCopyDialog::copySGsig, dbClient.get(), &DatabaseClient::copySG);
+    connect(m_ui->actionCompare_Files, &QAction::triggered, m_dialogs.compareTool, &QWidget::show);
+    connect(m_ui->actionProject_Editor, &QAction::triggered, m_dialogs.projectEditor, &QWidget::show);
+    connect(m_ui->actionCopy_SG_settings, &QAction::triggered, m_dialogs.sgCopyTool, &QWidget::show);
+    connect(m_dialogs.sgCopyTool, &SGCopyDialog::copySGsig, m_dbClient.get(), &DatabaseClient::copySG);
 }
 
 // Hands the tools the folders of the settings; the project folder follows the work directory.

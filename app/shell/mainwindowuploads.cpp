@@ -4,19 +4,27 @@
 
 #include "mainwindow.h"
 
+#include "base/appglobals.h"
+#include "base/checkedsave.h"
 #include "devicelink/datathread.h"
 #include "pages/databaseclient.h"
+#include "protocolmaps/dnpdialog.h"
+#include "protocolmaps/iec103map.h"
+#include "protocolmaps/iec104map.h"
+#include "protocolmaps/modbusmap.h"
 #include "settingsfile/packagemembers.h"
 #include "settingsfile/relayfirmwareversion.h"
-#include "base/appglobals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <bridgepanel/panel/bridgepanel.h>
+#include <mbconfmapdialog.h>
 #include <model/domnode.h>
 #include <sclpanel/panel/sclpanel.h>
+#include <uanodepanel.h>
 
 #include <utility>
 
@@ -32,13 +40,21 @@ template<> struct MainWindow::Steps<area::Uploads>
     // Writes `text` as the work directory's `name`, uploads it and emits `request` (of `kind`) with
     // the name only after a successful upload; the file is gone afterwards in every case.
     static void sendTemporaryFile(MainWindow &mw, const QString &name, const QString &text, RelayRequests::Kind kind,
-        void (MainWindow::*request)(const QString &));
+        void (LinkRequests::*request)(const QString &));
     static bool mayChangeOpcuaKeys(MainWindow &mw);
     // Installs or removes one crypto file and waits for the relay's answer.
     static bool runCryptoRequest(MainWindow &mw, const std::function<void()> &request);
     // Saves, uploads and applies the CID at `path`, then writes its two parameters; false, reported,
     // when any step failed.
     static bool sendCid(MainWindow &mw, const sclpanel::DomNode *root, const QString &path, int edition);
+    // The DNP3 dialog's send: its upload, then its request only when that very upload went through.
+    static void uploadDnpConfig(MainWindow &mw, const QString &path);
+    static void applyDnpConfig(MainWindow &mw, const QString &filename);
+    // The GI maps' sends, in the same way: the upload, then the request only after that upload.
+    static void uploadGIFile(MainWindow &mw, const QString &path);
+    static void applyIec103GI(MainWindow &mw, const QString &filename);
+    static void applyIec104GI(MainWindow &mw, const QString &filename);
+    static bool saveTextFile(MainWindow &mw, const QString &path, const QString &text);
 };
 
 namespace {
@@ -56,10 +72,10 @@ bool MainWindow::Steps<area::Uploads>::uploadOrReport(MainWindow &mw, const QStr
 }
 
 void MainWindow::Steps<area::Uploads>::sendTemporaryFile(MainWindow &mw, const QString &name, const QString &text,
-    RelayRequests::Kind kind, void (MainWindow::*request)(const QString &))
+    RelayRequests::Kind kind, void (LinkRequests::*request)(const QString &))
 {
     const QString path = workDirectory() + QLatin1Char('/') + name;
-    if (!mw.saveTextFile(path, text))
+    if (!saveTextFile(mw, path, text))
         return;
     const bool sent = uploadOrReport(mw, path);
     QFile::remove(path);
@@ -67,7 +83,55 @@ void MainWindow::Steps<area::Uploads>::sendTemporaryFile(MainWindow &mw, const Q
         return;
     // Not waited for; armed so that its answer is not taken for a later request's.
     mw.m_requests.arm(kind);
-    (mw.*request)(name);
+    (mw.m_linkRequests.*request)(name);
+}
+
+bool MainWindow::Steps<area::Uploads>::saveTextFile(MainWindow &mw, const QString &path, const QString &text)
+{
+    // A full disk is a failure here, not an empty file that the relay would then be sent.
+    QString error;
+    if (!CheckedSave::write(path, text.toUtf8(), &error)) {
+        mw.showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
+        return false;
+    }
+    return true;
+}
+
+// The configuration panels: their sends, and the texts and questions they pass on.
+void MainWindow::connectUploads()
+{
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::newStatusText, this, &MainWindow::setStatusText);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::writeToDatabase, this, &MainWindow::writeValues);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::sendToRelay, this, &MainWindow::sendCidToRelay);
+    connect(m_dialogs.sclPanel, &sclpanel::SclPanel::activeStagesRequired, this, &MainWindow::answerActiveStages);
+    connect(this, &MainWindow::activeStagesSelected, m_dialogs.sclPanel, &sclpanel::SclPanel::selectActiveStages);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::setStatusText, this, &MainWindow::setStatusText);
+    connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::sendToRelay, this, &MainWindow::sendGatewayToRelay);
+    connect(m_worker, &DataThread::cryptoFileDone, this,
+        [this](bool success) { m_requests.finish(RelayRequests::CryptoFile, success); });
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendCertificateFiles, this,
+        &MainWindow::sendOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::purgeCertificateFiles, this,
+        &MainWindow::purgeOpcuaCertificates);
+    connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::sendConfigContent, this, &MainWindow::sendOpcuaConfig);
+    // The path is taken at the time of the click: another package has another work directory.
+    connect(m_dialogs.modbusConfigurator, &regmappanel::MbConfMapDialog::sendRequested, this,
+        [this] { modbusConfigUploadRequested(workDirectory() + QLatin1String("/mbd.cfg")); });
+    connect(m_dialogs.dnp, &DnpDialog::uploadDnp, this,
+        [this](const QString &file) { Steps<area::Uploads>::uploadDnpConfig(*this, file); });
+    connect(m_dialogs.dnp, &DnpDialog::sendToRelay, this,
+        [this](const QString &file) { Steps<area::Uploads>::applyDnpConfig(*this, file); });
+    connect(m_dialogs.iec103Map, &Iec103Map::uploadGI, this,
+        [this](const QString &file) { Steps<area::Uploads>::uploadGIFile(*this, file); });
+    connect(m_dialogs.iec103Map, &Iec103Map::sendToRelayRequested, this,
+        [this](const QString &file) { Steps<area::Uploads>::applyIec103GI(*this, file); });
+    connect(m_dialogs.iec103Map, &Iec103Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.iec104Map, &Iec104Map::uploadGI, this,
+        [this](const QString &file) { Steps<area::Uploads>::uploadGIFile(*this, file); });
+    connect(m_dialogs.iec104Map, &Iec104Map::sendToRelayRequested, this,
+        [this](const QString &file) { Steps<area::Uploads>::applyIec104GI(*this, file); });
+    connect(m_dialogs.iec104Map, &Iec104Map::showStatus, this, &MainWindow::setStatusText);
+    connect(m_dialogs.modbusMap, &ModbusMap::uploadMapConfig, this, &MainWindow::modbusConfigUploadRequested);
 }
 
 // The panels' sends: the text goes to a temporary file that is uploaded and then applied.
@@ -76,7 +140,7 @@ void MainWindow::sendGatewayToRelay(const QString &text)
     if (!isOnline())
         return;
     Steps<area::Uploads>::sendTemporaryFile(
-        *this, QStringLiteral("gateway_tmp.csv"), text, RelayRequests::Gateway, &MainWindow::setModbusGatewayConfig);
+        *this, QStringLiteral("gateway_tmp.csv"), text, RelayRequests::Gateway, &LinkRequests::setModbusGatewayConfig);
 }
 
 void MainWindow::sendOpcuaConfig(const QString &text)
@@ -84,7 +148,7 @@ void MainWindow::sendOpcuaConfig(const QString &text)
     if (!isOnline())
         return;
     Steps<area::Uploads>::sendTemporaryFile(
-        *this, QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &MainWindow::setOpcuaConfig);
+        *this, QStringLiteral("opcua_tmp.csv"), text, RelayRequests::Opcua, &LinkRequests::setOpcuaConfig);
 }
 
 bool MainWindow::Steps<area::Uploads>::sendCid(
@@ -98,7 +162,7 @@ bool MainWindow::Steps<area::Uploads>::sendCid(
     if (!uploadOrReport(mw, path))
         return false;
     mw.m_requests.arm(RelayRequests::Iec61850);
-    emit mw.setIEC61850(QFileInfo(path).fileName());
+    emit mw.m_linkRequests.setIEC61850(QFileInfo(path).fileName());
     switch (mw.waitForRequest(RelayRequests::Iec61850, DataThread::requestTimeoutMs(TUNEDESK_REQ_SET_IEC61850))) {
     case RequestWait::Done:
         break;
@@ -140,7 +204,7 @@ void MainWindow::sendCidToRelay(const sclpanel::DomNode *root)
 bool MainWindow::Steps<area::Uploads>::mayChangeOpcuaKeys(MainWindow &mw)
 {
     // The level the device link read last; the relay is not asked again.
-    if (mw.worker->uacLevel() != SuperUserLevel) {
+    if (mw.m_worker->uacLevel() != SuperUserLevel) {
         mw.showErrorMessage(tr("Only super user is allowed to perform this action."), MessageKind::Critical);
         return false;
     }
@@ -161,7 +225,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
     if (!isOnline() || !Steps<area::Uploads>::mayChangeOpcuaKeys(*this))
         return;
     // A private key never crosses a link in clear.
-    if (!worker->isEncrypted()) {
+    if (!m_worker->isEncrypted()) {
         showErrorMessage(tr("The OPCUA key is sent only over an encrypted connection."), MessageKind::Critical);
         return;
     }
@@ -170,7 +234,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         showErrorMessage(tr("Fail to send OPCUA key"), MessageKind::Critical);
     else
         keySent = Steps<area::Uploads>::runCryptoRequest(
-            *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
+            *this, [&] { emit m_linkRequests.setCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY, keyFile); });
     if (!isOnline())
         return;
     bool certificateSent = false;
@@ -178,7 +242,7 @@ void MainWindow::sendOpcuaCertificates(const QString &keyFile, const QString &ce
         showErrorMessage(tr("Fail to send OPCUA certificate"), MessageKind::Critical);
     else
         certificateSent = Steps<area::Uploads>::runCryptoRequest(
-            *this, [&] { emit setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, certificateFile); });
+            *this, [&] { emit m_linkRequests.setCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE, certificateFile); });
     if (keySent && certificateSent) {
         writeParam({QStringLiteral("OPCUA_RECONF")}, {QStringLiteral("1")});
         setStatusText(tr("OPCUA certificate files sent."));
@@ -196,11 +260,11 @@ void MainWindow::purgeOpcuaCertificates()
     if (!isOnline() || !Steps<area::Uploads>::mayChangeOpcuaKeys(*this))
         return;
     const bool keyRemoved = Steps<area::Uploads>::runCryptoRequest(
-        *this, [&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); });
+        *this, [&] { emit m_linkRequests.removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_PRIVATE_KEY); });
     if (!isOnline())
         return;
     const bool certificateRemoved = Steps<area::Uploads>::runCryptoRequest(
-        *this, [&] { emit removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE); });
+        *this, [&] { emit m_linkRequests.removeCryptoFile(TUNEDESK_CRYPTO_OPCUA_CERTIFICATE); });
     if (keyRemoved && certificateRemoved) {
         writeParam({QStringLiteral("OPCUA_RECONF")}, {QStringLiteral("1")});
         setStatusText(tr("OPCUA certificate files removed."));
@@ -210,38 +274,38 @@ void MainWindow::purgeOpcuaCertificates()
     }
 }
 
-void MainWindow::uploadDnpConfig(const QString &path)
+void MainWindow::Steps<area::Uploads>::uploadDnpConfig(MainWindow &mw, const QString &path)
 {
-    m_dialogs.dnpUploaded = Steps<area::Uploads>::uploadOrReport(*this, path);
+    mw.m_dialogs.dnpUploaded = Steps<area::Uploads>::uploadOrReport(mw, path);
 }
 
-void MainWindow::applyDnpConfig(const QString &filename)
+void MainWindow::Steps<area::Uploads>::applyDnpConfig(MainWindow &mw, const QString &filename)
 {
     // Only after the upload of this send: the relay would otherwise apply an older copy, or none.
-    if (std::exchange(m_dialogs.dnpUploaded, false))
-        emit setDnp(filename);
+    if (std::exchange(mw.m_dialogs.dnpUploaded, false))
+        emit mw.m_linkRequests.setDnp(filename);
 }
 
-void MainWindow::uploadGIFile(const QString &path)
+void MainWindow::Steps<area::Uploads>::uploadGIFile(MainWindow &mw, const QString &path)
 {
-    m_dialogs.giUploaded = Steps<area::Uploads>::uploadOrReport(*this, path) ? QFileInfo(path).fileName() : QString();
+    mw.m_dialogs.giUploaded = Steps<area::Uploads>::uploadOrReport(mw, path) ? QFileInfo(path).fileName() : QString();
 }
 
 // Only after the upload of this send: the relay would otherwise apply an older copy, or none.
-void MainWindow::applyIec103GI(const QString &filename)
+void MainWindow::Steps<area::Uploads>::applyIec103GI(MainWindow &mw, const QString &filename)
 {
-    if (std::exchange(m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
+    if (std::exchange(mw.m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
         return;
-    m_requests.arm(RelayRequests::Iec103);
-    emit setIEC103(filename);
+    mw.m_requests.arm(RelayRequests::Iec103);
+    emit mw.m_linkRequests.setIEC103(filename);
 }
 
-void MainWindow::applyIec104GI(const QString &filename)
+void MainWindow::Steps<area::Uploads>::applyIec104GI(MainWindow &mw, const QString &filename)
 {
-    if (std::exchange(m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
+    if (std::exchange(mw.m_dialogs.giUploaded, QString()) != filename || filename.isEmpty())
         return;
-    m_requests.arm(RelayRequests::Iec104);
-    emit setIEC104(filename);
+    mw.m_requests.arm(RelayRequests::Iec104);
+    emit mw.m_linkRequests.setIEC104(filename);
 }
 
 // The Modbus register map: "mb.cfg" as it is, "mbd.cfg" after the firmware test.
@@ -272,7 +336,7 @@ void MainWindow::modbusConfigUploadRequested(const QString &path)
     if (!Steps<area::Uploads>::uploadOrReport(*this, path))
         return;
     m_requests.arm(RelayRequests::ModbusConfig);
-    emit setModbusConf(QFileInfo(path).fileName());
+    emit m_linkRequests.setModbusConf(QFileInfo(path).fileName());
 }
 
 void MainWindow::updateMimic(const QString &filename)
@@ -280,7 +344,7 @@ void MainWindow::updateMimic(const QString &filename)
     if (!Steps<area::Uploads>::uploadOrReport(*this, filename))
         return;
     m_requests.arm(RelayRequests::Mimic);
-    emit setupMimicSignal(QFileInfo(filename).fileName());
+    emit m_linkRequests.setupMimic(QFileInfo(filename).fileName());
 }
 
 void MainWindow::setTimers(const QString &filename)
@@ -291,14 +355,14 @@ void MainWindow::setTimers(const QString &filename)
         return;
     }
     if (Steps<area::Uploads>::uploadOrReport(*this, workDirectory() + QLatin1Char('/') + filename))
-        emit setTimersSignal(filename);
+        emit m_linkRequests.sendTimersFile(filename);
 }
 
 void MainWindow::setTimeZone(const QString &timezone, bool save_only)
 {
     const QString path = workDirectory() + QLatin1String("/timezone.txt");
     // A zone that could not be stored is not sent either: the relay would get the old file.
-    if (!saveTextFile(path, timezone))
+    if (!Steps<area::Uploads>::saveTextFile(*this, path, timezone))
         return;
     PackageMembers::removeOtherSpellings(workDirectory(), path);
     if (save_only) {
@@ -306,7 +370,7 @@ void MainWindow::setTimeZone(const QString &timezone, bool save_only)
         return;
     }
     if (Steps<area::Uploads>::uploadOrReport(*this, path))
-        emit tzSignal(QStringLiteral("timezone.txt"));
+        emit m_linkRequests.sendTimeZoneFile(QStringLiteral("timezone.txt"));
 }
 
 // The time zone kept across a firmware update ("fwtmp/timezone.txt").
@@ -316,7 +380,7 @@ void MainWindow::setTimeZoneFW()
     if (!kept.isFile() || kept.size() == 0)
         return;
     if (Steps<area::Uploads>::uploadOrReport(*this, kept.filePath()))
-        emit tzSignal(QStringLiteral("timezone.txt"));
+        emit m_linkRequests.sendTimeZoneFile(QStringLiteral("timezone.txt"));
 }
 
 // Answers with activeStagesSelected: a name is active when its value is 1.
@@ -325,8 +389,8 @@ void MainWindow::answerActiveStages(const QStringList &names)
     QList<db_param_handle_t> handles;
     handles.reserve(names.size());
     for (const QString &name : names)
-        handles << paramDb.handleByName(name);
-    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : dbClient->values(handles);
+        handles << m_paramDb.handleByName(name);
+    const QList<QString> values = m_live.liveEdit ? getFreshData(handles) : m_dbClient->values(handles);
     // Values that do not match the names one to one say nothing about the stages.
     if (values.size() != names.size())
         return;

@@ -60,6 +60,17 @@ template<> struct MainWindow::Steps<area::Views>
     static void buildNextLatePage(MainWindow &mw);
     // The registered widgets named by the view path: visibility rules, and with `refresh` values.
     static void updateViewWidgets(MainWindow &mw, bool refresh);
+    static void buildIconView(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static void buildSelectBlock(MainWindow &mw, QWidget *page, std::shared_ptr<BlockInputStruct> record);
+    static void buildTabViewList(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static void buildTabViewMain(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element);
+    static Group *createGroupWidget(
+        MainWindow &mw, QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled);
+    // The group's content in a window of its own (`group`: the one that asked).
+    static void popOutGroup(MainWindow &mw, Group *group, std::shared_ptr<GroupStruct> record);
+    static void refreshViews(MainWindow &mw);
+    // `tabs` shows its page `index` now.
+    static void viewChanged(MainWindow &mw, TabViewMain *tabs, int index);
 };
 
 QString MainWindow::dateFormat() const
@@ -234,11 +245,11 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
     const QString kind = workingKind(*element, m_options.hTabsOnly, m_options.compressedMode);
 
     if (kind == QLatin1String("iconview")) {
-        buildIconView(page, element);
+        Steps<area::Views>::buildIconView(*this, page, element);
     } else if (kind == QLatin1String("tabviewlist")) {
-        buildTabViewList(page, element);
+        Steps<area::Views>::buildTabViewList(*this, page, element);
     } else if (kind.contains(QLatin1String("tabviewmain"))) {
-        buildTabViewMain(page, element);
+        Steps<area::Views>::buildTabViewMain(*this, page, element);
     } else if (kind == QLatin1String("group")) {
         Steps<area::Views>::buildGroupPage(*this, page, element);
     } else if (kind.contains(QLatin1String("REGISTER"))) {
@@ -256,7 +267,7 @@ void MainWindow::createViewWidget(std::shared_ptr<ItemStruct> element, QWidget *
         view->setupView(element);
         addToLayout(page, view);
     } else if (kind == QLatin1String("blockinput")) {
-        buildSelectBlock(page, element->blockInput);
+        Steps<area::Views>::buildSelectBlock(*this, page, element->blockInput);
     } else if (kind == QLatin1String("matrix")) {
         auto *matrix = new NewMatrix(page);
         connect(this, &MainWindow::matrixCleared, matrix, &NewMatrix::loadMatrix);
@@ -293,32 +304,33 @@ void MainWindow::Steps<area::Views>::buildGroupPage(MainWindow &mw, QWidget *pag
         record.ruleOperator = e.conditionOperators.value(k);
         record.ruleValue = e.conditionValues.value(k);
         record.ruleType = e.conditionTypes.value(k);
-        record.ruleHandle = int(mw.paramDb.handleByName(e.conditionParameters.value(k)));
+        record.ruleHandle = int(mw.m_paramDb.handleByName(e.conditionParameters.value(k)));
     }
     for (const std::shared_ptr<GroupStruct> &record : e.pageGroups) {
-        mw.createGroupWidget(content, record, true);
+        createGroupWidget(mw, content, record, true);
         if (isTopLevelPage(page))
             advanceProgress(mw, groups);
     }
     layout->addSpacerItem(new QSpacerItem(1000, 1000, QSizePolicy::Maximum, QSizePolicy::Maximum));
 }
 
-Group *MainWindow::createGroupWidget(QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled)
+Group *MainWindow::Steps<area::Views>::createGroupWidget(
+    MainWindow &mw, QWidget *parent, std::shared_ptr<GroupStruct> record, bool contentEnabled)
 {
     if (!parent || !record)
         return nullptr;
-    return Group::setUp(this, parent, qobject_cast<QBoxLayout *>(parent->layout()), record, m_central.buildPath,
-        [this, contentEnabled](Group *group) {
+    return Group::setUp(&mw, parent, qobject_cast<QBoxLayout *>(parent->layout()), record, mw.m_central.buildPath,
+        [&mw, contentEnabled](Group *group) {
             group->setPopUpEnabled(contentEnabled);
             if (contentEnabled)
-                connect(group, &Group::popUpRequested, this, &MainWindow::popOutGroup);
+                connect(group, &Group::popUpRequested, &mw,
+                    [&mw, group](std::shared_ptr<GroupStruct> record) { popOutGroup(mw, group, record); });
         });
 }
 
-void MainWindow::popOutGroup(std::shared_ptr<GroupStruct> record)
+void MainWindow::Steps<area::Views>::popOutGroup(MainWindow &mw, Group *group, std::shared_ptr<GroupStruct> record)
 {
-    auto *group = qobject_cast<Group *>(sender());
-    QWidget *owner = group && group->parentWidget() ? group->parentWidget() : this;
+    QWidget *owner = group && group->parentWidget() ? group->parentWidget() : &mw;
     auto *dialog = new QDialog(owner);
     dialog->resize(600, 800);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -334,8 +346,8 @@ void MainWindow::popOutGroup(std::shared_ptr<GroupStruct> record)
     scroll->setWidget(content);
     layout->addWidget(scroll);
     if (group)
-        m_central.buildPath = group->accessibleName();
-    createGroupWidget(content, record, false);
+        mw.m_central.buildPath = group->accessibleName();
+    createGroupWidget(mw, content, record, false);
     dialog->show();
 }
 
@@ -351,13 +363,13 @@ void MainWindow::Steps<area::Views>::buildTabs(
         tabs->addTab(tab, QIcon(QLatin1String(":/images/") + e.tabIcons.value(j)), e.tabNames.value(j));
         mw.m_central.buildPath = base + QLatin1Char('.') + QString::number(j);
         tab->setAccessibleName(mw.m_central.buildPath);
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenu(mw.m_central.buildPath);
+        const std::shared_ptr<ItemStruct> child = mw.m_guiDescription.parseMenu(mw.m_central.buildPath);
         buildPage(mw, tab, child);
         if (isTopLevelPage(page))
             advanceProgress(mw, n);
     }
     tabs->storeTabs(n);
-    connect(tabs, &QTabWidget::currentChanged, &mw, &MainWindow::viewChanged);
+    connect(tabs, &QTabWidget::currentChanged, &mw, [&mw, tabs](int index) { viewChanged(mw, tabs, index); });
 }
 
 TabViewMain *MainWindow::Steps<area::Views>::newTabView(
@@ -373,48 +385,52 @@ TabViewMain *MainWindow::Steps<area::Views>::newTabView(
     return tabs;
 }
 
-void MainWindow::buildIconView(QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildIconView(MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
-    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(mw, page, element);
     tabs->setTabBarName();
     tabs->setTabPosition(QTabWidget::West);
     tabs->setObjectName(QStringLiteral("tabIcon"));
     addToLayout(page, tabs);
-    Steps<area::Views>::buildTabs(*this, tabs, page, element);
+    Steps<area::Views>::buildTabs(mw, tabs, page, element);
 }
 
-void MainWindow::buildTabViewMain(QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildTabViewMain(
+    MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *title = new QLabel(element->header, page);
-    title->setStyleSheet(QStringLiteral("QLabel{color: %1; font: 10pt; font: bold;}").arg(m_options.colorSettings[2].name()));
+    title->setStyleSheet(
+        QStringLiteral("QLabel{color: %1; font: 10pt; font: bold;}").arg(mw.m_options.colorSettings[2].name()));
     addToLayout(page, title);
-    TabViewMain *tabs = Steps<area::Views>::newTabView(*this, page, element);
+    TabViewMain *tabs = Steps<area::Views>::newTabView(mw, page, element);
     tabs->setViewId(element->header);
     tabs->setObjectName(QStringLiteral("tabViewMain"));
-    Steps<area::Views>::buildTabs(*this, tabs, page, element);
+    Steps<area::Views>::buildTabs(mw, tabs, page, element);
     addToLayout(page, tabs);
-    registerViewWidget(tabs);
+    mw.registerViewWidget(tabs);
 }
 
-void MainWindow::buildTabViewList(QWidget *page, std::shared_ptr<ItemStruct> element)
+void MainWindow::Steps<area::Views>::buildTabViewList(
+    MainWindow &mw, QWidget *page, std::shared_ptr<ItemStruct> element)
 {
     auto *list = new TabViewList(page);
     addToLayout(page, list);
-    list->setAccessibleName(m_central.buildPath);
-    list->setViewId(m_central.buildPath);
-    list->setMainWindow(this);
+    list->setAccessibleName(mw.m_central.buildPath);
+    list->setViewId(mw.m_central.buildPath);
+    list->setMainWindow(&mw);
     list->setGroupStruct(element);
-    registerViewWidget(list);
+    mw.registerViewWidget(list);
     list->build(page);
 }
 
-void MainWindow::buildSelectBlock(QWidget *page, std::shared_ptr<BlockInputStruct> record)
+void MainWindow::Steps<area::Views>::buildSelectBlock(
+    MainWindow &mw, QWidget *page, std::shared_ptr<BlockInputStruct> record)
 {
     auto *selector = new SelectBlock(page);
-    registerViewWidget(selector);
-    selector->setAccessibleName(m_central.buildPath);
+    mw.registerViewWidget(selector);
+    selector->setAccessibleName(mw.m_central.buildPath);
     addToLayout(page, selector);
-    selector->setMainWindow(this);
+    selector->setMainWindow(&mw);
     selector->setupBlockInput(record);
 }
 
@@ -423,11 +439,11 @@ PrintSelector *MainWindow::printSelector()
     // The walk of the whole menu waits until someone asks for the selection: the open does not.
     if (m_central.printItemsPending && m_dialogs.printSelector) {
         m_central.printItemsPending = false;
-        const std::shared_ptr<ItemStruct> top = guiDescription.parseMenuEntries(QString());
+        const std::shared_ptr<ItemStruct> top = m_guiDescription.parseMenuEntries(QString());
         for (int i = 0; i < top->tabCount; ++i) {
             const QString path = QString::number(i);
             m_dialogs.printSelector->addPrintItem(path, top->tabNames.value(i));
-            const std::shared_ptr<ItemStruct> element = guiDescription.parseMenuEntries(path);
+            const std::shared_ptr<ItemStruct> element = m_guiDescription.parseMenuEntries(path);
             if (element)
                 Steps<area::Views>::listPrintItems(*this, path, *element);
         }
@@ -459,7 +475,7 @@ void MainWindow::Steps<area::Views>::listPrintItems(MainWindow &mw, const QStrin
     for (int j = 0; j < element.tabCount; ++j) {
         if (!list)
             mw.m_dialogs.printSelector->addPrintItem(childPath(j), element.tabNames.value(j));
-        const std::shared_ptr<ItemStruct> child = mw.guiDescription.parseMenuEntries(childPath(j));
+        const std::shared_ptr<ItemStruct> child = mw.m_guiDescription.parseMenuEntries(childPath(j));
         if (child)
             listPrintItems(mw, childPath(j), *child);
     }
@@ -555,7 +571,7 @@ void MainWindow::clickedButton()
         return;
     if (m_central.centralMode != 3) {
         resetCentralView();
-        ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
+        m_ui->stackedWidget->setCurrentWidget(m_central.viewContainer);
         m_central.centralMode = 3;
     }
     m_central.viewContainer->show();
@@ -565,7 +581,7 @@ void MainWindow::clickedButton()
     if (m_central.viewPath.section(QLatin1Char('.'), 0, 0) != index)
         m_central.viewPath = index;
     if (!m_central.refreshRunning)
-        refreshViews();
+        Steps<area::Views>::refreshViews(*this);
     if (!m_central.viewStacks.isEmpty())
         m_central.viewStacks.first()->setCurrentIndex(m_central.currentViewButton);
 }
@@ -591,38 +607,35 @@ void MainWindow::Steps<area::Views>::updateViewWidgets(MainWindow &mw, bool refr
     }
 }
 
-void MainWindow::viewChanged(int index)
+void MainWindow::Steps<area::Views>::viewChanged(MainWindow &mw, TabViewMain *tabs, int index)
 {
-    auto *tabs = qobject_cast<TabViewMain *>(sender());
-    if (!tabs)
-        return;
-    m_central.viewPath = tabs->accessibleName() + QLatin1Char('.') + QString::number(index);
+    mw.m_central.viewPath = tabs->accessibleName() + QLatin1Char('.') + QString::number(index);
     tabs->checkActiveID();
-    Steps<area::Views>::updateViewWidgets(*this, false);
-    if (!m_central.refreshRunning)
-        refreshViews();
+    Steps<area::Views>::updateViewWidgets(mw, false);
+    if (!mw.m_central.refreshRunning)
+        Steps<area::Views>::refreshViews(mw);
 }
 
 // Refreshes the visible page unless a refresh runs.
 void MainWindow::updateView()
 {
     if (!m_central.refreshRunning)
-        refreshViews();
+        Steps<area::Views>::refreshViews(*this);
 }
 
-void MainWindow::refreshViews()
+void MainWindow::Steps<area::Views>::refreshViews(MainWindow &mw)
 {
-    m_central.refreshRunning = true;
-    if (!m_central.viewPath.isEmpty()) {
-        emit clearIdxSignal();
-        Steps<area::Views>::updateViewWidgets(*this, true);
+    mw.m_central.refreshRunning = true;
+    if (!mw.m_central.viewPath.isEmpty()) {
+        emit mw.m_linkRequests.clearIdx();
+        Steps<area::Views>::updateViewWidgets(mw, true);
     }
-    if (worker && worker->isConnected())
-        emit readEventsSignal(64, m_session.eventRequestSeq(), m_session.eventsBackwards());
-    updateDeviceInfo();
-    updateLogicViewSignals();
-    updateLogicView41xSignals();
-    m_central.refreshRunning = false;
+    if (mw.m_worker && mw.m_worker->isConnected())
+        emit mw.m_linkRequests.readEvents(64, mw.m_session.eventRequestSeq(), mw.m_session.eventsBackwards());
+    mw.updateDeviceInfo();
+    mw.updateLogicViewSignals();
+    mw.updateLogicView41xSignals();
+    mw.m_central.refreshRunning = false;
 }
 
 // ---- Loading the menu ----
@@ -648,7 +661,7 @@ void MainWindow::loadMenuStructure()
             m_central.latePageTimer, &QTimer::timeout, this, [this] { Steps<area::Views>::buildNextLatePage(*this); });
     }
 
-    const std::shared_ptr<ItemStruct> top = guiDescription.parseMenu(QString());
+    const std::shared_ptr<ItemStruct> top = m_guiDescription.parseMenu(QString());
     const int n = top->tabCount;
     if (m_dialogs.printSelector) {
         m_central.printItemsListed = true;
@@ -664,10 +677,9 @@ void MainWindow::loadMenuStructure()
     m_central.viewContainer->layout()->addWidget(stack);
     m_central.viewContainer->hide();
 
-    // The side bar paints its buttons (through their shadow) once they are all there, not after
-    // every one: the events processed between the entries would repaint it each time.
-    ui->frame_buttonFrame->setUpdatesEnabled(false);
-    SideBarShadow::cast(ui->frame_buttonFrame, m_options.useSystemColors ? QColor() : textShadowColor());
+    // The side bar paints its buttons (each through its drop shadow) once they are all there, not
+    // after every one: the events processed between the entries would repaint it each time.
+    m_ui->frame_buttonFrame->setUpdatesEnabled(false);
     // A load that is done before the eye could follow its progress paints nothing on the way: the
     // next frame is the loaded window. A longer one shows the status text and the progress.
     QElapsedTimer loading;
@@ -681,7 +693,7 @@ void MainWindow::loadMenuStructure()
             if (!windowPainted)
                 repaint();
             else
-                ui->progressBar->repaint();
+                m_ui->progressBar->repaint();
             windowPainted = true;
         }
         m_central.currentMenuIndex = QString::number(i);
@@ -691,7 +703,7 @@ void MainWindow::loadMenuStructure()
         page->setAccessibleName(m_central.currentMenuIndex);
         page->setLayout(new QVBoxLayout);
         m_central.buildPath = m_central.currentMenuIndex;
-        const std::shared_ptr<ItemStruct> element = guiDescription.parseMenu(m_central.currentMenuIndex);
+        const std::shared_ptr<ItemStruct> element = m_guiDescription.parseMenu(m_central.currentMenuIndex);
         stack->addWidget(page);
         Steps<area::Views>::buildPage(*this, page, element);
 
@@ -701,21 +713,28 @@ void MainWindow::loadMenuStructure()
         button->setAccessibleName(m_central.currentMenuIndex);
         button->setCheckable(true);
         button->setMaximumWidth(250);
-        ui->layout_LeftItems->addWidget(button);
+        if (!m_options.useSystemColors) {
+            auto *shadow = new QGraphicsDropShadowEffect(button);
+            shadow->setBlurRadius(0);
+            shadow->setOffset(2, 2);
+            shadow->setColor(textShadowColor());
+            button->setGraphicsEffect(shadow);
+        }
+        m_ui->layout_LeftItems->addWidget(button);
         connect(button, &QCommandLinkButton::clicked, this, &MainWindow::clickedButton);
 
         setProgress(m_central.endTopLevelPage(start));
         keepResponsive();
     }
 
-    ui->frame_buttonFrame->setUpdatesEnabled(true);
+    m_ui->frame_buttonFrame->setUpdatesEnabled(true);
     setProgress(100);
     setStatusText(tr("Menu struct loaded."));
     m_central.selectedMenuIndex.clear();
     m_central.viewPath.clear();
     m_central.refreshTimer->start(m_options.updateInterval);
-    setCommandEnabled(ui->actionClose, true);
-    ui->actionUpgrade_Firmware->setEnabled(false);
+    setCommandEnabled(m_ui->actionClose, true);
+    m_ui->actionUpgrade_Firmware->setEnabled(false);
     updatePrintCommands(n > 0);
     // The first page shows at once: an empty central area looks like a load that failed.
     if (!m_central.viewButtons.isEmpty()) {

@@ -4,6 +4,7 @@
 // wizard it belongs to, and keeps their windows' online state.
 
 #include "mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
 #include "genwizard/genwizcalculator.h"
@@ -18,6 +19,20 @@
 #include "wizard/wizardview.h"
 
 #include <QCheckBox>
+
+namespace area {
+struct Wizards;
+}
+
+// The steps of the wizard menu and the generator wizard.
+template<> struct MainWindow::Steps<area::Wizards>
+{
+    // The generator wizard's part of failWizardWrite() and setWizardsOnline(), once its window exists.
+    static void failGeneratorWizardWrite(MainWindow &mw, const QString &reason);
+    static void setGeneratorWizardOnline(MainWindow &mw, bool online);
+    // The wizards' picture menu, made once and shown not modal.
+    static void showWizardSelector(MainWindow &mw);
+};
 
 void MainWindow::setupWizards()
 {
@@ -35,21 +50,22 @@ void MainWindow::connectWizards()
     WizardView *view = m_dialogs.trafoWizard;
     connect(view, &WizardView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
     connect(view, &WizardView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
-    connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+    connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
     // The device link answers in its own thread; what the relay refused comes before the completion.
     connect(
-        worker, &DataThread::wizardWriteRefused, view,
+        m_worker, &DataThread::wizardWriteRefused, view,
         [view](int wizard, const QStringList &names, const QStringList &values) {
             if (wizard == 1)
                 view->writeRefused(names, values);
         },
         Qt::QueuedConnection);
     connect(
-        worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
+        m_worker, &DataThread::writeTrafoWizardParamsComplete, view, &WizardView::valuesWritten, Qt::QueuedConnection);
     connect(m_dialogs.trafoWizardModel, &WizardModel::writeRequest, this,
         [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
             writeParam(names, values, int(wizard));
         });
+    connect(m_ui->actionWizard, &QAction::triggered, this, [this] { Steps<area::Wizards>::showWizardSelector(*this); });
 }
 
 void MainWindow::failWizardWrite(int wizard, const QString &reason)
@@ -65,7 +81,7 @@ void MainWindow::failWizardWrite(int wizard, const QString &reason)
             Qt::QueuedConnection);
     }
     if (wizard == 2)
-        failGeneratorWizardWrite(reason);
+        Steps<area::Wizards>::failGeneratorWizardWrite(*this, reason);
 }
 
 void MainWindow::finishWizardWrite(int wizard, bool success)
@@ -106,18 +122,18 @@ void MainWindow::setWizardsOnline(bool online)
         if (online)
             motor->setIp(m_session.lastAddress());
     }
-    setGeneratorWizardOnline(online);
+    Steps<area::Wizards>::setGeneratorWizardOnline(*this, online);
 }
 
-void MainWindow::showWizardSelector()
+void MainWindow::Steps<area::Wizards>::showWizardSelector(MainWindow &mw)
 {
-    if (!m_dialogs.wizardLauncher) {
-        m_dialogs.wizardLauncher = new WizardLauncher(this, this);
-        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchTrafoWiz, this, &MainWindow::showTrafoWizard);
-        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchMotorWiz, this, &MainWindow::showMotorWizard);
-        connect(m_dialogs.wizardLauncher, &WizardLauncher::launchGenWiz, this, &MainWindow::showGeneratorWizard);
+    if (!mw.m_dialogs.wizardLauncher) {
+        mw.m_dialogs.wizardLauncher = new WizardLauncher(&mw, &mw);
+        connect(mw.m_dialogs.wizardLauncher, &WizardLauncher::launchTrafoWiz, &mw, &MainWindow::showTrafoWizard);
+        connect(mw.m_dialogs.wizardLauncher, &WizardLauncher::launchMotorWiz, &mw, &MainWindow::showMotorWizard);
+        connect(mw.m_dialogs.wizardLauncher, &WizardLauncher::launchGenWiz, &mw, &MainWindow::showGeneratorWizard);
     }
-    m_dialogs.wizardLauncher->showSelector();
+    mw.m_dialogs.wizardLauncher->showSelector();
 }
 
 void MainWindow::showTrafoWizard()
@@ -144,16 +160,16 @@ void MainWindow::showMotorWizard()
         view->setIp(m_session.lastAddress());
         connect(view, &ThermalWizView::connectRequested, this, qOverload<const QString &>(&MainWindow::connectDevice));
         connect(view, &ThermalWizView::disconnectRequested, this, qOverload<>(&MainWindow::connectDevice));
-        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
         // The device link answers in its own thread; what the relay refused comes before the completion.
         connect(
-            worker, &DataThread::wizardWriteRefused, view,
+            m_worker, &DataThread::wizardWriteRefused, view,
             [view](int wizard, const QStringList &names, const QStringList &values) {
                 if (wizard == 3)
                     view->writeRefused(names, values);
             },
             Qt::QueuedConnection);
-        connect(worker, &DataThread::writeMotorWizardParamsComplete, view, &ThermalWizView::valuesWritten,
+        connect(m_worker, &DataThread::writeMotorWizardParamsComplete, view, &ThermalWizView::valuesWritten,
             Qt::QueuedConnection);
         connect(model, &WizardModel::writeRequest, this,
             [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
@@ -184,17 +200,17 @@ void MainWindow::showGeneratorWizard()
 
         connect(view, &GenWizView::connectRequest, this, qOverload<const QString &>(&MainWindow::connectDevice));
         connect(view, &GenWizView::disconnectRequest, this, qOverload<>(&MainWindow::connectDevice));
-        connect(this, &MainWindow::connectSignal, view, [view](const QString &ip, int) { view->setIp(ip); });
+        connect(this, &MainWindow::connectToRelay, view, [view](const QString &ip, int) { view->setIp(ip); });
         // The device link answers in its own thread; what the relay refused comes before the completion, which
         // says whether the relay took every value.
         connect(
-            worker, &DataThread::wizardWriteRefused, view,
+            m_worker, &DataThread::wizardWriteRefused, view,
             [view](int wizard, const QStringList &names, const QStringList &values) {
                 if (wizard == 2)
                     view->writeRefused(names, values);
             },
             Qt::QueuedConnection);
-        connect(worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
+        connect(m_worker, &DataThread::writeGeneratorWizardParamsComplete, view, &GenWizView::valuesWritten,
             Qt::QueuedConnection);
         connect(model, &WizardModel::writeRequest, this,
             [this](const QStringList &names, const QStringList &values, Wizard::WizardRequest wizard) {
@@ -208,21 +224,21 @@ void MainWindow::showGeneratorWizard()
     WizardLauncher::showDisclaimer();
 }
 
-void MainWindow::failGeneratorWizardWrite(const QString &reason)
+void MainWindow::Steps<area::Wizards>::failGeneratorWizardWrite(MainWindow &mw, const QString &reason)
 {
     // Queued: the window is still inside its write when the request comes back.
-    if (GenWizView *view = m_dialogs.genWizard) {
+    if (GenWizView *view = mw.m_dialogs.genWizard) {
         QMetaObject::invokeMethod(
             view, [view, reason] { view->writeFailed(reason); }, Qt::QueuedConnection);
     }
 }
 
-void MainWindow::setGeneratorWizardOnline(bool online)
+void MainWindow::Steps<area::Wizards>::setGeneratorWizardOnline(MainWindow &mw, bool online)
 {
-    GenWizView *view = m_dialogs.genWizard;
+    GenWizView *view = mw.m_dialogs.genWizard;
     if (!view)
         return;
     view->setOnlineMode(online ? 1 : 0);
     if (online)
-        view->setIp(m_session.lastAddress());
+        view->setIp(mw.m_session.lastAddress());
 }

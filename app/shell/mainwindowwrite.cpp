@@ -94,8 +94,8 @@ void MainWindow::setupWrite()
 void MainWindow::connectWrite()
 {
     connect(m_dialogs.writeDialog, &WriteDialog::writeRequest, this, &MainWindow::write);
-    connect(ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
-    connect(ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
+    connect(m_ui->actionWrite_To_Relay, &QAction::triggered, m_dialogs.writeDialog, &QWidget::show);
+    connect(m_ui->actionWrite_Settings, &QAction::triggered, this, &MainWindow::writeSettings);
 }
 
 QString MainWindow::Steps<area::Write>::memberPath(const QString &name)
@@ -195,17 +195,17 @@ bool MainWindow::Steps<area::Write>::writeLogicPart(MainWindow &mw)
             return false;
     }
     mw.m_requests.arm(RelayRequests::Logic);
-    emit mw.setupLogicSignal(QStringLiteral("logic.txt"));
+    emit mw.m_linkRequests.setupLogic(QStringLiteral("logic.txt"));
     if (mw.m_live.liveEdit)
         return true;
     // The relay keeps the logic's delay and counter settings apart from the script.
-    const QStringList names = WriteSteps::logicTimerNames(mw.paramDb);
+    const QStringList names = WriteSteps::logicTimerNames(mw.m_paramDb);
     if (names.isEmpty())
         return true;
     QList<db_param_handle_t> handles;
     for (const QString &name : names)
-        handles << mw.paramDb.handleByName(name);
-    emit mw.writeParamSignal(names, mw.dbClient->valuesOf(handles), 0);
+        handles << mw.m_paramDb.handleByName(name);
+    emit mw.m_linkRequests.writeParamsByName(names, mw.m_dbClient->valuesOf(handles), 0);
     return true;
 }
 
@@ -218,7 +218,7 @@ bool MainWindow::Steps<area::Write>::writeDrecPart(MainWindow &mw, PartOutcome *
         return mw.isOnline();
     }
     mw.m_requests.arm(RelayRequests::Drec);
-    emit mw.writeDrecSignal(QStringLiteral("drec.cfg"));
+    emit mw.m_linkRequests.writeDrec(QStringLiteral("drec.cfg"));
     const bool up = waitForWrite(mw, RelayRequests::Drec, DrecTimeoutMs, QStringLiteral("drec.cfg"));
     if (outcome)
         *outcome = waitedOutcome(mw, RelayRequests::Drec, up);
@@ -245,15 +245,14 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
     case WriteDialog::WriteSettings: {
         outcome = PartOutcome::Failed;
         // A values.txt that could not be saved would send the package's old values.
-        if (!mw.dbClient->saveValuesFile()) {
-            mw.showErrorMessage(
-                tr("The settings were not written: values.txt could not be saved."), MessageKind::Critical);
+        if (!mw.m_dbClient->saveValuesFile()) {
+            mw.showErrorMessage(tr("The settings were not written: values.txt could not be saved."), MessageKind::Critical);
             return mw.isOnline();
         }
         if (!sendMember(mw, QStringLiteral("values.txt")))
             return mw.isOnline();
         mw.m_requests.arm(RelayRequests::Values);
-        emit mw.writeSettingsSignal(QStringLiteral("values.txt"));
+        emit mw.m_linkRequests.writeSettingsFile(QStringLiteral("values.txt"));
         const bool up = waitForWrite(mw, RelayRequests::Values, ValuesTimeoutMs, QStringLiteral("values.txt"));
         outcome = waitedOutcome(mw, RelayRequests::Values, up);
         return up && settleAfterSettings(mw);
@@ -284,7 +283,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
                 continue;
             }
             mw.m_requests.arm(RelayRequests::Mimic);
-            emit mw.setupMimicSignal(QFileInfo(memberPath(member)).fileName());
+            emit mw.m_linkRequests.setupMimic(QFileInfo(memberPath(member)).fileName());
             const bool up = waitForWrite(mw, RelayRequests::Mimic, MimicTimeoutMs, member);
             if (waitedOutcome(mw, RelayRequests::Mimic, up) == PartOutcome::Failed)
                 outcome = PartOutcome::Failed;
@@ -304,7 +303,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
             return mw.isOnline();
         }
         mw.m_requests.arm(RelayRequests::Dnp);
-        emit mw.setDnp(QStringLiteral("dnp3.cfg"));
+        emit mw.m_linkRequests.setDnp(QStringLiteral("dnp3.cfg"));
         const bool up = waitForWrite(mw, RelayRequests::Dnp, DnpTimeoutMs, QStringLiteral("dnp3.cfg"));
         outcome = waitedOutcome(mw, RelayRequests::Dnp, up);
         return up;
@@ -313,20 +312,20 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         if (!hasMember(QStringLiteral("alarms.txt")))
             outcome = PartOutcome::Skipped;
         else if (sendMember(mw, QStringLiteral("alarms.txt")))
-            emit mw.setAlarms(QStringLiteral("alarms.txt"));
+            emit mw.m_linkRequests.setAlarms(QStringLiteral("alarms.txt"));
         else
             outcome = PartOutcome::Failed;
         return mw.isOnline();
     case WriteDialog::WriteIec103:
         if (sendPresentMember(mw, QStringLiteral("iec103_gi.txt"))) {
             mw.m_requests.arm(RelayRequests::Iec103);
-            emit mw.setIEC103(QStringLiteral("iec103_gi.txt"));
+            emit mw.m_linkRequests.setIEC103(QStringLiteral("iec103_gi.txt"));
         }
         return mw.isOnline();
     case WriteDialog::WriteIec104:
         if (sendPresentMember(mw, QStringLiteral("iec104_gi.txt"))) {
             mw.m_requests.arm(RelayRequests::Iec104);
-            emit mw.setIEC104(QStringLiteral("iec104_gi.txt"));
+            emit mw.m_linkRequests.setIEC104(QStringLiteral("iec104_gi.txt"));
         }
         return mw.isOnline();
     case WriteDialog::WriteOpcua:
@@ -334,7 +333,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         return mw.isOnline();
     case WriteDialog::WriteTimezone:
         if (sendPresentMember(mw, QStringLiteral("timezone.txt")))
-            emit mw.tzSignal(QStringLiteral("timezone.txt"));
+            emit mw.m_linkRequests.sendTimeZoneFile(QStringLiteral("timezone.txt"));
         return mw.isOnline();
     case WriteDialog::WriteModbusCfg:
         // The old register list first; the new map goes through the Modbus panel's own send, with
@@ -348,7 +347,7 @@ bool MainWindow::Steps<area::Write>::writeCommand(MainWindow &mw, WriteDialog::C
         quint32 secs = 0;
         quint32 msecs = 0;
         WriteSteps::syncTimeParts(mw.m_write.clock(), &secs, &msecs);
-        emit mw.syncTimeSignal(Uint32(secs), Uint32(msecs));
+        emit mw.m_linkRequests.setRelayTime(Uint32(secs), Uint32(msecs));
         return mw.isOnline();
     }
     case WriteDialog::CommandCount:
@@ -366,7 +365,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     // A value the program itself knows to be none of its parameter's never goes to the relay: the
     // write stops before its first request.
     if (commands.contains(WriteDialog::WriteSettings)
-        && !Steps<area::Write>::allValid(*this, settingsPackage->invalidStoredValues()))
+        && !Steps<area::Write>::allValid(*this, m_settingsPackage->invalidStoredValues()))
         return;
     m_write.running = true;
 
@@ -384,7 +383,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     progress->show();
     m_dialogs.writeProgress = progress;
 
-    worker->reconfAfterWrite.store(false);
+    m_worker->reconfAfterWrite.store(false);
     bool settings = false;
     bool linkLost = false;
     QStringList written, failed, skipped, requested;
@@ -437,7 +436,7 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
 
 void MainWindow::writeSettings()
 {
-    const QStringList listed = dbClient->getChanges();
+    const QStringList listed = m_dbClient->getChanges();
     // An empty list with an active write button would leave the user guessing what it sends.
     if (listed.isEmpty() && !m_package.isLogicModified() && !m_package.isDrecModified()) {
         QMessageBox::information(this, tr("Write changes"),
@@ -450,13 +449,13 @@ void MainWindow::writeSettings()
     for (const QString &line : listed)
         names << line.section(QLatin1Char('|'), 0, 0);
     QStringList invalid;
-    for (const QString &entry : settingsPackage->invalidStoredValues()) {
+    for (const QString &entry : m_settingsPackage->invalidStoredValues()) {
         if (names.contains(entry.section(QLatin1String(": "), 0, 0)))
             invalid << entry;
     }
     if (!Steps<area::Write>::allValid(*this, invalid))
         return;
-    ChangedParamsDialog dialog(this, &paramDb);
+    ChangedParamsDialog dialog(this, &m_paramDb);
     if (m_package.isLogicModified())
         dialog.showLogicOption();
     if (m_package.isDrecModified())
@@ -465,14 +464,13 @@ void MainWindow::writeSettings()
     if (dialog.exec() != 1)
         return;
     // The package keeps what was sent; a values.txt that cannot be saved stops the write.
-    if (!dbClient->saveValuesFile()) {
-        showErrorMessage(
-            tr("The changed settings were not written: values.txt could not be saved."), MessageKind::Critical);
+    if (!m_dbClient->saveValuesFile()) {
+        showErrorMessage(tr("The changed settings were not written: values.txt could not be saved."), MessageKind::Critical);
         return;
     }
     if (dialog.isParamsChecked()) {
         // Exactly the entries the user confirmed, one line per changed word of a text.
-        const QStringList lines = WriteSteps::changedValueLines(*dbClient, paramDb, listed);
+        const QStringList lines = WriteSteps::changedValueLines(*m_dbClient, m_paramDb, listed);
         QByteArray content;
         for (const QString &line : lines)
             content += line.toUtf8() + '\n';
@@ -486,8 +484,8 @@ void MainWindow::writeSettings()
                 tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), MessageKind::Critical);
         } else {
             // Read by the device link when the relay has applied the file.
-            worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
-            emit writeSettingsSignal(QStringLiteral("changedvalues.txt"));
+            m_worker->reconfAfterWrite.store(WriteSteps::touchesCommunication(lines));
+            emit m_linkRequests.writeSettingsFile(QStringLiteral("changedvalues.txt"));
         }
     }
     if (dialog.isLogicChecked())

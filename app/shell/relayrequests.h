@@ -25,7 +25,7 @@ class RelayRequests
 {
 public:
     enum Kind {
-        Drec, // writeDrecSignal: drecDone
+        Drec, // writeDrec: drecDone
         Iec61850, // setIEC61850: iec61850Done
         FileTransfer, // sendFile, sendFileContent, receiveFile: fileTransferDone
         FileFind, // findFile: fileFindDone; the answer is the name found
@@ -37,13 +37,13 @@ public:
         Dnp, // setDnp: dnpDone
         ModbusConfig, // setModbusConf: modbusConfigDone
         Banner, // getBanner, setBanner: bannerGetDone (the answer is the banner), bannerSetDone
-        Logic, // setupLogicSignal: logicDone
-        Mimic, // setupMimicSignal: mimicDone
-        Values, // writeSettingsSignal: valuesDone
+        Logic, // setupLogic: logicDone
+        Mimic, // setupMimic: mimicDone
+        Values, // writeSettingsFile: valuesDone
         CryptoFile, // setCryptoFile, removeCryptoFile: cryptoFileDone
         RecordFile, // requestRecordList, requestRecord: recordRequestDone
         Restore, // one request of the settings restore: the done signal of whichever it sent
-        Script, // a script's VALIDS and MENUSET: validsSignal (the answer is the report), menuSetSignal
+        Script, // a script's VALIDS and MENUSET: DataThread::validsDone (the answer is the report), menuSetDone
         KindCount
     };
     // How a wait for a request ended.

@@ -536,7 +536,7 @@ void SettingsDialog::setAllowUnencrypted(bool allow)
 void SettingsDialog::applyButtonClicked()
 {
     storeValues();
-    emit applySignal();
+    emit applied();
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() <= 99)

@@ -98,7 +98,7 @@ public:
     QString connectionParametersText() const { return connectionText.toPlainText(); }
 
 signals:
-    void applySignal();
+    void applied();
 
 public slots:
     void enableApply();

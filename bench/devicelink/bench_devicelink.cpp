@@ -117,7 +117,7 @@ struct Worker
         worker->pingSuppressed = true;
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        QObject::connect(worker, &DataThread::onlineSignal, worker, [this](bool on) { online = on; },
+        QObject::connect(worker, &DataThread::onlineChanged, worker, [this](bool on) { online = on; },
                          Qt::DirectConnection);
         thread.start();
         QMetaObject::invokeMethod(worker, "connectDevice", Qt::BlockingQueuedConnection,

@@ -204,7 +204,7 @@ public:
         updateRunningSeen = false;
         // The idle time-out that expires while the update runs does not log the user out.
         MainWindow *window = m_fixture.session.window.get();
-        QSignalSpy logouts(window, &MainWindow::closeUACsignal);
+        QSignalSpy logouts(&window->linkRequests(), &LinkRequests::closeUacSession);
         bool idleExpired = false;
         // With KX_GRAB_DIR set, the dialog with its progress window and at the end go there as pictures.
         const QString grabs = qEnvironmentVariable("KX_GRAB_DIR");

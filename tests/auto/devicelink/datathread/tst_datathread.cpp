@@ -157,13 +157,13 @@ void tst_DataThread::init()
     connect(m_thread, &QThread::started, m_worker, &DataThread::process);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_rec = new Recorder;
-    connect(m_worker, &DataThread::onlineSignal, m_rec, &Recorder::onOnline);
-    connect(m_worker, &DataThread::allowLiveSignal, m_rec, &Recorder::onAllowLive);
-    connect(m_worker, &DataThread::linkEncryptedSignal, m_rec, &Recorder::onEncrypted);
+    connect(m_worker, &DataThread::onlineChanged, m_rec, &Recorder::onOnline);
+    connect(m_worker, &DataThread::liveEditAllowed, m_rec, &Recorder::onAllowLive);
+    connect(m_worker, &DataThread::linkEncrypted, m_rec, &Recorder::onEncrypted);
     connect(m_worker, &DataThread::errorOccurred, m_rec, &Recorder::onError);
-    connect(m_worker, &DataThread::sendEventsSignal, m_rec, &Recorder::onEvents);
-    connect(m_worker, &DataThread::setStatusSignal, m_rec, &Recorder::onStatus);
-    connect(m_worker, &DataThread::reconfSignal, m_rec, &Recorder::onReconf);
+    connect(m_worker, &DataThread::eventsRead, m_rec, &Recorder::onEvents);
+    connect(m_worker, &DataThread::statusTextChanged, m_rec, &Recorder::onStatus);
+    connect(m_worker, &DataThread::reconfigurationNeeded, m_rec, &Recorder::onReconf);
     m_thread->start();
 }
 
@@ -723,7 +723,7 @@ void tst_DataThread::readAndWriteByName()
     QCOMPARE(read.mid(12, 11), QByteArray("UNIT_NAME_1"));
 
     QList<int> results;
-    QSignalSpy complete(m_worker, &DataThread::writeParamCompleteSignal);
+    QSignalSpy complete(m_worker, &DataThread::writeParamDone);
     inWorker([&] {
         results = m_worker->writeValues(QList<QString>{QStringLiteral("UNIT_LOC_1"), QStringLiteral("UNIT_NAME_1")},
                                         QList<QString>{QStringLiteral("BAY2"), QStringLiteral("LINE")});
@@ -769,7 +769,7 @@ static void recordWizard(DataThread *worker, QObject *context, WizardReports &re
 {
     QObject::connect(worker, &DataThread::writeTrafoWizardParamsComplete, context,
         [&reports](bool ok) { reports.trafo << ok; });
-    QObject::connect(worker, &DataThread::writeParamCompleteSignal, context,
+    QObject::connect(worker, &DataThread::writeParamDone, context,
         [&reports](bool ok) { reports.general << ok; });
     QObject::connect(worker, &DataThread::wizardWriteRefused, context,
         [&reports](int wizard, const QStringList &names, const QStringList &) {
@@ -899,7 +899,7 @@ void tst_DataThread::freshReadWithARefusedPartFails()
         return QList<QByteArray>{SimRelay::frame(0, SimRelay::sequence(req), body)};
     });
     QList<QList<QString>> fresh;
-    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    connect(m_worker, &DataThread::freshValuesRead, m_rec, [&](QList<QString> v) { fresh << v; });
     const QList<db_param_handle_t> list = handles(130);
     inWorker([&] { m_worker->readFreshValues(list); });
     QTRY_COMPARE(fresh.size(), 1);
@@ -1084,7 +1084,7 @@ void tst_DataThread::queuedOutcomes()
     QVERIFY(connectWorker());
     QStringList status;
     QList<bool> logic;
-    connect(m_worker, &DataThread::setStatusSignal, m_rec, [&](const QString &t) { status << t; });
+    connect(m_worker, &DataThread::statusTextChanged, m_rec, [&](const QString &t) { status << t; });
     connect(m_worker, &DataThread::logicDone, m_rec, [&](bool ok) { logic << ok; });
     inWorker([&] { m_worker->setupLogic(QStringLiteral("logic.txt")); });
     QTRY_COMPARE(logic, QList<bool>{true});
@@ -1111,7 +1111,7 @@ void tst_DataThread::queuedOutcomes()
     // A login text the relay cannot take is refused without echoing it anywhere.
     const QString secret = QString(130, QLatin1Char('s'));
     QList<int> logins;
-    connect(m_worker, &DataThread::uacStringLoginSignal, m_rec, [&](int e) { logins << e; });
+    connect(m_worker, &DataThread::uacStringLoginDone, m_rec, [&](int e) { logins << e; });
     m_relay->clearRequests();
     inWorker([&] { m_worker->loginUACString(3, secret); });
     QTRY_COMPARE(logins, QList<int>{-1});
@@ -1443,7 +1443,7 @@ void tst_DataThread::multiPartText()
     m_relay->setValue(m_db.handleByName(QStringLiteral("UNIT_NAME_2")), pack("\xC3\xA9 \0"));
     m_relay->setValue(m_db.handleByName(QStringLiteral("UNIT_NAME_3")), pack("XYZW"));
     QList<QList<QString>> fresh;
-    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    connect(m_worker, &DataThread::freshValuesRead, m_rec, [&](QList<QString> v) { fresh << v; });
     const db_param_handle_t other = m_db.handleByName(QStringLiteral("UNIT_LOC_2"));
     inWorker([&] { m_worker->readFreshValues(QList<db_param_handle_t>{first}); });
     QTRY_COMPARE(fresh.size(), 1);
@@ -1468,8 +1468,8 @@ void tst_DataThread::handleZeroIsNeverAsked()
     QList<QList<QString>> polled;
     QList<QList<QString>> fresh;
     QList<QList<db_param_handle_t>> blocks;
-    connect(m_worker, &DataThread::sendValuesListSignal, m_rec, [&](QList<QString> v) { polled << v; });
-    connect(m_worker, &DataThread::sendFreshData, m_rec, [&](QList<QString> v) { fresh << v; });
+    connect(m_worker, &DataThread::valuesListRead, m_rec, [&](QList<QString> v) { polled << v; });
+    connect(m_worker, &DataThread::freshValuesRead, m_rec, [&](QList<QString> v) { fresh << v; });
     connect(m_worker, &DataThread::valueBlockRead, m_rec,
         [&](int, QList<db_param_handle_t> read, QList<QString>, bool) { blocks << read; });
     m_worker->setPollNames(list);

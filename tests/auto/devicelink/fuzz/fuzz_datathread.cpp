@@ -347,7 +347,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fixture->worker = std::make_unique<FuzzWorker>(false);
     fixture->worker->setParamDatabase(&fixture->db);
     fixture->worker->setRecordFile(fixture->dir.filePath(QStringLiteral("records.txt")));
-    QObject::connect(fixture->worker.get(), &DataThread::onlineSignal, [](bool on) { fixture->online.append(on); });
+    QObject::connect(fixture->worker.get(), &DataThread::onlineChanged, [](bool on) { fixture->online.append(on); });
     QFile upload(fixture->dir.filePath(QStringLiteral("upload.txt")));
     if (!upload.open(QIODevice::WriteOnly) || upload.write(QByteArray(3000, 'u')) != 3000)
         qFatal("cannot write the file to send");

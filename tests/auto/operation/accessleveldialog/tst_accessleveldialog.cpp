@@ -278,8 +278,8 @@ private slots:
         FakeHost host;
         AccessLevelDialog parent(nullptr, &host);
         LoginDialog login(&parent, 1);
-        QSignalSpy text(&login, qOverload<int, const QString &>(&LoginDialog::loginSignal));
-        QSignalSpy number(&login, qOverload<int, int>(&LoginDialog::loginSignal));
+        QSignalSpy text(&login, qOverload<int, const QString &>(&LoginDialog::loginRequested));
+        QSignalSpy number(&login, qOverload<int, int>(&LoginDialog::loginRequested));
         QSignalSpy done(&login, &QDialog::accepted);
         login.show();
         auto *field = login.findChild<QLineEdit *>(QStringLiteral("lineEdit_password"));
@@ -314,7 +314,7 @@ private slots:
         FakeHost host;
         AccessLevelDialog parent(nullptr, &host);
         LoginDialog login(&parent, 3);
-        QSignalSpy text(&login, qOverload<int, const QString &>(&LoginDialog::loginSignal));
+        QSignalSpy text(&login, qOverload<int, const QString &>(&LoginDialog::loginRequested));
         login.show();
         auto *field = login.findChild<QLineEdit *>(QStringLiteral("lineEdit_password"));
         QCOMPARE(field->echoMode(), QLineEdit::Password);

@@ -431,7 +431,7 @@ private slots:
         connect(&thread, &QThread::started, worker, &DataThread::process);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         bool online = false;
-        connect(worker, &DataThread::onlineSignal, this, [&online](bool on) { online = on; });
+        connect(worker, &DataThread::onlineChanged, this, [&online](bool on) { online = on; });
         thread.start();
         auto inWorker = [worker](auto f) { QMetaObject::invokeMethod(worker, f, Qt::BlockingQueuedConnection); };
         QMetaObject::invokeMethod(worker, "connectDevice", Qt::QueuedConnection,

@@ -49,8 +49,8 @@ private slots:
 
     void emptyProgramStillSends()
     {
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
-        QSignalSpy sent(m_dialog.get(), &TimerDialog::setTimersSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
+        QSignalSpy sent(m_dialog.get(), &TimerDialog::sendTimersRequested);
         m_dialog->show();
         QVERIFY(m_dialog->rows().isEmpty());
         setButton()->click();
@@ -65,7 +65,7 @@ private slots:
     {
         const QString program = QStringLiteral("1:1:126:2:15:-1:7:5\n3:1:-1:-1:-1:1:6:30\n3:0:126:11:24:-1:18:0");
         m_dialog->setTimerConfig(program);
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         m_dialog->show();
         QCOMPARE(m_dialog->rows().size(), 3);
         setButton()->click();
@@ -118,7 +118,7 @@ private slots:
         m_dialog->show();
         QCOMPARE(m_dialog->rows().size(), 60);
         QVERIFY(!addButton()->isEnabled());
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         setButton()->click();
         QCOMPARE(saved.at(0).at(1).toString(), lines.join(QLatin1Char('\n')));
     }
@@ -142,8 +142,8 @@ private slots:
         MessageBoxCatcher boxes;
         const QString program = QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:-1:-1:-1:-1:5:0");
         m_dialog->setTimerConfig(program);
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
-        QSignalSpy sent(m_dialog.get(), &TimerDialog::setTimersSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
+        QSignalSpy sent(m_dialog.get(), &TimerDialog::sendTimersRequested);
         m_dialog->show();
         auto *year = m_dialog->rows().at(1)->findChild<QLineEdit *>(QStringLiteral("lineEdit_YEAR"));
         year->setText(QStringLiteral("20"));
@@ -169,7 +169,7 @@ private slots:
         MessageBoxCatcher boxes;
         const QString program = QStringLiteral("1:1:abc:-1:0:-1:7:0\n1:0:-1:-1:-1:-1:25:0");
         m_dialog->setTimerConfig(program);
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         m_dialog->show();
         QTRY_COMPARE(boxes.texts.size(), 1);
         const QString text = boxes.texts.at(0);
@@ -194,7 +194,7 @@ private slots:
         lines.insert(TimerDialog::MaxShownRows + 5, QStringLiteral("short:line\r"));
         const QString program = lines.join(QLatin1Char('\n'));
         m_dialog->setTimerConfig(program);
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         m_dialog->show();
         QCOMPARE(m_dialog->rows().size(), TimerDialog::MaxShownRows);
         QCOMPARE(m_dialog->rows().last()->timerLine(), lines.at(TimerDialog::MaxShownRows - 1));
@@ -245,7 +245,7 @@ private slots:
             QVERIFY(!wheel());
         QCOMPARE(hour->currentIndex(), 8);
 
-        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileSignal);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         setButton()->click();
         QCOMPARE(saved.at(0).at(1).toString().section(QLatin1Char('\n'), 0, 0), QStringLiteral("1:1:-1:-1:-1:-1:8:0"));
 

@@ -208,7 +208,7 @@ private slots:
     void everyEditSignals()
     {
         TimerWidget row;
-        QSignalSpy changed(&row, &TimerWidget::changedSignal);
+        QSignalSpy changed(&row, &TimerWidget::edited);
         box(row, "comboBox_HOUR")->setCurrentIndex(3);
         QTest::keyClicks(year(row), QStringLiteral("x"));
         year(row)->setText(QStringLiteral("2030"));

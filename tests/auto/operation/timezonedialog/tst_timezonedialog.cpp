@@ -136,7 +136,7 @@ private slots:
     void noZoneTable()
     {
         TimeZoneDialog dialog(nullptr, folder("countries only", Countries, nullptr));
-        QSignalSpy chosen(&dialog, &TimeZoneDialog::tzSignal);
+        QSignalSpy chosen(&dialog, &TimeZoneDialog::timeZoneChosen);
         dialog.setOnline(true);
         QCOMPARE(texts(dialog, "listWidget_0"), QStringList {QStringLiteral("UTC")});
         QCOMPARE(texts(dialog, "listWidget_2"), QStringList {QStringLiteral("UTC")});
@@ -150,7 +150,7 @@ private slots:
     void setAndSave()
     {
         TimeZoneDialog dialog(nullptr, folder("full", Countries, Zones));
-        QSignalSpy chosen(&dialog, &TimeZoneDialog::tzSignal);
+        QSignalSpy chosen(&dialog, &TimeZoneDialog::timeZoneChosen);
         QVERIFY(!button(dialog, "pushButton_set")->isEnabled());
         QVERIFY(button(dialog, "save")->isEnabled());
         dialog.selectZone(QStringLiteral("Mid/zed"));

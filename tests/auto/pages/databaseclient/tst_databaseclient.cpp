@@ -760,7 +760,7 @@ private slots:
         const db_param_handle_t vt = w->paramDatabase().handleByName("VT_PRI");
         QVERIFY(o.connect());
         // Without live edit nothing is polled.
-        QSignalSpy polls(cache, &DatabaseClient::idxSignal);
+        QSignalSpy polls(cache, &DatabaseClient::pollValues);
         cache->values({ct});
         QVERIFY(polls.isEmpty());
 
@@ -789,7 +789,7 @@ private slots:
         const db_param_handle_t ct = w->paramDatabase().handleByName("CT_PRI");
         QVERIFY(o.connect());
         w->live().liveEdit = true;
-        QSignalSpy polls(cache, &DatabaseClient::idxSignal);
+        QSignalSpy polls(cache, &DatabaseClient::pollValues);
         // A name the relay lacks has handle 0: its place answers empty, and it is not polled.
         QCOMPARE(cache->values({0, ct}), QList<QString>({"", "400"}));
         QCOMPARE(polls.size(), 1);
@@ -807,8 +807,8 @@ private slots:
         DatabaseClient *cache = w->databaseClient();
         QVERIFY(o.connect());
         w->live().liveEdit = true;
-        QSignalSpy writes(cache, &DatabaseClient::writeValuesSignal);
-        QSignalSpy reconf(w->dataThread(), &DataThread::reconfSignal);
+        QSignalSpy writes(cache, &DatabaseClient::writeValuesRequested);
+        QSignalSpy reconf(w->dataThread(), &DataThread::reconfigurationNeeded);
         onlinetest::answerMessageBox(QMessageBox::No);
         cache->writeValue(w->paramDatabase().handleByName("NCOM1_BAUD"), "2");
         QCOMPARE(writes.size(), 1);
@@ -883,7 +883,7 @@ private slots:
         QVERIFY(o.start(*m_ca));
         MainWindow *w = o.window.get();
         DatabaseClient *cache = w->databaseClient();
-        QSignalSpy saved(w, &MainWindow::savedSignal);
+        QSignalSpy saved(w, &MainWindow::saved);
         cache->writeValue(w->paramDatabase().handleByName("CT_PRI"), "500");
         QCOMPARE(cache->getChanges().size(), 1);
         w->setStatusText("Something else.");

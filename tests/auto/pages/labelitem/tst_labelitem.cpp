@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(m_host->cache->values({m_host->h("SNTP_ADDR_1")}), QList<QString>({"192.168.0.1"}));
         QVERIFY(!r->isWritePaused());
         QVERIFY(!marked(r));
-        emit m_host->pageEvents()->savedSignal();
+        emit m_host->pageEvents()->saved();
         QCOMPARE(r->lineEditText(), QString("192.168.0.1"));
         QCOMPARE(r->savedValue(), QString("192.168.0.1"));
         r->lineEdit()->setText("10.0.0.25");
@@ -437,7 +437,7 @@ private slots:
         LabelItem *r = row(name8.constData());
         const QString before = cached(name8.constData());
         m_host->liveEdit = true;
-        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::writeValuesSignal);
+        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::writeValuesRequested);
         typeAndReturn(r, typed);
         QCOMPARE(writes.count(), 0);
         QCOMPARE(cached(name8.constData()), before);
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(marked(r));
         QVERIFY(r->areUpdatesEnabled());
         // Return then leaving writes once.
-        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::idxSignal);
+        QSignalSpy writes(m_host->databaseClient(), &DatabaseClient::pollValues);
         r->updateDisableTimeout();
         typeAndReturn(r, "40");
         QApplication::sendEvent(r->lineEdit(), &out);
@@ -716,7 +716,7 @@ private slots:
         r.buildEditor(host.desc("MODE"), "2", true);
         QCOMPARE(r.comboBox()->currentText(), QString("B"));
         QVERIFY(!r.isUnsaved());
-        QSignalSpy writes(&r, &LabelItem::comboBoxSignal);
+        QSignalSpy writes(&r, &LabelItem::writeValueRequested);
         r.comboBox()->setCurrentIndex(2);
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.at(0).at(1).toString(), QString("5"));
@@ -776,7 +776,7 @@ private slots:
         QVERIFY(!marked(row("CT_SEC")));
 
         m_host->databaseClient()->acceptChanges();
-        emit m_host->events.savedSignal();
+        emit m_host->events.saved();
         QVERIFY(!marked(before));
         QVERIFY(!marked(after));
         before->setValue("1");
@@ -840,7 +840,7 @@ private slots:
         LabelItem *refreshed = row("DR_HOLDOFF", "0");
         refreshed->setValue("7");
         QVERIFY(marked(refreshed));
-        emit m_host->events.savedSignal();
+        emit m_host->events.saved();
         QCOMPARE(edited->savedValue(), QString("25"));
         QVERIFY(!marked(edited));
         QVERIFY(edited->isUnsaved());

@@ -231,8 +231,8 @@ private slots:
     {
         std::unique_ptr<MainWindow> w = window();
         QVERIFY(w);
-        QSignalSpy events(w.get(), &MainWindow::readEventsSignal);
-        QSignalSpy clears(w.get(), &MainWindow::clearIdxSignal);
+        QSignalSpy events(&w->linkRequests(), &LinkRequests::readEvents);
+        QSignalSpy clears(&w->linkRequests(), &LinkRequests::clearIdx);
         w->updateView();
         QCOMPARE(events.count(), 0);
         // The first page shows after loading: its refresh forgets what the page before asked for.
@@ -268,10 +268,10 @@ private slots:
             }
             return false;
         };
-        emit w->databaseClient()->idxSignal({db_param_handle_t(handle)});
+        emit w->databaseClient()->pollValues({db_param_handle_t(handle)});
         QTRY_VERIFY_WITH_TIMEOUT(polled(), 10000);
 
-        QSignalSpy events(w, &MainWindow::readEventsSignal);
+        QSignalSpy events(&w->linkRequests(), &LinkRequests::readEvents);
         relay.clearRequests();
         w->setActiveViewPath("6");
         w->updateView();

@@ -240,7 +240,7 @@ private slots:
             expected = written.contains("IL1\nIL3") ? QStringList({"IL1", "IL3"}) : QStringList();
         QCOMPARE(s->selection(), expected);
         // The changed colour goes when the logic was sent, for every kind.
-        emit m_host->events.logicSentSignal();
+        emit m_host->events.logicSent();
         QVERIFY(s->styleSheet().isEmpty());
         QVERIFY(!s->isChanged());
     }

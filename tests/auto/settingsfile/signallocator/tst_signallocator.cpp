@@ -100,8 +100,8 @@ private slots:
         QVERIFY(locator.signalNames().isEmpty());
         // Nothing chosen: the buttons do nothing.
         locator.setWorkDirectory(m_work);
-        locator.findSignal();
-        locator.clearSignal();
+        locator.findRequested();
+        locator.clearRequested();
         QVERIFY(result(locator).isEmpty());
         QCOMPARE(readAll(work("logic.txt")), readAll(Fixtures + "/logic.txt"));
     }
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(writeAll(work("logic.txt"), "#Logic script:\n" + line.toUtf8() + "\n"));
         SignalLocator locator;
         prepare(locator, "DI1");
-        locator.findSignal();
+        locator.findRequested();
         QVERIFY(result(locator).startsWith(used ? "Used in logic: Yes\n" : "Used in logic: No\n"));
     }
 
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(writeAll(work("logic.txt"), "#Matrix script: LEDs\nLED1=CONNECT(DI5)\n"));
         SignalLocator locator;
         prepare(locator, "DI5");
-        locator.findSignal();
+        locator.findRequested();
         QCOMPARE(result(locator), QString("Used in logic: No\nUsed in matrix: Yes\nUsed in Drec: No\n\n"));
     }
 
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(logicChanged.count(), 1);
         QCOMPARE(recorderChanged.count(), 1);
         QVERIFY(result(locator).isEmpty());
-        locator.findSignal();
+        locator.findRequested();
         QCOMPARE(result(locator), QString("Used in logic: Yes\nUsed in matrix: No\nUsed in Drec: No\n\n"));
     }
 
@@ -192,7 +192,7 @@ private slots:
         SignalLocator locator;
         prepare(locator, "LED9");
         QSignalSpy recorderChanged(&locator, &SignalLocator::recorderChanged);
-        locator.clearSignal();
+        locator.clearRequested();
         QVERIFY(!readAll(work("logic.txt")).contains("LED9"));
         QCOMPARE(readAll(work("drec.cfg")), readAll(Fixtures + "/drec.cfg"));
         QCOMPARE(recorderChanged.count(), 0);
@@ -205,7 +205,7 @@ private slots:
         SignalLocator locator;
         prepare(locator, "DI5");
         QSignalSpy logicChanged(&locator, &SignalLocator::logicChanged);
-        locator.clearSignal();
+        locator.clearRequested();
         QCOMPARE(readAll(work("drec.cfg")), QByteArray("DI1\r\nDI3"));
         QVERIFY(!QFile::exists(work("logic.txt")));
         QCOMPARE(logicChanged.count(), 0);
@@ -220,7 +220,7 @@ private slots:
         SignalLocator locator;
         prepare(locator, "DI1");
         QSignalSpy logicChanged(&locator, &SignalLocator::logicChanged);
-        locator.clearSignal();
+        locator.clearRequested();
         QVERIFY(QFileInfo(work("logic.txt")).isDir());
         QCOMPARE(readAll(work("logic.txt/inside")), QByteArray("kept"));
         QCOMPARE(logicChanged.count(), 0);
@@ -228,7 +228,7 @@ private slots:
         // The recorder list is still cleared.
         QCOMPARE(readAll(work("drec.cfg")), QByteArray("DI3\n\nDI4\n"));
 
-        locator.findSignal();
+        locator.findRequested();
         QVERIFY(result(locator).startsWith("Used in logic: No\nUsed in matrix: No\nUsed in Drec: No\n\n"));
         QVERIFY(result(locator).contains("logic.txt could not be read: "));
     }
@@ -239,9 +239,9 @@ private slots:
         QFile::remove(work("drec.cfg"));
         SignalLocator locator;
         prepare(locator, "DI1");
-        locator.findSignal();
+        locator.findRequested();
         QCOMPARE(result(locator), QString("Used in logic: No\nUsed in matrix: No\nUsed in Drec: No\n\n"));
-        locator.clearSignal();
+        locator.clearRequested();
         QVERIFY(!QFile::exists(work("logic.txt")));
         QVERIFY(!QFile::exists(work("drec.cfg")));
     }
@@ -255,7 +255,7 @@ private slots:
         prepare(locator, "DI1");
         locator.show();
         QVERIFY(QTest::qWaitForWindowExposed(&locator));
-        locator.findSignal();
+        locator.findRequested();
         QVERIFY(locator.grab().save(folder + "/signallocator.png"));
     }
 
@@ -276,9 +276,9 @@ private slots:
             cut.push_back(HeldStringLines::of(LogicSections::source(text)));
             return cut.back()->source();
         });
-        locator.findSignal();
+        locator.findRequested();
         QCOMPARE(result(locator), QString("Used in logic: No\nUsed in matrix: Yes\nUsed in Drec: Yes\n\n"));
-        locator.clearSignal();
+        locator.clearRequested();
         // Both members read to find the signal and both again to clear it.
         QCOMPARE(int(cut.size()), 4);
         for (const auto &member : cut) {

@@ -261,7 +261,7 @@ private slots:
         // is delivered first, as in the running program.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        QSignalSpy reset(w.get(), &MainWindow::resetSettingsSignal);
+        QSignalSpy reset(&w->linkRequests(), &LinkRequests::resetRelaySettings);
         QStringList texts;
         for (int i = 0; i <= accepted && i < 3; ++i)
             answerWarning(i < accepted, &texts);
@@ -276,8 +276,8 @@ private slots:
     void relayLanguageFileOffline()
     {
         Window w = make();
-        QSignalSpy language(w.get(), &MainWindow::setLanSignal);
-        QSignalSpy sent(w.get(), &MainWindow::sendFile);
+        QSignalSpy language(&w->linkRequests(), &LinkRequests::sendLanguageFile);
+        QSignalSpy sent(&w->linkRequests(), &LinkRequests::sendFile);
         QStringList filters;
         answerFileDialog(QString(), &filters);
         w->setLanguage();

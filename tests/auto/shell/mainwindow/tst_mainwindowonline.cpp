@@ -268,7 +268,7 @@ private slots:
         file.write("TXT_1\tYksikön nimi\n");
         file.close();
         chooseInFileDialog(file.fileName());
-        QSignalSpy language(w, &MainWindow::setLanSignal);
+        QSignalSpy language(&w->linkRequests(), &LinkRequests::sendLanguageFile);
         w->form()->actionLoad_Language->trigger();
         QCOMPARE(language.size(), 1);
         QCOMPARE(language.first().at(0).toString(), QString("suomi.lan"));
@@ -316,7 +316,7 @@ private slots:
         auto *tree = w->dialogs().deviceList->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
         tree->topLevelItem(0)->setSelected(true);
         // Online, "Connect" disconnects and connects again at once.
-        QSignalSpy online(w->dataThread(), &DataThread::onlineSignal);
+        QSignalSpy online(w->dataThread(), &DataThread::onlineChanged);
         w->dialogs().deviceList->on_pushButton_Connect_clicked();
         QTRY_COMPARE_WITH_TIMEOUT(online.size(), 2, 10000);
         QCOMPARE(online.at(0).at(0).toBool(), false);
@@ -604,7 +604,7 @@ private slots:
         QCOMPARE(w->getUAClevel(), 4);
         QCOMPARE(w->session().shownAccessLevel(), 2);
 
-        QSignalSpy closes(w, &MainWindow::closeUACsignal);
+        QSignalSpy closes(&w->linkRequests(), &LinkRequests::closeUacSession);
         w->session().setFirmwareUpdateRunning(true);
         w->restartIdleTimer();
         w->idleTimerHandler();
@@ -634,9 +634,9 @@ private slots:
         MainWindow *w = make();
         QVERIFY(connectFromBar(w));
         // Only the request counts here; the backup fetch has tests of its own.
-        QObject::disconnect(w->dataThread(), &DataThread::kxsReadySignal, w, nullptr);
-        QSignalSpy writes(w, &MainWindow::writeParamSignal);
-        QSignalSpy packs(w, &MainWindow::packKxsSignal);
+        QObject::disconnect(w->dataThread(), &DataThread::kxsReady, w, nullptr);
+        QSignalSpy writes(&w->linkRequests(), &LinkRequests::writeParamsByName);
+        QSignalSpy packs(&w->linkRequests(), &LinkRequests::packKxs);
         answerMessageBox(QMessageBox::Yes);
         w->toggleSafeMode();
         QCOMPARE(writes.size(), 1);
@@ -676,7 +676,7 @@ private slots:
         QVERIFY(o.connect());
         QVERIFY(!w->live().liveEdit);
         // The safe-mode backup has tests of its own.
-        QObject::disconnect(w->dataThread(), &DataThread::kxsReadySignal, w, nullptr);
+        QObject::disconnect(w->dataThread(), &DataThread::kxsReady, w, nullptr);
         if (command == "safe mode") {
             answerMessageBox(QMessageBox::Yes);
             w->toggleSafeMode();
@@ -732,8 +732,8 @@ private slots:
     {
         QVERIFY(m_relay->startPlain());
         MainWindow *w = make();
-        QSignalSpy logic(w, &MainWindow::logicSentSignal);
-        QSignalSpy saved(w, &MainWindow::savedSignal);
+        QSignalSpy logic(w, &MainWindow::logicSent);
+        QSignalSpy saved(w, &MainWindow::saved);
         w->setStatusText("Logic has been set. New settings have been set.");
         QCOMPARE(logic.size(), 1);
         QCOMPARE(saved.size(), 0);

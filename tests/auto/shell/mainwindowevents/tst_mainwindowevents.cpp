@@ -57,7 +57,7 @@ private:
     // tick would find: the refresh is repeated until a batch comes.
     bool readEvents()
     {
-        QSignalSpy batches(window()->dataThread(), &DataThread::sendEventsSignal);
+        QSignalSpy batches(window()->dataThread(), &DataThread::eventsRead);
         QElapsedTimer clock;
         clock.start();
         while (batches.isEmpty() && clock.elapsed() < 10000) {

@@ -180,7 +180,7 @@ private slots:
         QVERIFY(m_on.connect());
         MainWindow *w = window();
         QVERIFY(form()->actionGet_kxs_file->isEnabled());
-        QSignalSpy asked(w, &MainWindow::packKxsSignal);
+        QSignalSpy asked(&w->linkRequests(), &LinkRequests::packKxs);
         m_on.relay->clearRequests();
         form()->actionGet_kxs_file->trigger();
         QCOMPARE(asked.count(), 1);

@@ -161,7 +161,7 @@ private slots:
     {
         MainWindow *w = window();
         QSignalSpy changed(w, &MainWindow::translationChanged);
-        emit w->updateTransSignal();
+        emit w->liveValuesRead();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(nameOf("LOGIC_IN2"), QString("Bus trip"));
     }
@@ -408,7 +408,7 @@ private slots:
         MainWindow *w = window();
         switchLiveEdit(true);
         QVERIFY(w->live().liveEdit);
-        QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
+        QSignalSpy cleared(&w->linkRequests(), &LinkRequests::clearIdx);
         w->allowLiveEdit(false);
         QVERIFY(!w->live().allowed);
         QVERIFY(!w->live().liveEdit);
@@ -459,7 +459,7 @@ private slots:
         const db_param_handle_t measurement = h("MEAS_IL1");
         w->databaseClient()->values({measurement});
         QVERIFY(shelltest::waitFor([&] { return readsOf(measurement) > 0; }));
-        QSignalSpy cleared(w, &MainWindow::clearIdxSignal);
+        QSignalSpy cleared(&w->linkRequests(), &LinkRequests::clearIdx);
         w->indicators().liveEditSwitch->setChecked(false);
         QCOMPARE(cleared.count(), 1);
         QVERIFY(!w->live().liveEdit);

@@ -76,7 +76,7 @@ private slots:
         // Ended by the missing link, not by the minute (which would say TimedOut).
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::LinkDropped);
         // A request answered already is finished, whatever the link.
-        m_window->doneMimic(true);
+        m_window->requests().finish(RelayRequests::Mimic, true);
         QCOMPARE(m_window->waitForRequest(RelayRequests::Mimic, 60000), MainWindow::RequestWait::Done);
     }
 
@@ -85,14 +85,14 @@ private slots:
         QVERIFY(connectWindow());
         MainWindow *w = m_window.get();
         w->requests().arm(RelayRequests::Mimic);
-        emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
+        emit w->linkRequests().setupMimic(QStringLiteral("mimic.xml"));
         QCOMPARE(w->waitForRequest(RelayRequests::Mimic, 10000), MainWindow::RequestWait::Done);
         QVERIFY(w->requests().isDone(RelayRequests::Mimic));
         QCOMPARE(m_relay->requests(TUNEDESK_REQ_SETUP_MIMIC).size(), 1);
         // A refusal ends the wait the same way: the device link signals every end.
         m_relay->scriptReply(TUNEDESK_REQ_SET_DNP, SimRelay::Reply {1, QByteArray("no"), 0, false, false, {}});
         w->requests().arm(RelayRequests::Dnp);
-        emit w->setDnp(QStringLiteral("dnp3.cfg"));
+        emit w->linkRequests().setDnp(QStringLiteral("dnp3.cfg"));
         QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 10000), MainWindow::RequestWait::Done);
     }
 
@@ -122,9 +122,9 @@ private slots:
         hangUp.delayMs = 200;
         m_relay->scriptReply(TUNEDESK_REQ_SETUP_MIMIC, hangUp);
         w->requests().arm(RelayRequests::Mimic);
-        emit w->setupMimicSignal(QStringLiteral("mimic.xml"));
+        emit w->linkRequests().setupMimic(QStringLiteral("mimic.xml"));
         w->requests().arm(RelayRequests::Dnp);
-        emit w->setDnp(QStringLiteral("dnp3.cfg"));
+        emit w->linkRequests().setDnp(QStringLiteral("dnp3.cfg"));
         QCOMPARE(w->waitForRequest(RelayRequests::Dnp, 60000), MainWindow::RequestWait::LinkDropped);
         QVERIFY(m_relay->requests(TUNEDESK_REQ_SET_DNP).isEmpty());
     }

@@ -265,7 +265,7 @@ private slots:
 
         // The relay sets a mimic up only from a file it holds.
         done.clear();
-        emit w->setupMimicSignal(QStringLiteral("never-sent.xml"));
+        emit w->linkRequests().setupMimic(QStringLiteral("never-sent.xml"));
         QVERIFY(done.wait(5000) || !done.isEmpty());
         QCOMPARE(done.first().first().toBool(), false);
     }

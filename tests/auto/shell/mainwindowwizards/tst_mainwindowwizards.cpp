@@ -280,7 +280,7 @@ private slots:
         view->setOnlineMode(1);
         w.setOnlineMode(false);
         QCOMPARE(view->onlineMode(), 0);
-        emit w.connectSignal(QStringLiteral("10.9.8.7"), 1551);
+        emit w.connectToRelay(QStringLiteral("10.9.8.7"), 1551);
         QCOMPARE(view->addressField()->text(), QStringLiteral("10.9.8.7"));
         view->close();
     }
