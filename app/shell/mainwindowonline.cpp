@@ -334,7 +334,7 @@ void MainWindow::showErrorMessage(const QString &message, MessageKind kind)
 
 void MainWindow::Steps<area::Online>::showDeviceError(MainWindow &mw, int level, const QString &text)
 {
-    mw.showErrorMessage(text, level == DataThread::Warning ? 0 : 1);
+    mw.showErrorMessage(text, level == DataThread::Warning ? MessageKind::Warning : MessageKind::Critical);
 }
 
 void MainWindow::setProgress(int value)
@@ -649,7 +649,7 @@ void MainWindow::Steps<area::Online>::showLinkStalled(MainWindow &mw, bool stall
             tr("The relay has not answered since %1: the link is stalled. The values shown were not "
                "refreshed since then. Check the cable or the relay; the program keeps asking.")
                 .arg(QLocale::system().toString(mw.m_indicators.linkStalledSince.time(), QLocale::LongFormat)),
-            0);
+            MessageKind::Warning);
     }
     mw.updateDeviceInfo();
 }

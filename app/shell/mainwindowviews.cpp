@@ -677,9 +677,10 @@ void MainWindow::loadMenuStructure()
     m_central.viewContainer->layout()->addWidget(stack);
     m_central.viewContainer->hide();
 
-    // The side bar paints its buttons (each through its drop shadow) once they are all there, not
-    // after every one: the events processed between the entries would repaint it each time.
+    // The side bar paints its buttons (through their shadow) once they are all there, not after
+    // every one: the events processed between the entries would repaint it each time.
     m_ui->frame_buttonFrame->setUpdatesEnabled(false);
+    SideBarShadow::cast(m_ui->frame_buttonFrame, m_options.useSystemColors ? QColor() : textShadowColor());
     // A load that is done before the eye could follow its progress paints nothing on the way: the
     // next frame is the loaded window. A longer one shows the status text and the progress.
     QElapsedTimer loading;
@@ -713,13 +714,6 @@ void MainWindow::loadMenuStructure()
         button->setAccessibleName(m_central.currentMenuIndex);
         button->setCheckable(true);
         button->setMaximumWidth(250);
-        if (!m_options.useSystemColors) {
-            auto *shadow = new QGraphicsDropShadowEffect(button);
-            shadow->setBlurRadius(0);
-            shadow->setOffset(2, 2);
-            shadow->setColor(textShadowColor());
-            button->setGraphicsEffect(shadow);
-        }
         m_ui->layout_LeftItems->addWidget(button);
         connect(button, &QCommandLinkButton::clicked, this, &MainWindow::clickedButton);
 
