@@ -2,6 +2,7 @@
 
 #include "checkedsave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -640,4 +641,24 @@ QVector<SettingsFileCheck::FileOutcome> SettingsFileCheck::checkProgramFiles(con
         QSettings::setPath(QSettings::IniFormat, scopes[s], root);
     }
     return found;
+}
+
+QString SettingsFileCheck::describe(const FileOutcome &file)
+{
+    const Outcome &outcome = file.outcome;
+    QString message = QCoreApplication::translate("SettingsFileCheck",
+                          "These stored settings could not be read and are left at their defaults: %1 (in %2).")
+                          .arg(outcome.keys.join(QLatin1String(", ")), QDir::toNativeSeparators(file.path));
+    message += QLatin1Char(' ');
+    if (outcome.error.isEmpty()) {
+        message += QCoreApplication::translate("SettingsFileCheck",
+                                               "They were taken out of the file; the file as it was is kept as %1.")
+                       .arg(QDir::toNativeSeparators(outcome.copy));
+    } else {
+        message += QCoreApplication::translate("SettingsFileCheck",
+                                               "The file cannot be written (%1): this run uses a copy without "
+                                               "them, and changes made now are lost at exit.")
+                       .arg(outcome.error);
+    }
+    return message;
 }

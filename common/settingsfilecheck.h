@@ -79,6 +79,10 @@ public:
     // the files of which values were taken out, in that order.
     static QVector<FileOutcome> checkProgramFiles(const QString &maker, const QStringList &products,
                                                   const QVector<UserType> &userTypes);
+
+    // What the user is told of one file of checkProgramFiles(): the values left at their defaults and
+    // where the file as it was is kept, or why the file could not be mended in place.
+    static QString describe(const FileOutcome &file);
 };
 
 #endif // SETTINGSFILECHECK_H

@@ -126,21 +126,7 @@ QStringList StoredSettings::checkFiles(const QString &maker, const QString &prod
     QStringList messages;
     const QVector<SettingsFileCheck::FileOutcome> found =
         SettingsFileCheck::checkProgramFiles(maker, {product}, SettingsFileCheck::programTypes());
-    for (const SettingsFileCheck::FileOutcome &file : found) {
-        const SettingsFileCheck::Outcome &outcome = file.outcome;
-        QString message = tr("These stored settings could not be read and are left at their defaults: %1 (in %2).")
-                              .arg(outcome.keys.join(QLatin1String(", ")), QDir::toNativeSeparators(file.path));
-        if (outcome.error.isEmpty()) {
-            message += QLatin1Char(' ')
-                + tr("They were taken out of the file; the file as it was is kept as %1.")
-                      .arg(QDir::toNativeSeparators(outcome.copy));
-        } else {
-            message += QLatin1Char(' ')
-                + tr("The file cannot be written (%1): this run uses a copy without them, and changes made now "
-                     "are lost at exit.")
-                      .arg(outcome.error);
-        }
-        messages << message;
-    }
+    for (const SettingsFileCheck::FileOutcome &file : found)
+        messages << SettingsFileCheck::describe(file);
     return messages;
 }
