@@ -44,7 +44,7 @@ int testArchive(const QString &path, const QString &program, int timeoutMs)
 }
 
 // Marks the dialog busy for one operation.
-class FTPdialog::BusyScope
+class FtpDialog::BusyScope
 {
 public:
     explicit BusyScope(bool &busy)
@@ -69,16 +69,16 @@ constexpr int ReplaceWaitMs = 3000;
 
 } // namespace
 
-FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
+FtpDialog::FtpDialog(OperationHost *host, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
-    , ui(new Ui_FTPdialog)
+    , ui(new Ui_FtpDialog)
 {
     ui->setupUi(this);
     progress = new QProgressDialog(this);
     progress->reset();
     progress->setWindowModality(Qt::WindowModal);
-    connect(progress, &QProgressDialog::canceled, this, &FTPdialog::cancelFTP);
+    connect(progress, &QProgressDialog::canceled, this, &FtpDialog::cancelFTP);
 
     dirIcon.addPixmap(style()->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal, QIcon::Off);
     dirIcon.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Normal, QIcon::On);
@@ -89,9 +89,9 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     ui->treeWidgetFileList->setEnabled(false);
     ui->pushButtonDownload->setEnabled(false);
     ui->pushButtonSend->setEnabled(false);
-    connect(ui->treeWidgetFileList, &QTreeWidget::itemActivated, this, &FTPdialog::processItem);
-    connect(ui->treeWidgetFileList, &QTreeWidget::currentItemChanged, this, &FTPdialog::enableDownloadButton);
-    connect(ui->treeWidgetFileList, &QWidget::customContextMenuRequested, this, &FTPdialog::showContextMenu);
+    connect(ui->treeWidgetFileList, &QTreeWidget::itemActivated, this, &FtpDialog::processItem);
+    connect(ui->treeWidgetFileList, &QTreeWidget::currentItemChanged, this, &FtpDialog::enableDownloadButton);
+    connect(ui->treeWidgetFileList, &QWidget::customContextMenuRequested, this, &FtpDialog::showContextMenu);
 
     m_localModel = new QFileSystemModel(this);
     m_localModel->setRootPath(QDir::currentPath());
@@ -102,9 +102,9 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
     // the name column does not grow with every click.
     for (IndexSignal signal : {IndexSignal(&QAbstractItemView::clicked), IndexSignal(&QAbstractItemView::activated),
              IndexSignal(&QAbstractItemView::pressed)})
-        connect(ui->treeView_Local, signal, this, &FTPdialog::chooseLocalEntry);
-    connect(ui->treeView_Local, &QTreeView::collapsed, this, &FTPdialog::resizeLocalColumns);
-    connect(ui->treeView_Local, &QTreeView::expanded, this, &FTPdialog::resizeLocalColumns);
+        connect(ui->treeView_Local, signal, this, &FtpDialog::chooseLocalEntry);
+    connect(ui->treeView_Local, &QTreeView::collapsed, this, &FtpDialog::resizeLocalColumns);
+    connect(ui->treeView_Local, &QTreeView::expanded, this, &FtpDialog::resizeLocalColumns);
     for (int column = 0; column < 4; ++column)
         ui->treeView_Local->resizeColumnToContents(column);
     // A folder's entries arrive later than the expansion: the columns fit them once they are there.
@@ -118,28 +118,28 @@ FTPdialog::FTPdialog(OperationHost *host, QWidget *parent)
 
     createFtpSession();
     idleTimer = new QTimer(this);
-    connect(idleTimer, &QTimer::timeout, this, &FTPdialog::onIdleTimeout);
+    connect(idleTimer, &QTimer::timeout, this, &FtpDialog::onIdleTimeout);
     DialogKeys::guard(this);
 }
 
-FTPdialog::~FTPdialog()
+FtpDialog::~FtpDialog()
 {
     delete ui;
 }
 
-void FTPdialog::createFtpSession()
+void FtpDialog::createFtpSession()
 {
     delete m_ftp;
     m_kinds.clear();
     m_ftp = new FtpConnection(this);
-    connect(m_ftp, &FtpConnection::commandStarted, this, &FTPdialog::ftpCommandStarted);
-    connect(m_ftp, &FtpConnection::commandFinished, this, &FTPdialog::ftpCommandFinished);
-    connect(m_ftp, &FtpConnection::dataTransferProgress, this, &FTPdialog::updateDataTransferProgress);
-    connect(m_ftp, &FtpConnection::listInfo, this, &FTPdialog::addToList);
-    connect(m_ftp, &FtpConnection::stateChanged, this, &FTPdialog::handleFtpStateChange);
+    connect(m_ftp, &FtpConnection::commandStarted, this, &FtpDialog::ftpCommandStarted);
+    connect(m_ftp, &FtpConnection::commandFinished, this, &FtpDialog::ftpCommandFinished);
+    connect(m_ftp, &FtpConnection::dataTransferProgress, this, &FtpDialog::updateDataTransferProgress);
+    connect(m_ftp, &FtpConnection::listInfo, this, &FtpDialog::addToList);
+    connect(m_ftp, &FtpConnection::stateChanged, this, &FtpDialog::handleFtpStateChange);
 }
 
-QString FTPdialog::mapFrontPort(const QString &host, bool untranslatedToo) const
+QString FtpDialog::mapFrontPort(const QString &host, bool untranslatedToo) const
 {
     const QString address = DataThread::frontPortAddress();
     const QString translated = QCoreApplication::translate("MainWindow", FrontPortLabel).arg(address);
@@ -149,12 +149,12 @@ QString FTPdialog::mapFrontPort(const QString &host, bool untranslatedToo) const
     return host;
 }
 
-void FTPdialog::setHost(const QString &host)
+void FtpDialog::setHost(const QString &host)
 {
     ui->lineEditFTPserver->setText(mapFrontPort(host, true));
 }
 
-bool FTPdialog::isConnected() const
+bool FtpDialog::isConnected() const
 {
     const auto state = m_ftp->state();
     return state == FtpConnection::Connected || state == FtpConnection::LoggedIn;
@@ -162,7 +162,7 @@ bool FTPdialog::isConnected() const
 
 // ---- Waiting ----
 
-bool FTPdialog::waitIdle(int limitMs)
+bool FtpDialog::waitIdle(int limitMs)
 {
     if (limitMs < 0)
         limitMs = m_commandLimitMs;
@@ -190,7 +190,7 @@ bool FTPdialog::waitIdle(int limitMs)
     return ftp && !dropped && idle();
 }
 
-void FTPdialog::pause(int ms)
+void FtpDialog::pause(int ms)
 {
     if (m_pauseCapMs >= 0)
         ms = qMin(ms, m_pauseCapMs);
@@ -199,7 +199,7 @@ void FTPdialog::pause(int ms)
     loop.exec();
 }
 
-bool FTPdialog::waitForCommand(int id, bool showProgress, int stallMs)
+bool FtpDialog::waitForCommand(int id, bool showProgress, int stallMs)
 {
     if (showProgress) {
         centreOnWindow(progress);
@@ -242,7 +242,7 @@ bool FTPdialog::waitForCommand(int id, bool showProgress, int stallMs)
     return finished;
 }
 
-void FTPdialog::onIdleTimeout()
+void FtpDialog::onIdleTimeout()
 {
     // An idle disconnect never cuts into a running operation.
     if (m_busy)
@@ -252,13 +252,13 @@ void FTPdialog::onIdleTimeout()
 
 // ---- Rows ----
 
-void FTPdialog::clearRows()
+void FtpDialog::clearRows()
 {
     ui->treeWidgetFileList->clear();
     listing.clear();
 }
 
-QStringList FTPdialog::rowNames() const
+QStringList FtpDialog::rowNames() const
 {
     QStringList names;
     for (int i = 0; i < ui->treeWidgetFileList->topLevelItemCount(); ++i) {
@@ -269,7 +269,7 @@ QStringList FTPdialog::rowNames() const
     return names;
 }
 
-void FTPdialog::relist(const QString &cdInto)
+void FtpDialog::relist(const QString &cdInto)
 {
     clearRows();
     if (!cdInto.isEmpty()) {
@@ -280,7 +280,7 @@ void FTPdialog::relist(const QString &cdInto)
     waitIdle();
 }
 
-QStringList FTPdialog::plainNames(const QStringList &names)
+QStringList FtpDialog::plainNames(const QStringList &names)
 {
     QStringList plain;
     for (const QString &name : names) {
@@ -297,7 +297,7 @@ QStringList FTPdialog::plainNames(const QStringList &names)
 
 // ---- Connecting ----
 
-int FTPdialog::connectToRelay(const QString &hostText)
+int FtpDialog::connectToRelay(const QString &hostText)
 {
     if (m_busy)
         return Busy;
@@ -340,13 +340,13 @@ int FTPdialog::connectToRelay(const QString &hostText)
     return 0;
 }
 
-void FTPdialog::setConnectButton(bool connected)
+void FtpDialog::setConnectButton(bool connected)
 {
     ui->pushButtonConnect->setEnabled(true);
     ui->pushButtonConnect->setText(connected ? tr("Disconnect") : tr("Connect"));
 }
 
-void FTPdialog::disconnectFTP()
+void FtpDialog::disconnectFTP()
 {
     pause(ShortPauseMs);
     if (m_ftp->state() == FtpConnection::Unconnected)
@@ -362,7 +362,7 @@ void FTPdialog::disconnectFTP()
     waitIdle(ShortPauseMs);
 }
 
-void FTPdialog::handleFtpStateChange(int state)
+void FtpDialog::handleFtpStateChange(int state)
 {
     if (state != FtpConnection::Unconnected)
         return;
@@ -372,12 +372,12 @@ void FTPdialog::handleFtpStateChange(int state)
     clearRows();
 }
 
-void FTPdialog::ftpCommandStarted(int id)
+void FtpDialog::ftpCommandStarted(int id)
 {
     m_kinds.insert(id, m_ftp->currentCommand());
 }
 
-void FTPdialog::ftpCommandFinished(int id, bool error)
+void FtpDialog::ftpCommandFinished(int id, bool error)
 {
     const FtpConnection::Command kind = m_kinds.take(id);
     if (kind != FtpConnection::Close && m_ftp->state() != FtpConnection::Unconnected)
@@ -446,7 +446,7 @@ void FTPdialog::ftpCommandFinished(int id, bool error)
     }
 }
 
-void FTPdialog::addToList(const UrlInfo &urlInfo)
+void FtpDialog::addToList(const UrlInfo &urlInfo)
 {
     auto *item = new QTreeWidgetItem;
     item->setText(0, urlInfo.name());
@@ -464,7 +464,7 @@ void FTPdialog::addToList(const UrlInfo &urlInfo)
     listing.append(urlInfo);
 }
 
-void FTPdialog::updateDataTransferProgress(qint64 done, qint64 total)
+void FtpDialog::updateDataTransferProgress(qint64 done, qint64 total)
 {
     // Both shown in KiB so that large files stay inside an int.
     const int maximum = int(qMax<qint64>(1, total / 1024));
@@ -478,19 +478,19 @@ void FTPdialog::updateDataTransferProgress(qint64 done, qint64 total)
         progress->setValue(value);
 }
 
-void FTPdialog::cancelFTP()
+void FtpDialog::cancelFTP()
 {
     m_ftp->abort();
 }
 
-void FTPdialog::setFtpSpace(int space)
+void FtpDialog::setFtpSpace(int space)
 {
     m_ftpSpace = space;
 }
 
 // ---- Transfers ----
 
-FTPdialog::GetResult FTPdialog::getFile(const QString &remote, const QString &target, bool testZip, QString *error)
+FtpDialog::GetResult FtpDialog::getFile(const QString &remote, const QString &target, bool testZip, QString *error)
 {
     const QFileInfo targetInfo(target);
     QTemporaryFile incoming(
@@ -527,7 +527,7 @@ FTPdialog::GetResult FTPdialog::getFile(const QString &remote, const QString &ta
     return GetDone;
 }
 
-bool FTPdialog::removeRemote(const QString &name)
+bool FtpDialog::removeRemote(const QString &name)
 {
     const int id = m_ftp->remove(name);
     bool failed = true;
@@ -540,7 +540,7 @@ bool FTPdialog::removeRemote(const QString &name)
     return !failed;
 }
 
-void FTPdialog::downloadPrintenv()
+void FtpDialog::downloadPrintenv()
 {
     if (m_busy)
         return;
@@ -570,7 +570,7 @@ void FTPdialog::downloadPrintenv()
     removeRemote(found);
 }
 
-int FTPdialog::downloadRecordInfo()
+int FtpDialog::downloadRecordInfo()
 {
     if (m_busy)
         return Busy;
@@ -600,7 +600,7 @@ int FTPdialog::downloadRecordInfo()
     return 0;
 }
 
-int FTPdialog::downloadCid()
+int FtpDialog::downloadCid()
 {
     if (m_busy)
         return Busy;
@@ -625,7 +625,7 @@ int FTPdialog::downloadCid()
     return -2;
 }
 
-int FTPdialog::downloadRecord()
+int FtpDialog::downloadRecord()
 {
     if (m_busy)
         return Busy;
@@ -656,7 +656,7 @@ int FTPdialog::downloadRecord()
 
 // ---- The one-shot fetches ----
 
-int FTPdialog::fetchWithClient(const QString &remote, const QString &local, bool removeAfter)
+int FtpDialog::fetchWithClient(const QString &remote, const QString &local, bool removeAfter)
 {
     FtpClient client;
     client.setHost(mapFrontPort(m_host->lastAddress(), true));
@@ -672,23 +672,23 @@ int FTPdialog::fetchWithClient(const QString &remote, const QString &local, bool
     return client.removeFiles(remote.left(qMax(0, slash)), {remote.mid(slash + 1)}) ? 0 : 1;
 }
 
-int FTPdialog::getGeneralLogFile()
+int FtpDialog::getGeneralLogFile()
 {
     return fetchWithClient(
         QStringLiteral("ftp/general.log"), m_host->workFolder() + QStringLiteral("/general.log"), true);
 }
 
-int FTPdialog::getAuditLogFile()
+int FtpDialog::getAuditLogFile()
 {
     return fetchWithClient(QStringLiteral("ftp/audit.log"), m_host->workFolder() + QStringLiteral("/audit.log"), true);
 }
 
-int FTPdialog::getUacFile()
+int FtpDialog::getUacFile()
 {
     return fetchWithClient(QStringLiteral("ftp/uac.pwd"), m_host->workFolder() + QStringLiteral("/uac.pwd"), true);
 }
 
-int FTPdialog::getPreupdateErrorFile()
+int FtpDialog::getPreupdateErrorFile()
 {
     FtpClient client;
     client.setHost(mapFrontPort(m_host->lastAddress(), true));
@@ -708,7 +708,7 @@ int FTPdialog::getPreupdateErrorFile()
 
 // ---- Uploads ----
 
-int FTPdialog::uploadFile(const QString &path)
+int FtpDialog::uploadFile(const QString &path)
 {
     if (m_busy)
         return Busy;
@@ -758,7 +758,7 @@ int FTPdialog::uploadFile(const QString &path)
 
 // ---- The settings file ----
 
-int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
+int FtpDialog::downloadSettingsFile(bool openAfter, bool asBackup)
 {
     if (m_busy)
         return Busy;
@@ -885,7 +885,7 @@ int FTPdialog::downloadSettingsFile(bool openAfter, bool asBackup)
     return 0;
 }
 
-void FTPdialog::logStep(const QString &line)
+void FtpDialog::logStep(const QString &line)
 {
     if (!m_log)
         return;
@@ -893,14 +893,14 @@ void FTPdialog::logStep(const QString &line)
     m_log->flush();
 }
 
-QString FTPdialog::commandNumber() const
+QString FtpDialog::commandNumber() const
 {
     return QString::number(int(m_ftp->currentCommand()));
 }
 
 // ---- The browser ----
 
-void FTPdialog::on_pushButtonConnect_clicked()
+void FtpDialog::on_pushButtonConnect_clicked()
 {
     if (m_ftp->state() != FtpConnection::Unconnected)
         disconnectFTP();
@@ -908,7 +908,7 @@ void FTPdialog::on_pushButtonConnect_clicked()
         connectToRelay(ui->lineEditFTPserver->text());
 }
 
-void FTPdialog::showEvent(QShowEvent *event)
+void FtpDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (isConnected() && !m_busy) {
@@ -917,7 +917,7 @@ void FTPdialog::showEvent(QShowEvent *event)
     }
 }
 
-void FTPdialog::processItem(QTreeWidgetItem *item, int)
+void FtpDialog::processItem(QTreeWidgetItem *item, int)
 {
     if (!item || m_busy)
         return;
@@ -938,20 +938,20 @@ void FTPdialog::processItem(QTreeWidgetItem *item, int)
     }
 }
 
-void FTPdialog::enableDownloadButton()
+void FtpDialog::enableDownloadButton()
 {
     QTreeWidgetItem *current = ui->treeWidgetFileList->currentItem();
     ui->pushButtonDownload->setEnabled(current && !isDirectory.value(current->text(0)));
 }
 
-void FTPdialog::resizeLocalColumns()
+void FtpDialog::resizeLocalColumns()
 {
     for (int column = 0; column < 4; ++column)
         ui->treeView_Local->resizeColumnToContents(column);
     chooseLocalEntry();
 }
 
-void FTPdialog::chooseLocalEntry()
+void FtpDialog::chooseLocalEntry()
 {
     QSet<int> rows;
     const QModelIndexList selected = ui->treeView_Local->selectionModel()->selectedIndexes();
@@ -967,7 +967,7 @@ void FTPdialog::chooseLocalEntry()
     }
 }
 
-void FTPdialog::on_pushButtonDownload_clicked()
+void FtpDialog::on_pushButtonDownload_clicked()
 {
     if (m_busy || !ui->treeWidgetFileList->currentItem())
         return;
@@ -999,7 +999,7 @@ void FTPdialog::on_pushButtonDownload_clicked()
     enableDownloadButton();
 }
 
-void FTPdialog::on_pushButtonSend_clicked()
+void FtpDialog::on_pushButtonSend_clicked()
 {
     if (m_busy)
         return;
@@ -1051,7 +1051,7 @@ void FTPdialog::on_pushButtonSend_clicked()
     ui->pushButtonSend->setEnabled(isConnected());
 }
 
-void FTPdialog::showContextMenu(const QPoint &point)
+void FtpDialog::showContextMenu(const QPoint &point)
 {
     QTreeWidgetItem *item = ui->treeWidgetFileList->itemAt(point);
     if (!item)
@@ -1061,7 +1061,7 @@ void FTPdialog::showContextMenu(const QPoint &point)
     contextMenu->popup(ui->treeWidgetFileList->viewport()->mapToGlobal(point));
 }
 
-void FTPdialog::on_actionDelete_triggered()
+void FtpDialog::on_actionDelete_triggered()
 {
     QTreeWidgetItem *current = ui->treeWidgetFileList->currentItem();
     if (m_busy || !current)
@@ -1084,12 +1084,12 @@ void FTPdialog::on_actionDelete_triggered()
 
 // ---- Helpers ----
 
-void FTPdialog::info(const QString &text)
+void FtpDialog::info(const QString &text)
 {
     QMessageBox::information(this, tr("FTP"), text, QMessageBox::Ok);
 }
 
-void FTPdialog::centreOnWindow(QWidget *widget)
+void FtpDialog::centreOnWindow(QWidget *widget)
 {
     QWidget *window = parentWidget() ? parentWidget()->window() : this;
     QScreen *screen = window->screen();

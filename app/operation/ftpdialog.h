@@ -20,7 +20,7 @@ class QProgressDialog;
 class QTextStream;
 class QTimer;
 class QTreeWidgetItem;
-class Ui_FTPdialog;
+class Ui_FtpDialog;
 
 // Tests a zip with 7-Zip ("t", the path, "-r", never prompting, input closed): 0 when every member
 // tested whole; anything else (damaged, unreadable, no 7-Zip, a crash, the time limit) is a failure.
@@ -34,7 +34,7 @@ int testArchive(const QString &path, const QString &program = QString(), int tim
 // file beside its target that replaces the target only when the transfer was complete (and, for
 // zips, tested intact), so a failed transfer leaves an existing file as it was. Names the relay lists
 // become local paths only when they are plain names. A relay file is removed only after a good get.
-class FTPdialog : public QDialog
+class FtpDialog : public QDialog
 {
     Q_OBJECT
 
@@ -47,8 +47,8 @@ public:
     static constexpr int SpaceReserve = 5000;
     static constexpr int MaxSettingsAttempts = 10;
 
-    explicit FTPdialog(OperationHost *host, QWidget *parent = nullptr);
-    ~FTPdialog() override;
+    explicit FtpDialog(OperationHost *host, QWidget *parent = nullptr);
+    ~FtpDialog() override;
 
     void setHost(const QString &host);
     QString connectedHost() const { return m_currentHost; }
@@ -153,7 +153,7 @@ private:
     QString commandNumber() const;
 
     OperationHost *m_host;
-    Ui_FTPdialog *ui;
+    Ui_FtpDialog *ui;
     kxftp::FtpConnection *m_ftp = nullptr;
     QProgressDialog *progress;
     QTimer *idleTimer;

@@ -46,7 +46,7 @@ void MainWindow::setupOperation()
     m_dialogs.eventWidget->setMainWindow(this);
     m_dialogs.eventList = new EventListDialog(this, this);
     m_dialogs.alarms = new AlarmDialog(this, this);
-    m_dialogs.ftp = new FTPdialog(this, this);
+    m_dialogs.ftp = new FtpDialog(this, this);
     m_dialogs.timeZone = new TimeZoneDialog(this);
     m_dialogs.rearPanel = new RearPanelDialog(this);
     m_dialogs.relayController = new RelayController(this, this);
@@ -77,11 +77,11 @@ void MainWindow::connectOperation()
     connect(m_dialogs.auditLog, &AuditLogViewer::requestNewLogFile, w, &DataThread::getAuditLog);
     connect(m_recordFetcher, &RecordFetcher::auditLogFetched, m_dialogs.auditLog, &AuditLogViewer::loadLog);
     connect(m_ui->actionFTP, &QAction::triggered, this, [this] { Steps<area::Operation>::openFTP(*this); });
-    connect(m_dialogs.ftp, &FTPdialog::ftpFileUploaded, this,
+    connect(m_dialogs.ftp, &FtpDialog::ftpFileUploaded, this,
         [this] { Steps<area::Operation>::requestFptSpaceUpdate(*this); });
-    connect(m_dialogs.ftp, &FTPdialog::ftpSpaceRequest, w, &DataThread::getFtpSpace);
-    connect(w, &DataThread::ftpSizeAvailable, m_dialogs.ftp, &FTPdialog::setFtpSpace);
-    connect(m_dialogs.ftp, &FTPdialog::ftpError, this,
+    connect(m_dialogs.ftp, &FtpDialog::ftpSpaceRequest, w, &DataThread::getFtpSpace);
+    connect(w, &DataThread::ftpSizeAvailable, m_dialogs.ftp, &FtpDialog::setFtpSpace);
+    connect(m_dialogs.ftp, &FtpDialog::ftpError, this,
         [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
 
     // The events: the windows, and what a package brings them.
@@ -192,7 +192,7 @@ void MainWindow::Steps<area::Operation>::requestFptSpaceUpdate(MainWindow &mw)
 int MainWindow::ensureFtpConnected(const QString &host)
 {
     const QString target = host.isEmpty() ? m_session.lastAddress() : host;
-    FTPdialog *ftp = m_dialogs.ftp;
+    FtpDialog *ftp = m_dialogs.ftp;
     if (ftp->isConnected() && ftp->connectedHost() == target)
         return 0;
     if (ftp->connectToRelay(target) != 0 || !ftp->isConnected())

@@ -153,7 +153,7 @@ void MainWindow::writeRelayParameters(const QStringList &names, const QStringLis
 
 int MainWindow::fetchOverFtp(FtpFetch what)
 {
-    FTPdialog *ftp = m_dialogs.ftp;
+    FtpDialog *ftp = m_dialogs.ftp;
     // The logs come through one-shot connections of their own; a log fetched but left on the
     // relay is fetched all the same.
     if (what == FtpGeneralLog)

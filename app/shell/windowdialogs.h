@@ -32,7 +32,7 @@ class EventWidget;
 class ExportSettings;
 class CheckForUpdates;
 class FirmwareDialog;
-class FTPdialog;
+class FtpDialog;
 class HmiView;
 class Iec103Map;
 class Iec104Map;
@@ -173,7 +173,7 @@ struct WindowDialogs
     // The relay's front panel: no parent, deleted by the window's destructor.
     HmiView *hmiView = nullptr;
     // The one FTP connection to a relay without the protocol's file transfer, and its browser.
-    FTPdialog *ftp = nullptr;
+    FtpDialog *ftp = nullptr;
     // The relay's timer program and its time zone.
     TimerDialog *timers = nullptr;
     TimeZoneDialog *timeZone = nullptr;

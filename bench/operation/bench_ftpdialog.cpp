@@ -76,9 +76,9 @@ Fixture &fixture()
     return f;
 }
 
-std::unique_ptr<FTPdialog> connectedDialog(Fixture &f)
+std::unique_ptr<FtpDialog> connectedDialog(Fixture &f)
 {
-    auto dialog = std::make_unique<FTPdialog>(&f.host);
+    auto dialog = std::make_unique<FtpDialog>(&f.host);
     dialog->setPauseCap(0);
     dialog->connectToRelay(QStringLiteral("ftp://127.0.0.1:%1/").arg(f.server.port()));
     return dialog;

@@ -152,7 +152,7 @@ private:
     QString m_zipPath;
     std::unique_ptr<FtpTestServer> m_server;
     std::unique_ptr<FakeHost> m_host;
-    std::unique_ptr<FTPdialog> m_dialog;
+    std::unique_ptr<FtpDialog> m_dialog;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
 };
 
@@ -199,7 +199,7 @@ bool TestFtpDialog::startServer(bool readOnly)
 
 void TestFtpDialog::makeDialog()
 {
-    m_dialog.reset(new FTPdialog(m_host.get()));
+    m_dialog.reset(new FtpDialog(m_host.get()));
     m_dialog->setPauseCap(0);
     m_dialog->setCommandLimit(10000);
     if (m_server)
@@ -438,7 +438,7 @@ void TestFtpDialog::busyOperationReturnsAtOnce()
     });
     QCOMPARE(m_dialog->downloadRecord(), 0);
     QVERIFY(once);
-    QCOMPARE(inner, FTPdialog::Busy);
+    QCOMPARE(inner, FtpDialog::Busy);
     QCOMPARE(readFile(m_host->records + QStringLiteral("/r1.zip")), m_zip);
 }
 
@@ -482,7 +482,7 @@ void TestFtpDialog::browserSendKeepsTheReserve()
 {
     QFETCH(int, blocks);
     QFETCH(bool, sent);
-    const int free = FTPdialog::SpaceReserve + 10;
+    const int free = FtpDialog::SpaceReserve + 10;
     QVERIFY(startServer());
     QVERIFY(connectDialog());
     const QString local = m_host->work + QStringLiteral("/send.bin");
@@ -493,9 +493,9 @@ void TestFtpDialog::browserSendKeepsTheReserve()
     QVERIFY(index.isValid());
     tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     emit tree->clicked(index);
-    QObject::connect(m_dialog.get(), &FTPdialog::ftpSpaceRequest, m_dialog.get(), [&] { m_dialog->setFtpSpace(free); });
-    QSignalSpy uploaded(m_dialog.get(), &FTPdialog::ftpFileUploaded);
-    QSignalSpy errors(m_dialog.get(), &FTPdialog::ftpError);
+    QObject::connect(m_dialog.get(), &FtpDialog::ftpSpaceRequest, m_dialog.get(), [&] { m_dialog->setFtpSpace(free); });
+    QSignalSpy uploaded(m_dialog.get(), &FtpDialog::ftpFileUploaded);
+    QSignalSpy errors(m_dialog.get(), &FtpDialog::ftpError);
     m_dialog->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
     QCOMPARE(QFileInfo::exists(remote(QStringLiteral("ftp/send.bin"))), sent);
     QCOMPARE(uploaded.count(), sent ? 1 : 0);
@@ -510,9 +510,9 @@ void TestFtpDialog::browserSendWithoutSpaceAnswerEnds()
     QVERIFY(startServer());
     QVERIFY(connectDialog());
     m_dialog->setSpaceWaitLimit(50);
-    QSignalSpy errors(m_dialog.get(), &FTPdialog::ftpError);
+    QSignalSpy errors(m_dialog.get(), &FtpDialog::ftpError);
     m_dialog->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
-    QCOMPARE(m_dialog->ftpSpace(), FTPdialog::SpaceNotConnected);
+    QCOMPARE(m_dialog->ftpSpace(), FtpDialog::SpaceNotConnected);
     QCOMPARE(errors.count(), 1);
     QVERIFY(errors.value(0).value(0).toString().contains(QLatin1String("Not connected to the device")));
 }
@@ -545,7 +545,7 @@ void TestFtpDialog::browserDeleteSignalsOnce()
                        .arg(at.x())
                        .arg(at.y())));
     menu->hide();
-    QSignalSpy uploaded(m_dialog.get(), &FTPdialog::ftpFileUploaded);
+    QSignalSpy uploaded(m_dialog.get(), &FtpDialog::ftpFileUploaded);
     // Nothing is removed without a Yes.
     m_boxes->reset();
     m_boxes->answer = QMessageBox::No;

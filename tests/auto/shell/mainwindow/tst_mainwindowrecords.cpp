@@ -545,7 +545,7 @@ private slots:
         QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/audit.log")), "audit line\n"));
         m_relay->setCapabilities({5, 5, 3, 57, 1, 0, 0});
         QVERIFY(connectWindow());
-        FTPdialog *dialog = m_window->dialogs().ftp;
+        FtpDialog *dialog = m_window->dialogs().ftp;
         dialog->setFtpPort(ftp.port());
         dialog->setPauseCap(0);
 

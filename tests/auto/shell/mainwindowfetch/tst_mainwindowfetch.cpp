@@ -343,7 +343,7 @@ private slots:
         QVERIFY(writeFile(ftp.path(QStringLiteral("ftp/relay.cid")), "<SCL/>"));
         m_session.relay->setCapabilities({5, 5, 3, 57, 1, 0, 0});
         QVERIFY(connectWindow());
-        FTPdialog *dialog = m_session.window->dialogs().ftp;
+        FtpDialog *dialog = m_session.window->dialogs().ftp;
         dialog->setFtpPort(ftp.port());
         dialog->setPauseCap(0);
         m_session.answers->answers.insert(OpenNow, QStringLiteral("No"));
