@@ -31,7 +31,7 @@
 <context>
     <name>CFGProperties</name>
     <message>
-        <location filename="../viewer/cfgproperties.cpp" line="+224"/>
+        <location filename="../viewer/cfgproperties.cpp" line="+225"/>
         <source>%1, line %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -379,7 +379,7 @@
         <translation>Digitaalikanavat:</translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+178"/>
+        <location filename="../viewer/mainwindow.cpp" line="+184"/>
         <source>Primary/Secondary:</source>
         <translation>Ensiö/toisio:</translation>
     </message>
@@ -550,12 +550,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+158"/>
+        <location line="+185"/>
         <source>About KXviewer</source>
         <translation>Tietoja KXviewerista</translation>
     </message>
     <message>
-        <location line="-155"/>
+        <location line="-182"/>
         <location line="+15"/>
         <source>&amp;File</source>
         <translation>&amp;Tiedosto</translation>
@@ -791,7 +791,7 @@ Valitse toinen tiedosto.</translation>
     <name>VectorDialog</name>
     <message>
         <location filename="../viewer/vectordialog.ui" line="+20"/>
-        <location filename="../viewer/vectordialog.cpp" line="+153"/>
+        <location filename="../viewer/vectordialog.cpp" line="+155"/>
         <source>Vectors</source>
         <translation>Osoittimet</translation>
     </message>
@@ -802,7 +802,7 @@ Valitse toinen tiedosto.</translation>
         <translation>Vertailu: </translation>
     </message>
     <message>
-        <location filename="../viewer/vectordialog.cpp" line="-129"/>
+        <location filename="../viewer/vectordialog.cpp" line="-131"/>
         <source>The phasors are drawn at the plot&apos;s cursors: click into the plot to place one.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2462,189 +2462,6 @@ All settings calculated and materials provided by this software shall be verifie
     </message>
 </context>
 <context>
-    <name>FTPdialog</name>
-    <message>
-        <location filename="../app/operation/ftpdialog.ui" line="+14"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="+422"/>
-        <location line="+445"/>
-        <location line="+222"/>
-        <source>FTP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>FTP server:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <location filename="../app/operation/ftpdialog.cpp" line="-743"/>
-        <source>Connect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Local path:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+61"/>
-        <source>Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/operation/ftpdialog.cpp" line="-259"/>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Owner</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Group</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+205"/>
-        <location line="+507"/>
-        <source>The relay listed the file &quot;%1&quot;, which is no plain file name; it was left on the relay.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-453"/>
-        <source>Disconnect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+45"/>
-        <source>Unable to connect to the FTP server: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Unable to login to the FTP server: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Unable to get the list from the FTP server: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Failed to get the file from the FTP server. %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Failed to upload the file %1 to the FTP server: %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Unable to remove the file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+62"/>
-        <source>Downloading %1...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+11"/>
-        <location line="+42"/>
-        <location line="+29"/>
-        <location line="+25"/>
-        <location line="+27"/>
-        <location line="+196"/>
-        <location line="+156"/>
-        <source>Unable to save the file %1: %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-350"/>
-        <source>ERROR IN DR</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>DR ZIP SEEMS TO BE CORRUPTED</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+76"/>
-        <location line="+42"/>
-        <source>FTP not connected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-26"/>
-        <location line="+297"/>
-        <source>Cannot open file %1. %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-294"/>
-        <location line="+296"/>
-        <source>Uploading %1...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-229"/>
-        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>GET KXS ERROR</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>FAILED TO RETRIEVE A VALID KXS FILE FROM THE DEVICE.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Open this file now?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+124"/>
-        <source>The relay listed the file &quot;%1&quot;, which is no plain file name; it was not fetched.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+44"/>
-        <source>Could not upload to ftp-&gt; Not connected to the device, cannot check available disk space.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Could not upload to ftp-&gt; Not enough space available.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>Delete %1 from the relay?</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>FirmwareDialog</name>
     <message>
         <location filename="../app/firmware/firmwaredialog.ui" line="+14"/>
@@ -3222,6 +3039,189 @@ Send it to the relay anyway?</source>
     <message>
         <location line="+6"/>
         <source>The folder listing holds more than %1 names and was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FtpDialog</name>
+    <message>
+        <location filename="../app/operation/ftpdialog.ui" line="+14"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="+422"/>
+        <location line="+445"/>
+        <location line="+222"/>
+        <source>FTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>FTP server:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location filename="../app/operation/ftpdialog.cpp" line="-743"/>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Local path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../app/operation/ftpdialog.cpp" line="-259"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Owner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+205"/>
+        <location line="+507"/>
+        <source>The relay listed the file &quot;%1&quot;, which is no plain file name; it was left on the relay.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-453"/>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Unable to connect to the FTP server: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Unable to login to the FTP server: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Unable to get the list from the FTP server: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Failed to get the file from the FTP server. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Failed to upload the file %1 to the FTP server: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Unable to remove the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Downloading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+11"/>
+        <location line="+42"/>
+        <location line="+29"/>
+        <location line="+25"/>
+        <location line="+27"/>
+        <location line="+196"/>
+        <location line="+156"/>
+        <source>Unable to save the file %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-350"/>
+        <source>ERROR IN DR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>DR ZIP SEEMS TO BE CORRUPTED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <location line="+42"/>
+        <source>FTP not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-26"/>
+        <location line="+297"/>
+        <source>Cannot open file %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-294"/>
+        <location line="+296"/>
+        <source>Uploading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-229"/>
+        <source>The relay&apos;s settings file was not fetched: no name was chosen for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>GET KXS ERROR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>FAILED TO RETRIEVE A VALID KXS FILE FROM THE DEVICE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Open this file now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+124"/>
+        <source>The relay listed the file &quot;%1&quot;, which is no plain file name; it was not fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Could not upload to ftp-&gt; Not connected to the device, cannot check available disk space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Could not upload to ftp-&gt; Not enough space available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Delete %1 from the relay?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5123,7 +5123,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+663"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+670"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5289,7 +5289,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+239"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+240"/>
         <source>Clear Event Buffer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5561,8 +5561,8 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+133"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="-386"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+142"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="-388"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5579,59 +5579,18 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+411"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+412"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+372"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+243"/>
-        <source>Relay&apos;s IP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../app/operation/ftpdialog.cpp" line="-1010"/>
-        <location filename="../app/shell/mainwindow.cpp" line="+1"/>
         <source>Front Port (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+15"/>
-        <source>NOT ALLOWED</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Recording...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Live Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>View connection information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>SAFE MODE</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Protection Reset Pending:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Reset</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+127"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+439"/>
         <source>This will reset everything to it&apos;s default settings.
 There is no turning back.
 Are you sure you want to continue?</source>
@@ -5655,11 +5614,6 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+393"/>
-        <source>%1 is not a color theme (it is short or damaged); the program&apos;s own colors are used.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../app/shell/mainwindowonline.cpp" line="-4"/>
         <source>Connected</source>
         <translation type="unfinished"></translation>
@@ -5670,52 +5624,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+61"/>
-        <source>Connection is not encrypted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>No certificate available</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Connection is encrypted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Certificate is valid</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Unknown error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Online Edit: link stalled</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay has not answered since %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Not refreshed since %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The relay has not answered since %1: the link is stalled. The values shown were not refreshed since then. Check the cable or the relay; the program keeps asking.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+43"/>
+        <location line="+191"/>
         <source>Online Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5764,17 +5673,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>The relay accepted the reconfigure command: it applies its communication settings now, which may end this connection.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The relay refused the reconfigure command: its communication settings are unchanged.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+22"/>
         <source>Erase every event stored in the relay&apos;s event buffer? The events cannot be restored.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5784,13 +5683,12 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+121"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+110"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+109"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowuploads.cpp" line="+130"/>
+        <location filename="../app/shell/mainwindowuploads.cpp" line="+194"/>
         <source>Send IEC 61850 CID file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5870,7 +5768,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+72"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+180"/>
         <source>Couldn&apos;t get the banner.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5890,27 +5788,12 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-515"/>
+        <location line="-503"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+209"/>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+66"/>
-        <source>%1 is not a complete settings file: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>%1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-85"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+197"/>
         <source>%1 is also open in another %2 window.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5925,17 +5808,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+92"/>
-        <source>%1 could not be unpacked into %2: %3.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Saved!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+274"/>
+        <location line="+376"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5980,24 +5853,14 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="-286"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+107"/>
         <location filename="../app/shell/mainwindowpackage.cpp" line="-96"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowcarousel.cpp" line="+92"/>
+        <location filename="../app/shell/mainwindowcarousel.cpp" line="+100"/>
         <source>Could not load carousel. %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>Could not save carousel: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Carousel saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6073,7 +5936,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowlaunchers.cpp" line="+76"/>
+        <location filename="../app/shell/mainwindowlaunchers.cpp" line="+77"/>
         <source>The output matrix has no connections.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6103,28 +5966,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowliveedit.cpp" line="+151"/>
-        <source>Live edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Changing to live-edit mode will replace all unsaved settings in this *.kxs-file with IED setting values. Only parameter values are written directly to IED in live edit mode (matrix/logic for example is not written automatically).
-Continue?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/shell/mainwindowlogic.cpp" line="+92"/>
-        <source>Export settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Text file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location filename="../app/shell/mainwindowlogic.cpp" line="+106"/>
         <source>Settings not exported: no settings file is open.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6134,12 +5976,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Import settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+10"/>
+        <location line="+16"/>
         <source>Settings not imported: open the settings file to import them into first.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6235,7 +6072,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowrecords.cpp" line="+36"/>
+        <location filename="../app/shell/mainwindowrecords.cpp" line="+38"/>
         <source>All DR files downloaded into %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6275,17 +6112,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowscript.cpp" line="+100"/>
-        <source>Open script</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Script file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
+        <location filename="../app/shell/mainwindowscript.cpp" line="+122"/>
         <source>Script not run: the relay did not tell whether scripts are enabled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6313,17 +6140,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>Executing script. Please wait.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Script executed successfully.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/shell/mainwindowviews.cpp" line="+634"/>
+        <location filename="../app/shell/mainwindowviews.cpp" line="+647"/>
         <source>Loading menu struct...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6338,7 +6155,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-113"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-112"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6383,7 +6200,7 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+25"/>
         <source>The changed settings were not written: values.txt could not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9358,6 +9175,24 @@ Change this directory only if you know what you are doing!</source>
     </message>
 </context>
 <context>
+    <name>SettingsFileCheck</name>
+    <message>
+        <location filename="../common/settingsfilecheck.cpp" line="+649"/>
+        <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>They were taken out of the file; the file as it was is kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The file cannot be written (%1): this run uses a copy without them, and changes made now are lost at exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SettingsPackage</name>
     <message>
         <location filename="../app/settingsfile/settingspackage.cpp" line="+228"/>
@@ -9531,12 +9366,11 @@ Please select another file.</source>
     <name>StoredSettings</name>
     <message>
         <location filename="../app/shell/storedsettings.cpp" line="+93"/>
-        <location line="+38"/>
         <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="+10"/>
         <source>The settings cannot be stored: %1 is a folder, not a file. Changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9548,16 +9382,6 @@ Please select another file.</source>
     <message>
         <location line="+9"/>
         <source>The settings cannot be stored: the folder %1 cannot be written (%2). Changes made now are lost at exit.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>They were taken out of the file; the file as it was is kept as %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The file cannot be written (%1): this run uses a copy without them, and changes made now are lost at exit.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
