@@ -43,13 +43,15 @@ foreach(path IN LISTS paths)
 endforeach()
 
 file(GLOB_RECURSE headers "${SOURCE_DIR}/common/*.h" "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/viewer/*.h"
+    "${SOURCE_DIR}/sclpanel/*.h" "${SOURCE_DIR}/gatecanvas41x/*.h" "${SOURCE_DIR}/gatecanvas/*.h"
+    "${SOURCE_DIR}/regmappanel/*.h" "${SOURCE_DIR}/bridgepanel/*.h" "${SOURCE_DIR}/uanodepanel/*.h"
     "${SOURCE_DIR}/tests/support/*.h")
 set(declared)
 foreach(header IN LISTS headers)
     # A library's class carries its export macro before the name.
-    file(STRINGS "${header}" lines REGEX "^(class|struct) [A-Za-z0-9_]+")
+    file(STRINGS "${header}" lines REGEX "^(class|struct|enum class) [A-Za-z0-9_]+")
     foreach(line IN LISTS lines)
-        string(REGEX REPLACE "^(class|struct) ([A-Z0-9_]+_EXPORT )?([A-Za-z0-9_]+).*$" "\\3" type "${line}")
+        string(REGEX REPLACE "^(class|struct|enum class) ([A-Z0-9_]+_EXPORT )?([A-Za-z0-9_]+).*$" "\\3" type "${line}")
         list(APPEND declared "${type}")
     endforeach()
 endforeach()
