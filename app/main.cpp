@@ -1,5 +1,6 @@
 #include "devicelink/kxtlssocket.h"
 #include "base/appglobals.h"
+#include "base/wallclock.h"
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
 #include "shell/mainwindow.h"
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     const QString crashFolder =
         QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1String("/crash_reports");
     QDir().mkpath(crashFolder);
-    CrashReporter::install(CrashReporter::logFileName(crashFolder, QDateTime::currentDateTime()));
+    CrashReporter::install(CrashReporter::logFileName(crashFolder, WallClock::now()));
     MessageOutput::install();
 
     auto *splash = new QSplashScreen(QPixmap());

@@ -11,6 +11,7 @@
 #include "dragsqlmodel.h"
 #include "dropsqlmodel.h"
 #include "modelcells.h"
+#include "wallclock.h"
 
 #include <QBitArray>
 #include <QDialogButtonBox>
@@ -374,7 +375,7 @@ bool MbConfMapDialog::saveTo(const QString &path)
         setStatusLabel(saveError);
         return false;
     }
-    setStatusLabel(tr("Saved at ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    setStatusLabel(tr("Saved at ") + WallClock::now().time().toString(QStringLiteral("hh:mm:ss")));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // file transfer (datathreadfiles.cpp), the periodic reads (datathreadtimers.cpp) and the queued request
 // builders (datathreadrequests.cpp).
 #include "datathread.h"
+#include "base/wallclock.h"
 #include "connectionerrortrigger.h"
 #include "kxtlssocket.h"
 #include "tcpsocketstate.h"
@@ -67,7 +68,7 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
     m_cipherSuites << QStringLiteral("TLS_CHACHA20_POLY1305_SHA256") << QStringLiteral("TLS_AES_128_GCM_SHA256")
                    << QStringLiteral("TLS_AES_256_GCM_SHA384");
     setRecordFile(QStringLiteral("records.txt"));
-    m_clock = [] { return QDateTime::currentDateTime(); };
+    m_clock = [] { return WallClock::now(); };
     m_allowUnencrypted.store(QSettings().value(QLatin1String(AllowUnencryptedKey), false).toBool());
     m_response = QByteArray(Tunedesk::ResponseBufferSize, '\0');
 

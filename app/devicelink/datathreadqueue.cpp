@@ -27,7 +27,7 @@ void DataThread::enqueue(const tunedesk_request_t &req)
 void DataThread::noteAnswer(bool answered)
 {
     if (answered)
-        m_lastAnswer = QDateTime::currentDateTime();
+        m_lastAnswer = m_clock();
     if (answered == !m_stalled)
         return;
     m_stalled = !answered;

@@ -1,5 +1,6 @@
 #include "devicelistdialog.h"
 
+#include "base/wallclock.h"
 #include "devicerecord.h"
 #include "devicelinklog.h"
 #include "base/mainwindowservices.h"
@@ -28,7 +29,7 @@ DeviceListDialog::DeviceListDialog(QWidget *parent, quint16 port, bool joinInter
     , m_socket(new QUdpSocket(this))
     , m_timer(new QTimer(this))
     , m_mainWindow(dynamic_cast<MainWindowServices *>(parent))
-    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_clock([] { return WallClock::now(); })
 {
     ui->setupUi(this);
     const QString iconPath = QStringLiteral(":/images/refresh.png");
@@ -67,7 +68,7 @@ DeviceListDialog::~DeviceListDialog()
 
 void DeviceListDialog::setClock(std::function<QDateTime()> clock)
 {
-    m_clock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+    m_clock = clock ? std::move(clock) : [] { return WallClock::now(); };
 }
 
 bool DeviceListDialog::isDiscoveryInterface(const QNetworkInterface &iface)

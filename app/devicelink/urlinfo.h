@@ -1,6 +1,8 @@
 #ifndef KXFTP_URLINFO_H
 #define KXFTP_URLINFO_H
 
+#include "base/wallclock.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -60,7 +62,7 @@ public:
 
     // Parses one line of a LIST reply (Unix "ls -l" or DOS/IIS style); an invalid entry when the
     // line is neither, or names "." or "..". `now` decides the year of Unix entries that show a time.
-    static UrlInfo fromListLine(const QString &line, const QDateTime &now = QDateTime::currentDateTime());
+    static UrlInfo fromListLine(const QString &line, const QDateTime &now = WallClock::now());
 
     // True when `name` is one plain file or folder name that may be joined to a local folder:
     // not empty, not "." or "..", no "/" or "\", no control characters.

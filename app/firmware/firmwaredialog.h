@@ -2,6 +2,7 @@
 #define FIRMWAREDIALOG_H
 
 #include "base/messagekind.h"
+#include "base/wallclock.h"
 #include "firmware/boxfirmwareupdate.h"
 
 #include <QDateTime>
@@ -47,7 +48,7 @@ public:
     void addLogMessage(const QString &time, const QString &message, MessageKind kind);
     // The time of a log row: the locale's short date and time, to the second (the steps of an update are
     // seconds apart).
-    static QString logTime(const QDateTime &at = QDateTime::currentDateTime());
+    static QString logTime(const QDateTime &at = WallClock::now());
     // 0 the 400 series, 1 the 450 series.
     void setDeviceSeries(int index);
     int deviceSeries() const;

@@ -1,5 +1,6 @@
 #include "timercalendar.h"
 
+#include "base/wallclock.h"
 #include "timerdelegate.h"
 #include "timerprogram.h"
 #include "ui_timercalendar.h"
@@ -34,7 +35,7 @@ TimerCalendar::TimerCalendar(QWidget *parent)
           QColor(0, 0, 200), QColor(200, 0, 200), QColor(200, 100, 50), QColor(100, 150, 255), QColor(100, 255, 140),
           QColor(90, 40, 210)}
     , m_weekDayMap {{0, 7}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}
-    , m_clock([] { return QDate::currentDate(); })
+    , m_clock([] { return WallClock::now().date(); })
 {
     qRegisterMetaType<CalData>("CalData");
     ui->setupUi(this);

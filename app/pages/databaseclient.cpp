@@ -1,5 +1,6 @@
 #include "databaseclient.h"
 
+#include "base/wallclock.h"
 #include "pagehost.h"
 #include "pageslog.h"
 #include "valuetexts.h"
@@ -124,7 +125,7 @@ void DatabaseClient::endAllSending()
 
 void DatabaseClient::setLinkStalled(bool stalled, const QDateTime &since)
 {
-    const QDateTime now = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    const QDateTime now = stalled ? (since.isValid() ? since : WallClock::now()) : QDateTime();
     if (now == m_stalledSince)
         return;
     m_stalledSince = now;

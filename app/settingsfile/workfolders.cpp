@@ -1,5 +1,7 @@
 #include "workfolders.h"
 
+#include "base/wallclock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,7 +62,7 @@ bool WorkFolders::isWorkFolderName(const QString &name)
 
 QString WorkFolders::create(const QString &parent)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
+    const QString stamp = WallClock::now().toString(QStringLiteral("ddMMyyyyhhmmsszzz"));
     QString path;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const quint32 random = QRandomGenerator::global()->generate() >> 4;

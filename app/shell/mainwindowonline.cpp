@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "base/wallclock.h"
 #include "operation/accessleveldialog.h"
 #include "operation/auditlogviewer.h"
 #include "operation/calibrationdialog.h"
@@ -319,7 +320,7 @@ void MainWindow::setStatusText(const QString &text)
 
 void MainWindow::showErrorMessage(const QString &message, MessageKind kind)
 {
-    const QString time = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const QString time = QLocale::system().toString(WallClock::now(), QLocale::ShortFormat);
     // While a firmware update runs, its log is where every message goes.
     if (m_dialogs.firmware && m_dialogs.firmware->busy) {
         m_dialogs.firmware->addLogMessage(FirmwareDialog::logTime(), message, kind);
@@ -643,7 +644,7 @@ void MainWindow::Steps<area::Online>::markStalledLink(MainWindow &mw)
 
 void MainWindow::Steps<area::Online>::showLinkStalled(MainWindow &mw, bool stalled, const QDateTime &since)
 {
-    mw.m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : QDateTime::currentDateTime()) : QDateTime();
+    mw.m_indicators.linkStalledSince = stalled ? (since.isValid() ? since : WallClock::now()) : QDateTime();
     if (stalled && mw.isOnline()) {
         mw.showErrorMessage(
             tr("The relay has not answered since %1: the link is stalled. The values shown were not "
@@ -917,7 +918,7 @@ void MainWindow::clearEventBuffer()
 
 void MainWindow::syncTime()
 {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = WallClock::msecsSinceEpoch();
     const qint64 secs = ms / 1000;
     emit m_linkRequests.setRelayTime(Uint32(secs), Uint32(ms - secs * 1000));
 }

@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "base/wallclock.h"
 #include "ui_mainwindow.h"
 #include "viewprinter.h"
 
@@ -336,7 +337,7 @@ void MainWindow::Steps<area::Printing>::pageHeader(MainWindow &mw, ViewPrinter &
     if (mw.isFileOpen() && !file.isEmpty())
         left << file;
     layout.setPageHeader(left.join(QStringLiteral("  |  ")),
-        tr("Printed %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
+        tr("Printed %1").arg(WallClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
 }
 
 void MainWindow::Steps<area::Printing>::printActive(MainWindow &mw, bool listing)

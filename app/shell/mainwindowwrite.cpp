@@ -2,6 +2,7 @@
 // and the changed settings only, after the user confirmed them.
 
 #include "mainwindow.h"
+#include "base/wallclock.h"
 #include "ui_mainwindow.h"
 
 #include "devicelink/datathread.h"
@@ -88,7 +89,7 @@ void MainWindow::setupWrite()
 {
     m_dialogs.writeDialog = new WriteDialog(this);
     m_dialogs.writeDialog->setSendEnabled(false);
-    m_write.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_write.clock = [] { return WallClock::nowUtc(); };
 }
 
 void MainWindow::connectWrite()
