@@ -14,6 +14,7 @@
 #include "paramdb/paramdatabase.h"
 #include "settingsfile/printselector.h"
 #include "base/appglobals.h"
+#include "base/wallclock.h"
 #include "shell/errordialog.h"
 #include "shell/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -96,6 +97,9 @@ class tst_MainWindowPrint : public QObject
     Q_OBJECT
 
 private:
+    // Every printout carries its time: the clock stands still, so that two printouts compare alike whenever
+    // the test runs.
+    const WallClock::Fixed m_clock {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))};
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_chosen; // the files the chooser hands out, in turn
@@ -299,8 +303,7 @@ private slots:
         for (int page = 1; page <= pages; ++page) {
             const QString text = PrintTest::pageText(pdf("header.pdf"), page).simplified();
             QVERIFY2(text.startsWith("J07 Riverside | Serial number 24071187 "), qPrintable(text.left(120)));
-            QVERIFY2(text.contains(QRegularExpression("Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")),
-                qPrintable(text.left(120)));
+            QVERIFY2(text.contains("Printed 2026-12-31 23:59"), qPrintable(text.left(120)));
         }
     }
 
