@@ -96,14 +96,18 @@ function(kx_add_qtest name)
     endif()
     kx_test_moc(${name})
     add_test(NAME ${name} COMMAND ${name})
-    # Each test program keeps its settings and data in a home of its own inside this build folder (QtTest's
-    # test mode puts QSettings under $HOME/.qttest): two programs, or two checkouts' runs at once, never read
-    # each other's QSettings.
-    set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+    kx_test_private_folders(${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_MODULE};${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;KX_TEST_HOME=${CMAKE_BINARY_DIR}/test-home/${name};${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
+endfunction()
+
+# kx_test_private_folders(<target>): the program makes folders of its own for its home, settings, data, cache
+# and runtime before main() (tests/support/testfolders.cpp), below the KX_TEST_HOME that CTest gives it, so
+# that neither two test programs nor two copies of one, run at once, read each other's QSettings or files.
+function(kx_test_private_folders target)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:kxtestfolders>)
 endfunction()
 
 # kx_add_gtest(<name> MODULE <module> SOURCES <files...> [LIBRARIES <targets...>] [TIMEOUT <seconds>] [NO_PCH])
@@ -123,8 +127,9 @@ function(kx_add_gtest name)
         kx_test_pch(${name} kxgtestpch)
     endif()
     add_test(NAME ${name} COMMAND ${name})
+    kx_test_private_folders(${name})
     set_tests_properties(${name} PROPERTIES LABELS "${T_MODULE};${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
+        ENVIRONMENT "KX_TEST_HOME=${CMAKE_BINARY_DIR}/test-home/${name};${KX_TEST_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
 
 # kx_add_fuzzer(<name> SOURCES <files...> [LIBRARIES <targets...>] [SEEDS <files or folders...>] [DICT <file>]

@@ -585,7 +585,8 @@ void TestFtpDialog::localClicksKeepTheColumns()
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
     // The model's gatherer fills the opened folders in its own thread: the test goes on once every
-    // folder above the work folder is in.
+    // folder above the work folder is in, and the work folder is in sight (rows above it may have come in
+    // meanwhile).
     QStringList loaded;
     QObject listening; // the connection ends with this function
     connect(model, &QFileSystemModel::directoryLoaded, &listening, [&loaded](const QString &path) { loaded << path; });
@@ -595,7 +596,8 @@ void TestFtpDialog::localClicksKeepTheColumns()
     for (QDir dir(QFileInfo(m_host->work).path()); !dir.isRoot(); dir.cdUp())
         above << dir.path();
     QTRY_VERIFY(std::all_of(above.cbegin(), above.cend(), [&loaded](const QString &p) { return loaded.contains(p); }));
-    QTRY_VERIFY(tree->visualRect(work).isValid());
+    tree->scrollTo(work);
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(work).center()));
     const int width = tree->columnWidth(0);
     for (int i = 0; i < 4; ++i) {
         const QRect cell = tree->visualRect(work);
