@@ -13,6 +13,7 @@
 #include "ui_mainwindow.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace area {
@@ -25,6 +26,9 @@ template<> struct MainWindow::Steps<area::Logic>
     static void markLogicSavedWhenSettled(MainWindow &mw);
     static void exportSettings(MainWindow &mw);
     static void importSettings(MainWindow &mw);
+    // True, after saying so, while live edit is on: an import changes only the values held here, and
+    // the next poll of the relay would put its own back, so that nothing of the file would be written.
+    static bool refusedInLiveEdit(MainWindow &mw);
 };
 
 void MainWindow::setupLogicTools()
@@ -118,8 +122,21 @@ bool MainWindow::exportSettingsTo(QString fileName)
     return true;
 }
 
+bool MainWindow::Steps<area::Logic>::refusedInLiveEdit(MainWindow &mw)
+{
+    if (!mw.isLiveEdit())
+        return false;
+    mw.showErrorMessage(tr("Settings not imported: Live Edit is on, and an import is not written to the relay. Turn "
+                           "Live Edit off first, import the settings, then write them to the relay."),
+        MessageKind::Warning);
+    return true;
+}
+
 void MainWindow::Steps<area::Logic>::importSettings(MainWindow &mw)
 {
+    // Said before a file is asked for that cannot be imported.
+    if (refusedInLiveEdit(mw))
+        return;
     const QString fileName = QFileDialog::getOpenFileName(&mw, tr("Import settings"),
         mw.m_options.dialogFolder(QStringLiteral("import")), QStringLiteral("Text file (*.txt)"));
     mw.m_options.rememberDialogFolder(QStringLiteral("import"), fileName);
@@ -133,20 +150,36 @@ bool MainWindow::importSettingsFrom(const QString &fileName)
         showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), MessageKind::Warning);
         return false;
     }
-    if (!m_dialogs.settingsText->importSettings(fileName)) {
-        showErrorMessage(m_dialogs.settingsText->errorString(), MessageKind::Critical);
+    if (Steps<area::Logic>::refusedInLiveEdit(*this))
+        return false;
+    ExportSettings &text = *m_dialogs.settingsText;
+    if (!text.importSettings(fileName)) {
+        showErrorMessage(text.errorString(), MessageKind::Critical);
+        return false;
+    }
+    const int skipped = text.skippedRows();
+    const QStringList refused = text.refusedRows();
+    const QStringList notApplied = text.notAppliedRows();
+    // Nothing taken is no import, whatever the file held.
+    if (text.appliedRows() == 0 && !text.tookLogic()) {
+        showErrorMessage(notApplied.isEmpty()
+                ? tr("Settings not imported: %1 holds no settings.").arg(QFileInfo(fileName).fileName())
+                : tr("Settings not imported: none of the %n row(s) of %1 could be applied:", nullptr, notApplied.size())
+                          .arg(QFileInfo(fileName).fileName())
+                    + QLatin1Char('\n') + notApplied.join(QLatin1Char('\n')),
+            MessageKind::Warning);
+        setStatusText(tr("No settings imported."));
         return false;
     }
     updateTrans();
     // The pages show the imported values at once, not at the next refresh.
     updateView();
-    const int skipped = m_dialogs.settingsText->skippedRows();
-    const QStringList refused = m_dialogs.settingsText->refusedRows();
-    // Each value that was not taken is named, so that none is lost without a word.
-    if (!refused.isEmpty()) {
+    // Each row that was not applied is named, so that none is lost without a word.
+    if (!notApplied.isEmpty()) {
         showErrorMessage(
-            tr("%n imported value(s) not taken, the parameters keep their values:", nullptr, refused.size())
-                + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+            tr("%n row(s) of the imported file were not applied, their parameters keep their values:", nullptr,
+                notApplied.size())
+                + QLatin1Char('\n') + notApplied.join(QLatin1Char('\n')),
             MessageKind::Warning);
     }
     QString status = tr("Settings imported.");
