@@ -601,7 +601,16 @@ void DatabaseClient::copySG(int from, int to)
     for (int i = 0; i < qMin(texts.size(), targets.size()); ++i) {
         // A target that is no parameter is skipped; handle 0 would otherwise reach a real one.
         if (targets.at(i) != 0) {
+            // A copy of a value as held is no value typed: it goes into values.txt as the source holds
+            // it, and one its parameter cannot hold stays so, to be seen and mended. A typed one is copied
+            // as typed.
+            const int source = int(sources.at(i));
+            const bool asHeld = source < m_held.size() && source < m_current.size()
+                && m_current.at(source) == m_held.at(source);
             writeValue(targets.at(i), texts.at(i));
+            const int target = int(targets.at(i));
+            if (asHeld && target < m_held.size() && target < m_current.size())
+                m_held[target] = m_current.at(target);
             ++copied;
         }
     }

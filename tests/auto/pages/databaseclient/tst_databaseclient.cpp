@@ -729,6 +729,26 @@ private slots:
         QVERIFY(!m_cache->isChanged(h("OC1_PICKUP_3")));
     }
 
+    // A copy of a held value is saved as its source holds it: one its parameter cannot hold does not come
+    // out of the copy and a save as a valid one nobody typed.
+    void copiedValuesAreSavedAsCopied()
+    {
+        QStringList valueLines = lines(sampleValues());
+        const int at = valueLines.indexOf("OC1_PICKUP_1 1.20");
+        QVERIFY(at > 0);
+        valueLines[at] = "OC1_PICKUP_1 1,5";
+        QVERIFY(writeValues(valueLines));
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h("OC1_DELAY_1"), "0.1");
+        m_cache->copySG(1, 2);
+        QCOMPARE(cached("OC1_PICKUP_2"), QString("1,5"));
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("OC1_PICKUP_2"), QString("OC1_PICKUP_2 1,5"));
+        // A typed one is copied as typed.
+        QCOMPARE(line("OC1_DELAY_2"), QString("OC1_DELAY_2 0.100"));
+        QCOMPARE(line("OC1_DELAY_1"), QString("OC1_DELAY_1 0.100"));
+    }
+
     void copyToAMissingGroupChangesNothing()
     {
         QVERIFY(m_cache->loadValuesFile());
