@@ -42,10 +42,11 @@ public:
     void clearValues();
     // Writes "values.txt" into the work directory: a value as it is held (loaded, last written or taken
     // from the relay, or copied from such a one of another setting group) byte for byte, a value typed or
-    // imported since in its parameter's own form (ValueTexts::ownForm). So a held value that the parameter cannot hold
-    // stays as it is, marked, until someone enters a valid one. False (and reported) when it could not be written, in which case
-    // the old file stays. False without a report when no settings file is open. The pages are not told:
-    // the values are saved only once the package is (savedToPackage).
+    // imported since in its parameter's own form (ValueTexts::ownForm). So a held value that the
+    // parameter cannot hold stays as it is, marked, until someone enters a valid one. False (and
+    // reported) when it could not be written, in which case the old file stays. False without a report
+    // when no settings file is open. The pages are not told: the values are saved only once the package
+    // is (savedToPackage).
     bool saveValuesFile();
     // The package file now holds the current values: the pages' changed marks are measured from them
     // (isChanged), and offline the pages are told to take their values as saved.

@@ -322,3 +322,32 @@ bool ExportSettings::importText(const QString &text)
     emit updateLogic(logic, details);
     return true;
 }
+
+ExportSettings::ImportReport ExportSettings::importReport(const QString &fileName) const
+{
+    ImportReport report;
+    const QString rows = m_notApplied.join(Feed);
+    if (m_applied == 0 && !m_tookLogic) {
+        report.message = m_notApplied.isEmpty()
+            ? tr("Settings not imported: %1 holds no settings.").arg(fileName)
+            : tr("Settings not imported: none of the %n row(s) of %1 could be applied:", nullptr, m_notApplied.size())
+                      .arg(fileName)
+                + Feed + rows;
+        report.status = tr("No settings imported.");
+        return report;
+    }
+    report.imported = true;
+    // Each row that was not applied is named, so that none is lost without a word.
+    if (!m_notApplied.isEmpty()) {
+        report.message
+            = tr("%n row(s) of the imported file were not applied, their parameters keep their values:", nullptr,
+                  m_notApplied.size())
+            + Feed + rows;
+    }
+    report.status = tr("Settings imported.");
+    if (!m_skipped.isEmpty())
+        report.status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, m_skipped.size());
+    if (!m_refused.isEmpty())
+        report.status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, m_refused.size());
+    return report;
+}

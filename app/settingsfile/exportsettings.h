@@ -17,10 +17,10 @@ class ParamDatabase;
 //
 // A row is applied only to a parameter of the open package that its Name column names: at the Id's
 // position when the names agree there, else where that name is (a file of another parameter set).
-// Rows that cannot be applied are skipped and named with their line; a value is taken only when its text is exactly
-// a value the parameter can hold, as a page's editor takes a typed one (a decimal comma read as a point
-// where the parameter has decimals; nothing rounded or moved onto the step grid), and every row refused
-// for its value is named with its line.
+// Rows that cannot be applied are skipped and named with their line; a value is taken only when its
+// text is exactly a value the parameter can hold, as a page's editor takes a typed one (a decimal comma
+// read as a point where the parameter has decimals; nothing rounded or moved onto the step grid), and
+// every row refused for its value is named with its line.
 class ExportSettings : public QObject
 {
     Q_OBJECT
@@ -48,6 +48,16 @@ public:
     int appliedRows() const { return m_applied; }
     // Whether the last import took logic (and emitted updateLogic).
     bool tookLogic() const { return m_tookLogic; }
+    // What the user is told of the last import of the file `fileName`: whether it imported anything
+    // (an import of which no row was applied and that held no logic imported nothing), the warning that
+    // names every row not applied (empty when every row was), and the status text.
+    struct ImportReport
+    {
+        bool imported = false;
+        QString message;
+        QString status;
+    };
+    ImportReport importReport(const QString &fileName) const;
 
     // The file's text, as exportSettings writes it.
     QString exportText(const QString &logic, const QString &details) const;

@@ -157,36 +157,14 @@ bool MainWindow::importSettingsFrom(const QString &fileName)
         showErrorMessage(text.errorString(), MessageKind::Critical);
         return false;
     }
-    const int skipped = text.skippedRows();
-    const QStringList refused = text.refusedRows();
-    const QStringList notApplied = text.notAppliedRows();
-    // Nothing taken is no import, whatever the file held.
-    if (text.appliedRows() == 0 && !text.tookLogic()) {
-        showErrorMessage(notApplied.isEmpty()
-                ? tr("Settings not imported: %1 holds no settings.").arg(QFileInfo(fileName).fileName())
-                : tr("Settings not imported: none of the %n row(s) of %1 could be applied:", nullptr, notApplied.size())
-                          .arg(QFileInfo(fileName).fileName())
-                    + QLatin1Char('\n') + notApplied.join(QLatin1Char('\n')),
-            MessageKind::Warning);
-        setStatusText(tr("No settings imported."));
-        return false;
+    const ExportSettings::ImportReport report = text.importReport(QFileInfo(fileName).fileName());
+    if (report.imported) {
+        updateTrans();
+        // The pages show the imported values at once, not at the next refresh.
+        updateView();
     }
-    updateTrans();
-    // The pages show the imported values at once, not at the next refresh.
-    updateView();
-    // Each row that was not applied is named, so that none is lost without a word.
-    if (!notApplied.isEmpty()) {
-        showErrorMessage(
-            tr("%n row(s) of the imported file were not applied, their parameters keep their values:", nullptr,
-                notApplied.size())
-                + QLatin1Char('\n') + notApplied.join(QLatin1Char('\n')),
-            MessageKind::Warning);
-    }
-    QString status = tr("Settings imported.");
-    if (skipped > 0)
-        status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, skipped);
-    if (!refused.isEmpty())
-        status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, refused.size());
-    setStatusText(status);
-    return true;
+    if (!report.message.isEmpty())
+        showErrorMessage(report.message, MessageKind::Warning);
+    setStatusText(report.status);
+    return report.imported;
 }
