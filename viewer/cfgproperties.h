@@ -4,6 +4,8 @@
 #include "analogchannel.h"
 #include "digitalchannel.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -44,7 +46,19 @@ public:
     // Multiplier that turns .dat time stamps into microseconds; the stored timemult when usable.
     double effectiveTimeMultiplier() const;
 
+    // The text encodings a record that is not UTF-8 may be read in: every codec Qt has that keeps
+    // the ASCII of the layouts as it is and reads UTF-8 otherwise than UTF-8 does, by name.
+    static QList<QByteArray> fallbackEncodings();
+    static QByteArray defaultFallbackEncoding();
+
+    // Whether the time axis steps at one sampling rate from the first sample to the last (not
+    // several rates, not the time stamps): what one rate line describes.
+    bool evenlySampled() const;
+
     QString path;
+    // The encoding of the names in a record that is not valid UTF-8 (Latin-1, GB18030,
+    // Windows-1251, ...); set, like path, before init.
+    QByteArray fallbackEncoding = defaultFallbackEncoding();
     bool loaded = false;
     // Why the last init failed: file, line and what is wrong; empty after a good read.
     QString errorString;
@@ -142,11 +156,14 @@ private:
     void describeAnalogChannel(int index);
     double rateTime(qint64 sampleNumber) const;
     bool timesFromRates(const QVector<qint64> &numbers);
+    template<typename StampAt> void chooseTimeAxis(const StampAt &stampAt);
     template<typename StampAt> void noteStampsAgainstRates(const StampAt &stampAt);
     void noteSampleCount();
 
     // Empty unless every rate line gives a usable rate.
     QVector<RateSegment> rateSegments;
+    // The time stamps, not the rates, are the time axis.
+    bool stampAxis = false;
 };
 
 #endif // CFGPROPERTIES_H

@@ -189,9 +189,10 @@ QByteArray buildCfg(const CFGProperties &r, const CfgOptions &o)
                 + r.normalStates.at(d).toLocal8Bit();
     }
     lines << QByteArray::number(r.lineFrequency, 'f', 6);
-    // One rate line for the whole file: the model keeps one rate. A text recording has no fixed
-    // rate (its 1 Hz is a placeholder), so its time stamps are the time axis.
-    if (r.fileType.isEmpty() || r.rateCount == 0) {
+    // One rate line where the times step at one rate. A text recording has no fixed rate (its
+    // 1 Hz is a placeholder), and the times of a record of several rates or of one timed by its
+    // stamps follow no single rate: their time stamps are the time axis.
+    if (!r.evenlySampled()) {
         lines << "0";
         lines << "0," + QByteArray::number(o.samples);
     } else {
