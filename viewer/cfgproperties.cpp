@@ -295,6 +295,11 @@ CFGProperties::RecordKind CFGProperties::recordKind(const QString &path)
     return NoRecord;
 }
 
+QStringList CFGProperties::recordSuffixes()
+{
+    return {QStringLiteral("zip"), QStringLiteral("cfg"), QStringLiteral("txt")};
+}
+
 void CFGProperties::init()
 {
     clearConfig();
@@ -714,9 +719,14 @@ bool CFGProperties::setChannelsPoints()
         data = copy.constData();
     }
     const bool ok = sampleFormat == Ascii ? readAsciiSamples(path, data, size) : readBinarySamples(path, data, size);
-    if (!ok)
+    if (!ok) {
         clearConfig();
-    return ok;
+        return false;
+    }
+    // The last rate line's samples over its rate is the length of a record of that one rate only.
+    if (!evenlySampled() && !times.isEmpty())
+        durationMs = wholeMs(qMax(0.0, times.last()));
+    return true;
 }
 
 bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint64 size)
@@ -871,7 +881,6 @@ template<typename StampAt> void CFGProperties::chooseTimeAxis(const StampAt &sta
     for (int i = 0; i < n; ++i)
         out[i] = stampAt(i);
     stampAxis = true;
-    durationMs = wholeMs(qMax(0.0, times.last()));
     notes << tr("The time stamps differ from the sampling rates by up to %1 ms, at sample %2 (%3 ms where the rates "
                 "give %4 ms); the times follow the time stamps.")
                  .arg(mostApart, 0, 'g', 9)
@@ -1204,9 +1213,6 @@ bool CFGProperties::timesFromRates(const QVector<qint64> &numbers)
     double *out = times.data();
     for (int i = 0; i < n; ++i)
         out[i] = rateTime(counting ? numbers[i] : i + 1);
-    // The last rate line's samples over its rate is the length of one rate only.
-    if (rateSegments.size() > 1 && n > 0 && std::isfinite(out[n - 1]))
-        durationMs = wholeMs(qMax(0.0, out[n - 1]));
     return n == 0 || std::isfinite(out[n - 1]); // the axis ascends
 }
 

@@ -26,6 +26,8 @@ public:
     // What a file holds, by its name's extension in any letter case: ".cfg" a COMTRADE record,
     // ".txt" a text recording, ".zip" a zipped record. The one rule of the model and the window.
     static RecordKind recordKind(const QString &path);
+    // The extensions of the records the viewer opens, as its Open dialog offers them.
+    static QStringList recordSuffixes();
 
     // 1-based channel numbers; an analog number above the count names the same channels again.
     // Null when the number names no channel.

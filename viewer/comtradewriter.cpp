@@ -340,9 +340,15 @@ void sampleLine(QByteArray &line, const CFGProperties &r, const QVector<ChannelC
 
 ComtradeWriter::FileNames ComtradeWriter::fileNames(const QString &path)
 {
-    if (path.endsWith(QLatin1String(".cfg")))
-        return {path, path.left(path.size() - 4) + QStringLiteral(".dat")};
-    return {path + QStringLiteral(".cfg"), path + QStringLiteral(".dat")};
+    // "rec_new.zip", named after the record opened, means rec_new.cfg and rec_new.dat.
+    QString base = path;
+    for (const QString &suffix : CFGProperties::recordSuffixes()) {
+        if (path.endsWith(QLatin1Char('.') + suffix)) {
+            base.chop(suffix.size() + 1);
+            break;
+        }
+    }
+    return {base + QStringLiteral(".cfg"), base + QStringLiteral(".dat")};
 }
 
 bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, double fromMs, double toMs,

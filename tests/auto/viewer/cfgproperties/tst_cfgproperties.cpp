@@ -359,6 +359,7 @@ void tst_CFGProperties::rateAndTimeVariants()
     QCOMPARE(m.samplesPerCycle, 0);
     QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
     QCOMPARE(m.times.at(5), 5.0);
+    QCOMPARE(m.durationMs, qint64(59)); // the length of the stamps, with no rate to give it
     // Without a cycle there are no phasors, but every sample still has its (zero) entry.
     m.ensurePhasors();
     QCOMPARE(m.analogChannels.at(0).rmsValues.size(), 60);
