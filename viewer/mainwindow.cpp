@@ -46,7 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
     Q_INIT_RESOURCE(viewer);
     // Before any QSettings parses the settings files: a value there that does not read whole would
     // stop the viewer inside Qt's reader.
-    settingsProblems = checkSettingsFiles();
+    messagesWhenShown = checkSettingsFiles();
     ui->setupUi(this);
     applyStyleSheet();
     showAngles = false;
@@ -335,12 +335,17 @@ QStringList MainWindow::checkSettingsFiles()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (settingsProblems.isEmpty())
+    if (messagesWhenShown.isEmpty())
         return;
     // Told once, when the window is there to carry the message.
-    const QString text = settingsProblems.join(QStringLiteral("\n\n"));
-    settingsProblems.clear();
+    const QString text = messagesWhenShown.join(QStringLiteral("\n\n"));
+    messagesWhenShown.clear();
     QTimer::singleShot(0, this, [this, text] { showWarning(text); });
+}
+
+void MainWindow::tellWhenShown(const QString &message)
+{
+    messagesWhenShown << message;
 }
 
 void MainWindow::readWindowSettings()

@@ -53,6 +53,8 @@ public:
     // The start-up splash while a record named on the command line is opened: it is closed
     // before any message box, which it would otherwise cover.
     void setSplashScreen(QSplashScreen *splash);
+    // A message for the user once the window shows (what start-up found).
+    void tellWhenShown(const QString &message);
     void clearView();
     void setCurrentFile(const QString &fileName);
     // Deletes a file, or a folder with everything in it; a symbolic link is removed, not
@@ -160,8 +162,8 @@ private:
 
     Ui::MainWindow *ui;
     QPointer<QSplashScreen> splashScreen;
-    // What the check of the settings files found, told once the window shows.
-    QStringList settingsProblems;
+    // What the check of the settings files and start-up found, told once the window shows.
+    QStringList messagesWhenShown;
     AddPlotterDialog *addPlotterDialog = nullptr;
     VectorDialog *vectorDialog = nullptr;
     SaveDialog *saveDialog = nullptr;

@@ -1,6 +1,7 @@
 #include "../viewertesthome.h"
 #include "appglobals.h"
 #include "mainwindow.h"
+#include "messageboxcatcher.h"
 #include "viewerstartup.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ private slots:
     void names();
     void fileToOpen_data();
     void fileToOpen();
+    void toldWhenShown();
     void defaultGeometry();
     void maximizedReopensMaximized();
     void languageKept();
@@ -67,24 +69,58 @@ void tst_ViewerStartup::fileToOpen_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("opened");
+    // What the user is told when no record is opened (empty: nothing).
+    QTest::addColumn<QString>("why");
     const QString program = QStringLiteral("KXviewer");
-    QTest::newRow("cfg") << QStringList {program, QStringLiteral("/r/a.cfg")} << QStringLiteral("/r/a.cfg");
-    QTest::newRow("zip") << QStringList {program, QStringLiteral("a.zip")} << QStringLiteral("a.zip");
-    QTest::newRow("CFG") << QStringList {program, QStringLiteral("a.CFG")} << QString();
-    QTest::newRow("ZIP") << QStringList {program, QStringLiteral("a.ZIP")} << QString();
-    QTest::newRow("txt") << QStringList {program, QStringLiteral("relay.txt")} << QString();
-    QTest::newRow("none") << QStringList {program} << QString();
+    const QString lowerCase = QStringLiteral("ends in \".CFG\", and a record named on the command line is opened only "
+                                             "when its name ends in \".cfg\" or \".zip\" in lower case");
+    QTest::newRow("cfg") << QStringList {program, QStringLiteral("/r/a.cfg")} << QStringLiteral("/r/a.cfg") << QString();
+    QTest::newRow("zip") << QStringList {program, QStringLiteral("a.zip")} << QStringLiteral("a.zip") << QString();
+    QTest::newRow("CFG") << QStringList {program, QStringLiteral("a.CFG")} << QString() << lowerCase;
+    QTest::newRow("ZIP") << QStringList {program, QStringLiteral("a.ZIP")} << QString()
+                         << QStringLiteral("\"a.ZIP\" ends in \".ZIP\"");
+    QTest::newRow("txt") << QStringList {program, QStringLiteral("relay.txt")} << QString()
+                         << QStringLiteral("\"relay.txt\" is a text recording");
+    QTest::newRow("none") << QStringList {program} << QString() << QString();
     QTest::newRow("only the first counts")
-        << QStringList {program, QStringLiteral("-x"), QStringLiteral("a.cfg")} << QString();
+        << QStringList {program, QStringLiteral("-x"), QStringLiteral("a.cfg")} << QString()
+        << QStringLiteral("\"-x\" is neither a COMTRADE record (.cfg) nor a zipped record (.zip)");
     QTest::newRow("later ones ignored") << QStringList {program, QStringLiteral("a.cfg"), QStringLiteral("b.zip")}
-                                        << QStringLiteral("a.cfg");
+                                        << QStringLiteral("a.cfg") << QString();
 }
 
 void tst_ViewerStartup::fileToOpen()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, opened);
+    QFETCH(QString, why);
     QCOMPARE(ViewerStartup::fileToOpen(arguments), opened);
+    const QString told = ViewerStartup::notOpenedReason(arguments);
+    if (why.isEmpty()) {
+        QCOMPARE(told, QString());
+    } else {
+        QVERIFY2(told.startsWith(QLatin1String("No record was opened: ")), qPrintable(told));
+        QVERIFY2(told.contains(why), qPrintable(told));
+    }
+}
+
+// What start-up has to tell is shown once the window is there, once.
+void tst_ViewerStartup::toldWhenShown()
+{
+    MessageBoxCatcher boxes;
+    MainWindow w;
+    const QString why = ViewerStartup::notOpenedReason({QStringLiteral("KXviewer"), QStringLiteral("a.CFG")});
+    w.tellWhenShown(why);
+    QCOMPARE(boxes.texts.size(), 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.first(), why);
+    w.hide();
+    w.show();
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), 1);
+    w.close();
 }
 
 void tst_ViewerStartup::defaultGeometry()
