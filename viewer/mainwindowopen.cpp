@@ -160,6 +160,7 @@ void MainWindow::loadFile(const QString &path)
     LoadingAnimation animation(this);
     clearView();
     properties->path = recordPath;
+    properties->fallbackEncoding = encoding;
     if (!waitForModel())
         return;
     if (!properties->loaded) {

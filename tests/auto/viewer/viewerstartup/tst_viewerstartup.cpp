@@ -1,10 +1,16 @@
+#include "../recordfixtures.h"
 #include "../viewertesthome.h"
 #include "appglobals.h"
 #include "mainwindow.h"
+#include "recordencodingdialog.h"
 #include "messageboxcatcher.h"
 #include "viewerstartup.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +25,12 @@ QVariant viewerValue(const QString &key)
 void setViewerValue(const QString &key, const QVariant &value)
 {
     QSettings(makerName(), productName()).setValue(key, value);
+}
+
+QByteArray readFixtureBytes(const QString &name)
+{
+    QFile f(fixture(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QAction *languageEntry(MainWindow &w, const QString &text)
@@ -46,6 +58,7 @@ private slots:
     void maximizedReopensMaximized();
     void languageKept();
     void languageWithoutFile();
+    void recordEncodingKept();
     void recordsFolder();
 };
 
@@ -190,6 +203,65 @@ void tst_ViewerStartup::languageWithoutFile()
     QVERIFY(languageEntry(w, QString::fromUtf8("\u4e2d\u6587"))->isChecked());
     // Without its file the texts stay in English.
     QCOMPARE(w.findChild<QAction *>(QStringLiteral("openAct"))->text(), QStringLiteral("&Open..."));
+    w.close();
+}
+
+// The encoding of records that are not UTF-8: Latin-1 at first; one chosen reads the record shown
+// again, applies to every record opened and is there at the next start.
+void tst_ViewerStartup::recordEncodingKept()
+{
+    const QString chinese = QStringLiteral("\u53d8\u7535\u7ad9 7");
+    const QByteArray gb = readFixtureBytes(QStringLiteral("chinese.cfg"));
+    {
+        MainWindow w;
+        QCOMPARE(w.recordEncoding(), QByteArray("ISO-8859-1"));
+        w.loadFile(fixture(QStringLiteral("chinese.cfg")));
+        QVERIFY(w.isRecordLoaded());
+        auto *station = w.findChild<QLabel *>(QStringLiteral("label4"));
+        QCOMPARE(station->text(), QString::fromLatin1(gb.left(gb.indexOf(','))));
+        // Chosen in the dialog of the Tools menu.
+        QAction *choose = w.findChild<QAction *>(QStringLiteral("recordEncodingAct"));
+        QVERIFY(choose);
+        QVERIFY(w.findChild<QMenu *>(QStringLiteral("toolsMenu"))->actions().contains(choose));
+        RecordEncodingDialog *dialog = w.encodingDialog();
+        QTimer::singleShot(0, dialog, [dialog] {
+            QComboBox *box = dialog->encodingBox();
+            QCOMPARE(box->itemData(box->currentIndex()).toByteArray(), QByteArray("ISO-8859-1"));
+            const int gb18030 = box->findData(QByteArray("GB18030"));
+            QVERIFY(gb18030 >= 0);
+            box->setCurrentIndex(gb18030);
+            dialog->accept();
+        });
+        choose->trigger();
+        QCOMPARE(w.recordEncoding(), QByteArray("GB18030"));
+        QVERIFY(w.isRecordLoaded());
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("label4"))->text(), chinese);
+        QCOMPARE(w.model()->analogIds.at(0), QStringLiteral("\u7535\u6d41A"));
+        w.close();
+    }
+    QCOMPARE(viewerValue(QStringLiteral("recordEncoding")).toString(), QStringLiteral("GB18030"));
+    {
+        MainWindow w;
+        QCOMPARE(w.recordEncoding(), QByteArray("GB18030"));
+        w.loadFile(fixture(QStringLiteral("chinese.cfg")));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("label4"))->text(), chinese);
+        // Found by another of its names too.
+        RecordEncodingDialog *dialog = w.encodingDialog();
+        dialog->setEncoding("CP1251");
+        QCOMPARE(dialog->encoding(), QByteArray("windows-1251"));
+        // A cancelled choice changes nothing.
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->encodingBox()->setCurrentIndex(dialog->encodingBox()->findData(QByteArray("windows-1251")));
+            dialog->reject();
+        });
+        w.chooseRecordEncoding();
+        QCOMPARE(w.recordEncoding(), QByteArray("GB18030"));
+        w.close();
+    }
+    // A stored name no codec has reads as Latin-1.
+    setViewerValue(QStringLiteral("recordEncoding"), QStringLiteral("KX-NONE"));
+    MainWindow w;
+    QCOMPARE(w.recordEncoding(), QByteArray("ISO-8859-1"));
     w.close();
 }
 
