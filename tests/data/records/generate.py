@@ -39,6 +39,8 @@ in these forms:
                          samples), the recorder's stamps telling of a gap of 30 ms before the second
                          burst of 1000 per second (sample 46 at 120 ms, where the rates give 90 ms)
   relay.txt              the relay's comma-separated text recording of two channels
+  legacy.txt             the same recording with its names in Windows-1251 and a DOS end-of-file byte
+                         after the last line, a seed of the text recording reader's fuzz target
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
                          COMTRADE reader's fuzz target, with two records of absurd numbers and two
                          of channel counts that the sample file cannot hold (100,000 channels
@@ -284,3 +286,5 @@ for j in range(8):
     ms = j * 250
     txt.append("01/02/2024-10:00:%02d:%03d,%.1f,%.2f" % (ms // 1000, ms % 1000, 12.6 + j, 0.4 * j))
 write("relay.txt", "\r\n".join(txt) + "\r\n")
+legacy = ["#\u0422\u043e\u043a[A],\u041d\u0430\u043f\u0440[kV]"] + txt[1:]
+write("legacy.txt", "\r\n".join(legacy) + "\r\n\x1a", "cp1251")

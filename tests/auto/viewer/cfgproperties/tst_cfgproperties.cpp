@@ -914,7 +914,10 @@ void tst_CFGProperties::namesInTheChosenEncoding_data()
     QTest::newRow("UTF-8") << QStringLiteral("latin1utf8") << QByteArray("GB18030")
                            << QStringLiteral("S\u00e4hk\u00f6asema 7") << QStringLiteral("I\u00e4")
                            << QStringLiteral("L\u00e4ht\u00f6 1");
-    // Japanese recorders: Shift_JIS, in a text recording too.
+    // Text recordings too: the relay's in Windows-1251 (ending in a DOS end-of-file byte), and
+    // Japanese names in Shift_JIS.
+    QTest::newRow("Windows-1251 text") << QStringLiteral("legacy.txt") << QByteArray("windows-1251") << QString()
+                                       << QStringLiteral("\u0422\u043e\u043a") << QString();
     QTest::newRow("Shift_JIS text") << QStringLiteral("japanese.txt") << QByteArray("Shift_JIS") << QString()
                                     << QStringLiteral("\u96fb\u6d41") << QString();
 }
@@ -934,6 +937,8 @@ void tst_CFGProperties::namesInTheChosenEncoding()
         path = dir.filePath(QStringLiteral("u.cfg"));
         writeFile(path, QString::fromLatin1(readAll(fixture(QStringLiteral("latin1.cfg")))).toUtf8());
         writeFile(dir.filePath(QStringLiteral("u.dat")), readAll(fixture(QStringLiteral("latin1.dat"))));
+    } else if (name == QLatin1String("legacy.txt")) {
+        path = fixture(name);
     } else if (name.endsWith(QLatin1String(".txt"))) {
         path = dir.filePath(name);
         writeFile(path,
