@@ -308,6 +308,11 @@ void MainWindow::setStatusText(const QString &text)
         fw.drecSent = true;
     if (text.contains(DataThread::tr(DataThread::MimicSetText)))
         fw.mimicSent = true;
+    for (const char *set : {DataThread::ValuesSetText, DataThread::LogicSetText, DataThread::DrecSetText,
+             DataThread::MimicSetText}) {
+        if (text.contains(DataThread::tr(set)))
+            m_dbClient->markWritten();
+    }
     if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
         emit logicSent();
     } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {

@@ -451,8 +451,11 @@ void MainWindow::writeSettings()
     // An empty list with an active write button would leave the user guessing what it sends.
     if (listed.isEmpty() && !m_package.isLogicModified() && !m_package.isDrecModified()) {
         QMessageBox::information(this, tr("Write changes"),
-            tr("No setting, logic or recorder configuration has changed since the last write: there is nothing to "
-               "write."));
+            m_dbClient->writtenSinceLoad()
+                ? tr("No setting, logic or recorder configuration has changed since the last write: there is nothing "
+                     "to write.")
+                : tr("No setting, logic or recorder configuration has changed since the package was opened: there is "
+                     "nothing to write."));
         return;
     }
     // The values to be sent are checked before the user is asked.

@@ -434,17 +434,30 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
     }
 
-    // With nothing changed there is no list to confirm: the user is told so and nothing goes to the relay.
+    // With nothing changed there is no list to confirm: the user is told so, counting from the package's
+    // opening until a write was made, and nothing goes to the relay.
     void nothingChangedWritesNothing()
     {
         QVERIFY(openOnline());
         relay()->clearRequests();
         w()->writeSettings();
         QCOMPARE(m_boxes->titles, QStringList {"Write changes"});
+        QCOMPARE(m_boxes->texts, QStringList {"No setting, logic or recorder configuration has changed since the "
+                                              "package was opened: there is nothing to write."});
         QVERIFY(!w()->findChild<ChangedParamsDialog *>());
         QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
         settle(200);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
+
+        setCached("CT_PRI", "600");
+        answerChanges(true);
+        w()->writeSettings();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->settingsWrites(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w()->databaseClient()->getChanges().isEmpty(), 5000);
+        m_boxes->texts.clear();
+        w()->writeSettings();
+        QCOMPARE(m_boxes->texts, QStringList {"No setting, logic or recorder configuration has changed since the "
+                                              "last write: there is nothing to write."});
     }
 
     void changedSettingsLogicOption()
