@@ -323,6 +323,11 @@ void MainWindow::setStatusText(const QString &text)
     statusBar()->showMessage(text, 10000);
 }
 
+void MainWindow::reportSaveFailure(const QString &message)
+{
+    showErrorMessage(message, MessageKind::Critical);
+}
+
 void MainWindow::showErrorMessage(const QString &message, MessageKind kind)
 {
     const QString time = QLocale::system().toString(WallClock::now(), QLocale::ShortFormat);

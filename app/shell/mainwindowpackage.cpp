@@ -574,8 +574,7 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
     const QString path = workDirectory() + QLatin1String("/SERVER.CID");
     QString error;
     if (!root->saveToFile(path, error)) {
-        showErrorMessage(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error,
-            MessageKind::Warning);
+        reportSaveFailure(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error);
         return;
     }
     // The relay's "server.cid" and this one are one member.
@@ -604,7 +603,7 @@ bool MainWindow::Steps<area::Package>::writePackageMember(MainWindow &mw, const 
     QString error;
     if (TextMembers::write(workDirectory(), name, text, false, &error))
         return true;
-    mw.showErrorMessage(tr("Could not write %1: %2").arg(name, error), MessageKind::Critical);
+    mw.reportSaveFailure(tr("Could not write %1: %2").arg(name, error));
     return false;
 }
 
