@@ -413,8 +413,10 @@ private slots:
         });
         w()->writeSettings();
         QCOMPARE(shown, QStringList {value});
-        QCOMPARE(pagestest::readAll(workDirectory() + "/changedvalues.txt"), (lines.join('\n') + '\n').toUtf8());
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_WRITE_SETTINGS), QStringList {"changedvalues.txt"}, 5000);
+        QCOMPARE(relay()->receivedFile("changedvalues.txt"), (lines.join('\n') + '\n').toUtf8());
+        // Written for the send alone: the work folder, and so the package saved from it, does not keep it.
+        QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
         QTRY_COMPARE_WITH_TIMEOUT(relay()->settingsWrites(), 1, 5000);
         settle(300);
         QCOMPARE(reconfQuestions(), questions);
@@ -535,6 +537,7 @@ private slots:
         settle(300);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_SETTINGS).size(), 0);
         QCOMPARE(history().filter("changedvalues.txt").size(), 1);
+        QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
     }
 };
 
