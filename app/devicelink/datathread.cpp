@@ -71,6 +71,7 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
     m_clock = [] { return WallClock::now(); };
     m_allowUnencrypted.store(QSettings().value(QLatin1String(AllowUnencryptedKey), false).toBool());
     m_response = QByteArray(Tunedesk::ResponseBufferSize, '\0');
+    m_linkClock.start();
 
     // Children of the worker, so that moveToThread takes them (and their timers) along.
     installSocketState(new TlsSocketState(new KxTlsSocket));
