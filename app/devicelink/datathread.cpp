@@ -47,9 +47,6 @@ void registerTypes()
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
 }
-
-// The marker of a TLS handshake answered by a peer that speaks no TLS.
-const char WrongVersionMarker[] = "error:0A00010B";
 } // namespace
 
 QString DataThread::frontPortAddress()
@@ -380,7 +377,8 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
 {
     const QString text = m_socketState->errorString();
     if (socketError == QAbstractSocket::SslHandshakeFailedError) {
-        const bool plainPeer = text.contains(QLatin1String(WrongVersionMarker));
+        // From OpenSSL's error code: the text carries names from the relay's certificate.
+        const bool plainPeer = m_socketState->peerOffersNoTls();
         endWait();
         if (plainPeer) {
             if (m_allowUnencrypted.load()) {

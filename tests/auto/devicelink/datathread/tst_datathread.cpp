@@ -69,6 +69,8 @@ private slots:
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
+    void certificateNamedLikeThePlainPeerError_data();
+    void certificateNamedLikeThePlainPeerError();
     void silentRelayIsSaidSoon();
     void pingTimeoutDropsLink();
     void linkLostDuringLevelRequest_data();
@@ -328,6 +330,38 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     KxCertificateChain chain;
     inWorker([&] { chain = m_worker->peerCertificateChain(); });
     QVERIFY(chain.isEmpty());
+}
+
+void tst_DataThread::certificateNamedLikeThePlainPeerError_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("unencrypted not allowed") << false;
+    QTest::newRow("unencrypted allowed") << true;
+}
+
+// A relay whose refused certificate carries OpenSSL's plain-TCP error in its names is reported as a
+// certificate that does not verify, never as a relay without TLS, and is not tried again in plain TCP.
+void tst_DataThread::certificateNamedLikeThePlainPeerError()
+{
+    QFETCH(bool, allowed);
+    static bool variants = false;
+    if (!variants) {
+        variants = m_ca->generateVariants();
+        QVERIFY2(variants, qPrintable(m_ca->errorString()));
+    }
+    m_worker->setAllowUnencrypted(allowed);
+    QVERIFY(m_relay->startTls(
+        m_ca->variantChainPath(TestCa::MarkerNamedChain), m_ca->variantKeyPath(TestCa::MarkerNamedChain)));
+    QVERIFY(!connectWorker());
+    QCOMPARE(m_rec->online, QList<bool> {false});
+    QVERIFY(!m_worker->plainTcpNext());
+    QCOMPARE(m_rec->errors.size(), 1);
+    const QString error = m_rec->errors.first();
+    QVERIFY2(error.contains(QLatin1String(TestCa::MarkerName)) && error.contains(QLatin1String("Certificate error")),
+        qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("does not offer an encrypted connection")), qPrintable(error));
+    QTest::qWait(200);
+    QCOMPARE(m_relay->connectionCount(), 1);
 }
 
 // A relay that takes the connection but never answers the handshake (it serves another session)
