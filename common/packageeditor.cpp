@@ -7,7 +7,7 @@ QString PackageEditor::unsavedPackagePart() const
     return QString();
 }
 
-void PackageEditor::markPackageWorkSaved() {}
+void PackageEditor::markPackageWorkSaved() { }
 
 QList<QObject *> PackageEditor::editorObjectsOf(const QObject *root)
 {

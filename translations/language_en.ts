@@ -123,12 +123,17 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+138"/>
+        <source>Set Alarms window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Alarm events saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1040,6 +1045,11 @@ You must have explicit, authorized permission to access or configure this device
         <source>Page %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+124"/>
+        <source>Carousel Designer</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Carousel450View</name>
@@ -1058,6 +1068,7 @@ You must have explicit, authorized permission to access or configure this device
     <name>CarouselDesigner</name>
     <message>
         <location filename="../app/mimic450/carouseldesigner.ui" line="+9"/>
+        <location filename="../app/mimic450/carouseldesigner.cpp" line="+129"/>
         <source>Carousel Designer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1082,7 +1093,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mimic450/carouseldesigner.cpp" line="+32"/>
+        <location filename="../app/mimic450/carouseldesigner.cpp" line="-97"/>
         <source>The file is larger than %1 bytes.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1092,7 +1103,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+128"/>
         <location line="+15"/>
         <source>%1 (not offered by the relay)</source>
         <translation type="unfinished"></translation>
@@ -1508,7 +1519,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DataThread</name>
     <message>
-        <location filename="../app/devicelink/datathread.cpp" line="+77"/>
+        <location filename="../app/devicelink/datathread.cpp" line="+78"/>
         <source>Unstable connection, disconnecting.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1785,7 +1796,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+566"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+567"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1858,7 +1869,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/devicelistdialog.cpp" line="+49"/>
+        <location filename="../app/devicelink/devicelistdialog.cpp" line="+50"/>
         <source>The relay search cannot listen on UDP port %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2018,22 +2029,27 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>DnpDialog</name>
     <message>
-        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+176"/>
+        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+179"/>
         <source>No DNP configuration file has been opened or saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+64"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>%1 saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+16"/>
+        <source>DNP3 configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Save DNP config</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4400,28 +4416,29 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec103Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec103map.cpp" line="+133"/>
+        <location filename="../app/protocolmaps/iec103map.cpp" line="+134"/>
         <source>IEC103 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+43"/>
         <source>Error writing %1:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+45"/>
+        <location line="-14"/>
+        <location line="+15"/>
+        <location line="+46"/>
         <source>IEC103 Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>IEC103 saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4490,28 +4507,29 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec104Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec104map.cpp" line="+177"/>
+        <location filename="../app/protocolmaps/iec104map.cpp" line="+178"/>
         <source>IEC101/104 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+58"/>
         <source>Error writing %1:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+46"/>
+        <location line="-14"/>
+        <location line="+15"/>
+        <location line="+47"/>
         <source>IEC101 / IEC104 Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-46"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>IEC101/104 saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5123,7 +5141,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+670"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+671"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5579,8 +5597,8 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+412"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+372"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+413"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5688,7 +5706,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowuploads.cpp" line="+194"/>
+        <location filename="../app/shell/mainwindowuploads.cpp" line="+195"/>
         <source>Send IEC 61850 CID file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5763,7 +5781,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Timezone saved in the setting file.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5793,22 +5811,22 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+197"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+218"/>
         <source>%1 is also open in another %2 window.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-66"/>
+        <location line="-85"/>
         <source>Unpacking %1: %2 of %3 files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+73"/>
         <source>The file %1 does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+376"/>
+        <location line="+358"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5818,22 +5836,22 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>.CID file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Gateway configuration file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>OPCUA configuration file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+53"/>
         <source>You&apos;re about to close this file.
 Save the file before closing?</source>
         <translation type="unfinished"></translation>
@@ -5853,7 +5871,7 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+107"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+109"/>
         <location filename="../app/shell/mainwindowpackage.cpp" line="-96"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
@@ -5910,13 +5928,13 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+43"/>
+        <location line="+9"/>
+        <location line="+44"/>
         <source>Default .CID loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-37"/>
         <source>The relay offered its default CID as &quot;%1&quot;, which is no plain file name ending in %2; nothing was fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6478,7 +6496,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+17"/>
+        <source>Mimic Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>Save mimic</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6502,6 +6525,7 @@ Save the file before exiting?</source>
     <name>MimicEditor</name>
     <message>
         <location filename="../app/mimic/mimiceditor.ui" line="+14"/>
+        <location filename="../app/mimic/mimiceditor.cpp" line="+466"/>
         <source>Mimic Editor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6586,7 +6610,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mimic/mimiceditor.cpp" line="+110"/>
+        <location filename="../app/mimic/mimiceditor.cpp" line="-356"/>
         <source>Loading mimic editor...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6596,7 +6620,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+289"/>
+        <location line="+294"/>
         <source>Mimic export complete.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6808,7 +6832,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+68"/>
+        <location line="+72"/>
         <source>%n entries of mb.cfg would end past register %1 and were left out.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -6816,7 +6840,7 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+58"/>
         <source>The list ends at register %1: there is no register left for another row.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6853,7 +6877,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Modbus configuration saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6878,7 +6902,8 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="-187"/>
+        <location line="+214"/>
         <location line="+14"/>
         <source>Modbus configuration</source>
         <translation type="unfinished"></translation>
@@ -9601,8 +9626,13 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The time zone &quot;%1&quot; of the settings file is not in the zone table. It is kept as it is unless you choose another zone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>Time Zones window</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9657,7 +9687,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Some values of the relay&apos;s timer program are not understood. They are marked and kept as they are until you choose others:
 %1</source>
         <translation type="unfinished"></translation>
@@ -9668,8 +9698,13 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+46"/>
         <source>Row %1 has no valid value in &quot;%2&quot;. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Set Timers window</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10838,7 +10873,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/main.cpp" line="+43"/>
+        <location filename="../app/main.cpp" line="+44"/>
         <source>Cannot read a PEM certificate from %1.</source>
         <translation type="unfinished"></translation>
     </message>

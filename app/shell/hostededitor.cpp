@@ -6,5 +6,4 @@ HostedEditor::HostedEditor(
     , m_name(std::move(name))
     , m_unsaved(std::move(unsaved))
     , m_takeIn(std::move(takeIn))
-{
-}
+{ }

@@ -16,8 +16,8 @@ class HostedEditor : public QObject, public PackageEditor
     Q_INTERFACES(PackageEditor)
 
 public:
-    HostedEditor(std::function<QString()> name, std::function<bool()> unsaved, std::function<bool()> takeIn,
-        QObject *parent);
+    HostedEditor(
+        std::function<QString()> name, std::function<bool()> unsaved, std::function<bool()> takeIn, QObject *parent);
 
     bool hasUnsavedPackageWork() const override { return m_unsaved(); }
     QString packageEditorName() const override { return m_name(); }

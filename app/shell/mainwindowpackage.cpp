@@ -16,6 +16,7 @@
 #include "base/appglobals.h"
 #include "base/packageeditor.h"
 #include "devicelink/datathread.h"
+#include "hostededitor.h"
 #include "mimic/mimiceditor.h"
 #include "mimic/mimicfile.h"
 #include "mimic450/carousel450.h"
@@ -28,7 +29,6 @@
 #include "protocolmaps/iec104map.h"
 #include "protocolmaps/modbusmap.h"
 #include "protocolmaps/spamap.h"
-#include "hostededitor.h"
 #include "settingsdialog.h"
 #include "settingsfile/logichandler.h"
 #include "settingsfile/packagemembers.h"
@@ -642,8 +642,7 @@ bool MainWindow::hasUnsavedWork()
 {
     if (!isFileOpen())
         return false;
-    return m_settingsPackage->valuesChanged() || m_settingsPackage->membersChanged()
-        || PackageEditor::anyUnsaved(this);
+    return m_settingsPackage->valuesChanged() || m_settingsPackage->membersChanged() || PackageEditor::anyUnsaved(this);
 }
 
 bool MainWindow::closeFile(bool showMsg)

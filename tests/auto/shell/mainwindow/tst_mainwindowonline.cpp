@@ -361,8 +361,8 @@ private slots:
         Ui_MainWindow *f = w->form();
         QCOMPARE(f->label_devName_Att->text(), QString("J07 Riverside"));
         QCOMPARE(f->label_HWconf_att->text(), QString("KX410-3A1B-BCR1"));
-        const QList<QLabel *> texts {f->label_devName_Att, f->label_serNum_Att, f->label_Location_Att,
-            f->label_IP_Att, f->label_HWconf_att, f->label_FWver_att};
+        const QList<QLabel *> texts {f->label_devName_Att, f->label_serNum_Att, f->label_Location_Att, f->label_IP_Att,
+            f->label_HWconf_att, f->label_FWver_att};
         const auto widths = [&texts] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QList<int> result;
@@ -385,7 +385,8 @@ private slots:
         const QList<int> after = widths();
         for (int i = 0; i < texts.size(); ++i)
             QVERIFY2(after.at(i) >= before.at(i),
-                qPrintable(QString("%1: %2 after, %3 before").arg(texts.at(i)->text()).arg(after.at(i)).arg(before.at(i))));
+                qPrintable(
+                    QString("%1: %2 after, %3 before").arg(texts.at(i)->text()).arg(after.at(i)).arg(before.at(i))));
         QVERIFY(f->stackedWidget->x() >= left);
     }
 
