@@ -299,6 +299,8 @@ void MainWindow::loadDefaultCid()
         if (m_dialogs.ftp->downloadCid() != 0)
             return;
         m_dialogs.sclPanel->openCidFile(workDirectory() + QLatin1Char('/') + DefaultCidName);
+        // The member holds what the panel shows now.
+        m_dialogs.sclPanel->markPackageWorkSaved();
         setStatusText(tr("Default .CID loaded."));
         return;
     }
@@ -344,5 +346,6 @@ void MainWindow::loadDefaultCid()
     landing.setAutoRemove(false);
     discardRelayFile(relayName, RelayMadeFolder);
     m_dialogs.sclPanel->openCidFile(target);
+    m_dialogs.sclPanel->markPackageWorkSaved();
     setStatusText(tr("Default .CID loaded."));
 }
