@@ -561,6 +561,10 @@ bool MainWindow::showFileDialogSaveAs()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
     dialog.setDirectory(m_options.dialogFolder(QStringLiteral("save")));
+    // The name offered is the package's own: the dialog is also Open's, and a close on the way to opening
+    // another package would offer the name just chosen to open.
+    const QString current = m_settingsPackage->currentFilePath();
+    dialog.selectFile(current.isEmpty() ? QString() : QFileInfo(current).fileName());
     dialog.setWindowTitle(tr("Save as"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
