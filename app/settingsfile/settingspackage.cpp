@@ -238,7 +238,8 @@ QString SettingsPackage::loadDescription()
         why = tr("Could not load menustruct.");
         break;
     case GuiDescription::MenuFileMalformed:
-        // The reader says where the file is broken.
+    case GuiDescription::MenuFileTooLarge:
+        // The reader says where the file is broken, or what it holds too much of.
         why = tr("Could not load menustruct.") + QLatin1Char(' ') + m_description.errorString();
         break;
     case GuiDescription::VisibilityFailed:

@@ -212,6 +212,14 @@ private slots:
         QTest::newRow("broken menustruct.xml") << ""
                                                << "menustruct.xml" << QByteArray("<menustruct><menu>")
                                                << invalid.arg("Could not load menustruct. *menustruct.xml: line *");
+        // The count, the limit and the member.
+        QTest::newRow("menustruct.xml past a limit")
+            << ""
+            << "menustruct.xml"
+            << "<menustruct><menu><view><group>" + QByteArray("<item>CT_PRI</item>").repeated(10001)
+                + "</group></view></menu></menustruct>"
+            << invalid.arg("Could not load menustruct. menustruct.xml, line 1: the element <group> holds 10001 items, "
+                           "more than the 10000 one group or page may have.");
         QTest::newRow("no visibility.txt")
             << "visibility.txt"
             << "" << QByteArray() << invalid.arg("Could not load visibility parameters.");
