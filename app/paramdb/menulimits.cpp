@@ -56,8 +56,11 @@ public:
         open.group = name == QLatin1String("group");
         open.view = isViewName(name);
         open.page = open.view ? m_stack.size() : (parent ? parent->page : -1);
-        if (name == QLatin1String("tab") || name == QLatin1String("icon"))
+        if (name == QLatin1String("tab") || name == QLatin1String("icon")) {
             ++m_pages;
+            if (parent)
+                ++parent->entries;
+        }
         if (open.view)
             ++m_views;
         if (open.group)
@@ -90,6 +93,14 @@ public:
         if (m_stack.isEmpty())
             return;
         const Open open = m_stack.takeLast();
+        if (open.entries > m_limits.menuEntries)
+            refuse(MenuLimits::tr("%1, line %2: the element <%3> holds %4 pages (\"tab\" and \"icon\" elements), "
+                                  "more than the %5 one menu may have.")
+                       .arg(m_fileName)
+                       .arg(open.line)
+                       .arg(open.name)
+                       .arg(open.entries)
+                       .arg(m_limits.menuEntries));
         if (open.items > m_limits.groupItems)
             refuse(
                 MenuLimits::tr("%1, line %2: the element <%3> holds %4 items, more than the %5 one group or page may "
@@ -217,6 +228,7 @@ private:
         QString name;
         qint64 line = 0;
         int items = 0;
+        int entries = 0;
         int rows = 0;
         int children = 0;
         int page = -1; // the stack index of the page (view element) it lies in
@@ -396,6 +408,7 @@ MenuLimits MenuLimits::fromSettings()
     settings.beginGroup(QStringLiteral("SettingsDialog"));
     MenuLimits limits;
     limits.pages = limitSetting(settings, "maxMenuPages", DefaultPages);
+    limits.menuEntries = limitSetting(settings, "maxMenuEntries", DefaultMenuEntries);
     limits.views = limitSetting(settings, "maxMenuViews", DefaultViews);
     limits.groups = limitSetting(settings, "maxMenuGroups", DefaultGroups);
     limits.groupItems = limitSetting(settings, "maxGroupItems", DefaultGroupItems);

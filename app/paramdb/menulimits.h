@@ -14,15 +14,16 @@ class QByteArray;
 // reader, which keeps nothing of it, before the DOM reader or anything else is built from it.
 //
 // The user may set other limits in the settings group "SettingsDialog", each a whole number from 1 to
-// LargestLimit: "maxMenuPages", "maxMenuViews", "maxMenuGroups", "maxGroupItems", "maxPageRows",
+// LargestLimit: "maxMenuPages", "maxMenuEntries", "maxMenuViews", "maxMenuGroups", "maxGroupItems", "maxPageRows",
 // "maxMenuGraphs", "maxSelectionEntries" and "maxMenuNodes".
 class MenuLimits
 {
     Q_DECLARE_TR_FUNCTIONS(MenuLimits)
 
 public:
-    static constexpr int DefaultPages = 20000;
-    static constexpr int DefaultViews = 20000;
+    static constexpr int DefaultPages = 5000;
+    static constexpr int DefaultMenuEntries = 1000;
+    static constexpr int DefaultViews = 10000;
     static constexpr int DefaultGroups = 100000;
     static constexpr int DefaultGroupItems = 10000;
     static constexpr int DefaultPageRows = 20000;
@@ -31,8 +32,11 @@ public:
     static constexpr int DefaultNodes = 2000000;
     static constexpr int LargestLimit = 100000000;
 
-    // The entries of the views ("tab" and "icon" elements), in all.
+    // The entries of the views ("tab" and "icon" elements), in all: the program builds every page.
     int pages = DefaultPages;
+    // The entries of one menu: the "tab" and "icon" children of one element (one side-bar button, tab or
+    // icon each, laid out beside all the others).
+    int menuEntries = DefaultMenuEntries;
     // Elements whose name holds "view" in any case (the tab rows, icon rows, button lists and pages), in all.
     int views = DefaultViews;
     // "group" elements, in all.

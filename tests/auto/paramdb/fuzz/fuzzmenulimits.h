@@ -9,6 +9,7 @@ inline MenuLimits fuzzMenuLimits()
 {
     MenuLimits limits;
     limits.pages = 64;
+    limits.menuEntries = 32;
     limits.views = 64;
     limits.groups = 256;
     limits.groupItems = 256;

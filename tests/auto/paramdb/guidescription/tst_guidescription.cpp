@@ -254,8 +254,8 @@ private slots:
                 + "</tabviewmain></menu></menustruct>"));
         QCOMPARE(description.loadGuiParams(dir.path()), int(GuiDescription::MenuFileTooLarge));
         QCOMPARE(description.errorString(),
-            QString("menustruct.xml holds 1000000 pages (\"tab\" and \"icon\" elements), more than the 20000 a menu "
-                    "description may have."));
+            QString("menustruct.xml, line 1: the element <tabviewmain> holds 1000000 pages (\"tab\" and \"icon\" "
+                    "elements), more than the 1000 one menu may have."));
         QCOMPARE(description.parseMenu("")->tabCount, 13);
         QCOMPARE(db.parameterCount(), parameters);
 

@@ -36,7 +36,8 @@ QByteArray times(const QByteArray &part, int n)
 MenuLimits high()
 {
     MenuLimits limits;
-    limits.pages = limits.views = limits.groups = limits.groupItems = limits.pageRows = limits.graphs = 1000000;
+    limits.pages = limits.menuEntries = limits.views = limits.groups = limits.groupItems = limits.pageRows = 1000000;
+    limits.graphs = 1000000;
     limits.selectionEntries = limits.nodes = 1000000;
     return limits;
 }
@@ -93,6 +94,13 @@ private slots:
                                << menu("<tabviewmain>" + times(tab, 5) + "<icon/></tabviewmain>")
                                << "menustruct.xml holds 6 pages (\"tab\" and \"icon\" elements), more than the 5 a "
                                   "menu description may have.";
+        QTest::newRow("pages of one menu")
+            << "menuEntries"
+            << menu("<tabviewmain>" + times(tab, 2) + "<icon/><tab><tabviewmain>" + times(tab, 4)
+                   + "</tabviewmain></tab></tabviewmain>")
+            << menu("<tabviewmain>\n" + times(tab, 4) + "<icon/></tabviewmain>")
+            << "menustruct.xml, line 1: the element <tabviewmain> holds 5 pages (\"tab\" and \"icon\" elements), more "
+               "than the 4 one menu may have.";
         QTest::newRow("views, any case") << "views" << menu(times("<view/>", 3) + "<iconView/><T_PTOC_SET_view/>")
                                          << menu(times("<view/>", 3) + "<iconView/><T_PTOC_SET_view/><VIEW/>")
                                          << "menustruct.xml holds 6 views, more than the 5";
@@ -168,9 +176,10 @@ private slots:
         QFETCH(QByteArray, oneMore);
         QFETCH(QString, message);
         MenuLimits limits = high();
-        const QHash<QString, int *> fields {{"pages", &limits.pages}, {"views", &limits.views},
-            {"groups", &limits.groups}, {"groupItems", &limits.groupItems}, {"pageRows", &limits.pageRows},
-            {"graphs", &limits.graphs}, {"selectionEntries", &limits.selectionEntries}, {"nodes", &limits.nodes}};
+        const QHash<QString, int *> fields {{"pages", &limits.pages}, {"menuEntries", &limits.menuEntries},
+            {"views", &limits.views}, {"groups", &limits.groups}, {"groupItems", &limits.groupItems},
+            {"pageRows", &limits.pageRows}, {"graphs", &limits.graphs}, {"selectionEntries", &limits.selectionEntries},
+            {"nodes", &limits.nodes}};
         QVERIFY(fields.contains(bound));
         const QRegularExpression number(QStringLiteral("more than the (\\d+)"));
         *fields.value(bound) = number.match(message).captured(1).toInt();
@@ -277,7 +286,16 @@ private slots:
             + times("<tab name=\"TXT_299\"><view header=\"TXT_299\"/></tab>", 1000000) + "</tabviewmain>");
         QVERIFY(pages.size() > 38000000);
         QCOMPARE(defaults.check(pages, "menustruct.xml"),
-            QString("menustruct.xml holds 1000000 pages (\"tab\" and \"icon\" elements), more than the 20000 a menu "
+            QString("menustruct.xml, line 1: the element <tabviewmain> holds 1000000 pages (\"tab\" and \"icon\" "
+                    "elements), more than the 1000 one menu may have."));
+        // Spread over menus of a thousand, as many pages are refused by their total.
+        const QByteArray spread = menu("<tabviewmain>"
+            + times("<tab name=\"TXT_1\"><tabviewmain>"
+                    + times("<tab name=\"TXT_299\"><view header=\"TXT_299\"/></tab>", 1000) + "</tabviewmain></tab>",
+                1000)
+            + "</tabviewmain>");
+        QCOMPARE(defaults.check(spread, "menustruct.xml"),
+            QString("menustruct.xml holds 1001000 pages (\"tab\" and \"icon\" elements), more than the 5000 a menu "
                     "description may have."));
         const QByteArray rows
             = menu("<tabviewmain><tab name=\"TXT_299\"><view header=\"TXT_299\"><group header=\"TXT_300\">"
@@ -294,9 +312,11 @@ private slots:
         QTest::addColumn<QString>("seed");
         QTest::addColumn<QString>("message");
         QTest::newRow("pages") << "menu_pages.xml"
-                               << "m holds 65 pages";
+                               << "m holds 66 pages";
         QTest::newRow("pages past a NUL") << "menu_pages_nul.xml"
-                                          << "m holds 65 pages";
+                                          << "m holds 67 pages";
+        QTest::newRow("pages of one menu") << "menu_entries.xml"
+                                           << "m, line 3: the element <tabviewmain> holds 33 pages";
         QTest::newRow("views") << "menu_views.xml"
                                << "m holds 65 views";
         QTest::newRow("groups") << "menu_groups.xml"
@@ -329,6 +349,7 @@ private slots:
     {
         QSettings settings(makerName(), productName());
         settings.setValue("SettingsDialog/maxMenuPages", 7);
+        settings.setValue("SettingsDialog/maxMenuEntries", 8);
         settings.setValue("SettingsDialog/maxMenuViews", "many");
         settings.setValue("SettingsDialog/maxMenuGroups", 0);
         settings.setValue("SettingsDialog/maxGroupItems", 12);
@@ -340,6 +361,7 @@ private slots:
         const MenuLimits limits = MenuLimits::fromSettings();
         settings.clear();
         QCOMPARE(limits.pages, 7);
+        QCOMPARE(limits.menuEntries, 8);
         QCOMPARE(limits.views, MenuLimits::DefaultViews);
         QCOMPARE(limits.groups, MenuLimits::DefaultGroups);
         QCOMPARE(limits.groupItems, 12);

@@ -93,15 +93,20 @@ def main():
           b'LED_2=CONNECT(IN1)\n#End\n')
 
     # Menu descriptions one past each count limit that fuzz_guidescription sets (lowered there, so that these
-    # stay small): 64 pages and views, 256 groups and items of one group, 1024 rows of one page, 32 graphs,
-    # 4096 selection entries and 16384 nodes.
+    # stay small): 64 pages and views, 32 pages of one menu, 256 groups and items of one group, 1024 rows of one
+    # page, 32 graphs, 4096 selection entries and 16384 nodes.
     def menu(body, rest=b''):
         return b'<menustruct>\n<menu>\n' + body + b'</menu>\n' + rest + b'</menustruct>\n'
     tab = b'<tab name="TXT_299" icon="general.png"><view header="TXT_299"><group><item>CT_PRI</item></group></view></tab>\n'
-    write('menu_pages.xml', menu(b'<tabviewmain header="TXT_298">\n' + tab * 65 + b'</tabviewmain>\n'))
+    # The pages in three menus of 21, each within the entries of one menu.
+    def menus(first=b''):
+        return (b'<tabviewmain header="TXT_298">\n' + first
+                + (b'<tab name="TXT_299"><tabviewmain header="TXT_299">\n' + tab * 21 + b'</tabviewmain></tab>\n') * 3
+                + b'</tabviewmain>\n')
+    write('menu_pages.xml', menu(menus()))
     # The same past a NUL byte, where the stream reader stops and the DOM reader reads on.
-    write('menu_pages_nul.xml', menu(b'<tabviewmain header="TXT_298">\n<tab name="\0"/>\n' + tab * 64
-                                     + b'</tabviewmain>\n'))
+    write('menu_pages_nul.xml', menu(menus(b'<tab name="\0"/>\n')))
+    write('menu_entries.xml', menu(b'<tabviewmain header="TXT_298">\n' + tab * 33 + b'</tabviewmain>\n'))
     write('menu_views.xml', menu(b'<tabviewmain><tab name="TXT_299"><iconview>' + b'<view/>' * 63
                                  + b'</iconview></tab></tabviewmain>\n'))
     write('menu_groups.xml', menu(b'<tabviewmain><tab name="TXT_299"><view>\n'
