@@ -47,6 +47,8 @@ public:
     LogicPinData pinData();
     void setPinData(const LogicPinData &record);
     QStringList connectionNames() const;
+    // The first of connectionNames() without making the others (false in *found when there is none).
+    QString firstConnectionName(bool *found) const;
     void registerUsedSignals() const;
 #if !defined(GATECANVAS_TABBED)
     bool wiredToOutputElement() const;
@@ -64,6 +66,7 @@ private:
     void startWire();
     bool acceptsDraggedWire(const SignalLine *wire) const;
     void endWire(SignalLine *wire);
+    QString connectionName(const SignalLine *wire) const;
 
     QVector<SignalLine *> wires;
     bool hovered = false;

@@ -22,6 +22,22 @@ extern QMap<int, int> wireScriptIds;
 // after each load or paste. A pin takes itself out when it is destroyed.
 extern QMap<int, GatePin *> outputPinByWireNumber;
 
+// Wires that stored pin records made with one end only, waiting for the pin of their number at the
+// other end: by scene and number, those that lack an input end and those that lack an output end, in
+// the order they were made. A pin restoring a record takes the waiting wires at once instead of
+// looking through every wire of its number. Emptied with outputPinByWireNumber after each load or
+// paste; a wire leaves it when a pin takes it or when it is destroyed.
+namespace WaitingWires {
+enum End { LacksInput, LacksOutput };
+void add(SignalLine *wire, const QGraphicsScene *scene, End end);
+// The wires of the number in the scene that lack that end, newest first; they wait no more.
+QVector<SignalLine *> take(const QGraphicsScene *scene, int number, End end);
+void remove(SignalLine *wire);
+// Every wire still waiting in the scene (they have one end only), and none waits there any more.
+QVector<SignalLine *> takeAll(const QGraphicsScene *scene);
+void clear();
+} // namespace WaitingWires
+
 // Every living wire, and the numbered ones by number in the order they were numbered. Pins that
 // restore records find their waiting wires here instead of walking every item of the scene, and
 // code that deletes wires in a loop asks it whether a wire still lives.

@@ -142,11 +142,19 @@ LogicGate *LogicScene::createGateForRecord(Gate::GateType type)
 void LogicScene::loadGateData(QVector<LogicGateData> &records)
 {
     clear();
+    finishRestore();
     for (const LogicGateData &record : qAsConst(records)) {
         if (LogicGate *gate = createGateForRecord(record.type()))
             gate->setGateData(record);
     }
+    finishRestore();
+}
+
+// What pins restoring records left for each other is for that restore only.
+void LogicScene::finishRestore()
+{
     outputPinByWireNumber.clear();
+    WaitingWires::clear();
 }
 
 void LogicScene::clear()
@@ -473,6 +481,7 @@ void LogicScene::paste(const QPointF &at)
     const QByteArray payload = mime->data(QString::fromLatin1(mimeType));
     QDataStream in(payload);
     Logic::loaded_version = Logic::current_version;
+    finishRestore();
     QMap<int, int> renumbered;
     auto renumber = [&renumbered](QVector<LogicPinData> &pins) {
         for (LogicPinData &pin : pins) {
@@ -507,21 +516,14 @@ void LogicScene::paste(const QPointF &at)
     }
     // Wires of the pasted elements that lead to an element not pasted have one end only: they go.
     // Deleting one may trim pins, never wires, but each is checked for life before it is touched.
-    QVector<SignalLine *> dangling;
-    for (int number : qAsConst(renumbered)) {
-        const QVector<SignalLine *> wires = WireIndex::wires(number, this);
-        for (SignalLine *wire : wires) {
-            if (!wire->isInputConnected() || !wire->isOutputConnected())
-                dangling.append(wire);
-        }
-    }
+    const QVector<SignalLine *> dangling = WaitingWires::takeAll(this);
     if (!dangling.isEmpty())
         deliverPendingPolish();
-    for (SignalLine *wire : qAsConst(dangling)) {
+    for (SignalLine *wire : dangling) {
         if (WireIndex::contains(wire))
             delete wire;
     }
-    outputPinByWireNumber.clear();
+    finishRestore();
 }
 
 QPointF LogicScene::pointerScenePos() const

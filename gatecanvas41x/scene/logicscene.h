@@ -117,6 +117,7 @@ private:
     // Qt removes an item that still waits for its polish by a search through every such item:
     // removals in the turn that added the items would cost the square of their number.
     void deliverPendingPolish();
+    void finishRestore();
     void deleteEverything(const QVector<SignalLine *> &selectedWires);
     void deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVector<SignalLine *> &wires);
     // Within limits and counted, not yet placed.
