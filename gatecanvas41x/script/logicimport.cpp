@@ -1,5 +1,6 @@
 #include "script/logicimport.h"
 
+#include "data/gatelimits.h"
 #include "items/logicgate.h"
 
 #include <QCoreApplication>
@@ -339,6 +340,15 @@ bool parseStatement(const QString &text, int line, Statement *statement, QString
             const double value = QLocale::c().toDouble(statement->arguments.last(), &ok);
             if (!ok || !std::isfinite(float(value))) {
                 *error = lineError(line, tr("compare value \"%1\" is not a number").arg(statement->arguments.last()));
+                return false;
+            }
+            // What the comparator's dialog would take, no more.
+            if (!GateLimits::isCompareValue(float(value))) {
+                *error = lineError(line,
+                    tr("compare value \"%1\" is not from %2 to %3")
+                        .arg(statement->arguments.last())
+                        .arg(GateLimits::lowestCompareValue, 0, 'f', 0)
+                        .arg(GateLimits::highestCompareValue, 0, 'f', 0));
                 return false;
             }
             statement->compareValue = float(value);

@@ -179,6 +179,13 @@ void tst_LogicImport::unreadableLines_data()
                                      << "Logic script line 1: comparison code \"9\" is not 0 to 5";
     QTest::newRow("compare value") << "X=ANCOMPS(A,abc,1)\n"
                                    << "Logic script line 1: compare value \"abc\" is not a number";
+    // The comparator's dialog takes 0 to 4294967295; a script gives no more.
+    QTest::newRow("compare value below") << "X=ANCOMPS(A,-1,1)\n"
+                                         << "Logic script line 1: compare value \"-1\" is not from 0 to 4294967295";
+    QTest::newRow("compare value above") << "X=ANCOMPS(A,1e10,1)\n"
+                                         << "Logic script line 1: compare value \"1e10\" is not from 0 to 4294967295";
+    QTest::newRow("compare value nan") << "X=ANCOMPS(A,nan,1)\n"
+                                       << "Logic script line 1: compare value \"nan\" is not a number";
     QTest::newRow("crlf") << "X=NOT(A)\r\nY=BAD(A)\r\n"
                           << "Logic script line 2: unknown keyword \"BAD\"";
 }
