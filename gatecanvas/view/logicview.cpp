@@ -1,6 +1,10 @@
 #include "view/logicview.h"
 
+#include "data/streamlimits.h"
+#include "items/wirestate.h"
+#include "registry/numberpool.h"
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
 #include "view/editortoolbar.h"
@@ -53,18 +57,108 @@ void LogicView::changeEvent(QEvent *event)
 
 void LogicView::addTab()
 {
-    auto *view = new CanvasView;
-    view->setDragMode(QGraphicsView::RubberBandDrag);
+    Page page;
+    if (!incoming.isEmpty()) {
+        page.records = incoming.takeFirst();
+        page.loaded = true;
+    }
+    tabPages.append(page);
+    updateNoPageHint();
+}
+
+LogicScene *LogicView::newScene()
+{
     auto *scene = new LogicScene(this);
     connect(this, &LogicView::clearSignalScriptIds, scene, &LogicScene::clearScriptIds);
     scene->setSceneRect(0, 0, 8000, 8000);
+    return scene;
+}
+
+LogicScene *LogicView::ensureScene(int index)
+{
+    Page &page = tabPages[index];
+    if (!page.scene) {
+        page.scene = newScene();
+        if (page.loaded) {
+            page.scene->loadGateData(page.records);
+            // The scene holds the page from now on.
+            page.records.clear();
+        }
+    }
+    return page.scene;
+}
+
+// A loaded page's canvas shows its elements, as the last page's did when all were made at once; a new
+// page's shows the middle of its scene.
+CanvasView *LogicView::ensureView(int index)
+{
+    LogicScene *scene = ensureScene(index);
+    Page &page = tabPages[index];
+    if (page.view)
+        return page.view;
+    auto *view = new CanvasView;
+    view->setDragMode(QGraphicsView::RubberBandDrag);
     view->setScene(scene);
     pages->addWidget(view);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    scenes.append(scene);
-    view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
-    updateNoPageHint();
+    page.view = view;
+    if (!page.loaded) {
+        view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
+        return view;
+    }
+    const QList<QGraphicsItem *> items = scene->items();
+    if (items.isEmpty()) {
+        view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
+    } else {
+        view->ensureVisible(items.last(), 50, 50);
+        view->ensureVisible(items.first(), 50, 50);
+    }
+    return view;
+}
+
+// A scene made for the while gives back wire numbers as it goes; the page still holds them.
+template<typename Work> void LogicView::withScene(int index, Work work)
+{
+    Page &page = tabPages[index];
+    if (page.scene) {
+        work(page.scene);
+        return;
+    }
+    {
+        LogicScene scene;
+        scene.setSceneRect(0, 0, 8000, 8000);
+        if (page.loaded)
+            scene.loadGateData(page.records);
+        work(&scene);
+    }
+    holdWireNumbers(page.records);
+}
+
+// A wire drawn on a page that is made takes no number that a page not yet made holds: the script
+// names wires by their numbers across the pages.
+void LogicView::holdWireNumbers(const QVector<LogicGateData> &records)
+{
+    for (const LogicGateData &record : records) {
+        for (const LogicPinData &pin : record.inputPinData()) {
+            if (pin.wireId().number() != 0)
+                wireNumberPool.use(pin.wireId().number());
+        }
+        for (const LogicPinData &pin : record.outputPinData()) {
+            if (pin.wireId().number() != 0)
+                wireNumberPool.use(pin.wireId().number());
+        }
+    }
+}
+
+int LogicView::builtPages() const
+{
+    int built = 0;
+    for (const Page &page : tabPages) {
+        if (page.scene)
+            ++built;
+    }
+    return built;
 }
 
 QString LogicView::noPageHintText() const
@@ -79,22 +173,31 @@ bool LogicView::showsNoPageHint() const
 
 void LogicView::updateNoPageHint()
 {
-    noPageHint->setHidden(!scenes.isEmpty());
+    noPageHint->setHidden(!tabPages.isEmpty());
 }
 
 void LogicView::setCurrentTab(int index)
 {
-    pages->setCurrentIndex(index);
+    if (index < 0 || index >= tabPages.size())
+        return;
+    pages->setCurrentWidget(ensureView(index));
+    shownPage = index;
 }
 
-// An index that names no page is passed over.
+// An index that names no page is passed over. When the shown page goes, the stack shows another page
+// that has its canvas already, if one has; none is made for it (the strip selects the next page).
 void LogicView::closeTab(int index)
 {
-    if (index < 0 || index >= scenes.size())
+    if (index < 0 || index >= tabPages.size())
         return;
-    delete pages->widget(index);
-    delete scenes.at(index);
-    scenes.remove(index);
+    const Page page = tabPages.takeAt(index);
+    delete page.view;
+    delete page.scene;
+    shownPage = -1;
+    for (int i = 0; i < tabPages.size() && pages->currentWidget(); ++i) {
+        if (tabPages.at(i).view == pages->currentWidget())
+            shownPage = i;
+    }
     updateNoPageHint();
 }
 
@@ -110,28 +213,42 @@ QStringList LogicView::pageTitles() const
 
 int LogicView::currentPage() const
 {
-    return pages->currentIndex();
+    return shownPage;
 }
 
-QGraphicsView *LogicView::canvas(int page) const
+QGraphicsView *LogicView::canvas(int page)
 {
-    return qobject_cast<QGraphicsView *>(pages->widget(page));
+    if (page < 0 || page >= tabPages.size())
+        return nullptr;
+    return ensureView(page);
 }
 
+LogicScene *LogicView::pageScene(int page)
+{
+    if (page < 0 || page >= tabPages.size())
+        return nullptr;
+    return ensureScene(page);
+}
+
+// A page not yet made binds its signals when it is made.
 void LogicView::setInputSignals(const QStringList &names, const QStringList &texts)
 {
     SignalRegistry::setInputNames(names);
     SignalRegistry::setInputTexts(texts);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->refreshSignalTexts();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->refreshSignalTexts();
+    }
 }
 
 void LogicView::setOutputSignals(const QStringList &names, const QStringList &texts)
 {
     SignalRegistry::setOutputNames(names);
     SignalRegistry::setOutputTexts(texts);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->refreshSignalTexts();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->refreshSignalTexts();
+    }
 }
 
 void LogicView::setAnalogSignals(const QStringList &names, const QStringList &texts)
@@ -143,58 +260,88 @@ void LogicView::setAnalogSignals(const QStringList &names, const QStringList &te
 void LogicView::setSignalValues(const QMap<QString, bool> &values)
 {
     SignalRegistry::setValues(values);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->update();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->update();
+    }
 }
 
 QStringList LogicView::usedSignals() const
 {
     QStringList names;
-    for (LogicScene *scene : scenes)
-        names += scene->collectUsedSignals();
+    auto *self = const_cast<LogicView *>(this);
+    for (int i = 0; i < tabPages.size(); ++i)
+        self->withScene(i, [&names](LogicScene *scene) { names += scene->collectUsedSignals(); });
     return names;
 }
 
+// A page not yet made gives its records as its scene would: made for the while, so that what is saved
+// does not depend on which pages were looked at.
 Logic LogicView::logicData()
 {
     Logic logic;
     const QStringList titles = tabBar->tabTitles();
-    for (int i = 0; i < scenes.size(); ++i) {
+    for (int i = 0; i < tabPages.size(); ++i) {
         LogicData page;
-        page.setData(scenes.at(i)->gateDataList());
+        withScene(i, [&page](LogicScene *scene) { page.setData(scene->gateDataList()); });
         page.setSchemeName(titles.value(i));
         logic.addLogicData(page);
     }
     return logic;
 }
 
-void LogicView::loadLogic(Logic &logic)
+bool LogicView::loadLogic(Logic &logic, QString *error, QString *leftOut)
 {
+    const QString refused = LogicReview::refusal(logic, int(StreamLimits::maxPages));
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    Logic shown = logic;
+    const QString notice = LogicReview::leaveOutUnshown(shown);
+    if (leftOut)
+        *leftOut = notice;
     tabBar->closeAllTabs();
-    for (LogicData &page : logic.dataVector()) {
-        tabBar->appendTab(page.schemeName());
-        scenes.last()->loadGateData(page.gateDataVector());
+    QStringList titles;
+    for (const LogicData &page : qAsConst(shown.dataVector())) {
+        titles << page.schemeName();
+        incoming.append(page.gateDataVector());
+        holdWireNumbers(page.gateDataVector());
     }
-    if (scenes.isEmpty())
-        return;
-    QGraphicsView *view = canvas(scenes.size() - 1);
-    const QList<QGraphicsItem *> items = scenes.last()->items();
-    if (items.isEmpty()) {
-        view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
-        return;
-    }
-    view->ensureVisible(items.last(), 50, 50);
-    view->ensureVisible(items.first(), 50, 50);
+    // The pages come through tabAdded in order, and the last one, selected, is made.
+    tabBar->appendTabs(titles);
+    incoming.clear();
+    return true;
 }
 
+void LogicView::loadLogic(Logic &logic)
+{
+    QString error;
+    QString leftOut;
+    if (!loadLogic(logic, &error, &leftOut))
+        MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
+    else if (!leftOut.isEmpty())
+        MessageReporter::report(MessageReporter::Warning, this, tr("Logic"), leftOut);
+}
+
+// Script numbers start afresh for every script, those of pages made for the while included: they are
+// held until the next script, so that no two pages name different wires alike.
 QString LogicView::logicScript(bool *ok)
 {
     SignalRegistry::clearUsedNames();
+    wireScriptIds.clear();
+    scriptIdPool.clear();
     emit clearSignalScriptIds();
     QString script;
-    for (LogicScene *scene : qAsConst(scenes)) {
+    for (int i = 0; i < tabPages.size(); ++i) {
         bool pageOk = false;
-        const QString text = scene->generateScript(&pageOk);
+        QString text;
+        withScene(i, [&](LogicScene *scene) {
+            if (!tabPages.at(i).scene)
+                scene->clearScriptIds();
+            text = scene->generateScript(&pageOk);
+        });
         if (!pageOk) {
             // One failing page fails the whole script: a part of it would drop that page's logic.
             if (ok)
@@ -219,10 +366,11 @@ void LogicView::exportViewPdf()
         MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
 }
 
+// Every page is printed as its canvas shows it: a page not yet shown gets its canvas now.
 bool LogicView::exportViewPdf(const QString &fileName, QString *error)
 {
     QVector<QGraphicsView *> views;
-    for (int i = 0; i < scenes.size(); ++i)
+    for (int i = 0; i < tabPages.size(); ++i)
         views.append(canvas(i));
     return ViewPdf::write(fileName, views, QColor(44, 95, 140), error);
 }

@@ -22,6 +22,7 @@ public:
     ~TabBar() override;
 
     void appendTab(const QString &title);
+    void appendTabs(const QStringList &titles);
     void closeAllTabs();
     QStringList tabTitles() const { return titles; }
     // "Logic %1" with the number of tabs + 1 (Ctrl+T).

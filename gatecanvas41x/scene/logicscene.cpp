@@ -14,6 +14,7 @@
 #include "items/wirestate.h"
 #include "registry/numberpool.h"
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/messagereporter.h"
 
 #include <QApplication>
@@ -72,7 +73,16 @@ LogicScene::LogicScene(QObject *parent)
     : QGraphicsScene(parent)
 {
     setBackgroundBrush(QBrush(Qt::transparent));
-    connect(&palette, &ComponentSelector::addGate, this, &LogicScene::createGate);
+}
+
+// Made when first asked for: a page that is only loaded, scripted or saved needs none.
+ComponentSelector *LogicScene::gatePalette()
+{
+    if (!palette) {
+        palette.reset(new ComponentSelector);
+        connect(palette.data(), &ComponentSelector::addGate, this, &LogicScene::createGate);
+    }
+    return palette.data();
 }
 
 LogicScene::~LogicScene()
@@ -148,6 +158,14 @@ void LogicScene::loadGateData(QVector<LogicGateData> &records)
             gate->setGateData(record);
     }
     finishRestore();
+    // The canvas reaches every element loaded. It also keeps the view's first paint to what it shows:
+    // the index puts items beyond the scene's rectangle along its edges, where a view looks at them all.
+    const QRectF held = itemsBoundingRect();
+    if (!sceneRect().contains(held))
+        setSceneRect(sceneRect().united(held));
+    // Qt's index grows deeper with the items, to cells smaller than an element that each item is listed
+    // in many of; beyond this depth it only costs memory.
+    setBspTreeDepth(elementCount() > largeScene ? bspDepthOfLargeScenes : 0);
 }
 
 // What pins restoring records left for each other is for that restore only.
@@ -495,13 +513,22 @@ void LogicScene::paste(const QPointF &at)
             pin.setWireId(id);
         }
     };
-    quint32 count = 0;
-    while (!in.atEnd() && count < StreamLimits::maxElementsPerPage) {
+    // Read whole first: a paste that its settings refuse makes nothing.
+    QVector<LogicGateData> records;
+    while (!in.atEnd() && quint32(records.size()) < StreamLimits::maxElementsPerPage) {
         LogicGateData record;
         in >> record;
         if (in.status() != QDataStream::Ok)
             break;
-        ++count;
+        records.append(record);
+    }
+    const QString refused = LogicReview::refusal(records, 0, QString());
+    if (!refused.isEmpty()) {
+        MessageReporter::report(MessageReporter::Warning, nullptr, tr("Error"),
+            refused + QLatin1Char(' ') + tr("Nothing was pasted."));
+        return;
+    }
+    for (LogicGateData &record : records) {
         record.setPos(record.pos() + at);
         renumber(record.inputPinData());
         renumber(record.outputPinData());
@@ -563,7 +590,7 @@ void LogicScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsItem *item = itemAt(event->scenePos(), QTransform());
     if (!item) {
         paletteAnchor = event->scenePos();
-        palette.show();
+        gatePalette()->show();
         return;
     }
     if (!isElement(item)) {

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPointer>
+#include <QScopedPointer>
 #include <QVector>
 
 namespace GC_NAMESPACE {
@@ -29,6 +30,9 @@ public:
     static constexpr int coarsePitch = 48;
     static constexpr double zoomFactor = 1.25;
     static constexpr int wheelStep = 120;
+    // The index depth of a scene of more elements than largeScene (Qt's own goes deeper).
+    static constexpr int largeScene = 1000;
+    static constexpr int bspDepthOfLargeScenes = 12;
 #if !defined(GATECANVAS_TABBED)
     static constexpr int maxCounterGates = 16;
     static constexpr int maxDelayGates = 16;
@@ -72,10 +76,7 @@ public:
     void deleteSelection();
     void selectEverything();
 
-    ComponentSelector *gatePalette()
-    {
-        return &palette;
-    }
+    ComponentSelector *gatePalette();
     QPointF anchor() const
     {
         return paletteAnchor;
@@ -128,7 +129,7 @@ private:
     void openEditor(LogicGate *gate);
     QPointF pointerScenePos() const;
 
-    ComponentSelector palette;
+    QScopedPointer<ComponentSelector> palette;
     QPointF paletteAnchor;
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;

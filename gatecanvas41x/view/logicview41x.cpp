@@ -1,6 +1,7 @@
 #include "view/logicview41x.h"
 
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
 #include "script/logicimport.h"
@@ -107,11 +108,39 @@ Logic LogicView41x::logicData()
     return logic;
 }
 
+bool LogicView41x::loadLogic(Logic &logic, QString *error, QString *leftOut)
+{
+    // One page: a logic of more would show its last page only and lose the others when saved.
+    const QString refused = LogicReview::refusal(logic, 1);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    Logic shown = logic;
+    const QString notice = LogicReview::leaveOutUnshown(shown);
+    if (leftOut)
+        *leftOut = notice;
+    showLogic(shown);
+    return true;
+}
+
 void LogicView41x::loadLogic(Logic &logic)
 {
-    scene->clear();
-    for (LogicData &page : logic.dataVector())
-        scene->loadGateData(page.gateDataVector());
+    QString error;
+    QString leftOut;
+    if (!loadLogic(logic, &error, &leftOut))
+        MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
+    else if (!leftOut.isEmpty())
+        MessageReporter::report(MessageReporter::Warning, this, tr("Logic"), leftOut);
+}
+
+void LogicView41x::showLogic(Logic &logic)
+{
+    if (logic.dataVector().isEmpty())
+        scene->clear();
+    else
+        scene->loadGateData(logic.dataVector().first().gateDataVector());
     const QList<QGraphicsItem *> items = scene->items();
     if (items.isEmpty()) {
         view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
@@ -154,12 +183,15 @@ bool LogicView41x::generateLogicFromFiles(const QString &logic_contents, const Q
         return true;
     };
     LogicImport::Result result = LogicImport::read(logic_contents, logic_details, lookup);
-    if (!result.ok) {
+    if (result.ok)
+        result.error = LogicReview::refusal(result.logic, 1);
+    if (!result.error.isEmpty()) {
         if (error)
             *error = result.error;
         return false;
     }
-    loadLogic(result.logic);
+    // A wire the script names once stays, drawn with one end: the script lacks its other end.
+    showLogic(result.logic);
     // A later import replaces this one's pending move.
     importOffset = QPointF(result.leftOverhang, 0);
     importShift.start();

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace gatecanvas;
 using namespace diagram;
 
@@ -84,6 +86,29 @@ void tst_TabbedEditorWindow::refusedFiles_data()
     QTest::newRow("newer version") << newer << "was written by a newer version (3)";
     QTest::newRow("cut short") << bytesOf(logic).left(12) << "is damaged";
     QTest::newRow("empty file") << QByteArray() << "is damaged";
+    // Settings that the element's dialog would refuse, named by the element and page.
+    LogicGateData delay = gate(Gate::Delay, {0}, 0, QPointF(48, 96));
+    delay.setDelayTimeHigh(quint32(-1));
+    QTest::newRow("delay time") << bytesOf(logicOf({delay}))
+                                << "The delay gate at (48, 96) on page 1 has a high delay time of 4294967295 ms";
+    LogicGateData counter = gate(Gate::Counter, {0, 0}, 0, QPointF(0, 0));
+    counter.setCounterTrigger(2147483648u);
+    QTest::newRow("counter trigger") << bytesOf(logicOf({counter})) << "has the trigger 2147483648";
+    LogicGateData comparer = gate(Gate::AnalogComparer, {0}, 0, QPointF(0, 0));
+    comparer.setAnalogComparerValue(std::numeric_limits<float>::quiet_NaN());
+    QTest::newRow("compare value") << bytesOf(logicOf({comparer})) << "compares with nan";
+    comparer.setAnalogComparerValue(std::numeric_limits<float>::infinity());
+    QTest::newRow("compare value inf") << bytesOf(logicOf({comparer})) << "compares with inf";
+    comparer.setAnalogComparerValue(0);
+    comparer.setAnalogComparerOperator(6);
+    QTest::newRow("operator code") << bytesOf(logicOf({comparer})) << "has the operator code 6";
+    QTest::newRow("long note") << bytesOf(logicOf({note(QString(20001, QLatin1Char('x')), QPointF(0, 0))}))
+                               << "holds 20001 characters; a note holds at most 20000";
+    // One wire of 4101 pins: an output and 4100 inputs on 410 ten-input gates.
+    QVector<LogicGateData> wide {input("LI_1", 1, QPointF(0, 0))};
+    for (int i = 0; i < 410; ++i)
+        wide.append(gate(Gate::And, QVector<int>(10, 1), 0, QPointF(240, 48 * i)));
+    QTest::newRow("pins on a wire") << bytesOf(logicOf(wide)) << "Wire 1 on page 1 joins more than 4096 pins";
 }
 
 void tst_TabbedEditorWindow::refusedFiles()

@@ -42,6 +42,8 @@ private slots:
     void loadTexts();
     void loadPackageLogic();
     void loadSavedLogic();
+    void loadRefusedLogic();
+    void loadLeavesOutUnshown();
 };
 
 void tst_EditorWindow::window()
@@ -221,6 +223,60 @@ void tst_EditorWindow::loadSavedLogic()
     QVERIFY(!other.loadLogic(damaged, &error));
     QVERIFY2(error.contains(QStringLiteral("damaged.kxl")), qPrintable(error));
     QCOMPARE(other.editorWidget()->logicData().dataVector().first().gateDataVector().size(), 4);
+}
+
+// A file the editor cannot hold whole is refused, named, and the diagram stays: two pages (the
+// editor shows one, and a save would lose the other), a setting that its dialog would refuse.
+void tst_EditorWindow::loadRefusedLogic()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    load(*window.editorWidget(), {gate(Gate::Not, {}, 0, QPointF(0, 0))});
+    const QString pages = dir.filePath(QStringLiteral("pages.kxl"));
+    Logic two = logicOf({gate(Gate::And, {}, 0, QPointF(0, 0))});
+    two.addLogicData(two.dataVector().first());
+    write(pages, bytesOf(two));
+    QString error;
+    QVERIFY(!window.loadLogic(pages, &error));
+    QVERIFY2(error.startsWith(pages) && error.contains(QLatin1String("has 2 pages")), qPrintable(error));
+
+    LogicGateData delay = gate(Gate::Delay, {0}, 0, QPointF(48, 96));
+    delay.setDelayTimeLow(2147483648u);
+    const QString late = dir.filePath(QStringLiteral("late.kxl"));
+    write(late, bytesOf(logicOf({delay})));
+    QVERIFY(!window.loadLogic(late, &error));
+    QVERIFY2(error.contains(QLatin1String("The delay gate at (48, 96) on page 1")), qPrintable(error));
+    const auto records = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().type(), Gate::Not);
+}
+
+// What the editor cannot show is left out and said: an element of an unknown kind, a wire whose
+// other end is on no pin.
+void tst_EditorWindow::loadLeavesOutUnshown()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    LogicGateData unknown = gate(Gate::Not, {1}, 2, QPointF(240, 0));
+    unknown.setType(static_cast<Gate::GateType>(99));
+    const QString file = dir.filePath(QStringLiteral("unknown.kxl"));
+    write(file, bytesOf(logicOf({input("LI_1", 1, QPointF(0, 0)), gate(Gate::Not, {3}, 4, QPointF(240, 240)),
+                                    output("LO_1", 4, QPointF(480, 240)), unknown})));
+    QString error;
+    QString leftOut;
+    QVERIFY2(window.loadLogic(file, &error, &leftOut), qPrintable(error));
+    QCOMPARE(leftOut,
+        QStringLiteral("Left out of the logic, which this editor cannot show: 1 element of a kind this editor "
+                       "does not know; 2 wires leading to no pin."));
+    const auto records = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 3);
+    QVERIFY(window.loadLogic(file, &error, &leftOut));
+    QVERIFY(!leftOut.isEmpty());
+    load(*window.editorWidget(), {});
+    const QString whole = dir.filePath(QStringLiteral("whole.kxl"));
+    write(whole, bytesOf(logicOf({input("LI_1", 1, QPointF(0, 0)), output("LO_1", 1, QPointF(240, 0))})));
+    QVERIFY(window.loadLogic(whole, &error, &leftOut));
+    QVERIFY(leftOut.isEmpty());
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -5,6 +5,7 @@
 #include "screenshot.h"
 #include "testgate.h"
 
+#include "data/gatelimits.h"
 #include "data/logic.h"
 #include "dialogs/analogcomparerdialog.h"
 #include "dialogs/componentselector.h"
@@ -25,6 +26,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <limits>
 
 using namespace GC_NAMESPACE;
 
@@ -212,6 +215,8 @@ private slots:
 #endif
     void damagedPayloads_data();
     void damagedPayloads();
+    void pasteRefusedSettings_data();
+    void pasteRefusedSettings();
     void background();
 #if defined(GATECANVAS_TABBED)
     void noLimitsNoNumbers();
@@ -1010,6 +1015,46 @@ void tst_LogicScene::damagedPayloads()
     setPayload(payload);
     scene.paste(QPointF(0, 0));
     QCOMPARE(countOf(scene, LogicGate::Type), pasted);
+}
+
+// A payload holding a setting that its element's dialog would refuse pastes nothing, saying which.
+void tst_LogicScene::pasteRefusedSettings_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("message");
+    const auto payload = [](const LogicGateData &record) { return recordBytes({plain(Gate::And), record}); };
+    LogicGateData delay = plain(Gate::Delay, QPointF(24, 0));
+    delay.setDelayTimeLow(3000000000u);
+    QTest::newRow("delay") << payload(delay)
+                           << "The delay gate at (24, 0) in the clipboard has a low delay time of 3000000000 ms; a "
+                              "delay time is at most 2147483647 ms. Nothing was pasted.";
+    LogicGateData counter = plain(Gate::Counter);
+    counter.setCounterTrigger(quint32(-2));
+    QTest::newRow("counter") << payload(counter)
+                             << "The counter gate at (0, 0) in the clipboard has the trigger 4294967294; a trigger is "
+                                "at most 2147483647. Nothing was pasted.";
+    LogicGateData comparer = plain(Gate::AnalogComparer);
+    comparer.setAnalogComparerValue(-std::numeric_limits<float>::infinity());
+    QTest::newRow("comparator") << payload(comparer) << "The analog comparator at (0, 0) in the clipboard compares with -inf";
+    QTest::newRow("note") << payload(diagram::note(QString(GateLimits::maxNoteLength + 1, QLatin1Char('n')), QPointF(0, 0)))
+                          << "The note at (0, 0) in the clipboard holds 20001 characters";
+}
+
+void tst_LogicScene::pasteRefusedSettings()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, message);
+    ReportedMessages messages;
+    LogicScene scene;
+    setPayload(payload);
+    scene.paste(QPointF(0, 0));
+    QCOMPARE(countOf(scene, LogicGate::Type), 0);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().startsWith(message), qPrintable(messages.texts.first()));
+    QVERIFY(messages.texts.first().endsWith(QLatin1String("Nothing was pasted.")));
+    setPayload(recordBytes({plain(Gate::And)}));
+    scene.paste(QPointF(0, 0));
+    QCOMPARE(countOf(scene, LogicGate::Type), 1);
 }
 
 void tst_LogicScene::background()
