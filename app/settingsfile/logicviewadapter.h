@@ -24,14 +24,15 @@ public:
     QObject *editorObject() override { return this; }
     QString logicScript(bool *ok) override { return m_view->logicScript(ok); }
     void writeLogic(QDataStream &out) override { out << m_view->logicData(); }
-    bool readLogic(QDataStream &in) override
+    bool readLogic(QDataStream &in, QString *refusal, QString *leftOut) override
     {
+        refusal->clear();
+        leftOut->clear();
         Logic logic;
         in >> logic;
         if (in.status() != QDataStream::Ok)
             return false;
-        m_view->loadLogic(logic);
-        return true;
+        return m_view->loadLogic(logic, refusal, leftOut);
     }
     qint32 logicStreamVersion() const override { return Logic::current_version; }
 
