@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <type_traits>
+#include <utility>
 
 // What both logic editor widgets answer alike, behind the logic handler's editor interface. The two
 // libraries have classes of the same names and members in namespaces of their own; `View` is one
@@ -32,7 +33,7 @@ public:
         in >> logic;
         if (in.status() != QDataStream::Ok)
             return false;
-        return m_view->loadLogic(logic, refusal, leftOut);
+        return m_view->loadLogic(std::move(logic), refusal, leftOut);
     }
     qint32 logicStreamVersion() const override { return Logic::current_version; }
 

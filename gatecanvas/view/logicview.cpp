@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace gatecanvas {
 
 LogicView::LogicView(QWidget *parent)
@@ -80,8 +82,8 @@ LogicScene *LogicView::ensureScene(int index)
     if (!page.scene) {
         page.scene = newScene();
         if (page.loaded) {
-            page.scene->loadGateData(page.records);
             // The scene holds the page from now on.
+            page.scene->loadGateData(std::move(page.records));
             page.records.clear();
         }
     }
@@ -107,12 +109,12 @@ CanvasView *LogicView::ensureView(int index)
         view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
         return view;
     }
-    const QList<QGraphicsItem *> items = scene->items();
-    if (items.isEmpty()) {
+    QGraphicsItem *bottom = scene->bottommostItem();
+    if (!bottom) {
         view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
     } else {
-        view->ensureVisible(items.last(), 50, 50);
-        view->ensureVisible(items.first(), 50, 50);
+        view->ensureVisible(bottom, 50, 50);
+        view->ensureVisible(scene->topmostItem(), 50, 50);
     }
     return view;
 }
@@ -290,7 +292,14 @@ Logic LogicView::logicData()
     return logic;
 }
 
+// The caller's logic stays as it was: the copy shares its records, which are then kept.
 bool LogicView::loadLogic(Logic &logic, QString *error, QString *leftOut)
+{
+    Logic shown = logic;
+    return loadLogic(std::move(shown), error, leftOut);
+}
+
+bool LogicView::loadLogic(Logic &&logic, QString *error, QString *leftOut)
 {
     const QString refused = LogicReview::refusal(logic, int(StreamLimits::maxPages));
     if (!refused.isEmpty()) {
@@ -298,16 +307,15 @@ bool LogicView::loadLogic(Logic &logic, QString *error, QString *leftOut)
             *error = refused;
         return false;
     }
-    Logic shown = logic;
-    const QString notice = LogicReview::leaveOutUnshown(shown);
+    const QString notice = LogicReview::leaveOutUnshown(logic);
     if (leftOut)
         *leftOut = notice;
     tabBar->closeAllTabs();
     QStringList titles;
-    for (const LogicData &page : qAsConst(shown.dataVector())) {
+    for (LogicData &page : logic.dataVector()) {
         titles << page.schemeName();
-        incoming.append(page.gateDataVector());
         holdWireNumbers(page.gateDataVector());
+        incoming.append(std::move(page.gateDataVector()));
     }
     // The pages come through tabAdded in order, and the last one, selected, is made.
     tabBar->appendTabs(titles);

@@ -51,6 +51,9 @@ public:
     // the reason in *error and the pages stay. What it cannot show (elements of an unknown kind,
     // wires that lead to no pin) is left out and named in *leftOut, or *leftOut is empty.
     bool loadLogic(gatecanvas::Logic &logic, QString *error, QString *leftOut = nullptr);
+    // The same, the logic taken (a caller that needs it no more): a page's records are freed as its
+    // scene is made. A refused logic is left as it was.
+    bool loadLogic(gatecanvas::Logic &&logic, QString *error, QString *leftOut = nullptr);
     // The script of all pages. When a page fails, its message is shown once, *ok is false and the
     // text is empty: a host must not store or send it.
     QString logicScript(bool *ok = nullptr);

@@ -53,6 +53,10 @@ template<typename T> void readRecords(QDataStream &in, QVector<T> &records, quin
         }
         records.append(record);
     }
+    // The growth left room for as many again: a page of many elements held while its scene is made
+    // would keep it.
+    if (records.capacity() > records.size())
+        records.squeeze();
 }
 
 template<typename T> void writeRecords(QDataStream &out, const QVector<T> &records)

@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace GC_NAMESPACE {
 
 namespace {
@@ -143,7 +145,8 @@ bool MainWindow::loadLogic(const QString &fileName, QString *error, QString *lef
         return false;
     }
     QString refused;
-    if (!editor->loadLogic(logic, &refused, leftOut)) {
+    // The logic is not needed after: its records go as the diagram is made.
+    if (!editor->loadLogic(std::move(logic), &refused, leftOut)) {
         *error = fileName + QStringLiteral(": ") + refused;
         return false;
     }

@@ -28,9 +28,9 @@ bool isSignalSource(Gate::GateType type)
 
 GatePin::GatePin(int direction, LogicGate *gate)
     : QGraphicsItem(gate)
+    , owner(gate)
+    , pinDirection(qint8(direction))
 {
-    pinRecord.setDirection(direction);
-    pinRecord.setGate(gate);
     setZValue(1);
     setAcceptHoverEvents(true);
     // The element tells its pins when it moves (LogicGate::itemChange): scene-position
@@ -50,7 +50,8 @@ GatePin::~GatePin()
     }
     // Each wire leaves only the pin at its other end.
     while (!wires.isEmpty()) {
-        SignalLine *wire = wires.takeFirst();
+        SignalLine *wire = wires.first();
+        wires.remove(0);
         wire->forgetPin(this);
         delete wire;
     }
@@ -120,9 +121,12 @@ LogicPinData GatePin::pinData()
     WireId id;
     for (const SignalLine *wire : qAsConst(wires))
         id = wire->wireId();
-    pinRecord.setWireId(id);
-    pinRecord.setPos(pos());
-    return pinRecord;
+    LogicPinData record;
+    record.setDirection(pinDirection);
+    record.setGate(owner);
+    record.setWireId(id);
+    record.setPos(pos());
+    return record;
 }
 
 // Each pin takes the wires of its number that wait for its end, or makes one that waits for the other:
@@ -248,7 +252,9 @@ void GatePin::removeWire(SignalLine *wire)
     if (destroying)
         return;
     const int number = wire->wireNumber();
-    wires.removeOne(wire);
+    const int at = wires.indexOf(wire);
+    if (at >= 0)
+        wires.remove(at);
     if (isOutput()) {
         bool numberStays = false;
         for (const SignalLine *other : qAsConst(wires)) {

@@ -20,7 +20,6 @@ SignalLine::SignalLine(QGraphicsItem *parent)
 {
     setZValue(0);
     setAcceptedMouseButtons(Qt::NoButton);
-    WireIndex::add(this);
 }
 
 SignalLine::~SignalLine()
@@ -33,7 +32,6 @@ SignalLine::~SignalLine()
 
 void SignalLine::leavePins()
 {
-    WireIndex::remove(this);
     GatePin *input = wireInputPin;
     GatePin *output = wireOutputPin;
     wireInputPin = nullptr;
@@ -143,9 +141,7 @@ void SignalLine::forgetPin(GatePin *pin)
 
 void SignalLine::setNumber(int number)
 {
-    const int old = id.number();
     id.setNumber(number);
-    WireIndex::renumber(this, old, number);
     wireNumberPool.use(number);
 }
 

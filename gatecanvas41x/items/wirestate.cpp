@@ -2,7 +2,6 @@
 
 #include "items/signalline.h"
 
-#include <QSet>
 
 namespace GC_NAMESPACE {
 
@@ -87,22 +86,20 @@ void remove(SignalLine *wire)
         t.byKey.erase(it);
 }
 
-QVector<SignalLine *> takeAll(const QGraphicsScene *scene)
+QVector<SignalLine *> waitingIn(const QGraphicsScene *scene)
 {
-    Table &t = table();
     QVector<SignalLine *> wires;
-    for (auto it = t.byKey.begin(); it != t.byKey.end();) {
-        if (it.key().scene != scene) {
-            ++it;
-            continue;
-        }
-        for (SignalLine *wire : qAsConst(it.value())) {
-            t.keyOf.remove(wire);
-            wires.append(wire);
-        }
-        it = t.byKey.erase(it);
+    const Table &t = table();
+    for (auto it = t.byKey.cbegin(); it != t.byKey.cend(); ++it) {
+        if (it.key().scene == scene)
+            wires += it.value();
     }
     return wires;
+}
+
+bool contains(const SignalLine *wire)
+{
+    return table().keyOf.contains(wire);
 }
 
 void clear()
@@ -113,78 +110,4 @@ void clear()
 
 } // namespace WaitingWires
 
-namespace WireIndex {
-
-namespace {
-
-struct Index
-{
-    QHash<int, QVector<SignalLine *>> byNumber;
-    QSet<const SignalLine *> living;
-};
-
-Index &index()
-{
-    static Index instance;
-    return instance;
-}
-
-void take(int number, SignalLine *wire)
-{
-    if (number == 0)
-        return;
-    Index &idx = index();
-    auto it = idx.byNumber.find(number);
-    if (it == idx.byNumber.end())
-        return;
-    it->removeOne(wire);
-    // By key: erasing by iterator looks for the next entry, through every empty bucket between,
-    // and the table grows sparse as a diagram's wires go.
-    if (it->isEmpty())
-        idx.byNumber.remove(number);
-}
-
-} // namespace
-
-void add(SignalLine *wire)
-{
-    index().living.insert(wire);
-    if (wire->wireNumber() != 0)
-        index().byNumber[wire->wireNumber()].append(wire);
-}
-
-void remove(SignalLine *wire)
-{
-    if (index().living.remove(wire))
-        take(wire->wireNumber(), wire);
-}
-
-void renumber(SignalLine *wire, int oldNumber, int newNumber)
-{
-    if (!index().living.contains(wire) || oldNumber == newNumber)
-        return;
-    take(oldNumber, wire);
-    if (newNumber != 0)
-        index().byNumber[newNumber].append(wire);
-}
-
-QVector<SignalLine *> wires(int number, const QGraphicsScene *scene)
-{
-    QVector<SignalLine *> result;
-    const auto it = index().byNumber.constFind(number);
-    if (it == index().byNumber.constEnd())
-        return result;
-    for (int i = it->size() - 1; i >= 0; --i) {
-        if (it->at(i)->scene() == scene)
-            result.append(it->at(i));
-    }
-    return result;
-}
-
-bool contains(const SignalLine *wire)
-{
-    return index().living.contains(wire);
-}
-
-} // namespace WireIndex
 } // namespace GC_NAMESPACE

@@ -33,22 +33,12 @@ void add(SignalLine *wire, const QGraphicsScene *scene, End end);
 // The wires of the number in the scene that lack that end, newest first; they wait no more.
 QVector<SignalLine *> take(const QGraphicsScene *scene, int number, End end);
 void remove(SignalLine *wire);
-// Every wire still waiting in the scene (they have one end only), and none waits there any more.
-QVector<SignalLine *> takeAll(const QGraphicsScene *scene);
+// Every wire waiting in the scene (they have one end only). A wire leaves when it is destroyed:
+// what it says of a wire deleted since, contains() tells.
+QVector<SignalLine *> waitingIn(const QGraphicsScene *scene);
+bool contains(const SignalLine *wire);
 void clear();
 } // namespace WaitingWires
-
-// Every living wire, and the numbered ones by number in the order they were numbered. Pins that
-// restore records find their waiting wires here instead of walking every item of the scene, and
-// code that deletes wires in a loop asks it whether a wire still lives.
-namespace WireIndex {
-void add(SignalLine *wire);
-void remove(SignalLine *wire);
-void renumber(SignalLine *wire, int oldNumber, int newNumber);
-// The wires of the number in the scene, topmost first (as the scene would list them).
-QVector<SignalLine *> wires(int number, const QGraphicsScene *scene);
-bool contains(const SignalLine *wire);
-} // namespace WireIndex
 
 } // namespace GC_NAMESPACE
 

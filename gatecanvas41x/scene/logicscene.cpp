@@ -151,11 +151,37 @@ LogicGate *LogicScene::createGateForRecord(Gate::GateType type)
 
 void LogicScene::loadGateData(QVector<LogicGateData> &records)
 {
+    restore(records, false);
+}
+
+// Records that no one else holds go as their elements come: a large page is not held twice over.
+void LogicScene::loadGateData(QVector<LogicGateData> &&records)
+{
+    QVector<LogicGateData> taken = std::move(records);
+    restore(taken, taken.isDetached());
+}
+
+void LogicScene::restore(QVector<LogicGateData> &records, bool owned)
+{
     clear();
     finishRestore();
-    for (const LogicGateData &record : qAsConst(records)) {
+    const auto make = [this](const LogicGateData &record) {
         if (LogicGate *gate = createGateForRecord(record.type()))
             gate->setGateData(record);
+    };
+    if (!owned) {
+        for (const LogicGateData &record : qAsConst(records))
+            make(record);
+    }
+    // Made half by half, what is made leaving the vector: the records left shrink as the items grow.
+    while (owned && !records.isEmpty()) {
+        const int half = records.size() > 2048 ? records.size() / 2 : records.size();
+        for (int i = 0; i < half; ++i) {
+            make(qAsConst(records).at(i));
+            records[i] = LogicGateData();
+        }
+        records.remove(0, half);
+        records.squeeze();
     }
     finishRestore();
     // The canvas reaches every element loaded. It also keeps the view's first paint to what it shows:
@@ -191,14 +217,14 @@ void LogicScene::deliverPendingPolish()
 // all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
-    elementEntries.insert(gate, newEntry());
-    if (elementEntries.size() == 1)
+    elements.insert(gate);
+    if (elements.size() == 1)
         update();
 }
 
 void LogicScene::elementLeft(LogicGate *gate)
 {
-    if (elementEntries.remove(gate) && elementEntries.isEmpty())
+    if (elements.remove(gate) && elements.isEmpty())
         update();
 }
 
@@ -220,6 +246,61 @@ QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &item
 
 // The order diagramOrder() gives for the scene's items, from the elements alone: the scene would
 // sort every pin and wire by stacking only for the elements to be picked out of them.
+namespace {
+
+// Stacking among the scene's top-level items, elements and wires: by z, then by entry (a later one
+// above an earlier one), as Qt orders items of one parent.
+struct Stacked
+{
+    QGraphicsItem *item = nullptr;
+    qreal z = 0;
+    quint64 entry = 0;
+
+    bool isAbove(const Stacked &other) const
+    {
+        return z != other.z ? z > other.z : entry > other.entry;
+    }
+};
+
+// The top-level item at one end of the stacking: every element, and every wire through the pins,
+// each wire having one at least.
+Stacked stackEnd(const QSet<LogicGate *> &elements, bool top)
+{
+    Stacked end;
+    const auto consider = [&end, top](const Stacked &candidate) {
+        if (!end.item || (top ? candidate.isAbove(end) : end.isAbove(candidate)))
+            end = candidate;
+    };
+    for (LogicGate *gate : elements) {
+        consider({gate, gate->zValue(), gate->sceneEntry()});
+        const auto wiresOf = [&consider](const GatePin *pin) {
+            for (SignalLine *wire : pin->wireList())
+                consider({wire, wire->zValue(), wire->sceneEntry()});
+        };
+        for (const GatePin *pin : qAsConst(gate->inputPins))
+            wiresOf(pin);
+        if (gate->outputPin)
+            wiresOf(gate->outputPin);
+    }
+    return end;
+}
+
+} // namespace
+
+// Children stack above their parent, the last of them topmost.
+QGraphicsItem *LogicScene::topmostItem() const
+{
+    QGraphicsItem *item = stackEnd(elements, true).item;
+    while (item && !item->childItems().isEmpty())
+        item = item->childItems().last();
+    return item;
+}
+
+QGraphicsItem *LogicScene::bottommostItem() const
+{
+    return stackEnd(elements, false).item;
+}
+
 QVector<LogicGate *> LogicScene::elementsInOrder() const
 {
     struct Key
@@ -230,10 +311,10 @@ QVector<LogicGate *> LogicScene::elementsInOrder() const
         LogicGate *gate;
     };
     QVector<Key> keys;
-    keys.reserve(elementEntries.size());
-    for (auto it = elementEntries.constBegin(); it != elementEntries.constEnd(); ++it) {
-        const QPointF pos = it.key()->pos();
-        keys.append({pos.x(), pos.y(), it.value(), it.key()});
+    keys.reserve(elements.size());
+    for (LogicGate *gate : elements) {
+        const QPointF pos = gate->pos();
+        keys.append({pos.x(), pos.y(), gate->sceneEntry(), gate});
     }
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.x != b.x)
@@ -298,7 +379,7 @@ QStringList LogicScene::collectUsedSignals() const
 
 void LogicScene::refreshSignalTexts()
 {
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QList<LogicGate *> gates = elements.values();
     for (LogicGate *gate : gates)
         gate->refreshSignalText();
 }
@@ -306,7 +387,7 @@ void LogicScene::refreshSignalTexts()
 #if !defined(GATECANVAS_TABBED)
 void LogicScene::moveGates(const QPointF &offset)
 {
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QList<LogicGate *> gates = elements.values();
     for (LogicGate *gate : gates) {
         gate->setPos(gate->pos() + offset);
         gate->placeOnGrid();
@@ -397,7 +478,7 @@ void LogicScene::deleteSelection()
         else
             others.append(item);
     }
-    if (!gates.isEmpty() && gates.size() == elementEntries.size()) {
+    if (!gates.isEmpty() && gates.size() == elements.size()) {
         deleteEverything(wires);
         return;
     }
@@ -422,7 +503,7 @@ void LogicScene::deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVe
     QVector<QPair<quint64, QGraphicsItem *>> leaving;
     leaving.reserve(gates.size() + wires.size());
     for (LogicGate *gate : gates)
-        leaving.append({elementEntries.value(gate), gate});
+        leaving.append({gate->sceneEntry(), gate});
     for (SignalLine *wire : wires)
         leaving.append({wire->sceneEntry(), wire});
     std::sort(leaving.begin(), leaving.end(),
@@ -445,7 +526,7 @@ void LogicScene::deleteEverything(const QVector<SignalLine *> &selectedWires)
         const int number = wire->wireNumber();
         if (!output || number == 0 || released.contains(number))
             continue;
-        const QVector<SignalLine *> &onPin = output->wireList();
+        const GatePin::WireList &onPin = output->wireList();
         const bool kept = std::any_of(onPin.cbegin(), onPin.cend(),
             [number](const SignalLine *other) { return other->wireNumber() == number && !other->isSelected(); });
         if (!kept)
@@ -543,11 +624,12 @@ void LogicScene::paste(const QPointF &at)
     }
     // Wires of the pasted elements that lead to an element not pasted have one end only: they go.
     // Deleting one may trim pins, never wires, but each is checked for life before it is touched.
-    const QVector<SignalLine *> dangling = WaitingWires::takeAll(this);
+    // A wire that is destroyed leaves the waiting ones.
+    const QVector<SignalLine *> dangling = WaitingWires::waitingIn(this);
     if (!dangling.isEmpty())
         deliverPendingPolish();
     for (SignalLine *wire : dangling) {
-        if (WireIndex::contains(wire))
+        if (WaitingWires::contains(wire))
             delete wire;
     }
     finishRestore();
@@ -578,7 +660,7 @@ void LogicScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void LogicScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QList<LogicGate *> gates = elements.values();
     for (LogicGate *gate : gates)
         gate->snapToGrid();
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScopedPointer>
+#include <QSet>
 #include <QVector>
 
 namespace GC_NAMESPACE {
@@ -43,6 +44,8 @@ public:
 
     LogicGate *createGate(Gate::GateType type);
     void loadGateData(QVector<LogicGateData> &records);
+    // The same, the records taken: those no one else holds are freed as their elements are made.
+    void loadGateData(QVector<LogicGateData> &&records);
     QVector<LogicGateData> gateDataList() const;
     QString generateScript(bool *ok);
     QStringList collectUsedSignals() const;
@@ -62,11 +65,15 @@ public:
     // How many elements (gates, signals, notes) the scene holds; pins and wires are not counted.
     int elementCount() const
     {
-        return elementEntries.size();
+        return elements.size();
     }
 
     // The elements in diagram order: by x, then y, topmost first where both are equal.
     QVector<LogicGate *> elementsInOrder() const;
+    // The first and the last of items() (Qt's default order, topmost first), or null in an empty
+    // scene, found without listing and sorting every item: a large diagram's views scroll to them.
+    QGraphicsItem *topmostItem() const;
+    QGraphicsItem *bottommostItem() const;
     static QVector<LogicGate *> diagramOrder(const QList<QGraphicsItem *> &items);
 
     // The editing keys' operations, also for callers that do not come through a key.
@@ -118,6 +125,8 @@ private:
     // Qt removes an item that still waits for its polish by a search through every such item:
     // removals in the turn that added the items would cost the square of their number.
     void deliverPendingPolish();
+    // Replaces the diagram with the records; `owned`: each record is emptied once its element is made.
+    void restore(QVector<LogicGateData> &records, bool owned);
     void finishRestore();
     void deleteEverything(const QVector<SignalLine *> &selectedWires);
     void deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVector<SignalLine *> &wires);
@@ -133,10 +142,10 @@ private:
     QPointF paletteAnchor;
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;
-    // The elements in the scene, each with the number of its entry: a later entry stacks above an
-    // earlier one, as the scene stacks its top-level items of one z-value. Wires keep the number of
-    // their entry themselves (SignalLine::sceneEntry()), from the same count.
-    QHash<LogicGate *, quint64> elementEntries;
+    // The elements in the scene. Each keeps the number of its entry (LogicGate::sceneEntry()), as each
+    // wire does (SignalLine::sceneEntry()), from the same count: a later entry stacks above an earlier
+    // one, as the scene stacks its top-level items of one z-value.
+    QSet<LogicGate *> elements;
     quint64 nextEntry = 0;
 #if !defined(GATECANVAS_TABBED)
     int counterGateCount = 0;

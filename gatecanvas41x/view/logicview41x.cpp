@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace gatecanvas41x {
 
 namespace {
@@ -108,7 +110,14 @@ Logic LogicView41x::logicData()
     return logic;
 }
 
+// The caller's logic stays as it was: the copy shares its records, which are then kept.
 bool LogicView41x::loadLogic(Logic &logic, QString *error, QString *leftOut)
+{
+    Logic shown = logic;
+    return loadLogic(std::move(shown), error, leftOut);
+}
+
+bool LogicView41x::loadLogic(Logic &&logic, QString *error, QString *leftOut)
 {
     // One page: a logic of more would show its last page only and lose the others when saved.
     const QString refused = LogicReview::refusal(logic, 1);
@@ -117,11 +126,10 @@ bool LogicView41x::loadLogic(Logic &logic, QString *error, QString *leftOut)
             *error = refused;
         return false;
     }
-    Logic shown = logic;
-    const QString notice = LogicReview::leaveOutUnshown(shown);
+    const QString notice = LogicReview::leaveOutUnshown(logic);
     if (leftOut)
         *leftOut = notice;
-    showLogic(shown);
+    showLogic(logic);
     return true;
 }
 
@@ -140,14 +148,14 @@ void LogicView41x::showLogic(Logic &logic)
     if (logic.dataVector().isEmpty())
         scene->clear();
     else
-        scene->loadGateData(logic.dataVector().first().gateDataVector());
-    const QList<QGraphicsItem *> items = scene->items();
-    if (items.isEmpty()) {
+        scene->loadGateData(std::move(logic.dataVector().first().gateDataVector()));
+    QGraphicsItem *bottom = scene->bottommostItem();
+    if (!bottom) {
         view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
         return;
     }
-    view->ensureVisible(items.last(), 50, 50);
-    view->ensureVisible(items.first(), 50, 50);
+    view->ensureVisible(bottom, 50, 50);
+    view->ensureVisible(scene->topmostItem(), 50, 50);
 }
 
 void LogicView41x::clearLogic()

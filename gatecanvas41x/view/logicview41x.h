@@ -49,6 +49,9 @@ public:
     // takes, a note or a wire past its limit. What it cannot show (elements of an unknown kind, wires
     // that lead to no pin) is left out and named in *leftOut, or *leftOut is empty.
     bool loadLogic(gatecanvas41x::Logic &logic, QString *error, QString *leftOut = nullptr);
+    // The same, the logic taken (a caller that needs it no more): what it holds is freed as the diagram
+    // is made. A refused logic is left as it was.
+    bool loadLogic(gatecanvas41x::Logic &&logic, QString *error, QString *leftOut = nullptr);
     // Rebuilds the diagram from a script and a details text. The script may be a whole logic.txt:
     // its "#Logic script:" section is read. A line that cannot be read refuses the import with
     // "Logic script line N: ..." in *error and leaves the diagram as it was, as does a diagram that
@@ -86,6 +89,7 @@ protected:
 
 private:
     void applyImportShift();
+    // Shows the first page of a logic that loadLogic() took, the logic taken.
     void showLogic(gatecanvas41x::Logic &logic);
 
     LogicScene *scene = nullptr;

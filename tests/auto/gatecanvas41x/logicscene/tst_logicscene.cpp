@@ -135,7 +135,8 @@ void deleteItemByItem(QGraphicsScene &scene)
             gates.append(static_cast<LogicGate *>(item));
     }
     for (SignalLine *wire : qAsConst(wires)) {
-        if (WireIndex::contains(wire))
+        // One deleted before may have taken it along.
+        if (scene.items().contains(wire))
             delete wire;
     }
     for (LogicGate *gate : qAsConst(gates))
@@ -217,6 +218,8 @@ private slots:
     void damagedPayloads();
     void pasteRefusedSettings_data();
     void pasteRefusedSettings();
+    void stackingEnds();
+    void takenRecords();
     void background();
 #if defined(GATECANVAS_TABBED)
     void noLimitsNoNumbers();
@@ -799,7 +802,8 @@ void tst_LogicScene::partialDeleteKeepsTheRest()
     QCOMPARE(draggedWire != nullptr, !drawnFrom.isEmpty() && !selected.contains(drawnFrom));
     for (int number : freed) {
         QVERIFY2(!wireNumberPool.contains(number), qPrintable(QString::number(number)));
-        QVERIFY(WireIndex::wires(number, &scene).isEmpty());
+        for (QGraphicsItem *item : scene.items())
+            QVERIFY(item->type() != SignalLine::Type || static_cast<SignalLine *>(item)->wireNumber() != number);
     }
     for (int number : held)
         QVERIFY2(wireNumberPool.contains(number), qPrintable(QString::number(number)));
@@ -1055,6 +1059,73 @@ void tst_LogicScene::pasteRefusedSettings()
     setPayload(recordBytes({plain(Gate::And)}));
     scene.paste(QPointF(0, 0));
     QCOMPARE(countOf(scene, LogicGate::Type), 1);
+}
+
+// The views scroll a loaded diagram to the first and the last of items(): the scene finds them
+// without listing every item, and they are the same, through loads, pastes, additions and deletions.
+void tst_LogicScene::stackingEnds()
+{
+    LogicScene scene;
+    QVERIFY(!scene.topmostItem());
+    QVERIFY(!scene.bottommostItem());
+    const auto same = [&scene] {
+        const QList<QGraphicsItem *> items = scene.items();
+        return items.isEmpty() ? !scene.topmostItem() && !scene.bottommostItem()
+                               : scene.topmostItem() == items.first() && scene.bottommostItem() == items.last();
+    };
+    QVector<LogicGateData> records = chainRows(3);
+    records << diagram::note(QStringLiteral("last"), QPointF(0, 960)) << diagram::gate(Gate::Not, {99}, 0, QPointF(720, 960));
+    scene.loadGateData(records);
+    QVERIFY(same());
+    QCOMPARE(scene.bottommostItem()->type(), int(SignalLine::Type));
+    QVector<LogicGateData> gatesOnly {plain(Gate::And), plain(Gate::Or, QPointF(240, 0))};
+    scene.loadGateData(gatesOnly);
+    QVERIFY(same());
+    // Without wires: the first element at the bottom, a pin of the last on top.
+    QCOMPARE(scene.bottommostItem(), static_cast<QGraphicsItem *>(scene.elementsInOrder().first()));
+    QCOMPARE(scene.topmostItem()->parentItem(), static_cast<QGraphicsItem *>(scene.elementsInOrder().last()));
+    scene.loadGateData(records);
+    LogicGate *added = addAt(scene, Gate::Or, QPointF(2400, 0));
+    QVERIFY(same());
+    for (QGraphicsItem *item : scene.items())
+        item->setSelected(item->type() == LogicGate::Type && item != added);
+    scene.copySelection();
+    scene.paste(QPointF(0, 2400));
+    QVERIFY(same());
+    delete added;
+    QVERIFY(same());
+    QVector<LogicGateData> none;
+    scene.loadGateData(none);
+    QVERIFY(same());
+}
+
+// Records handed over are taken, made half by half, and the diagram is the same as from records lent.
+void tst_LogicScene::takenRecords()
+{
+    LogicScene lent;
+    LogicScene taken;
+    QVector<LogicGateData> records = chainRows(600);
+    QVERIFY(records.size() > 4096);
+    lent.loadGateData(records);
+    QCOMPARE(records.size(), 600 * 8);
+    QVector<LogicGateData> handed = records;
+    handed.detach();
+    taken.loadGateData(std::move(handed));
+    QVERIFY(handed.isEmpty());
+    QCOMPARE(taken.elementCount(), lent.elementCount());
+    const QVector<LogicGateData> fromLent = lent.gateDataList();
+    const QVector<LogicGateData> fromTaken = taken.gateDataList();
+    QCOMPARE(fromTaken.size(), fromLent.size());
+    for (int i = 0; i < fromLent.size(); ++i) {
+        QCOMPARE(fromTaken.at(i).type(), fromLent.at(i).type());
+        QCOMPARE(fromTaken.at(i).pos(), fromLent.at(i).pos());
+        QCOMPARE(fromTaken.at(i).inputPinData().size(), fromLent.at(i).inputPinData().size());
+    }
+    // Shared records are not taken from their other holder.
+    QVector<LogicGateData> shared = records;
+    taken.loadGateData(std::move(shared));
+    QCOMPARE(records.size(), 600 * 8);
+    QCOMPARE(records.first().outputPinData().size(), 1);
 }
 
 void tst_LogicScene::background()
