@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -33,7 +34,17 @@ LogicView::LogicView(QWidget *parent)
     tools->connectTo(this);
 
     tabBar = new TabBar;
-    layout->addWidget(tabBar);
+    stripArea = new QScrollArea;
+    stripArea->setFrameShape(QFrame::NoFrame);
+    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea->setWidgetResizable(true);
+    stripArea->setWidget(tabBar);
+    const auto fitStrip = [this](int height) {
+        stripArea->setFixedHeight(qMin(height, stripRows * tabBar->rowHeightPixels() + 4));
+    };
+    fitStrip(tabBar->minimumHeight());
+    connect(tabBar, &TabBar::heightNeeded, this, fitStrip);
+    layout->addWidget(stripArea);
     pages = new QStackedLayout;
     layout->addLayout(pages);
     noPageHint = new QLabel;
@@ -184,6 +195,9 @@ void LogicView::setCurrentTab(int index)
         return;
     pages->setCurrentWidget(ensureView(index));
     shownPage = index;
+    // The selected tab's row scrolls into the strip.
+    const int rowHeight = tabBar->rowHeightPixels();
+    stripArea->ensureVisible(0, tabBar->cellOf(index).y() * rowHeight + rowHeight / 2, 0, rowHeight / 2 + 2);
 }
 
 // An index that names no page is passed over. When the shown page goes, the stack shows another page

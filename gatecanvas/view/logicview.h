@@ -18,6 +18,7 @@
 
 class QGraphicsView;
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 
 namespace gatecanvas {
@@ -116,6 +117,10 @@ private:
     // The records of the pages a load is adding, taken by addTab() in order.
     QVector<QVector<gatecanvas::LogicGateData>> incoming;
     TabBar *tabBar = nullptr;
+    // Holds the strip: at most stripRows rows of tabs show, the others scroll, so that a logic of
+    // many pages keeps the window as high as it was.
+    static constexpr int stripRows = 5;
+    QScrollArea *stripArea = nullptr;
     QStackedLayout *pages = nullptr;
     // Stands where the canvas would be while there is no page.
     QLabel *noPageHint = nullptr;

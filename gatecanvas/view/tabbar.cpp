@@ -81,7 +81,11 @@ void TabBar::updateMinimumHeight()
 {
     const int perRow = tabsPerRow();
     const int rows = (titles.size() + 1 + perRow - 1) / perRow;
-    setMinimumHeight(rows * rowHeight + 4);
+    const int height = rows * rowHeight + 4;
+    if (height == minimumHeight())
+        return;
+    setMinimumHeight(height);
+    emit heightNeeded(height);
 }
 
 void TabBar::appendTab(const QString &title)

@@ -43,6 +43,8 @@ public:
     QMessageBox *closeQuestion() { return &closeBox; }
 
 signals:
+    // The height the strip needs to show every row of tabs, whenever it changes.
+    void heightNeeded(int height);
     void tabSelected(int index);
     void tabClosed(int index);
     void tabAdded();
