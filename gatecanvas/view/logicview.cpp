@@ -92,27 +92,39 @@ LogicScene *LogicView::ensureScene(int index)
     Page &page = tabPages[index];
     if (!page.scene) {
         page.scene = newScene();
-        if (page.loaded) {
-            // The scene holds the page from now on.
-            page.scene->loadGateData(std::move(page.records));
-            page.records.clear();
-        }
+        fill(page);
     }
     return page.scene;
 }
 
+// The scene holds a loaded page from now on.
+void LogicView::fill(Page &page)
+{
+    if (!page.loaded)
+        return;
+    page.scene->loadGateData(std::move(page.records));
+    page.records.clear();
+}
+
 // A loaded page's canvas shows its elements, as the last page's did when all were made at once; a new
-// page's shows the middle of its scene.
+// page's shows the middle of its scene. The canvas is given its scene before the elements are made, as
+// the one-page editor's is: elements made in a scene no canvas shows yet each keep a rectangle more
+// once one does.
 CanvasView *LogicView::ensureView(int index)
 {
-    LogicScene *scene = ensureScene(index);
     Page &page = tabPages[index];
     if (page.view)
         return page.view;
+    const bool fresh = !page.scene;
+    if (fresh)
+        page.scene = newScene();
+    LogicScene *scene = page.scene;
     auto *view = new CanvasView;
     view->setDragMode(QGraphicsView::RubberBandDrag);
     view->setScene(scene);
     pages->addWidget(view);
+    if (fresh)
+        fill(page);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     page.view = view;

@@ -106,6 +106,7 @@ private:
     };
     LogicScene *newScene();
     LogicScene *ensureScene(int index);
+    void fill(Page &page);
     CanvasView *ensureView(int index);
     // Runs `work` on the page's scene, or, for a page not yet made, on a scene made for the while.
     template<typename Work> void withScene(int index, Work work);
