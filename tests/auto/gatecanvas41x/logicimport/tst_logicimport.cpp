@@ -71,6 +71,8 @@ private slots:
     void notes();
     void noteLengthLimit_data();
     void noteLengthLimit();
+    void seedFiles_data();
+    void seedFiles();
     void signalPlaces_data();
     void signalPlaces();
     void multiLineGate();
@@ -318,6 +320,32 @@ void tst_LogicImport::noteLengthLimit()
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().noteText().size(), length);
     }
+}
+
+// The fuzzing's seeds of the limits: the script, a zero byte, the details.
+void tst_LogicImport::seedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("compare values") << "/logic/compare_limits.import"
+                                    << "Logic script line 1: compare value \"1e10\" is not from 0 to 4294967295";
+    QTest::newRow("long notes") << "/fuzz/limits/import_longnote.txt"
+                                << "Logic details line 4: the note there holds more than 20000 characters, the most a "
+                                   "note may hold";
+}
+
+void tst_LogicImport::seedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFile f(kxTestData() + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const int split = bytes.indexOf('\0');
+    QVERIFY(split > 0);
+    const LogicImport::Result result = import(QString::fromUtf8(bytes.left(split)), QString::fromUtf8(bytes.mid(split + 1)));
+    QCOMPARE(result.error, error);
+    QVERIFY(!result.ok);
 }
 
 // A gate written as several lines (two output signals and its internal wire) is one gate again.

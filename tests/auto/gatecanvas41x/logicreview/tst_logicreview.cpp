@@ -1,12 +1,15 @@
 // What the editors check of a logic from outside before they show it: the settings their dialogs
 // take, the note length, the pins of a wire, the pages; and what they leave out of it.
 #include "diagram.h"
+#include "testpaths.h"
 
 #include "data/gatelimits.h"
 #include "data/streamlimits.h"
 #include "items/logicgate.h"
 #include "scene/logicreview.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QTest>
 
 #include <limits>
@@ -59,6 +62,8 @@ private slots:
     void leavesOutUnknownKinds();
     void leavesOutWiresToNoPin();
     void wholeLogicStaysShared();
+    void seedFiles_data();
+    void seedFiles();
 };
 
 // What the dialogs take is taken: the largest of each.
@@ -212,6 +217,53 @@ void tst_LogicReview::wholeLogicStaysShared()
     const Logic before = logic;
     QVERIFY(LogicReview::leaveOutUnshown(logic).isEmpty());
     QCOMPARE(logic.dataVector().constData(), before.dataVector().constData());
+}
+
+// The small files that start the fuzzing of the stream read and are looked through as the editors do.
+void tst_LogicReview::seedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pageLimit");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("leftOut");
+    QTest::newRow("delay") << "delay_past_limit.kxl" << 1
+                           << "The delay gate at (0, 0) on page 1 (\"Delay\") has a low delay time of 4294967295 ms"
+                           << QString();
+    QTest::newRow("counter") << "counter_past_limit.kxl" << 1
+                             << "The counter gate at (0, 0) on page 1 (\"Counter\") has the trigger 2147483648"
+                             << QString();
+    QTest::newRow("comparator") << "comparator_nan.kxl" << 1
+                                << "The analog comparator at (0, 0) on page 1 (\"Compare\") compares with nan" << QString();
+    QTest::newRow("long word") << "long_word_note.kxl" << 1 << QString() << QString();
+    QTest::newRow("pages, one-page editor") << "many_pages.kxl" << 1 << "The logic has 1000 pages" << QString();
+    QTest::newRow("pages, tabbed editor") << "many_pages.kxl" << 1000 << QString() << QString();
+    QTest::newRow("unknown and dangling") << "unknown_and_dangling.kxl" << 1 << QString()
+                                          << "1 element of a kind this editor does not know; 2 wires leading to no pin.";
+    QTest::newRow("one wire") << "one_wire.kxl" << 1 << QString() << QString();
+}
+
+void tst_LogicReview::seedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pageLimit);
+    QFETCH(QString, refusal);
+    QFETCH(QString, leftOut);
+    QFile f(kxTestData("/logic/kxl/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    Logic logic;
+    QDataStream in(f.readAll());
+    in >> logic;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    const QString refused = LogicReview::refusal(logic, pageLimit);
+    if (refusal.isEmpty())
+        QCOMPARE(refused, QString());
+    else
+        QVERIFY2(refused.startsWith(refusal), qPrintable(refused));
+    const QString left = LogicReview::leaveOutUnshown(logic);
+    if (leftOut.isEmpty())
+        QCOMPARE(left, QString());
+    else
+        QVERIFY2(left.endsWith(leftOut), qPrintable(left));
 }
 
 QTEST_MAIN(tst_LogicReview)
