@@ -2,13 +2,18 @@
 #include "diagram.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
+#include "testpaths.h"
 
 #include "host/mainwindow.h"
+#include "items/notegate.h"
+#include "scene/logicscene.h"
 #include "view/tabbar.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QGraphicsView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 #include <limits>
@@ -25,6 +30,14 @@ void write(const QString &fileName, const QByteArray &data)
     file.write(data);
 }
 
+// The stand-alone program's look (its style sheet, on which the light drawings show) for a screenshot.
+void programLook(QWidget &window)
+{
+    QFile style(kxTestData("/../../gatecanvas41x/host/style.css"));
+    if (style.open(QIODevice::ReadOnly))
+        window.setStyleSheet(QString::fromUtf8(style.readAll()));
+}
+
 } // namespace
 
 class tst_TabbedEditorWindow : public QObject
@@ -35,6 +48,7 @@ private slots:
     void saveAndLoad();
     void refusedFiles_data();
     void refusedFiles();
+    void pagesAndLongNoteShow();
 };
 
 void tst_TabbedEditorWindow::saveAndLoad()
@@ -125,6 +139,54 @@ void tst_TabbedEditorWindow::refusedFiles()
     QVERIFY(!window.loadLogic(file, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(window.editorWidget()->pageCount(), 2);
+}
+
+// A file of forty pages shows forty tabs in a strip of a few rows, the first page's elements with a note
+// of one long word wrapped within the note's width; the window stays as high as it was.
+void tst_TabbedEditorWindow::pagesAndLongNoteShow()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    programLook(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int height = window.height();
+    const QString text = QStringLiteral("A note of one long word: ") + QStringLiteral("Kalvento").repeated(500)
+        + QStringLiteral(" and words after it.");
+    Logic logic;
+    for (int i = 1; i <= 40; ++i) {
+        LogicData page;
+        page.setSchemeName(QStringLiteral("Scheme %1").arg(i));
+        if (i == 1) {
+            page.setData({input("DIGI_DI1", 1, QPointF(0, 0)), gate(Gate::Not, {1}, 2, QPointF(240, 0)),
+                output("LOGIC_OUT1", 2, QPointF(480, 12)), note(text, QPointF(0, 144))});
+        } else {
+            page.setData({gate(Gate::And, {}, 0, QPointF(12 * i, 0))});
+        }
+        logic.addLogicData(page);
+    }
+    const QString file = dir.filePath(QStringLiteral("pages.kxl"));
+    write(file, bytesOf(logic));
+    QString error;
+    QVERIFY2(window.loadLogic(file, &error), qPrintable(error));
+    QCOMPARE(window.editorWidget()->pageCount(), 40);
+    QCOMPARE(window.editorWidget()->pageTitles().last(), QStringLiteral("Scheme 40"));
+    window.editorWidget()->tabStrip()->selectTab(0);
+    NoteGate *shown = nullptr;
+    for (LogicGate *element : window.editorWidget()->pageScene(0)->elementsInOrder()) {
+        if (element->gateType() == Gate::Note)
+            shown = static_cast<NoteGate *>(element);
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->textItem()->toPlainText(), text);
+    QCOMPARE(shown->textItem()->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(window.height(), height);
+    saveScreenshot(&window, QStringLiteral("tabbededitorwindow-pages-longnote"));
+    // Its top, beside the elements.
+    QGraphicsView *canvas = window.editorWidget()->canvas(0);
+    QVERIFY(canvas);
+    canvas->ensureVisible(QRectF(0, 0, 1, 1));
+    saveScreenshot(&window, QStringLiteral("tabbededitorwindow-pages-longnote-top"));
 }
 
 QTEST_MAIN(tst_TabbedEditorWindow)

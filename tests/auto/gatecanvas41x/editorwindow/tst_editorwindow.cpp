@@ -3,14 +3,19 @@
 #include "fulldisk.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
+#include "testpaths.h"
 
 #include "host/mainwindow.h"
+#include "items/notegate.h"
 #include "scene/logicscene.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace GC_NAMESPACE;
@@ -23,6 +28,14 @@ void write(const QString &fileName, const QByteArray &data)
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// The stand-alone program's look (its style sheet, on which the light drawings show) for a screenshot.
+void programLook(QWidget &window)
+{
+    QFile style(kxTestData("/../../gatecanvas41x/host/style.css"));
+    if (style.open(QIODevice::ReadOnly))
+        window.setStyleSheet(QString::fromUtf8(style.readAll()));
 }
 
 } // namespace
@@ -44,6 +57,7 @@ private slots:
     void loadSavedLogic();
     void loadRefusedLogic();
     void loadLeavesOutUnshown();
+    void longNoteAndPagesShow();
 };
 
 void tst_EditorWindow::window()
@@ -277,6 +291,55 @@ void tst_EditorWindow::loadLeavesOutUnshown()
     write(whole, bytesOf(logicOf({input("LI_1", 1, QPointF(0, 0)), output("LO_1", 1, QPointF(240, 0))})));
     QVERIFY(window.loadLogic(whole, &error, &leftOut));
     QVERIFY(leftOut.isEmpty());
+}
+
+// A note of one long word shows wrapped within the note's width; a file of three pages is refused with
+// a box saying why, the diagram shown staying.
+void tst_EditorWindow::longNoteAndPagesShow()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    programLook(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString text = QStringLiteral("A note of one long word: ") + QStringLiteral("Kalvento").repeated(500)
+        + QStringLiteral(" and words after it.");
+    const QVector<LogicGateData> records {input("DIGI_DI1", 1, QPointF(0, 0)), gate(Gate::Not, {1}, 2, QPointF(240, 0)),
+        output("LOGIC_OUT1", 2, QPointF(480, 12)), note(text, QPointF(0, 144))};
+    const QString noteFile = dir.filePath(QStringLiteral("note.kxl"));
+    write(noteFile, bytesOf(logicOf(records)));
+    QString error;
+    QVERIFY2(window.loadLogic(noteFile, &error), qPrintable(error));
+    NoteGate *shown = nullptr;
+    for (LogicGate *element : window.editorWidget()->logicScene()->elementsInOrder()) {
+        if (element->gateType() == Gate::Note)
+            shown = static_cast<NoteGate *>(element);
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->textItem()->toPlainText(), text);
+    QCOMPARE(shown->textItem()->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(shown->boundingRect().width(), shown->textItem()->textWidth());
+    saveScreenshot(&window, QStringLiteral("editorwindow-longnote"));
+    // Its top, beside the elements.
+    QGraphicsView *canvas = window.findChild<QGraphicsView *>();
+    QVERIFY(canvas);
+    canvas->ensureVisible(QRectF(0, 0, 1, 1));
+    saveScreenshot(&window, QStringLiteral("editorwindow-longnote-top"));
+
+    Logic pages = logicOf(records);
+    pages.addLogicData(logicOf({gate(Gate::And, {}, 0, QPointF(0, 0))}).dataVector().first());
+    pages.addLogicData(LogicData());
+    const QString pagesFile = dir.filePath(QStringLiteral("pages.kxl"));
+    write(pagesFile, bytesOf(pages));
+    QVERIFY(!window.loadLogic(pagesFile, &error));
+    QVERIFY2(error.contains(QLatin1String("has 3 pages, but this editor holds one page only")), qPrintable(error));
+    QCOMPARE(window.editorWidget()->logicData().dataVector().first().gateDataVector().size(), records.size());
+    // The box the window shows for it.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), error, QMessageBox::Ok, &window);
+    programLook(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    saveScreenshot(&box, QStringLiteral("editorwindow-pages-refused"));
 }
 
 QTEST_MAIN(tst_EditorWindow)
