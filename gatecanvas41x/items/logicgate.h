@@ -95,6 +95,8 @@ public:
     }
 
     // Read and written directly by the kinds and the scene.
+    // Where the element stands in its scene's list of elements, or -1.
+    int sceneSlot = -1;
     int itemWidth = 108;
     int itemHeight = 72;
     int marginLeft = 24;

@@ -217,14 +217,27 @@ void LogicScene::deliverPendingPolish()
 // all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
-    elements.insert(gate);
+    if (gate->sceneSlot >= 0 && gate->sceneSlot < elements.size() && elements.at(gate->sceneSlot) == gate)
+        return;
+    gate->sceneSlot = elements.size();
+    elements.append(gate);
     if (elements.size() == 1)
         update();
 }
 
+// The last element takes the leaving one's place in the list.
 void LogicScene::elementLeft(LogicGate *gate)
 {
-    if (elements.remove(gate) && elements.isEmpty())
+    const int slot = gate->sceneSlot;
+    if (slot < 0 || slot >= elements.size() || elements.at(slot) != gate)
+        return;
+    LogicGate *last = elements.takeLast();
+    if (last != gate) {
+        elements[slot] = last;
+        last->sceneSlot = slot;
+    }
+    gate->sceneSlot = -1;
+    if (elements.isEmpty())
         update();
 }
 
@@ -264,7 +277,7 @@ struct Stacked
 
 // The top-level item at one end of the stacking: every element, and every wire through the pins,
 // each wire having one at least.
-Stacked stackEnd(const QSet<LogicGate *> &elements, bool top)
+Stacked stackEnd(const QVector<LogicGate *> &elements, bool top)
 {
     Stacked end;
     const auto consider = [&end, top](const Stacked &candidate) {
@@ -379,7 +392,7 @@ QStringList LogicScene::collectUsedSignals() const
 
 void LogicScene::refreshSignalTexts()
 {
-    const QList<LogicGate *> gates = elements.values();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates)
         gate->refreshSignalText();
 }
@@ -387,7 +400,7 @@ void LogicScene::refreshSignalTexts()
 #if !defined(GATECANVAS_TABBED)
 void LogicScene::moveGates(const QPointF &offset)
 {
-    const QList<LogicGate *> gates = elements.values();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates) {
         gate->setPos(gate->pos() + offset);
         gate->placeOnGrid();
@@ -660,7 +673,7 @@ void LogicScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void LogicScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    const QList<LogicGate *> gates = elements.values();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates)
         gate->snapToGrid();
 }

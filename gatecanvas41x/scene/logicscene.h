@@ -142,10 +142,11 @@ private:
     QPointF paletteAnchor;
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;
-    // The elements in the scene. Each keeps the number of its entry (LogicGate::sceneEntry()), as each
-    // wire does (SignalLine::sceneEntry()), from the same count: a later entry stacks above an earlier
-    // one, as the scene stacks its top-level items of one z-value.
-    QSet<LogicGate *> elements;
+    // The elements in the scene, in no order: each knows its place in the list (LogicGate::sceneSlot),
+    // which a set of them would take some 30 bytes each more to find. Each keeps the number of its entry
+    // (LogicGate::sceneEntry()), as each wire does (SignalLine::sceneEntry()), from the same count: a
+    // later entry stacks above an earlier one, as the scene stacks its top-level items of one z-value.
+    QVector<LogicGate *> elements;
     quint64 nextEntry = 0;
 #if !defined(GATECANVAS_TABBED)
     int counterGateCount = 0;

@@ -219,6 +219,7 @@ private slots:
     void pasteRefusedSettings_data();
     void pasteRefusedSettings();
     void stackingEnds();
+    void elementsComeAndGo();
     void takenRecords();
     void background();
 #if defined(GATECANVAS_TABBED)
@@ -1063,6 +1064,29 @@ void tst_LogicScene::pasteRefusedSettings()
 
 // The views scroll a loaded diagram to the first and the last of items(): the scene finds them
 // without listing every item, and they are the same, through loads, pastes, additions and deletions.
+// The scene's list of elements follows them in and out: deleted, moved to another scene, put back.
+void tst_LogicScene::elementsComeAndGo()
+{
+    LogicScene scene;
+    scene.loadGateData({plain(Gate::And), plain(Gate::Or, QPointF(240, 0)), plain(Gate::Xor, QPointF(480, 0))});
+    QCOMPARE(scene.elementCount(), 3);
+    const QVector<LogicGate *> gates = scene.elementsInOrder();
+    delete gates.at(0);
+    QCOMPARE(scene.elementCount(), 2);
+    LogicScene other;
+    scene.removeItem(gates.at(1));
+    other.addItem(gates.at(1));
+    QCOMPARE(scene.elementCount(), 1);
+    QCOMPARE(other.elementCount(), 1);
+    QCOMPARE(scene.elementsInOrder(), QVector<LogicGate *>({gates.at(2)}));
+    QCOMPARE(other.elementsInOrder(), QVector<LogicGate *>({gates.at(1)}));
+    other.removeItem(gates.at(1));
+    scene.addItem(gates.at(1));
+    QCOMPARE(scene.elementsInOrder(), QVector<LogicGate *>({gates.at(1), gates.at(2)}));
+    QCOMPARE(other.elementCount(), 0);
+    QCOMPARE(scene.topmostItem()->topLevelItem(), gates.at(1));
+}
+
 void tst_LogicScene::stackingEnds()
 {
     LogicScene scene;
