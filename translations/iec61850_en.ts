@@ -938,6 +938,10 @@ Edit the datasets all the same?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>IEC 61850 panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>IEC 61850 dialog</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1508,7 +1508,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DataThread</name>
     <message>
-        <location filename="../app/devicelink/datathread.cpp" line="+77"/>
+        <location filename="../app/devicelink/datathread.cpp" line="+76"/>
         <source>Unstable connection, disconnecting.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1544,7 +1544,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+49"/>
         <source>The relay does not offer an encrypted connection. Unencrypted connections are not allowed; turn on &quot;Allow unencrypted connections&quot; in the settings to connect to it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1574,35 +1574,48 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadfiles.cpp" line="+24"/>
+        <location filename="../app/devicelink/datathreadfiles.cpp" line="+41"/>
         <location line="+9"/>
         <source>Error receiving file chunk: %1 (%2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+5"/>
-        <source>Error writing to received file: %1 (%2).</source>
+        <location line="+21"/>
+        <source>the disk took %1 of %2 bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+9"/>
+        <source>the file could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file %1 from the relay could not be written into %2: %3. Receiving it was stopped; nothing of it was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
         <source>The received file %1 does not match the relay&apos;s digest; it was not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
         <location line="+28"/>
+        <source>The file %1 from the relay could not be written into %2: %3. It was not received.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>Could not write the received file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+419"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+437"/>
         <source>%1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+177"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+193"/>
         <location filename="../app/devicelink/datathreadqueue.cpp" line="+31"/>
         <source>Cannot write parameter to device. Permission denied.</source>
         <translation type="unfinished"></translation>
@@ -1633,7 +1646,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+80"/>
         <source>Error setting crypto file: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1671,7 +1684,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-116"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-132"/>
         <source>PING request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1691,7 +1704,27 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadreads.cpp" line="+144"/>
+        <location filename="../app/devicelink/datathreadreads.cpp" line="+67"/>
+        <source>a parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 (handle %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (%2, handle %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>Not read from the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a higher handle would name another parameter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+81"/>
         <source>DBRN error reading from device: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1702,17 +1735,22 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location filename="../app/devicelink/datathreadprotocol.cpp" line="+19"/>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="-281"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-292"/>
         <source>The relay did not confirm writing %1 in time: the value may still take effect. It is read back from the relay; check the link.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+42"/>
         <source>&quot;%1&quot; is not a valid value for %2; it was not written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+11"/>
+        <source>Not written to the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a higher handle would name another parameter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Write values request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1752,7 +1790,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathread.h" line="+48"/>
+        <location filename="../app/devicelink/datathread.h" line="+49"/>
         <source>New settings have been set.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1785,7 +1823,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+566"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+572"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1795,7 +1833,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+42"/>
         <source>Nothing copied: the settings file has no settings of setting group %1 for setting group %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1805,12 +1843,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+66"/>
         <source>Could not save values.txt: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>values.txt cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1858,7 +1896,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/devicelistdialog.cpp" line="+49"/>
+        <location filename="../app/devicelink/devicelistdialog.cpp" line="+50"/>
         <source>The relay search cannot listen on UDP port %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2455,10 +2493,94 @@ All settings calculated and materials provided by this software shall be verifie
         <source>The file does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+61"/>
+        <source>line %1: a note row has %n field(s) of its 3</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+93"/>
+        <location line="+11"/>
+        <location line="+21"/>
+        <source>%1 (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <source>line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1: a row of %n field(s), this part of the file needs %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1: the Id &quot;%2&quot; is no number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the open settings file has no such parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>%1 (line %2): %3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Settings not imported: %1 holds no settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Settings not imported: none of the %n row(s) of %1 could be applied:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No settings imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n row(s) of the imported file were not applied, their parameters keep their values:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n row(s) could not be applied.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n value(s) not taken.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4669,8 +4791,13 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>%1 has a key too weak for this program (%2; %3). The relay&apos;s own certificate needs an Ed25519 or Ed448 key, or an RSA key of at least 3072 bits: the connection offers no other signatures, so an EC key does not serve there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+6"/>
-        <source>%1 has a key too weak for this program (%2; %3). RSA keys need at least 3072 bits; Ed25519, Ed448 and EC keys of 256 bits or more are accepted.</source>
+        <source>%1 has a key too weak for this program (%2; %3). A CA certificate needs an RSA key of at least 3072 bits, or an Ed25519, Ed448 or EC key of 256 bits or more.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4707,7 +4834,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+80"/>
         <source>TCP connect failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4726,8 +4853,13 @@ The background may appear black if transparency isn&apos;t supported by the view
         <source>TLS handshake failed: </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+7"/>
+        <source>The relay closed the connection before it began: it may be in use by another session, or what answers at this address and port is not a relay. Check them, or close the other session, and press Connect again.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
-        <location line="+27"/>
+        <location line="+30"/>
         <source>The relay did not answer the connection within %n second(s): it may be in use by another session (it takes one at a time). Close the other session, or check the link, and press Connect again.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -4735,7 +4867,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         </translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+127"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4948,7 +5080,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+585"/>
+        <location line="+590"/>
         <source>&quot;%1&quot; is not a value of this field</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4968,7 +5100,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+64"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5104,7 +5236,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+670"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+677"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5560,8 +5692,8 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+412"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+372"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+413"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5664,7 +5796,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+109"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+119"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5749,7 +5881,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+180"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+181"/>
         <source>Couldn&apos;t get the banner.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5769,7 +5901,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-503"/>
+        <location line="-504"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5845,7 +5977,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowfetch.cpp" line="+114"/>
+        <location filename="../app/shell/mainwindowfetch.cpp" line="+115"/>
         <source>The relay could not make its settings package.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5866,7 +5998,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Fail to create KXS path. Please check settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5886,18 +6018,18 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+95"/>
         <source>The relay&apos;s FTP service cannot be reached; its default CID was not fetched.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Default .CID loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-38"/>
         <source>The relay offered its default CID as &quot;%1&quot;, which is no plain file name ending in %2; nothing was fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5907,12 +6039,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The default CID %1 could not be received; the relay keeps it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>The default CID cannot be stored as %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5947,7 +6079,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowlogic.cpp" line="+106"/>
+        <location filename="../app/shell/mainwindowlogic.cpp" line="+110"/>
         <source>Settings not exported: no settings file is open.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5957,38 +6089,9 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+29"/>
         <source>Settings not imported: open the settings file to import them into first.</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <location line="+15"/>
-        <source>%n imported value(s) not taken, the parameters keep their values:</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Settings imported.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <location line="+2"/>
-        <source>%n row(s) could not be applied.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <location line="+2"/>
-        <source>%n value(s) not taken.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
     </message>
     <message>
         <location filename="../app/shell/mainwindowpackagefiles.cpp" line="+30"/>
@@ -6136,7 +6239,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-112"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-122"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6170,8 +6273,16 @@ Save the file before exiting?</source>
         <source>Write to relay finished. %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>The package holds no value for %n setting(s) of the relay, so they were not sent:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+16"/>
+        <location line="+20"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8298,6 +8409,11 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+8"/>
+        <source>The record %1 could not be saved in the records folder %2: %3. Nothing of it was kept and it stays on the relay; make room there and fetch again. %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+4"/>
         <source>The record %1 could not be fetched whole (the link was cut, or the record is damaged): nothing of it was kept and it stays on the relay. %2</source>
         <translation type="unfinished"></translation>
@@ -8353,7 +8469,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
+        <source>The relay&apos;s record list could not be saved in %1: %2. Only the records waiting in its record folder were fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>The relay&apos;s record list could not be fetched, so only the records waiting in its record folder were fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9218,7 +9339,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+181"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10819,7 +10940,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/main.cpp" line="+43"/>
+        <location filename="../app/main.cpp" line="+44"/>
         <source>Cannot read a PEM certificate from %1.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -69,6 +69,8 @@ private slots:
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
+    void certificateNamedLikeThePlainPeerError_data();
+    void certificateNamedLikeThePlainPeerError();
     void silentRelayIsSaidSoon();
     void pingTimeoutDropsLink();
     void linkLostDuringLevelRequest_data();
@@ -110,6 +112,7 @@ private slots:
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void handleZeroIsNeverAsked();
+    void handlesBeyondANarrowRelayAreNeverSent();
     void recorderLineAndLag();
     void hostileRelay();
     void hostility_data();
@@ -133,6 +136,8 @@ private:
     QThread *m_thread = nullptr;
     DataThread *m_worker = nullptr;
     Recorder *m_rec = nullptr;
+    // A parameter set of a test's own, for the worker until cleanup.
+    std::unique_ptr<ParamDatabase> m_ownDb;
 };
 
 void tst_DataThread::initTestCase()
@@ -177,6 +182,7 @@ void tst_DataThread::cleanup()
     delete m_rec;
     m_rec = nullptr;
     m_relay.reset();
+    m_ownDb.reset();
 }
 
 bool tst_DataThread::connectWorker(quint16 port)
@@ -328,6 +334,38 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     KxCertificateChain chain;
     inWorker([&] { chain = m_worker->peerCertificateChain(); });
     QVERIFY(chain.isEmpty());
+}
+
+void tst_DataThread::certificateNamedLikeThePlainPeerError_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("unencrypted not allowed") << false;
+    QTest::newRow("unencrypted allowed") << true;
+}
+
+// A relay whose refused certificate carries OpenSSL's plain-TCP error in its names is reported as a
+// certificate that does not verify, never as a relay without TLS, and is not tried again in plain TCP.
+void tst_DataThread::certificateNamedLikeThePlainPeerError()
+{
+    QFETCH(bool, allowed);
+    static bool variants = false;
+    if (!variants) {
+        variants = m_ca->generateVariants();
+        QVERIFY2(variants, qPrintable(m_ca->errorString()));
+    }
+    m_worker->setAllowUnencrypted(allowed);
+    QVERIFY(m_relay->startTls(
+        m_ca->variantChainPath(TestCa::MarkerNamedChain), m_ca->variantKeyPath(TestCa::MarkerNamedChain)));
+    QVERIFY(!connectWorker());
+    QCOMPARE(m_rec->online, QList<bool> {false});
+    QVERIFY(!m_worker->plainTcpNext());
+    QCOMPARE(m_rec->errors.size(), 1);
+    const QString error = m_rec->errors.first();
+    QVERIFY2(error.contains(QLatin1String(TestCa::MarkerName)) && error.contains(QLatin1String("Certificate error")),
+        qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("does not offer an encrypted connection")), qPrintable(error));
+    QTest::qWait(200);
+    QCOMPARE(m_relay->connectionCount(), 1);
 }
 
 // A relay that takes the connection but never answers the handshake (it serves another session)
@@ -1183,23 +1221,39 @@ void tst_DataThread::sendFileInChunks()
 void tst_DataThread::sendFileOverASlowLink_data()
 {
     QTest::addColumn<bool>("stall");
-    QTest::newRow("trickling link") << false;
-    QTest::newRow("stalled link") << true;
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("checkMs");
+    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
+    QTest::newRow("trickling link") << false << 20000 << 0 << 36 * 1024 << 300 << 50;
+    QTest::newRow("stalled link") << true << 20000 << 0 << 36 * 1024 << 300 << 50;
+    // 2 KB/s through a link that takes 8 KB ahead of what it has passed on: the program's socket is
+    // empty seconds before the relay has the file. The idle time is kept above the link's own
+    // pauses (its window opens in steps of a few kilobytes).
+    QTest::newRow("2 KB/s link holding bytes on the way") << false << 2000 << 8 * 1024 << 16 * 1024 << 3000 << 100;
 }
 
 // A settings file sent over a link far slower than the time-out per chunk allows: while its bytes
-// still go out it is not given up; a link that stops moving times out.
+// still go out, or may still be on their way at the rate the link showed, it is not given up; a
+// link that stops moving times out.
 void tst_DataThread::sendFileOverASlowLink()
 {
     QFETCH(bool, stall);
+    QFETCH(int, rate);
+    QFETCH(int, hold);
+    QFETCH(int, size);
+    QFETCH(int, idleMs);
+    QFETCH(int, checkMs);
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     LinkProxy proxy;
     QVERIFY(proxy.start(m_relay->port()));
     QVERIFY(connectWorker(proxy.port()));
-    inWorker([&] { m_worker->setSendIdleTimeout(300, 50); });
+    inWorker([&] { m_worker->setSendIdleTimeout(idleMs, checkMs); });
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("values.txt"));
-    QByteArray content(36 * 1024, '\0');
+    QByteArray content(size, '\0');
     for (int i = 0; i < content.size(); ++i)
         content[i] = char('a' + i % 23);
     QFile f(path);
@@ -1209,14 +1263,14 @@ void tst_DataThread::sendFileOverASlowLink()
     QList<bool> done;
     connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
     m_rec->errors.clear();
-    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
-    proxy.setTrickle(20000);
+    proxy.setTrickle(rate);
+    proxy.setHold(hold);
     if (stall)
         proxy.stallAfter(10000);
     QElapsedTimer clock;
     clock.start();
     inWorker([&] { m_worker->sendFile(path); });
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 30000);
     if (stall) {
         // The link stopped moving after its first bytes: the send is given up, and the relay never got
         // the whole file.
@@ -1225,7 +1279,7 @@ void tst_DataThread::sendFileOverASlowLink()
         QVERIFY(m_relay->receivedFile(QStringLiteral("values.txt")) != content);
     } else {
         QVERIFY2(done.first(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
-        QVERIFY(clock.elapsed() > 1000);
+        QVERIFY(clock.elapsed() > 1000 * qint64(size) / rate / 2);
         QCOMPARE(m_relay->receivedFile(QStringLiteral("values.txt")), content);
     }
     proxy.setStalled(false);
@@ -1451,6 +1505,84 @@ void tst_DataThread::multiPartText()
     Q_UNUSED(other)
     // All five parts (16 characters and the closing empty position) went out in one read by handle.
     QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 5);
+}
+
+// A relay of 16-bit handles beside a parameter set with a handle above 65535: cut to 16 bits it would be
+// handle 4464, another parameter's. Neither a write nor a read of it is ever sent; each is refused by name.
+void tst_DataThread::handlesBeyondANarrowRelayAreNeverSent()
+{
+    QFile sample(kxTestData("/relay/parameters.txt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QString params = m_dir.filePath(QStringLiteral("wideparameters.txt"));
+    QFile wide(params);
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    wide.write(sample.readAll() + "FAR_SETTING|70000|-|TXT_4|INT32|0|0|100|1|RW|CONFIG|-|-|-|0|-|1\n");
+    wide.close();
+    m_ownDb = std::make_unique<ParamDatabase>();
+    QCOMPARE(m_ownDb->loadParameterFile(params), 0);
+    const db_param_handle_t far = m_ownDb->handleByName(QStringLiteral("FAR_SETTING"));
+    QCOMPARE(far, db_param_handle_t(70000));
+    ParamDatabase *db = m_ownDb.get();
+    inWorker([&] { m_worker->setParamDatabase(db); });
+    QVERIFY(m_relay->loadParameters(params));
+    m_relay->setCapabilities({4, 5, 3, 71, 1, 0, 0});
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QVERIFY(!deviceCapabilities().handles32);
+    const db_param_handle_t ct = db->handleByName(QStringLiteral("CT_PRI"));
+    const db_param_handle_t vt = db->handleByName(QStringLiteral("VT_PRI"));
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+
+    // A write of it sends nothing, also of a parameter written with it; one without it goes.
+    QList<QList<db_param_handle_t>> ended;
+    connect(m_worker, &DataThread::writeEnded, m_rec, [&](const QList<db_param_handle_t> &h) { ended << h; });
+    inWorker([&] { m_worker->writeValues({far}, {QStringLiteral("5")}, false); });
+    inWorker([&] { m_worker->writeValues({ct, far}, {QStringLiteral("600"), QStringLiteral("5")}, false); });
+    QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+    QTRY_COMPARE(m_rec->errors.size(), 2);
+    for (const QString &error : qAsConst(m_rec->errors)) {
+        QVERIFY2(error.startsWith(QStringLiteral("Not written to the relay: FAR_SETTING (handle 70000).")),
+            qPrintable(error));
+    }
+    // Their fields' sending marks end.
+    QTRY_COMPARE(ended.size(), 2);
+    QVERIFY(ended.last().contains(far));
+    inWorker([&] { m_worker->writeValues({ct}, {QStringLiteral("600")}, false); });
+    const QList<QByteArray> writes = m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(qFromLittleEndian<quint16>(writes.first().constData() + 16), quint16(ct));
+    QCOMPARE(m_relay->value(ct), db->parseValue(ct, QStringLiteral("600")));
+
+    // A read asks the relay for the others only; the value of it stands in as one not given.
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+    QList<db_param_value_t> values;
+    inWorker([&] { values = m_worker->readParamValues({ct, far, vt}); });
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values.at(0).raw, m_relay->value(ct));
+    QCOMPARE(values.at(1).error, -1);
+    QCOMPARE(values.at(1).raw, 0xFFFFFFFFu);
+    QCOMPARE(values.at(2).raw, m_relay->value(vt));
+    const QList<QByteArray> reads = m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE);
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(SimRelay::readHandles(reads.first()), (QList<quint32> {ct, vt}));
+    QTRY_COMPARE(m_rec->errors.size(), 1);
+    QVERIFY2(m_rec->errors.first().startsWith(QStringLiteral("Not read from the relay: FAR_SETTING (handle 70000).")),
+        qPrintable(m_rec->errors.first()));
+    // Said once a link: the polls ask again and again.
+    QList<QString> texts;
+    inWorker([&] { texts = m_worker->readValues(QList<db_param_handle_t> {far}); });
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE).size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(m_rec->errors.size(), 1);
+    // A fresh read of it fails as a whole rather than pass the stand-in off as the relay's value.
+    QList<QList<QString>> fresh;
+    connect(m_worker, &DataThread::freshValuesRead, m_rec, [&](QList<QString> v) { fresh << v; });
+    inWorker([&] { m_worker->readFreshValues(QList<db_param_handle_t> {ct, far}); });
+    QTRY_COMPARE(fresh.size(), 1);
+    QVERIFY(fresh.first().isEmpty());
 }
 
 void tst_DataThread::handleZeroIsNeverAsked()
