@@ -3640,25 +3640,6 @@ Send it to the relay anyway?</source>
     </message>
 </context>
 <context>
-    <name>GenWizController</name>
-    <message>
-        <location filename="../app/genwizard/genwizcontroller.cpp" line="+50"/>
-        <source>%1: %2 in the file, %3 taken</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Warning</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Some values of the file were outside their limits or off their step and were corrected:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>GenWizView</name>
     <message>
         <location filename="../app/genwizard/genwizview.cpp" line="+275"/>

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
-and of many short ones, text files with a NUL byte, wizard files in other encodings and line ends, and
-event, timer and map files of more lines (or fields) than their readers keep, a values.txt with two lines
-out of order, a logic.txt whose block section names one target on lines apart and menu descriptions one past
-each of their count limits.
+and of many short ones, logic details with notes of one long word and past a note's length, text files
+with a NUL byte, wizard files in other encodings and line ends, and event, timer and map files of more
+lines (or fields) than their readers keep, a values.txt with two lines out of order, a logic.txt whose
+block section names one target on lines apart and menu descriptions one past each of their count limits.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
 import struct
@@ -81,6 +81,9 @@ def main():
     # The one-page logic import: the script, a NUL, the details with an older note over many lines.
     write('import_manylines.txt', b'#Logic script:\r\nA=NOT(B)\n' + b'#c\n' * 20000 + b'\0' + b'10@20@\n#Notes\n'
           + b'#c\n' * 20000 + b'1@2@older\r\n' + b'x\n' * 100 + b'end"\n3@4@"one"\n')
+    # Its notes of one unbroken word, and an older note over short lines past the length a note may hold.
+    write('import_longnote.txt', b'A=NOT(B)\n\0' + b'10@20@\n#Notes\n1@2@"' + b'w' * 3000 + b'"\n3@4@"older\n'
+          + b'ab\n' * 7000 + b'end"\n')
 
     # Two lines of the sample relay's values.txt swapped: refused with the line that stands out of order.
     with open(os.path.join(HERE, '..', '..', 'relay', 'values.txt'), 'rb') as f:
